@@ -1,0 +1,89 @@
+#include "linux/HostWindow.h"
+
+#include "core/OfUtils.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace host {
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+} // namespace
+
+bool writePng(const std::string& path, const Pixels& pixels)
+{
+    if (pixels.width <= 0 || pixels.height <= 0
+        || pixels.rgba.size() != static_cast<std::size_t>(pixels.width) * pixels.height * 4) {
+        ofLog(OF_ERROR, "writePng: %s: no picture to write", path.c_str());
+        return false;
+    }
+    // Written beside the target and renamed, so a reader never sees half a file.
+    const std::string temp = path + ".tmp";
+    {
+        FilePtr file(std::fopen(temp.c_str(), "wb"));
+        if (!file) {
+            ofLog(OF_ERROR, "writePng: cannot open %s for writing", temp.c_str());
+            return false;
+        }
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (!info || setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
+            ofLog(OF_ERROR, "writePng: libpng failed writing %s", temp.c_str());
+            return false;
+        }
+        png_init_io(png, file.get());
+        png_set_IHDR(png, info, pixels.width, pixels.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < pixels.height; ++y)
+            png_write_row(png, pixels.rgba.data() + static_cast<std::size_t>(y) * pixels.width * 4);
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        if (std::fflush(file.get()) != 0) {
+            ofLog(OF_ERROR, "writePng: cannot flush %s", temp.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        ofLog(OF_ERROR, "writePng: cannot rename %s to %s: %s", temp.c_str(), path.c_str(), ec.message().c_str());
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool readPng(const std::string& path, Pixels& out)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ofLog(OF_ERROR, "readPng: %s: %s", path.c_str(), image.message);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    Pixels pixels;
+    pixels.width = static_cast<int>(image.width);
+    pixels.height = static_cast<int>(image.height);
+    pixels.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.rgba.data(), 0, nullptr)) {
+        ofLog(OF_ERROR, "readPng: %s: %s", path.c_str(), image.message);
+        png_image_free(&image);
+        return false;
+    }
+    out = std::move(pixels);
+    return true;
+}
+
+} // namespace host

@@ -1,0 +1,136 @@
+#include "linux/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+void setError(std::string* error, const std::string& what)
+{
+    if (error)
+        *error = what + ": " + std::strerror(errno);
+}
+
+bool writeAll(int fd, const std::string& data)
+{
+    const char* cursor = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, cursor, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        cursor += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeFileAtomically(const std::string& path, const std::string& data, mode_t mode, std::string* error)
+{
+    if (path.empty() || path.back() == '/') {
+        errno = EISDIR;
+        setError(error, "not a file path");
+        return false;
+    }
+    std::string temp = path + ".tmp.XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, "cannot create a temporary file");
+        return false;
+    }
+    bool ok = writeAll(fd, data);
+    if (!ok)
+        setError(error, "cannot write");
+    if (ok && ::fchmod(fd, mode) != 0) {
+        setError(error, "cannot set permissions");
+        ok = false;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        setError(error, "cannot flush");
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        setError(error, "cannot close");
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        setError(error, "cannot replace the file");
+        ok = false;
+    }
+    if (!ok) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    // Make the rename itself durable.
+    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& out, std::string* error)
+{
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // a FIFO must not hang us
+    if (fd < 0) {
+        setError(error, "cannot open");
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        setError(error, "cannot inspect");
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        setError(error, "not a regular file");
+        ::close(fd);
+        return false;
+    }
+    std::string data;
+    data.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[64 * 1024];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            setError(error, "cannot read");
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        data.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    out = std::move(data);
+    return true;
+}
+
+} // namespace host

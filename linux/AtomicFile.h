@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace host {
+
+// Replaces the file at `path` with `data`: a temporary file in the same folder is written,
+// flushed to disk, given `mode` and renamed over the target, so a reader (or a crash) sees
+// either the old content or the new one, never a mix. On failure the old file is untouched,
+// the temporary file is gone and `error` (when given) holds the reason.
+[[nodiscard]] bool writeFileAtomically(const std::string& path, const std::string& data, mode_t mode = 0644,
+                                       std::string* error = nullptr);
+
+// Reads the whole regular file into `out` (exact bytes). On failure `out` is cleared and
+// `error` (when given) holds the reason.
+[[nodiscard]] bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
+
+} // namespace host

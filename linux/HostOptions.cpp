@@ -1,0 +1,99 @@
+#include "linux/HostOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+constexpr const char* kFolderName = "vimble-yorn";
+
+bool parseInt(const std::string& text, int& out)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+std::string xdgFolder(const char* variable, const char* fallbackBelowHome)
+{
+    const char* value = std::getenv(variable);
+    if (value && *value == '/')
+        return std::string(value) + "/" + kFolderName;
+    const char* home = std::getenv("HOME");
+    std::string base = (home && *home) ? home : "/tmp";
+    return base + "/" + fallbackBelowHome + "/" + kFolderName;
+}
+
+} // namespace
+
+std::string hostUsage()
+{
+    return "usage: vimble_yorn [--headless] [--frames N] [--screenshot FILE.png]\n"
+           "                   [--resources DIR] [--documents DIR] [--cache DIR] [--size WxH]\n";
+}
+
+std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string& error)
+{
+    HostOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames") {
+            if (!value(text))
+                return std::nullopt;
+            if (!parseInt(text, options.frames) || options.frames < 0) {
+                error = "--frames takes a whole number, not '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshotPath))
+                return std::nullopt;
+        } else if (arg == "--resources") {
+            if (!value(options.resourcesDir))
+                return std::nullopt;
+        } else if (arg == "--documents") {
+            if (!value(options.documentsDir))
+                return std::nullopt;
+        } else if (arg == "--cache") {
+            if (!value(options.cacheDir))
+                return std::nullopt;
+        } else if (arg == "--size") {
+            if (!value(text))
+                return std::nullopt;
+            auto x = text.find('x');
+            if (x == std::string::npos || !parseInt(text.substr(0, x), options.width)
+                || !parseInt(text.substr(x + 1), options.height) || options.width <= 0 || options.height <= 0) {
+                error = "--size takes WIDTHxHEIGHT, not '" + text + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+void applyDefaultFolders(HostOptions& options, const std::string& builtInResources)
+{
+    if (options.resourcesDir.empty())
+        options.resourcesDir = builtInResources;
+    if (options.documentsDir.empty())
+        options.documentsDir = xdgFolder("XDG_DATA_HOME", ".local/share");
+    if (options.cacheDir.empty())
+        options.cacheDir = xdgFolder("XDG_CACHE_HOME", ".cache");
+}
+
+} // namespace host

@@ -1,0 +1,38 @@
+#include "linux/HostWindow.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+// Runs the real game binary headless and checks the frame it wrote.
+TEST(GameBinary, HeadlessRunWritesScreenshotOfTheFrame)
+{
+    testsupport::TempDir dir;
+    const std::string shot = (dir.path() / "out.png").string();
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY
+                                + "' --headless --frames 60 --size 320x240 --documents '" + dir.str() + "/docs'"
+                                + " --cache '" + dir.str() + "/cache' --screenshot '" + shot + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    host::Pixels pixels;
+    ASSERT_TRUE(host::readPng(shot, pixels));
+    EXPECT_EQ(pixels.width, 320);
+    EXPECT_EQ(pixels.height, 240);
+    // The cleared frame: night blue (0.08, 0.10, 0.22) everywhere.
+    const int expected[4] = {20, 26, 56, 255};
+    for (auto [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {160, 120}, {319, 239}}) {
+        const std::uint32_t rgba = pixels.at(x, y);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(static_cast<int>((rgba >> (24 - 8 * c)) & 0xff), expected[c], 1) << x << "," << y << " channel " << c;
+    }
+}
+
+TEST(GameBinary, BadFlagExitsWithUsage)
+{
+    const std::string command = std::string("'") + VY_GAME_BINARY + "' --frames nope 2>/dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}

@@ -1,0 +1,86 @@
+#include "linux/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value, 1);
+    }
+    ~EnvGuard()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+} // namespace
+
+TEST(HostOptions, ParsesFlags)
+{
+    std::string error;
+    auto options = host::parseHostOptions({"--headless", "--frames", "60", "--screenshot", "out.png",
+                                           "--resources", "/r", "--documents", "/d", "--cache", "/c",
+                                           "--size", "800x600"},
+                                          error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->frames, 60);
+    EXPECT_EQ(options->screenshotPath, "out.png");
+    EXPECT_EQ(options->resourcesDir, "/r");
+    EXPECT_EQ(options->documentsDir, "/d");
+    EXPECT_EQ(options->cacheDir, "/c");
+    EXPECT_EQ(options->width, 800);
+    EXPECT_EQ(options->height, 600);
+}
+
+TEST(HostOptions, RefusesBadFlags)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames"},           {"--frames", "ten"},  {"--frames", "-3"}, {"--frames", "5x"},
+        {"--size", "800"},      {"--size", "0x600"},  {"--bogus"},        {"--screenshot"},
+    };
+    for (const auto& args : cases) {
+        std::string error;
+        EXPECT_FALSE(host::parseHostOptions(args, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(HostOptions, DefaultFoldersFollowXdg)
+{
+    EnvGuard data("XDG_DATA_HOME", "/xdg/data");
+    EnvGuard cache("XDG_CACHE_HOME", "/xdg/cache");
+    host::HostOptions options;
+    host::applyDefaultFolders(options, "/builtin");
+    EXPECT_EQ(options.resourcesDir, "/builtin");
+    EXPECT_EQ(options.documentsDir, "/xdg/data/vimble-yorn");
+    EXPECT_EQ(options.cacheDir, "/xdg/cache/vimble-yorn");
+
+    // A relative XDG value is ignored, as the XDG rules say.
+    EnvGuard relative("XDG_DATA_HOME", "relative");
+    EnvGuard home("HOME", "/home/player");
+    host::HostOptions other;
+    other.documentsDir = "/kept";
+    host::applyDefaultFolders(other, "/builtin");
+    EXPECT_EQ(other.documentsDir, "/kept");
+    host::HostOptions third;
+    host::applyDefaultFolders(third, "/builtin");
+    EXPECT_EQ(third.documentsDir, "/home/player/.local/share/vimble-yorn");
+}
