@@ -20,6 +20,10 @@ bool acquireVideo(bool headless)
         ofLog(OF_ERROR, "HostWindow: cannot start SDL video: %s", SDL_GetError());
         return false;
     }
+    // One reference is kept for the whole process: quitting video unloads the GL driver,
+    // and a process makes its windows again and again only in tests.
+    static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    (void)kept;
     return true;
 }
 

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "core/Device.h"
+#include "linux/BundleSettings.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace host {
+
+class SandboxStore;
+
+// The Device of the Linux host. Identity is a random UUID kept in the documents folder (no
+// hardware identifier is read); bundle settings come from one resources file; files live in
+// the resources, documents and cache folders; purchases go through the local sandbox store.
+// Services the host does not have (push, mail, video, social logins) answer that they are
+// not available; links open in the desktop's browser without a shell.
+class HostDevice : public Device {
+public:
+    struct Folders {
+        std::string resources;
+        std::string documents;
+        std::string cache;
+    };
+
+    // Platform state, named so that the archives of the save files (".xml", ".json", ".txt")
+    // never carry it.
+    static constexpr const char* kUdidFileName = "device_uuid.dat";
+    static constexpr const char* kNotificationsFileName = "local_notifications.dat";
+    static constexpr const char* kStoreName = "SANDBOX";
+    // The store row of the links table.
+    static constexpr const char* kLinksStore = "Linux";
+
+    using UrlOpener = std::function<bool(const std::string& url)>;
+    using ExitHandler = std::function<void(int code)>;
+
+    // Creates the documents and cache folders when missing and clears the temporary files
+    // that writes cut short by a crash left there.
+    explicit HostDevice(Folders folders);
+    // Makes a new HostDevice the global device and returns it.
+    static HostDevice& install(Folders folders);
+    ~HostDevice() override;
+
+    // Each folder ends with "/".
+    const std::string& resourcesFolder() const { return m_folders.resources; }
+    const std::string& documentsFolder() const { return m_folders.documents; }
+    const std::string& cacheFolder() const { return m_folders.cache; }
+    const BundleSettings& bundle() const { return m_bundle; }
+    SandboxStore& store() { return *m_store; }
+
+    // Wiring by the shell and the subsystems that own these services.
+    void setScreenSize(int width, int height);
+    void setUrlOpener(UrlOpener opener);
+    void setExitHandler(ExitHandler handler) { m_exitHandler = std::move(handler); }
+    void setSocialNetwork(GameSocialNetwork* network) { m_socialNetwork = network; }
+
+    // Delivers the store's queued answers; the frame loop calls it on the main thread.
+    int processEvents();
+
+    // Pieces of the identity texts, exposed for the host's own use and tests.
+    // Hours east of UTC as text, with ".5" for a half hour: 19800 s gives "5.5", -12600 s "-3.5".
+    static std::string timeZoneOffsetText(long secondsEastOfUtc);
+    // "key=value" pairs of the non-empty values in key order, joined by "&".
+    static std::string buildIdQuery(const std::map<std::string, std::string>& ids);
+
+    // ---- Device
+    void exitApplication(int code) override;
+    std::string getUDID() override;
+    std::string getPushToken() override;
+    std::string getVersion() override;
+    std::string getRegion() override;
+    std::string getPlatform() override;
+    std::string getStore() override;
+    std::string getGameID() override;
+    std::string getShortGameID() override;
+    std::string getGameVariant() override;
+    std::string getShortGameVariant() override;
+    std::string getDeviceDesc() override;
+    std::string getTimeZoneOffset() override;
+    std::string getDeviceResolution() override;
+    int getDeviceTypeId() override;
+    std::string getReviewUrl() override;
+
+    void openUrl(const std::string& url) override;
+    void sendSupportMail(const std::string& recipient, const std::string& subject,
+                         const std::string& htmlBody) override;
+    bool canSendMail() override;
+    bool canSendHTMLMail() override;
+    bool isWaitScreenDisabled() override;
+    bool isAchievementSharingReady() override;
+    void openWebPage(const std::string& url) override;
+
+    bool fileExists(const std::string& path) override;
+    bool resourceFileExists(const std::string& path) override;
+    bool readResourceFile(const std::string& path, std::string& out) override;
+    bool readFile(const std::string& path, std::string& out) override;
+    bool writeFile(const std::string& path, const std::string& data) override;
+    bool removeFile(const std::string& path) override;
+    bool listDirectory(const std::string& path, std::vector<DirectoryEntry>& out) override;
+    std::vector<std::string> getPreferredLanguage() override;
+
+    bool canMakePayments() override;
+    void requestProducts(std::vector<InAppItem>& items, ZMutex* lock, ProductsReadyCallback callback) override;
+    int getProductsState() override;
+    void restorePurchases(std::vector<InAppPurchase>& purchases, ZMutex* lock, RestoreCallback callback) override;
+    bool hasSystemShop() override;
+    void showSystemShop(const std::string& transition) override;
+    bool hasInAppSupport() override;
+    bool hasNonConsumableInApps() override;
+    bool buyProduct(const std::string& productId, PurchaseResultCallback callback) override;
+    void reportPurchaseResult(const std::string& productId, const std::string& receipt,
+                              PurchaseResultCallback callback) override;
+
+    void connectFacebook(SocialHandler* handler) override;
+    void connectToTwitter(SocialHandler* handler) override;
+    void connectToGooglePlus(SocialHandler* handler) override;
+    bool hasTwitterSupport() override;
+    bool hasFacebookSupport() override;
+    bool hasGooglePlusSupport() override;
+    bool hasShareButton() override;
+    std::string getFreeGameAppId() override;
+    std::string getFullGameAppId() override;
+    void sendPlatformStat(const std::string& name, const std::string& text) override;
+    bool loadImageData(const std::string& name, bool keepPixels, ScalingImage* image) override;
+    std::string openNamedLink(const std::string& name) override;
+
+    bool supportsRemoteNotifications() override;
+    void registerRemoteNotifications(bool enable) override;
+    bool getRemoteNotificationTypes() override;
+    std::string getGiftLink() override;
+    bool hasLocalNotifications() override;
+    void scheduleLocalNotification(const std::string& text, const std::string& action,
+                                   unsigned secondsFromNow) override;
+    void cancelLocalNotifications() override;
+    GameSocialNetwork* getSocialNetwork() override;
+    bool hasSystemAchievementsScreen() override;
+    bool hasSystemLeaderboardsScreen() override;
+    bool hasLeaderboard() override;
+    bool supportsMusicCrossfade() override;
+    std::string getDeviceIdQuery() override;
+
+    std::string getMarketLink() override;
+    std::string getInviteImageUrl() override;
+    std::string getAllZandrelGamesLink() override;
+    std::string getVOLink() override;
+    std::string getVSLink() override;
+    std::string getVTLink() override;
+    std::string getVNLink() override;
+    std::string getVMLink() override;
+    std::string getVGLink() override;
+    std::string getVOFreeLink() override;
+    std::string getVSFreeLink() override;
+    std::string getVTFreeLink() override;
+    std::string getVNFreeLink() override;
+    std::string getVMFreeLink() override;
+    std::string getVGFreeLink() override;
+
+    std::unique_ptr<OGLVertexBuffer> createVertexBuffer(unsigned size) override;
+
+    bool canPlayVideo(const std::string& file) override;
+    bool playVideo(const std::string& file, VideoPlaybackDelegate* delegate, bool animated) override;
+
+    bool canDetectInstalledApps() override;
+    bool isProductInstalled(int productNumber, int gameType) override;
+    bool canOpenUrlScheme(const std::string& scheme) override;
+    bool hasFullscreenSupport() override;
+    bool isFullscreen() override;
+    void toggleFullscreen(bool on) override;
+    bool removeDirectory(const std::string& path) override;
+    bool isInternetReachable() override;
+    bool isReachableViaWiFi() override;
+
+    std::string getCountryCode() override;
+    std::string getBundleValue(const std::string& key) override;
+    int getGameType() override;
+    int getAppearanceVersionType() override;
+
+private:
+    std::string resourcePath(const std::string& path) const;
+    // The market link of an application id: "" for an empty id.
+    std::string marketLink(const std::string& appId);
+    std::string gameAppId(const char* key);
+    // The tablet layout: a screen at least as wide as it is high.
+    bool tabletLayout() const;
+    std::string siblingLink(const char* tabletKey, const char* otherKey);
+    bool openExternally(const std::string& url);
+    void sendInvite();
+    void sendStat(const char* name, const std::string& text);
+    std::string productIdPrefix();
+
+    Folders m_folders;
+    BundleSettings m_bundle;
+    std::unique_ptr<SandboxStore> m_store;
+
+    std::mutex m_fileLock;
+    std::mutex m_udidLock;
+    std::string m_cachedUdid;
+    std::mutex m_notificationsLock;
+
+    int m_screenWidth = 1024;
+    int m_screenHeight = 768;
+    GameSocialNetwork* m_socialNetwork = nullptr;
+    UrlOpener m_urlOpener;
+    bool m_customOpener = false;
+    ExitHandler m_exitHandler;
+};
+
+// The platform's own rating prompt: the host has none, so the caller shows its own (false).
+bool requestStoreReview();
+
+} // namespace host

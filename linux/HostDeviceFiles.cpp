@@ -1,0 +1,141 @@
+#include "linux/HostDevice.h"
+
+#include "core/OfUtils.h"
+#include "linux/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+constexpr const char* kConfigMarker = "/config.txt";
+constexpr const char* kConfigBackupName = "config_bk.txt";
+
+bool pathExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+std::string HostDevice::resourcePath(const std::string& path) const
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    return m_folders.resources + path;
+}
+
+bool HostDevice::fileExists(const std::string& path) { return pathExists(path); }
+
+bool HostDevice::resourceFileExists(const std::string& path) { return pathExists(resourcePath(path)); }
+
+bool HostDevice::readResourceFile(const std::string& path, std::string& out) { return readFile(resourcePath(path), out); }
+
+bool HostDevice::readFile(const std::string& path, std::string& out)
+{
+    std::lock_guard lock(m_fileLock);
+    std::string error;
+    if (readWholeFile(path, out, &error))
+        return true;
+    ofLog(OF_WARNING, "Cannot read %s: %s", path.c_str(), error.c_str());
+    return false;
+}
+
+bool HostDevice::writeFile(const std::string& path, const std::string& data)
+{
+    // Statistics go out after the lock is released: their listeners may write files too.
+    std::vector<std::pair<const char*, std::string>> stats;
+    bool written = false;
+    {
+        std::lock_guard lock(m_fileLock);
+        std::string error;
+        const bool isConfig = path.find(kConfigMarker) != std::string::npos;
+        if (isConfig && pathExists(path)) {
+            // Keep the content before this write beside it.
+            const std::string backup = path.substr(0, path.find_last_of('/') + 1) + kConfigBackupName;
+            ::unlink(backup.c_str());
+            std::string previous;
+            if (!readWholeFile(path, previous, &error) || !writeFileAtomically(backup, previous, 0644, &error))
+                stats.emplace_back("ios_stat_config_fail_1", error);
+        }
+        written = writeFileAtomically(path, data, 0644, &error);
+        if (!written)
+            ofLog(OF_ERROR, "Cannot write %s: %s", path.c_str(), error.c_str());
+        if (isConfig) {
+            std::string back;
+            if (!readWholeFile(path, back, &error))
+                stats.emplace_back("ios_stat_config_fail_2", error);
+            if (back.size() != data.size())
+                stats.emplace_back("ios_stat_config_fail_3",
+                                   std::to_string(back.size()) + "_vs_" + std::to_string(data.size()));
+        }
+    }
+    for (const auto& [name, text] : stats)
+        sendStat(name, text);
+    return written;
+}
+
+bool HostDevice::removeFile(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0)
+        return false;
+    if (S_ISDIR(info.st_mode)) {
+        ofLog(OF_ERROR, "Error removing file %s: %s", path.c_str(), std::strerror(EISDIR));
+        return false;
+    }
+    if (::unlink(path.c_str()) != 0) {
+        ofLog(OF_ERROR, "Error removing file %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool HostDevice::removeDirectory(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode)) {
+        ofLog(OF_ERROR, "Error removing directory %s: %s", path.c_str(), std::strerror(ENOTDIR));
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    if (error) {
+        ofLog(OF_ERROR, "Error removing directory %s: %s", path.c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool HostDevice::listDirectory(const std::string& path, std::vector<DirectoryEntry>& out)
+{
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder) {
+        ofLog(OF_ERROR, "Error requesting directory content %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        // The folder test looks at the folder text and the name glued together, as given.
+        struct stat info {};
+        const bool isFolder = ::stat((path + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        out.push_back({path, name, isFolder ? 1 : 0});
+    }
+    ::closedir(folder);
+    return true;
+}
+
+} // namespace host

@@ -1,0 +1,198 @@
+#include "linux/HostDevice.h"
+
+#include "core/Clock.h"
+#include "core/DeviceServices.h"
+#include "core/Json.h"
+#include "core/OfUtils.h"
+#include "core/StringUtils.h"
+#include "linux/AtomicFile.h"
+#include "linux/UrlLauncher.h"
+
+#include <cerrno>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+namespace host {
+
+namespace {
+
+constexpr const char* kMakerSiteAddress = "https://vimbleyorn.example/";
+
+// Replaces every occurrence; the inserted text is not searched again.
+std::string replaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    if (from.empty())
+        return text;
+    std::string::size_type at = 0;
+    while ((at = text.find(from, at)) != std::string::npos) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+    return text;
+}
+
+// An interface that is up, running, not the loopback and has an address; with `wirelessOnly`
+// also a wireless one.
+bool hasNetworkInterface(bool wirelessOnly)
+{
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return false;
+    bool found = false;
+    for (const ifaddrs* entry = list; entry && !found; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || !entry->ifa_name)
+            continue;
+        const int family = entry->ifa_addr->sa_family;
+        if (family != AF_INET && family != AF_INET6)
+            continue;
+        const unsigned flags = entry->ifa_flags;
+        if (!(flags & IFF_UP) || !(flags & IFF_RUNNING) || (flags & IFF_LOOPBACK))
+            continue;
+        if (wirelessOnly) {
+            struct stat info {};
+            const std::string wireless = std::string("/sys/class/net/") + entry->ifa_name + "/wireless";
+            if (::stat(wireless.c_str(), &info) != 0)
+                continue;
+        }
+        found = true;
+    }
+    ::freeifaddrs(list);
+    return found;
+}
+
+} // namespace
+
+// ---- links
+
+bool HostDevice::openExternally(const std::string& url)
+{
+    if (!isOpenableUrl(url)) {
+        if (!url.empty())
+            ofLog(OF_WARNING, "Not opening \"%s\": only http, https and mailto addresses are opened", url.c_str());
+        return false;
+    }
+    return m_urlOpener(url);
+}
+
+void HostDevice::openUrl(const std::string& url)
+{
+    if (url == "invite") {
+        sendInvite();
+        return;
+    }
+    // No native apps of the social networks exist here, so "facebook" and "twitter" open
+    // their configured web pages like any other link word.
+    openExternally(openNamedLink(url));
+}
+
+void HostDevice::sendInvite()
+{
+    DeviceServices* texts = services();
+    const std::string subject = texts ? texts->getText("W8_SHARE_INVITE_DESCRIPTION") : "W8_SHARE_INVITE_DESCRIPTION";
+    std::string body = texts ? texts->getText("W8_SHARE_INVITE_BODY") : "W8_SHARE_INVITE_BODY";
+    Device* device = Device::instance() ? Device::instance() : this;
+    std::string freeLink = device->getFreeGameAppId();
+    if (freeLink.empty())
+        freeLink = device->getFullGameAppId();
+    if (freeLink.empty())
+        freeLink = kMakerSiteAddress;
+    body = replaceAll(body, "{free_version_link}", freeLink);
+    // There is no all-games link for invitations: the maker's site stands in.
+    body = replaceAll(body, "{all_zandrel_games_link}", kMakerSiteAddress);
+    sendSupportMail("", subject, body);
+}
+
+void HostDevice::openWebPage(const std::string& url)
+{
+    // No web view over the game on this host: the desktop's browser shows the page.
+    openExternally(url);
+}
+
+bool HostDevice::canOpenUrlScheme(const std::string& scheme)
+{
+    const std::string lower = toLower(scheme);
+    if (lower != "http" && lower != "https" && lower != "mailto")
+        return false;
+    return m_customOpener || programAvailable("xdg-open");
+}
+
+// ---- mail and video: the host has neither a mail composer nor a full-screen player
+
+bool HostDevice::canSendMail() { return false; }
+bool HostDevice::canSendHTMLMail() { return canSendMail(); }
+
+void HostDevice::sendSupportMail(const std::string& recipient, const std::string&, const std::string&)
+{
+    if (!canSendMail())
+        ofLog(OF_NOTICE, "Mail cannot be composed on this host; nothing is sent to \"%s\"", recipient.c_str());
+}
+
+bool HostDevice::canPlayVideo(const std::string&) { return false; }
+
+bool HostDevice::playVideo(const std::string& file, VideoPlaybackDelegate* delegate, bool animated)
+{
+    if (!fileExists(file))
+        return false;
+    return Device::playVideo(file, delegate, animated);
+}
+
+// ---- notifications
+
+bool HostDevice::supportsRemoteNotifications() { return false; }
+
+void HostDevice::registerRemoteNotifications(bool enable)
+{
+    DeviceServices* config = services();
+    if (config && config->hasConfig())
+        config->setString("social_net_PushToken", "");
+    if (enable)
+        ofLog(OF_NOTICE, "Push notifications do not exist on this host; no token will arrive");
+}
+
+bool HostDevice::getRemoteNotificationTypes() { return false; }
+
+bool HostDevice::hasLocalNotifications() { return true; }
+
+void HostDevice::scheduleLocalNotification(const std::string& text, const std::string& action,
+                                           unsigned secondsFromNow)
+{
+    std::lock_guard lock(m_notificationsLock);
+    const std::string path = m_folders.documents + kNotificationsFileName;
+    std::string previous;
+    std::string error;
+    Json document;
+    if (readWholeFile(path, previous, &error)) {
+        Json stored(previous);
+        if (!stored.hasError() && stored.get("notifications").isArray())
+            document = std::move(stored);
+        else
+            ofLog(OF_ERROR, "Local notifications file %s is broken; it starts over", path.c_str());
+    }
+    JsonRef list = document.add("notifications", JsonType::Array);
+    JsonRef entry = list.add("", JsonType::Object);
+    entry.add("body", JsonType::String).setString(text);
+    entry.add("action", JsonType::String).setString(action);
+    entry.add("fire_time", JsonType::String).setString(std::to_string(Clock::nowSeconds() + secondsFromNow));
+    if (!writeFileAtomically(path, document.toString("\n"), 0644, &error))
+        ofLog(OF_ERROR, "Local notifications file %s cannot be written: %s", path.c_str(), error.c_str());
+}
+
+void HostDevice::cancelLocalNotifications()
+{
+    std::lock_guard lock(m_notificationsLock);
+    const std::string path = m_folders.documents + kNotificationsFileName;
+    std::string error;
+    if (!writeFileAtomically(path, "{\"notifications\":[]}", 0644, &error))
+        ofLog(OF_ERROR, "Local notifications file %s cannot be written: %s", path.c_str(), error.c_str());
+}
+
+bool requestStoreReview() { return false; }
+
+// ---- reachability
+
+bool HostDevice::isInternetReachable() { return hasNetworkInterface(false); }
+bool HostDevice::isReachableViaWiFi() { return hasNetworkInterface(true); }
+
+} // namespace host

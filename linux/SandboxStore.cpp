@@ -1,0 +1,596 @@
+#include "linux/SandboxStore.h"
+
+#include "core/Clock.h"
+#include "core/EventBus.h"
+#include "core/EventNames.h"
+#include "core/Json.h"
+#include "core/OfUtils.h"
+#include "core/ZMutex.h"
+#include "linux/AtomicFile.h"
+#include "linux/PlatformBridge.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <sys/random.h>
+
+namespace host {
+
+namespace {
+
+// Unique across runs and machines: 128 random bits from the kernel.
+std::string newTransactionId()
+{
+    unsigned char bytes[16] = {};
+    std::size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    static unsigned long counter = 0;
+    char text[64];
+    std::string id;
+    for (unsigned char b : bytes) {
+        std::snprintf(text, sizeof text, "%02x", b);
+        id += text;
+    }
+    // Should the kernel source fail, the counter and the time still keep ids apart.
+    if (filled < sizeof bytes)
+        id += "-" + std::to_string(Clock::nowMillis()) + "-" + std::to_string(++counter);
+    return id;
+}
+
+std::string replaceNoBreakSpaces(std::string text)
+{
+    std::string::size_type at = 0;
+    while ((at = text.find("\xC2\xA0", at)) != std::string::npos) {
+        text.replace(at, 2, " ");
+        ++at;
+    }
+    return text;
+}
+
+const char* stateName(int state)
+{
+    switch (state) {
+    case 0: return "purchased";
+    case 1: return "finished";
+    default: return "pending";
+    }
+}
+
+void withLock(ZMutex* lock, const std::function<void()>& action)
+{
+    if (lock)
+        lock->lock();
+    action();
+    if (lock)
+        lock->unlock();
+}
+
+} // namespace
+
+SandboxStore::SandboxStore(Device& device, std::vector<Product> catalogue, std::string prefix,
+                           std::vector<std::pair<std::string, std::string>> corrections, std::string ledgerPath)
+    : m_device(device)
+    , m_prefix(std::move(prefix))
+    , m_corrections(std::move(corrections))
+    , m_ledgerPath(std::move(ledgerPath))
+{
+    for (Product& product : catalogue) {
+        if (!m_catalogue.contains(product.storeId))
+            m_catalogueOrder.push_back(product.storeId);
+        m_catalogue[product.storeId] = std::move(product);
+    }
+    loadLedger();
+}
+
+std::vector<SandboxStore::Product> SandboxStore::parseCatalogue(const std::string& text, const std::string& origin)
+{
+    std::vector<Product> products;
+    Json document(text);
+    const JsonRef list = document.get("products");
+    if (document.hasError() || !list.isArray()) {
+        ofLog(OF_ERROR, "Store products %s: no \"products\" list; the sandbox store sells nothing", origin.c_str());
+        return products;
+    }
+    for (JsonRef entry = list.firstChild(); !entry.isNull(); entry.next()) {
+        Product product;
+        product.storeId = entry.get("id").toString();
+        product.price = entry.get("price").toString();
+        product.title = entry.get("title").toString();
+        product.consumable = entry.get("consumable").asBoolOr(true);
+        if (product.storeId.empty()) {
+            ofLog(OF_WARNING, "Store products %s: an entry without \"id\" is skipped", origin.c_str());
+            continue;
+        }
+        products.push_back(std::move(product));
+    }
+    return products;
+}
+
+std::vector<std::pair<std::string, std::string>> SandboxStore::parseCorrections(const std::string& text,
+                                                                                const std::string& origin)
+{
+    std::vector<std::pair<std::string, std::string>> corrections;
+    Json document(text);
+    if (document.hasError() || !document.root().isObject()) {
+        ofLog(OF_ERROR, "Store id corrections %s are not a JSON object; no id is corrected", origin.c_str());
+        return corrections;
+    }
+    for (JsonRef entry = document.firstChild(); !entry.isNull(); entry.next())
+        corrections.emplace_back(std::string(entry.name()), entry.toString());
+    return corrections;
+}
+
+// ---- ids
+
+std::string SandboxStore::correctedProductId(const std::string& productId) const
+{
+    const std::string full = m_prefix + productId;
+    for (const auto& [from, to] : m_corrections) {
+        if (from == full && !to.empty())
+            return to;
+    }
+    return full;
+}
+
+std::string SandboxStore::shortProductId(const std::string& storeId) const
+{
+    std::string original = storeId;
+    for (const auto& [from, to] : m_corrections) {
+        if (to == storeId && !from.empty()) {
+            original = from;
+            break;
+        }
+    }
+    if (!m_prefix.empty() && original.starts_with(m_prefix))
+        return original.substr(m_prefix.size());
+    return original;
+}
+
+// ---- queue
+
+void SandboxStore::queue(std::function<void()> task)
+{
+    std::lock_guard lock(m_queueLock);
+    m_queue.push_back(std::move(task));
+}
+
+int SandboxStore::processEvents()
+{
+    int ran = 0;
+    while (true) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(m_queueLock);
+            if (m_queue.empty())
+                break;
+            task = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        task();
+        ++ran;
+    }
+    return ran;
+}
+
+void SandboxStore::sendStat(const char* name, const std::string& text) const
+{
+    dispatchNamedEvent(kEventCommonSendStatCstring, const_cast<char*>(name),
+                       text.empty() ? nullptr : const_cast<char*>(text.c_str()));
+}
+
+// ---- products
+
+void SandboxStore::startListening()
+{
+    if (m_listening)
+        return;
+    m_listening = true;
+    // Payments of an earlier run that were never delivered come first, like a real payment
+    // queue hands them to a new observer.
+    for (const Transaction& transaction : m_ledger) {
+        if (transaction.state == State::Purchased) {
+            const std::string id = transaction.id;
+            queue([this, id] { completeTransaction(id); });
+        }
+    }
+}
+
+void SandboxStore::requestProducts(std::vector<Device::InAppItem>& items, ZMutex* lock,
+                                   Device::ProductsReadyCallback callback)
+{
+    m_productRequestState = 1;
+    std::vector<std::string> storeIds;
+    withLock(lock, [&] {
+        for (const Device::InAppItem& item : items) {
+            if (!item.id.empty())
+                storeIds.push_back(correctedProductId(item.id));
+        }
+    });
+    startListening();
+    if (storeIds.empty()) {
+        m_requestItems = nullptr;
+        m_requestLock = nullptr;
+        m_productsReadyCallback = nullptr;
+        if (callback)
+            callback();
+        return;
+    }
+    m_productRequestState = 2;
+    m_requestItems = &items;
+    m_requestLock = lock;
+    m_productsReadyCallback = std::move(callback);
+    queue([this, storeIds] {
+        if (m_requestFailure) {
+            ofLog(OF_WARNING, "Sandbox store: the product request failed: %s", m_requestFailure->c_str());
+            m_requestFailure.reset();
+            finishProductRequest({}, {});
+            return;
+        }
+        std::vector<Device::InAppItem> received;
+        std::map<std::string, Product> products;
+        std::string invalid;
+        for (const std::string& storeId : storeIds) {
+            const auto it = m_catalogue.find(storeId);
+            if (it == m_catalogue.end()) {
+                invalid += (invalid.empty() ? "" : ", ") + storeId;
+                continue;
+            }
+            const std::string id = shortProductId(storeId);
+            const Product& product = it->second;
+            const Device::InAppItem item{id, replaceNoBreakSpaces(product.price), product.title};
+            // A later product with the same id replaces the earlier one.
+            auto same = std::find_if(received.begin(), received.end(),
+                                     [&](const Device::InAppItem& known) { return known.id == id; });
+            if (same == received.end())
+                received.push_back(item);
+            else
+                *same = item;
+            products[id] = product;
+        }
+        if (!invalid.empty())
+            ofLog(OF_WARNING, "Invalid items: %s", invalid.c_str());
+        finishProductRequest(std::move(received), std::move(products));
+    });
+}
+
+void SandboxStore::finishProductRequest(std::vector<Device::InAppItem> items, std::map<std::string, Product> products)
+{
+    const bool any = !items.empty();
+    if (m_requestItems) {
+        withLock(m_requestLock, [&] { *m_requestItems = std::move(items); });
+    }
+    m_storeProducts = std::move(products);
+    m_productRequestState = any ? 0 : 1;
+    Device::ProductsReadyCallback callback = std::move(m_productsReadyCallback);
+    m_requestItems = nullptr;
+    m_requestLock = nullptr;
+    m_productsReadyCallback = nullptr;
+    if (callback)
+        callback();
+}
+
+int SandboxStore::getProductsState() const { return m_productRequestState; }
+
+// ---- purchases
+
+void SandboxStore::scriptOutcome(const std::string& productId, Outcome outcome)
+{
+    m_script[productId].push_back(outcome);
+}
+
+void SandboxStore::scriptProductRequestFailure(const std::string& error) { m_requestFailure = error; }
+
+void SandboxStore::scriptRestoreFailure(const std::string& error) { m_restoreFailure = error; }
+
+SandboxStore::Outcome SandboxStore::nextOutcome(const std::string& productId)
+{
+    auto it = m_script.find(productId);
+    if (it == m_script.end() || it->second.empty())
+        return Outcome::Success;
+    const Outcome outcome = it->second.front();
+    it->second.pop_front();
+    return outcome;
+}
+
+bool SandboxStore::buyProduct(const std::string& productId, Device::PurchaseResultCallback callback)
+{
+    const auto product = m_storeProducts.find(productId);
+    if (product == m_storeProducts.end())
+        return false;
+    if (!m_paymentsAllowed) {
+        ofLog(OF_WARNING, "Sandbox store: payments are switched off; %s is not bought", productId.c_str());
+        return false;
+    }
+    {
+        std::lock_guard lock(m_purchaseLock);
+        m_purchaseCallbacks.emplace(productId, std::move(callback));
+    }
+    const std::string storeId = product->second.storeId;
+    sendStat("IOS_STAT_INAPP_START", productId);
+
+    if (!product->second.consumable) {
+        for (const Transaction& owned : m_ledger) {
+            if (owned.storeId == storeId && owned.state != State::Pending) {
+                // Already owned: the store hands back the earlier purchase instead of charging
+                // again, with a receipt of its own that names the original transaction.
+                Transaction again = owned;
+                again.id = newTransactionId();
+                const std::string receipt = newReceipt(again, owned.id);
+                queue([this, storeId, receipt] { deliverPurchaseSuccess(shortProductId(storeId), receipt); });
+                return true;
+            }
+        }
+    }
+
+    const Outcome outcome = nextOutcome(productId);
+    switch (outcome) {
+    case Outcome::Success: {
+        Transaction transaction;
+        transaction.id = newTransactionId();
+        transaction.storeId = storeId;
+        transaction.consumable = product->second.consumable;
+        transaction.receipt = newReceipt(transaction);
+        m_ledger.push_back(transaction);
+        // On record before delivery: should the program end first, the next run delivers it.
+        saveLedger();
+        const std::string id = transaction.id;
+        queue([this, id] { completeTransaction(id); });
+        break;
+    }
+    case Outcome::Failure:
+        queue([this, productId, storeId] {
+            sendStat("IOS_STAT_INAPP_STORE_FAIL", storeId + "_" + kDeclinedText);
+            deliverPurchaseFailure(productId, kDeclinedText);
+        });
+        break;
+    case Outcome::Cancel:
+        queue([this, productId, storeId] {
+            sendStat("IOS_STAT_INAPP_STORE_FAIL", storeId + "_" + Device::kUserCancelled);
+            deliverPurchaseFailure(productId, Device::kUserCancelled);
+        });
+        break;
+    case Outcome::Pending: {
+        Transaction transaction;
+        transaction.id = newTransactionId();
+        transaction.storeId = storeId;
+        transaction.consumable = product->second.consumable;
+        transaction.state = State::Pending;
+        m_ledger.push_back(transaction);
+        saveLedger();
+        queue([this, productId] { deliverPurchaseFailure(productId, Device::kPending); });
+        break;
+    }
+    }
+    return true;
+}
+
+bool SandboxStore::approvePending(const std::string& productId)
+{
+    const std::string storeId = correctedProductId(productId);
+    for (Transaction& transaction : m_ledger) {
+        if (transaction.storeId == storeId && transaction.state == State::Pending) {
+            transaction.state = State::Purchased;
+            transaction.receipt = newReceipt(transaction);
+            saveLedger();
+            const std::string id = transaction.id;
+            queue([this, id] { completeTransaction(id); });
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SandboxStore::declinePending(const std::string& productId)
+{
+    const std::string storeId = correctedProductId(productId);
+    for (auto it = m_ledger.begin(); it != m_ledger.end(); ++it) {
+        if (it->storeId == storeId && it->state == State::Pending) {
+            m_ledger.erase(it);
+            saveLedger();
+            queue([this, productId, storeId] {
+                sendStat("IOS_STAT_INAPP_STORE_FAIL", storeId + "_" + kDeclinedText);
+                deliverPurchaseFailure(productId, kDeclinedText);
+            });
+            return true;
+        }
+    }
+    return false;
+}
+
+SandboxStore::Transaction* SandboxStore::findTransaction(const std::string& transactionId)
+{
+    for (Transaction& transaction : m_ledger) {
+        if (transaction.id == transactionId)
+            return &transaction;
+    }
+    return nullptr;
+}
+
+void SandboxStore::completeTransaction(const std::string& transactionId)
+{
+    Transaction* transaction = findTransaction(transactionId);
+    if (!transaction || transaction->state != State::Purchased)
+        return;
+    const std::string productId = shortProductId(transaction->storeId);
+    const std::string receipt = transaction->receipt;
+    // Finished before delivery, as the platform does: a delivery is never repeated.
+    if (transaction->consumable) {
+        std::erase_if(m_ledger, [&](const Transaction& t) { return t.id == transactionId; });
+    } else {
+        transaction->state = State::Finished;
+    }
+    saveLedger();
+    deliverPurchaseSuccess(productId, receipt);
+}
+
+bool SandboxStore::takeCallback(const std::string& productId, Device::PurchaseResultCallback& callback)
+{
+    const auto it = m_purchaseCallbacks.find(productId);
+    if (it == m_purchaseCallbacks.end())
+        return false;
+    callback = std::move(it->second);
+    m_purchaseCallbacks.erase(it);
+    return true;
+}
+
+void SandboxStore::deliverPurchaseSuccess(const std::string& productId, const std::string& receipt)
+{
+    Device::PurchaseResultCallback callback;
+    std::unique_lock lock(m_purchaseLock);
+    if (takeCallback(productId, callback)) {
+        lock.unlock();
+        if (callback) {
+            callback(productId, receipt, true, "");
+            return;
+        }
+    } else {
+        if (m_restoreList) {
+            withLock(m_restoreLock, [&] { m_restoreList->push_back({productId, receipt}); });
+        }
+        lock.unlock();
+    }
+    if (const auto& fallback = m_device.purchaseResultCallback())
+        fallback(productId, receipt, true, "");
+}
+
+void SandboxStore::deliverPurchaseFailure(const std::string& productId, const std::string& error)
+{
+    Device::PurchaseResultCallback callback;
+    {
+        std::lock_guard lock(m_purchaseLock);
+        takeCallback(productId, callback);
+    }
+    if (callback)
+        callback(productId, "", false, error);
+    else if (const auto& fallback = m_device.purchaseResultCallback())
+        fallback(productId, "", false, error);
+}
+
+void SandboxStore::reportPurchaseResult(const std::string& productId, const std::string& receipt,
+                                        Device::PurchaseResultCallback callback)
+{
+    if (callback)
+        callback(productId, receipt, true, "");
+    else if (const auto& consume = m_device.consumeResultCallback())
+        consume(productId, receipt, true, "");
+}
+
+// ---- restore
+
+void SandboxStore::restorePurchases(std::vector<Device::InAppPurchase>& purchases, ZMutex* lock,
+                                    Device::RestoreCallback callback)
+{
+    m_restoreList = &purchases;
+    m_restoreLock = lock;
+    m_restoreCallback = std::move(callback);
+    sendStat("IOS_STAT_INAPP_RESTORE_START", "");
+    queue([this] {
+        auto end = [this](bool success) {
+            Device::RestoreCallback done = std::move(m_restoreCallback);
+            m_restoreList = nullptr;
+            m_restoreLock = nullptr;
+            m_restoreCallback = nullptr;
+            if (done)
+                done(success);
+        };
+        if (m_restoreFailure) {
+            sendStat("IOS_STAT_INAPP_RESTORE_FAIL", *m_restoreFailure);
+            ofLog(OF_ERROR, "Error: %s", m_restoreFailure->c_str());
+            m_restoreFailure.reset();
+            end(false);
+            return;
+        }
+        // Copy first: a callback may buy and so grow the ledger.
+        std::vector<Transaction> owned;
+        for (const Transaction& transaction : m_ledger) {
+            if (transaction.state == State::Finished && !transaction.consumable)
+                owned.push_back(transaction);
+        }
+        for (const Transaction& transaction : owned) {
+            sendStat("IOS_STAT_INAPP_RESTORE_SUCCESS", transaction.storeId);
+            deliverPurchaseSuccess(shortProductId(transaction.storeId), transaction.receipt);
+        }
+        sendStat("IOS_STAT_INAPP_RESTORE_FINISH", "");
+        end(true);
+    });
+}
+
+// ---- ledger
+
+std::string SandboxStore::newReceipt(const Transaction& transaction, const std::string& originalId) const
+{
+    Json document;
+    document.add("store", JsonType::String).setString("sandbox");
+    document.add("transaction_id", JsonType::String).setString(transaction.id);
+    if (!originalId.empty())
+        document.add("original_transaction_id", JsonType::String).setString(originalId);
+    document.add("product_id", JsonType::String).setString(transaction.storeId);
+    document.add("purchase_time_ms", JsonType::String).setString(std::to_string(Clock::nowMillis()));
+    return base64EncodedString(document.toString());
+}
+
+void SandboxStore::loadLedger()
+{
+    std::string text;
+    std::string error;
+    if (!readWholeFile(m_ledgerPath, text, &error)) {
+        if (errno != ENOENT)
+            ofLog(OF_WARNING, "Sandbox store ledger %s cannot be read (%s); starting empty", m_ledgerPath.c_str(),
+                  error.c_str());
+        return;
+    }
+    Json document(text);
+    const JsonRef list = document.get("transactions");
+    if (document.hasError() || !list.isArray()) {
+        ofLog(OF_ERROR, "Sandbox store ledger %s has no \"transactions\" list; starting empty", m_ledgerPath.c_str());
+        return;
+    }
+    for (JsonRef entry = list.firstChild(); !entry.isNull(); entry.next()) {
+        Transaction transaction;
+        transaction.id = entry.get("id").toString();
+        transaction.storeId = entry.get("product").toString();
+        transaction.receipt = entry.get("receipt").toString();
+        transaction.consumable = entry.get("consumable").asBoolOr(true);
+        const std::string state = entry.get("state").toString();
+        if (state == stateName(0))
+            transaction.state = State::Purchased;
+        else if (state == stateName(1))
+            transaction.state = State::Finished;
+        else if (state == stateName(2))
+            transaction.state = State::Pending;
+        else
+            transaction.id.clear();
+        if (transaction.id.empty() || transaction.storeId.empty()) {
+            ofLog(OF_WARNING, "Sandbox store ledger %s: a malformed transaction is skipped", m_ledgerPath.c_str());
+            continue;
+        }
+        m_ledger.push_back(std::move(transaction));
+    }
+}
+
+void SandboxStore::saveLedger()
+{
+    Json document;
+    JsonRef list = document.add("transactions", JsonType::Array);
+    for (const Transaction& transaction : m_ledger) {
+        JsonRef entry = list.add("", JsonType::Object);
+        entry.add("id", JsonType::String).setString(transaction.id);
+        entry.add("product", JsonType::String).setString(transaction.storeId);
+        entry.add("receipt", JsonType::String).setString(transaction.receipt);
+        entry.add("state", JsonType::String).setString(stateName(static_cast<int>(transaction.state)));
+        entry.add("consumable", JsonType::Bool).setBool(transaction.consumable);
+    }
+    std::string error;
+    if (!writeFileAtomically(m_ledgerPath, document.toString(), 0600, &error))
+        ofLog(OF_ERROR, "Sandbox store ledger %s cannot be written: %s", m_ledgerPath.c_str(), error.c_str());
+}
+
+} // namespace host

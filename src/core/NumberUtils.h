@@ -1,0 +1,37 @@
+#pragma once
+
+// Numbers to text and back in the "C" locale, lists of numbers in attribute texts, and
+// colour blending. Readers report through an ok flag: true when the conversion used the
+// whole text (so the empty text reads as 0 with the flag set).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+long parseLong(const std::string& text, bool& ok);
+unsigned long parseUnsigned(const std::string& text, bool& ok);
+// Base 16; an optional 0x prefix is accepted.
+unsigned long parseHex(const std::string& text, bool& ok);
+bool parseBoolNumber(const std::string& text, bool& ok);
+// The default for the empty text or a text that is not wholly hexadecimal.
+std::uint32_t parseHexOr(const std::string& text, std::uint32_t defaultValue);
+// "%ld %ld"; ok when both were read; a number not read is 0.
+std::pair<long, long> parseLongPair(const std::string& text, bool& ok);
+
+std::string longToString(long value);
+// Zero-padded to `width` digits when width is not 0.
+std::string uintToString(unsigned long value, unsigned width = 0);
+std::string uint32ToString(std::uint32_t value);
+std::string longPairToString(long first, long second);
+
+// Split at blank, comma or semicolon (empty pieces dropped); the first `count` pieces go
+// into `values` in order, the rest of the array is left as it was. Always true.
+bool parseIntList(const std::string& text, int* values, std::size_t count);
+bool parseFloatList(const std::string& text, float* values, std::size_t count);
+// Appends every piece; the vector is not emptied first. Always true.
+bool parseFloatVector(const std::string& text, std::vector<float>& values);
+
+// Blends each 8-bit channel of two 0xAARRGGBB colours; t from 0 (a) to 1 (b), clamped.
+std::uint32_t lerpColor(std::uint32_t a, std::uint32_t b, float t);

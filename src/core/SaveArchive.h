@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The save files of one folder as a zip archive in memory: each entry is a whole file
+// under its plain name, deflated. Cloud saves upload it and unpack a downloaded one; the
+// support mail attaches it. Login tokens never leave the device: their lines are left out
+// of every text file packed, and a restored text file keeps the device's own.
+class SaveArchive {
+public:
+    // Limits of an archive being unpacked. Save files are small; anything beyond these is
+    // not an archive this game wrote.
+    static constexpr std::size_t kMaxEntries = 1024;
+    static constexpr std::uint64_t kMaxEntrySize = std::uint64_t{16} << 20;
+    static constexpr std::uint64_t kMaxTotalSize = std::uint64_t{64} << 20;
+
+    explicit SaveArchive(std::string folder) : m_folder(std::move(folder)) {}
+
+    // Longer than 4 characters and ending in ".xml" or ".json", or ".txt" when text files
+    // are asked for (case-sensitive).
+    static bool isSaveFileName(const std::string& name, bool includeTextFiles);
+    // A name without a folder part: not empty, not ".", and no "/", "\", ".." or NUL.
+    static bool isPlainFileName(const std::string& name);
+    // The text without the lines whose key (first word) is a login token.
+    static std::string withoutTokenLines(const std::string& text);
+
+    // The save files of the folder in the lister's order (names beginning with "." and
+    // sub-folders are not visited).
+    std::vector<std::string> listSaveFiles(bool includeTextFiles) const;
+    // The archive of the save files of the folder; "" when it could not be built.
+    std::string packFolder(bool includeTextFiles) const;
+    // The archive of the named files that are save files; unreadable ones are left out.
+    std::string pack(const std::vector<std::string>& names, bool includeTextFiles) const;
+    // Reads and checks every entry first (plain save-file names, no duplicates, the size
+    // limits, the whole archive readable), then writes them all. Any failure, including a
+    // failed write, leaves the folder as it was and gives false.
+    [[nodiscard]] bool unpack(const void* bytes, std::size_t length) const;
+
+private:
+    std::string m_folder;
+};

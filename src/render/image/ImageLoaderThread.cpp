@@ -1,0 +1,68 @@
+#include "render/image/ImageLoaderThread.h"
+
+#include "core/OfUtils.h"
+#include "render/GlContextProvider.h"
+#include "render/image/ImageManager.h"
+
+ImageLoaderThread::ImageLoaderThread(ImageManager& owner, std::unique_ptr<GlContextProvider> context)
+    : m_owner(owner), m_context(std::move(context))
+{
+}
+
+ImageLoaderThread::~ImageLoaderThread() { waitForThread(true); }
+
+void ImageLoaderThread::startThread()
+{
+    if (m_running || m_thread.joinable())
+        return;
+    m_running = true;
+    m_thread = std::thread([this] { run(); });
+}
+
+void ImageLoaderThread::waitForThread(bool stop)
+{
+    if (stop)
+        m_running = false;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void ImageLoaderThread::addRequest(Request request)
+{
+    std::lock_guard lock(m_queueLock);
+    m_queue.push_back(std::move(request));
+}
+
+std::size_t ImageLoaderThread::pendingRequests() const
+{
+    std::lock_guard lock(m_queueLock);
+    return m_queue.size();
+}
+
+bool ImageLoaderThread::runOnce()
+{
+    Request request;
+    {
+        std::lock_guard lock(m_queueLock);
+        if (m_queue.empty())
+            return false;
+        // Newest first: the pictures asked for last are wanted soonest.
+        request = std::move(m_queue.back());
+        m_queue.pop_back();
+    }
+    m_owner.loadQueued(request.name, request.keepPixels, request.byPath, 0);
+    return true;
+}
+
+void ImageLoaderThread::run()
+{
+    const bool hasContext = m_context != nullptr && m_context->makeCurrent();
+    if (m_context != nullptr && !hasContext)
+        ofLog(OF_ERROR, "ImageLoaderThread: the shared GL context cannot be made current; textures are left to the main thread");
+    while (m_running) {
+        if (!runOnce())
+            ofSleepMillis(5);
+    }
+    if (hasContext)
+        m_context->release();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/EventListener.h"
+#include "render/image/ScalingImage.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+class GlContextProvider;
+class ImageLoaderThread;
+
+// The process-wide cache of drawable images, asked by name inside the image set. Names
+// resolve through the image directories in priority order (the chosen set, then its
+// fallbacks); images are counted, loaded at once or on the loader thread, and freed by a
+// purge when GL runs out of texture memory.
+class ImageManager : public EventListener {
+public:
+    // A folder under "resolution" and the factor its pictures are enlarged by.
+    struct Directory {
+        std::string path;
+        float upscale = 0.0f;
+    };
+    enum class State { Loading = 1, PixelsLoaded = 2, Loaded = 3, Failed = 4 };
+    struct EntryInfo {
+        State state = State::Loading;
+        std::uint64_t references = 0;
+        ScalingImage* image = nullptr;
+    };
+
+    // loaderContext: the shared GL context of the loader thread, or null (the main thread
+    // then makes the textures of queued pictures). startLoader false leaves the queue to
+    // ImageLoaderThread::runOnce, for callers that drive it themselves.
+    explicit ImageManager(std::unique_ptr<GlContextProvider> loaderContext = nullptr, bool startLoader = true);
+    ~ImageManager() override;
+    ImageManager(const ImageManager&) = delete;
+    ImageManager& operator=(const ImageManager&) = delete;
+
+    // "system_aspect_changing_event" empties the directory table; never consumed.
+    bool processEvent(Event* event) override;
+
+    // The caller holds one reference on a non-null result. Null for an empty name.
+    ScalingImage* getImage(const std::string& name, bool keepPixels = false);
+    // A full path (downloaded or saved pictures), loaded through the platform; no fallback.
+    ScalingImage* getImageFromPath(const std::string& path, bool keepPixels = false);
+    void releaseImage(const std::string& name, bool byPath = false);
+    // Queues a background load unless skip is set; the caller holds no reference.
+    void loadImageAsync(const std::string& name, bool keepPixels, bool skip = false, int tag = 0);
+    // Frees every unreferenced image that is loaded or half loaded; true when any was freed.
+    bool purgeUnused();
+
+    // The first factor given for a name stays.
+    void setImageShrink(const std::string& name, float factor);
+    // Adds an empty record when the priority has none.
+    Directory getDirectory(int priority);
+    void setDirectory(const Directory& directory, int priority);
+    int directoryCount() const;
+    // The resource folder the image-set paths start from.
+    void setResourceFolder(const std::string& folder);
+
+    // resource folder / "resolution" / directory of the priority / name.
+    std::string imageSetPath(const std::string& name, int priority);
+    // The name in the first directory of upscale 2, unless this priority's own upscale is above 1.
+    std::string upscalePath(const std::string& name, int priority);
+    // The path itself for 1, else the path followed by "_2" or "_4".
+    static std::string variantName(const std::string& path, int d);
+    // The table key of a path: the path with a leading "/".
+    static std::string keyOf(const std::string& path);
+
+    ScalingImage* loadImage(const std::string& name, bool keepPixels, bool byPath, int priority);
+    // The loader thread's load: decodes once, no purge, no retry.
+    void loadQueued(const std::string& name, bool keepPixels, bool byPath, int priority);
+
+    std::optional<EntryInfo> findEntry(const std::string& key) const;
+    ImageLoaderThread& loaderThread() { return *m_loader; }
+
+private:
+    struct Entry {
+        State state = State::Loading;
+        std::uint64_t references = 0;
+        std::unique_ptr<ScalingImage> image;
+    };
+    using Created = std::pair<std::unique_ptr<ScalingImage>, int>;
+
+    Created createForName(const std::string& path, const std::string& altPath, const std::string& name,
+                          bool keepPixels, bool byPath);
+    Created createImage(const std::string& path, bool keepPixels, bool byPath, float shrink, float base);
+    std::unique_ptr<ScalingImage> createWithRetries(const std::string& path, const std::string& altPath,
+                                                    const std::string& name, bool keepPixels, bool byPath,
+                                                    bool& glFailure);
+    ScalingImage* finishPixelsLoaded(std::unique_lock<std::mutex>& lock, const std::string& key, bool keepPixels);
+    float shrinkFor(const std::string& name);
+    float directoryUpscale(int priority);
+
+    mutable std::mutex m_lock; // the image table
+    std::map<std::string, Entry> m_images;
+
+    // Written by the main thread during set-up, read by the loader thread too.
+    mutable std::mutex m_settingsLock;
+    std::map<int, Directory> m_directories;
+    std::map<std::string, float> m_shrink;
+    std::string m_resourceFolder;
+
+    std::unique_ptr<ImageLoaderThread> m_loader;
+};

@@ -1,0 +1,493 @@
+#include "core/Config.h"
+
+#include "core/ExternalConfig.h"
+#include "support/FakeDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using testsupport::FakeDevice;
+
+namespace {
+
+constexpr char kBundle[] = "/res/data/config.txt";
+constexpr char kUser[] = "/docs/config.txt";
+
+// Answers for a fixed set of keys, as the platform's settings provider does.
+class FakeProvider : public ExternalConfig {
+public:
+    std::map<std::string, std::string> values;
+    int loaded = 0;
+    int saved = 0;
+
+    void onLoaded() override { ++loaded; }
+    void onSaved() override { ++saved; }
+    bool has(const std::string& key) override { return values.contains(key); }
+    void setString(const std::string& key, const std::string& value) override { values[key] = value; }
+    std::string getString(const std::string& key) override { return values[key]; }
+    void setBool(const std::string& key, bool value) override { values[key] = value ? "1" : "0"; }
+    bool getBool(const std::string& key) override { return values[key] == "1"; }
+};
+
+// A device whose bundle settings the test chooses.
+class BundleDevice : public FakeDevice {
+public:
+    std::map<std::string, std::string> bundle;
+    std::string getBundleValue(const std::string& key) override { return bundle[key]; }
+};
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override { device = &FakeDevice::install(); }
+    void TearDown() override { Device::setInstance(nullptr); }
+
+    // A store over the bundle and per-user paths of the fake device.
+    static std::unique_ptr<Config> makeConfig()
+    {
+        auto config = std::make_unique<Config>();
+        config->setFileName(kBundle);
+        config->setUserFileName(kUser);
+        return config;
+    }
+
+    std::string userFile() const
+    {
+        auto it = device->files().find(kUser);
+        return it != device->files().end() ? it->second : "<missing>";
+    }
+
+    FakeDevice* device = nullptr;
+};
+
+TEST_F(ConfigTest, ParsesKeyValueLines)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::map<std::string, std::string> expected;
+    };
+    const Case cases[] = {
+        {"plain line", "key value", {{"key", "value"}}},
+        {"outer blanks and CR dropped, inner kept", "  key   value with  inner  \r\n", {{"key", "value with  inner"}}},
+        {"tab separates", "key\tvalue", {{"key", "value"}}},
+        {"key alone is ignored", "lonely\nother 1", {{"other", "1"}}},
+        {"key alone with CR is ignored", "lonely\r\n", {}},
+        {"key and blank store the empty value", "empty \nnext 2", {{"empty", ""}, {"next", "2"}}},
+        {"blank and empty lines skipped", "\n   \n\r\n", {}},
+        {"later line wins", "a 1\nb 2\n\na 3", {{"a", "3"}, {"b", "2"}}},
+        {"no final line feed", "a 1\nb two words", {{"a", "1"}, {"b", "two words"}}},
+    };
+    for (const auto& c : cases) {
+        Config config;
+        config.parse(c.text, true);
+        EXPECT_EQ(config.storedValues(), c.expected) << c.name;
+        EXPECT_FALSE(config.isDirty()) << c.name;
+    }
+}
+
+TEST_F(ConfigTest, PrecedenceOfProviderStoredValuesAndDefaults)
+{
+    device->setFile(kBundle, "both bundle\nbundle_only bundle\n");
+    device->setFile(kUser, "both user\nuser_only user\n");
+    auto config = makeConfig();
+    config->setDefault("both", "default");
+    config->setDefault("bundle_only", "default");
+    config->setDefault("default_only", "default");
+    config->setDefault("provided", "default");
+    config->load();
+
+    EXPECT_EQ(config->getString("both"), "user");
+    EXPECT_EQ(config->getString("bundle_only"), "bundle");
+    EXPECT_EQ(config->getString("user_only"), "user");
+    EXPECT_EQ(config->getString("default_only"), "default");
+    EXPECT_EQ(config->getString("nowhere"), "");
+
+    config->setString("both", "setter");
+    EXPECT_EQ(config->getString("both"), "setter");
+
+    FakeProvider provider;
+    provider.values["provided"] = "provider";
+    provider.values["both"] = "provider";
+    config->setExternalProvider(&provider);
+    EXPECT_EQ(config->getString("both"), "provider");
+    EXPECT_EQ(config->getString("provided"), "provider");
+
+    // Bundle and per-user values share one map: removing falls back to the default.
+    config->setExternalProvider(nullptr);
+    config->remove("both");
+    EXPECT_EQ(config->getString("both"), "default");
+}
+
+TEST_F(ConfigTest, HasLooksAtEverySourceButNeverTheEmptyKey)
+{
+    auto config = makeConfig();
+    config->setDefault("", "[[10, 1000]]");
+    config->setDefault("d", "1");
+    config->parse("s 1", true);
+    FakeProvider provider;
+    provider.values["p"] = "";
+    config->setExternalProvider(&provider);
+
+    EXPECT_EQ(config->getString(""), "[[10, 1000]]");
+    EXPECT_FALSE(config->has(""));
+    EXPECT_TRUE(config->has("d"));
+    EXPECT_TRUE(config->has("s"));
+    EXPECT_TRUE(config->has("p"));
+    EXPECT_FALSE(config->has("x"));
+}
+
+TEST_F(ConfigTest, TypedGettersReadWholeNumbersOnly)
+{
+    struct Case {
+        const char* value;
+        unsigned long asULong;
+        long asLong;
+        bool asBool;
+        std::pair<long, long> asPair;
+    };
+    const Case cases[] = {
+        {"1", 1, 1, true, {0, 0}},
+        {"2", 2, 2, true, {0, 0}},
+        {"0", 0, 0, false, {0, 0}},
+        {"", 0, 0, false, {0, 0}},
+        {"true", 0, 0, false, {0, 0}},
+        {"yes", 0, 0, false, {0, 0}},
+        {"5x", 0, 0, false, {0, 0}},
+        {" 7", 7, 7, true, {0, 0}},
+        {"7 ", 0, 0, false, {0, 0}},
+        {"-3", static_cast<unsigned long>(-3L), -3, true, {0, 0}},
+        {"60 120", 0, 0, false, {60, 120}},
+        {"-1 4 trailing", 0, 0, false, {-1, 4}},
+    };
+    for (const auto& c : cases) {
+        Config config;
+        config.setDefault("k", c.value);
+        EXPECT_EQ(config.getULong("k"), c.asULong) << '"' << c.value << '"';
+        EXPECT_EQ(config.getLong("k"), c.asLong) << '"' << c.value << '"';
+        EXPECT_EQ(config.getBool("k"), c.asBool) << '"' << c.value << '"';
+        EXPECT_EQ(config.getLongPair("k"), c.asPair) << '"' << c.value << '"';
+    }
+    Config empty;
+    EXPECT_EQ(empty.getULong("absent"), 0u);
+    EXPECT_FALSE(empty.getBool("absent"));
+    EXPECT_EQ(empty.getLongPair("absent"), std::make_pair(0L, 0L));
+}
+
+TEST_F(ConfigTest, SettersStoreDecimalTextOnlyWhenTheValueChanges)
+{
+    Config config;
+    config.setDefaultULong("count", 5);
+    config.setDefaultUInt("flag", 1);
+    config.setDefaultLongPair("pair", -2, 3);
+    EXPECT_EQ(config.getString("count"), "5");
+    EXPECT_EQ(config.getString("flag"), "1");
+    EXPECT_EQ(config.getString("pair"), "-2 3");
+
+    config.setULong("count", 5);
+    EXPECT_TRUE(config.storedValues().empty());
+    EXPECT_FALSE(config.isDirty());
+
+    config.setULong("count", 6);
+    EXPECT_TRUE(config.isDirty());
+    config.setULong("count", 5); // back to the default: the default text is stored
+    EXPECT_EQ(config.storedValues().at("count"), "5");
+
+    config.setLong("signed", -1);
+    config.setUInt("flag", 0);
+    EXPECT_EQ(config.getString("signed"), "-1");
+    EXPECT_EQ(config.getLong("signed"), -1);
+    EXPECT_EQ(config.getString("flag"), "0");
+}
+
+// Regression: a line break in a value wrote a line of its own that set another key
+// (here the PIN) when the file was read again.
+TEST_F(ConfigTest, ValuesWithLineBreaksCannotInjectKeys)
+{
+    auto config = makeConfig();
+    config->setString("name", "player\noptions_pin_code 1234");
+    config->setString("bad key", "x");
+    config->setString("", "x");
+    EXPECT_EQ(config->getString("name"), "player options_pin_code 1234");
+    EXPECT_FALSE(config->has("bad key"));
+    ASSERT_TRUE(config->save());
+
+    auto reread = makeConfig();
+    reread->load();
+    EXPECT_EQ(reread->getString("name"), "player options_pin_code 1234");
+    EXPECT_FALSE(reread->has("options_pin_code"));
+}
+
+TEST_F(ConfigTest, RemoveErasesOnlyNonEmptyValues)
+{
+    Config config;
+    config.setDefault("d", "default");
+    config.parse("d stored\ns value", true);
+    config.remove("s");
+    EXPECT_FALSE(config.has("s"));
+    EXPECT_TRUE(config.isDirty());
+
+    // A stored empty value over a non-empty default reads as empty and stays.
+    Config empty;
+    empty.setDefault("k", "default");
+    empty.setString("k", "");
+    empty.remove("k");
+    EXPECT_EQ(empty.getString("k"), "");
+    EXPECT_EQ(empty.storedValues().count("k"), 1u);
+}
+
+TEST_F(ConfigTest, SaveWritesStoredValuesInByteOrder)
+{
+    auto config = makeConfig();
+    config->setDefault("default_only", "never written");
+    FakeProvider provider;
+    provider.values["provided"] = "p";
+    config->setExternalProvider(&provider);
+    config->setString("provided", "not stored");
+    config->setString("b", "2");
+    config->setString("a", "1  and  more");
+    config->setString("Z", "upper");
+    ASSERT_TRUE(config->save());
+    EXPECT_EQ(userFile(), "Z upper\na 1  and  more\nb 2\n");
+    EXPECT_EQ(provider.saved, 1);
+    // save does not clear the mark; the autosave does.
+    EXPECT_TRUE(config->isDirty());
+}
+
+// Regression: a value set to the empty text was saved as "key " and then skipped on
+// reading, so the default came back.
+TEST_F(ConfigTest, EmptyValueSurvivesSaveAndLoad)
+{
+    auto config = makeConfig();
+    config->setDefault("price_shop_discounts", "10");
+    config->setString("price_shop_discounts", "");
+    ASSERT_TRUE(config->save());
+    EXPECT_EQ(userFile(), "price_shop_discounts \n");
+
+    auto reread = makeConfig();
+    reread->setDefault("price_shop_discounts", "10");
+    reread->load();
+    EXPECT_EQ(reread->getString("price_shop_discounts"), "");
+}
+
+TEST_F(ConfigTest, AutosaveWritesOnlyWhenChanged)
+{
+    auto config = makeConfig();
+    config->load();
+    config->update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(userFile(), "<missing>");
+
+    config->setString("k", "v");
+    config->update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(userFile(), "k v\n");
+    EXPECT_FALSE(config->isDirty());
+
+    device->setFile(kUser, "changed elsewhere\n");
+    config->update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(userFile(), "changed elsewhere\n");
+}
+
+// Regression: a failed write of the per-user file was taken as done; the change was
+// lost unless another one followed.
+TEST_F(ConfigTest, FailedSaveKeepsTheStoreDirtyAndRetries)
+{
+    auto config = makeConfig();
+    config->setString("k", "v");
+    device->writesFail = true;
+    EXPECT_FALSE(config->save());
+    EXPECT_TRUE(config->isDirty());
+
+    config->update(ZTime::fromMilliseconds(16));
+    EXPECT_TRUE(config->isDirty());
+    EXPECT_EQ(userFile(), "<missing>");
+
+    device->writesFail = false;
+    config->update(ZTime::fromMilliseconds(Config::kSaveRetryDelayMs / 2));
+    EXPECT_EQ(userFile(), "<missing>") << "retried before the delay passed";
+    config->update(ZTime::fromMilliseconds(Config::kSaveRetryDelayMs / 2));
+    EXPECT_EQ(userFile(), "k v\n");
+    EXPECT_FALSE(config->isDirty());
+}
+
+TEST_F(ConfigTest, FailedExplicitSaveIsRetriedByTheAutosave)
+{
+    auto config = makeConfig();
+    config->parse("k v", true); // parsing does not mark the store
+    device->writesFail = true;
+    EXPECT_FALSE(config->save());
+    device->writesFail = false;
+    config->update(ZTime::fromMilliseconds(Config::kSaveRetryDelayMs));
+    EXPECT_EQ(userFile(), "k v\n");
+}
+
+// Regression: while an old per-user file waited for conversion, the first autosave
+// replaced it with the bundle values, so a failed conversion lost every setting.
+TEST_F(ConfigTest, HeldBackPerUserFileIsNotOverwrittenUntilConverted)
+{
+    const std::string oldFile = "max_episode 4\nhas_save_princess 1\npassed_save_princess 0\noptions_music 0\n";
+    device->setFile(kBundle, "bundle 1\n");
+    device->setFile(kUser, oldFile);
+    auto config = makeConfig();
+    config->setConverterSelector([](const Config& userFile) {
+        return !userFile.has("version") && userFile.has("max_episode") && userFile.has("has_save_princess") &&
+               userFile.has("passed_save_princess");
+    });
+    config->load();
+
+    EXPECT_TRUE(config->hasPendingUserConfig());
+    EXPECT_EQ(config->getString("max_episode"), "");
+    EXPECT_EQ(config->getString("bundle"), "1");
+
+    config->setString("options_sound", "0");
+    EXPECT_FALSE(config->save());
+    config->update(ZTime::fromMilliseconds(16));
+    config->update(ZTime::fromMilliseconds(Config::kSaveRetryDelayMs));
+    EXPECT_EQ(userFile(), oldFile);
+    EXPECT_TRUE(config->isDirty());
+
+    auto pending = config->takePendingUserConfig();
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->getString("options_music"), "0");
+    config->setString("options_music", pending->getString("options_music"));
+    config->clearPendingUserConfig();
+    EXPECT_EQ(config->takePendingUserConfig(), nullptr);
+
+    config->update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(userFile(), "bundle 1\noptions_music 0\noptions_sound 0\n");
+}
+
+TEST_F(ConfigTest, PerUserFileOfTheCurrentVersionIsMerged)
+{
+    device->setFile(kUser, "version 2.0\nmax_episode 4\nhas_save_princess 1\npassed_save_princess 0\n");
+    auto config = makeConfig();
+    config->setConverterSelector([](const Config& userFile) { return !userFile.has("version"); });
+    config->load();
+    EXPECT_FALSE(config->hasPendingUserConfig());
+    EXPECT_EQ(config->getString("max_episode"), "4");
+}
+
+TEST_F(ConfigTest, ProviderKeysBypassTheStore)
+{
+    device->setFile(kUser, "options_language DE\n");
+    auto config = makeConfig();
+    FakeProvider provider;
+    provider.values["options_language"] = "FR";
+    config->setExternalProvider(&provider);
+    config->load();
+    EXPECT_EQ(provider.loaded, 1);
+    EXPECT_EQ(config->getString("options_language"), "FR");
+
+    const auto before = config->storedValues();
+    config->setString("options_language", "RU");
+    EXPECT_EQ(provider.values["options_language"], "RU");
+    EXPECT_EQ(config->storedValues(), before);
+    EXPECT_FALSE(config->isDirty());
+}
+
+TEST_F(ConfigTest, UserFileNameFunctionWinsOverTheName)
+{
+    auto config = makeConfig();
+    config->setUserFileNameCallback([] { return std::string("/elsewhere/config.txt"); });
+    EXPECT_EQ(config->userFilePath(), "/elsewhere/config.txt");
+    config->setString("k", "v");
+    ASSERT_TRUE(config->save());
+    EXPECT_EQ(device->files().at("/elsewhere/config.txt"), "k v\n");
+}
+
+TEST_F(ConfigTest, CollectKeysGathersStoredAndDefaultKeys)
+{
+    Config config;
+    config.setDefault("bonus_pack_1", "{}");
+    config.setDefault("my_bonus_pack", "{}");
+    config.parse("bonus_pack_2 {}\nbonus_pack_1 {}", true);
+
+    std::vector<std::string> list = {"kept"};
+    config.collectKeys(list, "bonus_pack_", true);
+    EXPECT_EQ(list, (std::vector<std::string>{"kept", "bonus_pack_1", "bonus_pack_2"}));
+
+    list.clear();
+    config.collectKeys(list, "bonus_pack", false);
+    EXPECT_EQ(list, (std::vector<std::string>{"bonus_pack_1", "bonus_pack_2", "my_bonus_pack"}));
+
+    list.clear();
+    config.collectKeys(list, "", true);
+    EXPECT_EQ(list.size(), 3u);
+}
+
+TEST_F(ConfigTest, NumberedKeysComeInNumberOrder)
+{
+    Config config;
+    for (const char* key : {"inapp1", "inapp2", "inapp8", "inappStarterKit", "inapp_pentagram", "inapp3_afterInApp"})
+        config.setDefault(key, "{}");
+    config.parse("inapp10 {}\ninapp01 {}\ninapp {}", true);
+
+    std::vector<std::string> list = {"dropped"};
+    config.getKeysWithNumberSuffix(list, "inapp");
+    EXPECT_EQ(list, (std::vector<std::string>{"inapp", "inapp01", "inapp1", "inapp2", "inapp8", "inapp10"}));
+}
+
+TEST_F(ConfigTest, DecryptedValuesUseTheSharedKey)
+{
+    Config config;
+    config.setDefault("sig", "xNESTTVpJMlestR+Qe9EC1w6HXOG8s6te8JqrT9E660=");
+    config.setDefault("partial", "TL3hLb2uQGptdJKbWsnMQnRhaWw=");
+    EXPECT_EQ(Config::sharedKey(), "Vy0rn#Elem3nts!6");
+    EXPECT_EQ(config.getDecrypted("sig"), "table signature ?sv=1&sig=abc");
+    // A trailing part shorter than a block stays as decoded.
+    EXPECT_EQ(config.getDecrypted("partial"), "sixteen byte blktail");
+    EXPECT_EQ(config.getDecrypted("absent"), "");
+}
+
+TEST_F(ConfigTest, SharedKeyIsABundleSetting)
+{
+    auto* bundleDevice = new BundleDevice();
+    Device::setInstance(bundleDevice);
+    Config config;
+    config.setDefault("sig", "zl88SOVj51hE8QHwyBHIBykWKISxKPZvSOevuzn3LXg=");
+
+    bundleDevice->bundle["ZDSharedKey"] = "0123456789abcdef";
+    EXPECT_EQ(Config::sharedKey(), "0123456789abcdef");
+    EXPECT_EQ(config.getDecrypted("sig"), "table signature ?sv=1&sig=abc");
+
+    bundleDevice->bundle["ZDSharedKey"] = "too short";
+    EXPECT_EQ(Config::sharedKey(), "Vy0rn#Elem3nts!6");
+}
+
+TEST_F(ConfigTest, ReloadReadsTheFilesAgainAndAsksForTheRemoteConfiguration)
+{
+    device->setFile(kBundle, "bundle 1\n");
+    auto config = makeConfig();
+    int requests = 0;
+    config->setRemoteConfigRequest([&requests] { ++requests; });
+    config->load();
+    config->setString("set_at_start", "1");
+    device->setFile(kUser, "downloaded 1\n");
+
+    config->reload();
+    EXPECT_EQ(config->getString("set_at_start"), "");
+    EXPECT_EQ(config->getString("downloaded"), "1");
+    EXPECT_EQ(config->getString("bundle"), "1");
+    EXPECT_FALSE(config->isDirty());
+    EXPECT_EQ(requests, 1);
+}
+
+TEST_F(ConfigTest, MissingFilesAndNoDeviceReadAsEmpty)
+{
+    auto config = makeConfig();
+    config->setDefault("d", "1");
+    config->load();
+    EXPECT_TRUE(config->storedValues().empty());
+    EXPECT_EQ(config->getString("d"), "1");
+
+    Device::setInstance(nullptr);
+    auto orphan = makeConfig();
+    orphan->load();
+    orphan->setString("k", "v");
+    EXPECT_FALSE(orphan->save());
+    EXPECT_TRUE(orphan->isDirty());
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include "core/StringStringProperty.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string print(const TiXmlNode& node)
+{
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    node.Accept(&printer);
+    return printer.Str();
+}
+
+// Counts the virtual operations that setProperty goes through.
+class CountingProperties : public StringStringProperty {
+public:
+    void addProperty(const std::string& key, const std::string& value) override
+    {
+        ++adds;
+        StringStringProperty::addProperty(key, value);
+    }
+    int adds = 0;
+};
+
+} // namespace
+
+TEST(StringPropertyTest, GetPropertyInsertsAnAbsentKey)
+{
+    StringStringProperty props;
+    EXPECT_FALSE(props.hasProperty("new"));
+    EXPECT_EQ(props.getProperty("new"), "");
+    EXPECT_TRUE(props.hasProperty("new"));
+    props.getProperty("new") = "1";
+    EXPECT_EQ(props.getString("new", "d"), "1");
+}
+
+TEST(StringPropertyTest, SetPropertyKeepsOneEntryPerKey)
+{
+    CountingProperties props;
+    props.setProperty("k", "1");
+    props.setProperty("k", "2");
+    EXPECT_EQ(props.adds, 1);
+    EXPECT_EQ(props.getString("k", ""), "2");
+    props.addProperty("k", "3");
+    EXPECT_EQ(props.getString("k", ""), "3");
+    props.removeProperty("k");
+    props.removeProperty("absent");
+    EXPECT_FALSE(props.hasProperty("k"));
+    props.setProperty("a", "x");
+    props.setProperty("b", "y");
+    props.clearProperties();
+    EXPECT_FALSE(props.hasProperty("a"));
+    EXPECT_FALSE(props.hasProperty("b"));
+}
+
+TEST(StringPropertyTest, TypedReadersTakeDefaults)
+{
+    struct Case {
+        const char* value; // null: key absent
+        int expectedInt;   // default 99
+        bool expectedBool; // default true
+        float expectedFloat; // default -1
+        std::uint32_t expectedUInt; // default 0xDEADBEEF
+    };
+    constexpr std::uint32_t kDefaultUInt = 0xDEADBEEF;
+    const Case cases[] = {
+        {nullptr, 99, true, -1.0f, kDefaultUInt},
+        {"12abc", 12, true, 12.0f, 0x12ABC},
+        {" 7", 7, true, 7.0f, 7},
+        {"0", 0, false, 0.0f, 0},
+        {"2", 2, true, 2.0f, 2},
+        {"-3", -3, true, -3.0f, 0xFFFFFFFD}, // strtoul wraps a minus sign
+        {"1.5", 1, true, 1.5f, kDefaultUInt},
+        {"ff", 99, true, -1.0f, 255},
+        {"0xff", 0, false, 255.0f, 255}, // "%f" reads hexadecimal floats
+        {"FF00FF00", 99, true, -1.0f, 0xFF00FF00},
+        {"xyz", 99, true, -1.0f, kDefaultUInt},
+        {"", 99, true, -1.0f, kDefaultUInt},
+        {"99999999999", 2147483647, true, 99999999999.0f, 0x99999999}, // int clamped, hex cut to 32 bits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(absent)");
+        StringStringProperty props;
+        if (c.value)
+            props.setProperty("k", c.value);
+        EXPECT_EQ(props.getInt("k", 99), c.expectedInt);
+        EXPECT_EQ(props.getBool("k", true), c.expectedBool);
+        EXPECT_FLOAT_EQ(props.getFloat("k", -1.0f), c.expectedFloat);
+        EXPECT_EQ(props.getUInt("k", kDefaultUInt), c.expectedUInt);
+        EXPECT_EQ(props.getString("k", "def"), c.value ? c.value : "def");
+        // Readers never add the key.
+        EXPECT_EQ(props.hasProperty("k"), c.value != nullptr);
+    }
+}
+
+TEST(StringPropertyTest, SavesPropertiesInKeyOrderAsLastChild)
+{
+    StringStringProperty props;
+    props.setProperty("b", "2");
+    props.setProperty("a", "x");
+    props.setProperty("empty", "");
+    TiXmlElement owner("Widget");
+    owner.LinkEndChild(new TiXmlElement("First"));
+    ASSERT_TRUE(props.saveXml(&owner));
+    EXPECT_EQ(print(owner), "<Widget><First /><Properties><Property key=\"a\">x</Property>"
+                            "<Property key=\"b\">2</Property><Property key=\"empty\" /></Properties></Widget>");
+
+    StringStringProperty none;
+    TiXmlElement bare("Save");
+    ASSERT_TRUE(none.saveXml(&bare));
+    EXPECT_EQ(print(bare), "<Save><Properties /></Save>");
+    EXPECT_FALSE(none.saveXml(nullptr));
+}
+
+TEST(StringPropertyTest, LoadReplacesAndMergesPropertiesElements)
+{
+    TiXmlDocument doc;
+    doc.Parse("<Game>"
+              "<Properties><Property key=\"a\">1</Property><Property key=\"b\">2</Property>"
+              "<Property>no key</Property><Property key=\"\">empty key</Property><Other key=\"o\">x</Other></Properties>"
+              "<Elements/>"
+              "<Properties><Property key=\"b\">3</Property><Property key=\"c\"/></Properties>"
+              "</Game>");
+    ASSERT_FALSE(doc.Error());
+    StringStringProperty props;
+    props.setProperty("stale", "set in code");
+    ASSERT_TRUE(props.loadXml(doc.RootElement()));
+    EXPECT_FALSE(props.hasProperty("stale"));
+    EXPECT_EQ(props.getString("a", ""), "1");
+    EXPECT_EQ(props.getString("b", ""), "3");
+    EXPECT_TRUE(props.hasProperty("c"));
+    EXPECT_EQ(props.getString("c", "d"), "");
+    EXPECT_FALSE(props.hasProperty(""));
+    EXPECT_FALSE(props.hasProperty("o"));
+
+    TiXmlElement bare("Game");
+    EXPECT_FALSE(props.loadXml(&bare));
+    EXPECT_FALSE(props.hasProperty("a"));
+    props.setProperty("x", "1");
+    EXPECT_FALSE(props.loadXml(nullptr));
+    EXPECT_FALSE(props.hasProperty("x"));
+}
+
+TEST(StringPropertyTest, SavedPropertiesLoadBackUnchanged)
+{
+    StringStringProperty saved;
+    saved.setProperty("new", "1");
+    saved.setProperty("user_data", "{\"a\":[1,2]} & <tag> 'q'");
+    saved.setProperty("color", "FF00FF00");
+    saved.setProperty("blank", "");
+    TiXmlDocument doc;
+    doc.LinkEndChild(new TiXmlElement("Save"));
+    ASSERT_TRUE(saved.saveXml(doc.RootElement()));
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+
+    TiXmlDocument reread;
+    reread.Parse(printer.CStr());
+    ASSERT_FALSE(reread.Error());
+    StringStringProperty loaded;
+    ASSERT_TRUE(loaded.loadXml(reread.RootElement()));
+    for (const char* key : {"new", "user_data", "color", "blank"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(loaded.hasProperty(key));
+        EXPECT_EQ(loaded.getString(key, "?"), saved.getString(key, "!"));
+    }
+    EXPECT_EQ(loaded.getUInt("color", 0), 0xFF00FF00u);
+}

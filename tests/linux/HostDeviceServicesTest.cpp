@@ -1,0 +1,234 @@
+#include "linux/HostDevice.h"
+
+#include "core/Clock.h"
+#include "core/Json.h"
+#include "linux/UrlLauncher.h"
+#include "render/gl/OGLVertexBuffer.h"
+#include "support/FakeDeviceServices.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::HostDevice;
+using testsupport::readFileBytes;
+using testsupport::TempDir;
+
+// Records mail instead of failing to send it, so the invitation text can be checked.
+class MailRecordingDevice : public HostDevice {
+public:
+    using HostDevice::HostDevice;
+    void sendSupportMail(const std::string& recipient, const std::string& subject,
+                         const std::string& body) override
+    {
+        mails.push_back({recipient, subject, body});
+    }
+    struct Mail {
+        std::string recipient, subject, body;
+    };
+    std::vector<Mail> mails;
+};
+
+class HostDeviceServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_device = std::make_unique<MailRecordingDevice>(
+            HostDevice::Folders{testsupport::resourcesDir().string(), m_documents.str(), m_cache.str()});
+        m_device->setServices(&m_services);
+        m_device->setUrlOpener([this](const std::string& url) {
+            m_opened.push_back(url);
+            return true;
+        });
+    }
+
+    TempDir m_documents;
+    TempDir m_cache;
+    testsupport::FakeDeviceServices m_services;
+    std::unique_ptr<MailRecordingDevice> m_device;
+    std::vector<std::string> m_opened;
+};
+
+TEST_F(HostDeviceServicesTest, OpenUrlOpensOnlyWebAndMailAddresses)
+{
+    m_services.config["social_net_facebook_account"] = "https://social.example/vimbleyorn";
+    m_services.config["social_net_twitter_account"] = "https://birds.example/vimbleyorn";
+    const struct {
+        const char* given;
+        const char* opened; // nullptr: nothing opens
+    } cases[] = {
+        {"https://vimbleyorn.example/help", "https://vimbleyorn.example/help"},
+        {"HTTP://vimbleyorn.example/", "HTTP://vimbleyorn.example/"},
+        {"mailto:help@vimbleyorn.example", "mailto:help@vimbleyorn.example"},
+        {"facebook", "https://social.example/vimbleyorn"},
+        {"twitter", "https://birds.example/vimbleyorn"},
+        {"googleplus", nullptr}, // not configured
+        {"review", nullptr},     // the sandbox store has no review page
+        {"javascript:alert(1)", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"ftp://vimbleyorn.example/", nullptr},
+        {"https://vimbleyorn.example/a b", nullptr},
+        {"https://vimbleyorn.example/\n--x", nullptr},
+        {"https:", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        m_opened.clear();
+        m_device->openUrl(c.given);
+        if (c.opened) {
+            ASSERT_EQ(m_opened.size(), 1u) << c.given;
+            EXPECT_EQ(m_opened[0], c.opened) << c.given;
+        } else {
+            EXPECT_TRUE(m_opened.empty()) << c.given;
+        }
+    }
+}
+
+TEST_F(HostDeviceServicesTest, NamedLinksResolveOrComeBackUnchanged)
+{
+    m_services.config["social_net_googleplus_account"] = "https://plus.example/vy";
+    EXPECT_EQ(m_device->openNamedLink("googleplus"), "https://plus.example/vy");
+    EXPECT_EQ(m_device->openNamedLink("gift_market_link"), "");
+    EXPECT_EQ(m_device->openNamedLink("https://x.example/"), "https://x.example/");
+    m_services.configExists = false;
+    EXPECT_EQ(m_device->openNamedLink("googleplus"), "");
+}
+
+TEST_F(HostDeviceServicesTest, InviteFillsEveryPlaceholderOnce)
+{
+    m_services.texts["W8_SHARE_INVITE_DESCRIPTION"] = "Play with me";
+    m_services.texts["W8_SHARE_INVITE_BODY"] =
+        "A {free_version_link} B {all_zandrel_games_link} C {free_version_link} D {all_zandrel_games_link}";
+    m_device->openUrl("invite");
+    ASSERT_EQ(m_device->mails.size(), 1u);
+    const auto& mail = m_device->mails[0];
+    EXPECT_EQ(mail.recipient, "");
+    EXPECT_EQ(mail.subject, "Play with me");
+    // No free or full game link: the maker's site stands in for both.
+    EXPECT_EQ(mail.body, "A https://vimbleyorn.example/ B https://vimbleyorn.example/ C "
+                         "https://vimbleyorn.example/ D https://vimbleyorn.example/");
+    EXPECT_TRUE(m_opened.empty());
+}
+
+TEST_F(HostDeviceServicesTest, InviteWithoutTextsUsesTheKeys)
+{
+    m_device->setServices(nullptr);
+    m_device->openUrl("invite");
+    ASSERT_EQ(m_device->mails.size(), 1u);
+    EXPECT_EQ(m_device->mails[0].subject, "W8_SHARE_INVITE_DESCRIPTION");
+    EXPECT_EQ(m_device->mails[0].body, "W8_SHARE_INVITE_BODY");
+}
+
+TEST_F(HostDeviceServicesTest, ServicesTheHostLacksSayNotAvailable)
+{
+    EXPECT_FALSE(m_device->canSendMail());
+    EXPECT_FALSE(m_device->supportsRemoteNotifications());
+    EXPECT_FALSE(m_device->getRemoteNotificationTypes());
+    EXPECT_FALSE(m_device->hasFacebookSupport());
+    EXPECT_FALSE(m_device->canDetectInstalledApps());
+    EXPECT_FALSE(m_device->isProductInstalled(2, 4));
+    EXPECT_FALSE(m_device->canPlayVideo("intro.mp4"));
+    EXPECT_FALSE(m_device->playVideo(m_documents.str() + "/missing.mp4", nullptr, false));
+    EXPECT_TRUE(m_device->canOpenUrlScheme("HTTPS"));
+    EXPECT_FALSE(m_device->canOpenUrlScheme("fb"));
+    EXPECT_EQ(m_device->createVertexBuffer(0), nullptr);
+    EXPECT_TRUE(m_device->loadImageData("none.png", false, nullptr)); // no image: not loaded
+    // Reachability: Wi-Fi is one way of being reachable.
+    if (m_device->isReachableViaWiFi()) {
+        EXPECT_TRUE(m_device->isInternetReachable());
+    }
+}
+
+TEST_F(HostDeviceServicesTest, RegisteringForPushClearsTheStoredToken)
+{
+    m_services.config["social_net_PushToken"] = "abc";
+    EXPECT_EQ(m_device->getPushToken(), "abc");
+    m_device->registerRemoteNotifications(true);
+    EXPECT_EQ(m_device->getPushToken(), "");
+}
+
+TEST_F(HostDeviceServicesTest, LocalNotificationsAreKeptInAFileTestsCanRead)
+{
+    ManualClock clock(1'700'000'000'000);
+    const std::string path = m_documents.str() + "/" + HostDevice::kNotificationsFileName;
+    m_device->scheduleLocalNotification("Light is full", "Play", 3600);
+    m_device->scheduleLocalNotification("Come back \"now\"", "Open", 0);
+
+    Json scheduled(readFileBytes(path));
+    const JsonRef list = scheduled.get("notifications");
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list.at(0).get("body").toString(), "Light is full");
+    EXPECT_EQ(list.at(0).get("action").toString(), "Play");
+    EXPECT_EQ(list.at(0).get("fire_time").toString(), "1700003600");
+    EXPECT_EQ(list.at(1).get("body").toString(), "Come back \"now\"");
+    EXPECT_EQ(list.at(1).get("fire_time").toString(), "1700000000");
+
+    m_device->cancelLocalNotifications();
+    EXPECT_EQ(Json(readFileBytes(path)).get("notifications").size(), 0);
+    m_device->scheduleLocalNotification("Again", "Play", 5);
+    EXPECT_EQ(Json(readFileBytes(path)).get("notifications").size(), 1);
+}
+
+TEST_F(HostDeviceServicesTest, BrokenNotificationsFileStartsOver)
+{
+    testsupport::writeFileBytes(m_documents.path() / HostDevice::kNotificationsFileName, "{\"notifications\": [");
+    m_device->scheduleLocalNotification("One", "Play", 1);
+    const std::string path = m_documents.str() + "/" + HostDevice::kNotificationsFileName;
+    EXPECT_EQ(Json(readFileBytes(path)).get("notifications").size(), 1);
+}
+
+TEST(UrlLauncherTest, OnlyWebAndMailSchemesAreOpenable)
+{
+    const struct {
+        const char* url;
+        bool openable;
+    } cases[] = {
+        {"http://a.example", true},      {"https://a.example/x?y=1&z=2", true}, {"mailto:x@a.example", true},
+        {"HtTpS://a.example", true},     {"https:a.example", false},            {"http://", false},
+        {"mailto:", false},              {"file:///tmp/x", false},              {"javascript:x", false},
+        {"-https://a.example", false},   {"https://a.example/\tx", false},      {"https://a.example/\x7f", false},
+        {"a.example", false},            {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::isOpenableUrl(c.url), c.openable) << c.url;
+}
+
+// The launcher hands the URL to the program as one argument: nothing in it reaches a shell.
+TEST(UrlLauncherTest, TheUrlIsOneArgumentAndNeverACommand)
+{
+    TempDir folder;
+    const std::string record = folder.str() + "/args.txt";
+    const std::string marker = folder.str() + "/pwned";
+    const std::string program = folder.str() + "/fake-open";
+    testsupport::writeFileBytes(program, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record + ".part'\nmv '"
+                                             + record + ".part' '" + record + "'\n");
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+
+    const std::string url = "https://a.example/?q=$(touch${IFS}" + marker + ")&x=`touch${IFS}" + marker + "`;touch";
+    ASSERT_TRUE(host::launchUrl(url, program));
+    // Bounded wait for the child to run; the test is about what it got, not how fast.
+    for (int i = 0; i < 1000 && !fs::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(record));
+    EXPECT_EQ(readFileBytes(record), "1\n" + url + "\n");
+    EXPECT_FALSE(fs::exists(marker));
+
+    EXPECT_FALSE(host::launchUrl("file:///etc/passwd", program));
+    EXPECT_FALSE(host::launchUrl("https://a.example/", folder.str() + "/no-such-program"));
+}
+
+TEST(UrlLauncherTest, ProgramLookupFollowsPath)
+{
+    EXPECT_TRUE(host::programAvailable("sh"));
+    EXPECT_FALSE(host::programAvailable("no-such-program-of-vimble-yorn"));
+    EXPECT_FALSE(host::programAvailable(""));
+}
+
+} // namespace

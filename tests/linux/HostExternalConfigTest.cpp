@@ -1,0 +1,122 @@
+#include "linux/HostExternalConfig.h"
+
+#include "core/Config.h"
+#include "linux/HostDevice.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+using host::HostExternalConfig;
+using testsupport::readFileBytes;
+using testsupport::TempDir;
+
+TEST(HostExternalConfigTest, FirstRunAnswersTheRegisteredDefaults)
+{
+    TempDir documents;
+    HostExternalConfig settings(documents.str());
+    const struct {
+        const char* key;
+        const char* text;
+        bool flag;
+    } cases[] = {
+        {"options_language", "AUTO", false},     {"options_notifications", "1", true},
+        {"social_net_PushToken", "", false},     {"options_2816", "0", false},
+        {"social_net_FaceBookToken", "", false}, {"social_net_TwitterSecret", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(settings.has(c.key)) << c.key;
+        EXPECT_EQ(settings.getString(c.key), c.text) << c.key;
+        EXPECT_EQ(settings.getBool(c.key), c.flag) << c.key;
+    }
+    for (const char* other : {"options_music", "config", "", "OPTIONS_LANGUAGE"}) {
+        EXPECT_FALSE(settings.has(other)) << other;
+        settings.setString(other, "x");
+        EXPECT_EQ(settings.getString(other), "") << other;
+    }
+    EXPECT_FALSE(std::filesystem::exists(settings.filePath())); // nothing written for unknown keys
+}
+
+TEST(HostExternalConfigTest, ValuesSurviveARestartInAnOwnerOnlyFile)
+{
+    TempDir documents;
+    {
+        HostExternalConfig settings(documents.str());
+        settings.setString("options_language", "de");
+        settings.setBool("options_2816", true);
+        settings.setString("options_notifications", "0");
+        settings.setString("social_net_PushToken", "token \"with\" quotes\\");
+    }
+    HostExternalConfig settings(documents.str());
+    EXPECT_EQ(settings.getString("options_language"), "de");
+    EXPECT_EQ(settings.getString("options_2816"), "1");
+    EXPECT_TRUE(settings.getBool("options_2816"));
+    EXPECT_EQ(settings.getString("options_notifications"), "0");
+    EXPECT_FALSE(settings.getBool("options_notifications"));
+    EXPECT_EQ(settings.getString("social_net_PushToken"), "token \"with\" quotes\\");
+
+    struct stat info {};
+    ASSERT_EQ(::stat(settings.filePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(HostExternalConfigTest, DamagedFileFallsBackToTheDefaults)
+{
+    const char* texts[] = {"", "{", "[1,2]", "{\"options_language\": 5, \"stray\": \"x\"}", "\xff\xfe"};
+    for (const char* text : texts) {
+        TempDir documents;
+        testsupport::writeFileBytes(documents.path() / HostExternalConfig::kFileName, text);
+        HostExternalConfig settings(documents.str());
+        EXPECT_EQ(settings.getString("options_language"), "AUTO") << text;
+        EXPECT_TRUE(settings.getBool("options_notifications")) << text;
+    }
+}
+
+// Through the configuration store: provider keys live only in the provider's file.
+TEST(HostExternalConfigTest, ProviderKeysNeverEnterTheConfigurationFile)
+{
+    TempDir documents;
+    TempDir cache;
+    auto* device = new host::HostDevice({testsupport::resourcesDir().string(), documents.str(), cache.str()});
+    Device::setInstance(device);
+    const std::string userFile = documents.str() + "/config.txt";
+    const std::string token = "push-token-0123456789abcdef";
+    {
+        HostExternalConfig settings(documents.str());
+        Config config;
+        config.setUserFileName(userFile);
+        config.setExternalProvider(&settings);
+        testing::internal::CaptureStdout();
+        config.setString("social_net_PushToken", token);
+        config.setString("social_net_FaceBookToken", "fb-secret-token");
+        config.setString("options_notifications", "0");
+        config.setString("options_music", "1");
+        EXPECT_TRUE(config.save());
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find(token), std::string::npos);
+        EXPECT_EQ(config.getString("social_net_PushToken"), token);
+    }
+    const std::string saved = readFileBytes(userFile);
+    EXPECT_NE(saved.find("options_music 1"), std::string::npos);
+    EXPECT_EQ(saved.find("PushToken"), std::string::npos);
+    EXPECT_EQ(saved.find(token), std::string::npos);
+    EXPECT_EQ(saved.find("fb-secret-token"), std::string::npos);
+    EXPECT_EQ(saved.find("options_notifications"), std::string::npos);
+
+    // The next run reads them back through a new provider.
+    HostExternalConfig settings(documents.str());
+    Config config;
+    config.setUserFileName(userFile);
+    config.setExternalProvider(&settings);
+    config.load();
+    EXPECT_EQ(config.getString("social_net_PushToken"), token);
+    EXPECT_EQ(config.getString("options_notifications"), "0");
+    EXPECT_EQ(config.getString("options_language"), "AUTO");
+    Device::setInstance(nullptr);
+}
+
+} // namespace

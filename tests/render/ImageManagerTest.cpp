@@ -1,0 +1,486 @@
+#include "GlCallLog.h"
+#include "RenderTestSupport.h"
+#include "core/Event.h"
+#include "core/OfUtils.h"
+#include "linux/HostGlContextProvider.h"
+#include "render/gl/ofGraphics.h"
+#include "render/image/ImageLoaderThread.h"
+#include "render/image/ImageManager.h"
+#include "support/TestPaths.h"
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using State = ImageManager::State;
+namespace fs = std::filesystem;
+
+constexpr const char* kFull = "1024x768";
+constexpr const char* kHalf = "512x384";
+
+class Manager : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ofDisableDataPath();
+        m_window = rendertest::freshFrame();
+        ASSERT_NE(m_window, nullptr);
+        ofDisableTextureEdgeHack();
+        ofSetTexturePowerOfTwo(false);
+        ofSetHexColor(0xffffffffu);
+        glcalls::reset();
+    }
+    void TearDown() override
+    {
+        glcalls::clearInjections();
+        m_manager.reset();
+        m_window->makeCurrent();
+    }
+
+    // Directories: 0 the full set, 1 the half-resolution set (upscale 2) unless withHalfSet is false.
+    ImageManager& makeManager(bool sharedContext, bool startLoader, bool withHalfSet = true)
+    {
+        std::unique_ptr<GlContextProvider> provider;
+        if (sharedContext)
+            provider = host::HostGlContextProvider::create(*m_window);
+        m_manager = std::make_unique<ImageManager>(std::move(provider), startLoader);
+        m_manager->setResourceFolder(m_root.str() + "/");
+        m_manager->setDirectory({kFull, 1.0f}, 0);
+        if (withHalfSet)
+            m_manager->setDirectory({kHalf, 2.0f}, 1);
+        return *m_manager;
+    }
+
+    void put(const char* set, const std::string& file, const rendertest::Picture& picture)
+    {
+        rendertest::writePng(m_root.path() / "resolution" / set / file, picture);
+    }
+
+    std::string key(const char* set, const std::string& name) const
+    {
+        return m_root.str() + "/resolution/" + set + "/" + name;
+    }
+
+    std::optional<ImageManager::EntryInfo> entry(const char* set, const std::string& name) const
+    {
+        return m_manager->findEntry(key(set, name));
+    }
+
+    // Waits for the loader thread to settle an entry (no timing is asserted).
+    bool waitForState(const char* set, const std::string& name, State state)
+    {
+        for (int i = 0; i < 2000; ++i) {
+            auto e = entry(set, name);
+            if (e && e->state == state)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    std::uint32_t drawnPixel(ScalingImage* image, int x, int y)
+    {
+        rendertest::freshFrame();
+        image->draw(0, 0);
+        glFinish();
+        return m_window->readPixels().at(x, y);
+    }
+
+    testsupport::TempDir m_root;
+    host::HostWindow* m_window = nullptr;
+    std::unique_ptr<ImageManager> m_manager;
+};
+
+TEST_F(Manager, PathsAndKeys)
+{
+    ImageManager& m = makeManager(false, false);
+    EXPECT_EQ(m.imageSetPath("interface/logo", 0), key(kFull, "interface/logo"));
+    EXPECT_EQ(m.imageSetPath("/interface/logo", 1), key(kHalf, "interface/logo"));
+    EXPECT_EQ(m.upscalePath("a", 0), key(kHalf, "a"));
+    EXPECT_EQ(m.upscalePath("a", 1), "") << "its own upscale is above 1";
+    EXPECT_EQ(ImageManager::variantName("x/y", 1), "x/y");
+    EXPECT_EQ(ImageManager::variantName("x/y", 4), "x/y_4");
+    EXPECT_EQ(ImageManager::keyOf("a/b"), "/a/b");
+    EXPECT_EQ(ImageManager::keyOf("/a/b"), "/a/b");
+    EXPECT_EQ(m.directoryCount(), 2);
+    EXPECT_EQ(m.getDirectory(5).upscale, 0.0f) << "reading adds an empty record";
+    EXPECT_EQ(m.directoryCount(), 3);
+}
+
+TEST_F(Manager, ReferencesAndPurge)
+{
+    put(kFull, "a.png", rendertest::solid(8, 8, 0xff0000ffu));
+    ImageManager& m = makeManager(false, false);
+    ScalingImage* first = m.getImage("a");
+    ScalingImage* second = m.getImage("a");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(entry(kFull, "a")->references, 2u);
+    EXPECT_EQ(drawnPixel(first, 4, 4), 0xff0000ffu);
+
+    m.releaseImage("a");
+    m.releaseImage("a");
+    ASSERT_TRUE(entry(kFull, "a"));
+    EXPECT_EQ(entry(kFull, "a")->references, 0u) << "cached without references";
+    m.releaseImage("a");
+    EXPECT_EQ(entry(kFull, "a")->references, 0u);
+
+    EXPECT_TRUE(m.purgeUnused());
+    EXPECT_FALSE(entry(kFull, "a"));
+    EXPECT_FALSE(m.purgeUnused());
+}
+
+TEST_F(Manager, PurgeKeepsHeldImagesAndMisses)
+{
+    put(kFull, "held.png", rendertest::solid(4, 4, 0xff0000ffu));
+    ImageManager& m = makeManager(false, false);
+    ASSERT_NE(m.getImage("held"), nullptr);
+    EXPECT_EQ(m.getImage("missing"), nullptr);
+    EXPECT_FALSE(m.purgeUnused());
+    EXPECT_TRUE(entry(kFull, "held"));
+    ASSERT_TRUE(entry(kFull, "missing"));
+    EXPECT_EQ(entry(kFull, "missing")->state, State::Failed);
+}
+
+TEST_F(Manager, EmptyNameTouchesNothing)
+{
+    ImageManager& m = makeManager(false, false);
+    EXPECT_EQ(m.getImage(""), nullptr);
+    EXPECT_FALSE(entry(kFull, ""));
+    EXPECT_FALSE(m.findEntry(m.imageSetPath("", 0)));
+}
+
+TEST_F(Manager, FallbackSetIsDrawnScaledAndTheMissIsRemembered)
+{
+    put(kHalf, "small.png", rendertest::solid(20, 10, 0x00ff00ffu));
+    ImageManager& m = makeManager(false, false);
+    ScalingImage* image = m.getImage("small");
+    ASSERT_NE(image, nullptr);
+    EXPECT_FLOAT_EQ(image->getScale(), 2.0f);
+    EXPECT_FLOAT_EQ(image->getWidth(), 40.0f);
+    EXPECT_EQ(drawnPixel(image, 39, 19), 0x00ff00ffu) << "drawn at twice its pixel size";
+    EXPECT_EQ(drawnPixel(image, 40, 5), 0x000000ffu);
+    ASSERT_TRUE(entry(kFull, "small"));
+    EXPECT_EQ(entry(kFull, "small")->state, State::Failed);
+    EXPECT_EQ(entry(kHalf, "small")->references, 1u);
+
+    // The miss is not looked for again, even when the file turns up.
+    put(kFull, "small.png", rendertest::solid(40, 20, 0xff0000ffu));
+    EXPECT_EQ(m.getImage("small"), image);
+    EXPECT_EQ(entry(kHalf, "small")->references, 2u);
+
+    // Release finds the fallback entry past the remembered miss.
+    m.releaseImage("small");
+    EXPECT_EQ(entry(kHalf, "small")->references, 1u);
+}
+
+TEST_F(Manager, MissingEverywhereIsNull)
+{
+    ImageManager& m = makeManager(false, false);
+    EXPECT_EQ(m.getImage("nowhere"), nullptr);
+    EXPECT_EQ(entry(kFull, "nowhere")->state, State::Failed);
+    EXPECT_EQ(entry(kHalf, "nowhere")->state, State::Failed);
+}
+
+TEST_F(Manager, ReducedVariantIsUpscaled)
+{
+    put(kFull, "v_2.png", rendertest::solid(10, 10, 0x0000ffffu));
+    ImageManager& m = makeManager(false, false, false);
+    ScalingImage* image = m.getImage("v");
+    ASSERT_NE(image, nullptr);
+    EXPECT_FLOAT_EQ(image->getUpscale(), 2.0f);
+    EXPECT_FLOAT_EQ(image->getWidth(), 20.0f);
+    EXPECT_TRUE(entry(kFull, "v")) << "kept under the name, not the variant";
+
+    // The image's own file name is the variant, so a lost texture reloads the right file.
+    unsigned name = image->getTextureReference().getTextureData().textureID;
+    glDeleteTextures(1, &name);
+    image->draw(0, 0);
+    EXPECT_EQ(drawnPixel(image, 19, 19), 0x0000ffffu);
+}
+
+struct ShrinkCase {
+    const char* what;
+    const char* name;
+    bool halfSetHasIt;
+    float shrink;
+    std::uint32_t colour;
+};
+
+TEST_F(Manager, ShrinkPrefersTheHalfResolutionFile)
+{
+    const ShrinkCase cases[] = {
+        {"half set has it: its file, not shrunk", "sh", true, 1, 0x00ff00ffu},
+        {"no half set file: the full one halved", "sf", false, 2, 0xff0000ffu},
+    };
+    ImageManager& m = makeManager(false, false);
+    for (const auto& c : cases) {
+        put(kFull, std::string(c.name) + ".png", rendertest::solid(100, 60, 0xff0000ffu));
+        if (c.halfSetHasIt)
+            put(kHalf, std::string(c.name) + ".png", rendertest::solid(50, 30, 0x00ff00ffu));
+        m.setImageShrink(c.name, 2.0f);
+        ScalingImage* image = m.getImage(c.name);
+        ASSERT_NE(image, nullptr) << c.what;
+        EXPECT_EQ(image->getPixelWidth(), 50.0f) << c.what;
+        EXPECT_EQ(image->getShrink(), c.shrink) << c.what;
+        EXPECT_FLOAT_EQ(image->getScale(), 2.0f) << c.what;
+        EXPECT_FLOAT_EQ(image->getWidth(), 100.0f) << c.what;
+        EXPECT_EQ(drawnPixel(image, 10, 10), c.colour) << c.what;
+        EXPECT_TRUE(entry(kFull, c.name)) << c.what;
+    }
+}
+
+TEST_F(Manager, FirstShrinkFactorStays)
+{
+    put(kFull, "x.png", rendertest::solid(80, 40, 0xff0000ffu));
+    ImageManager& m = makeManager(false, false, false);
+    m.setImageShrink("x", 2.0f);
+    m.setImageShrink("x", 4.0f);
+    ScalingImage* image = m.getImage("x");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getPixelWidth(), 40.0f);
+}
+
+TEST_F(Manager, AspectChangeEmptiesTheDirectories)
+{
+    ImageManager& m = makeManager(false, false);
+    Event other("something_else", nullptr, nullptr);
+    EXPECT_FALSE(m.processEvent(&other));
+    EXPECT_EQ(m.directoryCount(), 2);
+    Event aspect("system_aspect_changing_event", nullptr, nullptr);
+    EXPECT_FALSE(m.processEvent(&aspect)) << "never consumed";
+    EXPECT_EQ(m.directoryCount(), 0);
+}
+
+TEST_F(Manager, ImageFromPathHasNoFallback)
+{
+    const fs::path file = m_root.path() / "downloads" / "banner.png";
+    rendertest::writePng(file, rendertest::solid(6, 6, 0xffff00ffu));
+    ImageManager& m = makeManager(false, false);
+    ScalingImage* image = m.getImageFromPath(file.string());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(drawnPixel(image, 3, 3), 0xffff00ffu);
+    EXPECT_EQ(m.findEntry(file.string())->references, 1u);
+    m.releaseImage(file.string(), true);
+    EXPECT_EQ(m.findEntry(file.string())->references, 0u);
+    EXPECT_EQ(m.getImageFromPath((m_root.path() / "nothing.png").string()), nullptr);
+    EXPECT_FALSE(entry(kHalf, "nothing.png"));
+}
+
+TEST_F(Manager, AsyncLoadIsPickedUpFromTheLoaderThread)
+{
+    put(kFull, "async.png", rendertest::quadrants(16, 16));
+    ImageManager& m = makeManager(true, true);
+    m.loadImageAsync("async", false);
+    ASSERT_TRUE(waitForState(kFull, "async", State::Loaded));
+    EXPECT_EQ(entry(kFull, "async")->references, 0u) << "a queued load holds no reference";
+
+    ScalingImage* image = m.getImage("async");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image, entry(kFull, "async")->image);
+    EXPECT_EQ(entry(kFull, "async")->references, 1u);
+    // The texture was made in the loader's context and draws in the main one.
+    EXPECT_EQ(drawnPixel(image, 3, 3), 0xff0000ffu);
+    EXPECT_EQ(drawnPixel(image, 12, 12), 0xffffffffu);
+}
+
+TEST_F(Manager, AsyncLoadWithoutContextLeavesTheTextureToTheMainThread)
+{
+    put(kFull, "half_done.png", rendertest::quadrants(16, 16));
+    ImageManager& m = makeManager(false, true);
+    m.loadImageAsync("half_done", false);
+    ASSERT_TRUE(waitForState(kFull, "half_done", State::PixelsLoaded));
+
+    ScalingImage* image = m.getImage("half_done");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(entry(kFull, "half_done")->state, State::Loaded);
+    EXPECT_EQ(entry(kFull, "half_done")->references, 1u);
+    EXPECT_EQ(drawnPixel(image, 12, 3), 0x00ff00ffu);
+}
+
+TEST_F(Manager, AsyncFallsBackToTheNextDirectory)
+{
+    put(kHalf, "later.png", rendertest::solid(4, 4, 0x00ff00ffu));
+    ImageManager& m = makeManager(false, false);
+    m.loadImageAsync("later", false);
+    EXPECT_TRUE(m.loaderThread().runOnce());
+    EXPECT_EQ(entry(kFull, "later")->state, State::Failed);
+    ASSERT_TRUE(entry(kHalf, "later"));
+    EXPECT_EQ(entry(kHalf, "later")->state, State::Loaded);
+    EXPECT_FLOAT_EQ(entry(kHalf, "later")->image->getScale(), 2.0f);
+    EXPECT_FALSE(m.loaderThread().runOnce());
+}
+
+TEST_F(Manager, SyncRequestWhileQueuedGetsTheOneImage)
+{
+    // Large enough that decoding takes a while on the loader thread.
+    rendertest::Picture big = rendertest::quadrants(1024, 1024);
+    put(kFull, "big.png", big);
+    ImageManager& m = makeManager(true, true);
+    glcalls::reset();
+    m.loadImageAsync("big", false);
+    ScalingImage* image = m.getImage("big");
+    ASSERT_NE(image, nullptr);
+    auto e = entry(kFull, "big");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->state, State::Loaded);
+    EXPECT_EQ(e->references, 1u);
+    EXPECT_EQ(e->image, image);
+    m.loaderThread().waitForThread(true);
+    EXPECT_EQ(glcalls::genTexturesCalls(), 1) << "loaded once, by whichever thread came first";
+    EXPECT_EQ(drawnPixel(image, 100, 100), 0xff0000ffu);
+}
+
+TEST_F(Manager, LoaderTakesTheNewestRequestFirst)
+{
+    for (const char* name : {"n1.png", "n2.png", "n3.png"})
+        put(kFull, name, rendertest::solid(2, 2, 0xffffffffu));
+    ImageManager& m = makeManager(false, false);
+    m.loadImageAsync("n1", false);
+    m.loadImageAsync("n2", false);
+    m.loadImageAsync("n3", false);
+    m.loadImageAsync("n4", false, true); // skipped
+    EXPECT_EQ(m.loaderThread().pendingRequests(), 3u);
+    ASSERT_TRUE(m.loaderThread().runOnce());
+    EXPECT_TRUE(entry(kFull, "n3"));
+    EXPECT_FALSE(entry(kFull, "n2"));
+    ASSERT_TRUE(m.loaderThread().runOnce());
+    EXPECT_TRUE(entry(kFull, "n2"));
+    EXPECT_FALSE(entry(kFull, "n1"));
+}
+
+// Regression: an out-of-memory answer on the loader thread was stored as a permanent miss,
+// so the picture fell back to the lower-resolution set for the rest of the run.
+TEST_F(Manager, LoaderOutOfMemoryIsNotRememberedAsAMiss)
+{
+    put(kFull, "oom.png", rendertest::solid(8, 8, 0xff0000ffu));
+    put(kHalf, "oom.png", rendertest::solid(4, 4, 0x00ff00ffu));
+    ImageManager& m = makeManager(false, false);
+    glcalls::injectOutOfMemory(1);
+    m.loadImageAsync("oom", false);
+    ASSERT_TRUE(m.loaderThread().runOnce());
+    EXPECT_FALSE(entry(kFull, "oom")) << "forgotten, not failed";
+    EXPECT_FALSE(entry(kHalf, "oom")) << "the fallback is not loaded instead";
+
+    ScalingImage* image = m.getImage("oom");
+    ASSERT_NE(image, nullptr);
+    EXPECT_FLOAT_EQ(image->getScale(), 1.0f) << "the full-resolution picture";
+    EXPECT_EQ(drawnPixel(image, 4, 4), 0xff0000ffu);
+}
+
+TEST_F(Manager, MainThreadOutOfMemoryPurgesAndRetries)
+{
+    put(kFull, "old.png", rendertest::solid(8, 8, 0xff0000ffu));
+    put(kFull, "new.png", rendertest::solid(8, 8, 0x00ff00ffu));
+    ImageManager& m = makeManager(false, false);
+    ASSERT_NE(m.getImage("old"), nullptr);
+    m.releaseImage("old");
+    glcalls::injectOutOfMemory(1);
+    ScalingImage* image = m.getImage("new");
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(entry(kFull, "old")) << "freed to make room";
+    EXPECT_EQ(drawnPixel(image, 4, 4), 0x00ff00ffu);
+}
+
+TEST_F(Manager, OutOfMemoryWithNothingToFreeIsNotRemembered)
+{
+    put(kFull, "tight.png", rendertest::solid(8, 8, 0xff0000ffu));
+    ImageManager& m = makeManager(false, false, false);
+    glcalls::injectOutOfMemory(1);
+    EXPECT_EQ(m.getImage("tight"), nullptr);
+    EXPECT_FALSE(entry(kFull, "tight"));
+    EXPECT_NE(m.getImage("tight"), nullptr) << "tried again once memory is back";
+}
+
+// Regression: a texture name that could never be made retried the creation for ever.
+TEST_F(Manager, TextureCreationRetryIsBounded)
+{
+    put(kFull, "noname.png", rendertest::solid(8, 8, 0xff0000ffu));
+    ImageManager& m = makeManager(false, false, false);
+    glcalls::injectNoTextureName(-1);
+    glcalls::reset();
+    EXPECT_EQ(m.getImage("noname"), nullptr);
+    EXPECT_EQ(glcalls::genTexturesCalls(), 4);
+    glcalls::clearInjections();
+    EXPECT_NE(m.getImage("noname"), nullptr);
+}
+
+TEST_F(Manager, PixelsLoadedEntryThatCannotGetATextureIsDropped)
+{
+    put(kFull, "stuck.png", rendertest::solid(8, 8, 0xff0000ffu));
+    ImageManager& m = makeManager(false, false, false);
+    glcalls::injectNoTextureName(1);
+    m.loadImageAsync("stuck", false);
+    ASSERT_TRUE(m.loaderThread().runOnce());
+    ASSERT_EQ(entry(kFull, "stuck")->state, State::PixelsLoaded);
+    glcalls::injectNoTextureName(1);
+    EXPECT_EQ(m.getImage("stuck"), nullptr);
+    EXPECT_FALSE(entry(kFull, "stuck"));
+    EXPECT_NE(m.getImage("stuck"), nullptr);
+}
+
+// Regression: the loader thread read the directory and shrink tables while the main thread
+// changed them. Run under the sanitizers, a race shows as a report or a crash.
+TEST_F(Manager, TablesChangeWhileTheLoaderRuns)
+{
+    for (int i = 0; i < 8; ++i)
+        put(kFull, "t" + std::to_string(i) + ".png", rendertest::solid(2, 2, 0xffffffffu));
+    ImageManager& m = makeManager(false, true);
+    for (int round = 0; round < 200; ++round) {
+        m.loadImageAsync("t" + std::to_string(round % 8), false);
+        m.setImageShrink("s" + std::to_string(round), 1.0f);
+        m.setDirectory({kFull, 1.0f}, 0);
+        m.setDirectory({"extra" + std::to_string(round), 1.0f}, 2 + round % 3);
+        if (round % 50 == 0) {
+            Event aspect("system_aspect_changing_event", nullptr, nullptr);
+            m.processEvent(&aspect);
+            m.setDirectory({kFull, 1.0f}, 0);
+        }
+    }
+    while (m.loaderThread().pendingRequests() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m.loaderThread().waitForThread(true);
+    EXPECT_TRUE(entry(kFull, "t0"));
+}
+
+} // namespace
+
+namespace {
+
+// The bundled image sets: every picture of the full set loads from it, the half set has
+// the same pictures at half size, and the menu background comes from its reduced variant.
+TEST_F(Manager, BundledPicturesLoad)
+{
+    const fs::path resources = testsupport::resourcesDir();
+    m_manager = std::make_unique<ImageManager>(nullptr, false);
+    m_manager->setResourceFolder(resources.string());
+    m_manager->setDirectory({kFull, 1.0f}, 0);
+    m_manager->setDirectory({kHalf, 2.0f}, 1);
+    const fs::path full = resources / "resolution" / kFull;
+    int pictures = 0;
+    for (const auto& file : fs::recursive_directory_iterator(full)) {
+        if (file.path().extension() != ".png" || file.path().stem().string().ends_with("_2"))
+            continue;
+        const std::string name = fs::relative(file.path(), full).replace_extension().string();
+        ScalingImage* image = m_manager->getImage(name);
+        ASSERT_NE(image, nullptr) << name;
+        EXPECT_FLOAT_EQ(image->getScale(), 1.0f) << name;
+        ofImage half;
+        ASSERT_EQ(half.loadImage(m_manager->imageSetPath(name, 1), false), OF_LOAD_OK) << name;
+        EXPECT_NEAR(half.getWidth() * 2, image->getPixelWidth(), 1.0f) << name;
+        ++pictures;
+    }
+    EXPECT_GE(pictures, 10);
+
+    ScalingImage* background = m_manager->getImage("backgrounds/menu");
+    ASSERT_NE(background, nullptr);
+    EXPECT_FLOAT_EQ(background->getUpscale(), 2.0f);
+    EXPECT_FLOAT_EQ(background->getWidth(), 1024.0f);
+    EXPECT_FLOAT_EQ(background->getHeight(), 768.0f);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "RenderTestSupport.h"
+#include "render/image/PvrFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+pvr::Header headerOf(const std::string& bytes)
+{
+    std::array<std::uint8_t, pvr::kHeaderSize> raw{};
+    std::memcpy(raw.data(), bytes.data(), raw.size());
+    return pvr::readHeader(raw);
+}
+
+TEST(PvrFile, ReadsTheLegacyHeader)
+{
+    const std::string bytes = rendertest::pvrBytes(0x19, 256, 128, 4, std::string(16384, 'x'), 0x10000);
+    const pvr::Header h = headerOf(bytes);
+    EXPECT_EQ(h.headerLength, 52u);
+    EXPECT_EQ(h.width, 256u);
+    EXPECT_EQ(h.height, 128u);
+    EXPECT_EQ(h.pixelFormat(), 0x19u);
+    EXPECT_EQ(h.flags & 0x10000u, 0x10000u);
+    EXPECT_EQ(h.dataLength, 16384u);
+    EXPECT_EQ(h.bitsPerPixel, 4u);
+    EXPECT_EQ(h.surfaceCount, 1u);
+}
+
+TEST(PvrFile, RecognitionNeedsFiftyTwoBytesAndTheTag)
+{
+    std::vector<std::uint8_t> bytes(52, 0);
+    std::memcpy(bytes.data() + 44, "PVR!", 4);
+    EXPECT_TRUE(pvr::looksLikePvr(bytes));
+    EXPECT_FALSE(pvr::looksLikePvr(std::span(bytes).first(51)));
+    bytes[44] = 'X';
+    EXPECT_FALSE(pvr::looksLikePvr(bytes));
+}
+
+struct SizeCase {
+    std::uint32_t format;
+    int w, h;
+    std::size_t bytes;
+};
+
+TEST(PvrFile, PvrtcLevelSizes)
+{
+    const SizeCase cases[] = {
+        {0x19, 256, 256, 32768}, {0x18, 16, 4, 32}, {0x19, 4, 4, 32}, {0x18, 256, 256, 16384}, {0x19, 8, 8, 32},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pvr::pvrtcLevelSize(c.format, c.w, c.h), c.bytes) << c.format << " " << c.w << "x" << c.h;
+}
+
+struct HeaderCase {
+    const char* what;
+    std::string bytes;
+    bool accepted;
+    std::size_t dataSize;
+};
+
+TEST(PvrFile, HeaderChecks)
+{
+    auto withField = [](std::string bytes, int offset, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+        return bytes;
+    };
+    const std::string good4 = rendertest::pvrBytes(0x19, 256, 256, 4, std::string(32768, 'p'));
+    const std::string good2 = rendertest::pvrBytes(0x18, 16, 4, 2, std::string(32, 'p'));
+    const std::string rgba = rendertest::pvrBytes(0x12, 4, 2, 32, std::string(32, 'p'));
+    const HeaderCase cases[] = {
+        {"pvrtc 4 bpp", good4, true, 32768},
+        {"pvrtc 2 bpp small", good2, true, 32},
+        {"rgba8888", rgba, true, 32},
+        {"bad tag", withField(good4, 44, 0x21525651), false, 0},
+        {"header length 44", withField(good4, 0, 44), false, 0},
+        {"bpp does not match pvrtc4", withField(good4, 24, 2), false, 0},
+        {"bpp does not match rgba8888", withField(rgba, 24, 16), false, 0},
+        {"unknown format", withField(good4, 16, 0x7f), false, 0},
+        {"zero width", withField(good4, 8, 0), false, 0},
+        {"huge width", withField(good4, 8, 0x40000000), false, 0},
+        {"huge height", withField(good4, 4, 5000), false, 0},
+        {"data length zero", withField(good4, 20, 0), false, 0},
+        {"data length short", withField(good4, 20, 100), false, 0},
+        {"file shorter than the level", good4.substr(0, good4.size() - 1), false, 0},
+        {"twiddled plain data", withField(rgba, 16, 0x212), false, 0},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto info = pvr::checkHeader(headerOf(c.bytes), c.bytes.size(), error);
+        EXPECT_EQ(info.has_value(), c.accepted) << c.what << ": " << error;
+        if (info) {
+            EXPECT_EQ(info->dataSize, c.dataSize) << c.what;
+            EXPECT_EQ(info->dataOffset, 52u);
+        } else {
+            EXPECT_FALSE(error.empty()) << c.what;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "support/FakeDevice.h"
+
+#include "support/TestPaths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace testsupport {
+
+namespace {
+
+std::string withSlash(const std::string& folder)
+{
+    return !folder.empty() && folder.back() != '/' ? folder + "/" : folder;
+}
+
+} // namespace
+
+FakeDevice::FakeDevice() = default;
+FakeDevice::~FakeDevice() = default;
+
+FakeDevice& FakeDevice::install()
+{
+    auto* device = new FakeDevice();
+    Device::setInstance(device);
+    return *device;
+}
+
+void FakeDevice::addFilesFrom(const std::filesystem::path& folder, const std::string& prefix)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            const auto relative = std::filesystem::relative(entry.path(), folder).generic_string();
+            m_files[withSlash(prefix) + relative] = readFileBytes(entry.path());
+        }
+    }
+}
+
+int FakeDevice::readCount(const std::string& path) const
+{
+    const auto it = m_readCounts.find(path);
+    return it != m_readCounts.end() ? it->second : 0;
+}
+
+bool FakeDevice::readFile(const std::string& path, std::string& out)
+{
+    ++m_readCounts[path];
+    const auto it = m_files.find(path);
+    if (it == m_files.end()) {
+        out.clear();
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
+bool FakeDevice::writeFile(const std::string& path, const std::string& data)
+{
+    if (writesFail) {
+        return false;
+    }
+    m_files[path] = data;
+    return true;
+}
+
+bool FakeDevice::listDirectory(const std::string& path, std::vector<DirectoryEntry>& out)
+{
+    const std::string prefix = withSlash(path);
+    std::set<std::string> folders;
+    std::vector<DirectoryEntry> entries;
+    bool found = false;
+    for (const auto& [file, content] : m_files) {
+        if (file.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        found = true;
+        const std::string rest = file.substr(prefix.size());
+        const auto slash = rest.find('/');
+        if (slash == std::string::npos) {
+            entries.push_back({path, rest, 0});
+        } else if (folders.insert(rest.substr(0, slash)).second) {
+            entries.push_back({path, rest.substr(0, slash), 1});
+        }
+    }
+    if (listInReverse) {
+        out.insert(out.end(), entries.rbegin(), entries.rend());
+    } else {
+        out.insert(out.end(), entries.begin(), entries.end());
+    }
+    return found;
+}
+
+bool FakeDevice::removeDirectory(const std::string& path)
+{
+    const std::string prefix = withSlash(path);
+    bool removed = false;
+    for (auto it = m_files.begin(); it != m_files.end();) {
+        if (it->first.compare(0, prefix.size(), prefix) == 0) {
+            it = m_files.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+void FakeDevice::requestProducts(std::vector<InAppItem>& items, ZMutex*, ProductsReadyCallback callback)
+{
+    items.clear();
+    if (callback) {
+        callback();
+    }
+}
+
+void FakeDevice::restorePurchases(std::vector<InAppPurchase>&, ZMutex*, RestoreCallback callback)
+{
+    if (callback) {
+        callback(false);
+    }
+}
+
+// Core tests never draw. The buffer class lives in the render library, which the core tests
+// do not link, so not even an empty pointer of it can be returned here.
+std::unique_ptr<OGLVertexBuffer> FakeDevice::createVertexBuffer(unsigned)
+{
+    std::fprintf(stderr, "FakeDevice::createVertexBuffer: the fake device makes no vertex buffers\n");
+    std::abort();
+}
+
+} // namespace testsupport

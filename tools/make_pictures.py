@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""Draws the game's first pictures from scratch and writes them into resources/.
+
+Two image sets of the same aspect: "1024x768" (the full set) and "512x384" (half size,
+the full set's fallback, enlarged twice when used). Every picture is our own drawing:
+shapes, gradients and block letters. Standard library only; the output is the same on
+every run.
+
+    python3 tools/make_pictures.py [resources folder]
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+FULL = "1024x768"
+HALF = "512x384"
+
+# ---------------------------------------------------------------- PNG writing
+
+
+def png_bytes(width, height, pixels):
+    """pixels: a bytearray of RGBA rows, top first."""
+    raw = bytearray()
+    stride = width * 4
+    previous = bytearray(stride)
+    for y in range(height):
+        row = pixels[y * stride:(y + 1) * stride]
+        # Filter "up" packs smooth gradients well; filter "none" for the first row.
+        if y == 0:
+            raw.append(0)
+            raw += row
+        else:
+            raw.append(2)
+            raw += bytes((row[i] - previous[i]) & 0xFF for i in range(stride))
+        previous = row
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+# ---------------------------------------------------------------- drawing
+
+
+class Canvas:
+    """RGBA floats in 0-1, drawn with coverage-based antialiasing."""
+
+    def __init__(self, width, height):
+        self.width = width
+        self.height = height
+        self.data = [[0.0, 0.0, 0.0, 0.0] for _ in range(width * height)]
+
+    def blend(self, x, y, colour, coverage):
+        if coverage <= 0 or not (0 <= x < self.width and 0 <= y < self.height):
+            return
+        r, g, b, a = colour
+        a *= min(coverage, 1.0)
+        d = self.data[y * self.width + x]
+        out_a = a + d[3] * (1 - a)
+        if out_a <= 0:
+            return
+        for i, c in enumerate((r, g, b)):
+            d[i] = (c * a + d[i] * d[3] * (1 - a)) / out_a
+        d[3] = out_a
+
+    def shape(self, inside, colour, box=None, samples=4):
+        """Fills where inside(x, y) holds, x and y in pixels; samples² points per pixel."""
+        x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
+        x0, y0 = max(0, int(x0)), max(0, int(y0))
+        x1, y1 = min(self.width, int(math.ceil(x1))), min(self.height, int(math.ceil(y1)))
+        step = 1.0 / samples
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                hits = 0
+                for sy in range(samples):
+                    for sx in range(samples):
+                        if inside(x + (sx + 0.5) * step, y + (sy + 0.5) * step):
+                            hits += 1
+                if hits:
+                    c = colour(x + 0.5, y + 0.5) if callable(colour) else colour
+                    self.blend(x, y, c, hits / (samples * samples))
+
+    def to_bytes(self):
+        out = bytearray()
+        for r, g, b, a in self.data:
+            out += bytes(int(round(max(0.0, min(1.0, v)) * 255)) for v in (r, g, b, a))
+        return out
+
+
+def hex_colour(value, alpha=1.0):
+    return ((value >> 16 & 0xFF) / 255, (value >> 8 & 0xFF) / 255, (value & 0xFF) / 255, alpha)
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(4))
+
+
+def rounded_rect(x0, y0, x1, y1, radius):
+    def inside(x, y):
+        cx = min(max(x, x0 + radius), x1 - radius)
+        cy = min(max(y, y0 + radius), y1 - radius)
+        return x0 <= x <= x1 and y0 <= y <= y1 and (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+    return inside
+
+
+def ring(cx, cy, outer, inner):
+    def inside(x, y):
+        d = (x - cx) ** 2 + (y - cy) ** 2
+        return inner * inner <= d <= outer * outer
+    return inside
+
+
+def polygon(points):
+    def inside(x, y):
+        hit = False
+        n = len(points)
+        for i in range(n):
+            (xa, ya), (xb, yb) = points[i], points[(i + 1) % n]
+            if (ya > y) != (yb > y) and x < (xb - xa) * (y - ya) / (yb - ya) + xa:
+                hit = not hit
+        return hit
+    return inside
+
+
+def star_points(cx, cy, outer, inner, count=5):
+    points = []
+    for i in range(count * 2):
+        radius = outer if i % 2 == 0 else inner
+        angle = -math.pi / 2 + i * math.pi / count
+        points.append((cx + radius * math.cos(angle), cy + radius * math.sin(angle)))
+    return points
+
+
+# Block letters, 5 wide and 7 high.
+GLYPHS = {
+    "V": ["10001", "10001", "10001", "10001", "01010", "01010", "00100"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "11011", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+}
+
+
+def text(canvas, letters, x, y, cell, colour):
+    """Block letters with rounded cells, cell pixels per dot."""
+    for index, letter in enumerate(letters):
+        rows = GLYPHS[letter]
+        for ry, row in enumerate(rows):
+            for rx, bit in enumerate(row):
+                if bit == "1":
+                    left = x + (index * 6 + rx) * cell
+                    top = y + ry * cell
+                    canvas.shape(rounded_rect(left, top, left + cell, top + cell, cell * 0.3), colour,
+                                 (left, top, left + cell, top + cell))
+
+
+def text_width(letters, cell):
+    return (len(letters) * 6 - 1) * cell
+
+
+# ---------------------------------------------------------------- the pictures
+# Each takes the scale s (1 for the full set, 0.5 for the half set) and returns a canvas.
+
+
+def logo(s):
+    w, h = int(320 * s), int(160 * s)
+    c = Canvas(w, h)
+    top, bottom = hex_colour(0x3B6FD8), hex_colour(0x1E2E7A)
+    c.shape(rounded_rect(0, 0, w, h, 24 * s), lambda x, y: mix(top, bottom, y / h))
+    cell = 14 * s
+    tw = text_width("VY", cell)
+    text(c, "VY", (w - tw) / 2, (h - 7 * cell) / 2, cell, hex_colour(0xFFD34A))
+    return c
+
+
+def waiting(s):
+    size = int(96 * s)
+    c = Canvas(size, size)
+    centre = size / 2
+    for i in range(12):
+        angle = i * math.pi / 6
+        fade = 0.25 + 0.75 * i / 11
+        x = centre + math.cos(angle) * size * 0.36
+        y = centre + math.sin(angle) * size * 0.36
+        r = size * 0.075
+        c.shape(lambda px, py, x=x, y=y, r=r: (px - x) ** 2 + (py - y) ** 2 <= r * r,
+                hex_colour(0xFFFFFF, fade), (x - r - 1, y - r - 1, x + r + 1, y + r + 1))
+    return c
+
+
+def new_element(s):
+    size = int(96 * s)
+    c = Canvas(size, size)
+    c.shape(polygon(star_points(size / 2, size / 2, size * 0.48, size * 0.3, 12)), hex_colour(0xE8412C))
+    cell = 3.4 * s
+    tw = text_width("NEW", cell)
+    text(c, "NEW", (size - tw) / 2, (size - 7 * cell) / 2, cell, hex_colour(0xFFFFFF))
+    return c
+
+
+def group_select(s):
+    size = int(128 * s)
+    c = Canvas(size, size)
+    outer = rounded_rect(0, 0, size, size, 20 * s)
+    inner = rounded_rect(8 * s, 8 * s, size - 8 * s, size - 8 * s, 14 * s)
+    c.shape(lambda x, y: outer(x, y) and not inner(x, y), hex_colour(0xFFC21A))
+    return c
+
+
+def scroller(s):
+    w, h = max(2, int(12 * s)), int(64 * s)
+    c = Canvas(w, h)
+    c.shape(rounded_rect(0, 0, w, h, w / 2), hex_colour(0xFFFFFF, 0.7))
+    return c
+
+
+def arrow(s, up):
+    w, h = int(48 * s), int(32 * s)
+    c = Canvas(w, h)
+    tip, base = (1 * s, h - 1 * s) if up else (h - 1 * s, 1 * s)
+    c.shape(polygon([(w / 2, tip), (w - 2 * s, base), (2 * s, base)]), hex_colour(0x7AD14B))
+    return c
+
+
+def semiblack(s):
+    size = int(4 * s)
+    c = Canvas(size, size)
+    c.shape(lambda x, y: True, (0, 0, 0, 0.6))
+    return c
+
+
+def substrate(s):
+    size = int(128 * s)
+    c = Canvas(size, size)
+    centre = size / 2
+    light, dark = hex_colour(0xF4EBD0), hex_colour(0xB59E6A)
+
+    def shade(x, y):
+        return mix(light, dark, min(1.0, math.hypot(x - centre * 0.8, y - centre * 0.8) / size))
+    c.shape(lambda x, y: (x - centre) ** 2 + (y - centre) ** 2 <= (size * 0.47) ** 2, shade)
+    return c
+
+
+def border(s, colour, width, alpha=1.0):
+    size = int(128 * s)
+    c = Canvas(size, size)
+    c.shape(ring(size / 2, size / 2, size * 0.48, size * 0.48 - width * s), hex_colour(colour, alpha))
+    return c
+
+
+def lightning(s):
+    w, h = int(64 * s), int(96 * s)
+    c = Canvas(w, h)
+    bolt = [(0.62, 0.0), (0.12, 0.55), (0.45, 0.55), (0.30, 1.0), (0.88, 0.38), (0.55, 0.38), (0.78, 0.0)]
+    c.shape(polygon([(x * w, y * h) for x, y in bolt]), hex_colour(0xFFE14D))
+    return c
+
+
+def loading_bar(s):
+    w, h = int(400 * s), int(24 * s)
+    c = Canvas(w, h)
+    left, right = hex_colour(0x49C1F2), hex_colour(0x2A6FD6)
+    c.shape(rounded_rect(0, 0, w, h, h / 2), lambda x, y: mix(left, right, x / w))
+    return c
+
+
+def loading_star(s):
+    size = int(64 * s)
+    c = Canvas(size, size)
+    c.shape(polygon(star_points(size / 2, size / 2 + size * 0.04, size * 0.48, size * 0.2)), hex_colour(0xFFD34A))
+    return c
+
+
+def menu_background(s):
+    w, h = int(1024 * s), int(768 * s)
+    top, bottom = hex_colour(0x10204A), hex_colour(0x3A1A5C)
+    data = bytearray()
+    for y in range(h):
+        r, g, b, a = mix(top, bottom, y / (h - 1))
+        data += bytes((int(r * 255), int(g * 255), int(b * 255), 255)) * w
+    return w, h, data
+
+
+PICTURES = {
+    "interface/logo.png": logo,
+    "interface/waiting.png": waiting,
+    "interface/new_element.png": new_element,
+    "interface/group_select.png": group_select,
+    "interface/scroller.png": scroller,
+    "interface/arrow_shop_up.png": lambda s: arrow(s, True),
+    "interface/arrow_shop_down.png": lambda s: arrow(s, False),
+    "message_box/semiblack.png": semiblack,
+    "elements/substrate.png": substrate,
+    "elements/border_gray.png": lambda s: border(s, 0x9A9A9A, 6),
+    "elements/border_solid.png": lambda s: border(s, 0xFFFFFF, 6),
+    "elements/border_select.png": lambda s: border(s, 0x6FE34B, 8),
+    "elements/border_orange.png": lambda s: border(s, 0xFF9A1F, 6),
+    "elements/border_shadow.png": lambda s: border(s, 0x000000, 10, 0.35),
+    "shop/lightning.png": lightning,
+    "loading_bar.png": loading_bar,
+    "loading_star.png": loading_star,
+}
+
+FALLBACK_XML = """<?xml version="1.0" encoding="UTF-8"?>
+<Fallback>
+\t<Resolution value="512x384" upscale="2"/>
+</Fallback>
+"""
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
+    sets = {FULL: 1.0, HALF: 0.5}
+    for folder, scale in sets.items():
+        base = os.path.join(root, "resolution", folder)
+        for name, draw in PICTURES.items():
+            canvas = draw(scale)
+            write(os.path.join(base, name), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+    # The menu background is soft enough to ship at half size only: the full set carries it
+    # as the reduced variant "_2", drawn twice as large.
+    w, h, data = menu_background(0.5)
+    write(os.path.join(root, "resolution", FULL, "backgrounds", "menu_2.png"), png_bytes(w, h, data))
+    write(os.path.join(root, "resolution", HALF, "backgrounds", "menu.png"), png_bytes(w, h, data))
+    write(os.path.join(root, "resolution", FULL, "fallback.xml"), FALLBACK_XML.encode())
+
+
+if __name__ == "__main__":
+    main()
