@@ -1,7 +1,10 @@
+#include "linux/HostDevice.h"
 #include "linux/HostOptions.h"
 #include "linux/HostShell.h"
+#include "linux/HostWindow.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,5 +18,12 @@ int main(int argc, char** argv)
         return 2;
     }
     host::applyDefaultFolders(*options, VY_BUILTIN_RESOURCES);
-    return host::runHostShell(*options, {});
+
+    auto& device = host::HostDevice::install({options->resourcesDir, options->documentsDir, options->cacheDir});
+    device.setExitHandler([](int code) { std::exit(code); });
+
+    host::FrameHooks hooks;
+    hooks.setup = [&device](host::HostWindow& window) { device.setScreenSize(window.width(), window.height()); };
+    hooks.update = [&device](double) { device.processEvents(); };
+    return host::runHostShell(*options, hooks);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 // Runs the real game binary headless and checks the frame it wrote.
@@ -15,6 +16,9 @@ TEST(GameBinary, HeadlessRunWritesScreenshotOfTheFrame)
                                 + "' --headless --frames 60 --size 320x240 --documents '" + dir.str() + "/docs'"
                                 + " --cache '" + dir.str() + "/cache' --screenshot '" + shot + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    // The host device ran: it made the player's identity in the documents folder.
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "docs" / "device_uuid.dat"));
 
     host::Pixels pixels;
     ASSERT_TRUE(host::readPng(shot, pixels));
