@@ -22,7 +22,9 @@ bool acquireVideo(bool headless)
     }
     // One reference is kept for the whole process: quitting video unloads the GL driver,
     // and a process makes its windows again and again only in tests.
-    static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // The GL library is kept loaded too: SDL unloads it with the last GL window, and the
+    // driver would be loaded again (and its memory lost to leak reports) for the next one.
+    static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
     (void)kept;
     return true;
 }
