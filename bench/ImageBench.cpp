@@ -154,7 +154,8 @@ BENCHMARK(BM_PictureSetPreloaded)
     ->Arg(static_cast<int>(Mode::LoaderThread))
     ->Arg(static_cast<int>(Mode::LoaderWithoutContext))
     ->ArgName("mode(1=loader,2=loader_no_context)")
-    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40) // the untimed preparation dwarfs the timed part
+    ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
 // Files of one 512 × 512 picture with soft shapes, in every format the loaders read.

@@ -38,7 +38,9 @@ std::uint8_t expand(unsigned value, unsigned bits)
 // One texel of an uncompressed format as R, G, B, A.
 void decodeTexel(std::uint32_t format, const std::uint8_t* p, std::uint8_t* rgba)
 {
-    const unsigned v16 = static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8;
+    const int bytes = pvr::formatBitsPerPixel(format) / 8;
+    // Only the 16-bit formats read a second byte: a texel never reaches past its own size.
+    const unsigned v16 = bytes == 2 ? (static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8) : 0u;
     switch (format) {
     case pvr::kFormatRgba4444:
         rgba[0] = expand(v16 >> 12 & 0xf, 4);

@@ -1,0 +1,195 @@
+// Answering a pair through Game (the look-up the play screens make for every
+// combination), on the shipped content and on a generated large episode of 5,000
+// elements and 20,000 reactions; also building the table of reactions on offer and the
+// whole road of one combination. Files are served from memory.
+
+#include "game/Game.h"
+#include "game/GamePackages.h"
+#include "game/LogicEpisode.h"
+
+#include "core/Device.h"
+#include "support/FakeDevice.h"
+#include "support/TestPaths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::FakeDevice;
+
+constexpr int kElements = 5000;
+constexpr int kReactions = 20000;
+
+std::string substance(int index)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "S%04d", index % kElements);
+    return name;
+}
+
+// Reaction i joins a = i mod 5000 with a + 1 + 7k (k = i div 5000), so every pair is
+// distinct; every fifth result is guarded by a qualifier on one of its sources.
+void installLargeEpisode(FakeDevice& device)
+{
+    std::string elements = "<Elements>";
+    for (int i = 0; i < kElements; ++i)
+        elements += "<Element group=\"G" + std::to_string(i / 40) + "\">" + substance(i) + "</Element>";
+    elements += "</Elements>";
+    std::string csv;
+    for (int i = 0; i < kReactions; ++i) {
+        const int a = i % kElements;
+        const int k = i / kElements;
+        csv += substance(a) + "," + substance(a + 1 + 7 * k) + "," + substance(a * 13 + k);
+        if (i % 5 == 0)
+            csv += "(-+ " + substance(a) + ")";
+        csv += "\n";
+    }
+    std::string start;
+    for (int i = 0; i < kElements; i += 2)
+        start += "<Element>" + substance(i) + "</Element>";
+    device.setFile("large/elements.xml", elements);
+    device.setFile("large/reactions.csv", csv);
+    device.setFile("large/episode.xml", "<Episode><Elements>elements.xml</Elements>"
+                                        "<Reactions type=\"csv\">reactions.csv</Reactions><Start>" +
+                                            start + "</Start><Save>large.xml</Save></Episode>");
+}
+
+// A game in play: its definition and the game after a fresh start.
+struct Played {
+    std::unique_ptr<GamePackages> packages;
+    std::unique_ptr<LogicEpisode> episode;
+    std::unique_ptr<Game> game;
+    std::vector<ReactionSource> hits;   // pairs on offer, sources in reversed order
+    std::vector<ReactionSource> misses; // pairs without a reaction
+};
+
+void collectPairs(Played& played)
+{
+    Game& game = *played.game;
+    std::vector<std::string> names;
+    for (const auto& [name, record] : game.getVisibleElements())
+        names.push_back(name);
+    for (const LogicReactionInfo& reaction : game.getReactionTable()) {
+        const auto& sources = reaction.getSources().names();
+        played.hits.emplace_back(sources.back(), sources.front());
+    }
+    std::mt19937 random(5);
+    std::shuffle(played.hits.begin(), played.hits.end(), random);
+    std::uniform_int_distribution<std::size_t> pick(0, names.size() - 1);
+    while (played.misses.size() < played.hits.size()) {
+        ReactionSource pair(names[pick(random)], names[pick(random)]);
+        if (game.findReactionResult(pair).isEmpty())
+            played.misses.push_back(pair);
+    }
+}
+
+Played& contentGame()
+{
+    static Played played = [] {
+        Played p;
+        FakeDevice& device = FakeDevice::install();
+        device.addFilesFrom(testsupport::resourcesDir() / "data", "data");
+        p.packages = std::make_unique<GamePackages>();
+        p.packages->load(kGameFilePath);
+        p.game = std::make_unique<Game>();
+        p.game->init(p.packages->findEpisode(p.packages->getMainGameName()));
+        p.game->reset(Game::kResetLoad);
+        collectPairs(p);
+        return p;
+    }();
+    return played;
+}
+
+Played& largeGame()
+{
+    static Played played = [] {
+        Played p;
+        FakeDevice& device = FakeDevice::install();
+        installLargeEpisode(device);
+        p.episode = std::make_unique<LogicEpisode>("large");
+        p.episode->load("large/episode.xml");
+        p.game = std::make_unique<Game>();
+        p.game->init(p.episode.get());
+        p.game->reset(Game::kResetLoad);
+        collectPairs(p);
+        return p;
+    }();
+    return played;
+}
+
+void lookUp(benchmark::State& state, Played& played, const std::vector<ReactionSource>& pairs)
+{
+    std::size_t i = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const ReactionResult& result = played.game->findReactionResult(pairs[i]);
+        found += result.size();
+        benchmark::DoNotOptimize(found);
+        if (++i == pairs.size())
+            i = 0;
+    }
+    state.counters["table"] = static_cast<double>(played.game->getReactionTable().size());
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ContentPairOnOffer(benchmark::State& state)
+{
+    Played& played = contentGame();
+    lookUp(state, played, played.hits);
+}
+BENCHMARK(BM_ContentPairOnOffer);
+
+void BM_ContentPairWithoutReaction(benchmark::State& state)
+{
+    Played& played = contentGame();
+    lookUp(state, played, played.misses);
+}
+BENCHMARK(BM_ContentPairWithoutReaction);
+
+void BM_LargePairOnOffer(benchmark::State& state)
+{
+    Played& played = largeGame();
+    lookUp(state, played, played.hits);
+}
+BENCHMARK(BM_LargePairOnOffer);
+
+void BM_LargePairWithoutReaction(benchmark::State& state)
+{
+    Played& played = largeGame();
+    lookUp(state, played, played.misses);
+}
+BENCHMARK(BM_LargePairWithoutReaction);
+
+// Rebuilding the table on offer and the pair flags, as every reaction and reset does.
+void BM_LargeUpdatePairFlags(benchmark::State& state)
+{
+    Played& played = largeGame();
+    for (auto _ : state)
+        played.game->updatePairFlags();
+    state.counters["table"] = static_cast<double>(played.game->getReactionTable().size());
+}
+BENCHMARK(BM_LargeUpdatePairFlags)->Unit(benchmark::kMillisecond);
+
+// The whole road of one combination: look-up, records, opening, event, pair flags.
+void BM_ContentTryReaction(benchmark::State& state)
+{
+    Played& played = contentGame();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        played.game->tryReaction(played.hits[i]);
+        if (++i == played.hits.size())
+            i = 0;
+    }
+}
+BENCHMARK(BM_ContentTryReaction)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

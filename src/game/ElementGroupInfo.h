@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// One group of an episode's elements.
+struct ElementGroupInfo {
+    std::string name;
+    // Every element of the group is adult.
+    bool adultOnly = false;
+};

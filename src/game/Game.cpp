@@ -1,0 +1,530 @@
+#include "game/Game.h"
+
+#include "core/Application.h"
+#include "core/CommandBinding.h"
+#include "core/Config.h"
+#include "core/Device.h"
+#include "core/EventBus.h"
+#include "core/EventNames.h"
+#include "core/KeyValueMap.h"
+#include "game/GameServices.h"
+#include "game/LogicEpisode.h"
+
+#include <algorithm>
+
+Game::Game() = default;
+
+Game::~Game() = default;
+
+void Game::init(LogicEpisode* episode)
+{
+    m_episode = episode;
+    m_elements.clear();
+    m_openedElements.clear();
+    m_openedGroups.clear();
+    invalidateVisibleViews();
+    m_activeTable.clear();
+    m_resolvedReactions.clear();
+    m_reactionsResolved = false;
+    if (m_episode == nullptr)
+        return;
+    for (const auto& [name, definition] : m_episode->getElementList().getElements())
+        m_elements.emplace(name, std::make_unique<ElementInfo>(definition));
+}
+
+std::string Game::getGameType() const
+{
+    return m_episode != nullptr ? m_episode->getGameType() : std::string();
+}
+
+bool Game::isMainGame() const
+{
+    return m_episode != nullptr && m_episode->getGameType() == "main";
+}
+
+void Game::dispatchGameEvent(const char* name, void* param)
+{
+    dispatchNamedEvent(name, static_cast<void*>(this), param);
+}
+
+// ---- views
+
+Game::ElementInfo* Game::findElement(const std::string& name) const
+{
+    auto it = m_elements.find(name);
+    return it != m_elements.end() ? it->second.get() : nullptr;
+}
+
+bool Game::isVisible(const ElementInfo& record) const
+{
+    return !(m_hideAdult && record.isAdult());
+}
+
+void Game::invalidateVisibleViews()
+{
+    m_visibleValid = false;
+    m_visibleElements.clear();
+    m_visibleGroups.clear();
+    m_visibleByGroup.clear();
+    m_openedValid = false;
+    m_openedVisibleElements.clear();
+    m_openedVisibleGroups.clear();
+    m_openedVisibleByGroup.clear();
+}
+
+void Game::buildVisibleViews() const
+{
+    if (m_visibleValid)
+        return;
+    m_visibleElements.clear();
+    m_visibleGroups.clear();
+    m_visibleByGroup.clear();
+    const ElementList::Groups* groups = m_episode != nullptr ? &m_episode->getElementList().getGroups() : nullptr;
+    for (const auto& [name, record] : m_elements) {
+        if (!isVisible(*record))
+            continue;
+        m_visibleElements.emplace(name, record.get());
+        m_visibleByGroup[record->getGroup()].push_back(record.get());
+        if (m_hideAdult && groups != nullptr) {
+            auto group = groups->find(record->getGroup());
+            if (group != groups->end())
+                m_visibleGroups.emplace(group->first, group->second);
+        }
+    }
+    if (!m_hideAdult && groups != nullptr)
+        m_visibleGroups.insert(groups->begin(), groups->end());
+    m_visibleValid = true;
+}
+
+void Game::buildOpenedViews() const
+{
+    if (m_openedValid)
+        return;
+    buildVisibleViews();
+    m_openedVisibleElements.clear();
+    m_openedVisibleGroups.clear();
+    m_openedVisibleByGroup.clear();
+    for (const auto& [name, record] : m_openedElements) {
+        if (!isVisible(*record))
+            continue;
+        m_openedVisibleElements.emplace(name, record);
+        if (m_visibleGroups.contains(record->getGroup()))
+            m_openedVisibleByGroup[record->getGroup()].emplace(name, record);
+    }
+    for (const auto& [name, group] : m_openedGroups) {
+        if (m_visibleGroups.contains(name))
+            m_openedVisibleGroups.emplace(name, group);
+    }
+    m_openedValid = true;
+}
+
+bool Game::isVisibleGroup(const std::string& group) const
+{
+    buildVisibleViews();
+    return m_visibleGroups.contains(group);
+}
+
+bool Game::isOpenedVisible(const std::string& name) const
+{
+    buildOpenedViews();
+    return m_openedVisibleElements.contains(name);
+}
+
+const Game::ElementMap& Game::getVisibleElements() const
+{
+    buildVisibleViews();
+    return m_visibleElements;
+}
+
+const Game::GroupMap& Game::getVisibleGroups() const
+{
+    buildVisibleViews();
+    return m_visibleGroups;
+}
+
+const Game::ElementMap& Game::getOpenedElements() const
+{
+    buildOpenedViews();
+    return m_openedVisibleElements;
+}
+
+const Game::GroupMap& Game::getOpenedGroups() const
+{
+    buildOpenedViews();
+    return m_openedVisibleGroups;
+}
+
+const Game::ElementsByGroup& Game::getOpenedElementsByGroup() const
+{
+    buildOpenedViews();
+    return m_openedVisibleByGroup;
+}
+
+bool Game::isElementOpened(const std::string& name) const
+{
+    return isOpenedVisible(name);
+}
+
+bool Game::isElementAvailable(const std::string& name) const
+{
+    buildOpenedViews();
+    auto it = m_openedVisibleElements.find(name);
+    return it != m_openedVisibleElements.end() && it->second->getGhostTime() == 0;
+}
+
+bool Game::isDiscovered(const std::string& name) const
+{
+    const ElementInfo* record = findElement(name);
+    return record != nullptr && record->isDiscovered();
+}
+
+void Game::getGroupElements(const std::string& group, bool heldOnly, std::vector<ElementInfo*>& list) const
+{
+    list.clear();
+    buildOpenedViews();
+    auto opened = m_openedVisibleByGroup.find(group);
+    if (opened == m_openedVisibleByGroup.end() || opened->second.empty())
+        return;
+    auto members = m_visibleByGroup.find(group);
+    if (members == m_visibleByGroup.end())
+        return;
+    for (ElementInfo* record : members->second) {
+        if (heldOnly && !record->hasCount())
+            continue;
+        std::int64_t pieces = record->isConsumable() ? record->getCount() : 1;
+        for (std::int64_t i = 0; i < pieces; ++i)
+            list.push_back(record);
+    }
+    GameServices& services = GameServices::instance();
+    std::stable_sort(list.begin(), list.end(), [&services](const ElementInfo* a, const ElementInfo* b) {
+        return services.compareByAlphabet(a->getName(), b->getName());
+    });
+}
+
+void Game::setHideAdultElements(bool hide)
+{
+    if (hide == m_hideAdult)
+        return;
+    m_hideAdult = hide;
+    invalidateVisibleViews();
+    m_activeTable.clear();
+}
+
+// ---- opening elements
+
+void Game::openElement(const std::string& name, std::int64_t ghostTime, bool countAgain)
+{
+    ElementInfo* record = findElement(name);
+    if (record == nullptr)
+        return;
+    // The opened views must be current before the first-opening checks below.
+    buildOpenedViews();
+    record->setDiscovered(true);
+    const bool visible = isVisible(*record);
+    if (!m_openedElements.contains(name)) {
+        record->setCount(std::max<std::int64_t>(record->getCount(), 1));
+        record->setGhostTime(ghostTime);
+        m_openedElements.emplace(name, record);
+        if (visible) {
+            m_openedVisibleElements.emplace(name, record);
+            m_newElements.insert(name);
+            dispatchGameEvent(kEventElementOpened, record);
+        }
+    } else if (countAgain) {
+        record->setCount(record->getCount() + 1);
+    }
+
+    const ElementGroupInfo* group = m_episode != nullptr ? m_episode->getElementList().findGroup(record->getGroup()) : nullptr;
+    if (group != nullptr) {
+        m_openedGroups.emplace(group->name, *group);
+        // A listener of the event above may have changed the filter; the views rebuild.
+        buildOpenedViews();
+        if (isVisibleGroup(group->name)) {
+            if (isVisible(*record))
+                m_openedVisibleByGroup[group->name].emplace(name, record);
+            auto [entry, added] = m_openedVisibleGroups.emplace(group->name, *group);
+            if (added)
+                dispatchGameEvent(kEGroupOpened, &entry->second);
+        }
+    }
+
+    if (record->isAsLast())
+        m_rememberedElement = name;
+}
+
+void Game::openStartElements(bool force)
+{
+    if (m_episode == nullptr || !(m_unlocked || m_episode->isUnlockedAtStart() || force))
+        return;
+    for (const std::string& name : m_episode->getStartElements()) {
+        openElement(name, 0, false);
+        if (ElementInfo* record = findElement(name))
+            record->setInitial(1);
+    }
+}
+
+void Game::openResetElements(bool force)
+{
+    if (m_episode == nullptr || !(m_unlocked || m_episode->isUnlockedAtStart() || force))
+        return;
+    for (const std::string& name : m_episode->getResetElements()) {
+        openElement(name, 0, false);
+        if (ElementInfo* record = findElement(name))
+            record->setInitial(1);
+    }
+}
+
+void Game::inheritProgress(const Game* other)
+{
+    if (other == nullptr || other == this)
+        return;
+    // Copied first: opening here sends events whose listeners may touch the other game.
+    std::vector<std::pair<std::string, std::int64_t>> opened;
+    for (const auto& [name, record] : other->getOpenedElements())
+        opened.emplace_back(name, record->getGhostTime());
+    for (const auto& [name, ghostTime] : opened) {
+        openElement(name, ghostTime, false);
+        if (ElementInfo* record = findElement(name))
+            record->setInitial(1);
+    }
+}
+
+void Game::openAll()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, record] : getVisibleElements())
+        names.push_back(name);
+    for (const std::string& name : names)
+        openElement(name, 0, false);
+    if (m_episode != nullptr)
+        m_episode->getConditions().completeAll();
+    setCompletedAndReport(true);
+}
+
+// ---- reset
+
+void Game::clearState()
+{
+    m_openedElements.clear();
+    m_openedGroups.clear();
+    invalidateVisibleViews();
+    m_activeTable.clear();
+    m_allReactions.clear();
+    m_lastReactions.clear();
+    m_ghostTimers.clear();
+    m_completed = false;
+    m_rememberedElement.clear();
+}
+
+bool Game::readSaveFile(std::string& text) const
+{
+    text.clear();
+    Device* device = Device::instance();
+    if (device == nullptr || m_episode == nullptr || m_episode->getSaveName().empty())
+        return false;
+    return device->readFile(getSavePath(), text);
+}
+
+void Game::reset(int type)
+{
+    if (m_episode != nullptr) {
+        for (const auto& [name, definition] : m_episode->getElementList().getElements()) {
+            if (ElementInfo* record = findElement(name)) {
+                record->setCount(definition.getCount());
+                record->setDiscovered(definition.isDiscovered());
+            }
+        }
+    }
+    clearState();
+
+    if (type == kResetLoad) {
+        std::string text;
+        const bool saved = readSaveFile(text);
+        if (saved)
+            loadXml(text);
+        convertSave();
+        const std::size_t opened = m_openedElements.size();
+        const std::size_t start = m_episode != nullptr ? m_episode->getStartElements().size() : 0;
+        if (getGameType() == "puzzle") {
+            if (opened == 0)
+                openStartElements(true);
+        } else if (opened < start) {
+            openStartElements(true);
+            if (saved)
+                openResetElements(true);
+        }
+        save();
+    } else if (type == kResetFull) {
+        clearCounts();
+        clearProperties();
+        setProperty("HINT_USED", "0");
+        openStartElements(true);
+        openResetElements(true);
+        if (m_episode != nullptr && !m_episode->getInheritProgress().empty()) {
+            if (const Game* source = GameServices::instance().getGame(m_episode->getInheritProgress())) {
+                std::vector<std::string> names;
+                for (const auto& [name, record] : source->getOpenedElements())
+                    names.push_back(name);
+                for (const std::string& name : names) {
+                    openElement(name, 0, false);
+                    if (ElementInfo* record = findElement(name))
+                        record->setInitial(1);
+                }
+            }
+        }
+        if (m_episode != nullptr)
+            m_episode->getConditions().resetState(false);
+        m_hintedReactions.clear();
+        save();
+        dispatchGameEvent(kEventGameReset, this);
+        Application* application = Application::instance();
+        Config* config = application != nullptr ? application->getConfig() : nullptr;
+        if (config != nullptr && m_episode != nullptr) {
+            const std::string key = m_episode->getName() + "_reset_count";
+            config->setULong(key, config->getULong(key) + 1);
+        }
+    } else if (type == kResetReload) {
+        std::string text;
+        if (readSaveFile(text))
+            loadXml(text);
+        else
+            openStartElements(false);
+        if (m_episode != nullptr)
+            m_episode->getConditions().resetState(true);
+    }
+    updatePairFlags();
+}
+
+// ---- unlock, completion, progress
+
+bool Game::isUnlocked() const
+{
+    return m_unlocked || (m_episode != nullptr && m_episode->isUnlockedAtStart());
+}
+
+void Game::setUnlocked(bool unlocked)
+{
+    if (unlocked == m_unlocked)
+        return;
+    m_unlocked = unlocked;
+    if (unlocked) {
+        std::vector<ElementInfo*> opened;
+        for (const auto& [name, record] : getOpenedElements())
+            opened.push_back(record);
+        for (ElementInfo* record : opened)
+            dispatchGameEvent(kEventElementOpened, record);
+        if (!hasProperty("new"))
+            setProperty("new", "1");
+    }
+    dispatchGameEvent(kEGameUnlocked, nullptr);
+    save();
+}
+
+bool Game::canBeOpened() const
+{
+    return m_canOpened || (m_episode != nullptr && m_episode->canOpenedAtStart());
+}
+
+void Game::setCanOpened(bool canOpened)
+{
+    m_canOpened = canOpened;
+    save();
+}
+
+void Game::setCompletedAndReport(bool completed)
+{
+    if (!completed) {
+        m_completed = false;
+        save();
+        return;
+    }
+    const std::string type = getGameType();
+    std::string kind;
+    if (type == "main")
+        kind = "episode";
+    else if (type == "puzzle" || type == "quest")
+        kind = type;
+    const std::string id = m_episode != nullptr ? m_episode->getString("openGraphId", "") : std::string();
+    if (!kind.empty() && !id.empty())
+        GameServices::instance().postCompleted(kind, id);
+    m_completed = true;
+    dispatchGameEvent(kEventCheckAchievement, nullptr);
+    dispatchGameEvent(kEventGameComplete, this);
+    save();
+}
+
+std::pair<std::uint32_t, std::uint32_t> Game::getProgress(bool countStart, bool countReset, bool byDiscovered)
+{
+    if (m_completed)
+        return {1, 1};
+    if (getSaveVersion() != 2)
+        return {0, 1};
+    std::uint32_t found = 0;
+    std::uint32_t total = 0;
+    std::uint32_t questFound = 0;
+    std::uint32_t questTotal = 0;
+    for (const auto& [name, record] : getVisibleElements()) {
+        if (!countStart && !countReset && record->getInitial() == 1)
+            continue;
+        const bool isFound = byDiscovered ? record->isDiscovered() : isElementAvailable(name);
+        if (record->isRequiredForWin()) {
+            ++total;
+            if (isFound)
+                ++found;
+        }
+        if (record->isQuest()) {
+            ++questTotal;
+            if (isFound)
+                ++questFound;
+        }
+    }
+    if (m_episode != nullptr && m_episode->getSpecTotal() > 0)
+        total = static_cast<std::uint32_t>(m_episode->getSpecTotal());
+    if (questTotal != 0 && questTotal == questFound)
+        return {1, 1};
+    return {found, total};
+}
+
+// ---- conditions
+
+bool Game::hasReadyCondition() const
+{
+    return m_episode != nullptr && m_episode->getConditions().findReady() != nullptr;
+}
+
+CommandBinding* Game::getNextCommand() const
+{
+    if (m_episode == nullptr)
+        return nullptr;
+    ILogicCondition* condition = m_episode->getConditions().findReady();
+    if (condition == nullptr)
+        return nullptr;
+    for (CommandBinding& command : condition->getCommands()) {
+        if (!command.completed)
+            return &command;
+    }
+    return nullptr;
+}
+
+int Game::getSocialScore(const Game* game)
+{
+    if (game == nullptr || !game->hasProperty("userData"))
+        return 0;
+    KeyValueMap values(game->getString("userData", ""));
+    return values.getInt("score", 0);
+}
+
+// ---- shared helpers
+
+void fillElementInfoMap(std::map<std::string, Game::ElementInfo>& out,
+                        const std::map<std::string, LogicElementInfo>& definitions)
+{
+    out.clear();
+    for (const auto& [name, definition] : definitions)
+        out.emplace(name, Game::ElementInfo(definition));
+}
+
+void copyElementMap(Game::ElementMap& out, const Game::ElementMap& source)
+{
+    out = source;
+}

@@ -1,0 +1,334 @@
+#pragma once
+
+#include "core/FactoryObject.h"
+#include "core/IUpdatable.h"
+#include "core/SimpleMessageQueue.h"
+#include "core/StringStringProperty.h"
+#include "game/ElementGroupInfo.h"
+#include "game/LogicElementInfo.h"
+#include "game/LogicReactionInfo.h"
+#include "game/NewElementMng.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class LogicEpisode;
+struct CommandBinding;
+
+// Events the game sends; their sender is the Game.
+inline constexpr char kEGroupOpened[] = "e_group_opened";   // parameter: the group's ElementGroupInfo
+inline constexpr char kEGameUnlocked[] = "e_game_unlocked"; // no parameter
+
+// The state of one episode in play: the elements the player holds, the open groups, what
+// is visible under the adult filter, unlock and completion, progress, the reactions on
+// offer and those made, ghosts and hints. One per game package, made by the game flow.
+// Main thread only.
+class Game : public im::FactoryObject,
+             public SimpleMessageQueue,
+             public IUpdatable,
+             public StringStringProperty,
+             public NewElementMng {
+public:
+    // The play record of one element: its definition plus ghost time, pair flags and
+    // whether it was given rather than found.
+    class ElementInfo : public LogicElementInfo {
+    public:
+        ElementInfo() = default;
+        explicit ElementInfo(const LogicElementInfo& definition) : LogicElementInfo(definition) {}
+
+        // Count operations of derived games: never below 0; held means at least one piece.
+        void decrementCount()
+        {
+            if (m_count > 0)
+                --m_count;
+        }
+        void setHeld(bool held) { m_count = held ? std::max<std::int64_t>(m_count, 1) : 0; }
+
+        // Wall-clock seconds until which the element is a ghost; 0 = available.
+        std::int64_t getGhostTime() const { return m_ghostTime; }
+        void setGhostTime(std::int64_t seconds) { m_ghostTime = seconds; }
+        bool isGhost() const { return m_ghostTime != 0; }
+        // No reaction on offer has the element as a source.
+        bool isFinal() const { return m_final; }
+        void setFinal(bool final) { m_final = final; }
+        // A reaction on offer uses the element and all its sources are opened.
+        bool hasPair() const { return m_hasPair; }
+        void setHasPair(bool hasPair) { m_hasPair = hasPair; }
+        // 1 when the element was given (start, reset, conversion, inherited).
+        std::int32_t getInitial() const { return m_initial; }
+        void setInitial(std::int32_t initial) { m_initial = initial; }
+
+    private:
+        std::int64_t m_ghostTime = 0;
+        bool m_final = false;
+        bool m_hasPair = false;
+        std::int32_t m_initial = 0;
+    };
+
+    // A reaction made in the game, with the number of times it was made.
+    class ReactionInfo : public LogicReactionInfo {
+    public:
+        ReactionInfo() = default;
+        explicit ReactionInfo(const LogicReactionInfo& reaction, std::uint64_t count = 0)
+            : LogicReactionInfo(reaction), m_count(count)
+        {
+        }
+
+        std::uint64_t getCount() const { return m_count; }
+        void setCount(std::uint64_t count) { m_count = count; }
+        void addMade() { ++m_count; }
+        void removeMade()
+        {
+            if (m_count > 0)
+                --m_count;
+        }
+        bool isMade() const { return m_count != 0; }
+        void setMade(bool made) { m_count = made ? std::max<std::uint64_t>(m_count, 1) : 0; }
+
+    private:
+        std::uint64_t m_count = 0;
+    };
+
+    // Orders reactions by sources, then results (both lexicographic over sorted names).
+    struct SourcesResultsLess {
+        bool operator()(const LogicReactionInfo& a, const LogicReactionInfo& b) const
+        {
+            if (a.getSources().less(b.getSources()))
+                return true;
+            if (b.getSources().less(a.getSources()))
+                return false;
+            return a.getResults().less(b.getResults());
+        }
+    };
+
+    // Views over the records the game owns.
+    using ElementMap = std::map<std::string, ElementInfo*>;
+    using GroupMap = std::map<std::string, ElementGroupInfo>;
+    using ElementsByGroup = std::map<std::string, ElementMap>;
+    using ReactionTable = std::set<LogicReactionInfo, LogicReactionInfo::SourcesLess>;
+    using AllReactions = std::set<ReactionInfo, SourcesResultsLess>;
+    using LastReactions = std::deque<LogicReactionInfo>;
+    using GhostTimers = std::multimap<std::int64_t, std::string>;
+
+    static constexpr std::size_t kMaxLastReactions = 100;
+
+    // Reset types.
+    static constexpr int kResetLoad = 0;
+    static constexpr int kResetFull = 1;
+    static constexpr int kResetReload = 2;
+
+    Game();
+    ~Game() override;
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // ---- definition and set-up
+    // Takes the definition (not owned; it must outlive the game and stay unchanged, so a
+    // reloaded episode needs init again) and makes one record per element it defines.
+    virtual void init(LogicEpisode* episode);
+    LogicEpisode* getEpisode() const { return m_episode; }
+    // The episode's GameType; empty without an episode.
+    virtual std::string getGameType() const;
+    bool isMainGame() const;
+
+    // 0 loads the save, 1 is a full reset to the Start and Reset elements, 2 reloads the
+    // save without conversion; any other type only clears the state.
+    virtual void reset(int type);
+
+    // ---- element records and views
+    ElementInfo* findElement(const std::string& name) const;
+    const std::map<std::string, std::unique_ptr<ElementInfo>>& getAllElements() const { return m_elements; }
+    // Opened, visible and not a ghost.
+    bool isElementAvailable(const std::string& name) const;
+    bool isDiscovered(const std::string& name) const;
+    // Opened and visible.
+    bool isElementOpened(const std::string& name) const;
+
+    // Every element, without Adult ones while the adult filter is on.
+    const ElementMap& getVisibleElements() const;
+    const GroupMap& getVisibleGroups() const;
+    // The opened visible elements.
+    const ElementMap& getOpenedElements() const;
+    // Every opened element, visible or not (ghosts included).
+    const ElementMap& getAllOpenedElements() const { return m_openedElements; }
+    // The opened groups that are visible.
+    const GroupMap& getOpenedGroups() const;
+    // Groups of every opened element, visible or not.
+    const GroupMap& getAllOpenedGroups() const { return m_openedGroups; }
+    const ElementsByGroup& getOpenedElementsByGroup() const;
+    // The visible elements of an opened visible group, sorted alphabetically: a
+    // consumable once per piece held, others once (only when held with heldOnly).
+    virtual void getGroupElements(const std::string& group, bool heldOnly, std::vector<ElementInfo*>& list) const;
+
+    bool hidesAdultElements() const { return m_hideAdult; }
+    void setHideAdultElements(bool hide);
+
+    // ---- opening elements
+    // Opens an element the episode defines (see the .cpp for the rules). countAgain adds a
+    // piece to an element that is already opened.
+    void openElement(const std::string& name, std::int64_t ghostTime, bool countAgain);
+    void openStartElements(bool force);
+    void openResetElements(bool force);
+    // Takes over the opened visible elements of another game as given elements.
+    void inheritProgress(const Game* other);
+    // Opens every visible element, completes every condition and the game.
+    void openAll();
+    const std::string& getRememberedElement() const { return m_rememberedElement; }
+    void setRememberedElement(const std::string& name) { m_rememberedElement = name; }
+
+    // ---- unlock, completion, progress
+    // The game's own flag, else the package default.
+    bool isUnlocked() const;
+    bool isOwnUnlocked() const { return m_unlocked; }
+    void setUnlocked(bool unlocked);
+    bool canBeOpened() const;
+    bool isOwnCanOpened() const { return m_canOpened; }
+    void setCanOpened(bool canOpened);
+    bool isCompleted() const { return m_completed; }
+    void setCompleted(bool completed) { m_completed = completed; }
+    void setCompletedAndReport(bool completed);
+    // (found, total); see the .cpp.
+    virtual std::pair<std::uint32_t, std::uint32_t> getProgress(bool countStart, bool countReset, bool byDiscovered);
+
+    // ---- scripted conditions of the episode
+    bool hasReadyCondition() const;
+    // The first command not completed of the first ready condition; null when none.
+    CommandBinding* getNextCommand() const;
+
+    // The "score" of the game's "userData" property; 0 for no game or no such value.
+    static int getSocialScore(const Game* game);
+
+    // ---- reactions in play
+    // The reactions on offer now, built first when empty.
+    const ReactionTable& getReactionTable();
+    // The results on offer for the sources, or the shared empty result. The reference
+    // stays valid until the table is next rebuilt.
+    const ReactionResult& findReactionResult(const ReactionInfoBase& sources);
+    // Performs the reaction of the pair, or nothing when none is on offer.
+    virtual void tryReaction(const ReactionSource& sources);
+    virtual void addLastReaction(const LogicReactionInfo& reaction);
+    const LastReactions& getLastReactions() const { return m_lastReactions; }
+    LastReactions& getLastReactions() { return m_lastReactions; }
+    const std::set<std::string>& getNewElementsOfLastReaction() const { return m_newElements; }
+    const AllReactions& getAllReactions() const { return m_allReactions; }
+    // Adds a made reaction as a save holds it; false when an equal one is there.
+    bool addMadeReaction(const ReactionInfo& reaction) { return m_allReactions.insert(reaction).second; }
+    bool isReactionDone(const ReactionInfoBase& sources) const;
+
+    // ---- ghosts and consumables
+    // Seconds a ghost result lasts, from the number of elements opened over the main chain.
+    std::int64_t getGhostDuration() const;
+    static std::int64_t ghostDurationFor(std::uint64_t openedCount);
+    // Ghost results are given only with the light economy on.
+    void setGhostMode(bool ghostResults);
+    bool isGhostMode() const { return m_ghostResults; }
+    // Sets an opened element's ghost time (0 frees it) and saves.
+    void clearGhost(const std::string& name, std::int64_t ghostTime);
+    void addGhostTimer(std::int64_t ghostTime, const std::string& name) { m_ghostTimers.emplace(ghostTime, name); }
+    const GhostTimers& getGhostTimers() const { return m_ghostTimers; }
+    // Per frame: with the light economy off, frees every pending ghost and saves once.
+    virtual void updateGhosts(const ZTime& dt);
+    void update(const ZTime& dt) final { updateGhosts(dt); }
+    // Takes one piece of a consumable (or all); at 0 it leaves the opened views.
+    void consumeElement(const std::string& name, bool useAll);
+    // Recomputes Final and HasPair of every opened element and rebuilds the table.
+    void updatePairFlags();
+
+    // ---- hints
+    virtual LogicReactionInfo pickHintReaction();
+    virtual LogicReactionInfo pickHintResult();
+
+    // ---- refusal checks of the play screens
+    virtual bool usesLight() const;
+    virtual bool hasFreeSlot(const ReactionSource& sources, const ReactionResult& results, int limit) const;
+    virtual bool hasEnoughElements(const ReactionSource& sources) const;
+    virtual bool hasEnoughLight() const;
+
+    // ---- save file
+    // Writes the game's save file in the documents folder.
+    virtual void save();
+    // Reads the save file's text into the game.
+    virtual void loadXml(const std::string& text);
+    using StringStringProperty::loadXml;
+    // Brings a loaded save up to the episode's version.
+    virtual void convertSave();
+    std::string getSavePath() const;
+    // The save version, probing the save file once while it is unknown (-1).
+    int getSaveVersion();
+    void setSaveVersion(int version) { m_saveVersion = version; }
+    void clearSaveVersion() { m_saveVersion = -1; }
+    int getEpisodeVersion() const { return m_episodeVersion; }
+    void setEpisodeVersion(int version) { m_episodeVersion = version; }
+
+protected:
+    // Clears every state that a reset starts from.
+    void clearState();
+    void invalidateVisibleViews();
+    void dispatchGameEvent(const char* name, void* param);
+
+private:
+    void buildVisibleViews() const;
+    void buildOpenedViews() const;
+    bool isVisible(const ElementInfo& record) const;
+    bool isVisibleGroup(const std::string& group) const;
+    bool isOpenedVisible(const std::string& name) const;
+    void buildReactionTable();
+    bool readSaveFile(std::string& text) const;
+    void removeFromOpenedViews(ElementInfo& record);
+    LogicReactionInfo pickHint(bool needAvailableSources);
+    void resolveReactions();
+
+    LogicEpisode* m_episode = nullptr;
+    bool m_hideAdult = false;
+    std::map<std::string, std::unique_ptr<ElementInfo>> m_elements;
+
+    ElementMap m_openedElements;
+    GroupMap m_openedGroups;
+
+    // Caches, rebuilt on request after they were invalidated.
+    mutable bool m_visibleValid = false;
+    mutable ElementMap m_visibleElements;
+    mutable GroupMap m_visibleGroups;
+    mutable std::map<std::string, std::vector<ElementInfo*>> m_visibleByGroup;
+    mutable bool m_openedValid = false;
+    mutable ElementMap m_openedVisibleElements;
+    mutable GroupMap m_openedVisibleGroups;
+    mutable ElementsByGroup m_openedVisibleByGroup;
+
+    bool m_unlocked = false;
+    bool m_completed = false;
+    bool m_canOpened = false;
+    std::string m_rememberedElement;
+    std::int32_t m_saveVersion = -1;
+    std::int32_t m_episodeVersion = 0;
+
+    // The episode's reactions with the records of their sources and results, made once:
+    // the table on offer is rebuilt after every reaction and must not look names up.
+    struct ResolvedReaction {
+        const LogicReactionInfo* definition = nullptr;
+        std::vector<const ElementInfo*> elements; // null for a name the episode lacks
+    };
+    std::vector<ResolvedReaction> m_resolvedReactions;
+    bool m_reactionsResolved = false;
+
+    ReactionTable m_activeTable;
+    AllReactions m_allReactions;
+    LastReactions m_lastReactions;
+    std::set<LogicReactionInfo, LogicReactionInfo::SourcesLess> m_hintedReactions;
+    GhostTimers m_ghostTimers;
+    std::set<std::string> m_newElements;
+    bool m_ghostResults = false;
+};
+
+// Fills `out` (emptied first) with one play record per definition.
+void fillElementInfoMap(std::map<std::string, Game::ElementInfo>& out,
+                        const std::map<std::string, LogicElementInfo>& definitions);
+// Replaces `out` with a copy of `source`.
+void copyElementMap(Game::ElementMap& out, const Game::ElementMap& source);

@@ -1,0 +1,25 @@
+#include "game/GameServices.h"
+
+#include "core/Clock.h"
+
+namespace {
+
+GameServices* g_services = nullptr;
+
+} // namespace
+
+GameServices& GameServices::instance()
+{
+    static GameServices defaults;
+    return g_services != nullptr ? *g_services : defaults;
+}
+
+void GameServices::setInstance(GameServices* services)
+{
+    g_services = services;
+}
+
+std::int64_t GameServices::getLastUpdateTime()
+{
+    return Clock::nowSeconds();
+}

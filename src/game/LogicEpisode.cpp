@@ -1,0 +1,154 @@
+#include "game/LogicEpisode.h"
+
+#include "core/Device.h"
+#include "core/OfUtils.h"
+#include "core/StringUtils.h"
+#include "core/XmlReaders.h"
+
+#include <tinyxml.h>
+
+namespace {
+
+constexpr const char* kDefaultGameType = "main";
+
+std::string childText(const TiXmlElement* parent, const char* name)
+{
+    return getElementText(parent->FirstChildElement(name), "");
+}
+
+// The non-empty texts of the children named `name`.
+template <class Visit>
+void forEachNamedText(const TiXmlElement* parent, const char* name, Visit visit)
+{
+    if (!parent)
+        return;
+    for (const TiXmlElement* child = parent->FirstChildElement(name); child; child = child->NextSiblingElement(name)) {
+        const std::string text = getElementText(child, "");
+        if (!text.empty())
+            visit(text, child);
+    }
+}
+
+std::string joinNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+} // namespace
+
+LogicEpisode::LogicEpisode(const std::string& packageName) : m_conditions(createConditionList()), m_name(packageName)
+{
+}
+
+LogicEpisode::~LogicEpisode() = default;
+
+void LogicEpisode::load(const std::string& path)
+{
+    // Everything the file defines is cleared first, so that a reload or a broken file
+    // never leaves parts of an earlier read behind. Package settings stay.
+    m_file = path;
+    m_startElements.clear();
+    m_resetElements.clear();
+    m_conditions->clear();
+    m_parameters.clear();
+    m_elementList.clear();
+    m_reactionTable.clear();
+    m_reactionTable.setCsvFormat(false);
+    m_reactionsCsv = false;
+    m_needArtifacts.clear();
+    m_layout.clear();
+    m_gameType.clear();
+    m_saveName.clear();
+    m_version = 0;
+    m_specTotal = 0;
+    clearProperties();
+
+    std::string text;
+    Device* device = Device::instance();
+    if (!device || !device->readResourceFile(path, text)) {
+        ofLog(OF_ERROR, "Episode file %s of game %s cannot be read; the game is empty.", path.c_str(), m_name.c_str());
+        return;
+    }
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document.Error()) {
+        ofLog(OF_ERROR, "Episode file %s of game %s is not valid XML (%s, row %d); the game is empty.", path.c_str(),
+              m_name.c_str(), document.ErrorDesc(), document.ErrorRow());
+        return;
+    }
+
+    if (const TiXmlElement* root = document.FirstChildElement("Episode")) {
+        m_version = getAttrInt(root, "version", 0);
+        m_specTotal = getAttrInt(root, "spec_total", 0);
+        m_layout = childText(root, "Layout");
+        const std::string elementsFile = childText(root, "Elements");
+        const TiXmlElement* reactions = root->FirstChildElement("Reactions");
+        const std::string reactionsFile = getElementText(reactions, "");
+        m_reactionsCsv = getAttrString(reactions, "type", "xml") == "csv";
+        m_gameType = getElementText(root->FirstChildElement("GameType"), kDefaultGameType);
+
+        if (const TiXmlElement* actions = root->FirstChildElement("Actions"))
+            m_conditions->load(actions);
+        m_saveName = childText(root, "Save");
+
+        if (!elementsFile.empty())
+            loadElements(m_elementList, resolvePath(path, elementsFile));
+        m_reactionTable.setCsvFormat(m_reactionsCsv);
+        if (!reactionsFile.empty())
+            m_reactionTable.load(resolvePath(path, reactionsFile));
+
+        forEachNamedText(root->FirstChildElement("Start"), "Element",
+                         [this](const std::string& name, const TiXmlElement* entry) {
+                             m_startElements.insert(name);
+                             const int count = getAttrInt(entry, "count", 0);
+                             LogicElementInfo* element = m_elementList.findElement(name);
+                             if (count > 1 && element)
+                                 element->setCount(count);
+                         });
+        forEachNamedText(root->FirstChildElement("Reset"), "Element",
+                         [this](const std::string& name, const TiXmlElement*) { m_resetElements.insert(name); });
+        forEachNamedText(root->FirstChildElement("NeedArtifacts"), "Artifact",
+                         [this](const std::string& name, const TiXmlElement*) { m_needArtifacts.push_back(name); });
+
+        std::vector<std::string> unknownStart;
+        for (auto it = m_startElements.begin(); it != m_startElements.end();) {
+            if (m_elementList.findElement(*it)) {
+                ++it;
+            } else {
+                unknownStart.push_back(*it);
+                it = m_startElements.erase(it);
+            }
+        }
+        if (!unknownStart.empty())
+            ofLog(OF_WARNING, "Episode file %s: Start names unknown elements (%s); they are left out.", path.c_str(),
+                  joinNames(unknownStart).c_str());
+        std::vector<std::string> unknownReset;
+        for (const std::string& name : m_resetElements) {
+            if (!m_elementList.findElement(name))
+                unknownReset.push_back(name);
+        }
+        if (!unknownReset.empty())
+            ofLog(OF_WARNING, "Episode file %s: Reset names unknown elements (%s).", path.c_str(),
+                  joinNames(unknownReset).c_str());
+
+        for (const TiXmlElement* block = root->FirstChildElement("Parameters"); block;
+             block = block->NextSiblingElement("Parameters")) {
+            for (const TiXmlElement* param = block->FirstChildElement("Param"); param;
+                 param = param->NextSiblingElement("Param")) {
+                const std::string name = getAttrString(param, "name", "");
+                const std::string value = getElementText(param, "");
+                if (!name.empty() && !value.empty())
+                    m_parameters[name] = value;
+            }
+        }
+    } else {
+        ofLog(OF_ERROR, "Episode file %s of game %s has no Episode element; the game is empty.", path.c_str(),
+              m_name.c_str());
+    }
+
+    // The episode's own properties, whatever the root is called.
+    StringStringProperty::loadXml(document.RootElement());
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "game/LogicReactionInfo.h"
+
+#include <set>
+#include <string>
+#include <string_view>
+
+// The reaction definitions of one episode, one per source set, read from the episode's
+// reactions file in its comma-separated or XML form. Set the form, load once, then
+// only read.
+class LogicReactionTable {
+public:
+    using Reactions = std::set<LogicReactionInfo, LogicReactionInfo::SourcesLess>;
+
+    // True: comma-separated form; false (the default): XML form.
+    void setCsvFormat(bool csv) { m_csv = csv; }
+    void setFormat(bool csv) { setCsvFormat(csv); }
+    bool isCsvFormat() const { return m_csv; }
+
+    // Empties the table and reads the resource file at `path` in the chosen form. A
+    // missing or broken file leaves the table empty and logs why.
+    void load(const std::string& path);
+
+    const Reactions& getReactions() const { return m_reactions; }
+    // The definition for a source set (either order of a pair), or null.
+    const LogicReactionInfo* find(const ReactionInfoBase& sources) const;
+    void clear() { m_reactions.clear(); }
+
+private:
+    void loadCsv(std::string_view text, const std::string& path);
+    void loadXml(const std::string& text, const std::string& path);
+
+    bool m_csv = false;
+    Reactions m_reactions;
+};

@@ -1,0 +1,602 @@
+#!/usr/bin/env python3
+"""Writes the game data of resources/: the game packages list, the episode files, their
+elements and reactions files, and the English and German names of elements, groups and
+games (localization/EN|DE/elements.xml).
+
+Everything is written out from the tables below; nothing is random, so every run gives
+the same files. Before writing, the tables are checked: every name a reaction, a
+qualifier, a Start or Reset list uses is an element of its episode, no pair is listed
+twice, and every element can be made from the start elements.
+
+    python3 tools/make_game_data.py [resources folder]
+"""
+
+import os
+import sys
+from xml.sax.saxutils import escape, quoteattr
+
+# ---------------------------------------------------------------- elements
+
+# name: (English, German)
+NAMES = {
+    # basics
+    "Air": ("Air", "Luft"),
+    "Earth": ("Earth", "Erde"),
+    "Fire": ("Fire", "Feuer"),
+    "Water": ("Water", "Wasser"),
+    # weather
+    "Steam": ("Steam", "Dampf"),
+    "Cloud": ("Cloud", "Wolke"),
+    "Rain": ("Rain", "Regen"),
+    "Storm": ("Storm", "Sturm"),
+    "Lightning": ("Lightning", "Blitz"),
+    "Wind": ("Wind", "Wind"),
+    "Rainbow": ("Rainbow", "Regenbogen"),
+    "Fog": ("Fog", "Nebel"),
+    # land
+    "Mud": ("Mud", "Schlamm"),
+    "Lava": ("Lava", "Lava"),
+    "Stone": ("Stone", "Stein"),
+    "Sand": ("Sand", "Sand"),
+    "Glass": ("Glass", "Glas"),
+    "Dust": ("Dust", "Staub"),
+    "Volcano": ("Volcano", "Vulkan"),
+    "Mountain": ("Mountain", "Berg"),
+    "Swamp": ("Swamp", "Sumpf"),
+    "Clay": ("Clay", "Ton"),
+    # living things
+    "Life": ("Life", "Leben"),
+    "Plant": ("Plant", "Pflanze"),
+    "Moss": ("Moss", "Moos"),
+    "Tree": ("Tree", "Baum"),
+    "Seed": ("Seed", "Samen"),
+    "Grass": ("Grass", "Gras"),
+    "Bird": ("Bird", "Vogel"),
+    "Fish": ("Fish", "Fisch"),
+    # craft
+    "Brick": ("Brick", "Ziegel"),
+    "Metal": ("Metal", "Metall"),
+    "Tool": ("Tool", "Werkzeug"),
+    "Pottery": ("Pottery", "Töpferware"),
+    "Energy": ("Energy", "Energie"),
+    "Smoke": ("Smoke", "Rauch"),
+    # food and the tavern
+    "Grape": ("Grape", "Traube"),
+    "Wine": ("Wine", "Wein"),
+    "Ale": ("Ale", "Dunkelbier"),
+    "Tavern": ("Tavern", "Schenke"),
+    # frost
+    "Snow": ("Snow", "Schnee"),
+    "Ice": ("Ice", "Eis"),
+    "Frost": ("Frost", "Raureif"),
+    "Glacier": ("Glacier", "Gletscher"),
+    "Iceberg": ("Iceberg", "Eisberg"),
+    "Snowman": ("Snowman", "Schneemann"),
+    "Penguin": ("Penguin", "Pinguin"),
+    # sea
+    "Sea": ("Sea", "Meer"),
+    "Wave": ("Wave", "Welle"),
+    "Salt": ("Salt", "Salz"),
+    "Shell": ("Shell", "Muschel"),
+    "Pearl": ("Pearl", "Perle"),
+    "Coral": ("Coral", "Koralle"),
+    "Whale": ("Whale", "Wal"),
+    "Beach": ("Beach", "Strand"),
+    "Island": ("Island", "Insel"),
+    # harbour
+    "Boat": ("Boat", "Boot"),
+    "Sail": ("Sail", "Segel"),
+    "Anchor": ("Anchor", "Anker"),
+    "Lighthouse": ("Lighthouse", "Leuchtturm"),
+    # the keeper's quest
+    "Oil": ("Oil", "Öl"),
+    "Rope": ("Rope", "Seil"),
+    "Wick": ("Wick", "Docht"),
+    "Lamp": ("Lamp", "Lampe"),
+    "Flame": ("Flame", "Flamme"),
+    "Beacon": ("Beacon", "Leuchtfeuer"),
+    "Net": ("Net", "Netz"),
+    "Supper": ("Supper", "Abendbrot"),
+}
+
+GROUP_NAMES = {
+    "Basics": ("Basics", "Grundstoffe"),
+    "Weather": ("Weather", "Wetter"),
+    "Land": ("Land", "Land"),
+    "Living": ("Living things", "Lebewesen"),
+    "Craft": ("Craft", "Handwerk"),
+    "Food": ("Food", "Speisen"),
+    "Taproom": ("Taproom", "Schankstube"),
+    "Frosty": ("Frost", "Frost"),
+    "Seaside": ("Seaside", "Küste"),
+    "Harbour": ("Harbour", "Hafen"),
+    "KeeperLight": ("The keeper's light", "Das Licht des Wärters"),
+    "KeeperHouse": ("The keeper's house", "Das Haus des Wärters"),
+}
+
+# Other texts the episodes name.
+TEXTS = {
+    "GAME_MAIN_GAME_1": ("The Garden of Elements", "Der Garten der Elemente"),
+    "GAME_MAIN_GAME_2": ("Frost and Sea", "Frost und Meer"),
+    "GAME_QUEST_1": ("The Keeper's Lamp", "Die Lampe des Wärters"),
+    "GAME_PUZZLE_1": ("Catch the Rainbow", "Fang den Regenbogen"),
+    "UNLOCK_MAIN_GAME_2": ("Frost and Sea is open: the coast is waiting.",
+                           "Frost und Meer ist offen: die Küste wartet."),
+    "UNLOCK_QUEST_1": ("A new quest: help the lighthouse keeper.",
+                       "Ein neues Abenteuer: hilf dem Leuchtturmwärter."),
+    "STATUS_GARDEN_START": ("Combine two elements to find a new one.",
+                            "Verbinde zwei Elemente, um ein neues zu finden."),
+    "STATUS_FROST_FOUND": ("Snow and ice: the cold has come.", "Schnee und Eis: die Kälte ist da."),
+    "PUZZLE_1_WIN": ("You caught the rainbow!", "Du hast den Regenbogen gefangen!"),
+}
+
+BASICS = [
+    ("Air", "Basics", {}),
+    ("Earth", "Basics", {}),
+    ("Fire", "Basics", {"tags": "hot bright"}),
+    ("Water", "Basics", {}),
+]
+
+GARDEN_ELEMENTS = BASICS + [
+    ("Steam", "Weather", {}),
+    ("Cloud", "Weather", {}),
+    ("Rain", "Weather", {}),
+    ("Storm", "Weather", {}),
+    ("Lightning", "Weather", {"tags": "bright"}),
+    ("Wind", "Weather", {}),
+    # A bonus: it does not count toward completing the game.
+    ("Rainbow", "Weather", {"requiredForWin": "false"}),
+    ("Fog", "Weather", {}),
+    ("Mud", "Land", {}),
+    ("Lava", "Land", {"tags": "hot", "jsondata": '{"glow":1}'}),
+    ("Stone", "Land", {}),
+    ("Sand", "Land", {}),
+    ("Glass", "Land", {}),
+    ("Dust", "Land", {}),
+    ("Volcano", "Land", {"tags": "hot mountain"}),
+    ("Mountain", "Land", {"tags": "mountain"}),
+    ("Swamp", "Land", {}),
+    ("Clay", "Land", {}),
+    ("Life", "Living", {"remember": "true"}),
+    ("Plant", "Living", {}),
+    ("Moss", "Living", {}),
+    ("Tree", "Living", {}),
+    # Planting uses seeds up; plants in the wind give new ones.
+    ("Seed", "Living", {"consumable": "true"}),
+    ("Grass", "Living", {}),
+    ("Bird", "Living", {}),
+    ("Fish", "Living", {}),
+    ("Brick", "Craft", {}),
+    ("Metal", "Craft", {}),
+    ("Tool", "Craft", {}),
+    ("Pottery", "Craft", {}),
+    ("Energy", "Craft", {"tags": "bright"}),
+    ("Smoke", "Craft", {}),
+    ("Grape", "Food", {}),
+    ("Wine", "Food", {"adult": "true"}),
+    ("Ale", "Taproom", {"adult": "true"}),
+    ("Tavern", "Taproom", {"adult": "true"}),
+]
+
+# (source, source, results...); a result may carry qualifiers in parentheses and a cell
+# beginning with "$" is a property change.
+GARDEN_REACTIONS = [
+    # the chain: earth and fire to lava, lava to stone, stone to metal, metal to tools
+    ("Earth", "Fire", "Lava", "$heat=+1"),
+    ("Air", "Lava", "Stone", "$heat=-1"),
+    ("Fire", "Stone", "Metal", "$heat=+1"),
+    ("Metal", "Stone", "Tool"),
+    ("Clay", "Tool", "Pottery"),
+    ("Grape", "Pottery", "Wine"),
+    ("Brick", "Wine", "Tavern"),
+    # weather
+    ("Fire", "Water", "Steam", "$heat=-1"),
+    # fog comes with the first cloud only
+    ("Air", "Water", "Cloud", "Fog(-- Cloud)"),
+    ("Cloud", "Water", "Rain"),
+    ("Air", "Air", "Wind"),
+    ("Cloud", "Wind", "Storm"),
+    # lightning only once a storm has been seen
+    ("Cloud", "Fire", "Lightning(-+ Storm)"),
+    ("Air", "Steam", "Fog"),
+    ("Energy", "Rain", "Rainbow"),
+    # land
+    ("Earth", "Water", "Mud"),
+    ("Air", "Stone", "Sand"),
+    ("Fire", "Sand", "Glass", "$heat=+1"),
+    ("Air", "Earth", "Dust"),
+    ("Earth", "Lava", "Volcano", "$heat=+2"),
+    ("Earth", "Earth", "Mountain"),
+    ("Mud", "Water", "Swamp"),
+    ("Mud", "Sand", "Clay"),
+    ("Volcano", "Water", "Stone", "Steam"),
+    ("Mountain", "Water", "Stone", "Sand"),
+    ("Dust", "Water", "Mud"),
+    ("Fire", "Mud", "Brick", "$heat=+1"),
+    ("Clay", "Fire", "Brick", "$heat=+1"),
+    # living things
+    ("Lightning", "Swamp", "Life", "$life=+1"),
+    ("Earth", "Life", "Plant", "$life=+1"),
+    ("Plant", "Stone", "Moss"),
+    ("Life", "Stone", "Moss"),
+    ("Earth", "Plant", "Tree", "$life=+1"),
+    ("Earth", "Seed", "Grass", "$life=+1"),
+    ("Seed", "Water", "Plant"),
+    ("Plant", "Wind", "Seed"),
+    # birds drop seeds once grass is known to the game
+    ("Bird", "Tree", "Seed(-? Grass)"),
+    ("Air", "Life", "Bird", "$life=+1"),
+    ("Life", "Water", "Fish", "$life=+1"),
+    ("Plant", "Rain", "Grape"),
+    ("Grass", "Pottery", "Ale"),
+    ("Ale", "Brick", "Tavern"),
+    # craft and energy
+    ("Fire", "Fire", "Energy", "$heat=+1"),
+    # before lightning is found, burning wood is the other way to energy
+    ("Fire", "Tree", "Smoke", "Energy(-! Lightning)", "$heat=+1"),
+    ("Air", "Fire", "Smoke"),
+    ("Lightning", "Tree", "Smoke"),
+    ("Energy", "Swamp", "Life", "$life=+1"),
+    ("Glass", "Metal", "Tool"),
+    ("Bird", "Wind", "Storm"),
+    ("Fish", "Swamp", "Mud"),
+    ("Moss", "Tree", "Grass"),
+    ("Lava", "Water", "Stone", "Steam", "$heat=-1"),
+]
+
+FROST_ELEMENTS = GARDEN_ELEMENTS + [
+    ("Snow", "Frosty", {}),
+    ("Ice", "Frosty", {}),
+    ("Frost", "Frosty", {}),
+    ("Glacier", "Frosty", {}),
+    ("Iceberg", "Frosty", {}),
+    ("Snowman", "Frosty", {}),
+    ("Penguin", "Frosty", {}),
+    ("Sea", "Seaside", {}),
+    ("Wave", "Seaside", {}),
+    ("Salt", "Seaside", {}),
+    ("Shell", "Seaside", {}),
+    ("Pearl", "Seaside", {"tags": "treasure"}),
+    ("Coral", "Seaside", {}),
+    ("Whale", "Seaside", {}),
+    ("Beach", "Seaside", {}),
+    ("Island", "Seaside", {}),
+    ("Boat", "Harbour", {}),
+    ("Sail", "Harbour", {}),
+    ("Anchor", "Harbour", {}),
+    ("Lighthouse", "Harbour", {}),
+]
+
+FROST_REACTIONS = GARDEN_REACTIONS + [
+    ("Water", "Water", "Sea"),
+    ("Sea", "Wind", "Wave"),
+    ("Fire", "Sea", "Salt", "Steam", "$heat=-1"),
+    ("Air", "Rain", "Snow", "$heat=-1"),
+    ("Snow", "Water", "Ice", "$heat=-1"),
+    ("Ice", "Wind", "Frost", "$heat=-1"),
+    ("Frost", "Water", "Ice", "$heat=-1"),
+    ("Cloud", "Frost", "Snow"),
+    ("Ice", "Mountain", "Glacier"),
+    ("Mountain", "Snow", "Glacier"),
+    ("Glacier", "Sea", "Iceberg"),
+    ("Snow", "Snow", "Snowman"),
+    ("Bird", "Ice", "Penguin", "$life=+1"),
+    ("Sand", "Sea", "Beach"),
+    ("Earth", "Sea", "Island"),
+    ("Lava", "Sea", "Island", "Steam"),
+    ("Life", "Sand", "Shell", "$life=+1"),
+    # a pearl needs the sea to be known
+    ("Sand", "Shell", "Pearl(-+ Sea)"),
+    ("Life", "Sea", "Fish", "Coral(-? Shell)", "$life=+1"),
+    ("Sea", "Shell", "Coral"),
+    ("Fish", "Sea", "Whale(-+ Wave)", "$life=+1"),
+    ("Sea", "Storm", "Wave", "Rain"),
+    ("Tool", "Tree", "Boat"),
+    ("Boat", "Wind", "Sail"),
+    ("Boat", "Metal", "Anchor"),
+    ("Brick", "Island", "Lighthouse"),
+    ("Energy", "Lighthouse", "Lightning"),
+    ("Beach", "Plant", "Grass"),
+    ("Ice", "Fire", "Water", "$heat=+1"),
+    ("Salt", "Ice", "Water"),
+    ("Iceberg", "Boat", "Anchor"),
+    ("Penguin", "Sea", "Fish"),
+    ("Coral", "Fish", "Shell"),
+    ("Island", "Tree", "Beach"),
+    ("Snowman", "Fire", "Water"),
+]
+
+KEEPER_ELEMENTS = BASICS + [
+    ("Oil", "KeeperLight", {}),
+    ("Wick", "KeeperLight", {}),
+    ("Lamp", "KeeperLight", {}),
+    ("Flame", "KeeperLight", {}),
+    ("Beacon", "KeeperLight", {"quest": "true"}),
+    ("Grass", "KeeperHouse", {}),
+    ("Rope", "KeeperHouse", {}),
+    ("Net", "KeeperHouse", {}),
+    ("Fish", "KeeperHouse", {}),
+    ("Supper", "KeeperHouse", {"quest": "true"}),
+]
+
+# The quest's reactions are written in the XML form, which has no qualifiers or
+# properties.
+KEEPER_REACTIONS = [
+    ("Earth", "Fire", "Oil"),
+    ("Air", "Earth", "Grass"),
+    ("Grass", "Grass", "Rope"),
+    ("Fire", "Rope", "Wick"),
+    ("Oil", "Wick", "Lamp"),
+    ("Fire", "Lamp", "Flame"),
+    ("Air", "Flame", "Beacon"),
+    ("Rope", "Rope", "Net"),
+    ("Net", "Water", "Fish"),
+    ("Fire", "Fish", "Supper"),
+    ("Fire", "Water", "Oil", "Grass"),
+]
+
+# ---------------------------------------------------------------- episodes
+
+GARDEN_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
+<Episode>
+    <Elements>main_game_1_elements.xml</Elements>
+    <Reactions type="csv">main_game_1_reactions.csv</Reactions>
+    <GameType>main</GameType>
+    <Save>main_game_1_save.xml</Save>
+    <Actions>
+        <Condition class="initial" id="a_intro" cmd="set_status" param="STATUS_GARDEN_START"/>
+        <Condition class="check_rection_property" id="b_heat" property="heat" conditionOperator="&gt;=" value="6">
+            <Action cmd="unlock" param="quest_1"/>
+        </Condition>
+        <Condition class="count_elements" id="c_half" count="20" cmd="unlock" param="main_game_2"/>
+        <Condition class="all_elements" id="d_all" cmd="complete">
+            <Action cmd="finish"/>
+        </Condition>
+    </Actions>
+    <Start>
+        <Element>Air</Element>
+        <Element>Earth</Element>
+        <Element>Fire</Element>
+        <Element>Water</Element>
+        <Element count="3">Seed</Element>
+    </Start>
+    <Reset>
+        <Element>Air</Element>
+        <Element>Earth</Element>
+        <Element>Fire</Element>
+        <Element>Water</Element>
+    </Reset>
+    <Properties>
+        <Property key="gameName">GAME_MAIN_GAME_1</Property>
+    </Properties>
+</Episode>
+"""
+
+FROST_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
+<Episode>
+    <Layout>Groups</Layout>
+    <Elements>main_game_2_elements.xml</Elements>
+    <Reactions type="csv">main_game_2_reactions.csv</Reactions>
+    <GameType>main</GameType>
+    <Save>main_game_2_save.xml</Save>
+    <Actions>
+        <Condition class="check_elements" id="a_frost" elements="Snow, Ice" cmd="set_status" param="STATUS_FROST_FOUND"/>
+        <Condition class="all_elements" id="b_all" cmd="complete">
+            <Action cmd="finish"/>
+        </Condition>
+    </Actions>
+    <Start>
+        <Element>Air</Element>
+        <Element>Earth</Element>
+        <Element>Fire</Element>
+        <Element>Water</Element>
+    </Start>
+    <Reset>
+        <Element>Air</Element>
+        <Element>Earth</Element>
+        <Element>Fire</Element>
+        <Element>Water</Element>
+        <Element>Sea</Element>
+    </Reset>
+    <NeedArtifacts>
+        <Artifact>compass</Artifact>
+    </NeedArtifacts>
+    <Properties>
+        <Property key="gameName">GAME_MAIN_GAME_2</Property>
+        <Property key="unlockNotificationMsg">UNLOCK_MAIN_GAME_2</Property>
+    </Properties>
+</Episode>
+"""
+
+KEEPER_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
+<Episode>
+    <Layout>Groups</Layout>
+    <Elements>quest_1_elements.xml</Elements>
+    <Reactions>quest_1_reactions.xml</Reactions>
+    <GameType>quest</GameType>
+    <Save>quest_1_save.xml</Save>
+    <Actions>
+        <Condition class="quest_elements" id="a_done" cmd="complete">
+            <Action cmd="finish"/>
+        </Condition>
+    </Actions>
+    <Start>
+        <Element>Air</Element>
+        <Element>Earth</Element>
+        <Element>Fire</Element>
+        <Element>Water</Element>
+    </Start>
+    <Properties>
+        <Property key="gameName">GAME_QUEST_1</Property>
+        <Property key="unlockNotificationMsg">UNLOCK_QUEST_1</Property>
+    </Properties>
+</Episode>
+"""
+
+# The puzzle plays on the garden's elements and reactions.
+PUZZLE_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
+<Episode>
+    <Elements>main_game_1_elements.xml</Elements>
+    <Reactions type="csv">main_game_1_reactions.csv</Reactions>
+    <GameType>puzzle</GameType>
+    <Save>puzzle_1_save.xml</Save>
+    <Start>
+        <Element>Air</Element>
+        <Element>Earth</Element>
+        <Element>Fire</Element>
+        <Element>Water</Element>
+    </Start>
+    <Parameters>
+        <Param name="targetElement">Rainbow</Param>
+        <Param name="minimumReactions">12</Param>
+    </Parameters>
+    <Parameters>
+        <Param name="winMsg">PUZZLE_1_WIN</Param>
+    </Parameters>
+    <Properties>
+        <Property key="gameName">GAME_PUZZLE_1</Property>
+    </Properties>
+</Episode>
+"""
+
+GAME_FILE = """<?xml version="1.0" encoding="UTF-8"?>
+<Game>
+    <Package name="main_game_1" file="episodes/main_game_1.xml" next="main_game_2" unlocked="1" reset="next"/>
+    <Package name="main_game_2" file="episodes/main_game_2.xml" inherit_progress="main_game_1"/>
+    <Package name="quest_1" file="episodes/quest_1.xml" canopened="0"/>
+    <Package name="puzzle_1" file="episodes/puzzle_1.xml" unlocked="1"/>
+</Game>
+"""
+
+EPISODES = [
+    # name, episode text, elements, reactions, form, start elements
+    ("main_game_1", GARDEN_EPISODE, GARDEN_ELEMENTS, GARDEN_REACTIONS, "csv",
+     ["Air", "Earth", "Fire", "Water", "Seed"]),
+    ("main_game_2", FROST_EPISODE, FROST_ELEMENTS, FROST_REACTIONS, "csv", ["Air", "Earth", "Fire", "Water"]),
+    ("quest_1", KEEPER_EPISODE, KEEPER_ELEMENTS, KEEPER_REACTIONS, "xml", ["Air", "Earth", "Fire", "Water"]),
+]
+
+# ---------------------------------------------------------------- checks
+
+
+def result_name(cell):
+    return cell.split("(", 1)[0]
+
+
+def qualifier_operands(cell):
+    operands = []
+    for group in cell.split("(")[1:]:
+        op, _, operand = group.rstrip(")").partition(" ")
+        operands.append(operand)
+    return operands
+
+
+def check_episode(name, elements, reactions, start):
+    known = {element for element, _, _ in elements}
+    if len(known) != len(elements):
+        raise SystemExit(f"{name}: an element is listed twice")
+    pairs = set()
+    for reaction in reactions:
+        sources = tuple(sorted(reaction[:2]))
+        if sources in pairs:
+            raise SystemExit(f"{name}: the pair {sources} is listed twice")
+        pairs.add(sources)
+        for cell in reaction:
+            if cell.startswith("$"):
+                continue
+            names = [result_name(cell)] + qualifier_operands(cell)
+            for element in names:
+                if element not in known:
+                    raise SystemExit(f"{name}: {element} in {reaction} is no element")
+    for element in start:
+        if element not in known:
+            raise SystemExit(f"{name}: start element {element} is unknown")
+    # Every element can be made from the start elements (qualifiers aside).
+    made = set(start)
+    grew = True
+    while grew:
+        grew = False
+        for reaction in reactions:
+            if reaction[0] in made and reaction[1] in made:
+                for cell in reaction[2:]:
+                    if not cell.startswith("$") and result_name(cell) not in made:
+                        made.add(result_name(cell))
+                        grew = True
+    if made != known:
+        raise SystemExit(f"{name}: cannot be made: {sorted(known - made)}")
+    for element in known:
+        if element not in NAMES:
+            raise SystemExit(f"{name}: {element} has no display name")
+    for _, group, _ in elements:
+        if group not in GROUP_NAMES:
+            raise SystemExit(f"{name}: group {group} has no display name")
+
+
+# ---------------------------------------------------------------- writing
+
+
+def elements_xml(elements):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Elements>"]
+    for name, group, attributes in elements:
+        text = f"group={quoteattr(group)}"
+        for key in ("adult", "quest", "consumable", "requiredForWin", "remember", "tags", "jsondata"):
+            if key in attributes:
+                text += f" {key}={quoteattr(attributes[key])}"
+        lines.append(f"    <Element {text}>{escape(name)}</Element>")
+    lines.append("</Elements>")
+    return "\n".join(lines) + "\n"
+
+
+def reactions_csv(reactions):
+    return "".join(",".join(reaction) + "\n" for reaction in reactions)
+
+
+def reactions_xml(reactions):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Reactions>"]
+    for reaction in reactions:
+        attributes = f"e0={quoteattr(reaction[0])} e1={quoteattr(reaction[1])}"
+        for index, result in enumerate(reaction[2:]):
+            attributes += f" r{index}={quoteattr(result)}"
+        lines.append(f"    <Reaction {attributes}/>")
+    lines.append("</Reactions>")
+    return "\n".join(lines) + "\n"
+
+
+def localization_xml(language):
+    index = 0 if language == "EN" else 1
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Localization>"]
+    for table in (NAMES, GROUP_NAMES, TEXTS):
+        for key in sorted(table):
+            lines.append(f"    <String name={quoteattr(key)}>{escape(table[key][index])}</String>")
+    lines.append("</Localization>")
+    return "\n".join(lines) + "\n"
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as file:
+        file.write(text)
+
+
+def main():
+    resources = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
+    for name, _, elements, reactions, _, start in EPISODES:
+        check_episode(name, elements, reactions, start)
+
+    data = os.path.join(resources, "data")
+    write(os.path.join(data, "vimble_yorn.xml"), GAME_FILE)
+    episodes = os.path.join(data, "episodes")
+    for name, episode, elements, reactions, form, _ in EPISODES:
+        write(os.path.join(episodes, f"{name}.xml"), episode)
+        write(os.path.join(episodes, f"{name}_elements.xml"), elements_xml(elements))
+        if form == "csv":
+            write(os.path.join(episodes, f"{name}_reactions.csv"), reactions_csv(reactions))
+        else:
+            write(os.path.join(episodes, f"{name}_reactions.xml"), reactions_xml(reactions))
+    write(os.path.join(episodes, "puzzle_1.xml"), PUZZLE_EPISODE)
+    for language in ("EN", "DE"):
+        write(os.path.join(resources, "localization", language, "elements.xml"), localization_xml(language))
+
+
+if __name__ == "__main__":
+    main()
