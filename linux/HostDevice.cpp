@@ -1,4 +1,5 @@
 #include "linux/HostDevice.h"
+#include "linux/KernelRandom.h"
 
 #include "core/Clock.h"
 #include "core/DeviceServices.h"
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <sys/random.h>
 #include <sys/utsname.h>
 
 namespace host {
@@ -54,16 +54,8 @@ bool isUuidText(const std::string& text)
 std::string newUuid()
 {
     unsigned char bytes[16] = {};
-    std::size_t filled = 0;
-    while (filled < sizeof bytes) {
-        const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return "";
-        }
-        filled += static_cast<std::size_t>(got);
-    }
+    if (!kernelRandomBytes(bytes, sizeof bytes))
+        return "";
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
     char text[37];

@@ -7,12 +7,12 @@
 #include "core/OfUtils.h"
 #include "core/ZMutex.h"
 #include "linux/AtomicFile.h"
+#include "linux/KernelRandom.h"
 #include "linux/PlatformBridge.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <sys/random.h>
 
 namespace host {
 
@@ -22,16 +22,7 @@ namespace {
 std::string newTransactionId()
 {
     unsigned char bytes[16] = {};
-    std::size_t filled = 0;
-    while (filled < sizeof bytes) {
-        const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        filled += static_cast<std::size_t>(got);
-    }
+    const bool random = kernelRandomBytes(bytes, sizeof bytes);
     static unsigned long counter = 0;
     char text[64];
     std::string id;
@@ -40,7 +31,7 @@ std::string newTransactionId()
         id += text;
     }
     // Should the kernel source fail, the counter and the time still keep ids apart.
-    if (filled < sizeof bytes)
+    if (!random)
         id += "-" + std::to_string(Clock::nowMillis()) + "-" + std::to_string(++counter);
     return id;
 }
