@@ -2,6 +2,7 @@
 
 #include "core/OfUtils.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@ MemoryStream::MemoryStream(const void* bytes, std::size_t count)
     std::memcpy(buffer, bytes, count);
     m_buffer.reset(buffer);
     m_size = count;
+    m_capacity = count;
 }
 
 std::size_t MemoryStream::read(void* destination, std::size_t count)
@@ -45,20 +47,25 @@ std::size_t MemoryStream::write(const void* source, std::size_t count)
         return 0;
     const std::size_t end = position + count;
     const std::size_t stored = storedSize();
-    if (end > stored) {
-        auto* grown = static_cast<unsigned char*>(std::malloc(end));
+    if (end > m_capacity || !m_buffer) {
+        // Grown geometrically: the zip writer adds a few bytes at a time.
+        std::size_t capacity = std::max<std::size_t>(end, 256);
+        if (m_buffer && m_capacity <= SIZE_MAX / 2)
+            capacity = std::max(capacity, m_capacity * 2);
+        auto* grown = static_cast<unsigned char*>(std::malloc(capacity));
         if (!grown) {
             ofLog(OF_ERROR, "MemoryStream: cannot grow to %zu bytes; nothing written.", end);
             return 0;
         }
-        const std::size_t kept = position < stored ? position : stored;
-        if (kept != 0)
-            std::memcpy(grown, m_buffer.get(), kept);
-        if (position > stored)
-            std::memset(grown + stored, 0, position - stored);
+        if (stored != 0)
+            std::memcpy(grown, m_buffer.get(), stored);
         m_buffer.reset(grown);
-        m_size = end;
+        m_capacity = capacity;
     }
+    if (position > stored)
+        std::memset(m_buffer.get() + stored, 0, position - stored);
+    if (end > stored)
+        m_size = end;
     std::memcpy(m_buffer.get() + position, source, count);
     m_position += static_cast<long>(count);
     return count;

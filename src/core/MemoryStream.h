@@ -43,5 +43,6 @@ private:
 
     std::unique_ptr<unsigned char, FreeDeleter> m_buffer;
     std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
     long m_position = 0;
 };

@@ -104,3 +104,34 @@ TEST(MemoryStream, ReleaseHandsOverTheBuffer)
     EXPECT_EQ(stream.release(size), nullptr);
     EXPECT_EQ(size, 0u);
 }
+
+// Many small writes (as the zip writer makes) cross several growth steps; every byte stays,
+// and a gap written past the spare capacity is zero even where an old buffer had bytes.
+TEST(MemoryStream, ManySmallWritesKeepEveryByte)
+{
+    MemoryStream stream;
+    for (int i = 0; i < 5000; ++i) {
+        const auto byte = static_cast<unsigned char>(i * 7);
+        ASSERT_EQ(stream.write(&byte, 1), 1u);
+    }
+    ASSERT_EQ(stream.size(), 5000u);
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(stream.data()[i], static_cast<unsigned char>(i * 7)) << i;
+
+    ASSERT_EQ(stream.seek(100, MemoryStream::kSeekEnd), 0);
+    const unsigned char tail = 0xAB;
+    ASSERT_EQ(stream.write(&tail, 1), 1u);
+    ASSERT_EQ(stream.size(), 5101u);
+    for (std::size_t i = 5000; i < 5100; ++i)
+        ASSERT_EQ(stream.data()[i], 0) << i;
+    EXPECT_EQ(stream.data()[5100], 0xAB);
+
+    std::size_t size = 0;
+    unsigned char* bytes = stream.release(size);
+    EXPECT_EQ(size, 5101u);
+    std::free(bytes);
+    // A write after release starts a fresh buffer of just what is written.
+    ASSERT_EQ(stream.seek(0, MemoryStream::kSeekStart), 0);
+    ASSERT_EQ(stream.write(&tail, 1), 1u);
+    EXPECT_EQ(stream.size(), 1u);
+}
