@@ -65,6 +65,11 @@ public:
         std::int32_t getInitial() const { return m_initial; }
         void setInitial(std::int32_t initial) { m_initial = initial; }
 
+        // The save file's "Element": play state attributes, Final and HasPair, then the
+        // definition. load reads the same form back.
+        bool save(TiXmlElement* element) override;
+        bool load(const TiXmlElement* element) override;
+
     private:
         std::int64_t m_ghostTime = 0;
         bool m_final = false;
@@ -254,6 +259,8 @@ public:
     // ---- save file
     // Writes the game's save file in the documents folder.
     virtual void save();
+    // Fills the element as the save's "Save" root, everything but the "version" attribute.
+    bool saveXml(TiXmlNode* node) override;
     // Reads the save file's text into the game.
     virtual void loadXml(const std::string& text);
     using StringStringProperty::loadXml;

@@ -1,14 +1,134 @@
-// The save file of a game: where it lives, its version probe, and the entry points that
-// write and read its content.
+// The save file of a game: where it lives, its version probe, writing and reading it, and
+// bringing it up to the episode's version.
 
 #include "game/Game.h"
 
 #include "core/Application.h"
 #include "core/Device.h"
 #include "core/OfUtils.h"
+#include "core/XmlReaders.h"
+#include "game/EpisodeConverter.h"
+#include "game/GameSaveXml.h"
 #include "game/LogicEpisode.h"
 
 #include <tinyxml.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr const char* kRootName = "Save";
+// A save is five levels deep; far deeper text is not a save, and the XML reader recurses
+// once per level, so it is refused before parsing.
+constexpr int kMaxSaveDepth = 64;
+
+// The element nesting of the text as the XML reader will see it: comments, declarations
+// and quoted attribute values are stepped over, so no text inside them hides a level.
+int nestingDepth(const std::string& text)
+{
+    int depth = 0;
+    int deepest = 0;
+    std::size_t i = text.find('<');
+    while (i != std::string::npos && i + 1 < text.size()) {
+        std::size_t end = std::string::npos;
+        if (text.compare(i, 4, "<!--") == 0) {
+            end = text.find("-->", i + 4);
+            end = end == std::string::npos ? end : end + 2;
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            end = text.find("]]>", i + 9);
+            end = end == std::string::npos ? end : end + 2;
+        } else if (text[i + 1] == '!' || text[i + 1] == '?') {
+            end = text.find('>', i + 2);
+        } else {
+            const bool closing = text[i + 1] == '/';
+            char quote = 0;
+            for (std::size_t j = i + 1; j < text.size() && end == std::string::npos; ++j) {
+                const char c = text[j];
+                if (quote != 0)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    end = j;
+            }
+            if (closing)
+                --depth;
+            else if (end == std::string::npos || text[end - 1] != '/')
+                deepest = std::max(deepest, ++depth);
+        }
+        if (end == std::string::npos)
+            break;
+        i = text.find('<', end + 1);
+    }
+    return deepest;
+}
+
+// Parses a save text. False when it is not whole, valid XML (the reason is logged); the
+// document then holds what was read before the fault, or nothing for text nested too
+// deep.
+bool parseSave(const std::string& text, const std::string& file, TiXmlDocument& document)
+{
+    if (nestingDepth(text) > kMaxSaveDepth) {
+        ofLog(OF_ERROR, "Save file %s nests elements deeper than %d levels; it is not read.", file.c_str(),
+              kMaxSaveDepth);
+        return false;
+    }
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document.Error()) {
+        ofLog(OF_ERROR, "Save file %s is not valid XML (%s, row %d, column %d).", file.c_str(), document.ErrorDesc(),
+              document.ErrorRow(), document.ErrorCol());
+        return false;
+    }
+    if (text.find('\0') != std::string::npos) {
+        ofLog(OF_ERROR, "Save file %s holds a zero byte; what follows it is not read.", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool isBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// Keeps a save text that could not be read whole beside the save, so the game's next save
+// does not silently destroy what a later version (or a person) could still recover.
+void keepUnreadSave(const std::string& file, const std::string& text)
+{
+    Device* device = Device::instance();
+    if (device == nullptr || isBlank(text))
+        return;
+    const std::string copy = file + ".broken";
+    if (device->writeFile(copy, text))
+        ofLog(OF_ERROR, "Save file %s was kept as %s before the game saves over it.", file.c_str(), copy.c_str());
+    else
+        ofLog(OF_ERROR, "Save file %s could not be kept as %s; the game's next save replaces it.", file.c_str(),
+              copy.c_str());
+}
+
+// "1" is true, any other number false; nothing for a value that is missing or no number.
+std::optional<bool> readFlagValue(const TiXmlElement* element, const std::string& file)
+{
+    const std::optional<std::uint64_t> value = readSaveUnsigned(element, "value", file);
+    if (!value)
+        return std::nullopt;
+    return *value == 1;
+}
+
+void addFlagEntry(TiXmlElement* root, const char* name, bool value)
+{
+    addXmlElement(root, name)->SetAttribute("value", value ? "1" : "0");
+}
+
+void addFlagText(TiXmlElement* element, const char* name, bool value)
+{
+    addXmlText(addXmlElement(element, name), value ? "1" : "0");
+}
+
+} // namespace
 
 std::string Game::getSavePath() const
 {
@@ -26,31 +146,215 @@ int Game::getSaveVersion()
     if (!readSaveFile(text))
         return m_saveVersion;
     TiXmlDocument document;
-    document.Parse(text.c_str());
     // A file that does not parse holds no version; the game keeps the current one.
-    if (document.Error()) {
-        ofLog(OF_ERROR, "Save file %s is not valid XML (%s, row %d); its version is taken as 2.",
-              getSavePath().c_str(), document.ErrorDesc(), document.ErrorRow());
+    if (!parseSave(text, getSavePath(), document)) {
+        ofLog(OF_ERROR, "Save file %s: its version is taken as 2.", getSavePath().c_str());
         return m_saveVersion;
     }
     const TiXmlElement* root = document.RootElement();
-    if (root != nullptr && root->ValueStr() == "Save") {
+    if (root != nullptr && root->ValueStr() == kRootName) {
         int version = 0;
         m_saveVersion = root->QueryIntAttribute("save_version", &version) == TIXML_SUCCESS ? version : 0;
     }
     return m_saveVersion;
 }
 
-// The content of the save file is written and read by the save-file code of the game
-// model; until it is in place a game keeps its state in memory only.
+// ---- element entries
+
+bool Game::ElementInfo::save(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return false;
+    element->SetAttribute("ghost_time", std::to_string(m_ghostTime));
+    element->SetAttribute("count", std::to_string(m_count));
+    element->SetAttribute("initial", std::to_string(m_initial));
+    element->SetAttribute("discovered", m_discovered ? "1" : "0");
+    addFlagText(element, "Final", m_final);
+    addFlagText(element, "HasPair", m_hasPair);
+    return LogicElementInfo::save(element);
+}
+
+bool Game::ElementInfo::load(const TiXmlElement* element)
+{
+    if (element == nullptr)
+        return false;
+    const std::string file = "Element entry";
+    m_ghostTime = readSaveInt(element, "ghost_time", file).value_or(0);
+    m_count = readSaveInt(element, "count", file).value_or(0);
+    m_initial = readSaveInt32(element, "initial", file).value_or(0);
+    m_discovered = readSaveInt(element, "discovered", file).value_or(0) != 0;
+    m_final = getElementTextInt(element->FirstChildElement("Final"), 0) != 0;
+    m_hasPair = getElementTextInt(element->FirstChildElement("HasPair"), 0) != 0;
+    return LogicElementInfo::load(element);
+}
+
+// ---- writing
+
+bool Game::saveXml(TiXmlNode* node)
+{
+    TiXmlElement* root = node != nullptr ? node->ToElement() : nullptr;
+    if (root == nullptr)
+        return false;
+    root->SetValue(kRootName);
+    root->SetAttribute("completed", m_completed ? "1" : "0");
+    root->SetAttribute("save_version", std::to_string(m_saveVersion));
+    root->SetAttribute("episode_version", std::to_string(m_episodeVersion));
+
+    TiXmlElement* elements = addXmlElement(root, "ElementList");
+    for (const auto& [name, record] : m_elements) {
+        if (record->isDiscovered())
+            record->save(addXmlElement(elements, "Element"));
+    }
+    TiXmlElement* last = addXmlElement(root, "LastReactions");
+    for (const LogicReactionInfo& reaction : m_lastReactions)
+        writeSaveReaction(last, reaction);
+    TiXmlElement* all = addXmlElement(root, "AllReactions");
+    for (const ReactionInfo& reaction : m_allReactions)
+        writeSaveAllReaction(all, reaction);
+    TiXmlElement* actions = addXmlElement(root, "Actions");
+    if (m_episode != nullptr)
+        m_episode->getConditions().saveState(actions);
+    if (!m_rememberedElement.empty())
+        addXmlElement(root, "Rememeber")->SetAttribute("name", m_rememberedElement);
+    addFlagEntry(root, "Unlocked", m_unlocked);
+    addFlagEntry(root, "CanOpened", m_canOpened);
+    return StringStringProperty::saveXml(root);
+}
+
 void Game::save()
 {
+    if (m_episode == nullptr)
+        return;
+    Device* device = Device::instance();
+    const std::string path = getSavePath();
+    if (device == nullptr || m_episode->getSaveName().empty()) {
+        ofLog(OF_ERROR, "Game %s cannot save: %s.", m_episode->getName().c_str(),
+              device == nullptr ? "there is no device" : "its episode names no save file");
+        return;
+    }
+    TiXmlDocument document;
+    auto* root = new TiXmlElement(kRootName);
+    document.LinkEndChild(root);
+    saveXml(root);
+    root->SetAttribute("version", device->getVersion());
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    printer.SetLineBreak("\n");
+    document.Accept(&printer);
+    // One whole-file replacement: a crash leaves the previous save or this one.
+    if (!device->writeFile(path, printer.Str()))
+        ofLog(OF_ERROR, "Save file %s could not be written; the previous save stays.", path.c_str());
 }
+
+// ---- reading
 
 void Game::loadXml(const std::string& text)
 {
+    const std::string file = getSavePath();
+    TiXmlDocument document;
+    const bool whole = parseSave(text, file, document);
+    const TiXmlElement* root = document.RootElement();
+    const bool isSave = root != nullptr && root->ValueStr() == kRootName;
+    if (!whole || !isSave) {
+        if (whole)
+            ofLog(OF_ERROR, "Save file %s has the root element %s instead of Save; nothing is loaded.", file.c_str(),
+                  root != nullptr ? root->Value() : "(none)");
+        if (m_episode != nullptr && !m_episode->getSaveName().empty())
+            keepUnreadSave(file, text);
+        if (!isSave)
+            return;
+        ofLog(OF_ERROR, "Save file %s: what was read before the fault is loaded.", file.c_str());
+    }
+
+    if (const std::optional<std::int64_t> completed = readSaveInt(root, "completed", file))
+        m_completed = *completed != 0;
+    if (m_saveVersion < 0)
+        m_saveVersion = readSaveInt32(root, "save_version", file).value_or(0);
+    if (const std::optional<std::int32_t> version = readSaveInt32(root, "episode_version", file))
+        m_episodeVersion = *version;
+    if (const TiXmlElement* unlocked = root->FirstChildElement("Unlocked")) {
+        if (const std::optional<bool> value = readFlagValue(unlocked, file))
+            m_unlocked = *value;
+    }
+
+    std::size_t dropped = 0;
+    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const std::string& kind = child->ValueStr();
+        if (kind == "ElementList") {
+            for (const TiXmlElement* entry = child->FirstChildElement(); entry; entry = entry->NextSiblingElement())
+                readSaveElement(*this, entry, file);
+        } else if (kind == "LastReactions") {
+            ReactionInfo reaction;
+            for (const TiXmlElement* entry = child->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+                if (readSaveReaction(entry, reaction, file))
+                    m_lastReactions.emplace_back(reaction);
+            }
+        } else if (kind == "AllReactions") {
+            // Kept whatever the adult filter or the qualifiers offer now: a record dropped
+            // here would be gone for good at the next save.
+            ReactionInfo reaction;
+            for (const TiXmlElement* entry = child->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+                if (!readSaveReaction(entry, reaction, file))
+                    continue;
+                bool known = !reaction.getSources().isEmpty();
+                for (const std::string& name : reaction.getSources())
+                    known = known && findElement(name) != nullptr;
+                for (const std::string& name : reaction.getResults())
+                    known = known && findElement(name) != nullptr;
+                if (known)
+                    addMadeReaction(reaction);
+                else
+                    ++dropped;
+            }
+        } else if (kind == "Actions") {
+            if (m_episode != nullptr)
+                m_episode->getConditions().loadState(child);
+        } else if (kind == "Rememeber") {
+            if (const char* name = child->Attribute("name"))
+                m_rememberedElement = name;
+        } else if (kind == "Unlocked") {
+            if (const std::optional<bool> value = readFlagValue(child, file))
+                m_unlocked = *value;
+        } else if (kind == "CanOpened") {
+            if (const std::optional<bool> value = readFlagValue(child, file))
+                m_canOpened = *value;
+        }
+    }
+    if (dropped != 0)
+        ofLog(OF_WARNING, "Save file %s: %zu made reactions name elements the episode does not define; they are dropped.",
+              file.c_str(), dropped);
+
+    // Opening again changes nothing but applies the AsLast rule in name order; copied
+    // first because opening sends events.
+    std::vector<std::pair<std::string, std::int64_t>> opened;
+    for (const auto& [name, record] : m_openedElements)
+        opened.emplace_back(name, record->getGhostTime());
+    for (const auto& [name, ghostTime] : opened) {
+        openElement(name, ghostTime, false);
+        if (ghostTime < 1)
+            continue;
+        for (auto timer = m_ghostTimers.begin(); timer != m_ghostTimers.end();)
+            timer = timer->second == name ? m_ghostTimers.erase(timer) : std::next(timer);
+        m_ghostTimers.emplace(ghostTime, name);
+    }
+    StringStringProperty::loadXml(root);
 }
+
+// ---- conversion
 
 void Game::convertSave()
 {
+    if (m_episode == nullptr)
+        return;
+    // A converter that leaves the version where it was, or sends it back to one already
+    // passed, would loop for ever.
+    std::set<std::int32_t> passed;
+    while (m_episodeVersion != m_episode->getVersion()) {
+        if (!passed.insert(m_episodeVersion).second) {
+            ofLog(OF_ERROR, "Episode converters of %s come back to version %d; the save stays at that version.",
+                  m_episode->getName().c_str(), m_episodeVersion);
+            return;
+        }
+        findEpisodeConverter(m_episode->getName(), m_episodeVersion)->convert(*this);
+    }
 }

@@ -32,6 +32,9 @@ public:
     {
         return {0, 0};
     }
+    // GameFlow::sumReactionProperty: over the reactions made in every game, the values of
+    // the property with action "+" added and with "-" subtracted.
+    virtual std::int32_t sumReactionProperty(const std::string& property) { return 0; }
     // GameFlow::getPentagramType, getPentagramPower, getPentagramStep; type 3 is unlimited.
     virtual std::uint32_t getPentagramType() { return 3; }
     virtual std::uint8_t getPentagramPower() { return 0; }

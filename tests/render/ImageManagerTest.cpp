@@ -1,6 +1,7 @@
 #include "GlCallLog.h"
 #include "RenderTestSupport.h"
 #include "core/Event.h"
+#include "core/EventBus.h"
 #include "core/OfUtils.h"
 #include "linux/HostGlContextProvider.h"
 #include "render/gl/ofGraphics.h"
@@ -253,6 +254,11 @@ TEST_F(Manager, AspectChangeEmptiesTheDirectories)
     EXPECT_EQ(m.directoryCount(), 2);
     Event aspect("system_aspect_changing_event", nullptr, nullptr);
     EXPECT_FALSE(m.processEvent(&aspect)) << "never consumed";
+    EXPECT_EQ(m.directoryCount(), 0);
+
+    // The manager hears it on the bus.
+    m.setDirectory({kFull, 1.0f}, 0);
+    EXPECT_FALSE(dispatchNamedEvent("system_aspect_changing_event", nullptr, nullptr));
     EXPECT_EQ(m.directoryCount(), 0);
 }
 

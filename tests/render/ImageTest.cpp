@@ -226,6 +226,19 @@ TEST_F(Image, BadFilesAreNotRead)
     EXPECT_EQ(missing.loadImage(path("missing"), false), OF_LOAD_FILE_NOT_READ);
 }
 
+TEST_F(Image, OversizedPictureIsRefusedBeforeDecoding)
+{
+    rendertest::writePng(m_dir.path() / "wide.png", rendertest::solid(9000, 1, 0xffffffffu));
+    const std::string bytes = testsupport::readFileBytes(m_dir.path() / "wide.png");
+    ofImage image;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(image.loadImage(path("wide"), false), OF_LOAD_FILE_NOT_READ);
+    EXPECT_EQ(image.loadImageFromBuffer("wide", bytes, false), OF_LOAD_FILE_NOT_READ);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("9000x1"), std::string::npos) << log;
+    EXPECT_FALSE(image.pixelsLoaded());
+}
+
 TEST_F(Image, ShrinkRoundsUp)
 {
     rendertest::writePng(m_dir.path() / "big.png", rendertest::solid(100, 75, 0xff8000ffu));

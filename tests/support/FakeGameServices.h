@@ -31,6 +31,8 @@ public:
     std::vector<Game::ReactionInfo> mainReactions;
     std::uint32_t openedCount = 0;
     std::uint32_t totalCount = 0;
+    // Answers of sumReactionProperty by property name; 0 for others.
+    std::map<std::string, std::int32_t> propertySums;
     std::uint32_t pentagramType = 3;
     std::uint8_t pentagramPower = 0;
     std::uint8_t pentagramStep = 0;
@@ -49,6 +51,11 @@ public:
     std::pair<std::uint32_t, std::uint32_t> countOpenedElements(const std::string&, bool) override
     {
         return {openedCount, totalCount};
+    }
+    std::int32_t sumReactionProperty(const std::string& property) override
+    {
+        auto it = propertySums.find(property);
+        return it != propertySums.end() ? it->second : 0;
     }
     std::uint32_t getPentagramType() override { return pentagramType; }
     std::uint8_t getPentagramPower() override { return pentagramPower; }

@@ -117,6 +117,24 @@ float checkedShrink(float shrink, const std::string& name)
     return 1.0f;
 }
 
+// Larger pictures cannot become GL ES textures anyway; refusing them before decoding keeps a
+// hostile header from asking for gigabytes.
+constexpr unsigned kMaxImageSide = 8192;
+
+// The picture's size from its header, where the loader can read just that; true when it fits.
+bool sizeAcceptable(FIBITMAP* header, const std::string& name)
+{
+    if (header == nullptr)
+        return true; // the full load reports what is wrong
+    const unsigned w = FreeImage_GetWidth(header);
+    const unsigned h = FreeImage_GetHeight(header);
+    FreeImage_Unload(header);
+    if (w <= kMaxImageSide && h <= kMaxImageSide)
+        return true;
+    ofLog(OF_ERROR, "ofImage: %s is %ux%u, more than %u on a side; not loaded", name.c_str(), w, h, kMaxImageSide);
+    return false;
+}
+
 // A GL context is current on this thread (the extension string needs one).
 bool glContextCurrent() { return glGetString(GL_VERSION) != nullptr; }
 
@@ -181,7 +199,10 @@ int ofImage::loadImageFromBuffer(const std::string& name, const std::string& byt
         if (fif == ofImageFormatPvr()) {
             ofLog(OF_ERROR, "ofImage: %s is PVR data, which is not loaded from memory", name.c_str());
         } else if (usableFormat(fif)) {
-            if (FIBITMAP* dib = FreeImage_LoadFromMemory(fif, memory, 0)) {
+            const bool fits = !FreeImage_FIFSupportsNoPixels(fif) ||
+                              sizeAcceptable(FreeImage_LoadFromMemory(fif, memory, FIF_LOAD_NOPIXELS), name);
+            FreeImage_SeekMemory(memory, 0, SEEK_SET);
+            if (FIBITMAP* dib = fits ? FreeImage_LoadFromMemory(fif, memory, 0) : nullptr) {
                 m_pixelsLoaded = putBitmapIntoPixels(dib, m_pixels);
                 FreeImage_Unload(dib);
             }
@@ -215,6 +236,9 @@ int ofImage::decodeFile(const std::string& path)
     if (fif == FIF_UNKNOWN)
         fif = FreeImage_GetFIFFromFilename(path.c_str());
     if (!usableFormat(fif))
+        return OF_LOAD_FILE_NOT_READ;
+    if (FreeImage_FIFSupportsNoPixels(fif) &&
+        !sizeAcceptable(FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS), path))
         return OF_LOAD_FILE_NOT_READ;
     FIBITMAP* dib = FreeImage_Load(fif, path.c_str(), 0);
     if (dib == nullptr)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+// The amounts of one good as the game model uses them ("mana", "hint1", ...): a free and
+// a bought amount. The goods manager supplies the real goods.
+class ICommodity {
+public:
+    virtual ~ICommodity() = default;
+
+    // Free plus bought.
+    virtual std::uint64_t getAmount() const = 0;
+    // Adds to the bought amount, or to the free amount when `bought` is false.
+    virtual void add(std::uint64_t amount, bool bought) = 0;
+    // Takes from the free amount first; taking the whole total or more leaves both at 0.
+    virtual void subtract(std::uint64_t amount) = 0;
+};

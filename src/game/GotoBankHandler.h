@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/DialogDelegate.h"
+
+// The delegate of a no-mana box: its left button ("yes") opens the money shop.
+class GotoBankHandler : public DialogDelegate {
+public:
+    static constexpr char kShopScreen[] = "ShopMoney";
+
+    void dialogClosed(Dialog* dialog, unsigned tag) override;
+};

@@ -1,0 +1,321 @@
+#include "game/OpenedElementsManager.h"
+
+#include "core/Application.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/Device.h"
+#include "core/Event.h"
+#include "core/EventBus.h"
+#include "core/EventNames.h"
+#include "core/OfUtils.h"
+#include "core/XmlReaders.h"
+#include "game/LogicEpisode.h"
+#include "game/LogicReactionInfo.h"
+
+#include <tinyxml.h>
+
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+std::string documentsPath(const std::string& name)
+{
+    const Application* application = Application::instance();
+    return application != nullptr ? application->documentsPath(name) : name;
+}
+
+std::string printXml(const TiXmlElement& root)
+{
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    root.Accept(&printer);
+    return printer.Str();
+}
+
+bool isBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+} // namespace
+
+OpenedElementsManager::~OpenedElementsManager()
+{
+    save();
+    clear();
+    stop();
+}
+
+bool OpenedElementsManager::readKidsSafe()
+{
+    const Application* application = Application::instance();
+    const Config* config = application != nullptr ? application->getConfig() : nullptr;
+    return config != nullptr && config->getBool(cfg::kOptionsKidsSafe);
+}
+
+void OpenedElementsManager::init()
+{
+    m_kidsSafe = readKidsSafe();
+    load();
+    listen(kEventElementOpened);
+    listen(kEventElementReaction);
+}
+
+void OpenedElementsManager::stop()
+{
+    unlistenAll();
+}
+
+// ---- records
+
+bool OpenedElementsManager::isVisibleRecord(const Game::ElementInfo& record) const
+{
+    return !(m_kidsSafe && record.isAdult());
+}
+
+std::unique_ptr<Game::ElementInfo> OpenedElementsManager::copyForRecord(const Game::ElementInfo& element)
+{
+    auto copy = std::make_unique<Game::ElementInfo>(element);
+    copy->setFinal(false);
+    copy->setHasPair(true);
+    return copy;
+}
+
+bool OpenedElementsManager::addElement(Game* game, const Game::ElementInfo* element)
+{
+    if (game == nullptr || element == nullptr || !game->isUnlocked())
+        return false;
+    const std::string type = game->getGameType();
+    if (type == "quest") {
+        const LogicEpisode* episode = game->getEpisode();
+        return addToQuest(episode != nullptr ? episode->getName() : std::string(), *element);
+    }
+    if (type == "main")
+        return addToMain(*element);
+    return false;
+}
+
+bool OpenedElementsManager::addToQuest(const std::string& quest, const Game::ElementInfo& element)
+{
+    if (element.isGhost() || element.getName().empty())
+        return false;
+    Record& record = m_quests[quest];
+    if (record.contains(element.getName()))
+        return false;
+    record.emplace(element.getName(), copyForRecord(element));
+    m_dirty = true;
+    return true;
+}
+
+bool OpenedElementsManager::addToMain(const Game::ElementInfo& element)
+{
+    if (element.isGhost() || element.getName().empty() || m_main.contains(element.getName()))
+        return false;
+    auto [entry, inserted] = m_main.emplace(element.getName(), copyForRecord(element));
+    if (isVisibleRecord(*entry->second))
+        m_visible.emplace(entry->first, entry->second.get());
+    m_dirty = true;
+    return true;
+}
+
+void OpenedElementsManager::applyKidsSafe()
+{
+    m_kidsSafe = readKidsSafe();
+    m_visible.clear();
+    for (const auto& [name, record] : m_main) {
+        if (isVisibleRecord(*record))
+            m_visible.emplace(name, record.get());
+    }
+}
+
+void OpenedElementsManager::clearMain()
+{
+    m_visible.clear();
+    m_main.clear();
+}
+
+void OpenedElementsManager::clearQuests()
+{
+    m_quests.clear();
+}
+
+void OpenedElementsManager::clear()
+{
+    clearMain();
+    clearQuests();
+}
+
+// ---- events
+
+bool OpenedElementsManager::processEvent(Event* event)
+{
+    if (event == nullptr)
+        return false;
+    Game* game = static_cast<Game*>(event->sender);
+    if (event->name == kEventElementOpened) {
+        addElement(game, static_cast<const Game::ElementInfo*>(event->param));
+    } else if (event->name == kEventElementReaction) {
+        const auto* reaction = static_cast<const LogicReactionInfo*>(event->param);
+        if (game == nullptr || reaction == nullptr)
+            return false;
+        std::int32_t added = 0;
+        for (const std::string& name : reaction->getResults()) {
+            const Game::ElementInfo* record = game->findElement(name);
+            if (record != nullptr && addElement(game, record))
+                ++added;
+        }
+        if (added > 0)
+            dispatchNamedEvent(kEventElementAbsolutelyNewDiscovered, this, &added);
+    }
+    return false;
+}
+
+// ---- files
+
+std::unique_ptr<Game::ElementInfo> OpenedElementsManager::readElement(const TiXmlElement* element)
+{
+    auto record = std::make_unique<Game::ElementInfo>();
+    record->load(element);
+    if (record->getName().empty())
+        return nullptr;
+    return record;
+}
+
+void OpenedElementsManager::saveXml(TiXmlNode* node)
+{
+    if (node == nullptr)
+        return;
+    for (const auto& [name, record] : m_main) {
+        TiXmlElement* element = addXmlElement(node, "Element");
+        record->save(element);
+    }
+}
+
+void OpenedElementsManager::loadXml(const TiXmlElement* node)
+{
+    if (node == nullptr)
+        return;
+    for (const TiXmlElement* child = node->FirstChildElement("Element"); child;
+         child = child->NextSiblingElement("Element"))
+        insertLoaded(readElement(child));
+}
+
+void OpenedElementsManager::insertLoaded(std::unique_ptr<Game::ElementInfo> record)
+{
+    if (!record || m_main.contains(record->getName()))
+        return;
+    auto [entry, inserted] = m_main.emplace(record->getName(), std::move(record));
+    if (isVisibleRecord(*entry->second))
+        m_visible.emplace(entry->first, entry->second.get());
+}
+
+void OpenedElementsManager::loadQuests(const TiXmlElement* root)
+{
+    for (const TiXmlElement* quest = root->FirstChildElement("Elements"); quest;
+         quest = quest->NextSiblingElement("Elements")) {
+        Record& record = m_quests[getAttrString(quest, "name", "")];
+        for (const TiXmlElement* child = quest->FirstChildElement("Element"); child;
+             child = child->NextSiblingElement("Element")) {
+            std::unique_ptr<Game::ElementInfo> element = readElement(child);
+            if (element && !record.contains(element->getName())) {
+                const std::string name = element->getName();
+                record.emplace(name, std::move(element));
+            }
+        }
+    }
+}
+
+OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::string& path,
+                                                                  TiXmlDocument& document) const
+{
+    Device* device = Device::instance();
+    std::string text;
+    if (device == nullptr || !device->readFile(path, text)) {
+        if (device == nullptr || !device->fileExists(path))
+            return ReadResult::Missing;
+        ofLog(OF_ERROR, "Opened elements file %s exists but cannot be read; it is kept as it is.", path.c_str());
+        return ReadResult::Unreadable;
+    }
+    // An empty file holds no records; writing over it loses nothing.
+    if (isBlank(text)) {
+        ofLog(OF_WARNING, "Opened elements file %s is empty.", path.c_str());
+        return ReadResult::Empty;
+    }
+    document.Parse(text.c_str());
+    if (document.Error()) {
+        ofLog(OF_ERROR, "Opened elements file %s is not valid XML (%s, row %d); it is kept as it is.", path.c_str(),
+              document.ErrorDesc(), document.ErrorRow());
+        return ReadResult::Broken;
+    }
+    if (document.RootElement() == nullptr) {
+        ofLog(OF_ERROR, "Opened elements file %s has no root element; it is kept as it is.", path.c_str());
+        return ReadResult::Broken;
+    }
+    return ReadResult::Loaded;
+}
+
+void OpenedElementsManager::load()
+{
+    {
+        TiXmlDocument document;
+        const ReadResult result = readFile(documentsPath(kMainFile), document);
+        m_mainFile.protectedFromWrite = result == ReadResult::Unreadable || result == ReadResult::Broken;
+        if (result != ReadResult::Missing && result != ReadResult::Unreadable)
+            clearMain();
+        if (result == ReadResult::Loaded)
+            loadXml(document.RootElement());
+    }
+    // The quest file is read whatever became of the main file: each stands on its own.
+    TiXmlDocument document;
+    const ReadResult result = readFile(documentsPath(kQuestFile), document);
+    m_questFile.protectedFromWrite = result == ReadResult::Unreadable || result == ReadResult::Broken;
+    if (result != ReadResult::Missing && result != ReadResult::Unreadable)
+        clearQuests();
+    if (result == ReadResult::Loaded)
+        loadQuests(document.RootElement());
+}
+
+std::string OpenedElementsManager::mainText()
+{
+    TiXmlElement root("Elements");
+    saveXml(&root);
+    return printXml(root);
+}
+
+std::string OpenedElementsManager::questText()
+{
+    TiXmlElement root("Quests");
+    for (const auto& [quest, record] : m_quests) {
+        TiXmlElement* elements = addXmlElement(&root, "Elements");
+        elements->SetAttribute("name", quest.c_str());
+        for (const auto& [name, element] : record)
+            element->save(addXmlElement(elements, "Element"));
+    }
+    return printXml(root);
+}
+
+bool OpenedElementsManager::writeFile(const std::string& path, const std::string& text, FileState& state)
+{
+    if (state.protectedFromWrite)
+        return true;
+    Device* device = Device::instance();
+    if (device != nullptr && device->writeFile(path, text)) {
+        state.failureLogged = false;
+        return true;
+    }
+    if (!state.failureLogged) {
+        state.failureLogged = true;
+        ofLog(OF_ERROR, "Opened elements file %s could not be written; it will be tried again.", path.c_str());
+    }
+    return false;
+}
+
+void OpenedElementsManager::save()
+{
+    if (!m_dirty)
+        return;
+    const bool mainWritten = writeFile(documentsPath(kMainFile), mainText(), m_mainFile);
+    const bool questWritten = writeFile(documentsPath(kQuestFile), questText(), m_questFile);
+    m_dirty = !(mainWritten && questWritten);
+}

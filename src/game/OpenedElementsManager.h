@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/EventListener.h"
+#include "game/Game.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class TiXmlDocument;
+class TiXmlNode;
+class TiXmlElement;
+
+// Every element the player has ever opened, kept across games and resets: one record for
+// the unlocked main games and one per unlocked quest, each in its own file in the
+// documents folder. Loaded on the set-up thread; events, additions and saves run on the
+// main thread.
+class OpenedElementsManager : public EventListener {
+public:
+    using Record = std::map<std::string, std::unique_ptr<Game::ElementInfo>>;
+
+    static constexpr char kMainFile[] = "opened_elements_save.xml";
+    static constexpr char kQuestFile[] = "quest_opened_elements_save.xml";
+
+    OpenedElementsManager() = default;
+    // Saves when something is unsaved, then forgets the records and leaves its events.
+    ~OpenedElementsManager() override;
+    OpenedElementsManager(const OpenedElementsManager&) = delete;
+    OpenedElementsManager& operator=(const OpenedElementsManager&) = delete;
+
+    // Reads the kids-safe option, loads both files and listens to "event_element_opened"
+    // and "event_element_reaction".
+    void init();
+    void setup() { init(); }
+    // Reads each file on its own; a file that exists but cannot be read or parsed is left
+    // untouched on disk until a later load reads it.
+    void load();
+    // Writes both files when a record gained something since the last successful write;
+    // a failed write keeps the store unsaved, so the next call tries again.
+    void save();
+    // Records the element opened in the game; true when a record gained it.
+    bool addElement(Game* game, const Game::ElementInfo* element);
+    // Re-reads the kids-safe option and rebuilds the visible record.
+    void applyKidsSafe();
+    // The main record without Adult elements while kids-safe is on.
+    const Game::ElementMap& getOpenedElements() const { return m_visible; }
+    void stop();
+    void clearMain();
+    void clearQuests();
+    // Every record.
+    void clear();
+
+    // Never consumes an event.
+    bool processEvent(Event* event) override;
+    // One "Element" per main-record element, in name order.
+    virtual void saveXml(TiXmlNode* node);
+    // The "Element" children of the node into the main and visible records.
+    virtual void loadXml(const TiXmlElement* node);
+
+    const Record& getMainRecord() const { return m_main; }
+    const std::map<std::string, Record>& getQuestRecord() const { return m_quests; }
+    bool isDirty() const { return m_dirty; }
+    bool isKidsSafe() const { return m_kidsSafe; }
+
+private:
+    struct FileState {
+        // The file exists but did not load: writing it would destroy what it holds.
+        bool protectedFromWrite = false;
+        // A failed write was reported; repeats stay quiet until a write succeeds.
+        bool failureLogged = false;
+    };
+
+    static bool readKidsSafe();
+    static std::unique_ptr<Game::ElementInfo> copyForRecord(const Game::ElementInfo& element);
+    // The store's copy of a loaded "Element", or null when it has no name.
+    static std::unique_ptr<Game::ElementInfo> readElement(const TiXmlElement* element);
+    bool isVisibleRecord(const Game::ElementInfo& record) const;
+    bool addToMain(const Game::ElementInfo& element);
+    bool addToQuest(const std::string& quest, const Game::ElementInfo& element);
+    void insertLoaded(std::unique_ptr<Game::ElementInfo> record);
+    void loadQuests(const TiXmlElement* root);
+    enum class ReadResult { Missing, Unreadable, Empty, Broken, Loaded };
+    // Parses the file into the document; Loaded when it has a root element. Unreadable
+    // and Broken files are logged.
+    ReadResult readFile(const std::string& path, TiXmlDocument& document) const;
+    bool writeFile(const std::string& path, const std::string& text, FileState& state);
+    std::string mainText();
+    std::string questText();
+
+    Record m_main;
+    Game::ElementMap m_visible;
+    std::map<std::string, Record> m_quests;
+    bool m_dirty = false;
+    bool m_kidsSafe = false;
+    FileState m_mainFile;
+    FileState m_questFile;
+};

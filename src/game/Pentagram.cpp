@@ -1,0 +1,233 @@
+#include "game/Pentagram.h"
+
+#include "core/Application.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/EventBus.h"
+#include "core/EventNames.h"
+#include "core/Json.h"
+#include "core/OfUtils.h"
+#include "core/SchedulerTime.h"
+#include "game/GameServices.h"
+#include "game/LightEconomy.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr char kLightTimer[] = "light_timer";
+
+constexpr std::int64_t kDefaultTimeAfterUpdatable = 3600;
+// From this many steps of power on, the slow period applies.
+constexpr std::uint64_t kFastSteps = 4;
+
+Config* config()
+{
+    Application* application = Application::instance();
+    return application != nullptr ? application->getConfig() : nullptr;
+}
+
+std::uint64_t readULong(const char* key)
+{
+    const Config* store = config();
+    return store != nullptr ? store->getULong(key) : 0;
+}
+
+std::uint64_t nowSeconds()
+{
+    const std::int64_t now = GameServices::instance().getLastUpdateTime();
+    return now > 0 ? static_cast<std::uint64_t>(now) : 0;
+}
+
+} // namespace
+
+void Pentagram::start(SchedulerTime* scheduler)
+{
+    if (scheduler != nullptr)
+        scheduler->add(this, -1, kTimerIntervalSeconds);
+}
+
+std::uint64_t Pentagram::getPower() const
+{
+    if (!isLightEconomyOn())
+        return getMaxPower();
+    return readULong(cfg::kInitgameParamsLightPower);
+}
+
+std::uint64_t Pentagram::getMaxPower() const
+{
+    return readULong(cfg::kLightpowerMaxPower);
+}
+
+std::uint32_t Pentagram::getType() const
+{
+    if (!isLightEconomyOn())
+        return kUnlimitedType;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(readULong(cfg::kInitgameParamsLightType),
+                                                              std::numeric_limits<std::uint32_t>::max()));
+}
+
+std::uint64_t Pentagram::getStep() const
+{
+    return readULong(getType() == 1 ? cfg::kLightpowerIncByRegularNew : cfg::kLightpowerIncByAdvancedNew);
+}
+
+std::uint64_t Pentagram::getLastReloadTime() const
+{
+    return readULong(kLightTimer);
+}
+
+void Pentagram::setPower(std::uint64_t value)
+{
+    Config* store = config();
+    if (!isLightEconomyOn() || store == nullptr)
+        return;
+    const std::uint64_t old = getPower();
+    if (value == old)
+        return;
+    const std::uint64_t max = getMaxPower();
+    const std::uint64_t timer = getLastReloadTime();
+    const std::uint64_t stored = std::min(value, max);
+    store->setULong(cfg::kInitgameParamsLightPower, stored);
+    if (stored == 0 && store->getBool(cfg::kGlowTutorialEnable))
+        countGlowTutorialEnd();
+    if (value >= max)
+        store->setULong(kLightTimer, 0);
+    else if (old >= max || timer == 0)
+        store->setULong(kLightTimer, nowSeconds());
+    dispatchNamedEvent(kPentagramPowerChanged, nullptr, nullptr);
+}
+
+// Whole seconds in 64-bit integers throughout: the reference time kept in a float would
+// move by up to a minute at today's epoch values.
+void Pentagram::reload()
+{
+    Config* store = config();
+    if (!isLightEconomyOn() || store == nullptr)
+        return;
+    const std::uint64_t now = nowSeconds();
+    const std::uint64_t timer = getLastReloadTime();
+    const std::uint64_t power = getPower();
+    const std::uint64_t step = getStep();
+    if (now < timer)
+        return;
+
+    std::uint64_t period = getReloadTime();
+    std::uint64_t elapsed = now - timer;
+    const std::uint64_t points = period == 0 ? getMaxPower() : elapsed / period;
+    if (points == 0)
+        return;
+    std::uint64_t newPower = power + points;
+    if (period != 0) {
+        std::uint64_t whole = elapsed / period;
+        const std::uint64_t threshold = kFastSteps * step;
+        if (timer != 0 && power < threshold && newPower >= threshold) {
+            // The points below the threshold come at the fast period, the rest at the slow one.
+            elapsed -= (threshold - power) * period;
+            setPower(threshold);
+            period = getReloadTime();
+            if (period != 0) {
+                whole = elapsed / period;
+                newPower = threshold + whole;
+            } else {
+                newPower = threshold + getMaxPower();
+            }
+        }
+        elapsed -= whole * period;
+    }
+    // The seconds left over count toward the next point.
+    store->setULong(kLightTimer, now - elapsed);
+    setPower(newPower);
+}
+
+const Pentagram::GlowConfig& Pentagram::readGlowConfig()
+{
+    const Config* store = config();
+    const std::string text = store != nullptr ? store->getString(cfg::kDivineGlowConfig) : std::string();
+    if (m_glowRead && text == m_glowText)
+        return m_glow;
+    // Parsed again only when the setting changed, so a bad one is reported once.
+    m_glowRead = true;
+    m_glowText = text;
+    m_glow = GlowConfig();
+    Json json(text);
+    if (json.hasError() || !json.root().isObject()) {
+        ofLog(OF_ERROR, "Setting %s is not a JSON object (\"%s\"); the built-in reload values apply.",
+              cfg::kDivineGlowConfig, text.c_str());
+        return m_glow;
+    }
+    // Later members of one name win.
+    JsonRef member = json.firstChild();
+    while (!member.isNull()) {
+        if (member.type() == JsonType::Integer || member.type() == JsonType::Float) {
+            const std::string_view name = member.name();
+            const std::int64_t value = member.asInt();
+            if (name == "reload_time")
+                m_glow.reloadTime = value;
+            else if (name == "reload_speed_start")
+                m_glow.speedStart = value;
+            else if (name == "reload_speed_end")
+                m_glow.speedEnd = value;
+            else if (name == "reload_time_after_updatable")
+                m_glow.timeAfterUpdatable = value;
+        }
+        if (!member.next())
+            break;
+    }
+    return m_glow;
+}
+
+std::uint64_t Pentagram::getReloadTime()
+{
+    const GlowConfig& glow = readGlowConfig();
+    const std::uint64_t step = getStep();
+    std::int64_t raw = 0;
+    if (getPower() < kFastSteps * step) {
+        const auto [openedCount, totalCount] = GameServices::instance().countOpenedElements("", false);
+        const std::int64_t opened = openedCount;
+        const std::int64_t total = totalCount;
+        const std::int64_t divisor = (total - opened) * glow.speedStart + opened * glow.speedEnd;
+        if (divisor > 0)
+            raw = 10 * (total * glow.reloadTime / divisor);
+    } else {
+        raw = glow.timeAfterUpdatable != 0 ? glow.timeAfterUpdatable : kDefaultTimeAfterUpdatable;
+    }
+    const std::uint64_t period = step == 0 || raw <= 0 ? 0 : static_cast<std::uint64_t>(raw) / step;
+    m_reloadPeriod = static_cast<std::int64_t>(std::min<std::uint64_t>(period, std::numeric_limits<std::int64_t>::max()));
+    return period;
+}
+
+std::int64_t Pentagram::getSecondsToNextReload()
+{
+    if (m_reloadPeriod < 0)
+        getReloadTime();
+    const std::int64_t period = m_reloadPeriod;
+    const auto step = static_cast<std::int64_t>(getStep());
+    const auto power = static_cast<std::int64_t>(getPower());
+    const auto timer = static_cast<std::int64_t>(getLastReloadTime());
+    const std::int64_t now = static_cast<std::int64_t>(nowSeconds());
+    const std::int64_t remainder = step != 0 ? power % step : power;
+    std::int64_t seconds = timer + (step - remainder) * period - now;
+    if (seconds < 0)
+        seconds += step * period;
+    return seconds;
+}
+
+int Pentagram::getPowerPercent() const
+{
+    const std::uint64_t max = getMaxPower();
+    if (max == 0)
+        return 0;
+    const std::uint64_t power = getPower();
+    // Exact floor of power * 100 / max without overflowing the product.
+    const std::uint64_t percent = power / max * 100 + power % max * 100 / max;
+    return static_cast<int>(std::min<std::uint64_t>(percent, std::numeric_limits<int>::max()));
+}
+
+void Pentagram::onTimer(const ZTime&)
+{
+    if (isLightEconomyOn())
+        reload();
+}

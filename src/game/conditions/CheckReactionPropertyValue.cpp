@@ -1,0 +1,39 @@
+#include "game/conditions/CheckReactionPropertyValue.h"
+
+#include "core/OfUtils.h"
+#include "core/XmlReaders.h"
+#include "game/GameServices.h"
+
+namespace Conditions {
+
+void CheckReactionPropertyValue::load(const TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    m_property = getAttrString(element, "property", "");
+    m_operator = getAttrString(element, "conditionOperator", "");
+    m_value = getAttrString(element, "value", "");
+    LogicCondition::load(element);
+}
+
+bool CheckReactionPropertyValue::check()
+{
+    GameServices& services = GameServices::instance();
+    const std::int32_t right = !m_value.empty() && m_value.front() == '$'
+                                   ? services.sumReactionProperty(m_value.substr(1))
+                                   : static_cast<std::int32_t>(ofToInt(m_value));
+    const std::int32_t left = services.sumReactionProperty(m_property);
+    if (m_operator == "<")
+        return left < right;
+    if (m_operator == ">")
+        return left > right;
+    if (m_operator == "==")
+        return left == right;
+    if (m_operator == ">=")
+        return left >= right;
+    if (m_operator == "<=")
+        return left <= right;
+    return false;
+}
+
+} // namespace Conditions

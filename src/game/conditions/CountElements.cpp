@@ -1,0 +1,36 @@
+#include "game/conditions/CountElements.h"
+
+#include "core/OfUtils.h"
+#include "game/Game.h"
+#include "game/conditions/ConditionSupport.h"
+
+#include <tinyxml.h>
+
+namespace Conditions {
+
+void CountElements::load(const TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    if (const char* count = element->Attribute("count"))
+        m_count = ofToInt(count);
+    LogicCondition::load(element);
+}
+
+bool CountElements::check()
+{
+    const Game* game = currentGame();
+    if (game == nullptr || m_count <= 0)
+        return false;
+    return game->getOpenedElements().size() >= static_cast<std::size_t>(m_count);
+}
+
+std::string CountElements::getProgressText()
+{
+    const Game* game = currentGame();
+    if (game == nullptr)
+        return {};
+    return ofFormatString("%d", static_cast<int>(game->getOpenedElements().size()));
+}
+
+} // namespace Conditions

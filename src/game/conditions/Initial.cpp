@@ -1,0 +1,10 @@
+#include "game/conditions/Initial.h"
+
+namespace Conditions {
+
+bool Initial::check()
+{
+    return true;
+}
+
+} // namespace Conditions

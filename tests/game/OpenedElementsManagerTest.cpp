@@ -1,0 +1,499 @@
+#include "GamePlayFixture.h"
+
+#include "core/Application.h"
+#include "core/Config.h"
+#include "core/EventBus.h"
+#include "core/EventNames.h"
+#include "game/OpenedElementsManager.h"
+#include "support/TestPaths.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
+
+using namespace gameplay;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+const std::string kMainPath = "docs/opened_elements_save.xml";
+const std::string kQuestPath = "docs/quest_opened_elements_save.xml";
+
+// A device whose reads of chosen files fail although the files are there, and which
+// counts writes per path.
+class StoreDevice : public testsupport::FakeDevice {
+public:
+    bool readFile(const std::string& path, std::string& out) override
+    {
+        if (unreadable.contains(path)) {
+            out.clear();
+            return false;
+        }
+        return FakeDevice::readFile(path, out);
+    }
+    bool writeFile(const std::string& path, const std::string& data) override
+    {
+        ++writes[path];
+        return FakeDevice::writeFile(path, data);
+    }
+
+    std::set<std::string> unreadable;
+    std::map<std::string, int> writes;
+};
+
+class OpenedElementsManagerTest : public GamePlayTest {
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<StoreDevice>();
+        device = owned.get();
+        store = owned.get();
+        Device::setInstance(std::move(owned));
+        application = std::make_unique<Application>();
+        Application::setInstance(application.get());
+        application->setDocumentsFolder("docs");
+        application->createConfig();
+        startGame();
+        game->setUnlocked(true);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        others.clear();
+        otherEpisodes.clear();
+        Application::setInstance(nullptr);
+        application.reset();
+        GamePlayTest::TearDown();
+    }
+
+    // Another game over the lab elements, with its own package name and type.
+    TestGame& addGame(const std::string& name, const std::string& type, bool unlocked)
+    {
+        device->setFile("lab/" + name + ".xml",
+                        "<Episode><Elements>elements.xml</Elements><Reactions type=\"csv\">reactions.csv</Reactions>"
+                        "<GameType>" +
+                            type + "</GameType><Save>" + name + "_save.xml</Save></Episode>");
+        auto episodeOf = std::make_unique<LogicEpisode>(name);
+        episodeOf->load("lab/" + name + ".xml");
+        auto other = std::make_unique<TestGame>();
+        other->init(episodeOf.get());
+        other->setUnlocked(unlocked);
+        otherEpisodes.push_back(std::move(episodeOf));
+        others.push_back(std::move(other));
+        return *others.back();
+    }
+
+    void setKidsSafe(bool on) { application->getConfig()->setString("options_kids_safe", on ? "1" : "0"); }
+
+    OpenedElementsManager& start()
+    {
+        manager = std::make_unique<OpenedElementsManager>();
+        manager->init();
+        return *manager;
+    }
+
+    static std::vector<std::string> keys(const OpenedElementsManager::Record& record)
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, element] : record)
+            names.push_back(name);
+        return names;
+    }
+    std::vector<std::string> questNames(const std::string& quest) const
+    {
+        auto it = manager->getQuestRecord().find(quest);
+        return it != manager->getQuestRecord().end() ? keys(it->second) : std::vector<std::string>{};
+    }
+
+    std::string file(const std::string& path) const
+    {
+        auto it = device->files().find(path);
+        return it != device->files().end() ? it->second : std::string("<missing>");
+    }
+
+    StoreDevice* store = nullptr;
+    std::unique_ptr<Application> application;
+    std::vector<std::unique_ptr<LogicEpisode>> otherEpisodes;
+    std::vector<std::unique_ptr<TestGame>> others;
+    std::unique_ptr<OpenedElementsManager> manager;
+};
+
+struct AddCase {
+    const char* name;
+    const char* type;   // "" for the lab main game
+    bool unlocked;
+    std::int64_t ghostTime;
+    bool recorded;
+    bool inMain;
+    bool inQuest;
+};
+
+const AddCase kAddCases[] = {
+    {"UnlockedMain", "", true, 0, true, true, false},
+    {"LockedMain", "main", false, 0, false, false, false},
+    {"UnlockedQuest", "quest", true, 0, true, false, true},
+    {"LockedQuest", "quest", false, 0, false, false, false},
+    {"Puzzle", "puzzle", true, 0, false, false, false},
+    {"MiniGame", "bejoined", true, 0, false, false, false},
+    {"GhostInMain", "", true, 5000, false, false, false},
+    {"GhostInQuest", "quest", true, 5000, false, false, false},
+};
+
+TEST_F(OpenedElementsManagerTest, AddElementRecordsOnlyUnlockedMainGamesAndQuests)
+{
+    for (const AddCase& test : kAddCases) {
+        SCOPED_TRACE(test.name);
+        manager.reset();
+        device->removeFile(kMainPath);
+        device->removeFile(kQuestPath);
+        startGame();
+        game->setUnlocked(true);
+        start();
+        // Only the direct call records here, not the game's opened events.
+        manager->stop();
+        Game& target = *test.type == '\0' ? static_cast<Game&>(*game) : addGame("g", test.type, test.unlocked);
+        target.openElement("Steam", test.ghostTime, false);
+        Game::ElementInfo* steam = target.findElement("Steam");
+        EXPECT_EQ(manager->addElement(&target, steam), test.recorded);
+        EXPECT_EQ(manager->getMainRecord().contains("Steam"), test.inMain);
+        EXPECT_EQ(manager->getOpenedElements().contains("Steam"), test.inMain);
+        EXPECT_EQ(questNames("g") == std::vector<std::string>{"Steam"}, test.inQuest);
+        EXPECT_EQ(manager->isDirty(), test.recorded);
+        // Once is enough.
+        EXPECT_FALSE(manager->addElement(&target, steam));
+        others.clear();
+        otherEpisodes.clear();
+    }
+    start();
+    EXPECT_FALSE(manager->addElement(nullptr, game->findElement("Fire")));
+    EXPECT_FALSE(manager->addElement(game.get(), nullptr));
+    Game::ElementInfo unnamed;
+    EXPECT_FALSE(manager->addElement(game.get(), &unnamed));
+    EXPECT_FALSE(manager->isDirty());
+}
+
+TEST_F(OpenedElementsManagerTest, CopiesKeepTheRecordWithPairFlagsSet)
+{
+    start();
+    manager->stop();
+    game->openElement("Coin", 0, true);
+    game->openElement("Coin", 0, true);
+    Game::ElementInfo* coin = game->findElement("Coin");
+    coin->setFinal(true);
+    coin->setHasPair(false);
+    ASSERT_TRUE(manager->addElement(game.get(), coin));
+    const Game::ElementInfo& copy = *manager->getMainRecord().at("Coin");
+    EXPECT_NE(&copy, coin);
+    EXPECT_EQ(copy.getCount(), coin->getCount());
+    EXPECT_TRUE(copy.isConsumable());
+    EXPECT_EQ(copy.getGroup(), "Treasure");
+    EXPECT_FALSE(copy.isFinal());
+    EXPECT_TRUE(copy.hasPair());
+    EXPECT_EQ(manager->getOpenedElements().at("Coin"), &copy);
+}
+
+TEST_F(OpenedElementsManagerTest, OpenedEventsAreRecordedOnceAvailable)
+{
+    start();
+    TestGame& questA = addGame("quest_a", "quest", true);
+    TestGame& questB = addGame("quest_b", "quest", true);
+    game->openElement("Rain", 5000, false); // a ghost first
+    EXPECT_FALSE(manager->getMainRecord().contains("Rain"));
+    game->clearGhost("Rain", 0);
+    dispatchNamedEvent(kEventElementOpened, static_cast<Game*>(game.get()), game->findElement("Rain"));
+    EXPECT_TRUE(manager->getMainRecord().contains("Rain"));
+
+    questA.openElement("Plant", 0, false);
+    questB.openElement("Plant", 0, false);
+    game->openElement("Plant", 0, false);
+    EXPECT_THAT(questNames("quest_a"), ElementsAre("Plant"));
+    EXPECT_THAT(questNames("quest_b"), ElementsAre("Plant"));
+    EXPECT_TRUE(manager->getMainRecord().contains("Plant"));
+
+    // A reset of the main game forgets its elements, not the store's.
+    game->reset(Game::kResetFull);
+    EXPECT_FALSE(game->isElementOpened("Plant"));
+    EXPECT_TRUE(manager->getOpenedElements().contains("Plant"));
+    EXPECT_TRUE(manager->getOpenedElements().contains("Rain"));
+
+    manager->stop();
+    game->openElement("Gold", 0, false);
+    EXPECT_FALSE(manager->getMainRecord().contains("Gold"));
+}
+
+TEST_F(OpenedElementsManagerTest, ReactionsAnnounceAbsolutelyNewElements)
+{
+    start();
+    std::vector<std::int32_t> counts;
+    EventRecorder events({kEventElementAbsolutelyNewDiscovered});
+    events.onEvent = [&](Event& event) {
+        EXPECT_EQ(event.sender, manager.get());
+        counts.push_back(*static_cast<std::int32_t*>(event.param));
+    };
+
+    // The game opens the results before it reports the reaction, and its opened events
+    // already record them, so only results the events missed count here.
+    manager->stop();
+    game->openElement("Coin", 0, true);
+    game->openElement("Coin", 0, true);
+    game->tryReaction(ReactionSource("Coin", "Coin")); // Gold and Fog
+    EXPECT_THAT(counts, IsEmpty());
+
+    LogicReactionInfo reaction;
+    reaction.getResults().add("Gold");
+    reaction.getResults().add("Fog");
+    reaction.getResults().add("Unicorn");
+    dispatchNamedEvent(kEventElementReaction, static_cast<Game*>(game.get()), &reaction);
+    EXPECT_THAT(counts, IsEmpty()); // not listening
+
+    manager->init();
+    dispatchNamedEvent(kEventElementReaction, static_cast<Game*>(game.get()), &reaction);
+    EXPECT_THAT(counts, ElementsAre(2));
+    dispatchNamedEvent(kEventElementReaction, static_cast<Game*>(game.get()), &reaction);
+    EXPECT_THAT(counts, ElementsAre(2));
+    dispatchNamedEvent(kEventElementReaction, nullptr, &reaction);
+    dispatchNamedEvent(kEventElementReaction, static_cast<Game*>(game.get()), nullptr);
+    EXPECT_THAT(counts, ElementsAre(2));
+
+    // Through the game: a new result is recorded by its opened event.
+    game->tryReaction(ReactionSource("Fire", "Water"));
+    EXPECT_TRUE(manager->getMainRecord().contains("Steam"));
+}
+
+TEST_F(OpenedElementsManagerTest, KidsSafeHidesAdultElementsFromTheVisibleRecordOnly)
+{
+    setKidsSafe(true);
+    start();
+    EXPECT_TRUE(manager->isKidsSafe());
+    game->openElement("Wine", 0, false);
+    game->openElement("Tea", 0, false);
+    EXPECT_TRUE(manager->getMainRecord().contains("Wine"));
+    EXPECT_FALSE(manager->getOpenedElements().contains("Wine"));
+    EXPECT_TRUE(manager->getOpenedElements().contains("Tea"));
+    manager->save();
+    const std::string written = file(kMainPath);
+    EXPECT_NE(written.find("name=\"Wine\""), std::string::npos);
+    const int writes = store->writes[kMainPath];
+
+    setKidsSafe(false);
+    manager->applyKidsSafe();
+    EXPECT_TRUE(manager->getOpenedElements().contains("Wine"));
+    manager->save();
+    EXPECT_EQ(store->writes[kMainPath], writes);
+
+    // Loading applies the flag read at init.
+    setKidsSafe(true);
+    start();
+    EXPECT_TRUE(manager->getMainRecord().contains("Wine"));
+    EXPECT_FALSE(manager->getOpenedElements().contains("Wine"));
+}
+
+TEST_F(OpenedElementsManagerTest, WritesOnlyWhenSomethingWasAdded)
+{
+    start();
+    manager->save();
+    EXPECT_THAT(store->writes, IsEmpty());
+    game->openElement("Steam", 0, false);
+    manager->save();
+    EXPECT_EQ(store->writes[kMainPath], 1);
+    EXPECT_EQ(store->writes[kQuestPath], 1);
+    manager->save();
+    game->openElement("Steam", 0, true);
+    manager->save();
+    EXPECT_EQ(store->writes[kMainPath], 1);
+
+    // The destructor saves what is left.
+    game->openElement("Rain", 0, false);
+    manager.reset();
+    EXPECT_EQ(store->writes[kMainPath], 2);
+    EXPECT_NE(file(kMainPath).find("name=\"Rain\""), std::string::npos);
+}
+
+TEST_F(OpenedElementsManagerTest, FilesMatchTheGoldenFormAndLoadBack)
+{
+    start();
+    TestGame& quest = addGame("quest_a", "quest", true);
+    game->openElement("Steam", 0, false);
+    Game::ElementInfo wine(*game->findElement("Wine"));
+    wine.setCount(3);
+    wine.setInitial(1);
+    wine.setDiscovered(true);
+    wine.setTags("night drink");
+    wine.setJsonData(R"({"a":"<b>"})");
+    ASSERT_TRUE(manager->addElement(game.get(), &wine));
+    quest.openElement("Plant", 0, false);
+    quest.openElement("Animal", 0, false);
+    manager->save();
+    EXPECT_EQ(file(kMainPath), testsupport::readFileBytes(testsupport::dataDir() / "game/opened_elements_save.xml"));
+    EXPECT_EQ(file(kQuestPath),
+              testsupport::readFileBytes(testsupport::dataDir() / "game/quest_opened_elements_save.xml"));
+
+    OpenedElementsManager loaded;
+    loaded.load();
+    // The Start elements were opened before the store listened.
+    ASSERT_THAT(keys(loaded.getMainRecord()), ElementsAre("Steam", "Wine"));
+    for (const auto& [name, record] : manager->getMainRecord()) {
+        SCOPED_TRACE(name);
+        const Game::ElementInfo& copy = *loaded.getMainRecord().at(name);
+        EXPECT_EQ(copy.getCount(), record->getCount());
+        EXPECT_EQ(copy.getInitial(), record->getInitial());
+        EXPECT_EQ(copy.getGhostTime(), record->getGhostTime());
+        EXPECT_EQ(copy.isDiscovered(), record->isDiscovered());
+        EXPECT_EQ(copy.hasPair(), record->hasPair());
+        EXPECT_EQ(copy.isConsumable(), record->isConsumable());
+        EXPECT_EQ(copy.getGroup(), record->getGroup());
+        EXPECT_EQ(copy.isAdult(), record->isAdult());
+        EXPECT_EQ(copy.getTags(), record->getTags());
+        EXPECT_EQ(copy.getJsonData(), record->getJsonData());
+    }
+    EXPECT_EQ(loaded.getMainRecord().at("Wine")->getCount(), 3);
+    ASSERT_EQ(loaded.getQuestRecord().size(), 1u);
+    EXPECT_THAT(keys(loaded.getQuestRecord().at("quest_a")), ElementsAre("Animal", "Plant"));
+    EXPECT_FALSE(loaded.isDirty());
+}
+
+TEST_F(OpenedElementsManagerTest, LoadKeepsTheFirstOfRepeatedNamesAndSkipsUnnamed)
+{
+    device->setFile(kMainPath, R"(<Anything>
+        <Element name="Fire" count="3"/>
+        <Element name="Fire" count="9"/>
+        <Element count="1"/>
+        <Other name="Water"/>
+        <Element name="Wine"><Adult>1</Adult></Element>
+      </Anything>)");
+    device->setFile(kQuestPath, R"(<Quests>
+        <Elements name="q1"><Element name="Plant"/><Element name="Plant" count="4"/><Element/></Elements>
+        <Elements><Element name="Tea"/></Elements>
+        <Other name="q2"><Element name="Gold"/></Other>
+      </Quests>)");
+    setKidsSafe(true);
+    start();
+    EXPECT_THAT(keys(manager->getMainRecord()), ElementsAre("Fire", "Wine"));
+    EXPECT_EQ(manager->getMainRecord().at("Fire")->getCount(), 3);
+    EXPECT_THAT(namesOf(manager->getOpenedElements()), ElementsAre("Fire"));
+    EXPECT_THAT(questNames("q1"), ElementsAre("Plant"));
+    EXPECT_EQ(manager->getQuestRecord().at("q1").at("Plant")->getCount(), 0);
+    EXPECT_THAT(questNames(""), ElementsAre("Tea"));
+    EXPECT_EQ(manager->getQuestRecord().size(), 2u);
+}
+
+// Fault guarded: the store used to clear its dirty flag whatever the write gave, so a
+// failed write lost the additions until the next one.
+TEST_F(OpenedElementsManagerTest, FailedWriteKeepsTheStoreDirtyAndRetries)
+{
+    start();
+    game->openElement("Steam", 0, false);
+    device->writesFail = true;
+    manager->save();
+    EXPECT_TRUE(manager->isDirty());
+    manager->save();
+    EXPECT_EQ(store->writes[kMainPath], 2);
+    EXPECT_EQ(file(kMainPath), "<missing>");
+
+    device->writesFail = false;
+    manager->save();
+    EXPECT_FALSE(manager->isDirty());
+    EXPECT_NE(file(kMainPath).find("name=\"Steam\""), std::string::npos);
+    EXPECT_NE(file(kQuestPath), "<missing>");
+}
+
+// Fault guarded: a missing main file used to stop the quest file from being read.
+TEST_F(OpenedElementsManagerTest, EachFileLoadsOnItsOwn)
+{
+    device->setFile(kQuestPath, R"(<Quests><Elements name="q1"><Element name="Plant"/></Elements></Quests>)");
+    start();
+    EXPECT_THAT(manager->getMainRecord(), IsEmpty());
+    EXPECT_THAT(questNames("q1"), ElementsAre("Plant"));
+
+    device->setFile(kMainPath, R"(<Elements><Element name="Fire"/></Elements>)");
+    device->setFile(kQuestPath, "<Quests><Elements");
+    start();
+    EXPECT_THAT(keys(manager->getMainRecord()), ElementsAre("Fire"));
+    EXPECT_THAT(manager->getQuestRecord(), IsEmpty());
+}
+
+struct ProtectCase {
+    const char* name;
+    std::string path;
+    const char* content;
+    bool unreadable;
+};
+
+const ProtectCase kProtectCases[] = {
+    {"BrokenMainFile", kMainPath, "<Elements><Element name=\"Fire\"", false},
+    {"BrokenQuestFile", kQuestPath, "<Quests><Elements name=\"q\">", false},
+    {"MainFileWithoutRoot", kMainPath, "<!-- nothing -->", false},
+    {"UnreadableMainFile", kMainPath, "<Elements><Element name=\"Fire\"/></Elements>", true},
+    {"UnreadableQuestFile", kQuestPath, "<Quests/>", true},
+};
+
+// Fault guarded: a file that exists but did not load was written over with the records
+// the store had without it, destroying what the player had found.
+TEST_F(OpenedElementsManagerTest, AFileThatFailedToLoadIsNeverOverwritten)
+{
+    for (const ProtectCase& test : kProtectCases) {
+        SCOPED_TRACE(test.name);
+        manager.reset();
+        device->removeFile(kMainPath);
+        device->removeFile(kQuestPath);
+        startGame();
+        game->setUnlocked(true);
+        store->writes.clear();
+        store->unreadable.clear();
+        device->setFile(test.path, test.content);
+        if (test.unreadable)
+            store->unreadable.insert(test.path);
+        start();
+        TestGame& quest = addGame("q", "quest", true);
+        game->openElement("Steam", 0, false);
+        quest.openElement("Plant", 0, false);
+        manager->save();
+        EXPECT_FALSE(manager->isDirty());
+        EXPECT_EQ(file(test.path), test.content);
+        EXPECT_EQ(store->writes[test.path], 0);
+        // The other file is written as usual.
+        const std::string& other = test.path == kMainPath ? kQuestPath : kMainPath;
+        EXPECT_EQ(store->writes[other], 1);
+        manager.reset();
+        EXPECT_EQ(file(test.path), test.content);
+
+        // Once the file loads again, it is written again.
+        store->unreadable.clear();
+        device->setFile(test.path, test.path == kMainPath ? "<Elements/>" : "<Quests/>");
+        start();
+        game->openElement("Rain", 0, false);
+        manager->save();
+        EXPECT_EQ(store->writes[test.path], 1);
+        others.clear();
+        otherEpisodes.clear();
+    }
+}
+
+TEST_F(OpenedElementsManagerTest, AnEmptyFileHoldsNothingAndIsWritten)
+{
+    device->setFile(kMainPath, "");
+    start();
+    game->openElement("Steam", 0, false);
+    manager->save();
+    EXPECT_NE(file(kMainPath).find("name=\"Steam\""), std::string::npos);
+}
+
+TEST_F(OpenedElementsManagerTest, ClearingForgetsRecordsAndTheNextLoadReplacesThem)
+{
+    start();
+    addGame("q", "quest", true).openElement("Plant", 0, false);
+    game->openElement("Steam", 0, false);
+    manager->save();
+    manager->stop();
+    manager->clearMain();
+    EXPECT_THAT(manager->getMainRecord(), IsEmpty());
+    EXPECT_THAT(manager->getOpenedElements(), IsEmpty());
+    EXPECT_THAT(questNames("q"), ElementsAre("Plant"));
+    manager->init();
+    EXPECT_TRUE(manager->getOpenedElements().contains("Steam"));
+    manager->clear();
+    EXPECT_THAT(manager->getQuestRecord(), IsEmpty());
+}
+
+} // namespace
