@@ -14,7 +14,7 @@ constexpr std::size_t kFormatBufferLimit = 9998;
 
 enum class Length { None, Char, Short, Long, LongLong };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool plus = false;
     bool blank = false;
@@ -215,12 +215,12 @@ private:
 void pad(std::string& out, std::size_t count, char c) { out.append(count, c); }
 
 // Writes `body` (already holding any sign or prefix in `head`) into its field.
-void emitField(std::string& out, const Spec& spec, std::string_view head, std::string_view body, bool zeroPad)
+void emitField(std::string& out, const Conversion& conv, std::string_view head, std::string_view body, bool zeroPad)
 {
     const std::size_t length = head.size() + body.size();
-    const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+    const std::size_t width = conv.width > 0 ? static_cast<std::size_t>(conv.width) : 0;
     const std::size_t fill = width > length ? width - length : 0;
-    if (spec.left) {
+    if (conv.left) {
         out.append(head);
         out.append(body);
         pad(out, fill, ' ');
@@ -235,7 +235,7 @@ void emitField(std::string& out, const Spec& spec, std::string_view head, std::s
     }
 }
 
-void emitInteger(std::string& out, const Spec& spec, char conversion, bool negative, unsigned long long magnitude)
+void emitInteger(std::string& out, const Conversion& conv, char conversion, bool negative, unsigned long long magnitude)
 {
     unsigned base = 10;
     const char* digitSet = "0123456789abcdef";
@@ -253,24 +253,24 @@ void emitInteger(std::string& out, const Spec& spec, char conversion, bool negat
     std::string digits(buffer, n);
     std::reverse(digits.begin(), digits.end());
 
-    const std::size_t precision = spec.precision >= 0 ? static_cast<std::size_t>(spec.precision) : 1;
+    const std::size_t precision = conv.precision >= 0 ? static_cast<std::size_t>(conv.precision) : 1;
     if (digits.size() < precision)
         digits.insert(0, precision - digits.size(), '0');
-    if (base == 8 && spec.alt && (digits.empty() || digits[0] != '0'))
+    if (base == 8 && conv.alt && (digits.empty() || digits[0] != '0'))
         digits.insert(0, 1, '0');
 
     std::string head;
     if (conversion == 'd' || conversion == 'i') {
         if (negative)
             head = "-";
-        else if (spec.plus)
+        else if (conv.plus)
             head = "+";
-        else if (spec.blank)
+        else if (conv.blank)
             head = " ";
-    } else if (base == 16 && spec.alt && magnitude != 0) {
+    } else if (base == 16 && conv.alt && magnitude != 0) {
         head = conversion == 'X' ? "0X" : "0x";
     }
-    emitField(out, spec, head, digits, spec.zero && !spec.left && spec.precision < 0);
+    emitField(out, conv, head, digits, conv.zero && !conv.left && conv.precision < 0);
 }
 
 template <typename Args>
@@ -289,20 +289,20 @@ void formatWith(std::string& out, const char* format, Args& args)
             continue;
         }
         const char* specStart = p++;
-        Spec spec;
+        Conversion conv;
         bool ok = true;
 
         for (;; ++p) {
             if (*p == '-')
-                spec.left = true;
+                conv.left = true;
             else if (*p == '+')
-                spec.plus = true;
+                conv.plus = true;
             else if (*p == ' ')
-                spec.blank = true;
+                conv.blank = true;
             else if (*p == '#')
-                spec.alt = true;
+                conv.alt = true;
             else if (*p == '0')
-                spec.zero = true;
+                conv.zero = true;
             else if (*p != '\'')
                 break;
         }
@@ -311,44 +311,44 @@ void formatWith(std::string& out, const char* format, Args& args)
             int w = 0;
             ok = ok && args.starInt(w);
             if (w < 0) {
-                spec.left = true;
+                conv.left = true;
                 w = w == INT_MIN ? INT_MAX : -w;
             }
-            spec.width = w;
+            conv.width = w;
         } else {
             while (*p >= '0' && *p <= '9') {
-                spec.width = std::min(spec.width * 10 + (*p - '0'), 1000000);
+                conv.width = std::min(conv.width * 10 + (*p - '0'), 1000000);
                 ++p;
             }
         }
         if (*p == '.') {
             ++p;
-            spec.precision = 0;
+            conv.precision = 0;
             if (*p == '*') {
                 ++p;
                 int prec = 0;
                 ok = ok && args.starInt(prec);
-                spec.precision = prec < 0 ? -1 : prec;
+                conv.precision = prec < 0 ? -1 : prec;
             } else {
                 while (*p >= '0' && *p <= '9') {
-                    spec.precision = std::min(spec.precision * 10 + (*p - '0'), 1000000);
+                    conv.precision = std::min(conv.precision * 10 + (*p - '0'), 1000000);
                     ++p;
                 }
             }
         }
         if (*p == 'h') {
             ++p;
-            spec.length = Length::Short;
+            conv.length = Length::Short;
             if (*p == 'h') {
                 ++p;
-                spec.length = Length::Char;
+                conv.length = Length::Char;
             }
         } else if (*p == 'l') {
             ++p;
-            spec.length = Length::Long;
+            conv.length = Length::Long;
             if (*p == 'l') {
                 ++p;
-                spec.length = Length::LongLong;
+                conv.length = Length::LongLong;
             }
         }
 
@@ -369,14 +369,14 @@ void formatWith(std::string& out, const char* format, Args& args)
         case 'i':
         case 'D': {
             long long v = 0;
-            if (!args.signedInt(conversion == 'D' ? Length::Long : spec.length, v)) {
+            if (!args.signedInt(conversion == 'D' ? Length::Long : conv.length, v)) {
                 ok = false;
                 break;
             }
             const bool negative = v < 0;
             const unsigned long long magnitude =
                 negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-            emitInteger(out, spec, conversion == 'D' ? 'd' : conversion, negative, magnitude);
+            emitInteger(out, conv, conversion == 'D' ? 'd' : conversion, negative, magnitude);
             break;
         }
         case 'u':
@@ -387,12 +387,12 @@ void formatWith(std::string& out, const char* format, Args& args)
         case 'O': {
             const bool isLong = conversion == 'U' || conversion == 'O';
             unsigned long long v = 0;
-            if (!args.unsignedInt(isLong ? Length::Long : spec.length, v)) {
+            if (!args.unsignedInt(isLong ? Length::Long : conv.length, v)) {
                 ok = false;
                 break;
             }
             const char c = conversion == 'U' ? 'u' : (conversion == 'O' ? 'o' : conversion);
-            emitInteger(out, spec, c, false, v);
+            emitInteger(out, conv, c, false, v);
             break;
         }
         case 'c': {
@@ -402,7 +402,7 @@ void formatWith(std::string& out, const char* format, Args& args)
                 break;
             }
             const char c = static_cast<char>(static_cast<unsigned char>(v));
-            emitField(out, spec, {}, std::string_view(&c, 1), false);
+            emitField(out, conv, {}, std::string_view(&c, 1), false);
             break;
         }
         case 's': {
@@ -411,9 +411,9 @@ void formatWith(std::string& out, const char* format, Args& args)
                 ok = false;
                 break;
             }
-            if (spec.precision >= 0 && s.size() > static_cast<std::size_t>(spec.precision))
-                s = s.substr(0, static_cast<std::size_t>(spec.precision));
-            emitField(out, spec, {}, s, false);
+            if (conv.precision >= 0 && s.size() > static_cast<std::size_t>(conv.precision))
+                s = s.substr(0, static_cast<std::size_t>(conv.precision));
+            emitField(out, conv, {}, s, false);
             break;
         }
         case 'p': {
@@ -422,12 +422,12 @@ void formatWith(std::string& out, const char* format, Args& args)
                 ok = false;
                 break;
             }
-            Spec hex = spec;
+            Conversion hex = conv;
             hex.alt = false;
             hex.precision = -1;
             hex.zero = false;
             std::string digits;
-            emitInteger(digits, Spec{}, 'x', false, v);
+            emitInteger(digits, Conversion{}, 'x', false, v);
             emitField(out, hex, "0x", digits, false);
             break;
         }

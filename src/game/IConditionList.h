@@ -29,7 +29,7 @@ public:
     // Every condition, in id order.
     virtual std::vector<ILogicCondition*> getConditions() = 0;
 
-    // Piece-01 names of the same operations.
+    // The names the game state uses for the same operations.
     void resetState(bool onlyInitial) { reset(onlyInitial); }
     void completeAll() { markAllDone(); }
 };
