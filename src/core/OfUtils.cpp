@@ -155,26 +155,31 @@ void ofLog(int level, const std::string& message)
     logStamped(level, message);
 }
 
-void ofLog(const char* /*module*/, int level, const char* format, ...)
+namespace {
+
+void logPlainV(int level, const char* format, va_list args)
 {
     if (level < kLogThreshold)
         return;
+    logPlain(level, vformatStandard(format, args));
+}
+
+} // namespace
+
+void ofLog(const char* /*module*/, int level, const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    std::string message = vformatStandard(format, args);
+    logPlainV(level, format, args);
     va_end(args);
-    logPlain(level, message);
 }
 
 void ofLogPlain(int level, const char* format, ...)
 {
-    if (level < kLogThreshold)
-        return;
     va_list args;
     va_start(args, format);
-    std::string message = vformatStandard(format, args);
+    logPlainV(level, format, args);
     va_end(args);
-    logPlain(level, message);
 }
 
 // Text and numbers ---------------------------------------------------------------

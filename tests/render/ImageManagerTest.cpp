@@ -27,13 +27,8 @@ class Manager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ofDisableDataPath();
-        m_window = rendertest::freshFrame();
+        m_window = rendertest::drawingFrame();
         ASSERT_NE(m_window, nullptr);
-        ofDisableTextureEdgeHack();
-        ofSetTexturePowerOfTwo(false);
-        ofSetHexColor(0xffffffffu);
-        glcalls::reset();
     }
     void TearDown() override
     {

@@ -20,13 +20,8 @@ class Image : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ofDisableDataPath();
-        m_window = rendertest::freshFrame();
+        m_window = rendertest::drawingFrame();
         ASSERT_NE(m_window, nullptr);
-        ofDisableTextureEdgeHack();
-        ofSetTexturePowerOfTwo(false);
-        ofSetHexColor(0xffffffffu);
-        glcalls::reset();
     }
     void TearDown() override { glcalls::clearInjections(); }
 

@@ -1,5 +1,9 @@
 #include "RenderTestSupport.h"
 
+#include "GlCallLog.h"
+#include "core/OfUtils.h"
+#include "render/gl/ofGraphics.h"
+#include "render/gl/ofTexture.h"
 #include "support/TestPaths.h"
 
 #include <FreeImage.h>
@@ -92,6 +96,19 @@ host::HostWindow* freshFrame()
     glClear(GL_COLOR_BUFFER_BIT);
     glColor4f(1, 1, 1, 1);
     return window.get();
+}
+
+host::HostWindow* drawingFrame(bool powerOfTwo)
+{
+    ofDisableDataPath();
+    host::HostWindow* window = freshFrame();
+    if (window == nullptr)
+        return nullptr;
+    ofDisableTextureEdgeHack();
+    ofSetTexturePowerOfTwo(powerOfTwo);
+    ofSetHexColor(0xffffffffu);
+    glcalls::reset();
+    return window;
 }
 
 std::uint32_t Picture::at(int x, int y) const

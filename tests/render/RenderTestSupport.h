@@ -15,6 +15,9 @@ inline constexpr int kWindowSize = 128;
 // the projection set to pixels with y down, the frame cleared to opaque black. Null when
 // no GL context can be made.
 host::HostWindow* freshFrame();
+// freshFrame, then the drawing state the image tests start from: no data-path prefix, no
+// texture edge offset, the given power-of-two rule, white colour, the GL call log cleared.
+host::HostWindow* drawingFrame(bool powerOfTwo = false);
 
 // An RGBA8 picture, rows top first.
 struct Picture {

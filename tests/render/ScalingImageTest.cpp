@@ -14,16 +14,11 @@ class Scaling : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ofDisableDataPath();
-        m_window = rendertest::freshFrame();
+        m_window = rendertest::drawingFrame();
         ASSERT_NE(m_window, nullptr);
-        ofDisableTextureEdgeHack();
-        ofSetTexturePowerOfTwo(false);
-        ofSetHexColor(0xffffffffu);
         ScalingImage::setContentScaleSource([] { return 2.0f; });
         rendertest::writePng(m_dir.path() / "full.png", rendertest::solid(200, 100, 0xff0000ffu));
         rendertest::writePng(m_dir.path() / "half.png", rendertest::solid(100, 50, 0xff0000ffu));
-        glcalls::reset();
     }
     void TearDown() override { ScalingImage::setContentScaleSource(nullptr); }
 

@@ -12,12 +12,8 @@ class Texture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_window = rendertest::freshFrame();
+        m_window = rendertest::drawingFrame();
         ASSERT_NE(m_window, nullptr);
-        ofDisableTextureEdgeHack();
-        ofSetTexturePowerOfTwo(false);
-        ofSetHexColor(0xffffffffu);
-        glcalls::reset();
     }
     void TearDown() override
     {

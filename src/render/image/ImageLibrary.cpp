@@ -88,3 +88,23 @@ std::optional<PvrtcDescription> ofPvrtcDescription(FIBITMAP* dib)
         return std::nullopt;
     return PvrtcDescription{*w, *h, *bpp};
 }
+
+void fillLoaderPlugin(Plugin* plugin, const LoaderProcs& procs)
+{
+    plugin->format_proc = procs.format;
+    plugin->description_proc = procs.description;
+    plugin->extension_proc = procs.extension;
+    plugin->regexpr_proc = procs.regExpr;
+    plugin->open_proc = nullptr;
+    plugin->close_proc = nullptr;
+    plugin->pagecount_proc = nullptr;
+    plugin->pagecapability_proc = nullptr;
+    plugin->load_proc = procs.load;
+    plugin->save_proc = nullptr;
+    plugin->validate_proc = procs.validate;
+    plugin->mime_proc = procs.mime;
+    plugin->supports_export_bpp_proc = nullptr;
+    plugin->supports_export_type_proc = nullptr;
+    plugin->supports_icc_profiles_proc = nullptr;
+    plugin->supports_no_pixels_proc = procs.supportsNoPixels;
+}

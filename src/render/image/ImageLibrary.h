@@ -15,6 +15,20 @@ extern "C" FIBITMAP* DLL_CALLCONV FreeImage_AllocateHeader(BOOL header_only, int
                                                            unsigned green_mask FI_DEFAULT(0),
                                                            unsigned blue_mask FI_DEFAULT(0));
 
+// The procedures of a read-only loader of our own; fillLoaderPlugin sets them on the
+// library's plugin record and leaves every writing and multi-page procedure empty.
+struct LoaderProcs {
+    FI_FormatProc format;
+    FI_DescriptionProc description;
+    FI_ExtensionListProc extension;
+    FI_RegExprProc regExpr;
+    FI_LoadProc load;
+    FI_ValidateProc validate;
+    FI_MimeProc mime;
+    FI_SupportsNoPixelsProc supportsNoPixels;
+};
+void fillLoaderPlugin(Plugin* plugin, const LoaderProcs& procs);
+
 // Idempotent and safe from any thread; the first ofImage calls it.
 void ofInitFreeImage();
 // The application runner calls it at exit.

@@ -116,20 +116,5 @@ FIBITMAP* DLL_CALLCONV load(FreeImageIO* io, fi_handle handle, int page, int fla
 void DLL_CALLCONV initWebpPlugin(Plugin* plugin, int formatId)
 {
     g_formatId = formatId;
-    plugin->format_proc = format;
-    plugin->description_proc = description;
-    plugin->extension_proc = extension;
-    plugin->regexpr_proc = regExpr;
-    plugin->open_proc = nullptr;
-    plugin->close_proc = nullptr;
-    plugin->pagecount_proc = nullptr;
-    plugin->pagecapability_proc = nullptr;
-    plugin->load_proc = load;
-    plugin->save_proc = nullptr;
-    plugin->validate_proc = validate;
-    plugin->mime_proc = mimeType;
-    plugin->supports_export_bpp_proc = nullptr;
-    plugin->supports_export_type_proc = nullptr;
-    plugin->supports_icc_profiles_proc = nullptr;
-    plugin->supports_no_pixels_proc = supportsNoPixels;
+    fillLoaderPlugin(plugin, {format, description, extension, regExpr, load, validate, mimeType, supportsNoPixels});
 }
