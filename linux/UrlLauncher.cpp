@@ -61,10 +61,10 @@ bool programAvailable(const std::string& program)
     std::size_t start = 0;
     while (start <= folders.size()) {
         const std::size_t end = std::min(folders.find(':', start), folders.size());
-        std::string folder = folders.substr(start, end - start);
-        if (folder.empty())
-            folder = ".";
-        if (::access((folder + "/" + program).c_str(), X_OK) == 0)
+        std::string candidate = end > start ? folders.substr(start, end - start) : std::string(".");
+        candidate += '/';
+        candidate += program;
+        if (::access(candidate.c_str(), X_OK) == 0)
             return true;
         start = end + 1;
     }

@@ -69,8 +69,9 @@ TEST(PlatformBridgeTest, TextConversions)
     for (const auto& c : cases) {
         const auto converted = host::ofxStringToNSString(c.text);
         EXPECT_EQ(converted.has_value(), c.valid) << c.text;
-        if (converted)
+        if (converted) {
             EXPECT_EQ(*converted, c.converted);
+        }
     }
 }
 
