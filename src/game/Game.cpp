@@ -11,6 +11,13 @@
 #include "game/LogicEpisode.h"
 
 #include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr std::int64_t kMaxListedPieces = 1000;
+
+} // namespace
 
 Game::Game() = default;
 
@@ -191,7 +198,9 @@ void Game::getGroupElements(const std::string& group, bool heldOnly, std::vector
     for (ElementInfo* record : members->second) {
         if (heldOnly && !record->hasCount())
             continue;
-        std::int64_t pieces = record->isConsumable() ? record->getCount() : 1;
+        // A save can carry any count; the list shows at most kMaxListedPieces of one element
+        // rather than growing without bound.
+        std::int64_t pieces = record->isConsumable() ? std::min(record->getCount(), kMaxListedPieces) : 1;
         for (std::int64_t i = 0; i < pieces; ++i)
             list.push_back(record);
     }
@@ -230,7 +239,7 @@ void Game::openElement(const std::string& name, std::int64_t ghostTime, bool cou
             m_newElements.insert(name);
             dispatchGameEvent(kEventElementOpened, record);
         }
-    } else if (countAgain) {
+    } else if (countAgain && record->getCount() < std::numeric_limits<std::int64_t>::max()) {
         record->setCount(record->getCount() + 1);
     }
 

@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 using namespace gameplay;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -154,6 +156,22 @@ TEST_F(GameStateTest, GroupElementsListConsumablesPerPiece)
     EXPECT_THAT(list, IsEmpty());
     game->getGroupElements("NoSuchGroup", false, list);
     EXPECT_THAT(list, IsEmpty());
+}
+
+TEST_F(GameStateTest, HugeSavedCountsStayBounded)
+{
+    startGame();
+    game->openElement("Coin", 0, false);
+    Game::ElementInfo* coin = game->findElement("Coin");
+    coin->setCount(std::numeric_limits<std::int64_t>::max()); // as a save may carry it
+
+    std::vector<Game::ElementInfo*> list;
+    game->getGroupElements("Treasure", true, list);
+    EXPECT_EQ(list.size(), 1000u);
+
+    // Counting again at the largest count does not wrap to a negative count.
+    game->openElement("Coin", 0, true);
+    EXPECT_EQ(coin->getCount(), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST_F(GameStateTest, FreshLoadOpensTheStartElementsAndSaves)
