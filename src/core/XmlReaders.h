@@ -38,3 +38,9 @@ TiXmlNode* addXmlText(TiXmlNode* node, const std::string& text);
 TiXmlNode* addXmlTextInt(TiXmlNode* node, int value);
 // Appends a new child element; null (and nothing added) for a null node or an empty name.
 TiXmlElement* addXmlElement(TiXmlNode* node, const std::string& name);
+
+// The element nesting of an XML text as the XML reader will see it (comments, declarations,
+// CDATA and quoted attribute values are stepped over; an empty element "<a/>" opens no
+// level). The reader recurses once per level,
+// so files from outside are checked against a bound before they are parsed.
+int xmlNestingDepth(const std::string& text);

@@ -19,6 +19,9 @@
 
 namespace {
 
+// Far deeper than the two levels of the store's files.
+constexpr int kMaxFileDepth = 16;
+
 std::string documentsPath(const std::string& name)
 {
     const Application* application = Application::instance();
@@ -241,6 +244,12 @@ OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::str
     if (isBlank(text)) {
         ofLog(OF_WARNING, "Opened elements file %s is empty.", path.c_str());
         return ReadResult::Empty;
+    }
+    // The XML reader recurses once per level: text from outside is bounded first.
+    if (xmlNestingDepth(text) > kMaxFileDepth) {
+        ofLog(OF_ERROR, "Opened elements file %s nests elements deeper than %d levels; it is kept as it is.",
+              path.c_str(), kMaxFileDepth);
+        return ReadResult::Broken;
     }
     document.Parse(text.c_str());
     if (document.Error()) {

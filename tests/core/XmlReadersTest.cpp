@@ -179,3 +179,23 @@ TEST(XmlWriters, AppendElementsAndTexts)
     EXPECT_EQ(std::string(printer.CStr()), "<Save><Count>-12</Count><Name>a &amp; b</Name><Empty /></Save>");
     EXPECT_EQ(getElementTextInt(save->FirstChildElement("Count"), 0), -12);
 }
+
+TEST(XmlNestingDepth, CountsLevelsTheParserWouldSee)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int depth;
+    };
+    const Case cases[] = {
+        {"empty", "", 0},
+        {"an empty element opens no level", "<a/>", 0},
+        {"siblings", "<a><b/><b></b></a>", 2},
+        {"declaration and comment", "<?xml version=\"1.0\"?><!-- <x><y><z> --><a></a>", 1},
+        {"quoted closers", "<a t=\"/>\"><b t='>'><c></c></b></a>", 3},
+        {"cdata", "<a><![CDATA[<b><c><d>]]></a>", 1},
+        {"unclosed tag", "<a><b", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(xmlNestingDepth(c.text), c.depth) << c.name;
+}

@@ -416,9 +416,20 @@ TEST_F(OpenedElementsManagerTest, EachFileLoadsOnItsOwn)
 struct ProtectCase {
     const char* name;
     std::string path;
-    const char* content;
+    std::string content;
     bool unreadable;
 };
+
+// Valid XML nested far deeper than the store writes: refused before the recursive parser.
+std::string deeplyNested()
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "<Elements>";
+    for (int i = 0; i < 5000; ++i)
+        text += "</Elements>";
+    return text;
+}
 
 const ProtectCase kProtectCases[] = {
     {"BrokenMainFile", kMainPath, "<Elements><Element name=\"Fire\"", false},
@@ -426,6 +437,7 @@ const ProtectCase kProtectCases[] = {
     {"MainFileWithoutRoot", kMainPath, "<!-- nothing -->", false},
     {"UnreadableMainFile", kMainPath, "<Elements><Element name=\"Fire\"/></Elements>", true},
     {"UnreadableQuestFile", kQuestPath, "<Quests/>", true},
+    {"MainFileNestedTooDeep", kMainPath, deeplyNested(), false},
 };
 
 // Fault guarded: a file that exists but did not load was written over with the records
