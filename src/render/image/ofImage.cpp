@@ -2,12 +2,17 @@
 
 #include "core/OfUtils.h"
 #include "render/image/ImageLibrary.h"
+#include "render/image/Jpeg2000Header.h"
 
 #include <GLES/gl.h>
 
 #include <cmath>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -135,6 +140,29 @@ bool sizeAcceptable(FIBITMAP* header, const std::string& name)
     return false;
 }
 
+// The JPEG 2000 loader cannot read just the header, and the decoder allocates for whatever
+// the header declares: its SIZ marker is checked first. True when the picture may be decoded.
+bool jpeg2000Acceptable(const std::uint8_t* data, std::size_t size, const std::string& name)
+{
+    constexpr std::uint32_t kMaxComponents = 4;
+    constexpr std::uint64_t kMaxTiles = 4096;
+    const std::optional<Jpeg2000Size> declared = readJpeg2000Size(data, size);
+    if (!declared) {
+        ofLog(OF_ERROR, "ofImage: %s has no readable JPEG 2000 size header; not loaded", name.c_str());
+        return false;
+    }
+    if (declared->width > kMaxImageSide || declared->height > kMaxImageSide || declared->components == 0 ||
+        declared->components > kMaxComponents || declared->tiles > kMaxTiles) {
+        ofLog(OF_ERROR, "ofImage: %s declares %ux%u with %u components in %llu tiles; not loaded", name.c_str(),
+              declared->width, declared->height, declared->components,
+              static_cast<unsigned long long>(declared->tiles));
+        return false;
+    }
+    return true;
+}
+
+bool isJpeg2000(FREE_IMAGE_FORMAT fif) { return fif == FIF_J2K || fif == FIF_JP2; }
+
 // A GL context is current on this thread (the extension string needs one).
 bool glContextCurrent() { return glGetString(GL_VERSION) != nullptr; }
 
@@ -199,8 +227,11 @@ int ofImage::loadImageFromBuffer(const std::string& name, const std::string& byt
         if (fif == ofImageFormatPvr()) {
             ofLog(OF_ERROR, "ofImage: %s is PVR data, which is not loaded from memory", name.c_str());
         } else if (usableFormat(fif)) {
-            const bool fits = !FreeImage_FIFSupportsNoPixels(fif) ||
-                              sizeAcceptable(FreeImage_LoadFromMemory(fif, memory, FIF_LOAD_NOPIXELS), name);
+            const bool fits =
+                isJpeg2000(fif)
+                    ? jpeg2000Acceptable(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), name)
+                    : !FreeImage_FIFSupportsNoPixels(fif) ||
+                          sizeAcceptable(FreeImage_LoadFromMemory(fif, memory, FIF_LOAD_NOPIXELS), name);
             FreeImage_SeekMemory(memory, 0, SEEK_SET);
             if (FIBITMAP* dib = fits ? FreeImage_LoadFromMemory(fif, memory, 0) : nullptr) {
                 m_pixelsLoaded = putBitmapIntoPixels(dib, m_pixels);
@@ -237,9 +268,15 @@ int ofImage::decodeFile(const std::string& path)
         fif = FreeImage_GetFIFFromFilename(path.c_str());
     if (!usableFormat(fif))
         return OF_LOAD_FILE_NOT_READ;
-    if (FreeImage_FIFSupportsNoPixels(fif) &&
-        !sizeAcceptable(FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS), path))
+    if (isJpeg2000(fif)) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!jpeg2000Acceptable(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), path))
+            return OF_LOAD_FILE_NOT_READ;
+    } else if (FreeImage_FIFSupportsNoPixels(fif) &&
+               !sizeAcceptable(FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS), path)) {
         return OF_LOAD_FILE_NOT_READ;
+    }
     FIBITMAP* dib = FreeImage_Load(fif, path.c_str(), 0);
     if (dib == nullptr)
         return OF_LOAD_FILE_NOT_READ;
