@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every fuzz_* program in DIR for SECONDS each, starting from its corpus in fuzz/corpus/<name>.
-# The programs log every refused input to standard output, so that is closed (-close_fd_mask=1 -seed=${VY_FUZZ_SEED:-1});
+# The programs log every refused input to standard output, so that is closed (-close_fd_mask=1);
 # crash reports go to standard error. The seed is fixed (VY_FUZZ_SEED) so that a run can be repeated.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
