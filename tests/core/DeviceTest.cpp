@@ -1,5 +1,6 @@
 #include "core/Device.h"
 
+#include "support/DeviceQueries.h"
 #include "support/FakeDevice.h"
 #include "support/FakeDeviceServices.h"
 
@@ -118,13 +119,7 @@ TEST_F(DeviceTest, QueriesAnswerTextsAndBooleans)
 TEST_F(DeviceTest, BooleanQueriesAnswerOnlyTrueOrFalse)
 {
     // Every query except the texts, counts and the "1"/"0" one must answer "true" or "false".
-    const std::vector<std::string> notBoolean = {
-        "getUDID", "getVersion", "getRegion", "getPlatform", "getStore", "getGameID", "getShortGameID",
-        "getDeviceDesc", "getDeviceResolution", "getRevision", "getDeviceType", "getGameType",
-        "getAppearanceVersionType", "getMarketLink", "getInviteImageUrl", "getAllZandrelGamesLink", "getVOLink",
-        "getVSLink", "getVTLink", "getVNLink", "getVMLink", "getVOFreeLink", "getVSFreeLink", "getVTFreeLink",
-        "getVNFreeLink", "getVMFreeLink", "getTags", "languagesNumber", "hasFactorsEnable",
-        "remoteNotificationState"};
+    const auto& notBoolean = testsupport::kNonBooleanDeviceQueries;
     for (const std::string& name : device.queryNames()) {
         if (std::find(notBoolean.begin(), notBoolean.end(), name) != notBoolean.end())
             continue;

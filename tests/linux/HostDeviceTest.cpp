@@ -6,6 +6,7 @@
 #include "core/EventNames.h"
 #include "core/Event.h"
 #include "linux/AtomicFile.h"
+#include "support/DeviceQueries.h"
 #include "support/FakeDeviceServices.h"
 #include "support/TestPaths.h"
 
@@ -316,13 +317,7 @@ TEST_F(HostDeviceTest, QueryTableAnswersOnLinux)
     for (const auto& c : cases)
         EXPECT_EQ(device.query(c.name), c.expected) << c.name;
 
-    const std::vector<std::string> texts = {
-        "getUDID", "getVersion", "getRegion", "getPlatform", "getStore", "getGameID", "getShortGameID",
-        "getDeviceDesc", "getDeviceResolution", "getRevision", "getDeviceType", "getGameType",
-        "getAppearanceVersionType", "getMarketLink", "getInviteImageUrl", "getAllZandrelGamesLink", "getVOLink",
-        "getVSLink", "getVTLink", "getVNLink", "getVMLink", "getVOFreeLink", "getVSFreeLink", "getVTFreeLink",
-        "getVNFreeLink", "getVMFreeLink", "getTags", "languagesNumber", "hasFactorsEnable",
-        "remoteNotificationState"};
+    const auto& texts = testsupport::kNonBooleanDeviceQueries;
     for (const std::string& name : device.queryNames()) {
         if (std::find(texts.begin(), texts.end(), name) != texts.end())
             continue;
