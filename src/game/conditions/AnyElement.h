@@ -1,22 +1,13 @@
 #pragma once
 
-#include "game/LogicCondition.h"
-
-#include <string>
-#include <vector>
+#include "game/conditions/ElementListCondition.h"
 
 namespace Conditions {
 
 // "any_element": at least one listed element is available in the current game.
-class AnyElement : public LogicCondition {
+class AnyElement : public ElementListCondition {
 public:
-    void load(const TiXmlElement* element) override;
     bool check() override;
-
-    const std::vector<std::string>& getElements() const { return m_elements; }
-
-private:
-    std::vector<std::string> m_elements;
 };
 
 } // namespace Conditions

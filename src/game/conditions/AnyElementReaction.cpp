@@ -5,14 +5,6 @@
 
 namespace Conditions {
 
-void AnyElementReaction::load(const TiXmlElement* element)
-{
-    if (element == nullptr)
-        return;
-    m_elements = readNameList(element, "elements");
-    LogicCondition::load(element);
-}
-
 bool AnyElementReaction::check()
 {
     const Game* game = currentGame();

@@ -29,14 +29,6 @@ Tally tally(const Game& game, const std::vector<std::string>& names)
 
 } // namespace
 
-void CheckElements::load(const TiXmlElement* element)
-{
-    if (element == nullptr)
-        return;
-    m_elements = readNameList(element, "elements");
-    LogicCondition::load(element);
-}
-
 bool CheckElements::check()
 {
     const Game* game = currentGame();
