@@ -8,7 +8,7 @@
 #include "game/GameServices.h"
 #include "game/LogicEpisode.h"
 
-#include "core/Device.h"
+#include "core/device/Device.h"
 #include "support/FakeDevice.h"
 
 #include <benchmark/benchmark.h>

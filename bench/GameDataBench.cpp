@@ -5,7 +5,7 @@
 
 #include "game/GamePackages.h"
 
-#include "core/Device.h"
+#include "core/device/Device.h"
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"
 

@@ -7,7 +7,7 @@
 #include "game/GamePackages.h"
 #include "game/LogicEpisode.h"
 
-#include "core/Device.h"
+#include "core/device/Device.h"
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"
 

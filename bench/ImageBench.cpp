@@ -1,7 +1,7 @@
 // Loading and uploading pictures: the bundled picture set through the image manager, on the
 // main thread alone and with the loader thread (with and without its shared GL context),
 // and one 512 × 512 picture per format, decode and upload apart.
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 #include "linux/HostGlContextProvider.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofTexture.h"

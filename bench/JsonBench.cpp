@@ -2,7 +2,7 @@
 // in-situ parse) and nlohmann-json, on a ~1 MB data file and on many small event
 // parameters.
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

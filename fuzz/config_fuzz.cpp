@@ -1,7 +1,7 @@
 // Arbitrary text into the configuration file reader: it must never crash, every entry it
 // stores must be writable as one "key value" line, and writing the stored values back in
 // the file format and reading them again must give the same values.
-#include "core/Config.h"
+#include "core/config/Config.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the CSV parser and checks that every answer stays in range.
-#include "core/CSVParser.h"
+#include "core/localization/CSVParser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Arbitrary bytes into the Json parser: it must refuse or parse, never crash. A parsed
 // document, written compact and indented, must parse back to the same tree, and the
 // second writing must equal the first.
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <cmath>
 #include <cstddef>

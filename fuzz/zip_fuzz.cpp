@@ -1,6 +1,6 @@
 // Arbitrary bytes into the in-memory zip reader: it must refuse or read, never crash,
 // and never hand out more than its caps allow.
-#include "core/ZipReader.h"
+#include "core/codec/ZipReader.h"
 
 #include <cstddef>
 #include <cstdint>

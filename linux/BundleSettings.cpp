@@ -1,7 +1,7 @@
 #include "linux/BundleSettings.h"
 
-#include "core/Json.h"
-#include "core/OfUtils.h"
+#include "core/json/Json.h"
+#include "core/text/OfUtils.h"
 
 namespace host {
 

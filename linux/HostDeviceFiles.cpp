@@ -1,6 +1,6 @@
 #include "linux/HostDevice.h"
 
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 #include "linux/AtomicFile.h"
 
 #include <cerrno>

@@ -1,10 +1,10 @@
 #include "linux/HostDevice.h"
 
-#include "core/Clock.h"
-#include "core/DeviceServices.h"
-#include "core/Json.h"
-#include "core/OfUtils.h"
-#include "core/StringUtils.h"
+#include "core/time/Clock.h"
+#include "core/device/DeviceServices.h"
+#include "core/json/Json.h"
+#include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "linux/AtomicFile.h"
 #include "linux/UrlLauncher.h"
 

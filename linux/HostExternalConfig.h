@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ExternalConfig.h"
+#include "core/config/ExternalConfig.h"
 
 #include <map>
 #include <mutex>

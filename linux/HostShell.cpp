@@ -1,6 +1,6 @@
 #include "linux/HostShell.h"
 
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 #include "linux/HostWindow.h"
 
 #include <GLES/gl.h>

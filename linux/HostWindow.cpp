@@ -1,6 +1,6 @@
 #include "linux/HostWindow.h"
 
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 
 #include <GLES/gl.h>
 #include <SDL.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Device.h"
+#include "core/device/Device.h"
 
 #include <deque>
 #include <functional>

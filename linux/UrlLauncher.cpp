@@ -1,6 +1,6 @@
 #include "linux/UrlLauncher.h"
 
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 
 #include <cctype>
 #include <cerrno>

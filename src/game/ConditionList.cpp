@@ -1,7 +1,7 @@
 #include "game/ConditionList.h"
 
-#include "core/NumberUtils.h"
-#include "core/XmlReaders.h"
+#include "core/text/NumberUtils.h"
+#include "core/text/XmlReaders.h"
 #include "game/conditions/Initial.h"
 
 #include <tinyxml.h>

@@ -1,6 +1,6 @@
 #include "game/ConditionTypes.h"
 
-#include "core/FactoryRegistry.h"
+#include "core/app/FactoryRegistry.h"
 #include "game/ConditionList.h"
 #include "game/conditions/AllElements.h"
 #include "game/conditions/AnyElement.h"

@@ -1,9 +1,9 @@
 #include "game/ElementList.h"
 
-#include "core/Device.h"
-#include "core/OfUtils.h"
-#include "core/StringUtils.h"
-#include "core/XmlReaders.h"
+#include "core/device/Device.h"
+#include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
+#include "core/text/XmlReaders.h"
 
 #include <tinyxml.h>
 

@@ -1,6 +1,6 @@
 #include "game/EpisodeConverter.h"
 
-#include "core/FactoryRegistry.h"
+#include "core/app/FactoryRegistry.h"
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FactoryObject.h"
+#include "core/app/FactoryObject.h"
 
 #include <memory>
 #include <string>

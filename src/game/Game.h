@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/FactoryObject.h"
-#include "core/IUpdatable.h"
-#include "core/SimpleMessageQueue.h"
-#include "core/StringStringProperty.h"
+#include "core/app/FactoryObject.h"
+#include "core/app/IUpdatable.h"
+#include "core/events/SimpleMessageQueue.h"
+#include "core/text/StringStringProperty.h"
 #include "game/ElementGroupInfo.h"
 #include "game/LogicElementInfo.h"
 #include "game/LogicReactionInfo.h"

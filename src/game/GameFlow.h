@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/DialogDelegate.h"
-#include "core/EventListener.h"
-#include "core/IReload.h"
-#include "core/IUpdatable.h"
+#include "core/device/DialogDelegate.h"
+#include "core/events/EventListener.h"
+#include "core/app/IReload.h"
+#include "core/app/IUpdatable.h"
 #include "game/Game.h"
 #include "game/GamePackages.h"
 #include "game/GameProgress.h"

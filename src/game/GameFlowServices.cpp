@@ -1,6 +1,6 @@
 #include "game/GameFlowServices.h"
 
-#include "core/Clock.h"
+#include "core/time/Clock.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "game/Game.h"
 
-#include "core/Clock.h"
-#include "core/EventBus.h"
-#include "core/EventNames.h"
-#include "core/Random.h"
+#include "core/time/Clock.h"
+#include "core/events/EventBus.h"
+#include "core/events/EventNames.h"
+#include "core/time/Random.h"
 #include "game/GameServices.h"
 #include "game/LightEconomy.h"
 #include "game/LogicEpisode.h"

@@ -3,10 +3,10 @@
 
 #include "game/Game.h"
 
-#include "core/Application.h"
-#include "core/Device.h"
-#include "core/OfUtils.h"
-#include "core/XmlReaders.h"
+#include "core/app/Application.h"
+#include "core/device/Device.h"
+#include "core/text/OfUtils.h"
+#include "core/text/XmlReaders.h"
 #include "game/EpisodeConverter.h"
 #include "game/GameSaveXml.h"
 #include "game/LogicEpisode.h"

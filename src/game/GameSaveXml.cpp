@@ -1,7 +1,7 @@
 #include "game/GameSaveXml.h"
 
-#include "core/OfUtils.h"
-#include "core/XmlReaders.h"
+#include "core/text/OfUtils.h"
+#include "core/text/XmlReaders.h"
 
 #include <tinyxml.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DialogDelegate.h"
+#include "core/device/DialogDelegate.h"
 
 // The delegate of a no-mana box: its left button ("yes") opens the money shop.
 class GotoBankHandler : public DialogDelegate {

@@ -1,6 +1,6 @@
 #include "game/IConditionList.h"
 
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 
 #include <tinyxml.h>
 

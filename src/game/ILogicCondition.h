@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CommandBinding.h"
+#include "core/app/CommandBinding.h"
 
 #include <string>
 #include <vector>

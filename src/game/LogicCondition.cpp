@@ -1,6 +1,6 @@
 #include "game/LogicCondition.h"
 
-#include "core/FactoryRegistry.h"
+#include "core/app/FactoryRegistry.h"
 
 #include <tinyxml.h>
 

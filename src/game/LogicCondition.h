@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CommandBinding.h"
-#include "core/FactoryObject.h"
+#include "core/app/CommandBinding.h"
+#include "core/app/FactoryObject.h"
 #include "game/ILogicCondition.h"
 
 #include <memory>

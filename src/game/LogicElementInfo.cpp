@@ -1,6 +1,6 @@
 #include "game/LogicElementInfo.h"
 
-#include "core/XmlReaders.h"
+#include "core/text/XmlReaders.h"
 
 #include <tinyxml.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ISerializable.h"
+#include "core/app/ISerializable.h"
 
 #include <cstdint>
 #include <string>

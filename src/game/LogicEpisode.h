@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/StringStringProperty.h"
+#include "core/text/StringStringProperty.h"
 #include "game/ElementList.h"
 #include "game/IConditionList.h"
 #include "game/LogicReactionTable.h"

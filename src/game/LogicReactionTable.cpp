@@ -1,8 +1,8 @@
 #include "game/LogicReactionTable.h"
 
-#include "core/CSVParser.h"
-#include "core/Device.h"
-#include "core/OfUtils.h"
+#include "core/localization/CSVParser.h"
+#include "core/device/Device.h"
+#include "core/text/OfUtils.h"
 
 #include <tinyxml.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TimerListener.h"
+#include "core/time/TimerListener.h"
 
 #include <cstdint>
 #include <string>

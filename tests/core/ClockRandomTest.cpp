@@ -1,5 +1,5 @@
-#include "core/Clock.h"
-#include "core/Random.h"
+#include "core/time/Clock.h"
+#include "core/time/Random.h"
 
 #include <gtest/gtest.h>
 

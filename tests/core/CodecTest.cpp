@@ -1,6 +1,6 @@
-#include "core/AesDecryptor.h"
-#include "core/Base64.h"
-#include "core/Md5.h"
+#include "core/codec/AesDecryptor.h"
+#include "core/codec/Base64.h"
+#include "core/codec/Md5.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/CommandBinding.h"
-#include "core/CommandHandler.h"
-#include "core/CommandHandlerRegistry.h"
+#include "core/app/CommandBinding.h"
+#include "core/app/CommandHandler.h"
+#include "core/app/CommandHandlerRegistry.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -1,8 +1,8 @@
-#include "core/Config.h"
+#include "core/config/Config.h"
 
-#include "core/ConfigKeys.h"
-#include "core/Json.h"
-#include "core/Random.h"
+#include "core/config/ConfigKeys.h"
+#include "core/json/Json.h"
+#include "core/time/Random.h"
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"
 

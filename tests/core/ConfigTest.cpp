@@ -1,6 +1,6 @@
-#include "core/Config.h"
+#include "core/config/Config.h"
 
-#include "core/ExternalConfig.h"
+#include "core/config/ExternalConfig.h"
 #include "support/FakeDevice.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/CSVParser.h"
+#include "core/localization/CSVParser.h"
 
 #include "support/FakeDevice.h"
 

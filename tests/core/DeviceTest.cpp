@@ -1,4 +1,4 @@
-#include "core/Device.h"
+#include "core/device/Device.h"
 
 #include "support/DeviceQueries.h"
 #include "support/FakeDevice.h"

@@ -1,7 +1,7 @@
-#include "core/Event.h"
-#include "core/EventBus.h"
-#include "core/EventListener.h"
-#include "core/ZEvent.h"
+#include "core/events/Event.h"
+#include "core/events/EventBus.h"
+#include "core/events/EventListener.h"
+#include "core/events/ZEvent.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

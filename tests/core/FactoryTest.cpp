@@ -1,5 +1,5 @@
-#include "core/FactoryObject.h"
-#include "core/FactoryRegistry.h"
+#include "core/app/FactoryObject.h"
+#include "core/app/FactoryRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Geometry.h"
+#include "core/geom/Geometry.h"
 
 #include <gtest/gtest.h>
 

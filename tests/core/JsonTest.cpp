@@ -1,4 +1,4 @@
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/KeyValueMap.h"
+#include "core/text/KeyValueMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/MemoryStream.h"
+#include "core/codec/MemoryStream.h"
 
 #include <gtest/gtest.h>
 

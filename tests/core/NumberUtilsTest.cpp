@@ -1,4 +1,4 @@
-#include "core/NumberUtils.h"
+#include "core/text/NumberUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 
-#include "core/Clock.h"
-#include "core/Random.h"
+#include "core/time/Clock.h"
+#include "core/time/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/PlistReader.h"
+#include "core/text/PlistReader.h"
 
-#include "core/Application.h"
+#include "core/app/Application.h"
 
 #include "support/FakeDevice.h"
 

@@ -1,7 +1,7 @@
-#include "core/CharsetRetriever.h"
-#include "core/Localization.h"
-#include "core/QuoteManager.h"
-#include "core/Random.h"
+#include "core/localization/CharsetRetriever.h"
+#include "core/localization/Localization.h"
+#include "core/localization/QuoteManager.h"
+#include "core/time/Random.h"
 
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"

@@ -1,8 +1,8 @@
-#include "core/SaveArchive.h"
+#include "core/app/SaveArchive.h"
 
-#include "core/Application.h"
-#include "core/ZipReader.h"
-#include "core/ZipWriter.h"
+#include "core/app/Application.h"
+#include "core/codec/ZipReader.h"
+#include "core/codec/ZipWriter.h"
 #include "support/FakeApplicationServices.h"
 #include "support/FakeDevice.h"
 

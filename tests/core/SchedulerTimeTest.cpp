@@ -1,6 +1,6 @@
-#include "core/SchedulerTime.h"
-#include "core/TimerListener.h"
-#include "core/ZTime.h"
+#include "core/time/SchedulerTime.h"
+#include "core/time/TimerListener.h"
+#include "core/time/ZTime.h"
 
 #include <gtest/gtest.h>
 

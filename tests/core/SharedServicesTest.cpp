@@ -1,13 +1,13 @@
-#include "core/Clock.h"
-#include "core/Event.h"
-#include "core/EventListener.h"
-#include "core/EventNames.h"
-#include "core/IReload.h"
-#include "core/LogMessage.h"
-#include "core/MessageQueue.h"
-#include "core/SimpleMessageQueue.h"
-#include "core/ZMutex.h"
-#include "core/ZMutexLocker.h"
+#include "core/time/Clock.h"
+#include "core/events/Event.h"
+#include "core/events/EventListener.h"
+#include "core/events/EventNames.h"
+#include "core/app/IReload.h"
+#include "core/events/LogMessage.h"
+#include "core/events/MessageQueue.h"
+#include "core/events/SimpleMessageQueue.h"
+#include "core/app/ZMutex.h"
+#include "core/app/ZMutexLocker.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

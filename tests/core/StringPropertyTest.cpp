@@ -1,4 +1,4 @@
-#include "core/StringStringProperty.h"
+#include "core/text/StringStringProperty.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

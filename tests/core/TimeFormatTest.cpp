@@ -1,4 +1,4 @@
-#include "core/TimeFormat.h"
+#include "core/time/TimeFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/XmlReaders.h"
+#include "core/text/XmlReaders.h"
 
-#include "core/Random.h"
+#include "core/time/Random.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

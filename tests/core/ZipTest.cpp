@@ -1,6 +1,6 @@
-#include "core/Clock.h"
-#include "core/ZipReader.h"
-#include "core/ZipWriter.h"
+#include "core/time/Clock.h"
+#include "core/codec/ZipReader.h"
+#include "core/codec/ZipWriter.h"
 
 #include <gtest/gtest.h>
 

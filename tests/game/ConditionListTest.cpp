@@ -1,5 +1,5 @@
-#include "core/FactoryRegistry.h"
-#include "core/XmlReaders.h"
+#include "core/app/FactoryRegistry.h"
+#include "core/text/XmlReaders.h"
 #include "game/ConditionList.h"
 #include "game/ConditionTypes.h"
 #include "game/LogicCondition.h"

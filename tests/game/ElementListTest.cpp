@@ -1,6 +1,6 @@
 #include "game/ElementList.h"
 
-#include "core/Device.h"
+#include "core/device/Device.h"
 #include "support/FakeDevice.h"
 
 #include <gtest/gtest.h>

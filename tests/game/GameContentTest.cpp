@@ -2,8 +2,8 @@
 
 #include "game/GamePackages.h"
 
-#include "core/Device.h"
-#include "core/Localization.h"
+#include "core/device/Device.h"
+#include "core/localization/Localization.h"
 #include "support/FakeConditionList.h"
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"

@@ -2,11 +2,11 @@
 
 #include "GamePlayFixture.h"
 
-#include "core/Application.h"
-#include "core/Clock.h"
-#include "core/Config.h"
-#include "core/Device.h"
-#include "core/SchedulerTime.h"
+#include "core/app/Application.h"
+#include "core/time/Clock.h"
+#include "core/config/Config.h"
+#include "core/device/Device.h"
+#include "core/time/SchedulerTime.h"
 #include "game/GameFlow.h"
 #include "game/GamePackages.h"
 #include "game/LogicEpisode.h"

@@ -4,9 +4,9 @@
 
 #include "GameFlowFixture.h"
 
-#include "core/CharsetRetriever.h"
-#include "core/ConfigKeys.h"
-#include "core/Localization.h"
+#include "core/localization/CharsetRetriever.h"
+#include "core/config/ConfigKeys.h"
+#include "core/localization/Localization.h"
 #include "game/LightEconomy.h"
 #include "support/TestPaths.h"
 

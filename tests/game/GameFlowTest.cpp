@@ -3,10 +3,10 @@
 
 #include "GameFlowFixture.h"
 
-#include "core/CommandBinding.h"
-#include "core/ConfigKeys.h"
-#include "core/FactoryRegistry.h"
-#include "core/Json.h"
+#include "core/app/CommandBinding.h"
+#include "core/config/ConfigKeys.h"
+#include "core/app/FactoryRegistry.h"
+#include "core/json/Json.h"
 #include "game/ConditionTypes.h"
 #include "game/LightEconomy.h"
 #include "support/TestPaths.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Device.h"
-#include "core/Event.h"
-#include "core/EventListener.h"
+#include "core/device/Device.h"
+#include "core/events/Event.h"
+#include "core/events/EventListener.h"
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
 #include "support/FakeConditionList.h"

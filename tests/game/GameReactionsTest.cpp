@@ -1,7 +1,7 @@
 #include "GamePlayFixture.h"
 
-#include "core/Clock.h"
-#include "core/Random.h"
+#include "core/time/Clock.h"
+#include "core/time/Random.h"
 #include "game/LightEconomy.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
 // A player process killed at random points while it plays and saves through the host
 // device must leave a save that loads whole: the previous one or the new one.
 
-#include "core/Application.h"
-#include "core/Random.h"
+#include "core/app/Application.h"
+#include "core/time/Random.h"
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
 #include "linux/HostDevice.h"

@@ -1,7 +1,7 @@
 #include "GamePlayFixture.h"
 
-#include "core/Application.h"
-#include "core/FactoryRegistry.h"
+#include "core/app/Application.h"
+#include "core/app/FactoryRegistry.h"
 #include "game/EpisodeConverter.h"
 #include "game/GameSaveXml.h"
 #include "support/TestPaths.h"

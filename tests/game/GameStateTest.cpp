@@ -1,8 +1,8 @@
 #include "GamePlayFixture.h"
 
-#include "core/Application.h"
-#include "core/Config.h"
-#include "core/EventNames.h"
+#include "core/app/Application.h"
+#include "core/config/Config.h"
+#include "core/events/EventNames.h"
 #include "game/GameServices.h"
 
 #include <gmock/gmock.h>

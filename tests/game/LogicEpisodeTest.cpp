@@ -1,6 +1,6 @@
 #include "game/LogicEpisode.h"
 
-#include "core/Device.h"
+#include "core/device/Device.h"
 #include "support/FakeConditionList.h"
 #include "support/FakeDevice.h"
 

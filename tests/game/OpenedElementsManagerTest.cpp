@@ -1,9 +1,9 @@
 #include "GamePlayFixture.h"
 
-#include "core/Application.h"
-#include "core/Config.h"
-#include "core/EventBus.h"
-#include "core/EventNames.h"
+#include "core/app/Application.h"
+#include "core/config/Config.h"
+#include "core/events/EventBus.h"
+#include "core/events/EventNames.h"
 #include "game/OpenedElementsManager.h"
 #include "support/TestPaths.h"
 

@@ -3,7 +3,7 @@
 
 #include "GameFlowFixture.h"
 
-#include "core/ConfigKeys.h"
+#include "core/config/ConfigKeys.h"
 #include "game/LightEconomy.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "linux/HostDevice.h"
 
-#include "core/Clock.h"
-#include "core/Json.h"
+#include "core/time/Clock.h"
+#include "core/json/Json.h"
 #include "linux/UrlLauncher.h"
 #include "render/gl/OGLVertexBuffer.h"
 #include "support/FakeDeviceServices.h"

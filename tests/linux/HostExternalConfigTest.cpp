@@ -1,6 +1,6 @@
 #include "linux/HostExternalConfig.h"
 
-#include "core/Config.h"
+#include "core/config/Config.h"
 #include "linux/HostDevice.h"
 #include "support/TestPaths.h"
 

@@ -1,7 +1,7 @@
 #include "linux/SandboxStore.h"
 
-#include "core/Json.h"
-#include "core/ZMutex.h"
+#include "core/json/Json.h"
+#include "core/app/ZMutex.h"
 #include "linux/HostDevice.h"
 #include "linux/PlatformBridge.h"
 #include "support/FakeDevice.h"

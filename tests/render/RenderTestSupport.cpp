@@ -1,7 +1,7 @@
 #include "RenderTestSupport.h"
 
 #include "GlCallLog.h"
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 #include "render/gl/ofGraphics.h"
 #include "render/gl/ofTexture.h"
 #include "support/TestPaths.h"

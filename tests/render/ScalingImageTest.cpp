@@ -1,6 +1,6 @@
 #include "GlCallLog.h"
 #include "RenderTestSupport.h"
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 #include "render/gl/ofGraphics.h"
 #include "render/image/ScalingImage.h"
 #include "support/TestPaths.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ApplicationServices.h"
+#include "core/app/ApplicationServices.h"
 
 #include <map>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CommandBinding.h"
-#include "core/XmlReaders.h"
+#include "core/app/CommandBinding.h"
+#include "core/text/XmlReaders.h"
 #include "game/IConditionList.h"
 
 #include <tinyxml.h>

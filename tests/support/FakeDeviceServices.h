@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DeviceServices.h"
+#include "core/device/DeviceServices.h"
 
 #include <map>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Clock.h"
-#include "core/Event.h"
-#include "core/EventListener.h"
-#include "core/ICommodity.h"
+#include "core/time/Clock.h"
+#include "core/events/Event.h"
+#include "core/events/EventListener.h"
+#include "core/app/ICommodity.h"
 #include "game/GameFlowServices.h"
 
 #include <algorithm>

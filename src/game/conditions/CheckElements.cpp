@@ -1,6 +1,6 @@
 #include "game/conditions/CheckElements.h"
 
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 #include "game/Game.h"
 #include "game/conditions/ConditionSupport.h"
 

@@ -1,6 +1,6 @@
 #include "game/conditions/ConditionSupport.h"
 
-#include "core/CSVParser.h"
+#include "core/localization/CSVParser.h"
 #include "game/GameServices.h"
 
 #include <tinyxml.h>

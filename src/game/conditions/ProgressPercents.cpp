@@ -1,6 +1,6 @@
 #include "game/conditions/ProgressPercents.h"
 
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 #include "game/Game.h"
 #include "game/GameServices.h"
 

@@ -1,6 +1,6 @@
 #include "render/gl/OGLVertexBuffer.h"
 
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 #include "render/gl/ofTexture.h"
 
 #include <GLES/gl.h>

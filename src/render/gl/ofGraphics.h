@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ofRectangle.h"
+#include "core/geom/ofRectangle.h"
 #include "render/gl/ofStyle.h"
 
 // The immediate drawing state of the frame on GL ES 1.1. Main thread only: every call

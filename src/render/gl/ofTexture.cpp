@@ -1,6 +1,6 @@
 #include "render/gl/ofTexture.h"
 
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>

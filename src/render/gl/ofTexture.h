@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ofPoint.h"
+#include "core/geom/ofPoint.h"
 #include "render/gl/ofBaseTypes.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "render/image/ImageLibrary.h"
 
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 #include "render/image/PvrPlugin.h"
 #include "render/image/WebpPlugin.h"
 

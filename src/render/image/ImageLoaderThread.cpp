@@ -1,6 +1,6 @@
 #include "render/image/ImageLoaderThread.h"
 
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 #include "render/GlContextProvider.h"
 #include "render/image/ImageManager.h"
 

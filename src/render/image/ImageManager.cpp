@@ -1,8 +1,8 @@
 #include "render/image/ImageManager.h"
 
-#include "core/Device.h"
-#include "core/Event.h"
-#include "core/OfUtils.h"
+#include "core/device/Device.h"
+#include "core/events/Event.h"
+#include "core/text/OfUtils.h"
 #include "render/GlContextProvider.h"
 #include "render/image/ImageLoaderThread.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EventListener.h"
+#include "core/events/EventListener.h"
 #include "render/image/ScalingImage.h"
 
 #include <cstdint>

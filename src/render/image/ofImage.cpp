@@ -1,6 +1,6 @@
 #include "render/image/ofImage.h"
 
-#include "core/OfUtils.h"
+#include "core/text/OfUtils.h"
 #include "render/image/ImageLibrary.h"
 #include "render/image/Jpeg2000Header.h"
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/device/Device.h"
+
+#include <optional>
+#include <string>
+
+class Config;
+
+// What the Application asks of the managers of later subsystems (remote notifications,
+// the shop, goods, featured banners, networking, the game flow, images, save conversion).
+// Those subsystems supply the real answers when they are wired in; every default here is
+// the answer while the manager does not exist.
+class ApplicationServices {
+public:
+    virtual ~ApplicationServices() = default;
+
+    // The RemoteNotificationManager exists (only where push notifications are supported).
+    virtual bool hasRemoteNotificationManager() { return false; }
+    // RemoteNotificationManager::addLaunched: a payload that launched the program.
+    virtual void addLaunchedNotification(const std::string& id, unsigned long number, const std::string& params) {}
+    // RemoteNotificationManager::addReceived: a payload received while running.
+    virtual void addReceivedNotification(const std::string& id, unsigned long number, const std::string& params) {}
+
+    // InAppManager::findInAppItem: the product the store knows under the id.
+    virtual std::optional<Device::InAppItem> findInAppItem(const std::string& productId) { return std::nullopt; }
+    // CommodityManager::loadBonusPacksFromConfig.
+    virtual void loadBonusPacksFromConfig() {}
+
+    // FeaturedManager::parse, setFileName, save and requestImages.
+    virtual void parseFeatured(const std::string& answer) {}
+    virtual void setFeaturedFileName(const std::string& path) {}
+    virtual void saveFeatured() {}
+    virtual void requestFeaturedImages() {}
+
+    // Networking::requestReward and Networking::requestConfig.
+    virtual void requestReward() {}
+    virtual void requestConfig() {}
+
+    // GameFlow knows the game and its episode definition has the property.
+    virtual bool episodeHasProperty(const std::string& game, const std::string& property) { return false; }
+
+    // The folder name (below "resolution") of the ImageManager's image directory of that
+    // priority; none while there is no ImageManager.
+    virtual std::optional<std::string> imageDirectory(int priority) { return std::nullopt; }
+
+    // selectSaveConverters: the parsed per-user file was written by an older version of the
+    // game and must go through the save converters instead of being merged.
+    virtual bool selectSaveConverters(const Config& userFile) { return false; }
+    // The save converters of the game model: the product's converter of the game id and
+    // SaveConverterCommon::convertAllGames, with the reset step first when `full`.
+    virtual void convertGameSaves(bool full) {}
+};

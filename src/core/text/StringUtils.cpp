@@ -1,0 +1,204 @@
+#include "core/text/StringUtils.h"
+
+#include "core/text/NumberUtils.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+namespace {
+
+bool isUnreserved(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+// The first "/.." that is a whole path segment, not preceded by another "..".
+std::size_t findParentReference(const std::string& path)
+{
+    for (std::size_t pos = path.find("/.."); pos != std::string::npos; pos = path.find("/..", pos + 1)) {
+        if (pos + 3 != path.size() && path[pos + 3] != '/')
+            continue;
+        const std::size_t segment = pos == 0 ? std::string::npos : path.rfind('/', pos - 1);
+        const std::size_t start = segment == std::string::npos ? 0 : segment + 1;
+        if (path.compare(start, pos - start, "..") != 0)
+            return pos;
+    }
+    return std::string::npos;
+}
+
+struct Placeholder {
+    std::size_t position;
+    std::size_t length;
+    std::size_t index; // 0 when the content is not a usable number
+};
+
+} // namespace
+
+std::string joinPath(const std::string& first, const std::string& second)
+{
+    const std::size_t end = first.find_last_not_of('/');
+    const std::size_t begin = second.find_first_not_of('/');
+    std::string result = end == std::string::npos ? std::string() : first.substr(0, end + 1);
+    result += '/';
+    if (begin != std::string::npos)
+        result.append(second, begin, std::string::npos);
+    return result;
+}
+
+std::string resolvePath(const std::string& baseFile, const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path.substr(1);
+
+    const std::size_t slash = baseFile.rfind('/');
+    std::string result = slash == std::string::npos ? path : joinPath(baseFile.substr(0, slash), path);
+
+    // Fold parent references left to right: folding the last one first would cancel a
+    // ".." against the ".." before it (a/b/c/../../e gave a/b/c/e).
+    for (std::size_t dots = findParentReference(result); dots != std::string::npos;
+         dots = findParentReference(result)) {
+        const std::size_t before = dots == 0 ? std::string::npos : result.rfind('/', dots - 1);
+        if (before != std::string::npos) {
+            result.erase(before, dots + 3 - before);
+        } else {
+            const std::size_t after = result.find('/', dots + 3);
+            result.erase(0, after == std::string::npos ? std::string::npos : after + 1);
+        }
+    }
+    return result;
+}
+
+std::string trim(const std::string& text)
+{
+    static constexpr const char* kSpace = " \t\n\v\f\r";
+    const std::size_t begin = text.find_first_not_of(kSpace);
+    if (begin == std::string::npos)
+        return {};
+    const std::size_t end = text.find_last_not_of(kSpace);
+    return text.substr(begin, end - begin + 1);
+}
+
+std::string& trimLeft(std::string& text)
+{
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin != std::string::npos)
+        text.erase(0, begin);
+    return text;
+}
+
+std::string& trimRight(std::string& text)
+{
+    const std::size_t end = text.find_last_not_of(" \t");
+    if (end != std::string::npos)
+        text.erase(end + 1);
+    return text;
+}
+
+std::string toUpper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string toLower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+int compareNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
+
+void splitString(std::vector<std::string>& result, const std::string& text, const std::string& delimiters,
+                 bool dropEmpty)
+{
+    result.clear();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t found = delimiters.empty() ? std::string::npos : text.find_first_of(delimiters, start);
+        std::string piece = text.substr(start, found == std::string::npos ? std::string::npos : found - start);
+        trimLeft(piece);
+        trimRight(piece);
+        // trimLeft/trimRight keep a text of only blanks and tabs; such a piece is empty.
+        if (piece.find_first_not_of(" \t") == std::string::npos)
+            piece.clear();
+        if (!(piece.empty() && dropEmpty))
+            result.push_back(std::move(piece));
+        if (found == std::string::npos)
+            break;
+        start = found + 1;
+    }
+}
+
+std::string urlEncode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isUnreserved(c)) {
+            out.push_back(ch);
+        } else {
+            char buffer[4];
+            std::snprintf(buffer, sizeof buffer, "%%%02X", c);
+            out.append(buffer, 3);
+        }
+    }
+    return out;
+}
+
+std::string urlDecode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size())
+            break;
+        const char pair[3] = {text[i + 1], text[i + 2], '\0'};
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(pair, &end, 16);
+        // Both bytes must be hex digits; strtoul alone would take " 1", "+1" or "0x".
+        if (end == pair + 2 && std::isxdigit(static_cast<unsigned char>(pair[0])) &&
+            std::isxdigit(static_cast<unsigned char>(pair[1])))
+            out.push_back(static_cast<char>(value));
+        i += 2;
+    }
+    return out;
+}
+
+std::string formatIndexed(const char* format, std::span<const std::string_view> args)
+{
+    if (!format)
+        return {};
+    std::string result(format);
+
+    std::vector<Placeholder> placeholders;
+    for (std::size_t open = result.find('{'); open != std::string::npos;) {
+        const std::size_t close = result.find('}', open + 1);
+        if (close == std::string::npos)
+            break;
+        bool ok = false;
+        const unsigned long number = parseUnsigned(result.substr(open + 1, close - open - 1), ok);
+        std::size_t index = 0;
+        if (ok && number >= 1 && number <= args.size())
+            index = static_cast<std::size_t>(number);
+        placeholders.push_back({open, close - open + 1, index});
+        open = result.find('{', close);
+    }
+
+    for (auto it = placeholders.rbegin(); it != placeholders.rend(); ++it) {
+        if (it->index != 0)
+            result.replace(it->position, it->length, args[it->index - 1]);
+    }
+    return result;
+}

@@ -1,0 +1,93 @@
+#include "core/time/TimeFormat.h"
+
+#include "core/text/NumberUtils.h"
+#include "core/text/StringUtils.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::mutex& sourceMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+TimeSpanTextSource& textSource()
+{
+    static TimeSpanTextSource source;
+    return source;
+}
+
+std::string textOf(const std::string& key)
+{
+    TimeSpanTextSource source;
+    {
+        std::lock_guard<std::mutex> lock(sourceMutex());
+        source = textSource();
+    }
+    return source ? source(key) : key;
+}
+
+constexpr std::int64_t kDay = 86400;
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kMinute = 60;
+
+} // namespace
+
+TimeFormat::TimeFormat(std::string daysKey, std::string hoursKey, std::string minutesKey, std::string secondsKey)
+    : m_daysKey(std::move(daysKey))
+    , m_hoursKey(std::move(hoursKey))
+    , m_minutesKey(std::move(minutesKey))
+    , m_secondsKey(std::move(secondsKey))
+{
+}
+
+const TimeFormat timeFormat("FORMAT_TIME_DAYS_HOURS", "FORMAT_TIME_HOURS_MINUTES", "FORMAT_TIME_MINUTES_SECONDS",
+                            "FORMAT_TIME_SECONDS");
+const TimeFormat timeFormatAlt("FORMAT_TIME_DAYS_HOURS", "FORMAT_TIME_HOURS_MINUTES", "FORMAT_TIME_MINUTES_SECONDS",
+                               "FORMAT_TIME_SECONDS");
+const TimeFormat timeFormatLeft("FORMAT_TIME_DAYS_HOURS_LEFT", "FORMAT_TIME_HOURS_MINUTES_LEFT",
+                                "FORMAT_TIME_MINUTES_SECONDS_LEFT", "FORMAT_TIME_SECONDS_LEFT");
+
+void setTimeSpanTextSource(TimeSpanTextSource source)
+{
+    std::lock_guard<std::mutex> lock(sourceMutex());
+    textSource() = std::move(source);
+}
+
+std::string formatTimeSpan(const TimeFormat& format, std::int64_t seconds, std::uint32_t colour)
+{
+    const std::int64_t s = seconds > 0 ? seconds : 0;
+    const std::int64_t days = s / kDay;
+    const std::int64_t r = s % kDay;
+    const std::int64_t hours = r / kHour;
+    const std::int64_t q = r % kHour;
+    const std::int64_t minutes = q / kMinute;
+    const std::int64_t secs = q % kMinute;
+
+    const std::string* key = &format.minutesKey();
+    if (s >= kDay)
+        key = &format.daysKey();
+    else if (r >= kHour)
+        key = &format.hoursKey();
+    else if (q < kMinute)
+        key = &format.secondsKey();
+
+    const std::string pattern = textOf(*key);
+    std::string result = formatIndexed(pattern.c_str(), uintToString(static_cast<unsigned long>(days)),
+                                       uintToString(static_cast<unsigned long>(hours)),
+                                       uintToString(static_cast<unsigned long>(minutes)),
+                                       uintToString(static_cast<unsigned long>(secs)));
+
+    const std::size_t colon = result.find(':');
+    if (colon != std::string::npos) {
+        const std::uint32_t alpha = (secs % 2 != 0) ? 0xFF000000u : 0u;
+        char markup[48];
+        std::snprintf(markup, sizeof markup, "{{color=%08x}}:{{/color}}", (colour & 0x00FFFFFFu) | alpha);
+        result.replace(colon, 1, markup);
+    }
+    return result;
+}
