@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/events/Event.h"
+
 #include <string>
 
 // One group of an episode's elements.
@@ -7,4 +9,9 @@ struct ElementGroupInfo {
     std::string name;
     // Every element of the group is adult.
     bool adultOnly = false;
+};
+
+template <>
+struct EventParamTraits<ElementGroupInfo> {
+    static constexpr EventParamKind kind = EventParamKind::ElementGroup;
 };

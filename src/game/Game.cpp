@@ -49,11 +49,6 @@ bool Game::isMainGame() const
     return m_episode != nullptr && m_episode->getGameType() == "main";
 }
 
-void Game::dispatchGameEvent(const char* name, void* param)
-{
-    dispatchNamedEvent(name, static_cast<void*>(this), param);
-}
-
 // ---- views
 
 Game::ElementInfo* Game::findElement(const std::string& name) const

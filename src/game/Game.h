@@ -2,6 +2,7 @@
 
 #include "core/app/FactoryObject.h"
 #include "core/app/IUpdatable.h"
+#include "core/events/EventBus.h"
 #include "core/events/SimpleMessageQueue.h"
 #include "core/text/StringStringProperty.h"
 #include "game/ElementGroupInfo.h"
@@ -278,7 +279,12 @@ protected:
     // Clears every state that a reset starts from.
     void clearState();
     void invalidateVisibleViews();
-    void dispatchGameEvent(const char* name, void* param);
+    template <EventParam T>
+    void dispatchGameEvent(const char* name, T* param)
+    {
+        dispatchNamedEvent(name, static_cast<void*>(this), param);
+    }
+    void dispatchGameEvent(const char* name, std::nullptr_t) { dispatchNamedEvent(name, static_cast<void*>(this)); }
 
 private:
     void buildVisibleViews() const;
@@ -339,3 +345,16 @@ void fillElementInfoMap(std::map<std::string, Game::ElementInfo>& out,
                         const std::map<std::string, LogicElementInfo>& definitions);
 // Replaces `out` with a copy of `source`.
 void copyElementMap(Game::ElementMap& out, const Game::ElementMap& source);
+
+template <>
+struct EventParamTraits<Game> {
+    static constexpr EventParamKind kind = EventParamKind::Game;
+};
+template <>
+struct EventParamTraits<Game::ElementInfo> {
+    static constexpr EventParamKind kind = EventParamKind::Element;
+};
+template <>
+struct EventParamTraits<Game::ReactionInfo> {
+    static constexpr EventParamKind kind = EventParamKind::Reaction;
+};

@@ -157,9 +157,9 @@ bool OpenedElementsManager::processEvent(Event* event)
         return false;
     Game* game = static_cast<Game*>(event->sender);
     if (event->name == kEventElementOpened) {
-        addElement(game, static_cast<const Game::ElementInfo*>(event->param));
+        addElement(game, event->paramAs<Game::ElementInfo>());
     } else if (event->name == kEventElementReaction) {
-        const auto* reaction = static_cast<const LogicReactionInfo*>(event->param);
+        const LogicReactionInfo* reaction = event->paramAs<Game::ReactionInfo>();
         if (game == nullptr || reaction == nullptr)
             return false;
         std::int32_t added = 0;

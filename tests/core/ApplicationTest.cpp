@@ -51,7 +51,7 @@ public:
     std::vector<Heard> heard;
     bool processEvent(Event* event) override
     {
-        heard.push_back({event->sender, event->param ? *static_cast<std::string*>(event->param) : std::string()});
+        heard.push_back({event->sender, event->paramAs<std::string>() ? *event->paramAs<std::string>() : std::string()});
         return false;
     }
 };

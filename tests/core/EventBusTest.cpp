@@ -100,14 +100,58 @@ TEST(EventBusTest, SenderAndParamReachTheListener)
 {
     const std::string name = uniqueName("fields");
     std::vector<std::string> log;
+    std::string text = "payload";
     RecordingListener a("A", log);
     a.action = [&](Event* event) {
         EXPECT_EQ(event->sender, &log);
-        EXPECT_EQ(event->param, &a);
+        EXPECT_EQ(event->paramKind, EventParamKind::Text);
+        EXPECT_EQ(event->paramAs<std::string>(), &text);
     };
     a.listen(name);
-    dispatchNamedEvent(name, &log, &a);
+    dispatchNamedEvent(name, &log, &text);
     EXPECT_EQ(log.size(), 1u);
+}
+
+// A listener reads the parameter only as the kind it expects; any other kind reads as
+// null, so a layout that subscribes to an event of another kind cannot read garbage.
+TEST(EventBusTest, ParameterIsReadOnlyAsItsOwnKind)
+{
+    std::string text = "t";
+    std::int32_t number = 7;
+    std::vector<std::string> list{"a", "b"};
+    const char* ctext = "c";
+
+    Event textEvent("e", nullptr, &text);
+    Event numberEvent("e", nullptr, &number);
+    Event listEvent("e", nullptr, &list);
+    Event ctextEvent("e", nullptr, ctext);
+    Event noneEvent("e", nullptr);
+    std::string* nullText = nullptr;
+    Event nullEvent("e", nullptr, nullText);
+
+    struct Case {
+        const Event* event;
+        EventParamKind kind;
+        bool asText, asNumber, asList, asCText;
+    };
+    const Case cases[] = {
+        {&textEvent, EventParamKind::Text, true, false, false, false},
+        {&numberEvent, EventParamKind::Number, false, true, false, false},
+        {&listEvent, EventParamKind::TextList, false, false, true, false},
+        {&ctextEvent, EventParamKind::CText, false, false, false, true},
+        {&noneEvent, EventParamKind::None, false, false, false, false},
+        {&nullEvent, EventParamKind::None, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(eventParamKindName(c.kind));
+        EXPECT_EQ(c.event->paramKind, c.kind);
+        EXPECT_EQ(c.event->paramAs<std::string>() != nullptr, c.asText);
+        EXPECT_EQ(c.event->paramAs<std::int32_t>() != nullptr, c.asNumber);
+        EXPECT_EQ(c.event->paramAs<std::vector<std::string>>() != nullptr, c.asList);
+        EXPECT_EQ(c.event->paramAs<const char>() != nullptr, c.asCText);
+    }
+    EXPECT_EQ(*numberEvent.paramAs<std::int32_t>(), 7);
+    EXPECT_EQ(listEvent.paramAs<std::vector<std::string>>()->size(), 2u);
 }
 
 TEST(EventBusTest, UnknownNameAndNullEventAreNotConsumedAndCreateNoEntry)

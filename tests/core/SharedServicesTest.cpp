@@ -42,7 +42,7 @@ public:
     StatListener() { listen(kEventCommonSendStatCstring); }
     bool processEvent(Event* event) override
     {
-        records.emplace_back(static_cast<const char*>(event->sender), static_cast<const char*>(event->param));
+        records.emplace_back(static_cast<const char*>(event->sender), event->paramAs<const char>());
         return false;
     }
     std::vector<std::pair<std::string, std::string>> records;

@@ -488,7 +488,7 @@ TEST_F(GameFlowTest, SmallActionsLeaveTheirMarks)
     std::string promoted;
     events.onEvent = [&promoted](Event& event) {
         if (event.name == "promote_game")
-            promoted = *static_cast<std::string*>(event.param);
+            promoted = *event.paramAs<std::string>();
     };
 
     CommandBinding background = makeCommand("set_reaction_background", {"bg.png"});

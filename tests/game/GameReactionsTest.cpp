@@ -45,7 +45,7 @@ TEST_F(GameReactionsTest, ReactionOpensRecordsAndAnnounces)
     events.onEvent = [&](Event& event) {
         if (event.name == "event_element_reaction") {
             savesAtEvent = game->saves;
-            record = *static_cast<Game::ReactionInfo*>(event.param);
+            record = *event.paramAs<Game::ReactionInfo>();
         }
     };
     react("Water", "Fire");

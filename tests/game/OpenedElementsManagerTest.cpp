@@ -229,7 +229,7 @@ TEST_F(OpenedElementsManagerTest, ReactionsAnnounceAbsolutelyNewElements)
     EventRecorder events({kEventElementAbsolutelyNewDiscovered});
     events.onEvent = [&](Event& event) {
         EXPECT_EQ(event.sender, manager.get());
-        counts.push_back(*static_cast<std::int32_t*>(event.param));
+        counts.push_back(*event.paramAs<std::int32_t>());
     };
 
     // The game opens the results before it reports the reaction, and its opened events
@@ -240,10 +240,11 @@ TEST_F(OpenedElementsManagerTest, ReactionsAnnounceAbsolutelyNewElements)
     game->tryReaction(ReactionSource("Coin", "Coin")); // Gold and Fog
     EXPECT_THAT(counts, IsEmpty());
 
-    LogicReactionInfo reaction;
-    reaction.getResults().add("Gold");
-    reaction.getResults().add("Fog");
-    reaction.getResults().add("Unicorn");
+    LogicReactionInfo logic;
+    logic.getResults().add("Gold");
+    logic.getResults().add("Fog");
+    logic.getResults().add("Unicorn");
+    Game::ReactionInfo reaction(logic);
     dispatchNamedEvent(kEventElementReaction, static_cast<Game*>(game.get()), &reaction);
     EXPECT_THAT(counts, IsEmpty()); // not listening
 
@@ -254,6 +255,8 @@ TEST_F(OpenedElementsManagerTest, ReactionsAnnounceAbsolutelyNewElements)
     EXPECT_THAT(counts, ElementsAre(2));
     dispatchNamedEvent(kEventElementReaction, nullptr, &reaction);
     dispatchNamedEvent(kEventElementReaction, static_cast<Game*>(game.get()), nullptr);
+    std::string wrongKind = "Gold";
+    dispatchNamedEvent(kEventElementReaction, static_cast<Game*>(game.get()), &wrongKind);
     EXPECT_THAT(counts, ElementsAre(2));
 
     // Through the game: a new result is recorded by its opened event.

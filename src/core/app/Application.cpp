@@ -33,13 +33,11 @@ std::string withoutTrailingSlashes(std::string path)
     return path;
 }
 
-// The JSON parameter of an event: a ZEvent's own document, else the parameter taken as a
-// Json document (as code sends it); null without a parameter.
+// The JSON parameter of an event (a ZEvent's own document or one sent by code); null
+// without one or when the parameter is of another kind.
 const Json* jsonParameter(const Event* event)
 {
-    if (const auto* zevent = dynamic_cast<const ZEvent*>(event))
-        return &zevent->json();
-    return static_cast<const Json*>(event->param);
+    return event->paramAs<const Json>();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/events/Event.h"
+
 #include <cstdint>
 
 // The amounts of one good as the game model uses them ("mana", "hint1", ...): a free and
@@ -14,4 +16,9 @@ public:
     virtual void add(std::uint64_t amount, bool bought) = 0;
     // Takes from the free amount first; taking the whole total or more leaves both at 0.
     virtual void subtract(std::uint64_t amount) = 0;
+};
+
+template <>
+struct EventParamTraits<ICommodity> {
+    static constexpr EventParamKind kind = EventParamKind::Commodity;
 };

@@ -97,9 +97,9 @@ bool dispatchEvent(Event* event)
     return EventBus::instance().dispatch(event);
 }
 
-bool dispatchNamedEvent(const std::string& name, void* sender, void* param)
+bool dispatchNamedEvent(const std::string& name, void* sender)
 {
-    Event event(name, sender, param);
+    Event event(name, sender);
     return dispatchEvent(&event);
 }
 

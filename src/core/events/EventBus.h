@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/events/Event.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-class Event;
 class EventListener;
 class TiXmlElement;
 class ZEvent;
@@ -48,7 +49,17 @@ private:
 };
 
 bool dispatchEvent(Event* event);
-bool dispatchNamedEvent(const std::string& name, void* sender, void* param);
+bool dispatchNamedEvent(const std::string& name, void* sender);
+inline bool dispatchNamedEvent(const std::string& name, void* sender, std::nullptr_t)
+{
+    return dispatchNamedEvent(name, sender);
+}
+template <EventParam T>
+bool dispatchNamedEvent(const std::string& name, void* sender, T* param)
+{
+    Event event(name, sender, param);
+    return dispatchEvent(&event);
+}
 // The event's parameter is a Json document of the text ("{}" when empty).
 bool dispatchZEvent(const std::string& name, void* sender, const std::string& jsonText);
 // Appends a ZEvent for each "Event" child of element with a non-empty "id": the id
