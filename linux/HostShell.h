@@ -15,8 +15,13 @@ struct FrameHooks {
     std::function<void()> draw;
 };
 
-// Opens the window, runs the frame loop until it closes or the frame count is reached,
-// and writes the last frame as PNG when asked. Returns the process exit code.
+// Opens the window, runs the frame loop until it closes, the frame count is reached or an exit
+// is requested, and writes the last frame drawn as PNG when asked. Returns the process exit
+// code: non-zero when a screenshot was asked for and none could be written.
 int runHostShell(const HostOptions& options, const FrameHooks& hooks);
+
+// Ends the running frame loop after the frame in progress (that frame is still drawn, and is
+// the screenshot); runHostShell then returns `code`. False when no frame loop is running.
+bool requestShellExit(int code);
 
 } // namespace host

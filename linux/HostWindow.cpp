@@ -14,8 +14,9 @@ namespace {
 // Every window holds one reference on SDL's video subsystem.
 bool acquireVideo(bool headless)
 {
+    // Override priority: a plain hint loses to an SDL_VIDEODRIVER in the environment.
     if (headless)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ofLog(OF_ERROR, "HostWindow: cannot start SDL video: %s", SDL_GetError());
         return false;

@@ -4,18 +4,34 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <memory>
 
 namespace host {
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+// libpng reports errors by long jump; nothing with a destructor lives in this frame.
+bool encodePng(FILE* file, const Pixels& pixels)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, pixels.width, pixels.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < pixels.height; ++y)
+        png_write_row(png, pixels.rgba.data() + static_cast<std::size_t>(y) * pixels.width * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
 
 } // namespace
 
@@ -28,33 +44,31 @@ bool writePng(const std::string& path, const Pixels& pixels)
     }
     // Written beside the target and renamed, so a reader never sees half a file.
     const std::string temp = path + ".tmp";
-    {
-        FilePtr file(std::fopen(temp.c_str(), "wb"));
-        if (!file) {
-            ofLog(OF_ERROR, "writePng: cannot open %s for writing", temp.c_str());
-            return false;
-        }
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png ? png_create_info_struct(png) : nullptr;
-        if (!info || setjmp(png_jmpbuf(png))) {
-            png_destroy_write_struct(&png, &info);
-            ofLog(OF_ERROR, "writePng: libpng failed writing %s", temp.c_str());
-            return false;
-        }
-        png_init_io(png, file.get());
-        png_set_IHDR(png, info, pixels.width, pixels.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < pixels.height; ++y)
-            png_write_row(png, pixels.rgba.data() + static_cast<std::size_t>(y) * pixels.width * 4);
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        if (std::fflush(file.get()) != 0) {
-            ofLog(OF_ERROR, "writePng: cannot flush %s", temp.c_str());
-            return false;
-        }
+    FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file) {
+        ofLog(OF_ERROR, "writePng: cannot open %s for writing: %s", temp.c_str(), std::strerror(errno));
+        return false;
+    }
+    const char* failure = nullptr;
+    int error = 0;
+    errno = 0;
+    if (!encodePng(file, pixels))
+        failure = "libpng failed writing";
+    else if (std::fflush(file) != 0)
+        failure = "cannot flush";
+    error = errno;
+    // A full disk may show only when the last buffer goes out with the close.
+    if (std::fclose(file) != 0 && failure == nullptr) {
+        failure = "cannot close";
+        error = errno;
     }
     std::error_code ec;
+    if (failure != nullptr) {
+        ofLog(OF_ERROR, "writePng: %s %s%s%s", failure, temp.c_str(), error != 0 ? ": " : "",
+              error != 0 ? std::strerror(error) : "");
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         ofLog(OF_ERROR, "writePng: cannot rename %s to %s: %s", temp.c_str(), path.c_str(), ec.message().c_str());

@@ -20,7 +20,11 @@ int main(int argc, char** argv)
     host::applyDefaultFolders(*options, VY_BUILTIN_RESOURCES);
 
     auto& device = host::HostDevice::install({options->resourcesDir, options->documentsDir, options->cacheDir});
-    device.setExitHandler([](int code) { std::exit(code); });
+    // Inside the frame loop the exit waits for the frame to end, so an asked-for screenshot is written.
+    device.setExitHandler([](int code) {
+        if (!host::requestShellExit(code))
+            std::exit(code);
+    });
 
     host::FrameHooks hooks;
     hooks.setup = [&device](host::HostWindow& window) { device.setScreenSize(window.width(), window.height()); };

@@ -33,6 +33,38 @@ TEST(GameBinary, HeadlessRunWritesScreenshotOfTheFrame)
     }
 }
 
+// --headless must win over a video driver chosen in the environment (a desktop session's
+// "x11" or "wayland" with no display reachable); "nowhere" fails for certain if it is used.
+TEST(GameBinary, HeadlessWinsOverTheEnvironmentsVideoDriver)
+{
+    testsupport::TempDir dir;
+    const std::string shot = (dir.path() / "out.png").string();
+    const std::string command = std::string("SDL_VIDEODRIVER=nowhere SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY
+                                + "' --headless --frames 2 --size 64x48 --documents '" + dir.str() + "/docs'"
+                                + " --cache '" + dir.str() + "/cache' --screenshot '" + shot + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    host::Pixels pixels;
+    ASSERT_TRUE(host::readPng(shot, pixels));
+    EXPECT_EQ(pixels.width, 64);
+}
+
+// Regression: --frames 0 drew nothing, wrote nothing and still exited 0.
+TEST(GameBinary, ScreenshotOfNoFrameFailsWithAMessage)
+{
+    testsupport::TempDir dir;
+    const std::string shot = (dir.path() / "out.png").string();
+    const std::string output = (dir.path() / "output.txt").string();
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY
+                                + "' --headless --frames 0 --documents '" + dir.str() + "/docs'" + " --cache '"
+                                + dir.str() + "/cache' --screenshot '" + shot + "' >'" + output + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    const std::string said = testsupport::readFileBytes(output);
+    EXPECT_NE(said.find("--frames 0 draws no frame"), std::string::npos) << said;
+}
+
 TEST(GameBinary, BadFlagExitsWithUsage)
 {
     const std::string command = std::string("'") + VY_GAME_BINARY + "' --frames nope 2>/dev/null";

@@ -4,6 +4,11 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
+#include <filesystem>
+#include <random>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -84,6 +89,79 @@ TEST(HostWindow, BrokenPngIsRefused)
     EXPECT_FALSE(host::readPng(path.string(), out));
     EXPECT_FALSE(host::readPng((dir.path() / "missing.png").string(), out));
     EXPECT_FALSE(host::writePng((dir.path() / "empty.png").string(), host::Pixels{}));
+}
+
+// Files may grow to `bytes` while it lives; a write past that fails (EFBIG) instead of
+// raising SIGXFSZ, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
+
+host::Pixels noise(int w, int h)
+{
+    host::Pixels p;
+    p.width = w;
+    p.height = h;
+    std::mt19937 random(7);
+    for (int i = 0; i < w * h * 4; ++i)
+        p.rgba.push_back(static_cast<std::uint8_t>(random()));
+    return p;
+}
+
+struct FailedWrite {
+    const char* what;
+    host::Pixels pixels;
+    rlim_t sizeLimit; // 0: none
+    bool targetIsFolder;
+};
+
+// A failed write leaves the old file as it was and no temporary file behind.
+TEST(HostWindow, FailedPngWriteLeavesNothingBehind)
+{
+    const FailedWrite cases[] = {
+        {"libpng refuses the size", noise(1000001, 1), 0, false},
+        {"disk full while encoding", noise(64, 64), 1000, false},
+        {"disk full at the last flush", noise(16, 16), 200, false},
+        {"rename onto a folder", noise(4, 4), 0, true},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        const std::filesystem::path target = dir.path() / "shot.png";
+        if (c.targetIsFolder) {
+            std::filesystem::create_directories(target / "inside");
+        } else {
+            testsupport::writeFileBytes(target, "old");
+        }
+        bool written = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit > 0)
+                limit.emplace(c.sizeLimit);
+            written = host::writePng(target.string(), c.pixels);
+        }
+        EXPECT_FALSE(written) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(target.string() + ".tmp")) << c.what;
+        if (!c.targetIsFolder) {
+            EXPECT_EQ(testsupport::readFileBytes(target), "old") << c.what;
+        }
+    }
 }
 
 TEST(HostWindow, SharedContextSeesTexturesMadeOnAnotherThread)
