@@ -12,13 +12,40 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
 
 using State = ImageManager::State;
 namespace fs = std::filesystem;
+
+// A one-way gate between the test and the loader thread. wait gives up after ten seconds, so
+// a broken hand-over fails the test instead of hanging it.
+class Latch {
+public:
+    void open()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    [[nodiscard]] bool wait()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_opened.wait_for(lock, std::chrono::seconds(10), [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
 
 constexpr const char* kFull = "1024x768";
 constexpr const char* kHalf = "512x384";
@@ -316,24 +343,45 @@ TEST_F(Manager, AsyncFallsBackToTheNextDirectory)
     EXPECT_FALSE(m.loaderThread().runOnce());
 }
 
-TEST_F(Manager, SyncRequestWhileQueuedGetsTheOneImage)
+// A request for a picture the loader thread is loading waits for it and takes its image. The
+// loader is held inside its load until the request is waiting, so the two overlap every time.
+TEST_F(Manager, RequestWaitsWhileTheLoaderThreadLoads)
 {
-    // Large enough that decoding takes a while on the loader thread.
-    rendertest::Picture big = rendertest::quadrants(1024, 1024);
-    put(kFull, "big.png", big);
-    ImageManager& m = makeManager(true, true);
+    put(kFull, "shared.png", rendertest::quadrants(64, 64));
+    ImageManager& m = makeManager(true, false);
+    Latch loaderLoading;
+    Latch requestWaiting;
+    std::atomic<int> waits{0};
+    std::atomic<bool> loaderGaveUp{false};
+    ImageManager::Hooks hooks;
+    hooks.queuedLoadStarted = [&](const std::string&) {
+        loaderLoading.open();
+        if (!requestWaiting.wait())
+            loaderGaveUp = true;
+    };
+    hooks.waitingForLoad = [&](const std::string&) {
+        ++waits;
+        requestWaiting.open();
+    };
+    m.setHooks(hooks);
+    m.loaderThread().startThread();
     glcalls::reset();
-    m.loadImageAsync("big", false);
-    ScalingImage* image = m.getImage("big");
+
+    m.loadImageAsync("shared", false);
+    ASSERT_TRUE(loaderLoading.wait());
+    ScalingImage* image = m.getImage("shared");
     ASSERT_NE(image, nullptr);
-    auto e = entry(kFull, "big");
+    EXPECT_GE(waits.load(), 1) << "the request waited";
+    EXPECT_FALSE(loaderGaveUp);
+    auto e = entry(kFull, "shared");
     ASSERT_TRUE(e);
     EXPECT_EQ(e->state, State::Loaded);
     EXPECT_EQ(e->references, 1u);
     EXPECT_EQ(e->image, image);
     m.loaderThread().waitForThread(true);
-    EXPECT_EQ(glcalls::genTexturesCalls(), 1) << "loaded once, by whichever thread came first";
-    EXPECT_EQ(drawnPixel(image, 100, 100), 0xff0000ffu);
+    EXPECT_EQ(glcalls::genTexturesCalls(), 1) << "loaded once, by the loader thread";
+    EXPECT_EQ(drawnPixel(image, 3, 3), 0xff0000ffu);
+    EXPECT_EQ(drawnPixel(image, 60, 60), 0xffffffffu);
 }
 
 TEST_F(Manager, LoaderTakesTheNewestRequestFirst)
@@ -425,27 +473,95 @@ TEST_F(Manager, PixelsLoadedEntryThatCannotGetATextureIsDropped)
 }
 
 // Regression: the loader thread read the directory and shrink tables while the main thread
-// changed them. Run under the sanitizers, a race shows as a report or a crash.
-TEST_F(Manager, TablesChangeWhileTheLoaderRuns)
+// changed them. The main thread writes them while the loader is inside a load, with nothing
+// else ordering the two, so without the tables' lock ThreadSanitizer reports the race.
+TEST_F(Manager, TablesChangeWhileTheLoaderLoads)
 {
-    for (int i = 0; i < 8; ++i)
-        put(kFull, "t" + std::to_string(i) + ".png", rendertest::solid(2, 2, 0xffffffffu));
-    ImageManager& m = makeManager(false, true);
-    for (int round = 0; round < 200; ++round) {
-        m.loadImageAsync("t" + std::to_string(round % 8), false);
-        m.setImageShrink("s" + std::to_string(round), 1.0f);
+    put(kFull, "busy.png", rendertest::quadrants(512, 512)); // decoding it takes a while
+    ImageManager& m = makeManager(false, false);
+    Latch loading;
+    ImageManager::Hooks hooks;
+    hooks.queuedLoadStarted = [&](const std::string&) { loading.open(); };
+    m.setHooks(hooks);
+    m.loaderThread().startThread();
+
+    m.loadImageAsync("busy", false);
+    ASSERT_TRUE(loading.wait());
+    int rounds = 0;
+    for (bool loaded = false; !loaded; ++rounds) {
+        m.setImageShrink("s" + std::to_string(rounds), 1.0f);
         m.setDirectory({kFull, 1.0f}, 0);
-        m.setDirectory({"extra" + std::to_string(round), 1.0f}, 2 + round % 3);
-        if (round % 50 == 0) {
-            Event aspect("system_aspect_changing_event", nullptr, nullptr);
-            m.processEvent(&aspect);
-            m.setDirectory({kFull, 1.0f}, 0);
+        m.setDirectory({kHalf, 2.0f}, 1);
+        m.setDirectory({"extra" + std::to_string(rounds % 5), 1.0f}, 2 + rounds % 3);
+        if (rounds % 8 == 0) {
+            auto e = entry(kFull, "busy");
+            loaded = e && e->state != State::Loading;
         }
+        ASSERT_LT(rounds, 10000000) << "the loader never finished";
     }
-    while (m.loaderThread().pendingRequests() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m.loaderThread().waitForThread(true);
-    EXPECT_TRUE(entry(kFull, "t0"));
+    EXPECT_GT(rounds, 1);
+
+    // The churn rewrote the same values: the picture came from the full set at full size.
+    ScalingImage* image = m.getImage("busy");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getPixelWidth(), 512.0f);
+    EXPECT_FLOAT_EQ(image->getScale(), 1.0f);
+    EXPECT_EQ(drawnPixel(image, 3, 3), 0xff0000ffu);
+}
+
+// Regression: finishing a half-loaded picture ran out of GL memory and dropped its pixels;
+// the retry after the purge then handed it out as loaded with no texture, drawn black for good.
+TEST_F(Manager, HalfLoadedPictureOutOfMemoryDecodesAgain)
+{
+    put(kFull, "spare.png", rendertest::solid(4, 4, 0xffffffffu));
+    put(kFull, "half.png", rendertest::solid(8, 8, 0xff0000ffu));
+    ImageManager& m = makeManager(false, false, false);
+    ASSERT_NE(m.getImage("spare"), nullptr);
+    m.releaseImage("spare");
+    glcalls::injectNoTextureName(1);
+    m.loadImageAsync("half", false);
+    ASSERT_TRUE(m.loaderThread().runOnce());
+    ASSERT_EQ(entry(kFull, "half")->state, State::PixelsLoaded);
+
+    glcalls::injectOutOfMemory(1);
+    ScalingImage* image = m.getImage("half");
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(entry(kFull, "spare")) << "purged to make room";
+    EXPECT_EQ(entry(kFull, "half")->state, State::Loaded);
+    EXPECT_TRUE(image->getTextureReference().isValid());
+    EXPECT_EQ(drawnPixel(image, 4, 4), 0xff0000ffu);
+}
+
+// Regression: after a GL failure sent the first request to the fallback set, a second request
+// took the full-resolution picture; both releases landed on that one and the fallback's
+// reference was never given back.
+TEST_F(Manager, EachReleaseReachesTheEntryItsRequestTook)
+{
+    put(kFull, "pic.png", rendertest::solid(8, 8, 0xff0000ffu));
+    put(kHalf, "pic.png", rendertest::solid(4, 4, 0x00ff00ffu));
+    ImageManager& m = makeManager(false, false);
+    glcalls::injectOutOfMemory(1); // and nothing to purge: the full set's picture fails
+    ScalingImage* first = m.getImage("pic");
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->getScale(), 2.0f) << "the fallback's picture";
+    EXPECT_EQ(m.getImage("pic"), first) << "shared while it is held";
+
+    m.releaseImage("pic");
+    m.releaseImage("pic");
+    EXPECT_EQ(entry(kHalf, "pic")->references, 0u);
+    auto full = entry(kFull, "pic");
+    EXPECT_TRUE(!full || full->references == 0);
+
+    // Held by nobody now: the next request gets the full-resolution picture, and gives it back.
+    ScalingImage* later = m.getImage("pic");
+    ASSERT_NE(later, nullptr);
+    EXPECT_FLOAT_EQ(later->getScale(), 1.0f);
+    m.releaseImage("pic");
+    EXPECT_EQ(entry(kFull, "pic")->references, 0u);
+    EXPECT_TRUE(m.purgeUnused());
+    EXPECT_FALSE(entry(kHalf, "pic"));
+    EXPECT_FALSE(entry(kFull, "pic"));
 }
 
 } // namespace

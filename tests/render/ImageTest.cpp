@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,9 @@ TEST(ImageNames, NameRules)
         EXPECT_EQ(ofImage::resolveName(name), resolved) << name;
 }
 
+// How a picture of opaque colours looks once loaded.
+enum class Seen { AsIs, Grey, White };
+
 struct FormatCase {
     const char* what;
     const char* file;     // written under this name
@@ -66,7 +70,7 @@ struct FormatCase {
     int bpp;
     int glDataType;
     int tolerance;
-    bool grey;
+    Seen seen;
 };
 
 std::string pvrOf(std::uint32_t format, int bpp, const Picture& p)
@@ -93,6 +97,28 @@ std::string pvrOf(std::uint32_t format, int bpp, const Picture& p)
             case 0x16: // I8
                 data += char(r);
                 break;
+            case 0x11: { // RGBA5551
+                const unsigned v = (r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | (a >> 7);
+                data += {char(v & 0xff), char(v >> 8)};
+                break;
+            }
+            case 0x14: { // RGB555
+                const unsigned v = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+                data += {char(v & 0xff), char(v >> 8)};
+                break;
+            }
+            case 0x15: // RGB888
+                data += {char(r), char(g), char(b)};
+                break;
+            case 0x17: // AI88
+                data += {char(r), char(a)};
+                break;
+            case 0x1A: // BGRA8888
+                data += {char(b), char(g), char(r), char(a)};
+                break;
+            case 0x1B: // A8
+                data += char(a);
+                break;
             }
         }
     }
@@ -108,27 +134,27 @@ TEST_F(Image, EachFormatLoadsAndDraws)
              withAlpha.rgba[63 * 4 + 3] = 0;
              rendertest::writePng(f, withAlpha, 32);
          },
-         32, GL_RGBA, 0, false},
-        {"png rgb", "b.png", "b.png", [](auto& f, auto& p) { rendertest::writePng(f, p, 24); }, 24, GL_RGB, 0, false},
-        {"png grey", "c.png", "c", [](auto& f, auto& p) { rendertest::writePng(f, p, 8); }, 8, GL_LUMINANCE, 0, true},
+         32, GL_RGBA, 0, Seen::AsIs},
+        {"png rgb", "b.png", "b.png", [](auto& f, auto& p) { rendertest::writePng(f, p, 24); }, 24, GL_RGB, 0, Seen::AsIs},
+        {"png grey", "c.png", "c", [](auto& f, auto& p) { rendertest::writePng(f, p, 8); }, 8, GL_LUMINANCE, 0, Seen::Grey},
         {"png palette", "d.png", "d", [](auto& f, auto& p) { rendertest::writePalettePng(f, p); }, 32, GL_RGBA, 0,
-         false},
-        {"jpeg", "e.jpg", "e.jpg", [](auto& f, auto& p) { rendertest::writeJpeg(f, p); }, 24, GL_RGB, 12, false},
+         Seen::AsIs},
+        {"jpeg", "e.jpg", "e.jpg", [](auto& f, auto& p) { rendertest::writeJpeg(f, p); }, 24, GL_RGB, 12, Seen::AsIs},
         {"jpeg named png", "f.png", "f", [](auto& f, auto& p) { rendertest::writeJpeg(f, p); }, 24, GL_RGB, 12,
-         false},
+         Seen::AsIs},
         {"jpeg 2000 file", "g.jp2", "g.jp2", [](auto& f, auto& p) { rendertest::writeJp2(f, p, false); }, 24,
-         GL_RGB, 0, false},
+         GL_RGB, 0, Seen::AsIs},
         {"jpeg 2000 codestream", "h.j2k", "h.j2k", [](auto& f, auto& p) { rendertest::writeJp2(f, p, true); }, 24,
-         GL_RGB, 0, false},
-        {"webp", "i.webp", "i.webp", [](auto& f, auto& p) { rendertest::writeWebp(f, p); }, 32, GL_RGBA, 0, false},
+         GL_RGB, 0, Seen::AsIs},
+        {"webp", "i.webp", "i.webp", [](auto& f, auto& p) { rendertest::writeWebp(f, p); }, 32, GL_RGBA, 0, Seen::AsIs},
         {"pvr rgba8888", "j.pvr", "j.pvr",
-         [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x12, 32, p)); }, 32, GL_RGBA, 0, false},
+         [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x12, 32, p)); }, 32, GL_RGBA, 0, Seen::AsIs},
         {"pvr rgb565", "k.pvr", "k.pvr",
-         [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x13, 16, p)); }, 24, GL_RGB, 0, false},
+         [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x13, 16, p)); }, 24, GL_RGB, 0, Seen::AsIs},
         {"pvr rgba4444", "l.pvr", "l.pvr",
-         [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x10, 16, p)); }, 32, GL_RGBA, 0, false},
+         [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x10, 16, p)); }, 32, GL_RGBA, 0, Seen::AsIs},
         {"pvr i8", "m.pvr", "m.pvr", [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x16, 8, p)); }, 8,
-         GL_LUMINANCE, 0, true},
+         GL_LUMINANCE, 0, Seen::Grey},
     };
     const Picture pic = rendertest::quadrants(64, 64);
     for (const auto& c : cases) {
@@ -146,9 +172,11 @@ TEST_F(Image, EachFormatLoadsAndDraws)
         const int spots[][2] = {{3, 3}, {60, 3}, {3, 60}, {60, 60}, {28, 28}, {35, 35}};
         for (const auto& s : spots) {
             std::uint32_t want = pic.at(s[0], s[1]);
-            if (c.grey) {
+            if (c.seen == Seen::Grey) {
                 const std::uint32_t r = want >> 24;
                 want = r << 24 | r << 16 | r << 8 | 0xff;
+            } else if (c.seen == Seen::White) {
+                want = 0xffffffffu;
             }
             EXPECT_TRUE(near(px.at(s[0], s[1]), want, c.tolerance))
                 << c.what << " at " << s[0] << "," << s[1] << ": " << std::hex << px.at(s[0], s[1]) << " want "
@@ -173,20 +201,71 @@ TEST_F(Image, PvrtcIsRefusedWhereGlHasNoPvrtc)
     EXPECT_TRUE(glcalls::compressedUploads().empty());
 }
 
-TEST_F(Image, PvrtcPixelHalfKeepsTheBlocks)
+struct PlainPvrCase {
+    const char* what;
+    std::uint32_t format;
+    int bpp;             // in the file
+    std::string texels;  // two texels, as stored
+    int loadedBpp;
+    int glDataType;
+    std::vector<int> loaded; // the two pixels as loaded, top-down R G B (A)
+};
+
+// Every plain PVR format, texel by texel: bit fields, channel order and alpha.
+TEST_F(Image, PlainPvrFormatsDecodeEachTexel)
 {
-    std::string blocks;
-    for (int i = 0; i < 32; ++i)
-        blocks += static_cast<char>(i);
-    testsupport::writeFileBytes(path("t.pvr"), rendertest::pvrBytes(0x19, 8, 8, 4, blocks + "trailing"));
-    ofImage image;
-    ASSERT_EQ(image.loadPixels(path("t.pvr")), OF_LOAD_OK);
-    const ofPixels& pix = image.pixelRecord();
-    EXPECT_TRUE(pix.compressed);
-    EXPECT_EQ(pix.width, 8);
-    EXPECT_EQ(pix.bitsPerPixel, 4);
-    ASSERT_EQ(pix.byteCount, 32u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pix.pixels.get()), 32), blocks);
+    const PlainPvrCase cases[] = {
+        {"rgba5551", 0x11, 16, std::string("\x01\xf8\x3e\x00", 4), 32, GL_RGBA, {255, 0, 0, 255, 0, 0, 255, 0}},
+        {"rgb555", 0x14, 16, std::string("\x00\x7c\xf0\x03", 4), 24, GL_RGB, {255, 0, 0, 0, 255, 132}},
+        {"rgb888", 0x15, 24, "\x01\x02\x03\x04\x05\x06", 24, GL_RGB, {1, 2, 3, 4, 5, 6}},
+        {"ai88", 0x17, 16, "\x40\x80\xc0\xff", 32, GL_RGBA, {0x40, 0x40, 0x40, 0x80, 0xc0, 0xc0, 0xc0, 0xff}},
+        {"bgra8888", 0x1A, 32, "\x01\x02\x03\x04\x05\x06\x07\x08", 32, GL_RGBA, {3, 2, 1, 4, 7, 6, 5, 8}},
+        {"a8", 0x1B, 8, "\x10\xf0", 32, GL_RGBA, {255, 255, 255, 0x10, 255, 255, 255, 0xf0}},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeFileBytes(path("t.pvr"), rendertest::pvrBytes(c.format, 2, 1, c.bpp, c.texels));
+        ofImage image;
+        ASSERT_EQ(image.loadPixels(path("t.pvr")), OF_LOAD_OK) << c.what;
+        const ofPixels& pix = image.pixelRecord();
+        EXPECT_EQ(pix.bitsPerPixel, c.loadedBpp) << c.what;
+        EXPECT_EQ(pix.glDataType, c.glDataType) << c.what;
+        ASSERT_EQ(pix.byteCount, c.loaded.size()) << c.what;
+        for (std::size_t i = 0; i < c.loaded.size(); ++i)
+            EXPECT_EQ(pix.pixels[i], c.loaded[i]) << c.what << " byte " << i;
+    }
+}
+
+struct PvrtcCase {
+    const char* what;
+    std::uint32_t format;
+    int width, height, bpp;
+    std::size_t levelBytes; // not width x height x bpp / 8: blocks, at least 2 x 2
+};
+
+TEST_F(Image, PvrtcPixelHalfKeepsTheWholeLevel)
+{
+    const PvrtcCase cases[] = {
+        {"4 bpp 8x8", 0x19, 8, 8, 4, 32},
+        {"2 bpp 16x4, 16 bytes by w x h x bpp / 8", 0x18, 16, 4, 2, 32},
+        {"4 bpp 4x4, 8 bytes by w x h x bpp / 8", 0x19, 4, 4, 4, 32},
+        {"2 bpp 32x16", 0x18, 32, 16, 2, 128},
+    };
+    for (const auto& c : cases) {
+        std::string blocks;
+        for (std::size_t i = 0; i < c.levelBytes; ++i)
+            blocks += static_cast<char>(i);
+        testsupport::writeFileBytes(path("t.pvr"),
+                                    rendertest::pvrBytes(c.format, c.width, c.height, c.bpp, blocks + "trailing"));
+        ofImage image;
+        ASSERT_EQ(image.loadPixels(path("t.pvr")), OF_LOAD_OK) << c.what;
+        const ofPixels& pix = image.pixelRecord();
+        EXPECT_TRUE(pix.compressed) << c.what;
+        EXPECT_EQ(pix.width, c.width) << c.what;
+        EXPECT_EQ(pix.height, c.height) << c.what;
+        EXPECT_EQ(pix.bitsPerPixel, c.bpp) << c.what;
+        ASSERT_EQ(pix.byteCount, c.levelBytes) << c.what;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(pix.pixels.get()), c.levelBytes), blocks) << c.what;
+    }
 }
 
 struct BadFile {
@@ -277,6 +356,60 @@ TEST_F(Image, LostTextureDrawsNothingAndReloads)
     image.draw(0, 0);
     glFinish();
     EXPECT_EQ(m_window->readPixels().at(4, 4), 0x0000ffffu);
+}
+
+struct ReloadCase {
+    const char* what;
+    int failedReloads; // draws while the file cannot be read
+    bool drawnAfter;
+};
+
+// A reload that fails (file unreadable, GL out of memory) is tried again by the next draws,
+// as many times as the image manager tries to make a texture.
+TEST_F(Image, LostTextureIsReloadedByLaterDraws)
+{
+    const ReloadCase cases[] = {
+        {"one failed reload", 1, true},
+        {"three failed reloads", 3, true},
+        {"every allowed reload failed", 4, false},
+    };
+    for (const auto& c : cases) {
+        rendertest::writePng(m_dir.path() / "p.png", rendertest::solid(8, 8, 0x0000ffffu));
+        ofImage image;
+        ASSERT_EQ(image.loadImage(path("p"), true), OF_LOAD_OK) << c.what;
+        unsigned name = image.getTextureReference().getTextureData().textureID;
+        glDeleteTextures(1, &name);
+        fs::rename(m_dir.path() / "p.png", m_dir.path() / "away.png");
+        for (int i = 0; i < c.failedReloads; ++i) {
+            image.draw(0, 0);
+            EXPECT_FALSE(image.getTextureReference().isValid()) << c.what;
+        }
+        fs::rename(m_dir.path() / "away.png", m_dir.path() / "p.png");
+        image.draw(0, 0);
+        EXPECT_EQ(image.getTextureReference().isValid(), c.drawnAfter) << c.what;
+        rendertest::freshFrame();
+        image.draw(0, 0);
+        glFinish();
+        EXPECT_EQ(m_window->readPixels().at(4, 4), c.drawnAfter ? 0x0000ffffu : 0x000000ffu) << c.what;
+    }
+}
+
+// Regression: out of GL memory with freePixels dropped the pixels yet kept them marked as
+// loaded, so the next load made no texture and answered success: drawn black for good.
+TEST_F(Image, OutOfMemoryWithFreedPixelsDecodesAgainNextTime)
+{
+    rendertest::writePng(m_dir.path() / "p.png", rendertest::solid(8, 8, 0x00ff00ffu));
+    ofImage image;
+    glcalls::injectOutOfMemory(1);
+    EXPECT_EQ(image.loadImage(path("p"), true), OF_LOAD_OUT_OF_MEMORY);
+    EXPECT_FALSE(image.pixelsLoaded());
+    EXPECT_EQ(image.getPixels(), nullptr);
+
+    ASSERT_EQ(image.loadImage(path("p"), true), OF_LOAD_OK);
+    EXPECT_TRUE(image.getTextureReference().isValid());
+    image.draw(0, 0);
+    glFinish();
+    EXPECT_EQ(m_window->readPixels().at(4, 4), 0x00ff00ffu);
 }
 
 TEST_F(Image, NeverLoadedImageDrawsNothingAndDoesNotRetry)

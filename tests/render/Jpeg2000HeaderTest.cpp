@@ -109,6 +109,26 @@ TEST(Jpeg2000Header, HugeDeclaredPictureIsRefusedBeforeDecoding)
     EXPECT_NE(log.find("huge declares 65568x8192"), std::string::npos) << log;
 }
 
+// Regression: a tiny codestream declaring 8192x8192 passed the check by its sides and then
+// decoded for seconds into about a gigabyte. The decoded pixel count is capped at 16 M.
+TEST(Jpeg2000Header, DeclaredPixelCountIsCapped)
+{
+    testsupport::TempDir dir;
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{8192, 8192}, {4097, 4096}, {8192, 2049}};
+    for (const auto& [w, h] : sizes) {
+        const auto path = dir.path() / "declared.j2k";
+        const auto bytes = codestream(w, h, w, h);
+        testsupport::writeFileBytes(path, std::string(bytes.begin(), bytes.end()));
+        testing::internal::CaptureStdout();
+        ofImage image;
+        image.setUseTexture(false);
+        EXPECT_EQ(image.loadImage(path.string(), false), OF_LOAD_FILE_NOT_READ);
+        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string declared = std::to_string(w) + "x" + std::to_string(h);
+        EXPECT_NE(log.find("declared.j2k declares " + declared), std::string::npos) << log;
+    }
+}
+
 TEST(Jpeg2000Header, OrdinaryPicturesStillLoad)
 {
     ofInitFreeImage();

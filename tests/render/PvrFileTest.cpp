@@ -84,6 +84,8 @@ TEST(PvrFile, HeaderChecks)
         {"huge height", withField(good4, 4, 5000), false, 0},
         {"data length zero", withField(good4, 20, 0), false, 0},
         {"data length short", withField(good4, 20, 100), false, 0},
+        {"pvrtc 2 bpp level counted as w x h x bpp / 8", withField(good2, 20, 16), false, 0},
+        {"pvrtc 2 bpp file holding w x h x bpp / 8", good2.substr(0, 52 + 16), false, 0},
         {"file shorter than the level", good4.substr(0, good4.size() - 1), false, 0},
         {"twiddled plain data", withField(rgba, 16, 0x212), false, 0},
     };

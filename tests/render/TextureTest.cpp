@@ -208,15 +208,29 @@ TEST_F(Texture, UnallocatedTextureDataIsLoggedAndReturned)
     EXPECT_FALSE(tex.isValid());
 }
 
+struct PvrtcAllocation {
+    int w, h;
+    unsigned format;
+    int imageSize;
+};
+
 TEST_F(Texture, PvrtcAllocationAsksForTheLevelSize)
 {
-    ofTexture tex;
-    tex.setCompression(OF_COMPRESS_PVRTC);
-    (void)tex.allocate(256, 256, 0x8C02);
-    auto uploads = glcalls::compressedUploads();
-    ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(uploads[0].imageSize, 32768);
-    EXPECT_EQ(uploads[0].format, 0x8C02u);
+    const PvrtcAllocation cases[] = {
+        {256, 256, 0x8C02, 32768},
+        {16, 4, 0x8C03, 32}, // two bits per pixel would say 16: a level has at least 2 x 2 blocks
+        {8, 8, 0x8C03, 32},
+    };
+    for (const auto& c : cases) {
+        glcalls::reset();
+        ofTexture tex;
+        tex.setCompression(OF_COMPRESS_PVRTC);
+        (void)tex.allocate(c.w, c.h, static_cast<int>(c.format));
+        auto uploads = glcalls::compressedUploads();
+        ASSERT_EQ(uploads.size(), 1u) << c.w << "x" << c.h;
+        EXPECT_EQ(uploads[0].imageSize, c.imageSize) << c.w << "x" << c.h;
+        EXPECT_EQ(uploads[0].format, c.format) << c.w << "x" << c.h;
+    }
 }
 
 TEST_F(Texture, OutOfMemoryLeavesNoName)

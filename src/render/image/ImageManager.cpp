@@ -50,6 +50,7 @@ ImageManager::~ImageManager()
     m_loader->waitForThread(true);
     m_loader.reset();
     std::lock_guard lock(m_lock);
+    m_handedOut.clear();
     m_images.clear();
 }
 
@@ -227,8 +228,37 @@ std::unique_ptr<ScalingImage> ImageManager::createWithRetries(const std::string&
     }
 }
 
+ScalingImage* ImageManager::takeHandedOut(const std::string& name, bool byPath)
+{
+    std::lock_guard lock(m_lock);
+    auto held = m_handedOut.find({byPath, name});
+    if (held == m_handedOut.end())
+        return nullptr;
+    auto it = m_images.find(held->second.key);
+    if (it == m_images.end() || it->second.state != State::Loaded || !it->second.image) {
+        m_handedOut.erase(held);
+        return nullptr;
+    }
+    ++it->second.references;
+    ++held->second.count;
+    return it->second.image.get();
+}
+
+void ImageManager::noteHandOut(const std::string& name, bool byPath, const std::string& key)
+{
+    HandOut& held = m_handedOut[{byPath, name}];
+    if (held.key != key)
+        held = HandOut{key, 0};
+    ++held.count;
+}
+
 ScalingImage* ImageManager::loadImage(const std::string& name, bool keepPixels, bool byPath, int priority)
 {
+    // While the name is held, every request shares the entry the first one took, even when a
+    // GL failure sent that one to a fallback directory.
+    if (ScalingImage* held = takeHandedOut(name, byPath))
+        return held;
+
     const std::string path = byPath ? name : imageSetPath(name, priority);
     const std::string altPath = byPath ? std::string() : upscalePath(name, priority);
     const std::string key = keyOf(path);
@@ -262,6 +292,8 @@ ScalingImage* ImageManager::loadImage(const std::string& name, bool keepPixels, 
             if (entry.state == State::Loading) {
                 // Another thread is loading it; an entry that vanishes meanwhile is looked up afresh.
                 lock.unlock();
+                if (m_hooks.waitingForLoad)
+                    m_hooks.waitingForLoad(key);
                 ofSleepMillis(kWaitMillis);
                 lock.lock();
                 continue;
@@ -276,6 +308,8 @@ ScalingImage* ImageManager::loadImage(const std::string& name, bool keepPixels, 
             }
             break;
         }
+        if (result != nullptr)
+            noteHandOut(name, byPath, key);
     }
 
     if (result != nullptr) {
@@ -345,6 +379,8 @@ void ImageManager::loadQueued(const std::string& name, bool keepPixels, bool byP
             } else {
                 m_images[key] = Entry{State::Loading, 0, nullptr};
                 lock.unlock();
+                if (m_hooks.queuedLoadStarted)
+                    m_hooks.queuedLoadStarted(key);
                 Created created = createForName(path, altPath, name, keepPixels, false);
                 if (created.first) {
                     created.first->updateScale(directoryUpscale(priority));
@@ -400,6 +436,14 @@ void ImageManager::releaseImage(const std::string& name, bool byPath)
     keys.push_back(keyOf(name));
 
     std::lock_guard lock(m_lock);
+    if (auto held = m_handedOut.find({byPath, name}); held != m_handedOut.end()) {
+        auto it = m_images.find(held->second.key);
+        if (it != m_images.end() && it->second.state == State::Loaded && it->second.references > 0)
+            --it->second.references;
+        if (--held->second.count == 0)
+            m_handedOut.erase(held);
+        return;
+    }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         auto it = m_images.find(keys[i]);
         if (it == m_images.end())

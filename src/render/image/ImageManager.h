@@ -4,6 +4,7 @@
 #include "render/image/ScalingImage.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -78,6 +79,16 @@ public:
     std::optional<EntryInfo> findEntry(const std::string& key) const;
     ImageLoaderThread& loaderThread() { return *m_loader; }
 
+    // Test seams at the points where the two threads meet. Set them before the loader thread
+    // starts (construct with startLoader false, then start it).
+    struct Hooks {
+        // Loader thread: a queued load has published its entry as loading and holds no lock.
+        std::function<void(const std::string& key)> queuedLoadStarted;
+        // Calling thread: about to wait for an entry another thread is loading.
+        std::function<void(const std::string& key)> waitingForLoad;
+    };
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
 private:
     struct Entry {
         State state = State::Loading;
@@ -85,6 +96,12 @@ private:
         std::unique_ptr<ScalingImage> image;
     };
     using Created = std::pair<std::unique_ptr<ScalingImage>, int>;
+    // The entry a name's outstanding references are on.
+    struct HandOut {
+        std::string key;
+        std::uint64_t count = 0;
+    };
+    using HandOutKey = std::pair<bool, std::string>; // byPath, name
 
     Created createForName(const std::string& path, const std::string& altPath, const std::string& name,
                           bool keepPixels, bool byPath);
@@ -93,11 +110,17 @@ private:
                                                     const std::string& name, bool keepPixels, bool byPath,
                                                     bool& glFailure);
     ScalingImage* finishPixelsLoaded(std::unique_lock<std::mutex>& lock, const std::string& key, bool keepPixels);
+    ScalingImage* takeHandedOut(const std::string& name, bool byPath);
+    void noteHandOut(const std::string& name, bool byPath, const std::string& key); // m_lock held
     float shrinkFor(const std::string& name);
     float directoryUpscale(int priority);
 
-    mutable std::mutex m_lock; // the image table
+    mutable std::mutex m_lock; // the image table and the hand-out record
     std::map<std::string, Entry> m_images;
+    // A name is handed out from one entry at a time (later requests share it while it is
+    // held), so a release by name reaches the entry its request took.
+    std::map<HandOutKey, HandOut> m_handedOut;
+    Hooks m_hooks;
 
     // Written by the main thread during set-up, read by the loader thread too.
     mutable std::mutex m_settingsLock;

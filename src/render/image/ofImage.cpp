@@ -123,8 +123,18 @@ float checkedShrink(float shrink, const std::string& name)
 }
 
 // Larger pictures cannot become GL ES textures anyway; refusing them before decoding keeps a
-// hostile header from asking for gigabytes.
+// hostile header from asking for gigabytes. Our pictures are at most 4096 on a side.
 constexpr unsigned kMaxImageSide = 8192;
+constexpr std::uint64_t kMaxImagePixels = 16u * 1024 * 1024;
+
+bool sizeWithinLimits(std::uint64_t w, std::uint64_t h)
+{
+    return w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
+}
+
+// Draws that reload a lost texture before giving up on it, as many as the image manager's
+// attempts at making a texture.
+constexpr int kMaxReloads = 4;
 
 // The picture's size from its header, where the loader can read just that; true when it fits.
 bool sizeAcceptable(FIBITMAP* header, const std::string& name)
@@ -134,9 +144,10 @@ bool sizeAcceptable(FIBITMAP* header, const std::string& name)
     const unsigned w = FreeImage_GetWidth(header);
     const unsigned h = FreeImage_GetHeight(header);
     FreeImage_Unload(header);
-    if (w <= kMaxImageSide && h <= kMaxImageSide)
+    if (sizeWithinLimits(w, h))
         return true;
-    ofLog(OF_ERROR, "ofImage: %s is %ux%u, more than %u on a side; not loaded", name.c_str(), w, h, kMaxImageSide);
+    ofLog(OF_ERROR, "ofImage: %s is %ux%u, more than %u on a side or %llu pixels; not loaded", name.c_str(), w, h,
+          kMaxImageSide, static_cast<unsigned long long>(kMaxImagePixels));
     return false;
 }
 
@@ -151,7 +162,7 @@ bool jpeg2000Acceptable(const std::uint8_t* data, std::size_t size, const std::s
         ofLog(OF_ERROR, "ofImage: %s has no readable JPEG 2000 size header; not loaded", name.c_str());
         return false;
     }
-    if (declared->width > kMaxImageSide || declared->height > kMaxImageSide || declared->components == 0 ||
+    if (!sizeWithinLimits(declared->width, declared->height) || declared->components == 0 ||
         declared->components > kMaxComponents || declared->tiles > kMaxTiles) {
         ofLog(OF_ERROR, "ofImage: %s declares %ux%u with %u components in %llu tiles; not loaded", name.c_str(),
               declared->width, declared->height, declared->components,
@@ -305,6 +316,9 @@ int ofImage::finishLoad()
         status = m_tex.allocate(m_pixels.width, m_pixels.height, internalFormat);
         if (status == OF_LOAD_NO_TEXTURE_NAME)
             return status;
+        // Neither texture nor pixels would be left: nothing is loaded, and the next load decodes again.
+        if (status == OF_LOAD_OUT_OF_MEMORY && m_freePixels)
+            m_pixelsLoaded = false;
         if (status == OF_LOAD_OK)
             update();
         m_width = m_pixels.width;
@@ -386,6 +400,7 @@ void ofImage::clear()
     m_type = OF_IMAGE_UNDEFINED;
     m_bUseTexture = true;
     m_pixelsLoaded = false;
+    m_reloadsLeft = 0;
 }
 
 void ofImage::draw(float x, float y) { draw(x, y, static_cast<float>(m_pixels.width), static_cast<float>(m_pixels.height)); }
@@ -408,9 +423,19 @@ void ofImage::drawIfValid(float x, float y, float z, float w, float h, const flo
     if (!m_bUseTexture)
         return;
     if (!m_tex.isValid()) {
-        // A texture that existed and is gone went with a lost context: load it again, draw next frame.
+        // A texture that existed and is gone went with a lost context: load it again, draw next
+        // frame. A reload that fails is tried again by the following draws, a few times.
         if (m_tex.isAllocated())
+            m_reloadsLeft = kMaxReloads;
+        if (m_reloadsLeft > 0) {
+            --m_reloadsLeft;
             reloadTexture();
+            if (m_tex.isValid())
+                m_reloadsLeft = 0;
+            else if (m_reloadsLeft == 0)
+                ofLog(OF_ERROR, "ofImage: the lost texture of %s could not be reloaded in %d attempts",
+                      m_fileName.c_str(), kMaxReloads);
+        }
         return;
     }
     if (subsection != nullptr)

@@ -66,4 +66,5 @@ private:
     ofPixels m_pixels;
     bool m_bUseTexture = true;
     ofTexture m_tex;
+    int m_reloadsLeft = 0; // draws that may still reload a lost texture
 };
