@@ -497,7 +497,7 @@ TEST_F(Manager, TablesChangeWhileTheLoaderLoads)
             auto e = entry(kFull, "busy");
             loaded = e && e->state != State::Loading;
         }
-        ASSERT_LT(rounds, 10000000) << "the loader never finished";
+        ASSERT_LT(rounds, 1000000) << "the loader never finished";
     }
     m.loaderThread().waitForThread(true);
     EXPECT_GT(rounds, 1);
