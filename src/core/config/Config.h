@@ -81,7 +81,8 @@ public:
     std::pair<long, long> getLongPair(const std::string& key) const;
     // The value as base64 text of data enciphered with the shared key (AES-128-CBC, zero IV).
     std::string getDecrypted(const std::string& key) const;
-    // Erases the stored value (the default stays) when the current value is not empty.
+    // Erases the stored value (the bundle's and the default stay) when the current value is
+    // not empty.
     void remove(const std::string& key);
 
     // Appends the stored and default keys that begin with `text` (or contain it, unless
@@ -91,7 +92,8 @@ public:
     void getKeysWithNumberSuffix(std::vector<std::string>& list, const std::string& prefix) const;
 
     // Merges "key value" lines into the stored values; a key followed by white space and
-    // nothing else stores the empty value. Takes the lock only when `lock` is set.
+    // nothing else stores the empty value; lines of a provider's keys are skipped. Takes
+    // the lock only when `lock` is set.
     void parse(const std::string& text, bool lock);
     // Reads the bundle file into its own layer, then merges the per-user file (held back
     // when the converter selector claims it). Per-user values equal to the bundle's (copies
