@@ -337,6 +337,7 @@ bool OpenedElementsManager::keepBroken(const std::string& path, FileState& state
                     "in its place.", path.c_str(), copy.c_str());
     state.broken = false;
     state.brokenText.clear();
+    state.failureLogged = false;
     return true;
 }
 
