@@ -410,22 +410,33 @@ void SandboxStore::completeTransaction(const std::string& transactionId)
     Transaction* transaction = findTransaction(transactionId);
     if (!transaction || transaction->state != State::Purchased)
         return;
+    if (!m_delivering.insert(transactionId).second)
+        return;
     const std::string productId = shortProductId(transaction->storeId);
     const std::string receipt = transaction->receipt;
-    // Finished before delivery, as the platform does: a delivery is never repeated.
+    // Delivered first, finished after the callback returns: should the program end inside
+    // the callback, before the shop kept the goods, the ledger still holds the payment and
+    // the next run delivers it again.
+    deliverPurchaseSuccess(productId, receipt);
+    m_delivering.erase(transactionId);
+    // Looked up again: the callback may have bought something and so grown the ledger.
+    transaction = findTransaction(transactionId);
+    if (!transaction || transaction->state != State::Purchased)
+        return;
     if (transaction->consumable) {
         std::erase_if(m_ledger, [&](const Transaction& t) { return t.id == transactionId; });
     } else {
         transaction->state = State::Finished;
     }
     saveLedger();
-    deliverPurchaseSuccess(productId, receipt);
 }
 
 bool SandboxStore::takeCallback(const std::string& productId, Device::PurchaseResultCallback& callback)
 {
-    const auto it = m_purchaseCallbacks.find(productId);
-    if (it == m_purchaseCallbacks.end())
+    // The first of the product's callbacks: entries of one key keep the order of insertion,
+    // and lower_bound names the first of them (find may answer any one).
+    const auto it = m_purchaseCallbacks.lower_bound(productId);
+    if (it == m_purchaseCallbacks.end() || it->first != productId)
         return false;
     callback = std::move(it->second);
     m_purchaseCallbacks.erase(it);

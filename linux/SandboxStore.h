@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,8 @@ private:
     Device::RestoreCallback m_restoreCallback;
 
     std::vector<Transaction> m_ledger;
+    // Transactions whose delivery callback is running; a second completion waits for none.
+    std::set<std::string> m_delivering;
 
     std::map<std::string, std::deque<Outcome>> m_script;
     std::optional<std::string> m_requestFailure;

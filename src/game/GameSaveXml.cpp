@@ -118,10 +118,13 @@ void readSaveElement(Game& game, const TiXmlElement* element, const std::string&
     if (count && *count != 0)
         game.openElement(name, ghostTime, false);
 
-    if (game.getAllOpenedElements().contains(name)) {
-        // A count of 0 would leave an opened element without a piece; only opening sets it.
-        if (count && *count != 0)
-            record->setCount(*count);
+    const bool opened = game.getAllOpenedElements().contains(name);
+    // The saved count is what the game holds, 0 included: a used-up consumable keeps 0
+    // rather than the start count the reset put in its record. Only an element that is
+    // open anyway (listed twice) keeps at least its one piece.
+    if (count && (*count != 0 || !opened))
+        record->setCount(*count);
+    if (opened) {
         if (const std::optional<std::int64_t> initial = readSaveInt(element, "initial", file))
             record->setInitial(*initial == 1 ? 1 : 0);
     }

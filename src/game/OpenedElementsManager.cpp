@@ -230,10 +230,10 @@ void OpenedElementsManager::loadQuests(const TiXmlElement* root)
 }
 
 OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::string& path,
-                                                                  TiXmlDocument& document) const
+                                                                  TiXmlDocument& document, std::string& text) const
 {
     Device* device = Device::instance();
-    std::string text;
+    text.clear();
     if (device == nullptr || !device->readFile(path, text)) {
         if (device == nullptr || !device->fileExists(path))
             return ReadResult::Missing;
@@ -247,29 +247,45 @@ OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::str
     }
     // The XML reader recurses once per level: text from outside is bounded first.
     if (xmlNestingDepth(text) > kMaxFileDepth) {
-        ofLog(OF_ERROR, "Opened elements file %s nests elements deeper than %d levels; it is kept as it is.",
+        ofLog(OF_ERROR, "Opened elements file %s nests elements deeper than %d levels; it is kept aside.",
               path.c_str(), kMaxFileDepth);
         return ReadResult::Broken;
     }
     document.Parse(text.c_str());
     if (document.Error()) {
-        ofLog(OF_ERROR, "Opened elements file %s is not valid XML (%s, row %d); it is kept as it is.", path.c_str(),
+        ofLog(OF_ERROR, "Opened elements file %s is not valid XML (%s, row %d); it is kept aside.", path.c_str(),
               document.ErrorDesc(), document.ErrorRow());
         return ReadResult::Broken;
     }
     if (document.RootElement() == nullptr) {
-        ofLog(OF_ERROR, "Opened elements file %s has no root element; it is kept as it is.", path.c_str());
+        ofLog(OF_ERROR, "Opened elements file %s has no root element; it is kept aside.", path.c_str());
         return ReadResult::Broken;
     }
     return ReadResult::Loaded;
 }
 
+namespace {
+
+// What a load leaves for the file's next write.
+template <class State>
+void noteReadResult(State& state, bool unreadable, bool broken, std::string text)
+{
+    state = State();
+    state.unreadable = unreadable;
+    state.broken = broken;
+    if (broken)
+        state.brokenText = std::move(text);
+}
+
+} // namespace
+
 void OpenedElementsManager::load()
 {
     {
         TiXmlDocument document;
-        const ReadResult result = readFile(documentsPath(kMainFile), document);
-        m_mainFile.protectedFromWrite = result == ReadResult::Unreadable || result == ReadResult::Broken;
+        std::string text;
+        const ReadResult result = readFile(documentsPath(kMainFile), document, text);
+        noteReadResult(m_mainFile, result == ReadResult::Unreadable, result == ReadResult::Broken, std::move(text));
         if (result != ReadResult::Missing && result != ReadResult::Unreadable)
             clearMain();
         if (result == ReadResult::Loaded)
@@ -277,8 +293,9 @@ void OpenedElementsManager::load()
     }
     // The quest file is read whatever became of the main file: each stands on its own.
     TiXmlDocument document;
-    const ReadResult result = readFile(documentsPath(kQuestFile), document);
-    m_questFile.protectedFromWrite = result == ReadResult::Unreadable || result == ReadResult::Broken;
+    std::string text;
+    const ReadResult result = readFile(documentsPath(kQuestFile), document, text);
+    noteReadResult(m_questFile, result == ReadResult::Unreadable, result == ReadResult::Broken, std::move(text));
     if (result != ReadResult::Missing && result != ReadResult::Unreadable)
         clearQuests();
     if (result == ReadResult::Loaded)
@@ -304,10 +321,39 @@ std::string OpenedElementsManager::questText()
     return printXml(root);
 }
 
+bool OpenedElementsManager::keepBroken(const std::string& path, FileState& state)
+{
+    Device* device = Device::instance();
+    const std::string copy = path + ".broken";
+    if (device == nullptr || !device->writeFile(copy, state.brokenText)) {
+        if (!state.failureLogged) {
+            state.failureLogged = true;
+            ofLog(OF_ERROR, "Opened elements file %s could not be kept as %s; it is not written over, and both are "
+                            "tried again.", path.c_str(), copy.c_str());
+        }
+        return false;
+    }
+    ofLog(OF_ERROR, "Opened elements file %s, which did not load, was kept as %s; this run's records are written "
+                    "in its place.", path.c_str(), copy.c_str());
+    state.broken = false;
+    state.brokenText.clear();
+    state.failureLogged = false;
+    return true;
+}
+
 bool OpenedElementsManager::writeFile(const std::string& path, const std::string& text, FileState& state)
 {
-    if (state.protectedFromWrite)
+    if (state.unreadable) {
+        // Nothing to copy aside, and writing would destroy what the file holds.
+        if (!state.unreadableLogged) {
+            state.unreadableLogged = true;
+            ofLog(OF_ERROR, "Opened elements file %s exists but cannot be read, so it cannot be kept; this run's "
+                            "records are not written over it.", path.c_str());
+        }
         return true;
+    }
+    if (state.broken && !keepBroken(path, state))
+        return false;
     Device* device = Device::instance();
     if (device != nullptr && device->writeFile(path, text)) {
         state.failureLogged = false;

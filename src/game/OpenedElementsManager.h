@@ -32,11 +32,13 @@ public:
     // and "event_element_reaction".
     void init();
     void setup() { init(); }
-    // Reads each file on its own; a file that exists but cannot be read or parsed is left
-    // untouched on disk until a later load reads it.
+    // Reads each file on its own. A file that exists but does not parse is copied aside
+    // (name + ".broken") before the store first writes over it; one that cannot be read at
+    // all cannot be kept and is left untouched on disk for this run.
     void load();
     // Writes both files when a record gained something since the last successful write;
-    // a failed write keeps the store unsaved, so the next call tries again.
+    // a failed write (or a broken file not yet kept aside) keeps the store unsaved, so the
+    // next call tries again.
     void save();
     // Records the element opened in the game; true when a record gained it.
     bool addElement(Game* game, const Game::ElementInfo* element);
@@ -64,8 +66,12 @@ public:
 
 private:
     struct FileState {
-        // The file exists but did not load: writing it would destroy what it holds.
-        bool protectedFromWrite = false;
+        // The file exists but did not parse: its text, copied aside before the first write.
+        std::string brokenText;
+        bool broken = false;
+        // The file exists but cannot be read: it cannot be kept, so it is not written over.
+        bool unreadable = false;
+        bool unreadableLogged = false;
         // A failed write was reported; repeats stay quiet until a write succeeds.
         bool failureLogged = false;
     };
@@ -82,7 +88,9 @@ private:
     enum class ReadResult { Missing, Unreadable, Empty, Broken, Loaded };
     // Parses the file into the document; Loaded when it has a root element. Unreadable
     // and Broken files are logged.
-    ReadResult readFile(const std::string& path, TiXmlDocument& document) const;
+    ReadResult readFile(const std::string& path, TiXmlDocument& document, std::string& text) const;
+    // Copies a broken file's text aside; false when that could not be done.
+    static bool keepBroken(const std::string& path, FileState& state);
     bool writeFile(const std::string& path, const std::string& text, FileState& state);
     std::string mainText();
     std::string questText();

@@ -109,17 +109,18 @@ TEST_F(ConfigTest, PrecedenceOfProviderStoredValuesAndDefaults)
     config->setString("both", "setter");
     EXPECT_EQ(config->getString("both"), "setter");
 
+    // The bundle is a layer of its own: removing a stored value falls back to it.
+    config->remove("both");
+    EXPECT_EQ(config->getString("both"), "bundle");
+    config->remove("both");
+    EXPECT_EQ(config->getString("both"), "bundle");
+
     FakeProvider provider;
     provider.values["provided"] = "provider";
     provider.values["both"] = "provider";
     config->setExternalProvider(&provider);
     EXPECT_EQ(config->getString("both"), "provider");
     EXPECT_EQ(config->getString("provided"), "provider");
-
-    // Bundle and per-user values share one map: removing falls back to the default.
-    config->setExternalProvider(nullptr);
-    config->remove("both");
-    EXPECT_EQ(config->getString("both"), "default");
 }
 
 TEST_F(ConfigTest, HasLooksAtEverySourceButNeverTheEmptyKey)
@@ -356,7 +357,7 @@ TEST_F(ConfigTest, HeldBackPerUserFileIsNotOverwrittenUntilConverted)
     EXPECT_EQ(config->takePendingUserConfig(), nullptr);
 
     config->update(ZTime::fromMilliseconds(16));
-    EXPECT_EQ(userFile(), "bundle 1\noptions_music 0\noptions_sound 0\n");
+    EXPECT_EQ(userFile(), "options_music 0\noptions_sound 0\n");
 }
 
 TEST_F(ConfigTest, PerUserFileOfTheCurrentVersionIsMerged)
@@ -379,6 +380,11 @@ TEST_F(ConfigTest, ProviderKeysBypassTheStore)
     config->load();
     EXPECT_EQ(provider.loaded, 1);
     EXPECT_EQ(config->getString("options_language"), "FR");
+    // The file's line of the provider's key is not stored, and the file is rewritten.
+    EXPECT_FALSE(config->storedValues().contains("options_language"));
+    config->update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(userFile(), "");
+    EXPECT_FALSE(config->isDirty());
 
     const auto before = config->storedValues();
     config->setString("options_language", "RU");
@@ -488,6 +494,92 @@ TEST_F(ConfigTest, MissingFilesAndNoDeviceReadAsEmpty)
     orphan->setString("k", "v");
     EXPECT_FALSE(orphan->save());
     EXPECT_TRUE(orphan->isDirty());
+}
+
+// Fault guarded: every save copied the bundle's values into the per-user file, which then
+// masked a newer release's "data/config.txt" for good.
+TEST_F(ConfigTest, ShippedConfigurationUpdatesTakeEffect)
+{
+    device->setFile(kBundle, "tuning 1\nserver old.example.org\n");
+    auto config = makeConfig();
+    config->setDefault("tuning", "0");
+    config->load();
+    config->setString("options_music", "0");
+    config->parse("from_server 7", true); // a server text is a run-time value
+    ASSERT_TRUE(config->save());
+    EXPECT_EQ(userFile(), "from_server 7\noptions_music 0\n");
+
+    device->setFile(kBundle, "tuning 2\nserver new.example.org\nadded 1\n");
+    auto next = makeConfig();
+    next->setDefault("tuning", "0");
+    next->load();
+    EXPECT_EQ(next->getString("tuning"), "2");
+    EXPECT_EQ(next->getString("server"), "new.example.org");
+    EXPECT_EQ(next->getString("added"), "1");
+    EXPECT_EQ(next->getString("options_music"), "0");
+    EXPECT_EQ(next->getString("from_server"), "7");
+    EXPECT_TRUE(next->has("added"));
+    std::vector<std::string> keys;
+    next->collectKeys(keys, "add", true);
+    EXPECT_EQ(keys, std::vector<std::string>{"added"});
+
+    // A value set at run time still wins over the bundle's.
+    next->setString("tuning", "5");
+    ASSERT_TRUE(next->save());
+    device->setFile(kBundle, "tuning 3\n");
+    auto third = makeConfig();
+    third->load();
+    EXPECT_EQ(third->getString("tuning"), "5");
+}
+
+// A per-user file of an earlier version holds a copy of every bundle value: it keeps
+// working, and its copies stop masking the bundle once it is written again.
+TEST_F(ConfigTest, PerUserFileWithBundleCopiesKeepsWorking)
+{
+    device->setFile(kBundle, "a 1\nb 2\nc 3\n");
+    device->setFile(kUser, "a 1\nb 20\nc 3\nmine x y\n");
+    auto config = makeConfig();
+    config->load();
+    EXPECT_EQ(config->getString("a"), "1");
+    EXPECT_EQ(config->getString("b"), "20");
+    EXPECT_EQ(config->getString("mine"), "x y");
+    EXPECT_TRUE(config->isDirty()); // to drop the copies from the file
+    config->update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(userFile(), "b 20\nmine x y\n");
+
+    device->setFile(kBundle, "a 10\nb 2\nc 30\n");
+    auto next = makeConfig();
+    next->load();
+    EXPECT_EQ(next->getString("a"), "10");
+    EXPECT_EQ(next->getString("b"), "20");
+    EXPECT_EQ(next->getString("c"), "30");
+    EXPECT_FALSE(next->isDirty());
+}
+
+// Fault guarded: token lines a "config.txt" already held (or a server text added) stayed
+// in the stored values and were written back to the plain file after the provider came.
+TEST_F(ConfigTest, ProviderKeysLeaveTheStoredValuesAndTheFile)
+{
+    device->setFile(kUser, "options_music 0\nsocial_net_TwitterToken tw-secret\nsocial_net_PushToken push-1\n");
+    auto config = makeConfig();
+    config->load();
+    EXPECT_EQ(config->getString("social_net_TwitterToken"), "tw-secret");
+    EXPECT_FALSE(config->isDirty());
+
+    FakeProvider provider;
+    provider.values["social_net_TwitterToken"] = "";
+    provider.values["social_net_PushToken"] = "";
+    provider.values["social_net_TwitterVerifier"] = "";
+    config->setExternalProvider(&provider);
+    EXPECT_EQ(config->storedValues(), (std::map<std::string, std::string>{{"options_music", "0"}}));
+    EXPECT_TRUE(config->isDirty());
+    config->update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(userFile(), "options_music 0\n");
+
+    config->parse("social_net_TwitterVerifier v-1\nsocial_net_TwitterToken t-2\nfrom_server 1", true);
+    EXPECT_EQ(config->storedValues().count("social_net_TwitterVerifier"), 0u);
+    ASSERT_TRUE(config->save());
+    EXPECT_EQ(userFile(), "from_server 1\noptions_music 0\n");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -129,6 +130,39 @@ TEST(OfLog, StampsLinesWithLocalTimeAndMilliseconds)
     testing::internal::CaptureStdout();
     ofLog(OF_ERROR, "boom");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+}
+
+TEST(OfLog, EscapesControlBytesAndBrokenUtf8)
+{
+    struct Case {
+        std::string text;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"plain text, 100% sure", "plain text, 100% sure"},
+        {"line\nOF_ERROR: forged", "line\\nOF_ERROR: forged"},
+        {"cr\r tab\t", "cr\\r tab\\t"},
+        {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"back\\slash", "back\\\\slash"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb1", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb1"},
+        {"c1 \xc2\x9b" "31m", "c1 \\xc2\\x9b31m"},
+        {"no-break\xc2\xa0space", "no-break\xc2\xa0space"},
+        {"stray \xff\x80 \xc3", "stray \\xff\\x80 \\xc3"},
+        {"overlong \xc0\xaf surrogate \xed\xa0\x80", "overlong \\xc0\\xaf surrogate \\xed\\xa0\\x80"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(escapeForLog(c.text), c.logged) << c.logged;
+        testing::internal::CaptureStdout();
+        ofLog(OF_ERROR, "entry \"%s\"", c.text.c_str());
+        ofLogPlain(OF_ERROR, "%s", c.text.c_str());
+        const std::string out = testing::internal::GetCapturedStdout();
+        // Each message stays one line, with the text escaped (up to a NUL, which ends %s).
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << c.logged;
+        const std::string shown = escapeForLog(c.text.c_str());
+        EXPECT_NE(out.find("\"" + shown + "\"\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("OF_ERROR: " + shown + "\n"), std::string::npos) << out;
+    }
 }
 
 // Text and numbers ---------------------------------------------------------------

@@ -175,6 +175,34 @@ TEST_F(SaveArchiveTest, CraftedArchivesAreRefusedWithNothingWritten)
     EXPECT_TRUE(files().empty());
 }
 
+// Entry names come from outside: with control bytes in them they must not reach the log
+// as they are (a line feed would forge a log line, an escape sequence drive the terminal).
+TEST_F(SaveArchiveTest, EntryNamesReachTheLogEscaped)
+{
+    const std::string hostile = "x\x1b[2J\nOF_ERROR: forged\x07.xml";
+    const Entries cases[] = {
+        {{"good.xml", "g"}, {hostile, "e"}, {hostile, "e"}},     // repeated name
+        {{"good.xml", "g"}, {hostile + ".so", "e"}},             // not a save file name
+        {{"good.xml", "g"}, {hostile, std::string(4096, 'z')}}, // damaged below
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string archive = makeArchive(cases[i]);
+        if (i == 2) {
+            const std::size_t header = archive.find("forged");
+            ASSERT_NE(header, std::string::npos);
+            for (std::size_t at = header + 40; at < header + 48; ++at)
+                archive[at] = static_cast<char>(archive[at] ^ 0x5a);
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(app.unpackSaves(archive.data(), archive.size())) << i;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("forged"), std::string::npos) << i << ": the name is not logged";
+        EXPECT_EQ(log.find('\x1b'), std::string::npos) << i << ": " << log;
+        EXPECT_EQ(log.find('\x07'), std::string::npos) << i << ": " << log;
+        EXPECT_EQ(log.find("\nOF_ERROR: forged"), std::string::npos) << i << ": " << log;
+    }
+}
+
 TEST_F(SaveArchiveTest, OversizedEntryIsRefused)
 {
     const std::string big(static_cast<std::size_t>(SaveArchive::kMaxEntrySize) + 1, 'x');

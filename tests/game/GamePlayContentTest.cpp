@@ -16,28 +16,58 @@ using testing::IsEmpty;
 
 namespace {
 
-class GamePlayContentTest : public testing::Test {
+// Runs in both light-economy modes; every game saves to and loads from the device's
+// files for real, so a restart shows what the player would find.
+class GamePlayContentTest : public testing::TestWithParam<bool> {
 protected:
+    GamePlayContentTest()
+        : economy(GetParam())
+    {
+    }
+
     void SetUp() override
     {
-        testsupport::FakeDevice& device = testsupport::FakeDevice::install();
-        device.addFilesFrom(testsupport::resourcesDir() / "data", "data");
+        device = &testsupport::FakeDevice::install();
+        device->addFilesFrom(testsupport::resourcesDir() / "data", "data");
         packages.load(kGameFilePath);
-        // One game per package, as the game flow makes them.
-        for (const std::string& name : packages.getGameNames()) {
-            auto game = std::make_unique<TestGame>();
-            game->init(packages.findEpisode(name));
-            services.games[name] = game.get();
-            games[name] = std::move(game);
-        }
-        for (auto& [name, game] : games)
-            game->reset(Game::kResetLoad);
+        makeGames();
     }
     void TearDown() override
     {
         games.clear();
         packages.clear();
         Device::setInstance(nullptr);
+    }
+
+    // One game per package, as the game flow makes them, each loaded from its save.
+    void makeGames()
+    {
+        games.clear();
+        services.games.clear();
+        for (const std::string& name : packages.getGameNames()) {
+            auto game = std::make_unique<TestGame>();
+            game->realSaves = true;
+            game->init(packages.findEpisode(name));
+            services.games[name] = game.get();
+            games[name] = std::move(game);
+        }
+        for (auto& [name, game] : games) {
+            game->reset(Game::kResetLoad);
+            // A new save comes out at version -1; the save converters raise it to 2.
+            if (game->getSaveVersion() != 2) {
+                game->setSaveVersion(2);
+                game->save();
+            }
+        }
+    }
+    // A new start of the program over the same documents.
+    void restart() { makeGames(); }
+
+    std::string saveOf(const std::string& name)
+    {
+        const std::string path = game(name).getSavePath();
+        auto it = device->files().find(path);
+        return it != device->files().end() ? it->second : std::string();
     }
 
     TestGame& game(const std::string& name) { return *games.at(name); }
@@ -72,13 +102,15 @@ protected:
         return made;
     }
 
+    LightEconomyOverride economy;
+    testsupport::FakeDevice* device = nullptr;
     testsupport::FakeConditionListScope conditions;
     testsupport::FakeGameServices services;
     GamePackages packages;
     std::map<std::string, std::unique_ptr<TestGame>> games;
 };
 
-TEST_F(GamePlayContentTest, EveryGameStartsWithItsStartElements)
+TEST_P(GamePlayContentTest, EveryGameStartsWithItsStartElements)
 {
     EXPECT_EQ(games.size(), 4u);
     for (auto& [name, game] : games) {
@@ -92,7 +124,7 @@ TEST_F(GamePlayContentTest, EveryGameStartsWithItsStartElements)
     EXPECT_EQ(game("main_game_1").findElement("Seed")->getCount(), 3);
 }
 
-TEST_F(GamePlayContentTest, PairsCombineInBothOrders)
+TEST_P(GamePlayContentTest, PairsCombineInBothOrders)
 {
     EXPECT_THAT(results("main_game_1", "Earth", "Fire"), ElementsAre("Lava"));
     EXPECT_THAT(results("main_game_1", "Fire", "Earth"), ElementsAre("Lava"));
@@ -101,7 +133,7 @@ TEST_F(GamePlayContentTest, PairsCombineInBothOrders)
     EXPECT_THAT(results("main_game_1", "Water", "Stone"), IsEmpty());
 }
 
-TEST_F(GamePlayContentTest, QualifiersAndConsumablesInOurContent)
+TEST_P(GamePlayContentTest, QualifiersAndConsumablesInOurContent)
 {
     TestGame& main = game("main_game_1");
     // Fog comes with the first Cloud only.
@@ -123,7 +155,7 @@ TEST_F(GamePlayContentTest, QualifiersAndConsumablesInOurContent)
     EXPECT_EQ(main.findElement("Grass")->getCount(), 3);
 }
 
-TEST_F(GamePlayContentTest, KidsSafeFilterHidesTheTaproom)
+TEST_P(GamePlayContentTest, KidsSafeFilterHidesTheTaproom)
 {
     TestGame& main = game("main_game_1");
     main.setHideAdultElements(true);
@@ -136,9 +168,8 @@ TEST_F(GamePlayContentTest, KidsSafeFilterHidesTheTaproom)
     }
 }
 
-TEST_F(GamePlayContentTest, EveryGameCanBePlayedToTheEnd)
+TEST_P(GamePlayContentTest, EveryGameCanBePlayedToTheEnd)
 {
-    LightEconomyOverride economy(false);
     for (auto& [name, game] : games) {
         const int made = playUntilStuck(*game);
         EXPECT_GT(made, 0) << name;
@@ -149,7 +180,7 @@ TEST_F(GamePlayContentTest, EveryGameCanBePlayedToTheEnd)
     EXPECT_EQ(game("main_game_1").getRememberedElement(), "Life");
 }
 
-TEST_F(GamePlayContentTest, FullResetInheritsTheFirstGame)
+TEST_P(GamePlayContentTest, FullResetInheritsTheFirstGame)
 {
     playUntilStuck(game("main_game_1"));
     TestGame& second = game("main_game_2");
@@ -163,5 +194,77 @@ TEST_F(GamePlayContentTest, FullResetInheritsTheFirstGame)
         }
     }
 }
+
+// Fault guarded: a used-up consumable came back. The reset put the start count (3) into
+// the closed Seed record and the loader skipped count="0", so the next save wrote 3 and
+// the load after it opened Seed again with three pieces.
+TEST_P(GamePlayContentTest, UsedUpConsumableStaysUsedUpAcrossStartsAndSwitches)
+{
+    TestGame& main = game("main_game_1");
+    main.tryReaction(ReactionSource("Earth", "Seed"));
+    main.tryReaction(ReactionSource("Seed", "Water"));
+    main.tryReaction(ReactionSource("Earth", "Seed"));
+    ASSERT_FALSE(main.isElementAvailable("Seed"));
+    EXPECT_NE(saveOf("main_game_1").find("count=\"0\" initial=\"1\" discovered=\"1\" name=\"Seed\""),
+              std::string::npos);
+
+    for (int start = 1; start <= 2; ++start) {
+        restart();
+        TestGame& again = game("main_game_1");
+        EXPECT_FALSE(again.isElementAvailable("Seed")) << "start " << start;
+        EXPECT_TRUE(again.isDiscovered("Seed")) << "start " << start;
+        EXPECT_EQ(again.findElement("Seed")->getCount(), 0) << "start " << start;
+        EXPECT_TRUE(again.isElementAvailable("Plant")) << "start " << start;
+    }
+    // Switching away and back loads the save into the same game again.
+    for (int load = 1; load <= 2; ++load) {
+        game("main_game_1").reset(Game::kResetLoad);
+        EXPECT_FALSE(game("main_game_1").isElementAvailable("Seed")) << "load " << load;
+        EXPECT_EQ(game("main_game_1").findElement("Seed")->getCount(), 0) << "load " << load;
+    }
+
+    // Made again, it comes back with one piece, and keeps it across a start.
+    TestGame& main2 = game("main_game_1");
+    main2.tryReaction(ReactionSource("Air", "Air"));
+    main2.tryReaction(ReactionSource("Plant", "Wind"));
+    EXPECT_EQ(main2.findElement("Seed")->getCount(), 1);
+    restart();
+    EXPECT_TRUE(game("main_game_1").isElementAvailable("Seed"));
+    EXPECT_EQ(game("main_game_1").findElement("Seed")->getCount(), 1);
+}
+
+// What a player made in every game is what the next start finds.
+TEST_P(GamePlayContentTest, PlayedGamesComeBackWholeAfterARestart)
+{
+    struct Snapshot {
+        std::map<std::string, std::int64_t> counts;
+        std::size_t madeReactions = 0;
+        bool completed = false;
+        std::pair<std::uint32_t, std::uint32_t> progress;
+        bool operator==(const Snapshot&) const = default;
+    };
+    auto snapshot = [](Game& game) {
+        Snapshot shot;
+        for (const auto& [name, record] : game.getAllOpenedElements())
+            shot.counts[name] = record->getCount();
+        shot.madeReactions = game.getAllReactions().size();
+        shot.completed = game.isCompleted();
+        shot.progress = game.getProgress(true, true, false);
+        return shot;
+    };
+    std::map<std::string, Snapshot> before;
+    for (auto& [name, game] : games) {
+        ASSERT_GT(playUntilStuck(*game), 0) << name;
+        before[name] = snapshot(*game);
+    }
+    restart();
+    for (auto& [name, game] : games) {
+        EXPECT_TRUE(snapshot(*game) == before.at(name)) << name;
+        EXPECT_FALSE(device->files().contains(game->getSavePath() + ".broken")) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LightEconomy, GamePlayContentTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 } // namespace

@@ -72,18 +72,32 @@ public:
 };
 
 // A Game whose save file entry points are observed: saves are counted, and a "loaded"
-// save is applied by the test's function.
+// save is applied by the test's function. With realSaves set, the game's own save, load
+// and conversion run as well, through the device's files.
 class TestGame : public Game {
 public:
-    void save() override { ++saves; }
+    void save() override
+    {
+        ++saves;
+        if (realSaves)
+            Game::save();
+    }
     void loadXml(const std::string& text) override
     {
         loadedTexts.push_back(text);
+        if (realSaves)
+            Game::loadXml(text);
         if (onLoad)
             onLoad(*this, text);
     }
-    void convertSave() override { ++conversions; }
+    void convertSave() override
+    {
+        ++conversions;
+        if (realSaves)
+            Game::convertSave();
+    }
 
+    bool realSaves = false;
     int saves = 0;
     int conversions = 0;
     std::vector<std::string> loadedTexts;

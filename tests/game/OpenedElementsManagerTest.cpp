@@ -443,15 +443,17 @@ const ProtectCase kProtectCases[] = {
     {"MainFileNestedTooDeep", kMainPath, deeplyNested(), false},
 };
 
-// Fault guarded: a file that exists but did not load was written over with the records
-// the store had without it, destroying what the player had found.
-TEST_F(OpenedElementsManagerTest, AFileThatFailedToLoadIsNeverOverwritten)
+// Fault guarded: a file that exists but did not load was first written over with the
+// records the store had without it, destroying what the player had found; then it was
+// kept, but the run's discoveries were silently dropped (the write answered success).
+// Now a file that does not parse is copied aside and the run's records are written; one
+// that cannot be read at all cannot be kept and is left alone, which is logged.
+TEST_F(OpenedElementsManagerTest, AFileThatFailedToLoadIsKeptAsideAndTheRunIsWritten)
 {
     for (const ProtectCase& test : kProtectCases) {
         SCOPED_TRACE(test.name);
         manager.reset();
-        device->removeFile(kMainPath);
-        device->removeFile(kQuestPath);
+        device->removeAllFiles();
         startGame();
         game->setUnlocked(true);
         store->writes.clear();
@@ -463,26 +465,60 @@ TEST_F(OpenedElementsManagerTest, AFileThatFailedToLoadIsNeverOverwritten)
         TestGame& quest = addGame("q", "quest", true);
         game->openElement("Steam", 0, false);
         quest.openElement("Plant", 0, false);
+        testing::internal::CaptureStdout();
         manager->save();
+        manager->save();
+        const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(manager->isDirty());
-        EXPECT_EQ(file(test.path), test.content);
-        EXPECT_EQ(store->writes[test.path], 0);
+        const std::string written = test.path == kMainPath ? "name=\"Steam\"" : "name=\"Plant\"";
+        if (test.unreadable) {
+            EXPECT_EQ(file(test.path), test.content);
+            EXPECT_EQ(store->writes[test.path], 0);
+            EXPECT_EQ(file(test.path + ".broken"), "<missing>");
+            EXPECT_NE(log.find("cannot be kept"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(file(test.path + ".broken"), test.content);
+            EXPECT_NE(file(test.path).find(written), std::string::npos) << file(test.path);
+            EXPECT_EQ(store->writes[test.path], 1);
+            EXPECT_NE(log.find(test.path + ".broken"), std::string::npos) << log;
+        }
         // The other file is written as usual.
         const std::string& other = test.path == kMainPath ? kQuestPath : kMainPath;
         EXPECT_EQ(store->writes[other], 1);
         manager.reset();
-        EXPECT_EQ(file(test.path), test.content);
 
-        // Once the file loads again, it is written again.
+        // Once the file loads again, it is written again, and nothing more is kept aside.
         store->unreadable.clear();
+        device->removeFile(test.path + ".broken");
         device->setFile(test.path, test.path == kMainPath ? "<Elements/>" : "<Quests/>");
         start();
         game->openElement("Rain", 0, false);
         manager->save();
-        EXPECT_EQ(store->writes[test.path], 1);
+        EXPECT_EQ(file(test.path + ".broken"), "<missing>");
+        EXPECT_NE(file(test.path), test.content);
         others.clear();
         otherEpisodes.clear();
     }
+}
+
+// A broken file whose copy cannot be made is not written over; both are tried again.
+TEST_F(OpenedElementsManagerTest, BrokenFileIsNotWrittenOverBeforeItIsKept)
+{
+    const std::string broken = "<Elements><Element name=\"Fire\"";
+    device->setFile(kMainPath, broken);
+    start();
+    game->openElement("Steam", 0, false);
+    device->writesFail = true;
+    manager->save();
+    EXPECT_TRUE(manager->isDirty());
+    EXPECT_EQ(file(kMainPath), broken);
+    EXPECT_EQ(store->writes[kMainPath], 0);
+
+    device->writesFail = false;
+    manager->save();
+    EXPECT_FALSE(manager->isDirty());
+    EXPECT_EQ(file(kMainPath + ".broken"), broken);
+    EXPECT_NE(file(kMainPath).find("name=\"Steam\""), std::string::npos);
 }
 
 TEST_F(OpenedElementsManagerTest, AnEmptyFileHoldsNothingAndIsWritten)

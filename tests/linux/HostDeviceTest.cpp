@@ -1,6 +1,7 @@
 #include "linux/HostDevice.h"
 
 #include "core/time/Clock.h"
+#include "core/config/Config.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
 #include "core/events/EventNames.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -179,6 +181,81 @@ TEST_F(HostDeviceTest, ConfigurationWritesKeepABackupOfThePreviousContent)
     ASSERT_TRUE(device.writeFile(older, "x\n"));
     ASSERT_TRUE(device.writeFile(older, "y\n"));
     EXPECT_EQ(readFileBytes(backup), "x\n");
+}
+
+// Listens to the statistics of configuration writes and, as a statistics sender would,
+// reads the configuration store from another thread while the event is handled.
+class ConfigStatListener : public EventListener {
+public:
+    explicit ConfigStatListener(Config& config)
+        : m_config(config)
+    {
+        listen(kEventCommonSendStatCstring);
+    }
+    bool processEvent(Event* event) override
+    {
+        const char* text = event->paramAs<char>();
+        stats.emplace_back(static_cast<const char*>(event->sender), text ? text : "<none>");
+        auto read = std::async(std::launch::async, [this] { return m_config.getString("k"); });
+        if (read.wait_for(std::chrono::seconds(2)) == std::future_status::timeout)
+            ++blockedReads;
+        // Collected after the save: waiting here would hang while the store stays locked.
+        pending.push_back(std::move(read));
+        return false;
+    }
+
+    std::vector<std::pair<std::string, std::string>> stats;
+    int blockedReads = 0;
+    std::vector<std::future<std::string>> pending;
+
+private:
+    Config& m_config;
+};
+
+// Fault guarded: Config::save held the store's lock while the device wrote the file and
+// sent these statistics synchronously, so a listener that read Config hung for ever (seen
+// with a per-user path in a missing folder).
+TEST_F(HostDeviceTest, ConfigurationWriteFailuresAreReportedWithoutHoldingTheStore)
+{
+    const std::string config = documents() + "config.txt";
+    const std::string missing = documents() + "no/such/folder/config.txt";
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<void()> prepare;
+        bool written;
+        std::vector<std::pair<std::string, std::string>> expected; // name, text prefix
+    };
+    const Case cases[] = {
+        {"first write", config, [] {}, true, {}},
+        {"per-user path in a missing folder", missing, [] {}, false,
+         {{"ios_stat_config_fail_2", "cannot open: No such file or directory"}, {"ios_stat_config_fail_3", "0_vs_4"}}},
+        {"backup cannot be made", config,
+         [this, config] {
+             writeFileBytes(config, "k old\n");
+             fs::create_directories(documents() + "config_bk.txt/inner");
+         },
+         true, {{"ios_stat_config_fail_1", "cannot replace the file: "}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device::setInstance(std::make_unique<HostDevice>(folders()));
+        c.prepare();
+        Config store;
+        store.setUserFileName(c.path);
+        store.setString("k", "v");
+        ConfigStatListener listener(store);
+        EXPECT_EQ(store.save(), c.written);
+        for (auto& read : listener.pending)
+            EXPECT_EQ(read.get(), "v");
+        EXPECT_EQ(listener.blockedReads, 0);
+        ASSERT_EQ(listener.stats.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(listener.stats[i].first, c.expected[i].first);
+            EXPECT_TRUE(listener.stats[i].second.starts_with(c.expected[i].second)) << listener.stats[i].second;
+        }
+        Device::setInstance(nullptr);
+    }
 }
 
 TEST_F(HostDeviceTest, RemoveFileAndDirectory)

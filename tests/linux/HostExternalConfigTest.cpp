@@ -27,6 +27,7 @@ TEST(HostExternalConfigTest, FirstRunAnswersTheRegisteredDefaults)
         {"options_language", "AUTO", false},     {"options_notifications", "1", true},
         {"social_net_PushToken", "", false},     {"options_2816", "0", false},
         {"social_net_FaceBookToken", "", false}, {"social_net_TwitterSecret", "", false},
+        {"social_net_TwitterToken", "", false},  {"social_net_TwitterVerifier", "", false},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(settings.has(c.key)) << c.key;
@@ -116,6 +117,50 @@ TEST(HostExternalConfigTest, ProviderKeysNeverEnterTheConfigurationFile)
     EXPECT_EQ(config.getString("social_net_PushToken"), token);
     EXPECT_EQ(config.getString("options_notifications"), "0");
     EXPECT_EQ(config.getString("options_language"), "AUTO");
+    Device::setInstance(nullptr);
+}
+
+// Fault guarded: a "config.txt" that already held token lines kept them after the provider
+// was installed and the store saved; so did the backup of the file's previous content.
+TEST(HostExternalConfigTest, TokensAlreadyInTheConfigurationFileAreRemoved)
+{
+    TempDir documents;
+    TempDir cache;
+    auto* device = new host::HostDevice({testsupport::resourcesDir().string(), documents.str(), cache.str()});
+    Device::setInstance(device);
+    const std::string userFile = documents.str() + "/config.txt";
+    const std::string backup = documents.str() + "/config_bk.txt";
+    const char* secrets[] = {"tw-token-1", "tw-secret-2", "tw-verifier-3", "fb-token-4", "push-5"};
+    testsupport::writeFileBytes(userFile, "options_music 0\n"
+                                          "social_net_TwitterToken tw-token-1\n"
+                                          "social_net_TwitterSecret tw-secret-2\n"
+                                          "social_net_TwitterVerifier tw-verifier-3\n"
+                                          "social_net_FaceBookToken fb-token-4\n"
+                                          "social_net_PushToken push-5\n");
+    {
+        Config config;
+        config.setUserFileName(userFile);
+        config.load();
+        HostExternalConfig settings(documents.str());
+        config.setExternalProvider(&settings);
+        config.update(ZTime::fromMilliseconds(16));
+        EXPECT_FALSE(config.isDirty());
+        EXPECT_EQ(config.getString("options_music"), "0");
+        EXPECT_EQ(config.getString("social_net_TwitterVerifier"), "");
+
+        // A server text cannot put them back either.
+        config.parse("social_net_TwitterVerifier tw-verifier-3\nsocial_net_TwitterToken tw-token-1\n", true);
+        config.setString("social_net_TwitterVerifier", "held-by-provider");
+        EXPECT_TRUE(config.save());
+        EXPECT_EQ(settings.getString("social_net_TwitterVerifier"), "held-by-provider");
+    }
+    EXPECT_EQ(readFileBytes(userFile), "options_music 0\n");
+    for (const std::string& path : {userFile, backup}) {
+        const std::string text = readFileBytes(path);
+        for (const char* secret : secrets)
+            EXPECT_EQ(text.find(secret), std::string::npos) << path << ": " << secret;
+        EXPECT_EQ(text.find("held-by-provider"), std::string::npos) << path;
+    }
     Device::setInstance(nullptr);
 }
 

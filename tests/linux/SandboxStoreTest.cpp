@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +147,99 @@ TEST_F(SandboxStoreTest, TwoPurchasesOfOneProductReachTheirOwnCallbacks)
     ASSERT_EQ(second.size(), 1u);
     EXPECT_FALSE(second[0].success);
     EXPECT_EQ(second[0].error, SandboxStore::kDeclinedText);
+    EXPECT_TRUE(m_fallback.empty());
+}
+
+// The callbacks of one product wait in one list: each result goes to the oldest waiting
+// callback, whatever other products are bought in between.
+TEST_F(SandboxStoreTest, ResultsOfOneProductReachItsCallbacksInPurchaseOrder)
+{
+    auto store = makeStore();
+    loadProducts(*store);
+    const Outcome outcomes[] = {Outcome::Failure, Outcome::Success, Outcome::Cancel, Outcome::Success};
+    std::vector<std::vector<Result>> results(std::size(outcomes));
+    std::vector<Result> other;
+    for (std::size_t i = 0; i < std::size(outcomes); ++i) {
+        store->scriptOutcome("mana450", outcomes[i]);
+        ASSERT_TRUE(store->buyProduct("mana450", recordInto(results[i])));
+        ASSERT_TRUE(store->buyProduct("mana200", recordInto(other)));
+    }
+    store->processEvents();
+    for (std::size_t i = 0; i < std::size(outcomes); ++i) {
+        ASSERT_EQ(results[i].size(), 1u) << i;
+        EXPECT_EQ(results[i][0].success, outcomes[i] == Outcome::Success) << i;
+        EXPECT_EQ(results[i][0].error, outcomes[i] == Outcome::Failure  ? SandboxStore::kDeclinedText
+                                       : outcomes[i] == Outcome::Cancel ? "inapp_user_cancelled"
+                                                                        : "")
+            << i;
+    }
+    EXPECT_EQ(other.size(), std::size(outcomes));
+    EXPECT_TRUE(m_fallback.empty());
+}
+
+// Fault guarded: the transaction was finished and taken off the ledger before the purchase
+// callback ran, so a program killed inside the callback (before the shop kept the goods)
+// lost what was paid for. Killed there, the next run delivers it, once.
+TEST_F(SandboxStoreTest, KilledInsideThePurchaseCallbackTheNextRunDeliversOnce)
+{
+    for (const char* product : {"mana200", "unlimited"}) {
+        SCOPED_TRACE(product);
+        m_fallback.clear();
+        std::filesystem::remove(m_folder.path() / SandboxStore::kLedgerFile);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = makeStore();
+            loadProducts(*store);
+            store->buyProduct(product, [](const std::string&, const std::string&, bool, const std::string&) {
+                ::kill(::getpid(), SIGKILL);
+            });
+            store->processEvents();
+            ::_exit(0); // not reached when the callback ran
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the callback never ran";
+
+        {
+            auto store = makeStore();
+            loadProducts(*store);
+            ASSERT_EQ(m_fallback.size(), 1u);
+            EXPECT_EQ(m_fallback[0].id, product);
+            EXPECT_TRUE(m_fallback[0].success);
+            EXPECT_FALSE(m_fallback[0].receipt.empty());
+        }
+        auto third = makeStore();
+        loadProducts(*third);
+        EXPECT_EQ(m_fallback.size(), 1u) << "delivered again";
+    }
+}
+
+// A callback that buys again, or pumps the store itself, still gets the purchase once.
+TEST_F(SandboxStoreTest, CallbackThatBuysAgainGetsEachPurchaseOnce)
+{
+    auto store = makeStore();
+    loadProducts(*store);
+    std::vector<Result> results;
+    int calls = 0;
+    ASSERT_TRUE(store->buyProduct("mana200", [&](const std::string& id, const std::string& receipt, bool ok,
+                                                 const std::string& error) {
+        ++calls;
+        results.push_back({id, receipt, ok, error});
+        if (calls == 1) {
+            ASSERT_TRUE(store->buyProduct("mana450", recordInto(results)));
+            store->processEvents();
+        }
+    }));
+    store->processEvents();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].id, "mana200");
+    EXPECT_EQ(results[1].id, "mana450");
+    EXPECT_EQ(calls, 1);
+    // Both finished: a new run has nothing left to deliver.
+    store.reset();
+    auto next = makeStore();
+    loadProducts(*next);
     EXPECT_TRUE(m_fallback.empty());
 }
 

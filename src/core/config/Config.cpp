@@ -68,9 +68,34 @@ std::string Config::lookupLocked(const std::string& key) const
         return m_provider->getString(key);
     if (auto it = m_values.find(key); it != m_values.end())
         return it->second;
+    if (auto it = m_bundle.find(key); it != m_bundle.end())
+        return it->second;
     if (auto it = m_defaults.find(key); it != m_defaults.end())
         return it->second;
     return {};
+}
+
+void Config::setExternalProvider(ExternalConfig* provider)
+{
+    bool dropped = false;
+    {
+        ZMutexLocker lock(m_mutex);
+        m_provider = provider;
+        dropped = dropProviderKeysLocked(m_values);
+    }
+    if (dropped) {
+        // The file still holds them, and the platform keeps its previous content as a
+        // backup: written twice, neither copy keeps the provider's values.
+        m_scrubBackup = true;
+        m_dirty = true;
+    }
+}
+
+bool Config::dropProviderKeysLocked(std::map<std::string, std::string>& values) const
+{
+    if (m_provider == nullptr)
+        return false;
+    return std::erase_if(values, [this](const auto& entry) { return m_provider->has(entry.first); }) != 0;
 }
 
 std::string Config::getString(const std::string& key) const
@@ -86,7 +111,7 @@ bool Config::has(const std::string& key) const
     ZMutexLocker lock(m_mutex);
     if (m_provider != nullptr && m_provider->has(key))
         return true;
-    return m_values.contains(key) || m_defaults.contains(key);
+    return m_values.contains(key) || m_bundle.contains(key) || m_defaults.contains(key);
 }
 
 void Config::setString(const std::string& key, const std::string& value)
@@ -198,6 +223,7 @@ void Config::collectKeys(std::vector<std::string>& list, const std::string& text
     {
         ZMutexLocker lock(m_mutex);
         visit(m_values);
+        visit(m_bundle);
         visit(m_defaults);
     }
     list.insert(list.end(), found.begin(), found.end());
@@ -226,14 +252,15 @@ void Config::parse(const std::string& text, bool lock)
 {
     if (lock) {
         ZMutexLocker locker(m_mutex);
-        parseLocked(text);
+        parseLocked(text, m_values);
     } else {
-        parseLocked(text);
+        parseLocked(text, m_values);
     }
 }
 
-void Config::parseLocked(const std::string& text)
+bool Config::parseLocked(const std::string& text, std::map<std::string, std::string>& values) const
 {
+    bool skipped = false;
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t end = text.find('\n', begin);
@@ -251,39 +278,65 @@ void Config::parseLocked(const std::string& text)
         auto keyEnd = std::find_if(keyBegin, line.end(), isSpace);
         if (keyEnd == line.end())
             continue;
-        m_values[std::string(keyBegin, keyEnd)] = trim(std::string(keyEnd, line.end()));
+        std::string key(keyBegin, keyEnd);
+        // A provider's keys (tokens among them) never enter the stored values, so they
+        // never reach the per-user file.
+        if (m_provider != nullptr && m_provider->has(key)) {
+            skipped = true;
+            continue;
+        }
+        values[std::move(key)] = trim(std::string(keyEnd, line.end()));
     }
+    return skipped;
 }
 
 void Config::load()
 {
+    // The files are read with no lock held: the device may report through the event bus,
+    // whose listeners read this store.
     Device* device = Device::instance();
-    ZMutexLocker lock(m_mutex);
-
-    std::string text;
+    std::string bundleText;
     if (!m_fileName.empty() && device != nullptr)
-        (void)device->readResourceFile(m_fileName, text); // a missing file reads as empty
-    parseLocked(text);
-
-    text.clear();
+        (void)device->readResourceFile(m_fileName, bundleText); // a missing file reads as empty
+    std::string userText;
     const std::string userPath = userFilePath();
     if (!userPath.empty() && device != nullptr)
-        (void)device->readFile(userPath, text);
+        (void)device->readFile(userPath, userText);
 
     bool convert = false;
-    if (m_converterSelector && !text.empty()) {
+    if (m_converterSelector && !userText.empty()) {
         Config userFile;
-        userFile.parse(text, true);
+        userFile.parse(userText, true);
         convert = m_converterSelector(userFile);
     }
-    if (convert) {
-        m_pendingUserText = text;
-    } else {
-        m_pendingUserText.clear();
-        parseLocked(text);
+
+    bool copiesDropped = false;
+    bool providerKeysSkipped = false;
+    {
+        ZMutexLocker lock(m_mutex);
+        // The bundle's values stay a layer of their own, below the values set at run
+        // time, so that a newer release's bundle takes effect.
+        m_bundle.clear();
+        parseLocked(bundleText, m_bundle);
+        if (convert) {
+            m_pendingUserText = userText;
+        } else {
+            m_pendingUserText.clear();
+            providerKeysSkipped = parseLocked(userText, m_values);
+            // Earlier versions saved a copy of every bundle value into the per-user file;
+            // a copy equal to the bundle's value is dropped, so a later change of the
+            // bundle is not masked by it.
+            copiesDropped = std::erase_if(m_values, [this](const auto& entry) {
+                const auto bundled = m_bundle.find(entry.first);
+                return bundled != m_bundle.end() && bundled->second == entry.second;
+            }) != 0;
+        }
     }
 
-    m_dirty = false;
+    // Rewritten without the copies and the provider's values at the next autosave.
+    if (providerKeysSkipped)
+        m_scrubBackup = true;
+    m_dirty = copiesDropped || providerKeysSkipped;
     m_retryWaitMs = 0.0;
     if (m_provider != nullptr)
         m_provider->onLoaded();
@@ -303,25 +356,36 @@ std::string Config::serializeLocked() const
 
 bool Config::save()
 {
+    // Orders whole saves (a later snapshot is written later) without the store's lock:
+    // the device writes the file and sends its statistics synchronously, and their
+    // listeners read this store. Recursive, for a listener that saves again.
+    std::lock_guard order(m_saveMutex);
     Device* device = Device::instance();
-    bool written = false;
+    bool held = false;
+    std::string text;
     {
         ZMutexLocker lock(m_mutex);
-        const std::string path = userFilePath();
-        if (!m_pendingUserText.empty()) {
-            if (!m_saveFailureLogged)
-                ofLog(OF_WARNING, "Config: %s is kept as it is until its conversion is done", path.c_str());
-            m_saveFailureLogged = true;
-        } else {
-            written = device != nullptr && !path.empty() && device->writeFile(path, serializeLocked());
-            if (!written && !m_saveFailureLogged)
-                ofLog(OF_ERROR, "Config: cannot write the per-user configuration file \"%s\"; it is tried again later",
-                      path.c_str());
-            m_saveFailureLogged = !written;
-        }
-        if (m_provider != nullptr)
-            m_provider->onSaved();
+        held = !m_pendingUserText.empty();
+        if (!held)
+            text = serializeLocked();
     }
+    const std::string path = userFilePath();
+    bool written = false;
+    if (held) {
+        if (!m_saveFailureLogged)
+            ofLog(OF_WARNING, "Config: %s is kept as it is until its conversion is done", path.c_str());
+        m_saveFailureLogged = true;
+    } else {
+        written = device != nullptr && !path.empty() && device->writeFile(path, text);
+        if (written && m_scrubBackup.exchange(false))
+            written = device->writeFile(path, text);
+        if (!written && !m_saveFailureLogged)
+            ofLog(OF_ERROR, "Config: cannot write the per-user configuration file \"%s\"; it is tried again later",
+                  path.c_str());
+        m_saveFailureLogged = !written;
+    }
+    if (m_provider != nullptr)
+        m_provider->onSaved();
     if (!written)
         m_dirty = true;
     return written;
@@ -349,6 +413,7 @@ void Config::reload()
     {
         ZMutexLocker lock(m_mutex);
         m_values.clear();
+        m_bundle.clear();
     }
     load();
     if (m_remoteConfigRequest)

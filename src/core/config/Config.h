@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,9 +18,10 @@ class ExternalConfig;
 
 // The one store of settings and small persistent values: string values under string keys.
 // A value comes from the outside settings provider (for the keys it answers for), else from
-// the stored values (bundle file, per-user file, server texts, setters), else from the
-// built-in defaults. Only the stored values are written to the per-user file, one
-// "key value" line each, in byte-wise key order; `update` saves them when they changed.
+// the stored values (per-user file, server texts, setters), else from the bundle file,
+// else from the built-in defaults. Only the stored values are written to the per-user
+// file, one "key value" line each, in byte-wise key order; `update` saves them when they
+// changed. The provider's keys are never stored.
 class Config : public IReload {
 public:
     using UserFileNameFunction = std::function<std::string()>;
@@ -39,15 +41,16 @@ public:
     void setFileName(const std::string& path) { m_fileName = path; }
     const std::string& getFileName() const { return m_fileName; }
     // The per-user path comes from the function when one is set, else from setUserFileName.
-    // The function is called with the store's lock held.
+    // The function is called without the store's lock.
     void setUserFileNameCallback(UserFileNameFunction function) { m_userFileNameFunction = std::move(function); }
     void setUserFileName(const std::string& path) { m_userFileName = path; }
     std::string userFilePath() const;
-    // Not owned; null removes the provider.
-    void setExternalProvider(ExternalConfig* provider) { m_provider = provider; }
+    // Not owned; null removes the provider. Stored values of the keys it answers for are
+    // dropped (and the per-user file rewritten without them).
+    void setExternalProvider(ExternalConfig* provider);
     ExternalConfig* getExternalProvider() const { return m_provider; }
-    // Consulted by `load` with the store's lock held (it must not call back into this
-    // store); without one no per-user file is held back.
+    // Consulted by `load` with a store of the per-user file's values; without one no
+    // per-user file is held back.
     void setConverterSelector(ConverterSelector selector) { m_converterSelector = std::move(selector); }
     // Asked for the remote configuration at the end of `reload` (Networking::requestConfig).
     void setRemoteConfigRequest(std::function<void()> request) { m_remoteConfigRequest = std::move(request); }
@@ -78,7 +81,8 @@ public:
     std::pair<long, long> getLongPair(const std::string& key) const;
     // The value as base64 text of data enciphered with the shared key (AES-128-CBC, zero IV).
     std::string getDecrypted(const std::string& key) const;
-    // Erases the stored value (the default stays) when the current value is not empty.
+    // Erases the stored value (the bundle's and the default stay) when the current value is
+    // not empty.
     void remove(const std::string& key);
 
     // Appends the stored and default keys that begin with `text` (or contain it, unless
@@ -88,14 +92,19 @@ public:
     void getKeysWithNumberSuffix(std::vector<std::string>& list, const std::string& prefix) const;
 
     // Merges "key value" lines into the stored values; a key followed by white space and
-    // nothing else stores the empty value. Takes the lock only when `lock` is set.
+    // nothing else stores the empty value; lines of a provider's keys are skipped. Takes
+    // the lock only when `lock` is set.
     void parse(const std::string& text, bool lock);
-    // Reads the bundle file, then the per-user file (held back when the converter selector
-    // claims it); clears the dirty mark.
+    // Reads the bundle file into its own layer, then merges the per-user file (held back
+    // when the converter selector claims it). Per-user values equal to the bundle's (copies
+    // older versions saved) are dropped, and the store is then marked for a save.
+    // No lock is held while the device reads.
     void load();
     // Writes the stored values to the per-user file. False, and the store stays dirty so the
     // autosave tries again, when the file could not be written or while an old per-user
     // file is held back for conversion (it must not be overwritten before that is done).
+    // No lock of the store is held while the device writes (it reports failures through
+    // the event bus, whose listeners may read this store).
     bool save();
     // The autosave, once per frame: saves when dirty (after a failure, not before
     // kSaveRetryDelayMs of frame time have passed).
@@ -109,7 +118,7 @@ public:
     bool hasPendingUserConfig() const;
 
     bool isDirty() const { return m_dirty; }
-    // The stored values (not the defaults), for tests and tools.
+    // The stored values (not the bundle's, not the defaults), for tests and tools.
     std::map<std::string, std::string> storedValues() const;
     // The defaults, for tests and tools.
     const std::map<std::string, std::string>& defaultValues() const { return m_defaults; }
@@ -119,14 +128,18 @@ public:
     static std::string sharedKey();
 
 private:
-    void parseLocked(const std::string& text);
+    // True when it skipped a line of a provider's key.
+    bool parseLocked(const std::string& text, std::map<std::string, std::string>& values) const;
+    bool dropProviderKeysLocked(std::map<std::string, std::string>& values) const;
     std::string lookupLocked(const std::string& key) const;
     std::string serializeLocked() const;
 
     std::map<std::string, std::string> m_defaults;
     std::map<std::string, std::string> m_values;
+    std::map<std::string, std::string> m_bundle;
     ExternalConfig* m_provider = nullptr;
     std::atomic<bool> m_dirty{false};
+    std::atomic<bool> m_scrubBackup{false};
     std::string m_fileName;
     UserFileNameFunction m_userFileNameFunction;
     std::string m_userFileName;
@@ -136,4 +149,5 @@ private:
     double m_retryWaitMs = 0.0;
     bool m_saveFailureLogged = false;
     mutable ZMutex m_mutex;
+    std::recursive_mutex m_saveMutex;
 };

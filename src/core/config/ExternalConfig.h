@@ -9,9 +9,10 @@ class ExternalConfig {
 public:
     virtual ~ExternalConfig() = default;
 
-    // Called by Config at the end of every load, with Config's lock held.
+    // Called by Config at the end of every load, without Config's lock.
     virtual void onLoaded() = 0;
-    // Called by Config at the end of every save; the provider writes its values out here.
+    // Called by Config at the end of every save, without Config's lock; the provider
+    // writes its values out here.
     virtual void onSaved() = 0;
     // True for the keys the provider answers for.
     virtual bool has(const std::string& key) = 0;

@@ -93,12 +93,44 @@ void writeLine(const std::string& line, bool flush)
 
 void logStamped(int level, const std::string& message)
 {
-    writeLine(timeStamp() + ": " + levelName(level) + ": " + message + "\n", true);
+    writeLine(timeStamp() + ": " + levelName(level) + ": " + escapeForLog(message) + "\n", true);
 }
 
 void logPlain(int level, const std::string& message)
 {
-    writeLine(std::string(levelName(level)) + ": " + message + "\n", false);
+    writeLine(std::string(levelName(level)) + ": " + escapeForLog(message) + "\n", false);
+}
+
+// The length of the well-formed UTF-8 sequence at text[at] of two or more bytes, or 0.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    }
+    return length;
 }
 
 // Draws r / 2^31 in [0, 1); computed in double and kept below 1 after rounding to float.
@@ -136,6 +168,47 @@ void ofSetDataPathRoot(const std::string& root) { dataRoot() = root; }
 void ofDisableDataPath() { g_dataPathEnabled = false; }
 
 // Log ------------------------------------------------------------------------------
+
+std::string escapeForLog(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto hexByte = [&out](unsigned char c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = utf8SequenceLength(text, i);
+            // U+0080 to U+009F are the C1 controls (CSI among them).
+            const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+            if (length == 0 || c1) {
+                hexByte(c);
+                ++i;
+                continue;
+            }
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        switch (c) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (c < 0x20 || c == 0x7F)
+                hexByte(c);
+            else
+                out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    return out;
+}
 
 void ofLog(int level, const char* format, ...)
 {

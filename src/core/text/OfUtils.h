@@ -48,6 +48,12 @@ void ofLog(int level, const std::string& message);
 void ofLog(const char* module, int level, const char* format, ...) VY_PRINTF_FORMAT(3, 4);
 // The level prefix and the message, no time stamp, not flushed.
 void ofLogPlain(int level, const char* format, ...) VY_PRINTF_FORMAT(2, 3);
+// Every message passes through this before it is written, so that text from outside
+// (archive entry names, file contents, server answers) cannot break a log line or drive
+// the terminal: control bytes (C0, DEL, the UTF-8 forms of C1) and bytes that are not
+// UTF-8 become "\xNN", line feed, carriage return and tab "\n", "\r", "\t", and a
+// backslash "\\". Well-formed UTF-8 text passes unchanged.
+std::string escapeForLog(std::string_view text);
 
 // Text and numbers -----------------------------------------------------------
 
