@@ -5,6 +5,8 @@
 #include "core/events/EventNames.h"
 #include "core/text/StringStringProperty.h"
 #include "render/gl/ofGraphics.h"
+#include "render/GlContextProvider.h"
+#include "render/image/ImageLoaderThread.h"
 #include "render/image/ImageManager.h"
 #include "render/widgets/BkgImage.h"
 #include "render/widgets/DynamicImage.h"
@@ -17,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,7 +117,7 @@ protected:
         return m_window->readPixels();
     }
 
-    static void expectPixels(const host::Pixels& px, std::initializer_list<Pixel> pixels, const std::string& what)
+    static void expectPixels(const host::Pixels& px, const std::vector<Pixel>& pixels, const std::string& what)
     {
         for (const Pixel& p : pixels)
             EXPECT_EQ(px.at(p.x, p.y), p.rgba) << what << " at (" << p.x << ", " << p.y << ")";
@@ -158,8 +159,7 @@ TEST_F(ImageWidgets, ContentModesAndFlipsOnScreen)
                         c.attributes + "/>");
         image.onShow();
         ASSERT_NE(image.getTexture(), nullptr) << c.what;
-        expectPixels(frame(image), std::initializer_list<Pixel>(c.pixels.data(), c.pixels.data() + c.pixels.size()),
-                     c.what);
+        expectPixels(frame(image), c.pixels, c.what);
         image.onHide();
     }
 }
