@@ -1,5 +1,6 @@
 #include "RenderTestSupport.h"
 #include "render/gl/ofGraphics.h"
+#include "render/GlContextProvider.h"
 #include "render/image/ImageManager.h"
 #include "render/image/ScalingImage.h"
 #include "render/widgets/GroupImagesManager.h"
@@ -97,18 +98,21 @@ TEST_F(GroupPictures, CellsColoursAndSheets)
         groups.load("/res/groups/groups.xml");
         EXPECT_TRUE(groups.isLoaded());
 
-        // Sheet pixels divided by the content scale: (64, 24, 32, 24) / 2.
+        // Sheet pixels divided by the content scale: (96, 0, 32, 24) / 2.
+        const TexturePart water = groups.getImageRect("Water");
+        ASSERT_NE(water.image, nullptr);
+        EXPECT_EQ(water.rect, ofRectangle(48, 0, 16, 12)) << "the later layer wins";
+        EXPECT_EQ(groups.getImageRect("Earth").rect, ofRectangle(0, 12, 16, 12));
+        // "other.png" sorts before "sheet.png": its Fire is the one kept.
         const TexturePart fire = groups.getImageRect("Fire");
-        ASSERT_NE(fire.image, nullptr);
-        EXPECT_EQ(fire.rect, ofRectangle(32, 12, 16, 12));
-        EXPECT_EQ(groups.getImageRect("Water").rect, ofRectangle(48, 0, 16, 12)) << "the later layer wins";
-        EXPECT_NE(groups.getImageRect("Air").image, fire.image) << "its own sheet";
+        EXPECT_EQ(fire.rect, ofRectangle(0, 0, 16, 12));
+        EXPECT_EQ(fire.image, groups.getImageRect("Air").image);
+        EXPECT_NE(fire.image, water.image) << "each sheet its own image";
         EXPECT_EQ(groups.getImageRect("Void").image, nullptr) << "a sheet that does not load";
         EXPECT_EQ(groups.getImageRect("Void").rect, ofRectangle(0, 0, 16, 12));
         EXPECT_EQ(groups.getMaxWidth(), 16.0f);
         EXPECT_EQ(groups.getMaxHeight(), 12.0f);
 
-        // "other.png" sorts before "sheet.png": its Fire is the one kept, with its colour.
         EXPECT_EQ(groups.getBackgroundColor("Fire"), std::optional<std::uint32_t>(0xFF00FF00u));
         EXPECT_EQ(groups.getBackgroundColor("Water"), std::optional<std::uint32_t>(0x10u));
         EXPECT_EQ(groups.getBackgroundColor("Earth"), std::nullopt) << "unusable bgcolor";
@@ -118,11 +122,11 @@ TEST_F(GroupPictures, CellsColoursAndSheets)
         EXPECT_EQ(nobody.image, nullptr);
         EXPECT_EQ(nobody.rect, ofRectangle());
 
-        EXPECT_EQ(references("groups/sheet"), 1u) << "each sheet counted once";
-        EXPECT_EQ(references("groups/other"), 1u);
+        EXPECT_EQ(references("groups/sheet.png"), 1u) << "each sheet counted once";
+        EXPECT_EQ(references("groups/other.png"), 1u);
     }
-    EXPECT_EQ(references("groups/sheet"), 0u) << "given back when the manager goes";
-    EXPECT_EQ(references("groups/other"), 0u);
+    EXPECT_EQ(references("groups/sheet.png"), 0u) << "given back when the manager goes";
+    EXPECT_EQ(references("groups/other.png"), 0u);
 }
 
 TEST_F(GroupPictures, OpaqueWhiteIsAColour)

@@ -1,23 +1,29 @@
 #include "RenderTestSupport.h"
+#include "core/app/Application.h"
 #include "core/events/Event.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
 #include "core/events/EventNames.h"
 #include "core/text/StringStringProperty.h"
 #include "render/gl/ofGraphics.h"
+#include "render/GlContextProvider.h"
+#include "render/image/ImageLoaderThread.h"
 #include "render/image/ImageManager.h"
 #include "render/widgets/BkgImage.h"
 #include "render/widgets/DynamicImage.h"
+#include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/ZImage.h"
+#include "render/widgets/WidgetTypes.h"
+#include "render/widgets/XmlDocumentCache.h"
 #include "render/widgets/ZImageScale9.h"
+#include "support/FakeDevice.h"
 #include "support/TestPaths.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,16 +113,18 @@ protected:
         widget.loadFromXml("samples/test.xml", doc.RootElement());
     }
 
-    host::Pixels frame(Widget& widget)
+    // The widget drawn into a fresh frame, virtual units scaled by `fit` onto the pixels.
+    host::Pixels frame(Widget& widget, float fit = 1.0f)
     {
         rendertest::freshFrame();
+        glScalef(fit, fit, 1.0f);
         ofSetHexColor(0xffffffffu);
         widget.draw();
         glFinish();
         return m_window->readPixels();
     }
 
-    static void expectPixels(const host::Pixels& px, std::initializer_list<Pixel> pixels, const std::string& what)
+    static void expectPixels(const host::Pixels& px, const std::vector<Pixel>& pixels, const std::string& what)
     {
         for (const Pixel& p : pixels)
             EXPECT_EQ(px.at(p.x, p.y), p.rgba) << what << " at (" << p.x << ", " << p.y << ")";
@@ -158,8 +166,7 @@ TEST_F(ImageWidgets, ContentModesAndFlipsOnScreen)
                         c.attributes + "/>");
         image.onShow();
         ASSERT_NE(image.getTexture(), nullptr) << c.what;
-        expectPixels(frame(image), std::initializer_list<Pixel>(c.pixels.data(), c.pixels.data() + c.pixels.size()),
-                     c.what);
+        expectPixels(frame(image), c.pixels, c.what);
         image.onHide();
     }
 }
@@ -378,6 +385,72 @@ TEST_F(ImageWidgets, BackgroundCoversTheScreen)
     empty.setRect({1, 2, 3, 4});
     empty.fitToScreen();
     EXPECT_EQ(empty.getRect(), ofRectangle(1, 2, 3, 4)) << "no picture: unchanged";
+}
+
+// Our sample layout: every picture widget, read from XML by its tag, with our pictures.
+TEST_F(ImageWidgets, SampleLayoutShowsEveryPictureWidget)
+{
+    registerWidgetTypes();
+    registerImageWidgetTypes();
+    const std::filesystem::path resources = testsupport::resourcesDir();
+    testsupport::FakeDevice& device = testsupport::FakeDevice::install();
+    device.addFilesFrom(resources / "aspect", resources.string() + "/aspect");
+    Application application;
+    application.setResourceFolder(resources.string());
+    application.setAspectFolder("1024x768");
+    Application::setInstance(&application);
+    m_manager->setResourceFolder(resources.string() + "/");
+    m_manager->setDirectory({"1024x768", 1.0f}, 0);
+    m_manager->setDirectory({"512x384", 2.0f}, 1);
+    m_services.screen = {0, 0, 1024, 768};
+
+    {
+        Widget root;
+        root.loadXmlFile("samples/image_widgets.xml");
+        ASSERT_TRUE(root.isXmlLoaded());
+        auto find = [&root](const char* name) { return root.findChild(name, true); };
+        EXPECT_NE(dynamic_cast<BkgImage*>(find("background")), nullptr);
+        EXPECT_NE(dynamic_cast<DynamicImage*>(find("episode_picture")), nullptr);
+        EXPECT_NE(dynamic_cast<ZImageScale9*>(find("panel")), nullptr);
+        EXPECT_NE(dynamic_cast<ZImageScale9*>(find("panel_too_small")), nullptr);
+        auto* fit = dynamic_cast<ZImage*>(find("fit"));
+        auto* mirrored = dynamic_cast<ZImage*>(find("fit_mirrored"));
+        auto* arrow = dynamic_cast<ZImage*>(find("arrow_down"));
+        auto* sun = dynamic_cast<ZImage*>(find("sun"));
+        auto* tile = dynamic_cast<ZImage*>(find("group_tile"));
+        ASSERT_TRUE(fit && mirrored && arrow && sun && tile);
+        EXPECT_EQ(fit->getContentMode(), 2);
+        EXPECT_EQ(dynamic_cast<ZImage*>(find("fill"))->getContentMode(), 1);
+        EXPECT_TRUE(mirrored->isFlipX());
+        EXPECT_TRUE(arrow->isFlipY());
+        EXPECT_EQ(arrow->getLoadPriority(), 1);
+
+        root.onShow();
+        // Every picture of the layout is one of ours and loads.
+        std::vector<Widget*> pending{&root};
+        int pictures = 0;
+        while (!pending.empty()) {
+            Widget* w = pending.back();
+            pending.pop_back();
+            if (auto* image = dynamic_cast<ZImage*>(w)) {
+                ++pictures;
+                EXPECT_NE(image->getTexture(), nullptr) << image->getName() << ": " << image->getImagePath();
+            }
+            pending.insert(pending.end(), w->getChildren().begin(), w->getChildren().end());
+        }
+        EXPECT_EQ(pictures, 13);
+        EXPECT_EQ(sun->getRect(), ofRectangle(0, 0, 96, 72)) << "sized by its tex_rect";
+        EXPECT_EQ(tile->getRect(), ofRectangle(24, 24, 128, 128));
+        EXPECT_EQ(find("background")->getRect(), ofRectangle(0, 0, 1024, 768));
+
+        // The 1024 × 768 layout fitted into the 128-pixel window.
+        const host::Pixels px = frame(root, 0.125f);
+        EXPECT_NE(px.at(2, 2), kBlack) << "the background covers the screen";
+        EXPECT_NE(px.at(125, 94), kBlack);
+        root.onHide();
+    }
+    Application::setInstance(nullptr);
+    XmlDocumentCache::instance().clear();
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 #include "render/widgets/ZImage.h"
 #include "render/widgets/ZImageScale9.h"
 
-void registerImageWidgetFactories(FactoryRegistry& registry)
+void registerImageWidgetTypes()
 {
+    FactoryRegistry& registry = FactoryRegistry::instance();
     registry.registerType<ZImage>("Image");
     registry.registerType<ZImageScale9>("ImageScale9");
     registry.registerType<DynamicImage>("DynamicImage");

@@ -1,7 +1,5 @@
 #pragma once
 
-class FactoryRegistry;
-
-// The factory names of the picture widgets: "Image", "ImageScale9", "DynamicImage" and
-// "BkgImage".
-void registerImageWidgetFactories(FactoryRegistry& registry);
+// Registers the picture widgets under their layout tag names: "Image", "ImageScale9",
+// "DynamicImage" and "BkgImage". Running it again is harmless.
+void registerImageWidgetTypes();
