@@ -13,6 +13,8 @@
 
 namespace {
 
+FontManager* g_instance = nullptr;
+
 // Deeper files are refused before parsing: the XML reader recurses per level.
 constexpr int kMaxXmlDepth = 64;
 
@@ -43,6 +45,9 @@ std::string resourcePathOf(const std::string& path)
 }
 
 } // namespace
+
+FontManager* FontManager::instance() { return g_instance; }
+void FontManager::setInstance(FontManager* manager) { g_instance = manager; }
 
 void FontManager::readConfig(const std::string& path)
 {

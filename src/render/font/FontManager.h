@@ -23,6 +23,11 @@ public:
     using Section = std::map<std::string, FontEntry>;
 
     FontManager() = default;
+
+    // The application's manager (not owned); null before it is set.
+    static FontManager* instance();
+    static void setInstance(FontManager* manager);
+
     FontManager(const FontManager&) = delete;
     FontManager& operator=(const FontManager&) = delete;
 
