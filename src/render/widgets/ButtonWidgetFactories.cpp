@@ -5,8 +5,9 @@
 #include "render/widgets/ZButton.h"
 #include "render/widgets/ZCheckButton.h"
 
-void registerTextAndButtonFactories(FactoryRegistry& registry)
+void registerTextAndButtonTypes()
 {
+    FactoryRegistry& registry = FactoryRegistry::instance();
     registry.registerType<Label>("Text");
     registry.registerType<PropertyLabel>("PropertyText");
     registry.registerType<ReactionPropertyLabel>("ReactionPropertyText");

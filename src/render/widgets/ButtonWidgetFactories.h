@@ -1,7 +1,6 @@
 #pragma once
 
-class FactoryRegistry;
-
-// "Text", "PropertyText", "ReactionPropertyText", "Button", "CheckButton", "RadioButton"
-// and "ToolbarButton".
-void registerTextAndButtonFactories(FactoryRegistry& registry);
+// Registers the text and button widgets under their layout tag names: "Text",
+// "PropertyText", "ReactionPropertyText", "Button", "CheckButton", "RadioButton" and
+// "ToolbarButton". Running it again is harmless.
+void registerTextAndButtonTypes();
