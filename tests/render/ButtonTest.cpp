@@ -334,6 +334,19 @@ TEST_F(Buttons, HoverGlowAndSound)
     EXPECT_EQ(h->getGlow(), 0.0f);
 }
 
+TEST_F(Buttons, GlowDrawsThePictureAgainAdditively)
+{
+    rendertest::writePng(m_root.path() / "resolution" / "set" / "grey.png", rendertest::solid(60, 30, 0x808080ffu));
+    auto root = screen(R"(<Button name="g" x="0" y="0" width="60" height="30" image="/grey.png"/>)");
+    auto* g = dynamic_cast<ZButton*>(root->findChild("g"));
+    const std::uint32_t plain = frame(*root).at(30, 15);
+    EXPECT_NEAR(static_cast<int>(plain >> 24), 0x80, 1);
+    g->setGlow(0.5f); // a second drawing at alpha 0.15
+    const std::uint32_t lit = frame(*root).at(30, 15);
+    EXPECT_NEAR(static_cast<int>(lit >> 24), 0x80 + 0x80 * 38 / 255, 2);
+    EXPECT_EQ((lit >> 24) & 0xFF, (lit >> 16) & 0xFF);
+}
+
 TEST_F(Buttons, PressEffectsPlayOnPressAndRelease)
 {
     installEffects();

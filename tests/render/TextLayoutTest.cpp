@@ -1,4 +1,5 @@
 #include "FontTestSupport.h"
+#include "render/image/ScalingImage.h"
 #include "RenderTestSupport.h"
 #include "core/localization/CharsetRetriever.h"
 #include "core/localization/Localization.h"
@@ -73,7 +74,7 @@ protected:
     {
         m_window = rendertest::drawingFrame();
         ASSERT_NE(m_window, nullptr);
-        ScalingFont::setContentScale(1.0f);
+        ScalingImage::setContentScaleSource(nullptr);
         m_font = fonttest::loadFont(m_mapper.table, 20, 1.0f, 24);
         ASSERT_TRUE(m_font->isLoaded());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FontTestSupport.h"
+#include "render/image/ScalingImage.h"
 #include "RenderTestSupport.h"
 #include "render/font/FontManager.h"
 #include "render/gl/ofGraphics.h"
@@ -31,7 +32,7 @@ protected:
     {
         m_window = rendertest::drawingFrame();
         ASSERT_NE(m_window, nullptr);
-        ScalingFont::setContentScale(1.0f);
+        ScalingImage::setContentScaleSource(nullptr);
         ASSERT_NE(m_fonts.loadFont("Body", fonttest::fontFile(), 24, 20, m_mapper.table), nullptr);
         FontManager::setInstance(&m_fonts);
     }

@@ -30,8 +30,14 @@ void Label::loadFromXml(const std::string& basePath, const TiXmlElement* element
     setFontName(getAttrString(element, "font", ""));
     if (element->Attribute("color") != nullptr)
         setColor(getAttrHex(element, "color", m_textColor));
-    if (const char* height = element->Attribute("lineHeight"))
-        setLineHeight(static_cast<std::uint64_t>(static_cast<std::int64_t>(ofToInt(height))));
+    if (const char* height = element->Attribute("lineHeight")) {
+        const int value = ofToInt(height);
+        if (value >= 0)
+            setLineHeight(static_cast<std::uint64_t>(value));
+        else
+            ofLog(OF_WARNING, "%s: text \"%s\": lineHeight \"%s\" is negative; kept", basePath.c_str(),
+                  getName().c_str(), height);
+    }
     if (const char* align = element->Attribute("align"))
         setAlign(parseAnchor(align));
     if (const char* text = element->Attribute("text"))
