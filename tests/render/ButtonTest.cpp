@@ -1,4 +1,4 @@
-#include "WidgetTestSupport.h"
+#include "TextWidgetSupport.h"
 #include "core/app/Application.h"
 #include "core/app/CommandHandler.h"
 #include "core/app/CommandHandlerRegistry.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using widgettest::read;
+using textwidgettest::read;
 
 constexpr std::uint32_t kRed = 0xff0000ffu;
 constexpr std::uint32_t kGreen = 0x00ff00ffu;
@@ -85,11 +85,11 @@ public:
     bool shown = false;
 };
 
-class Buttons : public widgettest::FontFrame {
+class Buttons : public textwidgettest::FontFrame {
 protected:
     void SetUp() override
     {
-        widgettest::FontFrame::SetUp();
+        textwidgettest::FontFrame::SetUp();
         g_log.clear();
         registerWidgetTypes();
         registerImageWidgetTypes();
@@ -119,7 +119,7 @@ protected:
         setWidgetServices(nullptr);
         setPictureServices(nullptr);
         m_images.reset();
-        widgettest::FontFrame::TearDown();
+        textwidgettest::FontFrame::TearDown();
     }
 
     // A root of the screen's size holding what the XML describes.

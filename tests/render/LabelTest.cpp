@@ -1,4 +1,4 @@
-#include "WidgetTestSupport.h"
+#include "TextWidgetSupport.h"
 #include "core/localization/CharsetRetriever.h"
 #include "core/localization/Localization.h"
 #include "game/GameServices.h"
@@ -11,9 +11,9 @@
 
 namespace {
 
-using widgettest::read;
+using textwidgettest::read;
 
-class Labels : public widgettest::FontFrame {
+class Labels : public textwidgettest::FontFrame {
 protected:
     ScalingFont& body() { return *m_fonts.getFont("Body"); }
 };
