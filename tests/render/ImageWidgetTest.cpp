@@ -406,7 +406,7 @@ TEST_F(ImageWidgets, SampleLayoutShowsEveryPictureWidget)
 
     {
         Widget root;
-        root.loadXmlFile("samples/image_widgets.xml");
+        root.loadXmlFile("layouts/samples/image_widgets.xml");
         ASSERT_TRUE(root.isXmlLoaded());
         auto find = [&root](const char* name) { return root.findChild(name, true); };
         EXPECT_NE(dynamic_cast<BkgImage*>(find("background")), nullptr);
