@@ -303,6 +303,21 @@ TEST_F(Buttons, StatesImagesAndChildren)
     EXPECT_EQ(frame(*root).at(30, 15), kGreen);
 }
 
+TEST_F(Buttons, PressClicksWithoutATouchAndKeepsThePressedState)
+{
+    auto root = screen(kOkButton);
+    auto* ok = dynamic_cast<ZButton*>(root->findChild("ok"));
+    ok->press();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "command go level1"), 1);
+    EXPECT_EQ(ok->getState(), "pressed");
+    EXPECT_TRUE(ok->isPressed());
+    EXPECT_EQ(frame(*root).at(40, 25), kGreen);
+    ok->setState("");
+    EXPECT_EQ(frame(*root).at(40, 25), kRed);
+    ok->onHide();
+    EXPECT_FALSE(ok->isPressed());
+}
+
 TEST_F(Buttons, DisabledStateSurvivesTheEndOfAPress)
 {
     auto root = screen(kOkButton);
