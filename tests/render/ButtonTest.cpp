@@ -14,7 +14,9 @@
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/ZButton.h"
+#include "render/widgets/ToolbarButton.h"
 #include "render/widgets/ZCheckButton.h"
+#include "render/widgets/ZRadioButton.h"
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"
 

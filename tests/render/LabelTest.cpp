@@ -4,6 +4,8 @@
 #include "game/GameServices.h"
 #include "render/gl/ofGraphics.h"
 #include "render/widgets/Label.h"
+#include "render/widgets/PropertyLabel.h"
+#include "render/widgets/ReactionPropertyLabel.h"
 #include "support/FakeDevice.h"
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 #include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlReaders.h"
-#include "game/GameServices.h"
 #include "render/font/FontManager.h"
 #include "render/widgets/Anchor.h"
 #include "render/widgets/WidgetServices.h"
@@ -202,33 +201,4 @@ bool Label::fitToText()
         rect.width = m_textBounds.width;
     setRect(rect);
     return true;
-}
-
-void PropertyLabel::loadFromXml(const std::string& basePath, const TiXmlElement* element)
-{
-    Label::loadFromXml(basePath, element);
-    if (element != nullptr)
-        if (const char* text = element->Attribute("text"))
-            m_binding = text;
-}
-
-void PropertyLabel::onShow()
-{
-    if (!m_binding.empty() && m_binding[0] == '$')
-        setText(isTextKey(), getInheritedProperty(m_binding.substr(1)));
-    Label::onShow();
-}
-
-void ReactionPropertyLabel::loadFromXml(const std::string& basePath, const TiXmlElement* element)
-{
-    Label::loadFromXml(basePath, element);
-    if (element != nullptr)
-        if (const char* property = element->Attribute("property"))
-            m_property = property;
-}
-
-void ReactionPropertyLabel::onShow()
-{
-    setText(false, ofToString(static_cast<int>(GameServices::instance().sumReactionProperty(m_property))));
-    Label::onShow();
 }
