@@ -44,6 +44,7 @@ const Json* jsonParameter(const Event* event)
 
 Application::Application()
 {
+    runTypeRegistrations();
     listen(kSystemAspectChangedEvent);
     listen(kSystemAspectChangingEvent);
     listen(kEventInappBuy);

@@ -1,13 +1,21 @@
 #pragma once
 
+#include "core/app/ApplicationFrame.h"
+#include "core/app/SetupQueue.h"
 #include "core/config/ConfigurationProvider.h"
 #include "core/events/EventListener.h"
 #include "core/events/MessageQueue.h"
+#include "core/localization/CharsetRetriever.h"
+#include "core/localization/Localization.h"
+#include "core/localization/QuoteManager.h"
 #include "core/device/NetworkingDelegate.h"
 #include "core/time/TimerListener.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +26,8 @@ class Config;
 // The process-wide application object: where files live, the configuration store, the
 // launch source and the payloads of push notifications, the events and server answers it
 // handles, and the archive of the documents folder. Application::instance() reaches it.
-class Application : public NetworkingDelegate,
+class Application : public SetupQueue<Application>,
+                    public NetworkingDelegate,
                     public ConfigurationProvider,
                     public TimerListener,
                     public EventListener {
@@ -42,6 +51,11 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // Run by every constructor in this order; the libraries above the core register their
+    // factory types here before the Application is made.
+    using TypeRegistration = void (*)();
+    static void setTypeRegistrations(std::vector<TypeRegistration> registrations);
+
     // The global object (not owned); null before one is set.
     static Application* instance();
     static void setInstance(Application* application);
@@ -50,6 +64,56 @@ public:
     // back to the built-in answers of managers that do not exist.
     void setServices(ApplicationServices* services) { m_services = services; }
     ApplicationServices& services() const;
+    // The drawing and widget side (not owned); null goes back to the built-in answers.
+    void setFrame(ApplicationFrame* frame) { m_frame = frame; }
+    ApplicationFrame& frame() const;
+
+    // ---- start-up
+    // Main thread, GL context current.
+    void firstStageSetup();
+    // Once, on the setup thread.
+    void backgroundSetup();
+    // Sends "event_application_progress_loading" with {"val": x} (seven decimals).
+    void reportLoadingProgress(float x);
+    // No setup-queue callback remains.
+    bool isSetupComplete() const { return isEmpty(); }
+    bool isReady() const { return m_ready.load(std::memory_order_acquire); }
+    // "back" goes back; any other name is a switch to that screen.
+    void changeLayout(const std::string& name, const std::string& transition);
+    void goToMainMenu();
+    Localization* getLocalization() const { return m_localization.get(); }
+    // Appends the language steps to the setup queue (five with the wait screen, else three).
+    void reloadLanguage(bool withWaitScreen);
+    void reloadTexts();
+    void loadQuotes();
+    void reloadFonts();
+    void loadGroupImages();
+    void loadElementImages();
+    void showWaitScreen();
+    void hideWaitScreen();
+
+    // ---- the frame
+    void update(const ZTime& dt);
+    void draw();
+    void touchDown(const ofPoint& point) { touch(TouchPhase::Down, point); }
+    void touchMoved(const ofPoint& point) { touch(TouchPhase::Moved, point); }
+    void touchUp(const ofPoint& point) { touch(TouchPhase::Up, point); }
+    void touchCancelled(const ofPoint& point) { touch(TouchPhase::Cancelled, point); }
+    void multiTouchDown(const ApplicationFrame::TouchMap& t) { touches(TouchPhase::Down, t); }
+    void multiTouchMoved(const ApplicationFrame::TouchMap& t) { touches(TouchPhase::Moved, t); }
+    void multiTouchUp(const ApplicationFrame::TouchMap& t) { touches(TouchPhase::Up, t); }
+    void multiTouchCancelled(const ApplicationFrame::TouchMap& t) { touches(TouchPhase::Cancelled, t); }
+    const ofPoint& getLastTouchPoint() const { return m_lastTouch; }
+    std::int64_t getLastUpdateTime() const { return m_lastUpdateTime; }
+
+    // ---- focus and memory
+    void onLostFocus();
+    void onGotFocus();
+    void onMemoryWarning();
+    void startSession();
+    void returnToMainMenu();
+    // 0 normal, 1 returning, 2 leaving.
+    int getFocusState() const { return m_focusState; }
 
     // ---- folders and paths
     // Every trailing "/" is removed.
@@ -133,7 +197,27 @@ public:
     void convertSaves(bool full);
 
 private:
+    void runTypeRegistrations();
+    void touch(TouchPhase phase, const ofPoint& point);
+    void touches(TouchPhase phase, const ApplicationFrame::TouchMap& map);
+    bool mayTouchScreen() const;
+
     ApplicationServices* m_services = nullptr;
+    ApplicationFrame* m_frame = nullptr;
+    std::unique_ptr<Localization> m_localization;
+    std::unique_ptr<QuoteManager> m_quoteManager;
+    CharsetRetriever m_charset;
+    // Set in the background stage; the main thread reads it after joining, tests any time.
+    std::atomic<std::uint64_t> m_setupBudget{0};
+    std::atomic<bool> m_ready{false};
+    std::atomic<bool> m_launchEventPending{false};
+    std::int64_t m_lastUpdateTime = 0;
+    ofPoint m_lastTouch;
+    ZTime m_configTimer;
+    bool m_sessionStarted = false;
+    std::mutex m_focusLock;
+    int m_focusState = 0;
+    unsigned m_lostFocusType = 0;
     std::unique_ptr<Config> m_config;
     MessageQueue m_messageQueue;
     std::string m_documentsFolder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/device/Device.h"
+#include "core/time/ZTime.h"
 
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ public:
     virtual void setFeaturedFileName(const std::string& path) {}
     virtual void saveFeatured() {}
     virtual void requestFeaturedImages() {}
+
+    // The per-frame updates of the managers once start-up is done: DialogManager,
+    // CommodityManager, StatisticsManager, SchedulerTime, InAppManager, AutoAction.
+    virtual void updateManagers(const ZTime& dt) {}
 
     // Networking::requestReward and Networking::requestConfig.
     virtual void requestReward() {}

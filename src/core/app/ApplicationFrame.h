@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/geom/ofPoint.h"
+#include "core/time/ZTime.h"
+
+#include <map>
+#include <string>
+
+enum class TouchPhase { Down, Moved, Up, Cancelled };
+
+// The drawing and widget side of the Application: the image and font managers, the root
+// widget, the screens and the screen metrics live in libraries above the core, which
+// install their implementation here. Every default is the answer while none exists.
+class ApplicationFrame {
+public:
+    using TouchMap = std::map<int, ofPoint>;
+
+    virtual ~ApplicationFrame() = default;
+
+    // ---- first stage (main thread, GL current)
+    virtual void checkTextureSizes() {}
+    virtual void createImageManager() {}
+    virtual void chooseAspect() {}
+    virtual void chooseImageSet() {}
+    virtual void loadShrinkList() {}
+    virtual void loadFonts() {}
+    virtual void loadLayouts() {}
+
+    // ---- setup-queue steps (main thread)
+    virtual void reloadFonts(const std::string& language, const std::string& charactersInUse) {}
+    virtual void loadGroupImages() {}
+
+    // ---- one frame
+    // ChangeWidgetController::update: the screen transitions.
+    virtual void updateScreens(const ZTime& dt) {}
+    virtual void updateRoot(const ZTime& dt) {}
+    virtual void draw() {}
+
+    // ---- touches: the root widget first, then the current screen
+    virtual void rootTouch(TouchPhase phase, const ofPoint& point) {}
+    virtual void rootTouches(TouchPhase phase, const TouchMap& touches) {}
+    virtual bool rootHasChildren() const { return false; }
+    // A screen switch is pending or running.
+    virtual bool screensBusy() const { return false; }
+    virtual bool hasCurrentScreen() const { return false; }
+    virtual void screenTouch(TouchPhase phase, const ofPoint& point) {}
+    virtual void screenTouches(TouchPhase phase, const TouchMap& touches) {}
+
+    // ---- screens
+    virtual std::string currentScreenName() const { return ""; }
+    virtual void requestScreen(const std::string& name, const std::string& transition) {}
+    virtual void resetScreens() {}
+    virtual void screenLostFocus() {}
+    virtual void screenGotFocus() {}
+
+    // ---- memory
+    // LayoutManager and ImageManager purge, particle templates, pooled message boxes; false
+    // while there is no ImageManager.
+    virtual bool purgeUnused() { return false; }
+    virtual void clearXmlCache() {}
+};

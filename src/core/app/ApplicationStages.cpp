@@ -1,0 +1,307 @@
+#include "core/app/Application.h"
+
+#include "core/app/ApplicationServices.h"
+#include "core/config/Config.h"
+#include "core/config/ConfigKeys.h"
+#include "core/device/Device.h"
+#include "core/events/EventBus.h"
+#include "core/events/EventNames.h"
+#include "core/json/Json.h"
+#include "core/text/OfUtils.h"
+#include "core/time/Clock.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::vector<Application::TypeRegistration>& typeRegistrations()
+{
+    static std::vector<Application::TypeRegistration> registrations;
+    return registrations;
+}
+
+// Whether the name ends with the suffix and is longer than it.
+bool hasLongerSuffix(const std::string& name, const std::string& suffix)
+{
+    return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+void Application::setTypeRegistrations(std::vector<TypeRegistration> registrations)
+{
+    typeRegistrations() = std::move(registrations);
+}
+
+void Application::runTypeRegistrations()
+{
+    for (TypeRegistration registration : typeRegistrations())
+        registration();
+}
+
+ApplicationFrame& Application::frame() const
+{
+    static ApplicationFrame absent;
+    return m_frame != nullptr ? *m_frame : absent;
+}
+
+// ---- start-up
+
+void Application::firstStageSetup()
+{
+    m_lastUpdateTime = Clock::nowSeconds();
+    frame().checkTextureSizes();
+    createConfig();
+    startSession();
+    frame().createImageManager();
+    frame().chooseAspect();
+    frame().chooseImageSet();
+    frame().loadShrinkList();
+    frame().loadFonts();
+    frame().loadLayouts();
+    if (services().hasRemoteNotificationManager() && !m_pendingLaunchPayload.empty()) {
+        std::string payload = std::move(m_pendingLaunchPayload);
+        m_pendingLaunchPayload.clear();
+        queueUrl(payload);
+    }
+    m_launchEventPending.store(true, std::memory_order_release);
+}
+
+void Application::backgroundSetup()
+{
+    reportLoadingProgress(0.0f);
+    reportLoadingProgress(0.1f);
+    if (!m_localization) {
+        m_localization = std::make_unique<Localization>(resourcePath("localization"), "EN");
+        Localization::setInstance(m_localization.get());
+    }
+    reportLoadingProgress(0.2f);
+    reportLoadingProgress(0.3f);
+    convertSaves(false);
+    reportLoadingProgress(0.4f);
+    reportLoadingProgress(0.55f);
+    add(&Application::loadGroupImages);
+    add(&Application::loadElementImages);
+    reportLoadingProgress(0.9f);
+    reloadLanguage(false);
+    reportLoadingProgress(0.95f);
+    m_setupBudget.store(1000 / 60 - 2, std::memory_order_relaxed);
+    m_lastUpdateTime = Clock::nowSeconds();
+    if (m_launchEventPending.load(std::memory_order_acquire))
+        dispatchNamedEvent(kEventApplicationLaunch, this);
+    goToMainMenu();
+    m_ready.store(true, std::memory_order_release);
+    reportLoadingProgress(1.0f);
+    if (m_config && m_config->getBool(cfg::kFillSaves))
+        m_config->setUInt(cfg::kFillSaves, 0);
+}
+
+void Application::reportLoadingProgress(float x)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "{\"val\":%.7f}", static_cast<double>(x));
+    Json json(text);
+    dispatchNamedEvent(kEventApplicationProgressLoading, this, &json);
+}
+
+void Application::changeLayout(const std::string& name, const std::string& transition)
+{
+    frame().requestScreen(name, transition);
+}
+
+void Application::goToMainMenu()
+{
+    if (frame().currentScreenName() != "MainMenu")
+        changeLayout("MainMenu", "");
+}
+
+void Application::reloadLanguage(bool withWaitScreen)
+{
+    if (withWaitScreen)
+        add(&Application::showWaitScreen);
+    add(&Application::reloadTexts);
+    add(&Application::loadQuotes);
+    add(&Application::reloadFonts);
+    if (withWaitScreen)
+        add(&Application::hideWaitScreen);
+}
+
+void Application::reloadTexts()
+{
+    if (!m_localization)
+        return;
+    m_charset.clear();
+    m_charset.addUtf8CharsToSet(" 0123456789~!@#$%^&*()_+|\\/?><'-=.,:;`"
+                                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                "£¥€ бру"
+                                "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+                                "яюэьыъщшчцхфутсрпонмлкйизжёедгвба₽");
+    std::string language = m_config ? m_config->getString(cfg::kOptionsLanguage) : std::string();
+    const std::set<std::string> listed = m_localization->listLanguages();
+    if (listed.count(m_localization->resolveLanguage(language)) == 0) {
+        language = "EN";
+        if (listed.count(m_localization->resolveLanguage(language)) == 0 && !listed.empty())
+            language = *listed.begin();
+    }
+    m_localization->setLanguage(language, m_charset);
+}
+
+void Application::loadQuotes()
+{
+    if (!m_localization)
+        return;
+    if (!m_quoteManager)
+        m_quoteManager = std::make_unique<QuoteManager>();
+    m_quoteManager->clear();
+    const std::string folder = m_localization->currentLanguageFolder();
+    if (folder.empty())
+        return;
+    m_quoteManager->loadQuotes(folder + "/quotes.txt", m_charset, false);
+    m_quoteManager->loadPairMessages(folder + "/messages.txt", m_charset, false);
+    Device* device = Device::instance();
+    if (device == nullptr)
+        return;
+    std::vector<Device::DirectoryEntry> entries;
+    if (!device->listDirectory(folder, entries))
+        return;
+    for (const Device::DirectoryEntry& entry : entries) {
+        const std::string& name = entry.name;
+        if (hasLongerSuffix(name, "_quotes.txt"))
+            m_quoteManager->loadQuotes(folder + "/" + name, m_charset, true);
+        if (hasLongerSuffix(name, "_messages.txt"))
+            m_quoteManager->loadPairMessages(folder + "/" + name, m_charset, true);
+    }
+}
+
+void Application::reloadFonts()
+{
+    const std::string language =
+        m_localization ? m_localization->resolveLanguage(m_localization->currentLanguage()) : std::string("EN");
+    frame().reloadFonts(language, m_charset.toString());
+}
+
+void Application::loadGroupImages()
+{
+    frame().loadGroupImages();
+}
+
+void Application::loadElementImages()
+{
+    // The element pictures come with the play screens; nothing to load before them.
+}
+
+void Application::showWaitScreen() {}
+void Application::hideWaitScreen() {}
+
+// ---- the frame
+
+void Application::update(const ZTime& dt)
+{
+    m_lastUpdateTime = Clock::nowSeconds();
+    frame().updateScreens(dt);
+    frame().updateRoot(dt);
+    if (run(m_setupBudget.load(std::memory_order_relaxed)) || !isReady())
+        return;
+    services().updateManagers(dt);
+    m_configTimer += dt;
+    if (m_config && m_configTimer.toSeconds() >= static_cast<double>(m_config->getULong(cfg::kConfigUpdateTime))) {
+        services().requestConfig();
+        m_configTimer = ZTime();
+    }
+    if (m_config)
+        m_config->update(dt);
+    m_launchEventPending.store(false, std::memory_order_release);
+}
+
+void Application::draw()
+{
+    frame().draw();
+}
+
+bool Application::mayTouchScreen() const
+{
+    return !frame().rootHasChildren() && !frame().screensBusy() && frame().hasCurrentScreen();
+}
+
+void Application::touch(TouchPhase phase, const ofPoint& point)
+{
+    m_lastTouch = point;
+    frame().rootTouch(phase, point);
+    if (mayTouchScreen())
+        frame().screenTouch(phase, point);
+}
+
+void Application::touches(TouchPhase phase, const ApplicationFrame::TouchMap& map)
+{
+    frame().rootTouches(phase, map);
+    if (mayTouchScreen())
+        frame().screenTouches(phase, map);
+}
+
+// ---- focus and memory
+
+void Application::startSession()
+{
+    if (!m_config || m_sessionStarted)
+        return;
+    m_config->setULong(cfg::kSocialNetSessionNumber, m_config->getULong(cfg::kSocialNetSessionNumber) + 1);
+    m_config->setULong(cfg::kSocialNetSessionBegin, static_cast<unsigned long>(m_lastUpdateTime));
+    (void)m_config->save();
+    m_sessionStarted = true;
+}
+
+void Application::onLostFocus()
+{
+    std::lock_guard lock(m_focusLock);
+    if (m_focusState != 0)
+        return;
+    if (frame().hasCurrentScreen()) {
+        frame().screenLostFocus();
+        frame().updateScreens(ZTime());
+    }
+    m_focusState = 2;
+    frame().purgeUnused();
+    frame().clearXmlCache();
+    if (m_config) {
+        m_config->setULong(cfg::kSocialNetSessionEnd, static_cast<unsigned long>(m_lastUpdateTime));
+        (void)m_config->save();
+        m_sessionStarted = false;
+    }
+    dispatchNamedEvent(kEventApplicationClose, this);
+    m_focusState = 0;
+}
+
+void Application::onGotFocus()
+{
+    std::lock_guard lock(m_focusLock);
+    if (m_focusState != 0)
+        return;
+    m_focusState = 1;
+    startSession();
+    if (m_config) {
+        const std::int64_t away = Clock::nowSeconds() - static_cast<std::int64_t>(m_config->getULong(cfg::kSocialNetSessionEnd));
+        if (away > static_cast<std::int64_t>(m_config->getULong(cfg::kInitgameParamsResetToMainMenuTimeout)))
+            returnToMainMenu();
+        m_lostFocusType = static_cast<unsigned>(m_config->getULong(cfg::kLostFocusType));
+    }
+    if (frame().hasCurrentScreen())
+        frame().screenGotFocus();
+    if (!m_launchEventPending.load(std::memory_order_acquire))
+        dispatchNamedEvent(kEventApplicationReturn, this);
+    m_focusState = 0;
+}
+
+void Application::onMemoryWarning()
+{
+    frame().purgeUnused();
+}
+
+void Application::returnToMainMenu()
+{
+    frame().resetScreens();
+    goToMainMenu();
+    frame().purgeUnused();
+    if (!run(m_setupBudget.load(std::memory_order_relaxed)) && isReady())
+        frame().updateScreens(ZTime());
+}
