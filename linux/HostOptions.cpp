@@ -31,7 +31,9 @@ std::string xdgFolder(const char* variable, const char* fallbackBelowHome)
 std::string hostUsage()
 {
     return "usage: vimble_yorn [--headless] [--frames N] [--screenshot FILE.png]\n"
-           "                   [--resources DIR] [--documents DIR] [--cache DIR] [--size WxH]\n";
+           "                   [--resources DIR] [--documents DIR] [--cache DIR] [--size WxH]\n"
+           "                   [--seed N] [--input FILE] [--screenshot-at N:FILE.png]...\n"
+           "                   [--log verbose|notice|warning|error]\n";
 }
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string& error)
@@ -78,6 +80,41 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
                 error = "--size takes WIDTHxHEIGHT, not '" + text + "'";
                 return std::nullopt;
             }
+        } else if (arg == "--seed") {
+            if (!value(text))
+                return std::nullopt;
+            int seed = 0;
+            if (!parseInt(text, seed) || seed < 0) {
+                error = "--seed takes a whole number, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.seed = static_cast<unsigned>(seed);
+        } else if (arg == "--log") {
+            if (!value(text))
+                return std::nullopt;
+            const char* names[] = {"verbose", "notice", "warning", "error"};
+            options.logLevel = -1;
+            for (int level = 0; level < 4; ++level)
+                if (text == names[level])
+                    options.logLevel = level;
+            if (options.logLevel < 0) {
+                error = "--log takes verbose, notice, warning or error, not '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--input") {
+            if (!value(options.inputPath))
+                return std::nullopt;
+        } else if (arg == "--screenshot-at") {
+            if (!value(text))
+                return std::nullopt;
+            const auto colon = text.find(':');
+            int frame = 0;
+            if (colon == std::string::npos || !parseInt(text.substr(0, colon), frame) || frame < 0
+                || colon + 1 >= text.size()) {
+                error = "--screenshot-at takes FRAME:FILE.png, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.screenshotsAt.emplace_back(frame, text.substr(colon + 1));
         } else {
             error = "unknown option '" + arg + "'";
             return std::nullopt;

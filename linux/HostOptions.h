@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -16,6 +17,14 @@ struct HostOptions {
     std::string cacheDir;
     int width = 1024;
     int height = 768;
+    // Seeds the random source; without it the seed comes from the time.
+    std::optional<unsigned> seed;
+    // Touches and keys replayed by frame number.
+    std::string inputPath;
+    // OF_WARNING by default; --log notice or --log verbose shows more.
+    int logLevel = 2;
+    // Frames written along the way: (frame number, PNG path).
+    std::vector<std::pair<int, std::string>> screenshotsAt;
 };
 
 // Parses argv; an unknown or malformed flag gives nullopt and a message in `error`.

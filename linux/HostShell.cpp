@@ -1,39 +1,148 @@
 #include "linux/HostShell.h"
 
 #include "core/text/OfUtils.h"
+#include "core/time/Clock.h"
+#include "core/time/Random.h"
 #include "linux/HostWindow.h"
+#include "render/gl/ofGraphics.h"
 
 #include <GLES/gl.h>
 #include <SDL.h>
 
 #include <atomic>
+#include <cmath>
+#include <ctime>
+#include <memory>
 
 namespace host {
 
 namespace {
 
-// The colour of an empty frame: a deep night blue.
-constexpr GLfloat kClear[4] = {0.08f, 0.10f, 0.22f, 1.0f};
-
 std::atomic<bool> g_loopRunning{false};
 std::atomic<bool> g_exitRequested{false};
 std::atomic<int> g_exitCode{0};
 
-// False once the user closed the window (or the process was asked to quit).
-bool pumpEvents(Uint32 windowId)
+// Turns SDL's events into the frame's inputs; false once the user closed the window (or the
+// process was asked to quit).
+bool pumpEvents(HostWindow& window, const FrameHooks& hooks)
 {
+    const Uint32 windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window.nativeWindow()));
+    auto send = [&hooks](const InputEvent& input) {
+        if (hooks.input)
+            hooks.input(input);
+    };
+    auto signal = [&send](InputEvent::Kind kind) {
+        InputEvent input;
+        input.kind = kind;
+        send(input);
+    };
     bool running = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT)
+        InputEvent input;
+        switch (event.type) {
+        case SDL_QUIT:
             running = false;
-        // SDL sends no quit while another window (the loader's hidden one) is open.
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE
-            && event.window.windowID == windowId)
-            running = false;
+            break;
+        case SDL_WINDOWEVENT:
+            // SDL sends no quit while another window (the loader's hidden one) is open.
+            if (event.window.windowID != windowId)
+                break;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                running = false;
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                signal(InputEvent::Kind::FocusLost);
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                signal(InputEvent::Kind::FocusGained);
+            break;
+        case SDL_APP_LOWMEMORY:
+            signal(InputEvent::Kind::MemoryWarning);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touch screens also send mouse events; the finger events below carry those.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                break;
+            input.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::TouchDown : InputEvent::Kind::TouchUp;
+            input.x = static_cast<float>(event.button.x);
+            input.y = static_cast<float>(event.button.y);
+            send(input);
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || (event.motion.state & SDL_BUTTON_LMASK) == 0)
+                break;
+            input.kind = InputEvent::Kind::TouchMove;
+            input.x = static_cast<float>(event.motion.x);
+            input.y = static_cast<float>(event.motion.y);
+            send(input);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            input.kind = event.type == SDL_FINGERDOWN     ? InputEvent::Kind::TouchDown
+                         : event.type == SDL_FINGERMOTION ? InputEvent::Kind::TouchMove
+                                                          : InputEvent::Kind::TouchUp;
+            // Finger ids of SDL are kept apart from the mouse (finger 0) and replayed fingers.
+            input.finger = (static_cast<std::int64_t>(1) << 40) + static_cast<std::int64_t>(event.tfinger.fingerId);
+            input.x = event.tfinger.x * static_cast<float>(window.width());
+            input.y = event.tfinger.y * static_cast<float>(window.height());
+            send(input);
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat != 0)
+                break;
+            input.kind = InputEvent::Kind::Key;
+            input.key = SDL_GetKeyName(event.key.keysym.sym);
+            send(input);
+            break;
+        default:
+            break;
+        }
     }
     return running;
 }
+
+// One unit a pixel, origin top-left, y downward, in the plane z = 0: the perspective of a
+// 60 degree field of view seen from the distance at which the window just fills it.
+void setupScreen(int width, int height)
+{
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float dist = (h / 2) / 0.57735026f;
+    const float nearPlane = dist / 10;
+    const float farPlane = dist * 10;
+    const float top = nearPlane * 0.57735026f;
+    const float right = top * (w / h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustumf(-right, right, -top, top, nearPlane, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(-w / 2, -h / 2, -dist);
+    glScalef(1, -1, 1);
+    glTranslatef(0, -h, 0);
+}
+
+// Headless frames advance the clock by exactly 1/60 s, so a run draws the same frames again.
+class FrameClock {
+public:
+    explicit FrameClock(bool stepped) : m_stepped(stepped), m_start(Clock::nowMillis())
+    {
+        if (m_stepped)
+            Clock::setSource([this] { return m_start + static_cast<std::int64_t>(std::llround(m_frame * 1000.0 / 60.0)); });
+    }
+    ~FrameClock()
+    {
+        if (m_stepped)
+            Clock::useSystemClock();
+    }
+    void nextFrame() { ++m_frame; }
+
+private:
+    bool m_stepped;
+    std::int64_t m_start;
+    std::atomic<std::int64_t> m_frame{0};
+};
 
 struct LoopMark {
     LoopMark()
@@ -63,6 +172,10 @@ int runHostShell(const HostOptions& options, const FrameHooks& hooks)
               options.screenshotPath.c_str());
         return 1;
     }
+    std::vector<ScriptedInput> script;
+    if (!options.inputPath.empty() && !loadInputScript(options.inputPath, script))
+        return 1;
+    Random::seed(options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
     WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -70,27 +183,47 @@ int runHostShell(const HostOptions& options, const FrameHooks& hooks)
     auto window = HostWindow::create(windowOptions);
     if (!window)
         return 1;
+    FrameClock clock(options.headless);
     LoopMark mark;
     if (hooks.setup)
         hooks.setup(*window);
-    const Uint32 windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window->nativeWindow()));
 
-    Uint64 last = SDL_GetTicks64();
+    std::int64_t last = Clock::nowMillis();
     bool running = true;
     bool shotWritten = false;
+    bool shotsFailed = false;
+    std::size_t nextInput = 0;
     for (int frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
-        running = pumpEvents(windowId);
-        Uint64 now = SDL_GetTicks64();
+        running = pumpEvents(*window, hooks);
+        for (; nextInput < script.size() && script[nextInput].frame <= frame; ++nextInput)
+            if (hooks.input)
+                hooks.input(script[nextInput].event);
+        const std::int64_t now = Clock::nowMillis();
         if (hooks.update)
             hooks.update(static_cast<double>(now - last));
         last = now;
 
         glViewport(0, 0, window->width(), window->height());
-        glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (ofbClearBg()) {
+            const float* bg = ofGetBackground();
+            glClearColor(bg[0], bg[1], bg[2], bg[3]);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        setupScreen(window->width(), window->height());
         if (hooks.draw)
             hooks.draw();
 
+        for (const auto& [at, path] : options.screenshotsAt) {
+            if (at != frame)
+                continue;
+            glFinish();
+            if (window->writeScreenshot(path)) {
+                ofLog(OF_NOTICE, "wrote %s", path.c_str());
+            } else {
+                ofLog(OF_ERROR, "--screenshot-at %d: the frame could not be written to %s", at, path.c_str());
+                shotsFailed = true;
+            }
+        }
         if (g_exitRequested)
             running = false;
         // The frame after which the loop ends, whichever way it ends, is the one written.
@@ -106,12 +239,22 @@ int runHostShell(const HostOptions& options, const FrameHooks& hooks)
             ofLog(OF_NOTICE, "wrote %s", options.screenshotPath.c_str());
         }
         window->swapBuffers();
+        clock.nextFrame();
     }
     if (wantShot && !shotWritten) {
         ofLog(OF_ERROR, "--screenshot %s: no frame was drawn, so nothing was written", options.screenshotPath.c_str());
         return 1;
     }
-    return g_exitRequested ? g_exitCode.load() : 0;
+    for (const auto& [at, path] : options.screenshotsAt) {
+        if (at >= options.frames && options.frames >= 0) {
+            ofLog(OF_ERROR, "--screenshot-at %d: the run ended before that frame, nothing written to %s", at,
+                  path.c_str());
+            shotsFailed = true;
+        }
+    }
+    if (g_exitRequested)
+        return g_exitCode.load();
+    return shotsFailed ? 1 : 0;
 }
 
 } // namespace host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linux/HostOptions.h"
+#include "linux/InputScript.h"
 
 #include <functional>
 
@@ -13,6 +14,9 @@ struct FrameHooks {
     std::function<void(HostWindow&)> setup;
     std::function<void(double elapsedMs)> update;
     std::function<void()> draw;
+    // Touches, keys, focus and memory warnings, from SDL or from the replayed file, before
+    // the frame's update.
+    std::function<void(const InputEvent&)> input;
 };
 
 // Opens the window, runs the frame loop until it closes, the frame count is reached or an exit

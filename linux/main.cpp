@@ -1,10 +1,15 @@
+#include "core/text/OfUtils.h"
 #include "linux/HostDevice.h"
+#include "linux/HostExternalConfig.h"
 #include "linux/HostOptions.h"
 #include "linux/HostShell.h"
 #include "linux/HostWindow.h"
+#include "linux/TouchManager.h"
+#include "linux/VOApp.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,7 @@ int main(int argc, char** argv)
         return 2;
     }
     host::applyDefaultFolders(*options, VY_BUILTIN_RESOURCES);
+    ofSetLogLevel(options->logLevel);
 
     auto& device = host::HostDevice::install({options->resourcesDir, options->documentsDir, options->cacheDir});
     // Inside the frame loop the exit waits for the frame to end, so an asked-for screenshot is written.
@@ -25,9 +31,41 @@ int main(int argc, char** argv)
         if (!host::requestShellExit(code))
             std::exit(code);
     });
+    host::HostExternalConfig externalConfig(device.documentsFolder());
+
+    host::VOApp::Settings settings;
+    settings.documentsFolder = device.documentsFolder();
+    settings.cacheFolder = device.cacheFolder();
+    settings.resourceFolder = options->resourcesDir;
+    settings.waitForSetup = options->headless;
+    settings.externalConfig = &externalConfig;
+    host::VOApp app(device, settings);
+    host::TouchManager touches(app);
 
     host::FrameHooks hooks;
-    hooks.setup = [&device](host::HostWindow& window) { device.setScreenSize(window.width(), window.height()); };
-    hooks.update = [&device](double) { device.processEvents(); };
+    hooks.setup = [&](host::HostWindow& window) {
+        device.setScreenSize(window.width(), window.height());
+        app.setup(window.width(), window.height());
+        // The sound factory and the audio settings come here, after the first stage and
+        // before the background stage's sounds are needed (VOApp::setup steps 15 and 16).
+    };
+    hooks.update = [&](double) {
+        device.processEvents();
+        app.update();
+    };
+    hooks.draw = [&] { app.draw(); };
+    hooks.input = [&](const host::InputEvent& input) {
+        const std::vector<host::TouchManager::PlatformTouch> one{{input.finger, input.x, input.y}};
+        switch (input.kind) {
+        case host::InputEvent::Kind::TouchDown: touches.touchesBegan(one); break;
+        case host::InputEvent::Kind::TouchMove: touches.touchesMoved(one); break;
+        case host::InputEvent::Kind::TouchUp: touches.touchesEnded(one); break;
+        case host::InputEvent::Kind::TouchCancel: touches.touchesCancelled(one); break;
+        case host::InputEvent::Kind::FocusLost: app.lostFocus(); break;
+        case host::InputEvent::Kind::FocusGained: app.gotFocus(); break;
+        case host::InputEvent::Kind::MemoryWarning: app.gotMemoryWarning(); break;
+        case host::InputEvent::Kind::Key: app.keyPressed(input.key); break;
+        }
+    };
     return host::runHostShell(*options, hooks);
 }

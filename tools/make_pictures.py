@@ -294,6 +294,31 @@ def menu_background(s):
     return w, h, data
 
 
+def launch_image():
+    """The launch splash: a dawn-coloured sky with the logo, stretched to the window."""
+    w, h = 512, 384
+    top, bottom = hex_colour(0x0B1638), hex_colour(0x6A3C8C)
+    logo_canvas = logo(1.0)
+    lw, lh = logo_canvas.width, logo_canvas.height
+    lx, ly = (w - lw) // 2, (h - lh) // 2 - 40
+    logo_bytes = logo_canvas.to_bytes()
+    data = bytearray()
+    for y in range(h):
+        r, g, b, a = mix(top, bottom, y / (h - 1))
+        row = bytearray(bytes((int(r * 255), int(g * 255), int(b * 255), 255)) * w)
+        if ly <= y < ly + lh:
+            for x in range(lw):
+                i = ((y - ly) * lw + x) * 4
+                alpha = logo_bytes[i + 3] / 255
+                if alpha == 0:
+                    continue
+                o = (lx + x) * 4
+                for c in range(3):
+                    row[o + c] = int(logo_bytes[i + c] * alpha + row[o + c] * (1 - alpha))
+        data += row
+    return w, h, data
+
+
 def frame_nine(s):
     """A panel for nine-patch drawing: corners, edges and centre each a third of the picture."""
     size = int(96 * s)
@@ -517,6 +542,8 @@ def main():
     write(os.path.join(root, "resolution", FULL, "backgrounds", "menu_2.png"), png_bytes(w, h, data))
     write(os.path.join(root, "resolution", HALF, "backgrounds", "menu.png"), png_bytes(w, h, data))
     write(os.path.join(root, "resolution", FULL, "fallback.xml"), FALLBACK_XML.encode())
+    w, h, data = launch_image()
+    write(os.path.join(root, "splash", "launch.png"), png_bytes(w, h, data))
 
 
 if __name__ == "__main__":

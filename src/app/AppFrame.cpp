@@ -173,6 +173,13 @@ void AppFrame::loadGroupImages()
         m_groupImages->load(m_application.imageSetPath("groups/groups.xml"));
 }
 
+std::optional<std::string> AppFrame::imageDirectory(int priority) const
+{
+    if (!m_imageManager || priority < 0 || priority >= m_imageManager->directoryCount())
+        return std::nullopt;
+    return m_imageManager->getDirectory(priority).path;
+}
+
 void AppFrame::updateScreens(const ZTime& dt)
 {
     if (m_currentScreen != nullptr)

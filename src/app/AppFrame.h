@@ -33,6 +33,8 @@ public:
     void reloadFonts(const std::string& language, const std::string& charactersInUse) override;
     void loadGroupImages() override;
 
+    std::optional<std::string> imageDirectory(int priority) const override;
+
     void updateScreens(const ZTime& dt) override;
     void updateRoot(const ZTime& dt) override;
     void draw() override;

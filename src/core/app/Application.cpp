@@ -106,7 +106,8 @@ std::string Application::cachePath(const std::string& name) const
 
 std::string Application::imageSetPath(const std::string& name, int priority) const
 {
-    std::optional<std::string> directory = services().imageDirectory(priority);
+    std::optional<std::string> directory =
+        m_frame != nullptr ? m_frame->imageDirectory(priority) : services().imageDirectory(priority);
     if (!directory)
         return {};
     return resourcePath(joinPath(cfg::kFolderResolution, joinPath(*directory, name)));

@@ -110,6 +110,8 @@ public:
     void onLostFocus();
     void onGotFocus();
     void onMemoryWarning();
+    // True when the back action was taken or swallowed.
+    bool onBack();
     void startSession();
     void returnToMainMenu();
     // 0 normal, 1 returning, 2 leaving.

@@ -4,6 +4,7 @@
 #include "core/time/ZTime.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 enum class TouchPhase { Down, Moved, Up, Cancelled };
@@ -30,6 +31,10 @@ public:
     virtual void reloadFonts(const std::string& language, const std::string& charactersInUse) {}
     virtual void loadGroupImages() {}
 
+    // The folder name (below "resolution") of the image directory of that priority; none
+    // while there is no ImageManager.
+    virtual std::optional<std::string> imageDirectory(int priority) const { return std::nullopt; }
+
     // ---- one frame
     // ChangeWidgetController::update: the screen transitions.
     virtual void updateScreens(const ZTime& dt) {}
@@ -52,6 +57,8 @@ public:
     virtual void resetScreens() {}
     virtual void screenLostFocus() {}
     virtual void screenGotFocus() {}
+    // The current screen's back handling (its dialogs first); false without a screen.
+    virtual bool screenBack() { return false; }
 
     // ---- memory
     // LayoutManager and ImageManager purge, particle templates, pooled message boxes; false

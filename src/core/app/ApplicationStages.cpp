@@ -297,6 +297,17 @@ void Application::onMemoryWarning()
     frame().purgeUnused();
 }
 
+bool Application::onBack()
+{
+    if (frame().screensBusy())
+        return true;
+    if (!frame().hasCurrentScreen())
+        return false;
+    if (frame().currentScreenName() == "Planet" && (!m_config || !m_config->getBool("showed_intro")))
+        return false;
+    return frame().screenBack();
+}
+
 void Application::returnToMainMenu()
 {
     frame().resetScreens();

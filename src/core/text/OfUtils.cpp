@@ -28,7 +28,7 @@ std::string& dataRoot()
 std::atomic<bool> g_dataPathEnabled{true};
 std::atomic<std::int64_t> g_startMillis{Clock::nowMillis()};
 
-constexpr int kLogThreshold = OF_WARNING;
+std::atomic<int> g_logThreshold{OF_WARNING};
 
 const char* levelName(int level)
 {
@@ -210,9 +210,14 @@ std::string escapeForLog(std::string_view text)
     return out;
 }
 
+void ofSetLogLevel(int level)
+{
+    g_logThreshold.store(level, std::memory_order_relaxed);
+}
+
 void ofLog(int level, const char* format, ...)
 {
-    if (level < kLogThreshold)
+    if (level < g_logThreshold.load(std::memory_order_relaxed))
         return;
     va_list args;
     va_start(args, format);
@@ -223,7 +228,7 @@ void ofLog(int level, const char* format, ...)
 
 void ofLog(int level, const std::string& message)
 {
-    if (level < kLogThreshold)
+    if (level < g_logThreshold.load(std::memory_order_relaxed))
         return;
     logStamped(level, message);
 }
@@ -232,7 +237,7 @@ namespace {
 
 void logPlainV(int level, const char* format, va_list args)
 {
-    if (level < kLogThreshold)
+    if (level < g_logThreshold.load(std::memory_order_relaxed))
         return;
     logPlain(level, vformatStandard(format, args));
 }

@@ -40,7 +40,9 @@ void ofDisableDataPath();
 
 // Log ----------------------------------------------------------------------
 
-// One time-stamped line on standard output, flushed; levels below OF_WARNING are dropped.
+// Lines below this level are dropped; OF_WARNING unless set.
+void ofSetLogLevel(int level);
+// One time-stamped line on standard output, flushed; levels below the log level are dropped.
 void ofLog(int level, const char* format, ...) VY_PRINTF_FORMAT(2, 3);
 void ofLog(int level, const std::string& message);
 // The module form: the level prefix ("OF_ERROR: ") and the message, no time stamp.

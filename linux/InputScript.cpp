@@ -1,0 +1,85 @@
+#include "linux/InputScript.h"
+
+#include "core/text/OfUtils.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace host {
+
+std::vector<ScriptedInput> parseInputScript(const std::string& text, const std::string& fileName)
+{
+    std::vector<ScriptedInput> out;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const auto hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        std::string frameText;
+        if (!(words >> frameText))
+            continue;
+        ScriptedInput input;
+        std::string verb;
+        bool ok = false;
+        try {
+            std::size_t used = 0;
+            input.frame = std::stoi(frameText, &used);
+            ok = used == frameText.size() && input.frame >= 0 && static_cast<bool>(words >> verb);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (ok) {
+            InputEvent& e = input.event;
+            if (verb == "down" || verb == "move" || verb == "up" || verb == "cancel") {
+                e.kind = verb == "down"   ? InputEvent::Kind::TouchDown
+                         : verb == "move" ? InputEvent::Kind::TouchMove
+                         : verb == "up"   ? InputEvent::Kind::TouchUp
+                                          : InputEvent::Kind::TouchCancel;
+                ok = static_cast<bool>(words >> e.x >> e.y);
+                long long finger = 0;
+                if (ok && (words >> finger))
+                    e.finger = finger;
+                ok = ok && e.finger >= 0;
+            } else if (verb == "key") {
+                e.kind = InputEvent::Kind::Key;
+                ok = static_cast<bool>(words >> e.key);
+            } else if (verb == "focus-lost") {
+                e.kind = InputEvent::Kind::FocusLost;
+            } else if (verb == "focus-gained") {
+                e.kind = InputEvent::Kind::FocusGained;
+            } else if (verb == "memory-warning") {
+                e.kind = InputEvent::Kind::MemoryWarning;
+            } else {
+                ok = false;
+            }
+        }
+        if (!ok) {
+            ofLog(OF_ERROR, "%s:%d: cannot read '%s'; the line is skipped", fileName.c_str(), number, line.c_str());
+            continue;
+        }
+        out.push_back(input);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; });
+    return out;
+}
+
+bool loadInputScript(const std::string& path, std::vector<ScriptedInput>& out)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        ofLog(OF_ERROR, "--input %s: the file cannot be read", path.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    out = parseInputScript(text.str(), path);
+    return true;
+}
+
+} // namespace host

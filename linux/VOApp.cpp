@@ -1,0 +1,318 @@
+#include "linux/VOApp.h"
+
+#include "app/AppDeviceServices.h"
+#include "app/AppFrame.h"
+#include "app/ScreenMetrics.h"
+#include "core/app/Application.h"
+#include "core/config/Config.h"
+#include "core/events/EventBus.h"
+#include "core/events/EventListener.h"
+#include "core/events/EventNames.h"
+#include "core/json/Json.h"
+#include "core/text/OfUtils.h"
+#include "core/time/Clock.h"
+#include "linux/HostDevice.h"
+#include "render/gl/ofGraphics.h"
+
+#include <sched.h>
+
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+// Writes the loading progress to the log, so a run can be checked from the outside.
+class ProgressLogger : public EventListener {
+public:
+    ProgressLogger() { listen(kEventApplicationProgressLoading); }
+    ~ProgressLogger() override { unlistenAll(); }
+    bool processEvent(Event* event) override
+    {
+        const Json* json = event->paramAs<const Json>();
+        if (json == nullptr)
+            json = event->paramAs<Json>();
+        if (json != nullptr)
+            ofLog(OF_NOTICE, "loading progress %s", json->get("val").toString().c_str());
+        return false;
+    }
+};
+
+ProgressLogger& progressLogger()
+{
+    static ProgressLogger logger;
+    return logger;
+}
+
+} // namespace
+
+// ---- VOAppThread
+
+VOAppThread::~VOAppThread()
+{
+    join();
+}
+
+void VOAppThread::start()
+{
+    m_complete.store(false, std::memory_order_release);
+    m_thread = std::thread([this] {
+        if (m_application != nullptr)
+            m_application->backgroundSetup();
+        m_complete.store(true, std::memory_order_release);
+    });
+}
+
+void VOAppThread::join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+// ---- VOApp
+
+VOApp::VOApp(HostDevice& device, Settings settings) : m_device(device), m_settings(std::move(settings)) {}
+
+VOApp::~VOApp()
+{
+    if (m_setupThread)
+        m_setupThread->join();
+    if (m_device.services() == m_deviceServices.get())
+        m_device.setServices(nullptr);
+    m_frame.reset();
+    if (Application::instance() == m_application.get())
+        Application::setInstance(nullptr);
+}
+
+void VOApp::setup(int screenWidth, int screenHeight)
+{
+    m_screenWidth = screenWidth;
+    m_screenHeight = screenHeight;
+    (void)progressLogger();
+    m_splash = std::make_unique<SplashView>();
+
+    if (!m_application) {
+        Application::setTypeRegistrations({registerApplicationTypes});
+        m_application = std::make_unique<Application>();
+        Application::setInstance(m_application.get());
+    }
+    m_deviceServices = std::make_unique<AppDeviceServices>(*m_application);
+    m_device.setServices(m_deviceServices.get());
+    m_application->setDocumentsFolder(m_settings.documentsFolder + "/");
+    m_application->setCacheFolder(m_settings.cacheFolder);
+    m_application->setResourceFolder(m_settings.resourceFolder);
+    ScreenMetrics::instance().setScreenSize(static_cast<std::uint64_t>(screenWidth),
+                                            static_cast<std::uint64_t>(screenHeight));
+    ofEnableAlphaBlending();
+    m_frame = std::make_unique<AppFrame>(*m_application);
+    m_application->firstStageSetup();
+    if (m_settings.externalConfig != nullptr && m_application->getConfig() != nullptr)
+        m_application->getConfig()->setExternalProvider(m_settings.externalConfig);
+    m_lastFrameTime = Clock::nowMillis();
+    m_splashStart = m_lastFrameTime;
+    m_setupThread = std::make_unique<VOAppThread>();
+    m_setupThread->setApp(m_application.get());
+    m_setupThread->start();
+}
+
+void VOApp::update()
+{
+    {
+        std::lock_guard lock(m_notificationLock);
+        if (!m_pendingNotifications.empty()) {
+            m_application->handleUrl(m_pendingNotifications.front());
+            m_pendingNotifications.pop_front();
+        }
+    }
+    if (m_setupThread) {
+        if (m_settings.waitForSetup)
+            m_setupThread->join();
+        if (!m_setupThread->isComplete())
+            return;
+        m_setupThread->join();
+        m_setupThread.reset();
+        ofLog(OF_NOTICE, "background stage complete");
+    }
+    const std::int64_t now = Clock::nowMillis();
+    m_application->update(ZTime::fromMilliseconds(static_cast<double>(now - m_lastFrameTime)));
+    m_lastFrameTime = now;
+    if (!m_application->isSetupComplete())
+        return;
+    if (!m_setupQueueWasEmpty) {
+        m_setupQueueWasEmpty = true;
+        ofLog(OF_NOTICE, "setup queue drained");
+    }
+    if (m_splash) {
+        const float alpha = m_splash->alpha() - 0.1f;
+        if (alpha > 0) {
+            m_splash->setAlpha(alpha);
+        } else {
+            m_splash.reset();
+            ofLog(OF_NOTICE, "splash faded");
+        }
+    }
+}
+
+void VOApp::draw()
+{
+    if (m_application)
+        m_application->draw();
+    if (m_splash)
+        drawSplash();
+}
+
+void VOApp::drawSplash()
+{
+    if (!m_splash->loaded())
+        m_splash->load(m_application->resourcePath("splash/launch.png"),
+                       m_application->imageSetPath("loading_bar.png"), m_application->imageSetPath("loading_star.png"));
+    const double time = static_cast<double>(Clock::nowMillis() - m_splashStart) / 1000.0;
+    m_splash->draw(static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight), time);
+}
+
+// ---- focus, memory, notifications
+
+void VOApp::lostFocus()
+{
+    if (m_application)
+        m_application->onLostFocus();
+}
+
+void VOApp::gotFocus()
+{
+    if (m_application)
+        m_application->onGotFocus();
+    m_device.cancelLocalNotifications();
+}
+
+void VOApp::gotMemoryWarning()
+{
+    for (int i = 0; i < 5; ++i)
+        sched_yield();
+    if (m_application)
+        m_application->onMemoryWarning();
+}
+
+void VOApp::keyPressed(const std::string& key)
+{
+    ofLog(OF_VERBOSE, "key %s", key.c_str());
+    if ((key == "Escape" || key == "AC Back") && m_application && !m_splash)
+        ofLog(OF_NOTICE, "back: %s", m_application->onBack() ? "taken" : "not taken");
+}
+
+void VOApp::pushTokenReceived(const std::string& token)
+{
+    if (m_application && m_application->getConfig())
+        m_application->getConfig()->setString("social_net_PushToken", token);
+    std::string on = "on";
+    dispatchNamedEvent(kEventRemoteNotificationTokenChanged, this, &on);
+}
+
+void VOApp::launchedWithNotification(const std::string& payload)
+{
+    if (m_application)
+        m_application->queueUrl(payload);
+}
+
+void VOApp::notificationReceived(const std::string& payload)
+{
+    std::lock_guard lock(m_notificationLock);
+    m_pendingNotifications.push_back(payload);
+}
+
+// ---- touches
+
+void VOApp::logTouch(int kind, const ofPoint& point) const
+{
+    std::string screen = "(null)";
+    if (m_application && m_frame && m_frame->hasCurrentScreen())
+        screen = m_frame->currentScreenName();
+    ofLog(OF_VERBOSE, "%f: touch %d at %f, %f (%s)", static_cast<double>(Clock::nowMillis()) / 1000.0, kind,
+          static_cast<double>(point.x), static_cast<double>(point.y), screen.c_str());
+}
+
+void VOApp::touchDown(const TouchRecord& touch)
+{
+    if (m_splash || !m_application)
+        return;
+    const ofPoint p = ScreenMetrics::instance().screenToVirtual(ofPoint(touch.x, touch.y, 0));
+    logTouch(1, p);
+    m_application->touchDown(p);
+}
+
+void VOApp::touchMoved(const TouchRecord& touch)
+{
+    if (m_splash || !m_application)
+        return;
+    m_application->touchMoved(ScreenMetrics::instance().screenToVirtual(ofPoint(touch.x, touch.y, 0)));
+}
+
+void VOApp::touchUp(const TouchRecord& touch)
+{
+    if (m_splash || !m_application)
+        return;
+    const ofPoint p = ScreenMetrics::instance().screenToVirtual(ofPoint(touch.x, touch.y, 0));
+    logTouch(2, p);
+    m_application->touchUp(p);
+}
+
+void VOApp::touchCancelled(const TouchRecord& touch)
+{
+    if (m_splash || !m_application)
+        return;
+    m_application->touchCancelled(ScreenMetrics::instance().screenToVirtual(ofPoint(touch.x, touch.y, 0)));
+}
+
+namespace {
+
+ApplicationFrame::TouchMap convert(const TouchRecordMap& touches)
+{
+    ApplicationFrame::TouchMap out;
+    for (const auto& [id, touch] : touches)
+        out[id] = ScreenMetrics::instance().screenToVirtual(ofPoint(touch.x, touch.y, 0));
+    return out;
+}
+
+} // namespace
+
+void VOApp::touchesDown(const TouchRecordMap& touches)
+{
+    if (touches.empty() || !m_application)
+        return;
+    const auto map = convert(touches);
+    for (const auto& [id, p] : map)
+        logTouch(0, p);
+    m_application->multiTouchDown(map);
+}
+
+void VOApp::touchesMoved(const TouchRecordMap& touches)
+{
+    if (touches.empty() || !m_application)
+        return;
+    const auto map = convert(touches);
+    for (const auto& [id, p] : map)
+        logTouch(1, p);
+    m_application->multiTouchMoved(map);
+}
+
+void VOApp::touchesUp(const TouchRecordMap& touches)
+{
+    if (touches.empty() || !m_application)
+        return;
+    const auto map = convert(touches);
+    for (const auto& [id, p] : map)
+        logTouch(2, p);
+    m_application->multiTouchUp(map);
+}
+
+void VOApp::touchesCancelled(const TouchRecordMap& touches)
+{
+    if (touches.empty() || !m_application)
+        return;
+    const auto map = convert(touches);
+    for (const auto& [id, p] : map)
+        logTouch(3, p);
+    m_application->multiTouchCancelled(map);
+}
+
+} // namespace host
