@@ -55,6 +55,8 @@ Application::Application()
 Application::~Application()
 {
     unlistenAll();
+    if (Localization::instance() == m_localization.get())
+        Localization::setInstance(nullptr);
     if (g_instance == this)
         g_instance = nullptr;
 }
