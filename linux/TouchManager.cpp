@@ -1,6 +1,7 @@
 #include "linux/TouchManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace host {
 
@@ -46,6 +47,12 @@ void TouchManager::remember(const std::vector<PlatformTouch>& touches)
         m_positions[touch.key] = touch;
 }
 
+void TouchManager::forgetUnbound()
+{
+    for (auto it = m_positions.begin(); it != m_positions.end();)
+        it = m_map.count(it->first) != 0 ? std::next(it) : m_positions.erase(it);
+}
+
 void TouchManager::clearAll()
 {
     m_map.clear();
@@ -62,7 +69,9 @@ void TouchManager::begin(const std::vector<std::int64_t>& keys)
         (void)bindTouch(key, map, slots, order);
     const std::size_t before = m_map.size();
     const std::size_t after = map.size();
-    if (before == 0 && after == 1) {
+    if (after == before) {
+        // Nothing new was bound (a 21st finger): no report.
+    } else if (before == 0 && after == 1) {
         m_listener.touchDown(toSingle(map.begin()->first, map.begin()->second));
     } else if (after >= 2) {
         if (before == 1)
@@ -81,6 +90,7 @@ void TouchManager::touchesBegan(const std::vector<PlatformTouch>& touches)
     for (const PlatformTouch& touch : touches)
         keys.push_back(touch.key);
     begin(keys);
+    forgetUnbound();
 }
 
 void TouchManager::touchesMoved(const std::vector<PlatformTouch>& touches)
@@ -100,6 +110,7 @@ void TouchManager::touchesEnded(const std::vector<PlatformTouch>& touches)
     if (m_map.size() == 1) {
         m_listener.touchUp(toSingle(m_map.begin()->first, m_map.begin()->second));
         clearAll();
+        forgetUnbound();
         return;
     }
     m_listener.touchesUp(toMulti(m_map));
@@ -109,12 +120,14 @@ void TouchManager::touchesEnded(const std::vector<PlatformTouch>& touches)
     }
     if (m_map.empty()) {
         clearAll();
+        forgetUnbound();
         return;
     }
     // The remaining fingers start a new gesture, renumbered from 0 in binding order.
     const std::vector<std::int64_t> remaining = m_bindOrder;
     clearAll();
     begin(remaining);
+    forgetUnbound();
 }
 
 void TouchManager::touchesCancelled(const std::vector<PlatformTouch>& touches)
@@ -125,6 +138,7 @@ void TouchManager::touchesCancelled(const std::vector<PlatformTouch>& touches)
     else if (m_map.size() >= 2)
         m_listener.touchesCancelled(toMulti(m_map));
     clearAll();
+    forgetUnbound();
 }
 
 } // namespace host

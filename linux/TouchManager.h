@@ -61,6 +61,8 @@ private:
     TouchRecordMap toMulti(const Map& map) const;
     void remember(const std::vector<PlatformTouch>& touches);
     void clearAll();
+    // Drops the positions of touches that are no longer bound.
+    void forgetUnbound();
     // The touches-began steps from the current state.
     void begin(const std::vector<std::int64_t>& keys);
 

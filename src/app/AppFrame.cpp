@@ -106,7 +106,9 @@ void AppFrame::chooseImageSet()
     m_imageManager->setDirectory({*name, 1.0f}, 0);
     std::string text;
     Device* device = Device::instance();
-    if (device != nullptr && device->readResourceFile(m_application.imageSetPath("fallback.xml"), text)) {
+    const std::string fallback = m_application.imageSetPath("fallback.xml");
+    // A set without fallbacks is normal: no file, nothing said.
+    if (device != nullptr && device->resourceFileExists(fallback) && device->readResourceFile(fallback, text)) {
         TiXmlDocument document;
         document.Parse(text.c_str());
         const TiXmlElement* root = document.Error() ? nullptr : document.RootElement();
@@ -135,11 +137,13 @@ void AppFrame::loadShrinkList()
     if (device == nullptr || !m_imageManager)
         return;
     std::string devices;
-    if (!device->readResourceFile(m_application.imageSetPath("shrink_images_devices.txt"), devices))
+    const std::string devicesPath = m_application.imageSetPath("shrink_images_devices.txt");
+    if (!device->resourceFileExists(devicesPath) || !device->readResourceFile(devicesPath, devices))
         return;
     const std::string file = imageset::findShrinkList(devices, device->getDeviceDesc());
     std::string list;
-    if (file.empty() || !device->readResourceFile(m_application.imageSetPath(file), list))
+    const std::string listPath = m_application.imageSetPath(file);
+    if (file.empty() || !device->resourceFileExists(listPath) || !device->readResourceFile(listPath, list))
         return;
     for (const auto& [image, factor] : imageset::parseShrinkList(list))
         m_imageManager->setImageShrink(image, factor);

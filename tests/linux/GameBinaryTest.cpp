@@ -5,7 +5,37 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the game headless on the bundled content in fresh folders; extra flags appended.
+GameRun runGame(const testsupport::TempDir& dir, const std::string& flags)
+{
+    const std::string output = (dir.path() / "output.txt").string();
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY
+                                + "' --headless --documents '" + dir.str() + "/docs' --cache '" + dir.str()
+                                + "/cache' " + flags + " >'" + output + "' 2>&1";
+    GameRun run;
+    const int status = std::system(command.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.output = testsupport::readFileBytes(output);
+    return run;
+}
+
+int channel(std::uint32_t rgba, int c)
+{
+    return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);
+}
+
+} // namespace
 
 // Runs the real game binary headless and checks the frame it wrote.
 TEST(GameBinary, HeadlessRunWritesScreenshotOfTheFrame)
@@ -24,8 +54,9 @@ TEST(GameBinary, HeadlessRunWritesScreenshotOfTheFrame)
     ASSERT_TRUE(host::readPng(shot, pixels));
     EXPECT_EQ(pixels.width, 320);
     EXPECT_EQ(pixels.height, 240);
-    // The cleared frame: night blue (0.08, 0.10, 0.22) everywhere.
-    const int expected[4] = {20, 26, 56, 255};
+    // The splash has faded; the frame is cleared with the drawing state's background,
+    // transparent black, and nothing is drawn over it yet.
+    const int expected[4] = {0, 0, 0, 0};
     for (auto [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {160, 120}, {319, 239}}) {
         const std::uint32_t rgba = pixels.at(x, y);
         for (int c = 0; c < 4; ++c)
@@ -71,4 +102,77 @@ TEST(GameBinary, BadFlagExitsWithUsage)
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// The whole start-up on our content: progress in order, the queue drained, the splash faded,
+// the first screen requested, exit 0; the splash and its bar on early frames only.
+TEST(GameBinary, StartUpRunsEveryStageAndFadesTheSplash)
+{
+    testsupport::TempDir dir;
+    const std::string early = (dir.path() / "early.png").string();
+    const std::string bar = (dir.path() / "bar.png").string();
+    const std::string late = (dir.path() / "late.png").string();
+    const GameRun run = runGame(dir, "--frames 30 --log notice --seed 1 --screenshot-at 0:" + early + " --screenshot-at 4:"
+                                     + bar + " --screenshot-at 29:" + late);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    std::size_t at = 0;
+    for (const char* step : {"loading progress 0.0000000", "loading progress 0.1000000", "loading progress 0.2000000",
+                             "loading progress 0.3000000", "loading progress 0.4000000", "loading progress 0.5500000",
+                             "loading progress 0.9000000", "loading progress 0.9500000", "screen requested: MainMenu",
+                             "loading progress 1.0000000", "background stage complete", "setup queue drained",
+                             "splash faded"}) {
+        const std::size_t found = run.output.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << run.output;
+        at = found;
+    }
+    EXPECT_EQ(run.output.find("OF_FATAL_ERROR"), std::string::npos) << run.output;
+
+    host::Pixels first;
+    host::Pixels withBar;
+    host::Pixels last;
+    ASSERT_TRUE(host::readPng(early, first));
+    ASSERT_TRUE(host::readPng(bar, withBar));
+    ASSERT_TRUE(host::readPng(late, last));
+    // The launch picture's night sky at the top: blue over red, far from the cleared black.
+    const std::uint32_t sky = first.at(512, 10);
+    EXPECT_GT(channel(sky, 2), 40);
+    EXPECT_GT(channel(sky, 2), channel(sky, 0) + 20);
+    // The bar, revealed from the left, is cyan-blue where the sky beside it is violet.
+    const std::uint32_t barPixel = withBar.at(330, 641);
+    const std::uint32_t besideBar = withBar.at(700, 641);
+    EXPECT_GT(channel(barPixel, 1), channel(besideBar, 1) + 30) << std::hex << barPixel << " " << besideBar;
+    EXPECT_GT(channel(barPixel, 2), channel(besideBar, 2) + 30) << std::hex << barPixel << " " << besideBar;
+    // Later neither is left.
+    for (auto [x, y] : {std::pair{512, 10}, {330, 641}, {700, 641}})
+        EXPECT_EQ(last.at(x, y) >> 8, 0u) << x << "," << y;
+}
+
+// Replayed touches go the way of SDL's: ignored while the splash shows, then converted to
+// virtual coordinates and handed on; two runs of the same file draw the same frames.
+TEST(GameBinary, ReplayedInputIsRoutedAndRepeatable)
+{
+    testsupport::TempDir dir;
+    const std::string input = (dir.path() / "input.txt").string();
+    std::ofstream(input) << "2 down 100 100\n2 up 100 100\n"
+                            "20 down 512 384\n21 move 600 400\n22 up 600 400\n"
+                            "23 focus-lost\n24 focus-gained\n25 memory-warning\n26 key Escape\n";
+    std::vector<std::string> shots[2];
+    for (int round = 0; round < 2; ++round) {
+        testsupport::TempDir runDir;
+        const std::string a = (runDir.path() / "a.png").string();
+        const std::string b = (runDir.path() / "b.png").string();
+        const GameRun run = runGame(runDir, "--frames 30 --size 640x480 --log verbose --seed 7 --input '" + input
+                                            + "' --screenshot-at 3:" + a + " --screenshot-at 27:" + b);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        // Down and up after the splash are logged in virtual coordinates of the 1024x768 layout.
+        EXPECT_NE(run.output.find("touch 1 at 819.200012, 614.400024"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("touch 2 at 960.000000, 640.000000"), std::string::npos) << run.output;
+        // The touch at frame 2 fell on the splash and went nowhere.
+        EXPECT_EQ(run.output.find("touch 1 at 160.000000"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("back: not taken"), std::string::npos) << run.output;
+        shots[round] = {testsupport::readFileBytes(a), testsupport::readFileBytes(b)};
+        ASSERT_FALSE(shots[round][0].empty());
+    }
+    EXPECT_EQ(shots[0], shots[1]);
 }
