@@ -7,14 +7,38 @@
 #include "linux/TouchManager.h"
 #include "linux/VOApp.h"
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace {
+
+// Peak resident memory of the process in kB (VmHWM); -1 when unknown.
+long peakResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // Start-up figures in real time, also when the game's clock steps frame by frame.
+    const auto started = std::chrono::steady_clock::now();
+    auto sinceStart = [started] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    };
+    bool firstFrameDrawn = false;
+    bool firstScreenReady = false;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = host::parseHostOptions(args, error);
@@ -53,7 +77,18 @@ int main(int argc, char** argv)
         device.processEvents();
         app.update();
     };
-    hooks.draw = [&] { app.draw(); };
+    hooks.draw = [&] {
+        app.draw();
+        if (!firstFrameDrawn) {
+            firstFrameDrawn = true;
+            ofLog(OF_NOTICE, "first frame drawn after %.1f ms", sinceStart());
+        }
+        // Single touches reach the game once the splash is gone.
+        if (!firstScreenReady && !app.splashVisible() && !app.setupRunning()) {
+            firstScreenReady = true;
+            ofLog(OF_NOTICE, "first screen ready for input after %.1f ms", sinceStart());
+        }
+    };
     hooks.input = [&](const host::InputEvent& input) {
         const std::vector<host::TouchManager::PlatformTouch> one{{input.finger, input.x, input.y}};
         switch (input.kind) {
@@ -67,5 +102,7 @@ int main(int argc, char** argv)
         case host::InputEvent::Kind::Key: app.keyPressed(input.key); break;
         }
     };
-    return host::runHostShell(*options, hooks);
+    const int code = host::runHostShell(*options, hooks);
+    ofLog(OF_NOTICE, "peak resident memory %ld kB", peakResidentKb());
+    return code;
 }
