@@ -75,6 +75,12 @@ TEST(WidgetTree, RemoveFromParentKeepsAnOwnedWidgetAlive)
     EXPECT_TRUE(child->isOwnedByParent()) << "the flag is restored after the call";
     EXPECT_TRUE(log.empty());
     delete child;
+
+    Widget* marked = root.addOwnedChild(std::make_unique<Probe>("marked", &log));
+    marked->markForRemoval();
+    marked->removeFromParent();
+    EXPECT_EQ(log.back(), "marked:destroyed") << "a widget marked for removal is still destroyed";
+    EXPECT_TRUE(root.getChildren().empty());
 }
 
 TEST(WidgetTree, DestroyingAParentDestroysOwnedChildrenAndDetachesLinkedOnes)
@@ -127,6 +133,29 @@ TEST(WidgetTree, AChildMayRemoveASiblingDuringItsUpdate)
     EXPECT_EQ(log, (std::vector<std::string>{"first:update", "second:deactivate", "second:hide",
                                              "second:destroyed"}));
     EXPECT_EQ(names(root), (std::vector<std::string>{"first"}));
+}
+
+TEST(WidgetTree, AChildMayRemoveASiblingWhileTheTreeIsHidden)
+{
+    struct Remover : Widget {
+        void onHide() override
+        {
+            Widget* parent = getParent();
+            if (Widget* sibling = parent ? parent->findChild("victim") : nullptr)
+                parent->removeChild(sibling);
+            Widget::onHide();
+        }
+    };
+    std::vector<std::string> log;
+    Widget root;
+    root.addOwnedChild(std::make_unique<Remover>());
+    root.addOwnedChild(std::make_unique<Probe>("victim", &log));
+    root.onShow();
+    log.clear();
+    root.onHide();
+    EXPECT_EQ(log, (std::vector<std::string>{"victim:deactivate", "victim:hide", "victim:unload", "victim:destroyed"}))
+        << "the removed sibling is not hidden a second time";
+    EXPECT_EQ(root.getChildren().size(), 1u);
 }
 
 TEST(WidgetTree, SetRectWithTheSameSizeDoesNotDirtyOrTellTheParent)
