@@ -312,4 +312,45 @@ TEST(WidgetTree, KeysReachEveryChildVisibleOrNot)
     EXPECT_EQ(hidden->pressed, std::vector<int>{13});
 }
 
+TEST(WidgetTree, ButtonDelegateReachesDirectChildrenOrTheWholeSubtree)
+{
+    struct DelegateTaker : Widget {
+        void acceptButtonDelegate(ZButtonDelegate* delegate) override { taken = delegate; }
+        ZButtonDelegate* taken = nullptr;
+    };
+    auto* delegate = reinterpret_cast<ZButtonDelegate*>(0x1234);
+    Widget root;
+    auto* direct = static_cast<DelegateTaker*>(root.addOwnedChild(std::make_unique<DelegateTaker>()));
+    Widget* panel = addBox(root, "panel", {});
+    auto* nested = static_cast<DelegateTaker*>(panel->addOwnedChild(std::make_unique<DelegateTaker>()));
+
+    root.setButtonDelegate(delegate, false);
+    EXPECT_EQ(direct->taken, delegate);
+    EXPECT_EQ(nested->taken, nullptr);
+    root.setButtonDelegate(delegate, true);
+    EXPECT_EQ(nested->taken, delegate);
+}
+
+TEST(WidgetTree, FitToChildrenUpwardsStopsWhereNothingChanged)
+{
+    Widget root;
+    root.setRect({0, 0, 500, 500});
+    Widget* middle = addBox(root, "middle", {0, 0, 0, 0});
+    Widget* inner = addBox(*middle, "inner", {0, 0, 0, 0});
+    addBox(*inner, "leaf", {10, 10, 30, 40});
+    inner->fitToChildrenUpwards();
+    EXPECT_EQ(inner->getRect(), ofRectangle(0, 0, 40, 50));
+    EXPECT_EQ(middle->getRect(), ofRectangle(0, 0, 40, 50));
+    EXPECT_EQ(root.getRect(), ofRectangle(0, 0, 40, 50)) << "the root changed too: each fit changed a size";
+}
+
+TEST(WidgetTree, TravelsAsAnEventParameterOfItsOwnKind)
+{
+    Widget widget("sender");
+    Event event("event_layout_did_change", nullptr, &widget);
+    EXPECT_EQ(event.paramKind, EventParamKind::Widget);
+    EXPECT_EQ(event.paramAs<Widget>(), &widget);
+    EXPECT_EQ(event.paramAs<std::string>(), nullptr);
+}
+
 } // namespace
