@@ -85,7 +85,7 @@ void Widget::removeChild(Widget* child)
     if (child->m_ownedByParent || child->m_markedForRemoval) {
         child->onDeactivate();
         child->onHide();
-        // While the children are being updated the caller's loop may still hold it.
+        // While the children are being walked (updated, shown, hidden) the walk may still hold it.
         if (m_iterating > 0)
             m_graveyard.push_back(child);
         else
