@@ -12,6 +12,7 @@
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
 #include "linux/HostDevice.h"
+#include "linux/HostWaitScreen.h"
 #include "render/gl/ofGraphics.h"
 
 #include <sched.h>
@@ -79,6 +80,8 @@ VOApp::~VOApp()
         m_setupThread->join();
     if (m_device.services() == m_deviceServices.get())
         m_device.setServices(nullptr);
+    if (waitScreen() != nullptr)
+        WaitScreen::set(nullptr);
     m_frame.reset();
     if (Application::instance() == m_application.get())
         Application::setInstance(nullptr);
@@ -108,6 +111,9 @@ void VOApp::setup(int screenWidth, int screenHeight)
     m_application->firstStageSetup();
     if (m_settings.externalConfig != nullptr && m_application->getConfig() != nullptr)
         m_application->getConfig()->setExternalProvider(m_settings.externalConfig);
+    auto waitScreen = std::make_unique<HostWaitScreen>(m_application->imageSetPath("interface/waiting.png"));
+    m_waitScreen = waitScreen.get();
+    WaitScreen::set(std::move(waitScreen));
     m_lastFrameTime = Clock::nowMillis();
     m_splashStart = m_lastFrameTime;
     m_setupThread = std::make_unique<VOAppThread>();
@@ -153,10 +159,17 @@ void VOApp::update()
     }
 }
 
+HostWaitScreen* VOApp::waitScreen() const
+{
+    return WaitScreen::get() == m_waitScreen ? m_waitScreen : nullptr;
+}
+
 void VOApp::draw()
 {
     if (m_application)
         m_application->draw();
+    if (HostWaitScreen* wait = waitScreen())
+        wait->draw(static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight));
     if (m_splash)
         drawSplash();
 }
@@ -231,9 +244,20 @@ void VOApp::logTouch(int kind, const ofPoint& point) const
           static_cast<double>(point.x), static_cast<double>(point.y), screen.c_str());
 }
 
+bool VOApp::coveredByWaitScreen() const
+{
+    const HostWaitScreen* wait = waitScreen();
+    return wait != nullptr && wait->covering();
+}
+
+bool VOApp::touchesBlocked() const
+{
+    return m_splash || !m_application || coveredByWaitScreen();
+}
+
 void VOApp::touchDown(const TouchRecord& touch)
 {
-    if (m_splash || !m_application)
+    if (touchesBlocked())
         return;
     const ofPoint p = ScreenMetrics::instance().screenToVirtual(ofPoint(touch.x, touch.y, 0));
     logTouch(1, p);
@@ -242,14 +266,14 @@ void VOApp::touchDown(const TouchRecord& touch)
 
 void VOApp::touchMoved(const TouchRecord& touch)
 {
-    if (m_splash || !m_application)
+    if (touchesBlocked())
         return;
     m_application->touchMoved(ScreenMetrics::instance().screenToVirtual(ofPoint(touch.x, touch.y, 0)));
 }
 
 void VOApp::touchUp(const TouchRecord& touch)
 {
-    if (m_splash || !m_application)
+    if (touchesBlocked())
         return;
     const ofPoint p = ScreenMetrics::instance().screenToVirtual(ofPoint(touch.x, touch.y, 0));
     logTouch(2, p);
@@ -258,7 +282,7 @@ void VOApp::touchUp(const TouchRecord& touch)
 
 void VOApp::touchCancelled(const TouchRecord& touch)
 {
-    if (m_splash || !m_application)
+    if (touchesBlocked())
         return;
     m_application->touchCancelled(ScreenMetrics::instance().screenToVirtual(ofPoint(touch.x, touch.y, 0)));
 }
@@ -277,7 +301,7 @@ ApplicationFrame::TouchMap convert(const TouchRecordMap& touches)
 
 void VOApp::touchesDown(const TouchRecordMap& touches)
 {
-    if (touches.empty() || !m_application)
+    if (touches.empty() || !m_application || coveredByWaitScreen())
         return;
     const auto map = convert(touches);
     for (const auto& [id, p] : map)
@@ -287,7 +311,7 @@ void VOApp::touchesDown(const TouchRecordMap& touches)
 
 void VOApp::touchesMoved(const TouchRecordMap& touches)
 {
-    if (touches.empty() || !m_application)
+    if (touches.empty() || !m_application || coveredByWaitScreen())
         return;
     const auto map = convert(touches);
     for (const auto& [id, p] : map)
@@ -297,7 +321,7 @@ void VOApp::touchesMoved(const TouchRecordMap& touches)
 
 void VOApp::touchesUp(const TouchRecordMap& touches)
 {
-    if (touches.empty() || !m_application)
+    if (touches.empty() || !m_application || coveredByWaitScreen())
         return;
     const auto map = convert(touches);
     for (const auto& [id, p] : map)
@@ -307,7 +331,7 @@ void VOApp::touchesUp(const TouchRecordMap& touches)
 
 void VOApp::touchesCancelled(const TouchRecordMap& touches)
 {
-    if (touches.empty() || !m_application)
+    if (touches.empty() || !m_application || coveredByWaitScreen())
         return;
     const auto map = convert(touches);
     for (const auto& [id, p] : map)

@@ -20,6 +20,7 @@ class ExternalConfig;
 namespace host {
 
 class HostDevice;
+class HostWaitScreen;
 
 // Runs the Application's background stage on its own thread. Completion is published with
 // release/acquire and the thread is joined before the frame loop touches the Application.
@@ -84,9 +85,14 @@ public:
     AppFrame* frame() const { return m_frame.get(); }
     bool splashVisible() const { return m_splash != nullptr; }
     bool setupRunning() const { return m_setupThread != nullptr; }
+    // The installed platform wait screen; null when another one replaced it.
+    HostWaitScreen* waitScreen() const;
 
 private:
     void logTouch(int kind, const ofPoint& point) const;
+    // The wait screen's cover blocks every touch; the splash blocks single touches.
+    bool coveredByWaitScreen() const;
+    bool touchesBlocked() const;
     void drawSplash();
 
     HostDevice& m_device;
@@ -95,6 +101,7 @@ private:
     std::unique_ptr<AppFrame> m_frame;
     std::unique_ptr<AppDeviceServices> m_deviceServices;
     std::unique_ptr<SplashView> m_splash;
+    HostWaitScreen* m_waitScreen = nullptr; // owned by the global slot
     std::int64_t m_splashStart = 0;
     std::int64_t m_lastFrameTime = 0;
     std::deque<std::string> m_pendingNotifications;

@@ -1,6 +1,7 @@
 #include "core/app/Application.h"
 
 #include "core/app/ApplicationServices.h"
+#include "core/app/WaitScreen.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "core/device/Device.h"
@@ -191,8 +192,15 @@ void Application::loadElementImages()
     // The element pictures come with the play screens; nothing to load before them.
 }
 
-void Application::showWaitScreen() {}
-void Application::hideWaitScreen() {}
+void Application::showWaitScreen()
+{
+    WaitScreen::show();
+}
+
+void Application::hideWaitScreen()
+{
+    WaitScreen::hide();
+}
 
 // ---- the frame
 
