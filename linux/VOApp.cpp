@@ -138,6 +138,10 @@ void VOApp::update()
         m_setupThread->join();
         m_setupThread.reset();
         ofLog(OF_NOTICE, "background stage complete");
+        const std::vector<Signal> deferred = std::move(m_deferredSignals);
+        m_deferredSignals.clear();
+        for (Signal signal : deferred)
+            deliver(signal);
     }
     const std::int64_t now = Clock::nowMillis();
     m_application->update(ZTime::fromMilliseconds(static_cast<double>(now - m_lastFrameTime)));
@@ -185,25 +189,44 @@ void VOApp::drawSplash()
 
 // ---- focus, memory, notifications
 
+void VOApp::deliver(Signal signal)
+{
+    if (m_setupThread) {
+        m_deferredSignals.push_back(signal);
+        return;
+    }
+    switch (signal) {
+    case Signal::LostFocus:
+        if (m_application)
+            m_application->onLostFocus();
+        break;
+    case Signal::GotFocus:
+        if (m_application)
+            m_application->onGotFocus();
+        m_device.cancelLocalNotifications();
+        break;
+    case Signal::MemoryWarning:
+        for (int i = 0; i < 5; ++i)
+            sched_yield();
+        if (m_application)
+            m_application->onMemoryWarning();
+        break;
+    }
+}
+
 void VOApp::lostFocus()
 {
-    if (m_application)
-        m_application->onLostFocus();
+    deliver(Signal::LostFocus);
 }
 
 void VOApp::gotFocus()
 {
-    if (m_application)
-        m_application->onGotFocus();
-    m_device.cancelLocalNotifications();
+    deliver(Signal::GotFocus);
 }
 
 void VOApp::gotMemoryWarning()
 {
-    for (int i = 0; i < 5; ++i)
-        sched_yield();
-    if (m_application)
-        m_application->onMemoryWarning();
+    deliver(Signal::MemoryWarning);
 }
 
 void VOApp::keyPressed(const std::string& key)

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class AppDeviceServices;
 class AppFrame;
@@ -110,6 +111,11 @@ private:
     int m_screenWidth = 0;
     int m_screenHeight = 0;
     bool m_setupQueueWasEmpty = false;
+    // Focus changes and memory warnings that came while the background stage ran; they touch
+    // what that stage builds, so they wait for it and then run in order.
+    enum class Signal { LostFocus, GotFocus, MemoryWarning };
+    std::vector<Signal> m_deferredSignals;
+    void deliver(Signal signal);
 };
 
 } // namespace host

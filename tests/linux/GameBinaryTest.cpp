@@ -176,3 +176,23 @@ TEST(GameBinary, ReplayedInputIsRoutedAndRepeatable)
     }
     EXPECT_EQ(shots[0], shots[1]);
 }
+
+// A window on a private Xvfb display: a mouse drag arrives as a touch down and up in virtual
+// coordinates (320x240 is a fit scale of 0.3125), Escape is the back action, and SIGTERM
+// ends the run cleanly with exit 0.
+TEST(GameBinary, WindowedRunRoutesMouseAsTouchesAndClosesCleanly)
+{
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (tools/packages.txt lists them)";
+    testsupport::TempDir dir;
+    const std::string output = (dir.path() / "run.txt").string();
+    const std::string command = std::string("bash '") + VY_WINDOWED_RUN + "' '" + VY_GAME_BINARY + "' '" + dir.str()
+                                + "' >'" + output + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string said = testsupport::readFileBytes(output);
+    EXPECT_NE(said.find("splash faded"), std::string::npos) << said;
+    EXPECT_NE(said.find("touch 1 at 512.000000, 384.000000"), std::string::npos) << said;
+    EXPECT_NE(said.find("touch 2 at 640.000000, 480.000000"), std::string::npos) << said;
+    EXPECT_NE(said.find("back: not taken"), std::string::npos) << said;
+    EXPECT_NE(said.find("exit 0"), std::string::npos) << said;
+}

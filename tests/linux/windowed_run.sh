@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs the game in a window on a private Xvfb display, clicks into it with xdotool once the
+# splash is gone, presses Escape, then asks it to quit (SIGTERM, as a desktop would) and
+# prints the game's log followed by "exit N".
+set -u
+game="$1"; work="$2"
+display=":$(( 90 + RANDOM % 400 ))"
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_VIDEO_X11_FORCE_EGL=1
+"$game" --size 320x240 --log verbose --documents "$work/docs" --cache "$work/cache" >"$work/game.log" 2>&1 &
+game_pid=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name "Vimble Yorn" 2>/dev/null | head -1)
+  [ -n "$window" ] && grep -q "splash faded" "$work/game.log" && break
+  sleep 0.1
+done
+if [ -n "$window" ]; then
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool mousemove --window "$window" 160 120 mousedown 1 mousemove --window "$window" 200 150 mouseup 1
+  sleep 0.3
+  xdotool key --window "$window" Escape
+  sleep 0.3
+fi
+kill -TERM "$game_pid" 2>/dev/null
+wait "$game_pid"
+code=$?
+cat "$work/game.log"
+echo "exit $code"
