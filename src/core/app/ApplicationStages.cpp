@@ -52,6 +52,8 @@ ApplicationFrame& Application::frame() const
 void Application::firstStageSetup()
 {
     m_lastUpdateTime = Clock::nowSeconds();
+    // Paths built from here on reach the loaders unchanged.
+    ofDisableDataPath();
     frame().checkTextureSizes();
     createConfig();
     startSession();
