@@ -154,7 +154,8 @@ TEST(GameBinary, ReplayedInputIsRoutedAndRepeatable)
 {
     testsupport::TempDir dir;
     const std::string input = (dir.path() / "input.txt").string();
-    std::ofstream(input) << "2 down 100 100\n2 up 100 100\n"
+    std::ofstream(input) << "1 down 10 10 1\n1 down 20 20 2\n1 up 10 10 1\n1 up 20 20 2\n"
+                            "2 down 100 100\n2 up 100 100\n"
                             "20 down 512 384\n21 move 600 400\n22 up 600 400\n"
                             "23 focus-lost\n24 focus-gained\n25 memory-warning\n26 key Escape\n";
     std::vector<std::string> shots[2];
@@ -168,7 +169,10 @@ TEST(GameBinary, ReplayedInputIsRoutedAndRepeatable)
         // Down and up after the splash are logged in virtual coordinates of the 1024x768 layout.
         EXPECT_NE(run.output.find("touch 1 at 819.200012, 614.400024"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("touch 2 at 960.000000, 640.000000"), std::string::npos) << run.output;
-        // The touch at frame 2 fell on the splash and went nowhere.
+        // Two fingers on the splash are still handed on, as a set (kind 0, down).
+        EXPECT_NE(run.output.find("touch 0 at 16.000000, 16.000000"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("touch 0 at 32.000000, 32.000000"), std::string::npos) << run.output;
+        // The single touch at frame 2 fell on the splash and went nowhere.
         EXPECT_EQ(run.output.find("touch 1 at 160.000000"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("back: not taken"), std::string::npos) << run.output;
         shots[round] = {testsupport::readFileBytes(a), testsupport::readFileBytes(b)};
