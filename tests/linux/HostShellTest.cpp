@@ -116,3 +116,45 @@ TEST(HostShell, ScreenshotThatIsNotWrittenFailsTheRun)
 }
 
 } // namespace
+
+// The frame's projection: one unit a pixel, origin top-left, y downward; the clear uses the
+// drawing state's background; screenshots along the way are the frames asked for.
+TEST(HostShell, PixelProjectionBackgroundAndScreenshotsAlongTheWay)
+{
+    testsupport::TempDir dir;
+    host::HostOptions options;
+    options.headless = true;
+    options.width = 40;
+    options.height = 30;
+    options.frames = 3;
+    const std::string first = (dir.path() / "f0.png").string();
+    const std::string third = (dir.path() / "f2.png").string();
+    options.screenshotsAt = {{0, first}, {2, third}};
+    int drawn = 0;
+    host::FrameHooks hooks;
+    hooks.draw = [&drawn] {
+        // A 4x4 red square at the top-left corner and a green one ending at (W, H).
+        glDisable(GL_TEXTURE_2D);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        auto square = [](float x, float y, float r, float g) {
+            const GLfloat v[] = {x, y, x + 4, y, x, y + 4, x + 4, y + 4};
+            glColor4f(r, g, 0, 1);
+            glVertexPointer(2, GL_FLOAT, 0, v);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        };
+        square(0, 0, 1, 0);
+        square(36, 26, 0, 1);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        ++drawn;
+    };
+    ASSERT_EQ(host::runHostShell(options, hooks), 0);
+    EXPECT_EQ(drawn, 3);
+    for (const std::string& path : {first, third}) {
+        host::Pixels pixels;
+        ASSERT_TRUE(host::readPng(path, pixels)) << path;
+        EXPECT_EQ(pixels.at(1, 1) >> 8, 0xFF0000u) << path;
+        EXPECT_EQ(pixels.at(38, 28) >> 8, 0x00FF00u) << path;
+        // Cleared with the drawing state's background, transparent black.
+        EXPECT_EQ(pixels.at(20, 15), 0x00000000u) << path;
+    }
+}
