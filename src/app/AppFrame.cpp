@@ -5,6 +5,8 @@
 #include "core/app/Application.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
+#include "game/ConditionTypes.h"
+#include "game/GameFlow.h"
 #include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
 #include "render/gl/ofGraphics.h"
@@ -29,6 +31,7 @@ void registerApplicationTypes()
     registerWidgetTypes();
     registerImageWidgetTypes();
     registerTextAndButtonTypes();
+    registerConditionTypes();
 }
 
 AppFrame::AppFrame(Application& application, bool startImageLoader)
@@ -161,6 +164,13 @@ void AppFrame::loadLayouts()
 {
     // The screens' layout manager reads "layouts.xml"; until it exists the screens are
     // only requested by name.
+}
+
+void AppFrame::loadGameFlow()
+{
+    if (!m_gameFlow)
+        m_gameFlow = std::make_unique<GameFlow>();
+    m_gameFlow->load();
 }
 
 void AppFrame::reloadFonts(const std::string& language, const std::string& charactersInUse)

@@ -10,6 +10,7 @@
 
 class Application;
 class FontManager;
+class GameFlow;
 class GroupImagesManager;
 class ImageManager;
 
@@ -30,6 +31,7 @@ public:
     void loadShrinkList() override;
     void loadFonts() override;
     void loadLayouts() override;
+    void loadGameFlow() override;
     void reloadFonts(const std::string& language, const std::string& charactersInUse) override;
     void loadGroupImages() override;
 
@@ -61,6 +63,7 @@ public:
     Widget& rootWidget() { return m_root; }
     FontManager* getFontManager() const { return m_fontManager.get(); }
     GroupImagesManager* getGroupImagesManager() const { return m_groupImages.get(); }
+    GameFlow* getGameFlow() const { return m_gameFlow.get(); }
     // The screen requests in order (the screens' own manager replaces this).
     const std::vector<std::string>& requestedScreens() const { return m_requests; }
     // Until the screens have their own manager: the screen that takes touches and draws.
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<ImageManager> m_imageManager;
     std::unique_ptr<FontManager> m_fontManager;
     std::unique_ptr<GroupImagesManager> m_groupImages;
+    std::unique_ptr<GameFlow> m_gameFlow;
     Widget m_root{"root"};
     Widget* m_currentScreen = nullptr;
     std::string m_currentName;
@@ -82,5 +86,6 @@ private:
     std::vector<std::string> m_requests;
 };
 
-// The widget, picture, text and button types, in the order of their registration.
+// The widget, picture, text and button types, then the game's condition types, in the
+// order of their registration.
 void registerApplicationTypes();

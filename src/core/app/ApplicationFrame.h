@@ -27,6 +27,10 @@ public:
     virtual void loadFonts() {}
     virtual void loadLayouts() {}
 
+    // ---- background stage (setup thread, while the frame loop only draws)
+    // GameFlow::load: the game file and every game of it.
+    virtual void loadGameFlow() {}
+
     // ---- setup-queue steps (main thread)
     virtual void reloadFonts(const std::string& language, const std::string& charactersInUse) {}
     virtual void loadGroupImages() {}

@@ -80,6 +80,7 @@ void Application::backgroundSetup()
         Localization::setInstance(m_localization.get());
     }
     reportLoadingProgress(0.2f);
+    frame().loadGameFlow();
     reportLoadingProgress(0.3f);
     convertSaves(false);
     reportLoadingProgress(0.4f);
