@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 namespace {
@@ -27,6 +28,56 @@ zip_fileinfo entryInfo()
     info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
     info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
     return info;
+}
+
+// General purpose bit 11: the name is UTF-8 (otherwise readers take it as code page 437).
+constexpr uLong kUtf8NameFlag = 1u << 11;
+// Info-ZIP's unzip converts the names of entries made on MS-DOS (the library's default
+// "made by") from code page 437 whatever bit 11 says, so a UTF-8 name is also marked as
+// made on Unix (version 4.5), and then needs a Unix mode: a regular file, rw-r--r--.
+constexpr uLong kMadeByUnix = (3u << 8) | 45u;
+constexpr uLong kUnixRegularFileAttributes = 0100644ul << 16;
+
+// Whether the name has bytes beyond ASCII and all of them form well-made UTF-8 sequences.
+bool isUtf8BeyondAscii(const std::string& name)
+{
+    bool beyondAscii = false;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        beyondAscii = true;
+        std::size_t extra = 0;
+        std::uint32_t code = 0;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            extra = 1;
+            code = lead & 0x1fu;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            extra = 2;
+            code = lead & 0x0fu;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            extra = 3;
+            code = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (name.size() - i <= extra)
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(name[i + k]);
+            if ((next & 0xc0u) != 0x80u)
+                return false;
+            code = (code << 6) | (next & 0x3fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        const std::uint32_t least = extra == 1 ? 0x80u : (extra == 2 ? 0x800u : 0x10000u);
+        if (code < least || (code >= 0xd800u && code <= 0xdfffu) || code > 0x10ffffu)
+            return false;
+        i += extra + 1;
+    }
+    return beyondAscii;
 }
 
 } // namespace
@@ -68,9 +119,13 @@ bool ZipWriter::addFile(const std::string& name, const void* bytes, std::size_t 
     if (level < 0 || level > 9)
         level = Z_DEFAULT_COMPRESSION;
 
-    const zip_fileinfo info = entryInfo();
-    if (zipOpenNewFileInZip3_64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level,
-                                0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 1)
+    zip_fileinfo info = entryInfo();
+    const bool utf8Name = isUtf8BeyondAscii(name);
+    if (utf8Name)
+        info.external_fa = kUnixRegularFileAttributes;
+    if (zipOpenNewFileInZip4_64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, 0,
+                                -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, utf8Name ? kMadeByUnix : 0,
+                                utf8Name ? kUtf8NameFlag : 0, 1)
         != ZIP_OK) {
         ofLog(OF_ERROR, "ZipWriter: cannot open entry \"%s\"; the archive is dropped", name.c_str());
         fail();
