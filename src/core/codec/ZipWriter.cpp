@@ -2,6 +2,7 @@
 
 #include "core/time/Clock.h"
 #include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "core/codec/ZipMemoryIo.h"
 
 #include <zip.h>
@@ -38,46 +39,11 @@ constexpr uLong kUtf8NameFlag = 1u << 11;
 constexpr uLong kMadeByUnix = (3u << 8) | 45u;
 constexpr uLong kUnixRegularFileAttributes = 0100644ul << 16;
 
-// Whether the name has bytes beyond ASCII and all of them form well-made UTF-8 sequences.
 bool isUtf8BeyondAscii(const std::string& name)
 {
-    bool beyondAscii = false;
-    for (std::size_t i = 0; i < name.size();) {
-        const auto lead = static_cast<unsigned char>(name[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        beyondAscii = true;
-        std::size_t extra = 0;
-        std::uint32_t code = 0;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            extra = 1;
-            code = lead & 0x1fu;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            extra = 2;
-            code = lead & 0x0fu;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            extra = 3;
-            code = lead & 0x07u;
-        } else {
-            return false;
-        }
-        if (name.size() - i <= extra)
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(name[i + k]);
-            if ((next & 0xc0u) != 0x80u)
-                return false;
-            code = (code << 6) | (next & 0x3fu);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        const std::uint32_t least = extra == 1 ? 0x80u : (extra == 2 ? 0x800u : 0x10000u);
-        if (code < least || (code >= 0xd800u && code <= 0xdfffu) || code > 0x10ffffu)
-            return false;
-        i += extra + 1;
-    }
-    return beyondAscii;
+    const bool beyondAscii =
+        std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return beyondAscii && isValidUtf8(name);
 }
 
 } // namespace
