@@ -6,6 +6,7 @@
 #include "core/app/Application.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "game/EpisodeConverter.h"
 #include "game/GameSaveXml.h"
@@ -35,7 +36,7 @@ bool parseSave(const std::string& text, const std::string& file, TiXmlDocument& 
               kMaxSaveDepth);
         return false;
     }
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXml(document, text);
     if (document.Error()) {
         ofLog(OF_ERROR, "Save file %s is not valid XML (%s, row %d, column %d).", file.c_str(), document.ErrorDesc(),
               document.ErrorRow(), document.ErrorCol());

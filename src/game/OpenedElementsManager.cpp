@@ -8,6 +8,7 @@
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "game/LogicEpisode.h"
 #include "game/LogicReactionInfo.h"
@@ -251,7 +252,7 @@ OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::str
               path.c_str(), kMaxFileDepth);
         return ReadResult::Broken;
     }
-    document.Parse(text.c_str());
+    parseXml(document, text, TIXML_DEFAULT_ENCODING);
     if (document.Error()) {
         ofLog(OF_ERROR, "Opened elements file %s is not valid XML (%s, row %d); it is kept aside.", path.c_str(),
               document.ErrorDesc(), document.ErrorRow());
