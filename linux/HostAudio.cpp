@@ -114,13 +114,18 @@ Mix_Chunk* HostAudio::loadChunk(const std::string& file)
 {
     if (!g_open.load())
         return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+    if (stream == nullptr) {
+        logOnce("file:" + file, "Audio file " + file + " is missing or cannot be opened; it stays silent.");
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
     if (chunk == nullptr) {
-        logOnce("file:" + file, "Sound file " + file + " cannot be played (" + Mix_GetError() + "); it stays silent.");
+        logOnce("file:" + file, "Audio file " + file + " cannot be decoded (" + Mix_GetError() + "); it stays silent.");
         return nullptr;
     }
     if (chunk->alen == 0) {
-        logOnce("file:" + file, "Sound file " + file + " holds no samples; it stays silent.");
+        logOnce("file:" + file, "Audio file " + file + " holds no samples; it stays silent.");
         Mix_FreeChunk(chunk);
         return nullptr;
     }
