@@ -1,5 +1,7 @@
 #include "linux/HostAudio.h"
 #include "linux/HostDevice.h"
+#include "linux/HostMusic.h"
+#include "linux/HostSound.h"
 #include "linux/HostSoundFactory.h"
 
 #include "audio/AudioSetup.h"
@@ -110,4 +112,43 @@ TEST(HostAudioRecording, SoundThroughTheBankFollowsTheSoundOption)
         else
             EXPECT_EQ(peakOf(output), 0);
     }
+}
+
+// The shipped definitions name files that all decode, cover the sounds the game plays, and
+// give the playlists at least two tracks.
+TEST(HostAudioContent, ShippedSoundsAndMusicAllLoad)
+{
+    TempDir dir;
+    const std::string resources = testsupport::resourcesDir().string() + "/";
+    host::HostDevice::install({resources, dir.str() + "/docs", dir.str() + "/cache"});
+    host::HostAudio audio;
+    ASSERT_TRUE(audio.open());
+    setSoundFactory(std::make_unique<host::HostSoundFactory>(resources));
+    {
+        SoundManager sounds;
+        MusicManager music;
+        loadSounds(sounds, music, resources, nullptr);
+
+        for (const char* name : {"click", "hint", "new_element", "old_element", "no", "element_click", "group_open",
+                                 "group_close", "wrong_click", "synthesis_complete"})
+            EXPECT_EQ(sounds.sounds().count(name), 1u) << name;
+        EXPECT_GE(sounds.sounds().at("click").size(), 2u);
+        EXPECT_EQ(sounds.getVoiceCount(), 3u);
+        for (const SoundManager::Table* table : {&sounds.sounds(), &sounds.voices()}) {
+            for (const auto& [name, variants] : *table) {
+                for (const SoundInfo& info : variants)
+                    EXPECT_TRUE(host::HostSound(info.file, false).isLoaded()) << name << " " << info.file;
+            }
+        }
+
+        ASSERT_GE(music.tracks().size(), 2u);
+        for (const auto& [name, info] : music.tracks())
+            EXPECT_TRUE(static_cast<host::HostMusic*>(info.getSound())->isLoaded()) << name;
+        ASSERT_FALSE(music.playLists().empty());
+        for (const auto& [name, list] : music.playLists())
+            EXPECT_GE(list->getItems().size(), 2u) << name;
+    }
+    setSoundFactory(nullptr);
+    audio.close();
+    Device::setInstance(nullptr);
 }
