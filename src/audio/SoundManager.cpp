@@ -59,6 +59,8 @@ void SoundManager::loadSounds(const std::string& path)
     Device* device = Device::instance();
     if (device == nullptr || !device->readResourceFile(path, text))
         ofLog(OF_ERROR, "Sound definitions %s cannot be read; no sound is defined.", path.c_str());
+    else if (text.empty())
+        ofLog(OF_ERROR, "Sound definitions %s are empty; no sound is defined.", path.c_str());
 
     clear();
     if (text.empty())
