@@ -1,6 +1,14 @@
+#include "audio/AudioSetup.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "core/config/Config.h"
+#include "core/config/ConfigKeys.h"
+#include "core/time/ZTime.h"
+#include "linux/HostAudio.h"
 #include "linux/HostDevice.h"
 #include "linux/HostOptions.h"
 #include "linux/HostShell.h"
+#include "linux/HostSoundFactory.h"
 #include "linux/HostWindow.h"
 
 #include <cstdio>
@@ -26,8 +34,30 @@ int main(int argc, char** argv)
             std::exit(code);
     });
 
+    // Sounds and music, with the sound options of the player's configuration. Without an audio
+    // device the game runs silent.
+    host::HostAudio audio;
+    (void)audio.open();
+    setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
+    Config soundOptions;
+    soundOptions.setDefaults();
+    soundOptions.setFileName(device.resourcesFolder() + cfg::kFileBundleConfig);
+    const std::string userConfig = device.documentsFolder() + cfg::kFileUserConfig;
+    if (device.fileExists(userConfig))
+        soundOptions.setUserFileName(userConfig);
+    soundOptions.load();
+    SoundManager sounds;
+    MusicManager music;
+    loadSounds(sounds, music, device.resourcesFolder(), &soundOptions);
+
     host::FrameHooks hooks;
     hooks.setup = [&device](host::HostWindow& window) { device.setScreenSize(window.width(), window.height()); };
-    hooks.update = [&device](double) { device.processEvents(); };
-    return host::runHostShell(*options, hooks);
+    hooks.update = [&device, &music](double elapsedMs) {
+        device.processEvents();
+        music.update(ZTime::fromMilliseconds(elapsedMs));
+    };
+    const int code = host::runHostShell(*options, hooks);
+    // The managers and their players go before the audio device closes.
+    setSoundFactory(nullptr);
+    return code;
 }
