@@ -293,6 +293,176 @@ def menu_background(s):
     return w, h, data
 
 
+def frame_nine(s):
+    """A panel for nine-patch drawing: corners, edges and centre each a third of the picture."""
+    size = int(96 * s)
+    c = Canvas(size, size)
+    third = size / 3
+    gold, dark = hex_colour(0xE9B949), hex_colour(0x1B2340, 0.85)
+    outer = rounded_rect(0, 0, size, size, third * 0.8)
+    inner = rounded_rect(6 * s, 6 * s, size - 6 * s, size - 6 * s, third * 0.6)
+    c.shape(outer, gold)
+    c.shape(inner, dark)
+    # A gem in each corner cell, so stretched edges and kept corners are told apart.
+    for cx in (third / 2, size - third / 2):
+        for cy in (third / 2, size - third / 2):
+            r = third * 0.22
+            c.shape(lambda x, y, cx=cx, cy=cy, r=r: abs(x - cx) + abs(y - cy) <= r, hex_colour(0xE8412C),
+                    (cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1))
+    return c
+
+
+def landscape(s):
+    """A wide scene, sun on the left, so content modes and mirroring show."""
+    w, h = int(240 * s), int(120 * s)
+    c = Canvas(w, h)
+    sky_top, sky_bottom = hex_colour(0x2F6BD1), hex_colour(0xA8D8F5)
+    c.shape(lambda x, y: True, lambda x, y: mix(sky_top, sky_bottom, y / h))
+    sun_x, sun_y, sun_r = w * 0.18, h * 0.3, h * 0.16
+    c.shape(lambda x, y: (x - sun_x) ** 2 + (y - sun_y) ** 2 <= sun_r ** 2, hex_colour(0xFFD34A))
+    far, near = hex_colour(0x3E8E41), hex_colour(0x2B6A2E)
+    c.shape(lambda x, y: y >= h * (0.62 + 0.12 * math.sin(x / w * math.pi * 2 + 0.6)), far)
+    c.shape(lambda x, y: y >= h * (0.78 + 0.08 * math.sin(x / w * math.pi * 3 + 2.0)), near)
+    return c
+
+
+# ---------------------------------------------------------------- group pictures
+# One tile per group of the game data: its colour and a white symbol. The tiles sit in
+# two sheets described by "groups/groups.xml"; each group's colour is also its bgcolor.
+
+GROUPS = [
+    # (name, colour, symbol)
+    ("Basics", 0x5B8DEF, "dots"),
+    ("Weather", 0x4FA3D9, "cloud"),
+    ("Land", 0x9C6B3A, "mountain"),
+    ("Living", 0x4CAF50, "leaf"),
+    ("Craft", 0x8A8F9C, "gear"),
+    ("Food", 0xE8A33D, "apple"),
+    ("Frosty", 0x7FB9E0, "flake"),
+    ("Harbour", 0x2E6F9E, "boat"),
+    ("KeeperHouse", 0xB5523B, "house"),
+    ("KeeperLight", 0xD9A514, "tower"),
+    ("Seaside", 0x3FB8AF, "waves"),
+    ("Taproom", 0x8E5A9B, "mug"),
+]
+# Sheet file (below "groups/") → the groups it holds, four columns to a row.
+GROUP_SHEETS = [
+    ("groups_main.png", [g[0] for g in GROUPS[:8]]),
+    ("groups_quest.png", [g[0] for g in GROUPS[8:]]),
+]
+GROUP_COLUMNS = 4
+
+
+def bar(x0, y0, x1, y1, half_width):
+    """A thick segment."""
+    dx, dy = x1 - x0, y1 - y0
+    length2 = dx * dx + dy * dy
+
+    def inside(x, y):
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / length2))
+        px, py = x0 + t * dx, y0 + t * dy
+        return (x - px) ** 2 + (y - py) ** 2 <= half_width ** 2
+    return inside
+
+
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def any_of(*shapes):
+    return lambda x, y: any(f(x, y) for f in shapes)
+
+
+def symbol(kind, n):
+    """The inside test of a group symbol on an n × n tile."""
+    u = n / 16
+    if kind == "dots":
+        return any_of(*(circle(n / 2 + dx * 2.6 * u, n / 2 + dy * 2.6 * u, 2 * u)
+                        for dx in (-1, 1) for dy in (-1, 1)))
+    if kind == "cloud":
+        return any_of(circle(6 * u, 9.5 * u, 2.6 * u), circle(9 * u, 7.5 * u, 3.4 * u),
+                      circle(11.5 * u, 9.5 * u, 2.4 * u), rounded_rect(4 * u, 9 * u, 13 * u, 12 * u, 1.5 * u))
+    if kind == "mountain":
+        return polygon([(2.5 * u, 12.5 * u), (7 * u, 4 * u), (9.5 * u, 8 * u), (11 * u, 6 * u), (13.5 * u, 12.5 * u)])
+    if kind == "leaf":
+        def leaf(x, y):
+            # An ellipse turned by 45 degrees.
+            rx, ry = (x - n / 2 + y - n / 2) / 1.4142, (y - n / 2 - (x - n / 2)) / 1.4142
+            return (rx / (5.5 * u)) ** 2 + (ry / (2.8 * u)) ** 2 <= 1
+        return leaf
+    if kind == "gear":
+        def gear(x, y):
+            dx, dy = x - n / 2, y - n / 2
+            d = math.hypot(dx, dy)
+            tooth = math.cos(8 * math.atan2(dy, dx)) > 0.2
+            return 2 * u <= d <= (5.6 * u if tooth else 4.4 * u)
+        return gear
+    if kind == "apple":
+        return any_of(circle(6.6 * u, 9 * u, 3.6 * u), circle(9.4 * u, 9 * u, 3.6 * u),
+                      bar(8 * u, 5.5 * u, 9.5 * u, 3 * u, 0.6 * u))
+    if kind == "flake":
+        arms = []
+        for i in range(3):
+            a = i * math.pi / 3
+            ex, ey = math.cos(a) * 5.5 * u, math.sin(a) * 5.5 * u
+            arms.append(bar(n / 2 - ex, n / 2 - ey, n / 2 + ex, n / 2 + ey, 0.8 * u))
+        return any_of(*arms)
+    if kind == "boat":
+        return any_of(polygon([(3 * u, 10 * u), (13 * u, 10 * u), (11 * u, 13 * u), (5 * u, 13 * u)]),
+                      polygon([(8.5 * u, 3 * u), (8.5 * u, 9.3 * u), (12.5 * u, 9.3 * u)]),
+                      polygon([(7.7 * u, 4.5 * u), (7.7 * u, 9.3 * u), (4.5 * u, 9.3 * u)]))
+    if kind == "house":
+        return any_of(polygon([(2.5 * u, 8 * u), (8 * u, 3 * u), (13.5 * u, 8 * u)]),
+                      lambda x, y: 4 * u <= x <= 12 * u and 8 * u <= y <= 13 * u and
+                      not (7 * u <= x <= 9 * u and 10 * u <= y))
+    if kind == "tower":
+        return any_of(polygon([(6.5 * u, 6 * u), (9.5 * u, 6 * u), (10.5 * u, 13.5 * u), (5.5 * u, 13.5 * u)]),
+                      circle(8 * u, 4 * u, 1.8 * u))
+    if kind == "waves":
+        def waves(x, y):
+            for base in (6 * u, 9.5 * u, 13 * u):
+                if abs(y - (base + math.sin(x / u * 0.9) * 1.1 * u)) <= 0.8 * u and 2 * u <= x <= 14 * u:
+                    return True
+            return False
+        return waves
+    if kind == "mug":
+        return any_of(rounded_rect(4 * u, 4.5 * u, 10.5 * u, 13 * u, 1 * u),
+                      ring(10.5 * u, 8.5 * u, 2.8 * u, 1.6 * u))
+    raise SystemExit(f"no symbol {kind}")
+
+
+def group_tile(c, left, top, n, colour, kind):
+    light = mix(hex_colour(colour), hex_colour(0xFFFFFF), 0.35)
+    dark = mix(hex_colour(colour), hex_colour(0x000000), 0.25)
+    c.shape(rounded_rect(left + n * 0.04, top + n * 0.04, left + n * 0.96, top + n * 0.96, n * 0.16),
+            lambda x, y: mix(light, dark, (y - top) / n), (left, top, left + n, top + n))
+    inside = symbol(kind, n)
+    c.shape(lambda x, y: inside(x - left, y - top), hex_colour(0xFFFFFF), (left, top, left + n, top + n))
+
+
+def group_sheet(s, names):
+    n = int(128 * s)
+    rows = (len(names) + GROUP_COLUMNS - 1) // GROUP_COLUMNS
+    c = Canvas(n * GROUP_COLUMNS, n * rows)
+    by_name = {g[0]: g for g in GROUPS}
+    for index, name in enumerate(names):
+        _, colour, kind = by_name[name]
+        group_tile(c, (index % GROUP_COLUMNS) * n, (index // GROUP_COLUMNS) * n, n, colour, kind)
+    return c
+
+
+def groups_xml(s):
+    n = int(128 * s)
+    colours = {g[0]: g[1] for g in GROUPS}
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Background>", f'\t<Size width="{n}" height="{n}"/>']
+    for path, names in GROUP_SHEETS:
+        for index, name in enumerate(names):
+            lines.append(f'\t<Layer name="{name}" path="{path}" x="{index % GROUP_COLUMNS}" '
+                         f'y="{index // GROUP_COLUMNS}" bgcolor="FF{colours[name]:06X}"/>')
+    lines.append("</Background>")
+    return ("\n".join(lines) + "\n").encode()
+
+
 PICTURES = {
     "interface/logo.png": logo,
     "interface/waiting.png": waiting,
@@ -301,6 +471,8 @@ PICTURES = {
     "interface/scroller.png": scroller,
     "interface/arrow_shop_up.png": lambda s: arrow(s, True),
     "interface/arrow_shop_down.png": lambda s: arrow(s, False),
+    "interface/frame_nine.png": frame_nine,
+    "interface/landscape.png": landscape,
     "message_box/semiblack.png": semiblack,
     "elements/substrate.png": substrate,
     "elements/border_gray.png": lambda s: border(s, 0x9A9A9A, 6),
@@ -334,6 +506,10 @@ def main():
         for name, draw in PICTURES.items():
             canvas = draw(scale)
             write(os.path.join(base, name), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+        for path, names in GROUP_SHEETS:
+            canvas = group_sheet(scale, names)
+            write(os.path.join(base, "groups", path), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+        write(os.path.join(base, "groups", "groups.xml"), groups_xml(scale))
     # The menu background is soft enough to ship at half size only: the full set carries it
     # as the reduced variant "_2", drawn twice as large.
     w, h, data = menu_background(0.5)

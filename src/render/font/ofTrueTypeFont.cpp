@@ -1,0 +1,453 @@
+#include "render/font/ofTrueTypeFont.h"
+
+#include "core/text/OfUtils.h"
+#include "render/font/Utf8.h"
+#include "render/font/uniMapper.h"
+
+#include <GLES/gl.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kBatchQuads = 128;
+constexpr int kFloatsPerQuad = 6 * 4;
+
+// FreeType lives only while a font loads.
+struct FreeTypeSession {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeTypeSession()
+    {
+        if (face != nullptr)
+            FT_Done_Face(face);
+        if (library != nullptr)
+            FT_Done_FreeType(library);
+    }
+};
+
+struct Atlas {
+    int size = 0;
+    std::vector<unsigned char> texels; // luminance, alpha
+    explicit Atlas(int edge) : size(edge), texels(static_cast<std::size_t>(edge) * edge * 2, 0) {}
+};
+
+unsigned uploadAtlas(const Atlas& atlas)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, atlas.size, atlas.size, 0, GL_LUMINANCE_ALPHA,
+                 GL_UNSIGNED_BYTE, atlas.texels.data());
+    return name;
+}
+
+std::uint32_t codeAt(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    return decodeUTF8(text.data(), text.data() + text.size()).code;
+}
+
+} // namespace
+
+ofTrueTypeFont::ofTrueTypeFont()
+{
+    if (uniMapper* shared = uniMapper::current()) {
+        shared->retain();
+        m_mapper = shared;
+    }
+}
+
+ofTrueTypeFont::~ofTrueTypeFont()
+{
+    unloadTextures();
+    if (m_mapper != nullptr)
+        m_mapper->release();
+}
+
+void ofTrueTypeFont::setCharMapper(uniMapper* mapper)
+{
+    if (mapper != nullptr)
+        mapper->retain();
+    if (m_mapper != nullptr)
+        m_mapper->release();
+    m_mapper = mapper;
+}
+
+int ofTrueTypeFont::atlasSize(int glyphCount, int glyphSize)
+{
+    // In 64 bits: a need that wrapped round in 32 bits gave a tiny atlas for a huge font.
+    const std::uint64_t square = static_cast<std::uint64_t>(glyphSize) * static_cast<std::uint64_t>(glyphSize);
+    const std::uint64_t need = static_cast<std::uint64_t>(glyphCount) * (square >> 1);
+    for (std::uint64_t edge = 32; edge <= 512; edge *= 2)
+        if (edge * edge > need)
+            return static_cast<int>(edge);
+    return 1024;
+}
+
+void ofTrueTypeFont::loadFont(const std::string& path, float size) { loadAtPixelSize(path, size * m_scale); }
+
+void ofTrueTypeFont::loadAtPixelSize(const std::string& path, float pixelSize)
+{
+    m_path = path;
+    m_pixelSize = pixelSize;
+    m_kerning.clear();
+    m_kerning.reserve(1024);
+    if (m_loaded) {
+        unloadTextures();
+        m_glyphs.clear();
+    }
+    m_loaded = false;
+    m_atlases.clear();
+
+    const std::string file = ofToDataPath(path);
+    FreeTypeSession ft;
+    if (FT_Init_FreeType(&ft.library) != 0) {
+        ofLog(OF_ERROR, " PROBLEM WITH FT lib");
+        return;
+    }
+    if (m_mapper == nullptr || FT_New_Face(ft.library, file.c_str(), 0, &ft.face) != 0) {
+        ofLog(OF_ERROR, "%s: error reading font", "loadFont");
+        return;
+    }
+    const auto size64 = static_cast<FT_F26Dot6>(pixelSize * 64);
+    FT_Set_Char_Size(ft.face, size64, size64, 72, 72);
+    m_ascender = ft.face->size->metrics.ascender;
+    m_descender = ft.face->size->metrics.descender;
+
+    m_lineHeight = pixelSize * 1.43f * m_scale;
+    recomputeBaseline();
+
+    const int count = static_cast<int>(m_mapper->count());
+    m_glyphs.assign(static_cast<std::size_t>(count), Glyph{});
+    const std::vector<std::uint32_t> codes = m_mapper->codePoints();
+
+    auto atlas = std::make_unique<Atlas>(atlasSize(count, static_cast<int>(pixelSize)));
+    int x = 1, y = 1, rowHeight = 0, atlasNumber = 0, placed = 0;
+
+    std::vector<FT_UInt> charIndex(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        charIndex[i] = FT_Get_Char_Index(ft.face, codes[i]);
+    const bool kerning = count < 500 && FT_HAS_KERNING(ft.face);
+
+    for (std::size_t ci = 0; ci < codes.size(); ++ci) {
+        const std::uint32_t c = codes[ci];
+        const std::uint32_t index = m_mapper->getIndex(c);
+        if (kerning) {
+            for (std::size_t ri = 0; ri < codes.size(); ++ri) {
+                FT_Vector delta{};
+                FT_Get_Kerning(ft.face, charIndex[ci], charIndex[ri], FT_KERNING_DEFAULT, &delta);
+                if (delta.x != 0)
+                    m_kerning.push_back({(c & 0xFFFF) << 16 | (codes[ri] & 0xFFFF), static_cast<int>(delta.x >> 6)});
+            }
+        }
+        const std::uint32_t rasterised = c == ' ' ? 't' : c;
+        const FT_UInt glyphIndex = c == ' ' ? FT_Get_Char_Index(ft.face, 't') : charIndex[ci];
+        if (FT_Load_Glyph(ft.face, glyphIndex, FT_LOAD_DEFAULT) != 0)
+            ofLog(OF_ERROR, "error with FT_Load_Glyph %i", static_cast<int>(glyphIndex));
+        FT_Render_Glyph(ft.face->glyph, FT_RENDER_MODE_NORMAL);
+        const FT_GlyphSlot slot = ft.face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+
+        const int cellW = static_cast<int>(bitmap.width) + 2 * kBorder;
+        const int cellH = static_cast<int>(bitmap.rows) + 2 * kBorder;
+        int carriedRow = rowHeight;
+        if (x + cellW > atlas->size - 2) {
+            y += rowHeight;
+            x = 1;
+            carriedRow = 0;
+        }
+        if (y + cellH > atlas->size - 2) {
+            m_atlases.push_back(uploadAtlas(*atlas));
+            atlas = std::make_unique<Atlas>(atlasSize(count - placed, static_cast<int>(m_lineHeight)));
+            ++atlasNumber;
+            x = 1;
+            y = 1;
+        }
+
+        Glyph& g = m_glyphs[index];
+        g.code = rasterised;
+        g.top = slot->bitmap_top;
+        g.left = slot->bitmap_left;
+        g.advance = static_cast<int>(slot->advance.x >> 6);
+        g.atlas = atlasNumber;
+        // A cell larger than the atlas itself keeps its metrics but gets no picture, so
+        // nothing is written outside the atlas.
+        const bool fits = x + cellW <= atlas->size && y + cellH <= atlas->size;
+        if (fits) {
+            g.width = static_cast<int>(bitmap.width);
+            g.rows = static_cast<int>(bitmap.rows);
+            const float edge = static_cast<float>(atlas->size);
+            g.texWidth = cellW / edge;
+            g.texHeight = cellH / edge;
+            g.texX = x / edge;
+            g.texY = y / edge;
+            const int pitch = std::abs(bitmap.pitch);
+            for (int row = 0; row < cellH; ++row) {
+                unsigned char* out = atlas->texels.data() + (static_cast<std::size_t>(y + row) * atlas->size + x) * 2;
+                for (int col = 0; col < cellW; ++col) {
+                    out[col * 2] = 255;
+                    const int br = row - kBorder, bc = col - kBorder;
+                    const bool inside = br >= 0 && bc >= 0 && br < g.rows && bc < g.width;
+                    out[col * 2 + 1] = inside ? bitmap.buffer[br * pitch + bc] : 0;
+                }
+            }
+        } else {
+            ofLog(OF_ERROR, "Glyph %u of %s is larger than its atlas; it is not drawn", c, path.c_str());
+        }
+        x += cellW;
+        rowHeight = std::max(carriedRow, cellH);
+        ++placed;
+    }
+    m_atlases.push_back(uploadAtlas(*atlas));
+    std::sort(m_kerning.begin(), m_kerning.end(),
+              [](const KerningPair& a, const KerningPair& b) { return a.key < b.key; });
+    m_loaded = true;
+}
+
+void ofTrueTypeFont::recomputeBaseline()
+{
+    m_baseline = std::floor((m_lineHeight * 64 + m_ascender + m_descender) / 128 + 0.5f) / m_scale;
+}
+
+float ofTrueTypeFont::getLineHeight() const { return m_lineHeight / m_scale; }
+
+void ofTrueTypeFont::setLineHeight(float height)
+{
+    m_lineHeight = height * m_scale;
+    recomputeBaseline();
+}
+
+void ofTrueTypeFont::unloadTextures()
+{
+    if (m_loaded) {
+        for (unsigned name : m_atlases)
+            if (glIsTexture(name) == GL_TRUE)
+                glDeleteTextures(1, &name);
+        m_loaded = false;
+    }
+    m_atlases.clear();
+}
+
+void ofTrueTypeFont::reloadTextures()
+{
+    const float lineHeight = getLineHeight();
+    const float oldScale = m_scale;
+    unloadTextures();
+    m_loaded = false;
+    m_boundTexture = -1;
+    ofLog(OF_ERROR, "Reloading font: loading %s of size %f", m_path.c_str(), m_pixelSize);
+    const std::string path = m_path;
+    loadAtPixelSize(path, m_pixelSize);
+    setLineHeight(lineHeight * (m_scale / oldScale));
+}
+
+void ofTrueTypeFont::reload() { reloadTextures(); }
+
+bool ofTrueTypeFont::atlasesValid() const
+{
+    if (m_atlases.empty())
+        return false;
+    return std::all_of(m_atlases.begin(), m_atlases.end(),
+                       [](unsigned name) { return glIsTexture(name) == GL_TRUE; });
+}
+
+const ofTrueTypeFont::Glyph* ofTrueTypeFont::glyphFor(std::uint32_t code) const
+{
+    if (m_mapper == nullptr)
+        return nullptr;
+    const std::uint32_t index = m_mapper->getIndex(code);
+    if (index == 0 || index >= m_glyphs.size())
+        return nullptr;
+    return &m_glyphs[index];
+}
+
+int ofTrueTypeFont::getKerning(std::uint32_t left, std::uint32_t right) const
+{
+    const std::uint32_t key = (left & 0xFFFF) << 16 | (right & 0xFFFF);
+    const auto it = std::lower_bound(m_kerning.begin(), m_kerning.end(), key,
+                                     [](const KerningPair& pair, std::uint32_t k) { return pair.key < k; });
+    return it != m_kerning.end() && it->key == key ? it->value : 0;
+}
+
+float ofTrueTypeFont::kerningUnits(std::uint32_t left, std::uint32_t right) const
+{
+    return std::trunc(static_cast<float>(getKerning(left, right)) / m_scale);
+}
+
+void ofTrueTypeFont::drawString(std::string_view text, float x, float y)
+{
+    if (!atlasesValid())
+        reload();
+    if (!m_loaded) {
+        ofLog(OF_ERROR, "Error : font not allocated -- line %d in %s", __LINE__, __FILE__);
+        return;
+    }
+
+    const GLboolean blendWasOn = glIsEnabled(GL_BLEND);
+    GLint blendSrc = GL_ONE, blendDst = GL_ZERO;
+    glGetIntegerv(GL_BLEND_SRC, &blendSrc);
+    glGetIntegerv(GL_BLEND_DST, &blendDst);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    m_boundTexture = -1;
+    if (m_batch.empty())
+        m_batch.assign(static_cast<std::size_t>(kBatchQuads) * kFloatsPerQuad, 0.0f);
+
+    const float startX = x - kBorder / m_scale;
+    float penX = startX, penY = y;
+    std::uint32_t previous = 0;
+    const Glyph* question = glyphFor('?');
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const Utf8Char ch = decodeUTF8(p, end);
+        if (ch.code == '\n') {
+            penY += getLineHeight();
+            penX = startX;
+            previous = '\n';
+            p += ch.length;
+            continue;
+        }
+        const Glyph* glyph = glyphFor(ch.code);
+        std::uint32_t code = ch.code;
+        int step = ch.length;
+        if (glyph == nullptr) {
+            // One "?" per byte of the sequence, as the rest is decoded in its turn.
+            step = 1;
+            glyph = question;
+            code = '?';
+            if (glyph == nullptr) {
+                p += step;
+                continue;
+            }
+        }
+        const float k = kerningUnits(previous, code);
+        if (code != ' ')
+            drawGlyph(*glyph, penX + k, penY);
+        penX += glyph->advance / m_scale + k;
+        previous = code;
+        p += step;
+    }
+
+    flush();
+    glDisable(GL_TEXTURE_2D);
+    m_boundTexture = -1;
+    if (blendWasOn == GL_FALSE)
+        glDisable(GL_BLEND);
+    glBlendFunc(static_cast<GLenum>(blendSrc), static_cast<GLenum>(blendDst));
+}
+
+void ofTrueTypeFont::drawGlyph(const Glyph& glyph, float penX, float penY)
+{
+    if (glyph.atlas < 0 || static_cast<std::size_t>(glyph.atlas) >= m_atlases.size())
+        return;
+    const unsigned texture = m_atlases[static_cast<std::size_t>(glyph.atlas)];
+    if (glIsTexture(texture) != GL_TRUE)
+        return;
+    const float s = m_scale;
+    const float b = kBorder;
+    const float top = penY + m_baseline - glyph.top / s;
+    const float qTop = std::ceil(s * top) / s;
+    const float qLeft = std::ceil(s * (penX + glyph.left / s)) / s;
+    const float qRight = std::ceil(s * (penX + glyph.left / s + glyph.width / s + 2 * b / s)) / s;
+    const float qBottom = std::ceil(s * (top + glyph.rows / s + 2 * b / s)) / s;
+    const float tl = glyph.texX, tt = glyph.texY;
+    const float tr = tl + glyph.texWidth, tb = tt + glyph.texHeight;
+
+    if (static_cast<long>(texture) != m_boundTexture) {
+        flush();
+        glBindTexture(GL_TEXTURE_2D, texture);
+        m_boundTexture = texture;
+    }
+    if (m_quads >= kBatchQuads - 1)
+        flush();
+    float* v = m_batch.data() + static_cast<std::size_t>(m_quads) * kFloatsPerQuad;
+    const float quad[kFloatsPerQuad] = {qRight, qBottom, tr, tb, qRight, qTop, tr, tt, qLeft, qBottom, tl, tb,
+                                        qRight, qTop,    tr, tt, qLeft,  qTop, tl, tt, qLeft, qBottom, tl, tb};
+    std::memcpy(v, quad, sizeof quad);
+    ++m_quads;
+}
+
+void ofTrueTypeFont::flush()
+{
+    if (m_quads == 0)
+        return;
+    glNormal3f(0, 0, 1);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 16, m_batch.data());
+    glTexCoordPointer(2, GL_FLOAT, 16, m_batch.data() + 2);
+    glDrawArrays(GL_TRIANGLES, 0, 6 * m_quads);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    m_quads = 0;
+}
+
+ofRectangle ofTrueTypeFont::getStringBoundingBox(std::string_view text, bool padded, int lineHeight, float x,
+                                                 float y) const
+{
+    if (text.empty())
+        return {x, y, 0, 0};
+    const float pad = padded ? 2.0f * kBorder / m_scale : 0.0f;
+    const float h = lineHeight != 0 ? static_cast<float>(lineHeight) : std::trunc(getLineHeight());
+    float minLeft = x, maxRight = x, minTop = y, maxBottom = y;
+    float penX = 0, lineTop = 0;
+    std::uint32_t previous = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const Utf8Char ch = decodeUTF8(p, end);
+        p += ch.length;
+        if (ch.code == '\n') {
+            penX = 0;
+            lineTop += h;
+        } else if (const Glyph* g = glyphFor(ch.code)) {
+            const float left = x + penX + g->left / m_scale;
+            const float right = left + g->width / m_scale + pad;
+            const float top = y + lineTop + m_baseline - g->top / m_scale;
+            const float bottom = y + lineTop + h + pad;
+            minLeft = std::min(minLeft, left);
+            maxRight = std::max(maxRight, right);
+            minTop = std::min(minTop, top);
+            maxBottom = std::max(maxBottom, bottom);
+            penX += g->advance / m_scale + kerningUnits(previous, ch.code);
+        }
+        previous = ch.code;
+    }
+    return {minLeft, minTop, maxRight - minLeft, maxBottom - minTop};
+}
+
+float ofTrueTypeFont::stringWidth(std::string_view text, bool padded) const
+{
+    return getStringBoundingBox(text, padded, 0, 0, 0).width;
+}
+
+float ofTrueTypeFont::stringHeight(std::string_view text, bool padded, int lineHeight) const
+{
+    return getStringBoundingBox(text, padded, lineHeight, 0, 0).height;
+}
+
+float ofTrueTypeFont::charAdvance(std::string_view character, std::string_view previous, bool boxMode,
+                                  bool padded) const
+{
+    const std::uint32_t code = codeAt(character);
+    const std::uint32_t before = codeAt(previous);
+    const Glyph* g = glyphFor(code);
+    if (code == '\n' || g == nullptr)
+        return 1.0f;
+    if (!boxMode)
+        return g->advance / m_scale + kerningUnits(before, code);
+    const float pad = padded ? 2.0f * kBorder / m_scale : 0.0f;
+    return pad + g->width / m_scale + g->left / m_scale;
+}
