@@ -21,7 +21,13 @@
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/ZImage.h"
+#include "render/widgets/ButtonWidgetFactories.h"
+#include "render/widgets/XmlDocumentCache.h"
+#include "render/widgets/containers/PageController.h"
+#include "render/widgets/containers/ParallaxController.h"
 #include "render/widgets/containers/ProgressBarWidget.h"
+#include "render/widgets/containers/ScrollView.h"
+#include "render/widgets/containers/TabWidget.h"
 #include "render/widgets/containers/RadialProgressBarWidget.h"
 #include "render/widgets/containers/SplashProgressBarWidget.h"
 #include "render/widgets/containers/SynergyWidget.h"
@@ -347,6 +353,72 @@ TEST_F(Bars, RadialPieDrawsClockwiseFromTwelve)
     plain.setValue(1.0);
     pixels = frame(plain);
     EXPECT_EQ(pixels.at(40, 60), 0xffffffffu) << "untextured white without a picture";
+}
+
+// Our sample layout of the containers, read by tag with our pictures.
+TEST_F(Bars, SampleContainersLayout)
+{
+    registerTextAndButtonTypes();
+    const std::filesystem::path resources = testsupport::resourcesDir();
+    auto device = std::make_unique<GlDevice>();
+    device->addFilesFrom(resources / "aspect", resources.string() + "/aspect");
+    Device::setInstance(std::move(device));
+    Application application;
+    application.setResourceFolder(resources.string());
+    application.setAspectFolder("1024x768");
+    Application::setInstance(&application);
+    m_images->setResourceFolder(resources.string() + "/");
+    m_images->setDirectory({"1024x768", 1.0f}, 0);
+    {
+        Widget root;
+        root.loadXmlFile("layouts/samples/containers.xml");
+        ASSERT_TRUE(root.isXmlLoaded());
+        root.onShow();
+        root.onActivate();
+        root.update(ZTime::fromMilliseconds(17));
+
+        auto* list = dynamic_cast<ScrollView*>(root.findChild("list"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->isCullMode());
+        EXPECT_EQ(list->findChild("row1")->getPosition().y, 70.0f);
+        EXPECT_EQ(list->getContent()->getRect().height, 10.0f + 720.0f + 10.0f);
+
+        auto* tabs = dynamic_cast<TabWidget*>(root.findChild("tabs"));
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->getTabs().front()->getState(), "selected");
+
+        auto* pages = dynamic_cast<PageController*>(root.findChild("pages"));
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(pages->getCurrentPage(), "elements");
+        Widget* elements = pages->findChild("elements");
+        EXPECT_EQ(elements->getChildren()[3]->getPosition(), ofPoint(0, 160)) << "the hidden one takes no cell";
+        std::vector<std::string> shop{"shop"};
+        dispatchNamedEvent("sample_page", nullptr, &shop);
+        EXPECT_TRUE(pages->findChild("shop")->isVisible());
+        EXPECT_FALSE(elements->isVisible());
+        Widget* offers = pages->findChild("offers", true);
+        EXPECT_EQ(offers->findChild("mana1000")->getPosition(), ofPoint(160, 0));
+        EXPECT_EQ(offers->findChild("mana2500")->getPosition(), ofPoint(0, 90));
+
+        auto* loading = dynamic_cast<ProgressBarWidget*>(root.findChild("loading"));
+        ASSERT_NE(loading, nullptr);
+        EXPECT_EQ(loading->getBar().image->getRect().width, 200.0f);
+        EXPECT_NE(loading->getBar().image->getTexture(), nullptr);
+        EXPECT_NE(dynamic_cast<SplashProgressBarWidget*>(root.findChild("splash")), nullptr);
+        EXPECT_NE(dynamic_cast<RadialProgressBarWidget*>(root.findChild("timer")), nullptr);
+        auto* light = dynamic_cast<SynergyWidget*>(root.findChild("light"));
+        ASSERT_NE(light, nullptr);
+        ASSERT_NE(light->getMask(), nullptr);
+        EXPECT_NE(light->getMask()->getBar().image, nullptr);
+        auto* parallax = dynamic_cast<ParallaxController*>(root.findChild("parallax"));
+        ASSERT_NE(parallax, nullptr);
+        EXPECT_EQ(parallax->getItems().size(), 2u);
+        EXPECT_EQ(parallax->getSource(), nullptr) << "no gallery on this screen";
+        root.onDeactivate();
+        root.onHide();
+    }
+    Application::setInstance(nullptr);
+    XmlDocumentCache::instance().clear();
 }
 
 // The light power display over a pentagram whose power lives in the configuration.
