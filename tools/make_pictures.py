@@ -3,7 +3,8 @@
 
 Two image sets of the same aspect: "1024x768" (the full set) and "512x384" (half size,
 the full set's fallback, enlarged twice when used). Every picture is our own drawing:
-shapes, gradients and block letters. Standard library only; the output is the same on
+shapes, gradients and block letters. Each set also gets the group picture sheets with
+their description, "groups/groups.xml" (one cell and one colour per group of the game data). Standard library only; the output is the same on
 every run.
 
     python3 tools/make_pictures.py [resources folder]

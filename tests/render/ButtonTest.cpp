@@ -1,4 +1,4 @@
-#include "WidgetTestSupport.h"
+#include "TextWidgetSupport.h"
 #include "core/app/Application.h"
 #include "core/app/CommandHandler.h"
 #include "core/app/CommandHandlerRegistry.h"
@@ -14,7 +14,9 @@
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/ZButton.h"
+#include "render/widgets/ToolbarButton.h"
 #include "render/widgets/ZCheckButton.h"
+#include "render/widgets/ZRadioButton.h"
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"
 
@@ -23,7 +25,7 @@
 
 namespace {
 
-using widgettest::read;
+using textwidgettest::read;
 
 constexpr std::uint32_t kRed = 0xff0000ffu;
 constexpr std::uint32_t kGreen = 0x00ff00ffu;
@@ -85,11 +87,11 @@ public:
     bool shown = false;
 };
 
-class Buttons : public widgettest::FontFrame {
+class Buttons : public textwidgettest::FontFrame {
 protected:
     void SetUp() override
     {
-        widgettest::FontFrame::SetUp();
+        textwidgettest::FontFrame::SetUp();
         g_log.clear();
         registerWidgetTypes();
         registerImageWidgetTypes();
@@ -119,7 +121,7 @@ protected:
         setWidgetServices(nullptr);
         setPictureServices(nullptr);
         m_images.reset();
-        widgettest::FontFrame::TearDown();
+        textwidgettest::FontFrame::TearDown();
     }
 
     // A root of the screen's size holding what the XML describes.
@@ -303,6 +305,21 @@ TEST_F(Buttons, StatesImagesAndChildren)
     EXPECT_EQ(frame(*root).at(30, 15), kGreen);
 }
 
+TEST_F(Buttons, PressClicksWithoutATouchAndKeepsThePressedState)
+{
+    auto root = screen(kOkButton);
+    auto* ok = dynamic_cast<ZButton*>(root->findChild("ok"));
+    ok->press();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "command go level1"), 1);
+    EXPECT_EQ(ok->getState(), "pressed");
+    EXPECT_TRUE(ok->isPressed());
+    EXPECT_EQ(frame(*root).at(40, 25), kGreen);
+    ok->setState("");
+    EXPECT_EQ(frame(*root).at(40, 25), kRed);
+    ok->onHide();
+    EXPECT_FALSE(ok->isPressed());
+}
+
 TEST_F(Buttons, DisabledStateSurvivesTheEndOfAPress)
 {
     auto root = screen(kOkButton);
@@ -332,6 +349,19 @@ TEST_F(Buttons, HoverGlowAndSound)
     EXPECT_NEAR(h->getGlow(), 0.3f, 1e-5f);
     root->update(ZTime::fromSeconds(1.0));
     EXPECT_EQ(h->getGlow(), 0.0f);
+}
+
+TEST_F(Buttons, GlowDrawsThePictureAgainAdditively)
+{
+    rendertest::writePng(m_root.path() / "resolution" / "set" / "grey.png", rendertest::solid(60, 30, 0x808080ffu));
+    auto root = screen(R"(<Button name="g" x="0" y="0" width="60" height="30" image="/grey.png"/>)");
+    auto* g = dynamic_cast<ZButton*>(root->findChild("g"));
+    const std::uint32_t plain = frame(*root).at(30, 15);
+    EXPECT_NEAR(static_cast<int>(plain >> 24), 0x80, 1);
+    g->setGlow(0.5f); // a second drawing at alpha 0.15
+    const std::uint32_t lit = frame(*root).at(30, 15);
+    EXPECT_NEAR(static_cast<int>(lit >> 24), 0x80 + 0x80 * 38 / 255, 2);
+    EXPECT_EQ((lit >> 24) & 0xFF, (lit >> 16) & 0xFF);
 }
 
 TEST_F(Buttons, PressEffectsPlayOnPressAndRelease)

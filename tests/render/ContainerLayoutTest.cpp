@@ -1,7 +1,7 @@
 // The layout containers read from XML: the shop-panel flow with its offer looks, the grid
 // in both fillings, and the tab group driven by taps.
 
-#include "WidgetTestSupport.h"
+#include "ContainerTestSupport.h"
 
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using widgettest::read;
+using containertest::read;
 
 std::vector<ofPoint> positions(const Widget& parent)
 {

@@ -1,4 +1,5 @@
 #include "FontTestSupport.h"
+#include "render/image/ScalingImage.h"
 #include "RenderTestSupport.h"
 #include "core/app/Application.h"
 #include "render/font/FontManager.h"
@@ -15,7 +16,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(rendertest::drawingFrame(), nullptr);
-        ScalingFont::setContentScale(1.0f);
+        ScalingImage::setContentScaleSource(nullptr);
         m_device = &testsupport::FakeDevice::install();
         m_app.setResourceFolder(testsupport::resourcesDir().string());
         Application::setInstance(&m_app);
@@ -163,6 +164,27 @@ TEST_F(FontConfig, ScaleRasterisesLargerButMeasuresTheSame)
     EXPECT_EQ(twice->getPixelSize(), 40.0f);
     EXPECT_EQ(twice->getLineHeight(), 24.0f);
     EXPECT_NEAR(twice->stringWidth("Scaling text", false), width1, 3.0f);
+}
+
+TEST_F(FontConfig, LanguageChangeMakesANewSharedTable)
+{
+    config(R"(<Fonts><Font name="Body" path="/fonts/DejaVuSans.ttf" size="20" line_height="24"/></Fonts>)");
+    FontManager manager;
+    manager.readConfig(kPath);
+    manager.reloadForLanguage("EN", "abc");
+    uniMapper* first = uniMapper::current();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(manager.getFont("Body")->getCharMapper(), first);
+    EXPECT_EQ(first->count(), 5u); // a b c and the space
+    manager.reloadForLanguage("DE", "\xC3\xA4\xC3\xB6");
+    EXPECT_NE(uniMapper::current(), first);
+    EXPECT_NE(manager.getFont("Body")->glyphFor(0xE4), nullptr);
+    EXPECT_EQ(manager.getFont("Body")->glyphFor('a'), nullptr);
+    // A font made now shares the current table.
+    ScalingFont fresh;
+    EXPECT_EQ(fresh.getCharMapper(), uniMapper::current());
+    manager.clear();
+    uniMapper::setCurrent(nullptr);
 }
 
 // The project's own configuration, in each image set, for each language.

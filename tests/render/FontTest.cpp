@@ -1,4 +1,5 @@
 #include "FontTestSupport.h"
+#include "render/image/ScalingImage.h"
 #include "RenderTestSupport.h"
 #include "render/font/ofTrueTypeFont.h"
 #include "render/gl/ofGraphics.h"
@@ -33,7 +34,7 @@ protected:
     {
         m_window = rendertest::drawingFrame();
         ASSERT_NE(m_window, nullptr);
-        ScalingFont::setContentScale(1.0f);
+        ScalingImage::setContentScaleSource(nullptr);
     }
     host::HostWindow* m_window = nullptr;
 };
@@ -148,10 +149,10 @@ TEST_F(Font, TextWidthInVirtualUnitsDoesNotChangeWithTheFontScale)
     }
     // The content scale converts virtual units to font units.
     const float atOne = one->stringWidth("Hello world", false);
-    ScalingFont::setContentScale(2.0f);
+    ScalingImage::setContentScaleSource([] { return 2.0f; });
     auto big = fonttest::loadFont(mapper.table, 40, 1.0f);
     EXPECT_NEAR(big->stringWidth("Hello world", false), atOne, 3.0f);
-    ScalingFont::setContentScale(1.0f);
+    ScalingImage::setContentScaleSource(nullptr);
 }
 
 TEST_F(Font, RangeWidthOfOneCharacterIsItsBox)

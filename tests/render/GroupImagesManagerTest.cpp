@@ -129,6 +129,20 @@ TEST_F(GroupPictures, CellsColoursAndSheets)
     EXPECT_EQ(references("groups/other.png"), 0u);
 }
 
+TEST_F(GroupPictures, CellsInTheImagesUnits)
+{
+    useTemporarySet();
+    ScalingImage::setContentScaleSource([] { return 2.0f; });
+    m_device->setFile("/g.xml", R"(<Background><Size width="128" height="96"/>
+        <Layer name="A" path="sheet.png" x="2" y="1.7"/></Background>)");
+    GroupImagesManager groups;
+    groups.load("/g.xml");
+    // (256, 96, 128, 96) sheet pixels at content scale 2.
+    EXPECT_EQ(groups.getImageRect("A").rect, ofRectangle(128, 48, 64, 48));
+    EXPECT_EQ(groups.getMaxWidth(), 64.0f);
+    EXPECT_EQ(groups.getMaxHeight(), 48.0f);
+}
+
 TEST_F(GroupPictures, OpaqueWhiteIsAColour)
 {
     useTemporarySet();

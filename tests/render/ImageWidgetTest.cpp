@@ -211,6 +211,34 @@ TEST_F(ImageWidgets, NinePatchIgnoresMirroringAndContentMode)
     expectPixels(frame(panel), {{5, 5, kCells[0]}, {85, 55, kCells[8]}}, "mirrored flags");
 }
 
+TEST_F(ImageWidgets, OwnColoursTintedOnlyByTheTree)
+{
+    struct Case {
+        const char* what;
+        const char* color; // the parent's colour
+        std::uint32_t pixel;
+    };
+    const Case cases[] = {
+        {"a red drawing colour left behind does not tint", "FFFFFFFF", kWhite},
+        {"the tree's colour does", "FF00FFFF", 0x00ffffffu},
+    };
+    for (const auto& c : cases) {
+        Widget parent;
+        read(parent, std::string("<Widget width=\"64\" height=\"64\" color=\"") + c.color + "\"/>");
+        ZImage image;
+        read(image, "<Image image=\"/quad\" width=\"64\" height=\"64\"/>");
+        parent.addChild(&image);
+        parent.onShow();
+        rendertest::freshFrame();
+        ofSetColor(255, 0, 0, 255);
+        parent.draw();
+        glFinish();
+        EXPECT_EQ(m_window->readPixels().at(48, 48), c.pixel) << c.what;
+        parent.onHide();
+        parent.removeChild(&image);
+    }
+}
+
 TEST_F(ImageWidgets, AttributesAsRead)
 {
     ZImage plain;
@@ -406,7 +434,7 @@ TEST_F(ImageWidgets, SampleLayoutShowsEveryPictureWidget)
 
     {
         Widget root;
-        root.loadXmlFile("samples/image_widgets.xml");
+        root.loadXmlFile("layouts/samples/image_widgets.xml");
         ASSERT_TRUE(root.isXmlLoaded());
         auto find = [&root](const char* name) { return root.findChild(name, true); };
         EXPECT_NE(dynamic_cast<BkgImage*>(find("background")), nullptr);

@@ -1,9 +1,11 @@
-#include "WidgetTestSupport.h"
+#include "TextWidgetSupport.h"
 #include "core/localization/CharsetRetriever.h"
 #include "core/localization/Localization.h"
 #include "game/GameServices.h"
 #include "render/gl/ofGraphics.h"
 #include "render/widgets/Label.h"
+#include "render/widgets/PropertyLabel.h"
+#include "render/widgets/ReactionPropertyLabel.h"
 #include "support/FakeDevice.h"
 
 #include <algorithm>
@@ -11,9 +13,9 @@
 
 namespace {
 
-using widgettest::read;
+using textwidgettest::read;
 
-class Labels : public widgettest::FontFrame {
+class Labels : public textwidgettest::FontFrame {
 protected:
     ScalingFont& body() { return *m_fonts.getFont("Body"); }
 };

@@ -1,7 +1,7 @@
 // Paging widgets read from layouts: the page controller under page events, the gallery
 // control's row of dots following a gallery, and parallax items following their source.
 
-#include "WidgetTestSupport.h"
+#include "ContainerTestSupport.h"
 
 #include "core/app/Application.h"
 #include "core/events/EventBus.h"
@@ -23,7 +23,7 @@
 namespace {
 
 using testsupport::FakeGalleryWidget;
-using widgettest::read;
+using containertest::read;
 
 void sendPage(const std::string& event, std::vector<std::string> pages)
 {

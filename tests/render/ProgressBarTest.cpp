@@ -3,7 +3,7 @@
 // light power display following the pentagram.
 
 #include "RenderTestSupport.h"
-#include "WidgetTestSupport.h"
+#include "ContainerTestSupport.h"
 
 #include "core/app/Application.h"
 #include "core/config/Config.h"
@@ -43,7 +43,7 @@
 
 namespace {
 
-using widgettest::read;
+using containertest::read;
 
 constexpr std::uint32_t kRed = 0xff0000ffu;
 constexpr std::uint32_t kBlue = 0x0000ffffu;

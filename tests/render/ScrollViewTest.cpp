@@ -2,7 +2,7 @@
 // under the test clock, layouts read from XML, and frames drawn headless and read back.
 
 #include "RenderTestSupport.h"
-#include "WidgetTestSupport.h"
+#include "ContainerTestSupport.h"
 
 #include "core/app/Application.h"
 #include "core/events/EventBus.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using widgettest::read;
+using containertest::read;
 
 constexpr std::int64_t kFrameMs = 17;
 

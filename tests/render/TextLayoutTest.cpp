@@ -1,4 +1,5 @@
 #include "FontTestSupport.h"
+#include "render/image/ScalingImage.h"
 #include "RenderTestSupport.h"
 #include "core/localization/CharsetRetriever.h"
 #include "core/localization/Localization.h"
@@ -73,7 +74,7 @@ protected:
     {
         m_window = rendertest::drawingFrame();
         ASSERT_NE(m_window, nullptr);
-        ScalingFont::setContentScale(1.0f);
+        ScalingImage::setContentScaleSource(nullptr);
         m_font = fonttest::loadFont(m_mapper.table, 20, 1.0f, 24);
         ASSERT_TRUE(m_font->isLoaded());
     }
@@ -213,6 +214,21 @@ TEST_F(TextLayout, WrappingGivesEachColourRunItsOwnTagBack)
     EXPECT_EQ(narrow, "{{color=ffff0000}}red\n{{color=ff00ff00}}green{{/color}}\nplain");
     // A tag after the last character is not written back.
     EXPECT_EQ(wrapText(*m_font, "x{{/color}}", 1000), "x");
+}
+
+// Text and tag values are data: they never reach a printf-style formatter as its pattern,
+// so conversion specifiers in them stay as they are.
+TEST_F(TextLayout, ConversionSpecifiersInTextAreKeptLiterally)
+{
+    const std::string text = "100% {{color=ff00ff00}}%s%n%d{{/color}} %08lx";
+    EXPECT_EQ(wrapText(*m_font, text, 10000), text);
+    const TextLines lines = layoutTextLines(*m_font, ofRectangle(0, 0, 1000, 30), text, true, 0xFFFFFFFF, 0, 0x211);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "100% ");
+    EXPECT_EQ(lines[1].text, "%s%n%d");
+    EXPECT_EQ(lines[2].text, " %08lx");
+    rendertest::drawingFrame();
+    drawTextLines(*m_font, 0xFFFFFFFF, lines, 0);
 }
 
 TEST_F(TextLayout, RightToLeftTextIsReversedForBreakingAndBackPerLine)

@@ -136,6 +136,14 @@ ScalingFont* FontManager::loadFont(const std::string& name, const std::string& p
     return result;
 }
 
+void FontManager::reloadForLanguage(const std::string& language, const std::string& charactersInUse)
+{
+    auto* mapper = new uniMapper(charactersInUse);
+    uniMapper::setCurrent(mapper);
+    mapper->release(); // the current-table share keeps it
+    loadLanguage(language, mapper);
+}
+
 ScalingFont* FontManager::getFont(const std::string& name) const
 {
     const auto it = m_fonts.find(name);

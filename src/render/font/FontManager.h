@@ -43,6 +43,10 @@ public:
     ScalingFont* loadFont(const std::string& name, const std::string& path, int lineHeight, float size,
                           uniMapper* mapper);
     ScalingFont* getFont(const std::string& name) const;
+    // The reload step of a language change: a new shared code-point table from the
+    // characters in use becomes the current one (the previous one is released), then the
+    // fonts of the language load with it.
+    void reloadForLanguage(const std::string& language, const std::string& charactersInUse);
     void clear() { m_fonts.clear(); }
 
     // "common" or an upper-case language code; nothing when the section is not stored.

@@ -1,16 +1,16 @@
 #include "render/font/ScalingFont.h"
 
 #include "core/text/OfUtils.h"
+#include "render/image/ScalingImage.h"
 #include "render/font/Utf8.h"
 
 #include <cmath>
 
-namespace {
-float g_contentScale = 1.0f;
+float ScalingFont::contentScale()
+{
+    const float scale = ScalingImage::contentScale();
+    return scale > 0 ? scale : 1.0f;
 }
-
-float ScalingFont::contentScale() { return g_contentScale; }
-void ScalingFont::setContentScale(float scale) { g_contentScale = scale > 0 ? scale : 1.0f; }
 
 void ScalingFont::setLineHeight(float height) { ofTrueTypeFont::setLineHeight(contentScale() * height); }
 

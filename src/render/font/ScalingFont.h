@@ -9,9 +9,8 @@ public:
     ScalingFont() = default;
     ~ScalingFont() override = default;
 
-    // The content scale of the screen metrics; 1 until the screen metrics set it.
+    // The content scale of the screen metrics, from the same source as the images'.
     static float contentScale();
-    static void setContentScale(float scale);
 
     void setLineHeight(float height);
     float getLineHeight() const;

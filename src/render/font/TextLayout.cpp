@@ -41,11 +41,9 @@ ImageSize imageSize(const std::string& name)
 
 } // namespace
 
-TextLines layoutTextLines(const ScalingFont& constFont, const ofRectangle& rect, const std::string& text, bool wrap,
+TextLines layoutTextLines(ScalingFont& font, const ofRectangle& rect, const std::string& text, bool wrap,
                           std::uint32_t defaultColor, int lineHeight, std::uint64_t alignment)
 {
-    // The font's line height is borrowed for the layout and given back at the end.
-    auto& font = const_cast<ScalingFont&>(constFont);
     TextLines pieces;
 
     std::vector<MarkupRun> runs;

@@ -48,8 +48,9 @@ std::string wrapText(const ScalingFont& font, const std::string& text, int width
 std::string wrapPlainText(const ScalingFont& font, const std::string& plain, int width, int lineHeight,
                           int* widestLine, int* height, std::vector<std::size_t>& positions);
 
-// The pieces of a text laid out in the rectangle with an anchor alignment.
-TextLines layoutTextLines(const ScalingFont& font, const ofRectangle& rect, const std::string& text, bool wrap,
+// The pieces of a text laid out in the rectangle with an anchor alignment. The font's line
+// height is set to the layout's while it runs and given back afterwards.
+TextLines layoutTextLines(ScalingFont& font, const ofRectangle& rect, const std::string& text, bool wrap,
                           std::uint32_t defaultColor, int lineHeight, std::uint64_t alignment);
 void drawTextLines(ScalingFont& font, std::uint32_t defaultColor, const TextLines& lines, int lineHeight);
 void stripImagePieces(TextLines& lines);

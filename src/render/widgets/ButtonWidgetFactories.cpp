@@ -2,8 +2,12 @@
 
 #include "core/app/FactoryRegistry.h"
 #include "render/widgets/Label.h"
+#include "render/widgets/PropertyLabel.h"
+#include "render/widgets/ReactionPropertyLabel.h"
+#include "render/widgets/ToolbarButton.h"
 #include "render/widgets/ZButton.h"
 #include "render/widgets/ZCheckButton.h"
+#include "render/widgets/ZRadioButton.h"
 
 void registerTextAndButtonTypes()
 {

@@ -3,7 +3,6 @@
 #include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlReaders.h"
-#include "game/GameServices.h"
 #include "render/font/FontManager.h"
 #include "render/widgets/Anchor.h"
 #include "render/widgets/WidgetServices.h"
@@ -30,8 +29,14 @@ void Label::loadFromXml(const std::string& basePath, const TiXmlElement* element
     setFontName(getAttrString(element, "font", ""));
     if (element->Attribute("color") != nullptr)
         setColor(getAttrHex(element, "color", m_textColor));
-    if (const char* height = element->Attribute("lineHeight"))
-        setLineHeight(static_cast<std::uint64_t>(static_cast<std::int64_t>(ofToInt(height))));
+    if (const char* height = element->Attribute("lineHeight")) {
+        const int value = ofToInt(height);
+        if (value >= 0)
+            setLineHeight(static_cast<std::uint64_t>(value));
+        else
+            ofLog(OF_WARNING, "%s: text \"%s\": lineHeight \"%s\" is negative; kept", basePath.c_str(),
+                  getName().c_str(), height);
+    }
     if (const char* align = element->Attribute("align"))
         setAlign(parseAnchor(align));
     if (const char* text = element->Attribute("text"))
@@ -196,33 +201,4 @@ bool Label::fitToText()
         rect.width = m_textBounds.width;
     setRect(rect);
     return true;
-}
-
-void PropertyLabel::loadFromXml(const std::string& basePath, const TiXmlElement* element)
-{
-    Label::loadFromXml(basePath, element);
-    if (element != nullptr)
-        if (const char* text = element->Attribute("text"))
-            m_binding = text;
-}
-
-void PropertyLabel::onShow()
-{
-    if (!m_binding.empty() && m_binding[0] == '$')
-        setText(isTextKey(), getInheritedProperty(m_binding.substr(1)));
-    Label::onShow();
-}
-
-void ReactionPropertyLabel::loadFromXml(const std::string& basePath, const TiXmlElement* element)
-{
-    Label::loadFromXml(basePath, element);
-    if (element != nullptr)
-        if (const char* property = element->Attribute("property"))
-            m_property = property;
-}
-
-void ReactionPropertyLabel::onShow()
-{
-    setText(false, ofToString(static_cast<int>(GameServices::instance().sumReactionProperty(m_property))));
-    Label::onShow();
 }

@@ -83,28 +83,3 @@ private:
     TextLines m_pieces;
     bool m_noWrapping = false;
 };
-
-// Shows a property inherited from the widget tree ("PropertyText"): a "text" of "$name"
-// is bound to the property "name".
-class PropertyLabel : public Label {
-public:
-    using Label::Label;
-    void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
-    void onShow() override;
-    const std::string& getBinding() const { return m_binding; }
-
-private:
-    std::string m_binding;
-};
-
-// Shows the sum of a reaction property over the reactions made ("ReactionPropertyText").
-class ReactionPropertyLabel : public Label {
-public:
-    using Label::Label;
-    void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
-    void onShow() override;
-    void setProperty(const std::string& property) { m_property = property; }
-
-private:
-    std::string m_property;
-};

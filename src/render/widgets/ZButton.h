@@ -3,6 +3,7 @@
 #include "core/app/CommandBinding.h"
 #include "core/events/ZEvent.h"
 #include "core/geom/ofPoint.h"
+#include "render/widgets/ZButtonDelegate.h"
 #include "render/widgets/ZImage.h"
 
 #include <map>
@@ -12,16 +13,6 @@
 #include <vector>
 
 class ScalingImage;
-class ZButton;
-
-// The owner of buttons, told of their clicks.
-class ZButtonDelegate {
-public:
-    virtual ~ZButtonDelegate() = default;
-    // Never sent by a button; kept for owners that implement it.
-    virtual void onButtonPressed(ZButton* button) {}
-    virtual void onButtonClicked(ZButton* button) = 0;
-};
 
 // The tappable picture ("Button"): one image per named state, a pressed look while a
 // finger is down (an overlay picture or press effects), and on a release inside: the

@@ -36,6 +36,9 @@ void ZImage::loadFromXml(const std::string& basePath, const TiXmlElement* elemen
         m_contentMode = text == "AspectFit"    ? imagegeometry::kAspectFit
                         : text == "AspectFill" ? imagegeometry::kAspectFill
                                                : imagegeometry::kStretch;
+        if (m_contentMode == imagegeometry::kStretch)
+            ofLog(OF_WARNING, "%s: image \"%s\": content_mode \"%s\" is neither AspectFit nor AspectFill; stretched",
+                  basePath.c_str(), getName().c_str(), text.c_str());
     }
     m_loadPriority = getAttrInt(element, "prior", 0);
     setFlip(getAttrInt(element, "flip_x", 0) != 0, getAttrInt(element, "flip_y", 0) != 0);
