@@ -14,7 +14,11 @@
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/ZButton.h"
 #include "render/widgets/containers/ScrollView.h"
+#include "render/image/ImageManager.h"
+#include "render/widgets/PictureServices.h"
+#include "render/GlContextProvider.h"
 #include "support/FakeWidgetServices.h"
+#include "support/TestPaths.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -538,6 +542,136 @@ TEST_F(ScrollViewDraw, EndReachedAtTheLastChild)
     view->getContent()->setPosition(0.0f, -140.0f);
     draw();
     EXPECT_TRUE(view->isEndReached());
+}
+
+class Pictures : public PictureServices {
+public:
+    ImageManager* getImageManager() override { return manager; }
+    ImageManager* manager = nullptr;
+};
+
+// A slider picture of 10 × 20 in white and a down arrow of 20 × 10 in red.
+class ScrollViewSlider : public ScrollViewDraw {
+protected:
+    void SetUp() override
+    {
+        ScrollViewDraw::SetUp();
+        const auto set = m_dir.path() / "resolution" / "set";
+        rendertest::writePng(set / "slider.png", rendertest::solid(10, 20, 0xffffffffu));
+        rendertest::writePng(set / "down.png", rendertest::solid(20, 10, 0xff0000ffu));
+        m_images = std::make_unique<ImageManager>(nullptr, false);
+        m_images->setResourceFolder(m_dir.str() + "/");
+        m_images->setDirectory({"set", 1.0f}, 0);
+        m_pictures.manager = m_images.get();
+        setPictureServices(&m_pictures);
+    }
+    void TearDown() override
+    {
+        m_root.removeAllChildren();
+        setPictureServices(nullptr);
+        m_images.reset();
+        ScrollViewDraw::TearDown();
+    }
+    ScrollView* loadWithSlider(const std::string& mode, int items = 10)
+    {
+        return load("slider=\"/slider.png\" sliderx=\"85\" arrow_image_down=\"/down.png\" arrow_image_up=\"/down.png\" "
+                    "slider_mode=\"" + mode + "\"",
+                    items);
+    }
+
+    testsupport::TempDir m_dir;
+    std::unique_ptr<ImageManager> m_images;
+    Pictures m_pictures;
+};
+
+TEST_F(ScrollViewSlider, AutoSliderFollowsTheDragAndFadesOutAfterIt)
+{
+    ScrollView* view = loadWithSlider("auto");
+    draw();
+    EXPECT_EQ(rgb(100, 15), 0x000000u) << "no slider before scrolling";
+
+    m_root.touchDown({60, 90});
+    frame();
+    m_root.touchMoved({60, 40});
+    frame();
+    m_root.touchMoved({60, 40 - 50});
+    frame();
+    EXPECT_EQ(contentY(view), -100.0f);
+    // Track 100 − 20 over the range 300 − 100.
+    EXPECT_EQ(view->getSliderPosition().y, 40.0f);
+    EXPECT_EQ(view->getVerticalSliderTimer(), ZTime::fromSeconds(0.5)) << "held while dragging";
+    draw();
+    EXPECT_EQ(rgb(100, 60), 0xFFFFFFu);
+    EXPECT_EQ(rgb(100, 45), 0x000000u);
+
+    m_root.touchUp({60, -10});
+    frame(15);
+    draw();
+    // The fling goes on; the slider follows it while it fades.
+    const int sliderY = 10 + static_cast<int>(view->getSliderPosition().y) + 10;
+    EXPECT_GT(sliderY, 60);
+    const int half = static_cast<int>(rgb(100, sliderY) & 0xFF);
+    EXPECT_GT(half, 80);
+    EXPECT_LT(half, 180);
+    frame(20);
+    EXPECT_EQ(view->getVerticalSliderTimer(), ZTime::zero);
+    draw();
+    EXPECT_EQ(rgb(100, sliderY) & 0xFF, 0u) << "faded out";
+}
+
+TEST_F(ScrollViewSlider, SliderModesAlwaysAndNone)
+{
+    loadWithSlider("always");
+    draw();
+    EXPECT_EQ(rgb(100, 15), 0xFFFFFFu) << "full alpha without any drag";
+    m_root.removeAllChildren();
+    ScrollView* none = loadWithSlider("none");
+    none->setVelocity(0.0f, 0.0f);
+    draw();
+    EXPECT_EQ(rgb(100, 15), 0x000000u);
+    m_root.removeAllChildren();
+    loadWithSlider("always", 2);
+    draw();
+    EXPECT_EQ(rgb(100, 15), 0x000000u) << "no slider when everything fits";
+}
+
+TEST_F(ScrollViewSlider, ArrowBlinksUntilThePlayerScrolls)
+{
+    ScrollView* view = loadWithSlider("none");
+    draw();
+    EXPECT_EQ(rgb(60, 100), 0xFF0000u) << "bright at phase 0, at the bottom middle";
+    frame(19); // 0.323 s: cos(1.6) is about 0
+    EXPECT_GT(view->getArrowBlinkTimer(), ZTime::fromSeconds(0.3));
+    draw();
+    EXPECT_LT(rgb(60, 100) >> 16, 140u);
+
+    m_root.touchDown({60, 50});
+    m_root.touchMoved({60, 45});
+    m_root.touchUp({60, 45});
+    EXPECT_TRUE(view->isUserScrolled());
+    draw();
+    EXPECT_EQ(rgb(60, 100), 0x000000u);
+    m_root.onHide();
+    m_root.onShow();
+    EXPECT_FALSE(view->isUserScrolled()) << "shown again after every show";
+}
+
+TEST_F(ScrollViewSlider, PicturesAreHeldOnlyWhileShown)
+{
+    const auto references = [this](const std::string& name) -> std::uint64_t {
+        auto entry = m_images->findEntry(m_dir.str() + "/resolution/set/" + name);
+        return entry ? entry->references : 0;
+    };
+    ScrollView* view = loadWithSlider("always");
+    EXPECT_EQ(references("slider.png"), 1u);
+    EXPECT_EQ(references("down.png"), 2u) << "the up arrow names the same picture here";
+    m_root.onDeactivate();
+    m_root.onHide();
+    EXPECT_EQ(references("slider.png"), 0u);
+    EXPECT_EQ(references("down.png"), 0u);
+    EXPECT_EQ(view->getScrollFraction(), 0.0f) << "no slider picture once hidden";
+    draw();
+    EXPECT_EQ(rgb(100, 15), 0x000000u);
 }
 
 } // namespace
