@@ -337,6 +337,26 @@ TEST_F(ScrollViewTest, TouchStopsAVerticalGlideButNotAHorizontalOne)
     EXPECT_LT(contentX(horizontal), -4.0f) << "it glides on";
 }
 
+// Regression: a cancelled touch left the view dragging, so content pulled past its start
+// never sprang back until the next touch.
+TEST_F(ScrollViewTest, CancelledTouchLetsTheContentSpringBack)
+{
+    ScrollView* view = load("", 1, "<Button name=\"ok\" width=\"60\" height=\"30\"/>");
+    Clicks clicks;
+    view->setButtonDelegate(&clicks, true);
+    ASSERT_TRUE(m_root.touchDown({30, 25}));
+    EXPECT_TRUE(view->isPending());
+    m_root.touchMoved({30, 65});
+    EXPECT_EQ(contentY(view), 40.0f);
+    m_root.touchCancelled({30, 65});
+    EXPECT_FALSE(view->isDragging());
+    EXPECT_FALSE(view->isPending());
+    settle(view);
+    EXPECT_NEAR(contentY(view), 0.0f, 0.01f);
+    EXPECT_EQ(clicks.count, 0);
+    EXPECT_FALSE(dynamic_cast<ZButton*>(view->findChild("ok"))->isPressed());
+}
+
 TEST_F(ScrollViewTest, TouchOutsideTheViewChangesNothing)
 {
     ScrollView* view = load("");
@@ -532,6 +552,20 @@ TEST_F(ScrollViewDraw, UnclippedViewSquashesAndFadesCutChildren)
     EXPECT_NEAR(static_cast<int>((bottom >> 8) & 0xFF), 63, 3);
     EXPECT_EQ(bottom & 0xFF00FFu, 0u);
     EXPECT_EQ(rgb(50, 112), 0x000000u);
+}
+
+// Regression: the last child kept from an earlier frame was read after it had been
+// destroyed, when no child visible by condition was left.
+TEST_F(ScrollViewDraw, LastChildKeptAcrossFramesIsForgottenOnceRemoved)
+{
+    ScrollView* view = loadRects("clip=\"1\"");
+    draw();
+    Widget* content = view->getContent();
+    while (content->getChildren().size() > 1)
+        content->removeChild(content->getChildren().back());
+    content->getChildren().front()->setConditionVisible(false);
+    draw();
+    EXPECT_TRUE(view->isEndReached()) << "no last child: the end counts as reached";
 }
 
 TEST_F(ScrollViewDraw, EndReachedAtTheLastChild)

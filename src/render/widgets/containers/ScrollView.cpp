@@ -484,6 +484,16 @@ void ScrollView::touchUp(const ofPoint& point)
     m_lastStepDuration = ZTime::zero;
 }
 
+void ScrollView::touchCancelled(const ofPoint& point)
+{
+    m_content->touchCancelled(getLocalMatrix().inverted().apply(point));
+    m_dragDistance = 0;
+    m_dragging = false;
+    m_pending = false;
+    m_timeSinceLastMove = ZTime::zero;
+    m_lastStepDuration = ZTime::zero;
+}
+
 bool ScrollView::scrollWheel(float delta) { return scrollWheel(ofPoint(0.0f, delta, 0.0f)); }
 
 bool ScrollView::scrollWheel(const ofPoint& delta)

@@ -67,6 +67,8 @@ public:
     bool touchDown(const ofPoint& point) override;
     void touchMoved(const ofPoint& point) override;
     void touchUp(const ofPoint& point) override;
+    // The touch ends without a tap or a fling, so the content is free to glide back.
+    void touchCancelled(const ofPoint& point) override;
     // The tree's wheel delta is vertical.
     bool scrollWheel(float delta) override;
     // Both axes: delta.y on the vertical one, delta.x on the horizontal one.
