@@ -341,7 +341,7 @@ TEST_F(ScrollViewTest, TouchStopsAVerticalGlideButNotAHorizontalOne)
 // never sprang back until the next touch.
 TEST_F(ScrollViewTest, CancelledTouchLetsTheContentSpringBack)
 {
-    ScrollView* view = load("", 1, "<Button name=\"ok\" width=\"60\" height=\"30\"/>");
+    ScrollView* view = load("", 0, "<Button name=\"ok\" width=\"60\" height=\"30\"/>");
     Clicks clicks;
     view->setButtonDelegate(&clicks, true);
     ASSERT_TRUE(m_root.touchDown({30, 25}));
