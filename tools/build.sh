@@ -3,7 +3,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$1"; shift
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cmake -S "$root" -B "$root/$dir" -G "Unix Makefiles" "$@" >"$root/$dir.configure.log" 2>&1 || {
   cat "$root/$dir.configure.log"; exit 1; }
 cmake --build "$root/$dir" -j"$jobs"

@@ -200,8 +200,9 @@ void Game::save()
     printer.SetIndent("\t");
     printer.SetLineBreak("\n");
     document.Accept(&printer);
-    // One whole-file replacement: a crash leaves the previous save or this one.
-    if (!device->writeFile(path, printer.Str()))
+    // One whole-file replacement, done off the main thread: a crash leaves the previous
+    // save or this one.
+    if (!device->writeFileLater(path, printer.Str()))
         ofLog(OF_ERROR, "Save file %s could not be written; the previous save stays.", path.c_str());
 }
 
