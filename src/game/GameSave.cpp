@@ -212,21 +212,23 @@ std::string Game::saveText()
     std::string text;
     text.reserve(rest.size() + 256 * (m_elements.size() + m_lastReactions.size() + m_allReactions.size()));
     text.append(rest, 0, startTagEnd);
-    SaveTextWriter lists(text, 1);
-    lists.open("ElementList");
-    for (const auto& [name, record] : m_elements) {
-        if (record->isDiscovered())
-            writeSaveElementText(lists, *record);
-    }
-    lists.close();
-    lists.open("LastReactions");
-    for (const LogicReactionInfo& reaction : m_lastReactions)
-        writeSaveReactionText(lists, reaction);
-    lists.close();
-    lists.open("AllReactions");
-    for (const ReactionInfo& reaction : m_allReactions)
-        writeSaveAllReactionText(lists, reaction);
-    lists.close();
+    {
+        SaveTextWriter lists(text, 1);
+        lists.open("ElementList");
+        for (const auto& [name, record] : m_elements) {
+            if (record->isDiscovered())
+                writeSaveElementText(lists, *record);
+        }
+        lists.close();
+        lists.open("LastReactions");
+        for (const LogicReactionInfo& reaction : m_lastReactions)
+            writeSaveReactionText(lists, reaction);
+        lists.close();
+        lists.open("AllReactions");
+        for (const ReactionInfo& reaction : m_allReactions)
+            writeSaveAllReactionText(lists, reaction);
+        lists.close();
+    } // the writer cuts the text to what it wrote
     text.append(rest, startTagEnd, std::string::npos);
     return text;
 }

@@ -3,20 +3,35 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
 const char* flag(bool value) { return value ? "1" : "0"; }
 
+// The bytes the tree's encoder changes: control bytes and the five markup characters.
+constexpr std::array<bool, 256> kEncoded = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 32; ++c)
+        table[static_cast<std::size_t>(c)] = true;
+    for (unsigned char c : {'&', '<', '>', '"', '\''})
+        table[c] = true;
+    return table;
+}();
+
 bool needsEncoding(std::string_view text)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 32 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
-    });
+    for (char c : text) {
+        if (kEncoded[static_cast<unsigned char>(c)])
+            return true;
+    }
+    return false;
 }
 
-void writeNames(SaveTextWriter& writer, const char* listName, const ReactionInfoBase& names)
+void writeNames(SaveTextWriter& writer, std::string_view listName, const ReactionInfoBase& names)
 {
     writer.open(listName);
     for (const std::string& name : names) {
@@ -46,82 +61,125 @@ void writeReactionBody(SaveTextWriter& writer, const LogicReactionInfo& reaction
 
 SaveTextWriter::SaveTextWriter(std::string& out, int depth)
     : m_out(out)
+    , m_length(out.size())
     , m_depth(static_cast<std::size_t>(std::max(depth, 0)))
 {
 }
 
-void SaveTextWriter::indent(std::size_t depth) { m_out.append(m_depth + depth, '\t'); }
+SaveTextWriter::~SaveTextWriter() { finish(); }
 
-void SaveTextWriter::encoded(std::string_view text)
+void SaveTextWriter::finish() { m_out.resize(m_length); }
+
+void SaveTextWriter::grow(std::size_t size) { m_out.resize(std::max(2 * m_out.size(), m_length + size + 4096)); }
+
+void SaveTextWriter::put(std::string_view text) { std::memcpy(room(text.size()), text.data(), text.size()); }
+
+void SaveTextWriter::putEncoded(std::string_view text)
 {
     if (!needsEncoding(text)) {
-        m_out += text;
+        put(text);
         return;
     }
     // The tree's own encoder, quirks included, so both forms stay the same bytes.
-    TiXmlBase::EncodeString(std::string(text), &m_out);
+    std::string encoded;
+    TiXmlBase::EncodeString(std::string(text), &encoded);
+    put(encoded);
 }
 
-void SaveTextWriter::open(const char* name)
+void SaveTextWriter::open(std::string_view name)
 {
-    if (m_startTagOpen)
-        m_out += ">\n";
-    indent(m_open.size());
-    m_out += '<';
-    m_out += name;
+    const std::size_t tabs = m_depth + m_open.size();
+    const std::size_t closing = m_startTagOpen ? 2 : 0;
+    char* cursor = room(closing + tabs + 1 + name.size());
+    if (m_startTagOpen) {
+        cursor[0] = '>';
+        cursor[1] = '\n';
+    }
+    cursor += closing;
+    std::memset(cursor, '\t', tabs);
+    cursor += tabs;
+    *cursor++ = '<';
+    std::memcpy(cursor, name.data(), name.size());
     m_open.push_back(name);
     m_startTagOpen = true;
 }
 
-void SaveTextWriter::attribute(const char* name, std::string_view value)
+void SaveTextWriter::attribute(std::string_view name, std::string_view value)
 {
-    // The tree quotes with ' when the value holds a ".
-    const char quote = value.find('"') == std::string_view::npos ? '"' : '\'';
-    m_out += ' ';
-    encoded(name);
-    m_out += '=';
-    m_out += quote;
-    encoded(value);
-    m_out += quote;
+    if (needsEncoding(name) || needsEncoding(value)) {
+        // The tree quotes with ' when the value holds a ".
+        const char quote = value.find('"') == std::string_view::npos ? '"' : '\'';
+        put(" ");
+        putEncoded(name);
+        const char opening[2] = {'=', quote};
+        put({opening, 2});
+        putEncoded(value);
+        put({&quote, 1});
+        return;
+    }
+    char* cursor = room(name.size() + value.size() + 4);
+    *cursor++ = ' ';
+    std::memcpy(cursor, name.data(), name.size());
+    cursor += name.size();
+    *cursor++ = '=';
+    *cursor++ = '"';
+    std::memcpy(cursor, value.data(), value.size());
+    cursor += value.size();
+    *cursor = '"';
 }
 
-void SaveTextWriter::textElement(const char* name, std::string_view text)
+void SaveTextWriter::attribute(std::string_view name, std::int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    attribute(name, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+void SaveTextWriter::textElement(std::string_view name, std::string_view text)
 {
     open(name);
     if (text.empty()) {
         close();
         return;
     }
-    m_out += '>';
-    encoded(text);
-    m_out += "</";
-    m_out += name;
-    m_out += ">\n";
     m_open.pop_back();
     m_startTagOpen = false;
+    put(">");
+    putEncoded(text);
+    char* cursor = room(name.size() + 4);
+    cursor[0] = '<';
+    cursor[1] = '/';
+    std::memcpy(cursor + 2, name.data(), name.size());
+    cursor[name.size() + 2] = '>';
+    cursor[name.size() + 3] = '\n';
 }
 
 void SaveTextWriter::close()
 {
-    const char* name = m_open.back();
+    const std::string_view name = m_open.back();
     m_open.pop_back();
     if (m_startTagOpen) {
-        m_out += " />\n";
-    } else {
-        indent(m_open.size());
-        m_out += "</";
-        m_out += name;
-        m_out += ">\n";
+        put(" />\n");
+        m_startTagOpen = false;
+        return;
     }
-    m_startTagOpen = false;
+    const std::size_t tabs = m_depth + m_open.size();
+    char* cursor = room(tabs + name.size() + 4);
+    std::memset(cursor, '\t', tabs);
+    cursor += tabs;
+    cursor[0] = '<';
+    cursor[1] = '/';
+    std::memcpy(cursor + 2, name.data(), name.size());
+    cursor[name.size() + 2] = '>';
+    cursor[name.size() + 3] = '\n';
 }
 
 void writeSaveElementText(SaveTextWriter& writer, const Game::ElementInfo& element)
 {
     writer.open("Element");
-    writer.attribute("ghost_time", std::to_string(element.getGhostTime()));
-    writer.attribute("count", std::to_string(element.getCount()));
-    writer.attribute("initial", std::to_string(element.getInitial()));
+    writer.attribute("ghost_time", element.getGhostTime());
+    writer.attribute("count", element.getCount());
+    writer.attribute("initial", std::int64_t{element.getInitial()});
     writer.attribute("discovered", flag(element.isDiscovered()));
     writer.attribute("name", element.getName());
     writer.attribute("tags", element.getTags());
@@ -141,14 +199,18 @@ void writeSaveReactionText(SaveTextWriter& writer, const LogicReactionInfo& reac
 {
     writer.open("Reaction");
     writeReactionBody(writer, reaction);
-    writer.textElement("Time", std::to_string(reaction.getTime()));
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), reaction.getTime()).ptr;
+    writer.textElement("Time", std::string_view(digits, static_cast<std::size_t>(end - digits)));
     writer.close();
 }
 
 void writeSaveAllReactionText(SaveTextWriter& writer, const Game::ReactionInfo& reaction)
 {
     writer.open("Reaction");
-    writer.attribute("count", std::to_string(reaction.getCount()));
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), reaction.getCount()).ptr;
+    writer.attribute("count", std::string_view(digits, static_cast<std::size_t>(end - digits)));
     writeReactionBody(writer, reaction);
     writer.close();
 }

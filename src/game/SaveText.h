@@ -16,23 +16,41 @@
 
 class SaveTextWriter {
 public:
-    // `depth` is the nesting of the first element written (its indent in tabs).
+    // Appends to `out`; `depth` is the nesting of the first element written (its indent).
     explicit SaveTextWriter(std::string& out, int depth = 0);
+    // Leaves `out` at its written length (finish()); append to `out` only after this.
+    ~SaveTextWriter();
+    SaveTextWriter(const SaveTextWriter&) = delete;
+    SaveTextWriter& operator=(const SaveTextWriter&) = delete;
 
     // Starts an element; attributes follow, then children, then close().
-    void open(const char* name);
-    void attribute(const char* name, std::string_view value);
+    void open(std::string_view name);
+    void attribute(std::string_view name, std::string_view value);
+    void attribute(std::string_view name, std::int64_t value);
     // A whole element holding only `text` ("<name />" for no text, as the tree prints it).
-    void textElement(const char* name, std::string_view text);
+    void textElement(std::string_view name, std::string_view text);
     void close();
+    // Cuts `out` to what was written (it grows ahead of the text while writing).
+    void finish();
 
 private:
-    void indent(std::size_t depth);
-    void encoded(std::string_view text);
+    // Room for `size` more bytes at the end of what is written.
+    char* room(std::size_t size)
+    {
+        if (m_length + size > m_out.size())
+            grow(size);
+        char* cursor = m_out.data() + m_length;
+        m_length += size;
+        return cursor;
+    }
+    void grow(std::size_t size);
+    void put(std::string_view text);
+    void putEncoded(std::string_view text);
 
     std::string& m_out;
+    std::size_t m_length;
     std::size_t m_depth;
-    std::vector<const char*> m_open;
+    std::vector<std::string_view> m_open;
     bool m_startTagOpen = false;
 };
 
