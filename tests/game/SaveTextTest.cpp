@@ -115,6 +115,18 @@ TEST_F(SaveTextTest, ReactionsWithPropertiesAndTimes)
     EXPECT_EQ(real->saveText(), printedTree(*real));
 }
 
+TEST_F(SaveTextTest, ACombinationsSaveIsLeftToTheDevicesWriter)
+{
+    Game& game = realGame();
+    game.reset(Game::kResetLoad);
+    device->laterWrites.clear();
+    game.tryReaction(ReactionSource("Fire", "Water"));
+    EXPECT_EQ(device->laterWrites, std::vector<std::string>{"lab_save.xml"});
+    std::string text;
+    ASSERT_TRUE(device->readFile("lab_save.xml", text));
+    EXPECT_NE(text.find("name=\"Steam\""), std::string::npos) << text;
+}
+
 // Our content, every game played until nothing new comes.
 TEST(SaveTextContentTest, OurContentPlayedThroughIsTheTreesBytes)
 {
