@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <condition_variable>
 #include <mutex>
 #include <pthread.h>
@@ -187,6 +188,32 @@ TEST(SaveWriterTest, GoingAwayWritesWhatIsQueued)
         disk.open();
     }
     EXPECT_EQ(disk.writes(), (Writes{{"a.xml", "a1"}, {"b.xml", "b1"}, {"c.xml", "c1"}}));
+}
+
+// Writes and reads race the writer thread freely: each file ends with its latest data,
+// and a reader never sees older data than the last it saw.
+TEST(SaveWriterTest, ManyWritesEndWithTheLatestOfEachFile)
+{
+    std::mutex diskLock;
+    std::map<std::string, std::string> disk;
+    SaveWriter writer([&](const std::string& path, const std::string& data) {
+        std::lock_guard lock(diskLock);
+        disk[path] = data;
+        return true;
+    });
+    const int kFiles = 4;
+    const int kRounds = 2000;
+    for (int i = 0; i < kRounds; ++i) {
+        const std::string path = "f" + std::to_string(i % kFiles);
+        writer.write(path, std::to_string(i));
+        std::string seen;
+        if (writer.pending(path, seen))
+            EXPECT_EQ(seen, std::to_string(i));
+    }
+    writer.flush();
+    std::lock_guard lock(diskLock);
+    for (int f = 0; f < kFiles; ++f)
+        EXPECT_EQ(disk["f" + std::to_string(f)], std::to_string(kRounds - kFiles + f));
 }
 
 // ---- through the host device
