@@ -70,7 +70,11 @@ SaveTextWriter::~SaveTextWriter() { finish(); }
 
 void SaveTextWriter::finish() { m_out.resize(m_length); }
 
-void SaveTextWriter::grow(std::size_t size) { m_out.resize(std::max(2 * m_out.size(), m_length + size + 4096)); }
+void SaveTextWriter::grow(std::size_t size)
+{
+    // Up to what is reserved first: no new block while the guess holds.
+    m_out.resize(std::max({2 * m_out.size(), m_length + size + 4096, m_out.capacity()}));
+}
 
 void SaveTextWriter::put(std::string_view text) { std::memcpy(room(text.size()), text.data(), text.size()); }
 
