@@ -14,21 +14,24 @@ export VY_JOBS="$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CC=clang CXX=clang++
+SECONDS=0
+phase() { echo "== $1 (at ${SECONDS}s)"; }
 
-echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzers, benchmarks"
+phase "build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzers, benchmarks"
 bash tools/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DVY_FUZZ=ON >/dev/null
 
-echo "== unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+phase "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-check -j"$jobs" --output-on-failure --timeout 600
 
-echo "== fuzzers"
+phase "fuzzers"
 bash tools/run-fuzzers.sh build-check/fuzz "${VY_FUZZ_SECONDS:-20}"
 
-echo "== test programs with threads under ThreadSanitizer"
+phase "test programs with threads under ThreadSanitizer"
 VY_TARGETS=thread_tests bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Check -DVY_TSAN=ON -DVY_BENCH=OFF \
   >/dev/null
 TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp" \
   ctest --test-dir build-tsan -L threads -j"$jobs" --output-on-failure --timeout 600 --no-tests=error
+phase "done"
