@@ -99,8 +99,8 @@ public:
     bool readResourceFile(const std::string& path, std::string& out) override;
     bool readFile(const std::string& path, std::string& out) override;
     bool writeFile(const std::string& path, const std::string& data) override;
-    // Done by the save writer thread; readFile and fileExists see the pending data, the
-    // other file calls wait for it. Flushed at exit, when the window loses focus or the
+    // Done by the save writer thread; readFile and fileExists see the pending data; writeFile
+    // and removeFile of a pending file, listing and removing folders wait for the writer. Flushed at exit, when the window loses focus or the
     // application goes to the background, and when the device goes.
     bool writeFileLater(const std::string& path, std::string data) override;
     void flushWrites() override;

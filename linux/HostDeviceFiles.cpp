@@ -134,7 +134,8 @@ bool HostDevice::writeFile(const std::string& path, const std::string& data)
     // Statistics go out after the lock is released: their listeners may write files too.
     std::vector<std::pair<const char*, std::string>> stats;
     bool written = false;
-    flushWrites(); // a queued older write must not land over this one
+    if (pendingWrite(path, nullptr))
+        flushWrites(); // a queued older write must not land over this one
     {
         std::lock_guard lock(m_fileLock);
         std::string error;
@@ -166,7 +167,8 @@ bool HostDevice::writeFile(const std::string& path, const std::string& data)
 
 bool HostDevice::removeFile(const std::string& path)
 {
-    flushWrites();
+    if (pendingWrite(path, nullptr))
+        flushWrites(); // or the queued write brings the file back
     struct stat info {};
     if (path.empty() || ::lstat(path.c_str(), &info) != 0)
         return false;

@@ -207,8 +207,9 @@ TEST(SaveWriterTest, ManyWritesEndWithTheLatestOfEachFile)
         const std::string path = "f" + std::to_string(i % kFiles);
         writer.write(path, std::to_string(i));
         std::string seen;
-        if (writer.pending(path, seen))
+        if (writer.pending(path, seen)) {
             EXPECT_EQ(seen, std::to_string(i));
+        }
     }
     writer.flush();
     std::lock_guard lock(diskLock);
