@@ -12,6 +12,13 @@ namespace {
 
 const char* flag(bool value) { return value ? "1" : "0"; }
 
+// Copies `text` to `cursor` and returns the end.
+char* copyText(char* cursor, std::string_view text)
+{
+    std::memcpy(cursor, text.data(), text.size());
+    return cursor + text.size();
+}
+
 // The bytes the tree's encoder changes: control bytes and the five markup characters.
 constexpr std::array<bool, 256> kEncoded = [] {
     std::array<bool, 256> table{};
@@ -34,11 +41,8 @@ bool needsEncoding(std::string_view text)
 void writeNames(SaveTextWriter& writer, std::string_view listName, const ReactionInfoBase& names)
 {
     writer.open(listName);
-    for (const std::string& name : names) {
-        writer.open("Element");
-        writer.attribute("name", name);
-        writer.close();
-    }
+    for (const std::string& name : names)
+        writer.emptyElement("Element", "name", name);
     writer.close();
 }
 
@@ -139,23 +143,65 @@ void SaveTextWriter::attribute(std::string_view name, std::int64_t value)
     attribute(name, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-void SaveTextWriter::textElement(std::string_view name, std::string_view text)
+void SaveTextWriter::emptyElement(std::string_view name, std::string_view key, std::string_view value)
 {
-    open(name);
-    if (text.empty()) {
+    if (needsEncoding(key) || needsEncoding(value)) {
+        open(name);
+        attribute(key, value);
         close();
         return;
     }
-    m_open.pop_back();
+    const std::size_t tabs = m_depth + m_open.size();
+    const std::size_t closing = m_startTagOpen ? 2 : 0;
+    char* cursor = room(closing + tabs + name.size() + key.size() + value.size() + 9);
+    cursor = copyText(cursor, std::string_view(">\n", closing));
+    std::memset(cursor, '\t', tabs);
+    cursor += tabs;
+    *cursor++ = '<';
+    cursor = copyText(cursor, name);
+    *cursor++ = ' ';
+    cursor = copyText(cursor, key);
+    *cursor++ = '=';
+    *cursor++ = '"';
+    cursor = copyText(cursor, value);
+    copyText(cursor, "\" />\n");
     m_startTagOpen = false;
-    put(">");
-    putEncoded(text);
-    char* cursor = room(name.size() + 4);
-    cursor[0] = '<';
-    cursor[1] = '/';
-    std::memcpy(cursor + 2, name.data(), name.size());
-    cursor[name.size() + 2] = '>';
-    cursor[name.size() + 3] = '\n';
+}
+
+void SaveTextWriter::textElement(std::string_view name, std::string_view text)
+{
+    if (text.empty() || needsEncoding(text)) {
+        open(name);
+        if (text.empty()) {
+            close();
+            return;
+        }
+        m_open.pop_back();
+        m_startTagOpen = false;
+        put(">");
+        putEncoded(text);
+        put("</");
+        put(name);
+        put(">\n");
+        return;
+    }
+    // One stretch: the usual case of a flag or a number.
+    const std::size_t tabs = m_depth + m_open.size();
+    const std::size_t closing = m_startTagOpen ? 2 : 0;
+    char* cursor = room(closing + tabs + 2 * name.size() + text.size() + 6);
+    cursor = copyText(cursor, std::string_view(">\n", closing));
+    std::memset(cursor, '\t', tabs);
+    cursor += tabs;
+    *cursor++ = '<';
+    cursor = copyText(cursor, name);
+    *cursor++ = '>';
+    cursor = copyText(cursor, text);
+    *cursor++ = '<';
+    *cursor++ = '/';
+    cursor = copyText(cursor, name);
+    *cursor++ = '>';
+    *cursor = '\n';
+    m_startTagOpen = false;
 }
 
 void SaveTextWriter::close()

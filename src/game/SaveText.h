@@ -27,6 +27,8 @@ public:
     void open(std::string_view name);
     void attribute(std::string_view name, std::string_view value);
     void attribute(std::string_view name, std::int64_t value);
+    // A whole element with one attribute and nothing inside: "<name key="value" />".
+    void emptyElement(std::string_view name, std::string_view key, std::string_view value);
     // A whole element holding only `text` ("<name />" for no text, as the tree prints it).
     void textElement(std::string_view name, std::string_view text);
     void close();

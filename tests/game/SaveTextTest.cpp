@@ -102,7 +102,11 @@ TEST_F(SaveTextTest, EveryFieldWithAwkwardTextIsTheTreesBytes)
 TEST_F(SaveTextTest, ReactionsWithPropertiesAndTimes)
 {
     EpisodeText episodeText;
-    episodeText.reactions = std::string(kLabReactions) + "Air,Earth,Rain,$gold=+1,$\"odd&name\"=-2\n";
+    episodeText.reactions =
+        std::string(kLabReactions) + "Air,Earth,Rain,$gold=+1,$\"odd&name\"=-2\nAir,Fire,R&D<'1'>\n";
+    const std::string end = "</Elements>";
+    episodeText.elements.insert(episodeText.elements.rfind(end),
+                                "<Element group=\"Lab\">R&amp;D&lt;&apos;1&apos;&gt;</Element>");
     loadEpisode(episodeText);
     real = std::make_unique<Game>();
     real->init(episode.get());
@@ -111,7 +115,8 @@ TEST_F(SaveTextTest, ReactionsWithPropertiesAndTimes)
     real->tryReaction(ReactionSource("Air", "Earth"));
     services.lastUpdateTime = -7;
     real->tryReaction(ReactionSource("Water", "Air"));
-    ASSERT_FALSE(real->getAllReactions().empty());
+    real->tryReaction(ReactionSource("Air", "Fire"));
+    ASSERT_TRUE(real->isDiscovered("R&D<'1'>"));
     EXPECT_EQ(real->saveText(), printedTree(*real));
 }
 
