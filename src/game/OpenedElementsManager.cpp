@@ -356,7 +356,8 @@ bool OpenedElementsManager::writeFile(const std::string& path, const std::string
     if (state.broken && !keepBroken(path, state))
         return false;
     Device* device = Device::instance();
-    if (device != nullptr && device->writeFile(path, text)) {
+    // Off the main thread, like the game saves: the frame after a discovery never waits on the disk.
+    if (device != nullptr && device->writeFileLater(path, text)) {
         state.failureLogged = false;
         return true;
     }
