@@ -1,19 +1,25 @@
 // Answering a pair through Game (the look-up the play screens make for every
 // combination), on the shipped content and on a generated large episode of 5,000
-// elements and 20,000 reactions; also building the table of reactions on offer and the
-// whole road of one combination. Files are served from memory.
+// elements and 20,000 reactions, with files served from memory; building the table of
+// reactions on offer; and whole combinations on the shipped content through the host
+// device: the main thread's time (the save serialised and handed to the save writer
+// thread), the same with the write waited for, and writing the save text alone.
 
 #include "game/Game.h"
 #include "game/GamePackages.h"
 #include "game/LogicEpisode.h"
 
+#include "core/app/Application.h"
 #include "core/device/Device.h"
+#include "core/time/Random.h"
+#include "linux/HostDevice.h"
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -177,18 +183,111 @@ void BM_LargeUpdatePairFlags(benchmark::State& state)
 }
 BENCHMARK(BM_LargeUpdatePairFlags)->Unit(benchmark::kMillisecond);
 
-// The whole road of one combination: look-up, records, opening, event, pair flags.
-void BM_ContentTryReaction(benchmark::State& state)
-{
-    Played& played = contentGame();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        played.game->tryReaction(played.hits[i]);
-        if (++i == played.hits.size())
-            i = 0;
+// The shipped main game in play through the host device, with documents in a temporary
+// folder: each combination is one picked at random among the reactions whose sources are
+// at hand, as a player makes them; the game starts over when none is left.
+class LiveGame {
+public:
+    LiveGame()
+        : m_device(host::HostDevice::install(
+              {testsupport::resourcesDir().string(), m_documents.str(), m_documents.str() + "/cache"}))
+    {
+        m_application.setDocumentsFolder(m_documents.str());
+        Application::setInstance(&m_application);
+        m_packages.load(kGameFilePath);
+        m_game.init(m_packages.findEpisode(m_packages.getMainGameName()));
+        m_game.reset(Game::kResetFull);
+        Random::seed(7);
     }
+    ~LiveGame()
+    {
+        m_device.flushWrites();
+        Application::setInstance(nullptr);
+        Device::setInstance(nullptr);
+    }
+
+    // A pair to combine next (starting the game over when nothing is on offer).
+    ReactionSource nextPair()
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::vector<const LogicReactionInfo*> onOffer;
+            for (const LogicReactionInfo& reaction : m_game.getReactionTable()) {
+                bool atHand = true;
+                for (const std::string& name : reaction.getSources())
+                    atHand = atHand && m_game.isElementAvailable(name);
+                if (atHand)
+                    onOffer.push_back(&reaction);
+            }
+            if (!onOffer.empty())
+                return onOffer[Random::below(static_cast<std::uint32_t>(onOffer.size()))]->getSources();
+            m_game.reset(Game::kResetFull);
+        }
+        return {};
+    }
+
+    Game& game() { return m_game; }
+    host::HostDevice& device() { return m_device; }
+    std::size_t saveSize() { return m_game.saveText().size(); }
+
+private:
+    testsupport::TempDir m_documents;
+    host::HostDevice& m_device;
+    Application m_application;
+    GamePackages m_packages;
+    Game m_game;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK(BM_ContentTryReaction)->Unit(benchmark::kMicrosecond);
+
+// One whole combination as the main thread lives it: look-up, records, opening, event,
+// pair flags and the save (serialised, then queued for the save writer thread).
+void BM_ContentCombination(benchmark::State& state)
+{
+    LiveGame live;
+    for (auto _ : state) {
+        const ReactionSource pair = live.nextPair();
+        const auto start = std::chrono::steady_clock::now();
+        live.game().tryReaction(pair);
+        state.SetIterationTime(secondsSince(start));
+    }
+    state.counters["save_bytes"] = static_cast<double>(live.saveSize());
+}
+BENCHMARK(BM_ContentCombination)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same, waiting until the save is on disk (what the main thread paid when it wrote
+// the save itself: temporary file, fsync, rename, fsync of the folder).
+void BM_ContentCombinationOnDisk(benchmark::State& state)
+{
+    LiveGame live;
+    for (auto _ : state) {
+        const ReactionSource pair = live.nextPair();
+        const auto start = std::chrono::steady_clock::now();
+        live.game().tryReaction(pair);
+        live.device().flushWrites();
+        state.SetIterationTime(secondsSince(start));
+    }
+    state.counters["save_bytes"] = static_cast<double>(live.saveSize());
+}
+BENCHMARK(BM_ContentCombinationOnDisk)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The save text alone, of the main game played through.
+void BM_ContentSaveText(benchmark::State& state)
+{
+    LiveGame live;
+    for (int i = 0; i < 400; ++i)
+        live.game().tryReaction(live.nextPair());
+    live.device().flushWrites();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = live.game().saveText().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["save_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ContentSaveText)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

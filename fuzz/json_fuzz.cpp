@@ -75,13 +75,15 @@ const char* compareTrees(JsonRef first, JsonRef second)
 // Readers must take any node without trouble.
 void touchReaders(JsonRef root)
 {
-    volatile int sink = 0;
+    // Unsigned, so that the sum wraps instead of overflowing.
+    volatile unsigned sink = 0;
     std::vector<JsonRef> pending{root};
     while (!pending.empty()) {
         JsonRef node = pending.back();
         pending.pop_back();
-        sink = sink + node.asIntOr(1) + static_cast<int>(node.asFloatOr(0.0f) != 0.0f) + node.asBoolOr(false) +
-               static_cast<int>(node.toString("d").size()) + node.size() + static_cast<int>(node.at(1).type());
+        sink = sink + static_cast<unsigned>(node.asIntOr(1)) + (node.asFloatOr(0.0f) != 0.0f ? 1u : 0u) +
+               (node.asBoolOr(false) ? 1u : 0u) + static_cast<unsigned>(node.toString("d").size()) +
+               static_cast<unsigned>(node.size()) + static_cast<unsigned>(node.at(1).type());
         // get() finds a member of that name (the first one) in the parent.
         if (!node.name().empty() && node.firstChild().isNull() && node.get(node.name()).node() == node.node()) {
             std::abort();

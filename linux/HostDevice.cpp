@@ -157,8 +157,6 @@ HostDevice::HostDevice(Folders folders)
     m_urlOpener = [](const std::string& url) { return launchUrl(url); };
 }
 
-HostDevice::~HostDevice() = default;
-
 void HostDevice::setScreenSize(int width, int height)
 {
     m_screenWidth = width;
@@ -211,6 +209,7 @@ void HostDevice::sendStat(const char* name, const std::string& text)
 
 void HostDevice::exitApplication(int code)
 {
+    flushWrites();
     if (m_exitHandler)
         m_exitHandler(code);
     else

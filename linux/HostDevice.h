@@ -2,6 +2,7 @@
 
 #include "core/device/Device.h"
 #include "linux/BundleSettings.h"
+#include "linux/SaveWriter.h"
 
 #include <functional>
 #include <map>
@@ -98,6 +99,11 @@ public:
     bool readResourceFile(const std::string& path, std::string& out) override;
     bool readFile(const std::string& path, std::string& out) override;
     bool writeFile(const std::string& path, const std::string& data) override;
+    // Done by the save writer thread; readFile and fileExists see the pending data; writeFile
+    // and removeFile of a pending file, listing and removing folders wait for the writer. Flushed at exit, when the window loses focus or the
+    // application goes to the background, and when the device goes.
+    bool writeFileLater(const std::string& path, std::string data) override;
+    void flushWrites() override;
     bool removeFile(const std::string& path) override;
     bool listDirectory(const std::string& path, std::vector<DirectoryEntry>& out) override;
     std::vector<std::string> getPreferredLanguage() override;
@@ -196,6 +202,11 @@ private:
     std::unique_ptr<SandboxStore> m_store;
 
     std::mutex m_fileLock;
+    // The latest data queued for `path` and not yet written.
+    bool pendingWrite(const std::string& path, std::string* out);
+
+    std::mutex m_writerLock; // guards the creation of m_writer
+    std::unique_ptr<SaveWriter> m_writer;
     std::mutex m_udidLock;
     std::string m_cachedUdid;
     std::mutex m_notificationsLock;

@@ -2,8 +2,12 @@
 
 #include "core/text/OfUtils.h"
 #include "linux/AtomicFile.h"
+#include "linux/SandboxStore.h"
+
+#include <SDL.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
@@ -25,7 +29,80 @@ bool pathExists(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
+// The moments a player may leave for good: what the save writer holds goes down first.
+int flushOnLeaving(void* device, SDL_Event* event)
+{
+    const bool leaving = event->type == SDL_QUIT || event->type == SDL_APP_TERMINATING ||
+                         event->type == SDL_APP_WILLENTERBACKGROUND ||
+                         (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+    if (leaving)
+        static_cast<HostDevice*>(device)->flushWrites();
+    return 1;
+}
+
+void flushAtExit()
+{
+    if (Device* device = Device::instance())
+        device->flushWrites();
+}
+
 } // namespace
+
+HostDevice::~HostDevice()
+{
+    if (m_writer) {
+        SDL_DelEventWatch(flushOnLeaving, this);
+        m_writer.reset(); // writes what is queued
+    }
+}
+
+bool HostDevice::writeFileLater(const std::string& path, std::string data)
+{
+    {
+        std::lock_guard lock(m_writerLock);
+        if (!m_writer) {
+            m_writer = std::make_unique<SaveWriter>([this](const std::string& file, const std::string& bytes) {
+                std::lock_guard files(m_fileLock);
+                std::string error;
+                if (writeFileAtomically(file, bytes, 0644, &error))
+                    return true;
+                ofLog(OF_ERROR, "Cannot write %s: %s", file.c_str(), error.c_str());
+                return false;
+            });
+            SDL_AddEventWatch(flushOnLeaving, this);
+            static const bool registered = std::atexit(flushAtExit) == 0; // return from main and exit()
+            (void)registered;
+        }
+    }
+    m_writer->write(path, std::move(data));
+    return true;
+}
+
+void HostDevice::flushWrites()
+{
+    SaveWriter* writer = nullptr;
+    {
+        std::lock_guard lock(m_writerLock);
+        writer = m_writer.get();
+    }
+    if (writer != nullptr)
+        writer->flush();
+}
+
+bool HostDevice::pendingWrite(const std::string& path, std::string* out)
+{
+    SaveWriter* writer = nullptr;
+    {
+        std::lock_guard lock(m_writerLock);
+        writer = m_writer.get();
+    }
+    std::string data;
+    if (writer == nullptr || !writer->pending(path, data))
+        return false;
+    if (out != nullptr)
+        *out = std::move(data);
+    return true;
+}
 
 std::string HostDevice::resourcePath(const std::string& path) const
 {
@@ -34,7 +111,7 @@ std::string HostDevice::resourcePath(const std::string& path) const
     return m_folders.resources + path;
 }
 
-bool HostDevice::fileExists(const std::string& path) { return pathExists(path); }
+bool HostDevice::fileExists(const std::string& path) { return pendingWrite(path, nullptr) || pathExists(path); }
 
 bool HostDevice::resourceFileExists(const std::string& path) { return pathExists(resourcePath(path)); }
 
@@ -42,6 +119,8 @@ bool HostDevice::readResourceFile(const std::string& path, std::string& out) { r
 
 bool HostDevice::readFile(const std::string& path, std::string& out)
 {
+    if (pendingWrite(path, &out))
+        return true;
     std::lock_guard lock(m_fileLock);
     std::string error;
     if (readWholeFile(path, out, &error))
@@ -55,6 +134,8 @@ bool HostDevice::writeFile(const std::string& path, const std::string& data)
     // Statistics go out after the lock is released: their listeners may write files too.
     std::vector<std::pair<const char*, std::string>> stats;
     bool written = false;
+    if (pendingWrite(path, nullptr))
+        flushWrites(); // a queued older write must not land over this one
     {
         std::lock_guard lock(m_fileLock);
         std::string error;
@@ -86,6 +167,8 @@ bool HostDevice::writeFile(const std::string& path, const std::string& data)
 
 bool HostDevice::removeFile(const std::string& path)
 {
+    if (pendingWrite(path, nullptr))
+        flushWrites(); // or the queued write brings the file back
     struct stat info {};
     if (path.empty() || ::lstat(path.c_str(), &info) != 0)
         return false;
@@ -102,6 +185,7 @@ bool HostDevice::removeFile(const std::string& path)
 
 bool HostDevice::removeDirectory(const std::string& path)
 {
+    flushWrites();
     struct stat info {};
     if (path.empty() || ::lstat(path.c_str(), &info) != 0)
         return false;
@@ -120,6 +204,7 @@ bool HostDevice::removeDirectory(const std::string& path)
 
 bool HostDevice::listDirectory(const std::string& path, std::vector<DirectoryEntry>& out)
 {
+    flushWrites();
     DIR* folder = ::opendir(path.c_str());
     if (!folder) {
         ofLog(OF_ERROR, "Error requesting directory content %s: %s", path.c_str(), std::strerror(errno));

@@ -1,8 +1,16 @@
+#include "audio/AudioSetup.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "core/app/Application.h"
 #include "core/text/OfUtils.h"
+#include "core/time/ZTime.h"
+#include "linux/HostAudio.h"
+#include "render/widgets/ButtonServices.h"
 #include "linux/HostDevice.h"
 #include "linux/HostExternalConfig.h"
 #include "linux/HostOptions.h"
 #include "linux/HostShell.h"
+#include "linux/HostSoundFactory.h"
 #include "linux/HostWindow.h"
 #include "linux/TouchManager.h"
 #include "linux/VOApp.h"
@@ -66,16 +74,27 @@ int main(int argc, char** argv)
     host::VOApp app(device, settings);
     host::TouchManager touches(app);
 
+    // Without an audio device the game runs silent.
+    host::HostAudio audio;
+    SoundManager sounds;
+    MusicManager music;
+
     host::FrameHooks hooks;
     hooks.setup = [&](host::HostWindow& window) {
         device.setScreenSize(window.width(), window.height());
         app.setup(window.width(), window.height());
-        // The sound factory and the audio settings come here, after the first stage and
-        // before the background stage's sounds are needed (VOApp::setup steps 15 and 16).
+        // The sound factory and the sounds, with the sound options of the configuration the
+        // first stage made.
+        (void)audio.open();
+        setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
+        const Application* application = app.application();
+        loadSounds(sounds, music, device.resourcesFolder(), application ? application->getConfig() : nullptr);
+        buttonServices().playSound = [&sounds](const std::string& name, bool loop) { sounds.playSound(name, loop); };
     };
-    hooks.update = [&](double) {
+    hooks.update = [&](double elapsedMs) {
         device.processEvents();
         app.update();
+        music.update(ZTime::fromMilliseconds(elapsedMs));
     };
     hooks.draw = [&] {
         app.draw();
@@ -104,5 +123,8 @@ int main(int argc, char** argv)
     };
     const int code = host::runHostShell(*options, hooks);
     ofLog(OF_NOTICE, "peak resident memory %ld kB", peakResidentKb());
+    // The managers and their players go before the audio device closes.
+    buttonServices().playSound = nullptr;
+    setSoundFactory(nullptr);
     return code;
 }

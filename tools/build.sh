@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project: tools/build.sh DIR [cmake args...]
+# VY_JOBS sets the parallel jobs (default: all cores); VY_TARGETS, a space-separated list,
+# builds only those targets (default: all).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$1"; shift
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cmake -S "$root" -B "$root/$dir" -G "Unix Makefiles" "$@" >"$root/$dir.configure.log" 2>&1 || {
   cat "$root/$dir.configure.log"; exit 1; }
-cmake --build "$root/$dir" -j"$jobs"
+targets=()
+for target in ${VY_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$root/$dir" -j"$jobs" "${targets[@]}"

@@ -1,26 +1,37 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the unit tests, the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for a short time.
+# Installs what is missing, then builds and runs every test. One clang tree (build-check)
+# with AddressSanitizer and UndefinedBehaviorSanitizer, where any report stops the program,
+# builds the unit tests, the libFuzzer targets and the benchmarks: the unit tests run there,
+# then each fuzzer for a short time. A small ThreadSanitizer tree (build-tsan) builds only the
+# test programs that run threads (target thread_tests, label "threads": tests/CMakeLists.txt)
+# and runs them. Line tables only and -O1: nothing reads more debug information here.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash tools/setup.sh
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+export VY_JOBS="$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CC=clang CXX=clang++
+SECONDS=0
+phase() { echo "== $1 (at ${SECONDS}s)"; }
 
-echo "== unit tests"
-bash tools/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ctest --test-dir build -j"$jobs" --output-on-failure --timeout 300
+phase "build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzers, benchmarks"
+bash tools/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DVY_FUZZ=ON >/dev/null
 
-echo "== unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-bash tools/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVY_SANITIZE=ON -DVY_BENCH=OFF >/dev/null
+phase "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600
+  ctest --test-dir build-check -j"$jobs" --output-on-failure --timeout 600
 
-echo "== fuzzers"
-CC=clang CXX=clang++ bash tools/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVY_FUZZ=ON \
-  -DBUILD_TESTING=OFF -DVY_BENCH=OFF >/dev/null
-bash tools/run-fuzzers.sh build-fuzz/fuzz "${VY_FUZZ_SECONDS:-20}"
+phase "fuzzers"
+bash tools/run-fuzzers.sh build-check/fuzz "${VY_FUZZ_SECONDS:-20}"
+
+phase "test programs with threads under ThreadSanitizer"
+VY_TARGETS=thread_tests bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Check -DVY_TSAN=ON -DVY_BENCH=OFF \
+  >/dev/null
+TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp" \
+  ctest --test-dir build-tsan -L threads -j"$jobs" --output-on-failure --timeout 600 --no-tests=error
+phase "done"

@@ -3,6 +3,7 @@
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 
 #include <tinyxml.h>
@@ -53,7 +54,7 @@ bool loadElements(ElementList& list, const std::string& path)
         return false;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXml(document, text);
     if (document.Error()) {
         ofLog(OF_ERROR, "Elements file %s is not valid XML (%s, row %d); the episode has no elements.", path.c_str(),
               document.ErrorDesc(), document.ErrorRow());

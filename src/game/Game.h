@@ -262,6 +262,9 @@ public:
     virtual void save();
     // Fills the element as the save's "Save" root, everything but the "version" attribute.
     bool saveXml(TiXmlNode* node) override;
+    // The whole save file's text, "version" included: the same bytes as the tree saveXml
+    // fills, printed with a tab indent, but its long lists are written straight to text.
+    std::string saveText();
     // Reads the save file's text into the game.
     virtual void loadXml(const std::string& text);
     using StringStringProperty::loadXml;
@@ -294,6 +297,9 @@ private:
     bool isOpenedVisible(const std::string& name) const;
     void buildReactionTable();
     bool readSaveFile(std::string& text) const;
+    // The parts of the save root around its lists: attributes, and the children after them.
+    void saveRootAttributes(TiXmlElement* root);
+    void saveRootTail(TiXmlElement* root);
     void removeFromOpenedViews(ElementInfo& record);
     LogicReactionInfo pickHint(bool needAvailableSources);
     void resolveReactions();

@@ -6,10 +6,12 @@
 #include "core/app/Application.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "game/EpisodeConverter.h"
 #include "game/GameSaveXml.h"
 #include "game/LogicEpisode.h"
+#include "game/SaveText.h"
 
 #include <tinyxml.h>
 
@@ -35,7 +37,7 @@ bool parseSave(const std::string& text, const std::string& file, TiXmlDocument& 
               kMaxSaveDepth);
         return false;
     }
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXml(document, text);
     if (document.Error()) {
         ofLog(OF_ERROR, "Save file %s is not valid XML (%s, row %d, column %d).", file.c_str(), document.ErrorDesc(),
               document.ErrorRow(), document.ErrorCol());
@@ -149,16 +151,31 @@ bool Game::ElementInfo::load(const TiXmlElement* element)
 
 // ---- writing
 
+void Game::saveRootAttributes(TiXmlElement* root)
+{
+    root->SetValue(kRootName);
+    root->SetAttribute("completed", m_completed ? "1" : "0");
+    root->SetAttribute("save_version", std::to_string(m_saveVersion));
+    root->SetAttribute("episode_version", std::to_string(m_episodeVersion));
+}
+
+void Game::saveRootTail(TiXmlElement* root)
+{
+    TiXmlElement* actions = addXmlElement(root, "Actions");
+    if (m_episode != nullptr)
+        m_episode->getConditions().saveState(actions);
+    if (!m_rememberedElement.empty())
+        addXmlElement(root, "Rememeber")->SetAttribute("name", m_rememberedElement);
+    addFlagEntry(root, "Unlocked", m_unlocked);
+    addFlagEntry(root, "CanOpened", m_canOpened);
+}
+
 bool Game::saveXml(TiXmlNode* node)
 {
     TiXmlElement* root = node != nullptr ? node->ToElement() : nullptr;
     if (root == nullptr)
         return false;
-    root->SetValue(kRootName);
-    root->SetAttribute("completed", m_completed ? "1" : "0");
-    root->SetAttribute("save_version", std::to_string(m_saveVersion));
-    root->SetAttribute("episode_version", std::to_string(m_episodeVersion));
-
+    saveRootAttributes(root);
     TiXmlElement* elements = addXmlElement(root, "ElementList");
     for (const auto& [name, record] : m_elements) {
         if (record->isDiscovered())
@@ -170,14 +187,51 @@ bool Game::saveXml(TiXmlNode* node)
     TiXmlElement* all = addXmlElement(root, "AllReactions");
     for (const ReactionInfo& reaction : m_allReactions)
         writeSaveAllReaction(all, reaction);
-    TiXmlElement* actions = addXmlElement(root, "Actions");
-    if (m_episode != nullptr)
-        m_episode->getConditions().saveState(actions);
-    if (!m_rememberedElement.empty())
-        addXmlElement(root, "Rememeber")->SetAttribute("name", m_rememberedElement);
-    addFlagEntry(root, "Unlocked", m_unlocked);
-    addFlagEntry(root, "CanOpened", m_canOpened);
+    saveRootTail(root);
     return StringStringProperty::saveXml(root);
+}
+
+std::string Game::saveText()
+{
+    // The root and its small tail as a tree, printed; the lists go in after the root's
+    // start tag (the tail always holds Unlocked and CanOpened, so that tag ends its line).
+    TiXmlDocument document;
+    auto* root = new TiXmlElement(kRootName);
+    document.LinkEndChild(root);
+    saveRootAttributes(root);
+    saveRootTail(root);
+    StringStringProperty::saveXml(root);
+    Device* device = Device::instance();
+    root->SetAttribute("version", device != nullptr ? device->getVersion() : std::string());
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    printer.SetLineBreak("\n");
+    document.Accept(&printer);
+    const std::string& rest = printer.Str();
+    const std::size_t startTagEnd = rest.find('\n') + 1;
+
+    std::string text;
+    text.reserve(rest.size() + 256 * (m_elements.size() + m_lastReactions.size() + m_allReactions.size()));
+    text.append(rest, 0, startTagEnd);
+    {
+        SaveTextWriter lists(text, 1);
+        lists.open("ElementList");
+        for (const auto& [name, record] : m_elements) {
+            if (record->isDiscovered())
+                writeSaveElementText(lists, *record);
+        }
+        lists.close();
+        lists.open("LastReactions");
+        for (const LogicReactionInfo& reaction : m_lastReactions)
+            writeSaveReactionText(lists, reaction);
+        lists.close();
+        lists.open("AllReactions");
+        for (const ReactionInfo& reaction : m_allReactions)
+            writeSaveAllReactionText(lists, reaction);
+        lists.close();
+    } // the writer cuts the text to what it wrote
+    text.append(rest, startTagEnd, std::string::npos);
+    return text;
 }
 
 void Game::save()
@@ -191,17 +245,9 @@ void Game::save()
               device == nullptr ? "there is no device" : "its episode names no save file");
         return;
     }
-    TiXmlDocument document;
-    auto* root = new TiXmlElement(kRootName);
-    document.LinkEndChild(root);
-    saveXml(root);
-    root->SetAttribute("version", device->getVersion());
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    printer.SetLineBreak("\n");
-    document.Accept(&printer);
-    // One whole-file replacement: a crash leaves the previous save or this one.
-    if (!device->writeFile(path, printer.Str()))
+    // One whole-file replacement, done off the main thread: a crash leaves the previous
+    // save or this one.
+    if (!device->writeFileLater(path, saveText()))
         ofLog(OF_ERROR, "Save file %s could not be written; the previous save stays.", path.c_str());
 }
 

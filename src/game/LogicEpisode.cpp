@@ -3,6 +3,7 @@
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 
 #include <tinyxml.h>
@@ -73,7 +74,7 @@ void LogicEpisode::load(const std::string& path)
         return;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXml(document, text);
     if (document.Error()) {
         ofLog(OF_ERROR, "Episode file %s of game %s is not valid XML (%s, row %d); the game is empty.", path.c_str(),
               m_name.c_str(), document.ErrorDesc(), document.ErrorRow());

@@ -3,6 +3,7 @@
 #include "core/localization/CSVParser.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -132,7 +133,7 @@ void LogicReactionTable::loadCsv(std::string_view text, const std::string& path)
 void LogicReactionTable::loadXml(const std::string& text, const std::string& path)
 {
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXml(document, text);
     if (document.Error()) {
         ofLog(OF_ERROR, "Reactions file %s is not valid XML (%s, row %d); the episode has no reactions.",
               path.c_str(), document.ErrorDesc(), document.ErrorRow());

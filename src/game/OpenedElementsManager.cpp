@@ -8,6 +8,7 @@
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "game/LogicEpisode.h"
 #include "game/LogicReactionInfo.h"
@@ -251,7 +252,7 @@ OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::str
               path.c_str(), kMaxFileDepth);
         return ReadResult::Broken;
     }
-    document.Parse(text.c_str());
+    parseXml(document, text, TIXML_DEFAULT_ENCODING);
     if (document.Error()) {
         ofLog(OF_ERROR, "Opened elements file %s is not valid XML (%s, row %d); it is kept aside.", path.c_str(),
               document.ErrorDesc(), document.ErrorRow());
@@ -355,7 +356,8 @@ bool OpenedElementsManager::writeFile(const std::string& path, const std::string
     if (state.broken && !keepBroken(path, state))
         return false;
     Device* device = Device::instance();
-    if (device != nullptr && device->writeFile(path, text)) {
+    // Off the main thread, like the game saves: the frame after a discovery never waits on the disk.
+    if (device != nullptr && device->writeFileLater(path, text)) {
         state.failureLogged = false;
         return true;
     }

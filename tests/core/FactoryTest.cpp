@@ -49,6 +49,13 @@ void registerTestTypes(FactoryRegistry& registry)
         registry.registerType<TestWidget>(alias);
 }
 
+// One statement that registers whatever type it is instantiated with.
+template <class T>
+bool registerAsThing(FactoryRegistry& registry)
+{
+    return registry.registerType<T>("Thing");
+}
+
 } // namespace
 
 TEST(FactoryTest, NamesMatchWithoutRegardToLetterCase)
@@ -161,6 +168,23 @@ TEST(FactoryTest, RegisterOnceReportsWhetherItRegistered)
     // Another statement may still register the same name.
     EXPECT_TRUE(registry.registerOnce("Good", &createFactoryObject<TestWidget>));
     EXPECT_EQ(registry.find("good")->second, &createFactoryObject<TestWidget>);
+}
+
+// The same line registers two types under one name: the second is a new registration
+// and replaces the first; running both again changes nothing.
+TEST(FactoryTest, OneTemplateLineRegistersEachTypeItIsGiven)
+{
+    FactoryRegistry registry;
+    EXPECT_TRUE(registerAsThing<TestButton>(registry));
+    EXPECT_TRUE(registerAsThing<TestLayout>(registry));
+    EXPECT_EQ(registry.find("thing")->second, &createFactoryObject<TestLayout>);
+
+    EXPECT_FALSE(registerAsThing<TestButton>(registry));
+    EXPECT_FALSE(registerAsThing<TestLayout>(registry));
+    std::unique_ptr<TestWidget> widget = createByName<TestWidget>(registry, "Thing");
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(typeid(*widget), typeid(TestLayout));
+    EXPECT_EQ(registry.size(), 1u);
 }
 
 TEST(FactoryTest, InstanceIsOneRegistry)

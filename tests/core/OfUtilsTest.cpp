@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -261,6 +264,53 @@ TEST(OfFormatString, FormatsLikePrintfWithoutFloatingPoint)
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected);
     EXPECT_EQ(ofFormatString(nullptr), "");
+}
+
+// Every integer length modifier the C library knows reads the argument it names; the
+// answer must equal snprintf's for the same format and values.
+TEST(OfFormatString, LengthModifiersMatchSnprintf)
+{
+    struct Pair {
+        std::string ours;
+        std::string libc;
+    };
+    const auto both = [](const char* format, auto... args) {
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer, format, args...);
+        return Pair{ofFormatString(format, args...), buffer};
+    };
+    const Pair cases[] = {
+        both("%zu|%s", std::size_t(5), "x"),
+        both("%zd|%zi|%s", static_cast<std::ptrdiff_t>(-7), static_cast<std::ptrdiff_t>(8), "y"),
+        both("%zx|%zo|%zX", SIZE_MAX, std::size_t(8), std::size_t(0xabc)),
+        both("%-6zu|%06zu|%#zx", std::size_t(42), std::size_t(42), std::size_t(255)),
+        both("%jd|%ju|%jx|%s", INTMAX_MIN, UINTMAX_MAX, std::uintmax_t(0xdead), "j"),
+        both("%+jd|%.5jd", std::intmax_t(3), std::intmax_t(-12)),
+        both("%td|%tu|%tx|%s", std::ptrdiff_t(-3), std::ptrdiff_t(300), std::ptrdiff_t(255), "t"),
+        both("%Ld|%Lu|%s", -5LL, 6ULL, "L"),
+        both("%hhd|%hhu|%hd|%hu", 300, 300, 70000, 70000),
+        // More arguments than registers: the later ones come from the stack.
+        both("%zu %jd %td %zu %jd %td %zu %jd %td %s", std::size_t(1), std::intmax_t(-2), std::ptrdiff_t(3),
+             std::size_t(4), std::intmax_t(-5), std::ptrdiff_t(6), std::size_t(7), std::intmax_t(-8),
+             std::ptrdiff_t(9), "end"),
+    };
+    for (const Pair& c : cases)
+        EXPECT_EQ(c.ours, c.libc);
+}
+
+// A floating-point value prints as its letter, but its argument is still taken, so the
+// arguments after it (here the ones passed on the stack) are the right ones.
+TEST(OfFormatString, FloatingConversionsTakeTheirArgument)
+{
+    EXPECT_EQ(ofFormatString("%Lf|%s|%s|%s|%s|%s|%s", 1.5L, "a", "b", "c", "d", "e", "f"), "f|a|b|c|d|e|f");
+    EXPECT_EQ(ofFormatString("%f%e%g%a%F%E%G%A%f|%s|%s|%s|%s|%s|%s", 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0,
+                             "a", "b", "c", "d", "e", "f"),
+              "fegaFEGAf|a|b|c|d|e|f");
+    EXPECT_EQ(ofFormatString("%Le|%d|%d|%d|%d|%d|%d", 2.0L, 1, 2, 3, 4, 5, 6), "e|1|2|3|4|5|6");
+    int written = 0;
+    EXPECT_EQ(ofFormatString("%d%n|%d|%d|%d|%d|%d", 1, &written, 2, 3, 4, 5, 6), "1n|2|3|4|5|6");
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(ofFormatStringChecked("%Lf %zu %jd %td", std::size_t(9), 1, 2), "f 9 1 2");
 }
 
 TEST(OfFormatString, HasNoLengthLimitButTheListFormStopsAt9998)

@@ -207,8 +207,13 @@ TEST_F(SaveArchiveTest, OversizedEntryIsRefused)
 {
     const std::string big(static_cast<std::size_t>(SaveArchive::kMaxEntrySize) + 1, 'x');
     const std::string archive = makeArchive({{"a.xml", "a"}, {"big.xml", big}});
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(app.unpackSaves(archive.data(), archive.size()));
+    const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(files().empty());
+    // The reader refuses it from its declared size: the small archive is never inflated.
+    EXPECT_NE(log.find("\"big.xml\" declares 16777217 bytes, more than the 16777216 allowed"), std::string::npos)
+        << log;
 }
 
 TEST_F(SaveArchiveTest, DamagedLaterEntryLeavesEarlierOnesUnwritten)

@@ -75,6 +75,31 @@ TEST(Trim, LeftAndRightStripOnlyBlanksAndTabs)
     }
 }
 
+TEST(IsValidUtf8, AcceptsWellFormedSequencesOnly)
+{
+    struct Case {
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain ascii", true},
+        {"caf\xc3\xa9", true},
+        {"\xe6\x97\xa5\xe6\x9c\xac", true},
+        {"\xf0\x9f\x98\x80", true},
+        {"\xf4\x8f\xbf\xbf", true},  // U+10FFFF
+        {"latin1 caf\xe9", false},
+        {"\xc0\xaf", false},          // overlong "/"
+        {"\xe0\x80\xaf", false},      // overlong
+        {"\xed\xa0\x80", false},      // surrogate
+        {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+        {"cut \xe6\x97", false},
+        {"\x80 stray", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
+}
+
 TEST(CaseHelpers, ChangeOnlyAsciiLetters)
 {
     EXPECT_EQ(toUpper("abC1\xc3\xa9"), "ABC1\xc3\xa9");

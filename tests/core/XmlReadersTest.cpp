@@ -1,5 +1,6 @@
 #include "core/text/XmlReaders.h"
 
+#include "core/text/XmlParse.h"
 #include "core/time/Random.h"
 
 #include <gtest/gtest.h>
@@ -198,4 +199,34 @@ TEST(XmlNestingDepth, CountsLevelsTheParserWouldSee)
     };
     for (const Case& c : cases)
         EXPECT_EQ(xmlNestingDepth(c.text), c.depth) << c.name;
+}
+
+// The XML reader takes a UTF-8 lead byte at the end of a text together with the terminator
+// after it and reads on past it. Text after a zero byte stands for what lies past the
+// end of a buffer: it must never be parsed.
+TEST(ParseXml, NeverReadsPastTheEndOfTheText)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool parses;
+    };
+    const std::string z(1, '\0');
+    const Case cases[] = {
+        {"whole document", "<a b=\"caf\xc3\xa9\">x</a>", true},
+        {"four-byte lead before the end", "<a>x\xf0" + z + "yz</a>", false},
+        {"three-byte lead before the end", "<a>x\xe0" + z + "y</a>", false},
+        {"lead byte in an attribute", "<a b=\"\xe0" + z + "y\"/>", false},
+        {"lead byte in a quoted attribute", "<a b='\xc3" + z + "'/>", false},
+        {"zero byte after a whole document", "<a/>" + z + "<<<", true},
+    };
+    for (const Case& c : cases) {
+        TiXmlDocument document;
+        EXPECT_EQ(parseXml(document, c.text), c.parses) << c.name;
+        EXPECT_EQ(document.Error(), !c.parses) << c.name;
+    }
+    TiXmlDocument document;
+    ASSERT_TRUE(parseXml(document, "<a b=\"caf\xc3\xa9\">x</a>"));
+    EXPECT_EQ(getAttrString(document.RootElement(), "b", ""), "caf\xc3\xa9");
+    EXPECT_EQ(getElementText(document.RootElement(), ""), "x");
 }

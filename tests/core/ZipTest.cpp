@@ -1,10 +1,12 @@
 #include "core/time/Clock.h"
 #include "core/codec/ZipReader.h"
 #include "core/codec/ZipWriter.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -123,6 +125,61 @@ TEST(ZipWriter, RoundTripKeepsOrderNamesAndBytes)
         EXPECT_EQ(back[i].name, entries[i].name) << i;
         EXPECT_EQ(back[i].bytes, entries[i].bytes) << entries[i].name;
     }
+}
+
+// General purpose bit 11 says the name is UTF-8; without it readers take the name as
+// code page 437 and show other letters.
+TEST(ZipWriter, MarksUtf8NamesInBothHeaders)
+{
+    struct Case {
+        std::string name;
+        bool utf8Flag;
+    };
+    const Case cases[] = {
+        {"plain.xml", false},
+        {"caf\xc3\xa9.json", true},
+        {"\xe6\x97\xa5\xe6\x9c\xac.xml", true},
+        {"emoji\xf0\x9f\x98\x80.txt", true},
+        {"latin1-caf\xe9.xml", false},       // not UTF-8: left unmarked
+        {"overlong\xc0\xaf.xml", false},    // an overlong "/" is not UTF-8
+        {"surrogate\xed\xa0\x80.xml", false},
+        {"cut\xe6\x97", false},
+    };
+    std::vector<Entry> entries;
+    for (const Case& c : cases)
+        entries.push_back({c.name, "bytes of " + c.name});
+    const std::string zip = archiveOf(entries);
+    const Layout l = layoutOf(zip);
+    ASSERT_EQ(l.central.size(), std::size(cases));
+    const std::vector<Entry> back = readAll(zip);
+    ASSERT_EQ(back.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::uint16_t bit = 1u << 11;
+        EXPECT_EQ((get16(zip, l.central[i] + 8) & bit) != 0, cases[i].utf8Flag) << "central directory";
+        EXPECT_EQ((get16(zip, l.local[i] + 6) & bit) != 0, cases[i].utf8Flag) << "local header";
+        // Made on Unix as a plain rw-r--r-- file when marked, else MS-DOS with no attributes.
+        EXPECT_EQ(get16(zip, l.central[i] + 5) & 0xff, cases[i].utf8Flag ? 3 : 0);
+        EXPECT_EQ(get32(zip, l.central[i] + 38), cases[i].utf8Flag ? 0100644u << 16 : 0u);
+        EXPECT_EQ(back[i].name, cases[i].name);
+        EXPECT_EQ(back[i].bytes, "bytes of " + cases[i].name);
+    }
+
+    // The listing tool shows the names as written, where it is installed.
+    if (std::system("command -v unzip >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unzip is not installed";
+    const testsupport::TempDir dir;
+    const std::string path = (dir.path() / "names.zip").string();
+    testsupport::writeFileBytes(path, archiveOf({{"plain.xml", "a"}, {"caf\xc3\xa9.json", "b"}}));
+    FILE* pipe = popen(("LC_ALL=C.UTF-8 unzip -l '" + path + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string listing;
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        listing.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << listing;
+    EXPECT_NE(listing.find(" plain.xml\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(" caf\xc3\xa9.json\n"), std::string::npos) << listing;
 }
 
 TEST(ZipReader, TwoEntriesThenNone)
@@ -375,4 +432,47 @@ TEST(ZipReader, SizeCapsRefuseEntriesThatWouldReadFine)
 
     const std::string tooLarge(static_cast<std::size_t>(ZipReader::kMaxEntrySize + 1), '\0');
     EXPECT_TRUE(readAll(archiveOf({{"big.bin", tooLarge}})).empty()) << "one entry past the entry cap";
+}
+
+// A caller's tighter caps refuse an entry from its declared size, before it is inflated,
+// and cap the entry count when the archive is opened.
+TEST(ZipReader, CallerLimitsAreCheckedBeforeInflating)
+{
+    const ZipReader::Limits limits{1000, 1500, 2};
+    const std::string fits(1000, 'a');
+    const std::string zip = archiveOf({{"a.bin", fits}, {"b.bin", std::string(1001, 'b')}});
+    {
+        ZipReader reader(zip.data(), zip.size(), limits);
+        std::size_t size = 0;
+        std::string name;
+        EXPECT_TRUE(reader.nextFile(size, name));
+        EXPECT_EQ(size, fits.size());
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(reader.nextFile(size, name));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("\"b.bin\" declares 1001 bytes, more than the 1000 allowed"), std::string::npos) << log;
+    }
+    {
+        const std::string two = archiveOf({{"a.bin", fits}, {"b.bin", std::string(501, 'b')}});
+        ZipReader reader(two.data(), two.size(), limits);
+        std::size_t size = 0;
+        std::string name;
+        EXPECT_TRUE(reader.nextFile(size, name));
+        EXPECT_FALSE(reader.nextFile(size, name)) << "together past the caller's total";
+    }
+    const std::string three = archiveOf({{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    {
+        ZipReader reader(three.data(), three.size(), limits);
+        std::size_t size = 0;
+        std::string name;
+        EXPECT_FALSE(reader.nextFile(size, name)) << "more entries than the caller's cap";
+    }
+    // Limits above the reader's own caps are held to them.
+    const std::string tooLarge(static_cast<std::size_t>(ZipReader::kMaxEntrySize + 1), '\0');
+    const std::string big = archiveOf({{"big.bin", tooLarge}});
+    ZipReader reader(big.data(), big.size(), ZipReader::Limits{~std::uint64_t{0}, ~std::uint64_t{0}, 3});
+    std::size_t size = 0;
+    std::string name;
+    EXPECT_FALSE(reader.nextFile(size, name));
+    EXPECT_EQ(readAll(three).size(), 3u);
 }

@@ -157,6 +157,22 @@ TEST_F(ElementListTest, SkippedEntriesAreReportedOnce)
     EXPECT_EQ(list.getElements().size(), 1u);
 }
 
+// A file cut inside a UTF-8 sequence: the reader stops at the end of what was read and
+// never takes in the bytes beyond it (here after a zero byte, as they would lie past the
+// end of the buffer).
+TEST_F(ElementListTest, CutUtf8SequenceNeverReadsPastTheText)
+{
+    const std::string text = std::string("<Elements><Element group=\"G\">Fire</Element><Element group=\"G\">x\xf0") +
+                             '\0' + "yz</Element><Element group=\"G\">Past</Element></Elements>";
+    device->setFile("data/elements.xml", text);
+    ElementList list;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(loadElements(list, "data/elements.xml"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(list.findElement("Past"), nullptr);
+    EXPECT_TRUE(list.getElements().empty());
+}
+
 TEST(LogicElementInfoTest, SaveAndLoadKeepTheDefinition)
 {
     LogicElementInfo info;

@@ -1,5 +1,6 @@
 // A player process killed at random points while it plays and saves through the host
-// device must leave a save that loads whole: the previous one or the new one.
+// device (its save writer thread) must leave a save that loads whole: the previous one or
+// the new one.
 
 #include "core/app/Application.h"
 #include "core/time/Random.h"
@@ -79,6 +80,7 @@ struct Folders {
     game.init(&episode);
     game.setSaveVersion(2);
     game.reset(Game::kResetLoad);
+    Device::instance()->flushWrites(); // saves are written by the save writer thread
     const char ready = 'r';
     if (::write(readyFd, &ready, 1) != 1)
         ::_exit(2);

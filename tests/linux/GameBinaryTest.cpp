@@ -200,3 +200,66 @@ TEST(GameBinary, WindowedRunRoutesMouseAsTouchesAndClosesCleanly)
     EXPECT_NE(said.find("back: not taken"), std::string::npos) << said;
     EXPECT_NE(said.find("exit 0"), std::string::npos) << said;
 }
+
+namespace {
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// The binary loads its sounds and music at start-up and says nothing: no warning, no error.
+// Recorded through SDL's disk driver, its output is silent: nothing plays until a screen asks.
+TEST(GameBinary, LoadsItsSoundsAndRunsSilentlyWithoutMessages)
+{
+    for (const char* driver : {"dummy", "disk"}) {
+        SCOPED_TRACE(driver);
+        testsupport::TempDir dir;
+        const std::string output = (dir.path() / "output.txt").string();
+        const std::string raw = (dir.path() / "audio.raw").string();
+        const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=") + driver
+                                    + " SDL_DISKAUDIOFILE='" + raw + "' '" + VY_GAME_BINARY
+                                    + "' --headless --frames 30 --size 64x48 --documents '" + dir.str() + "/docs'"
+                                    + " --cache '" + dir.str() + "/cache' >'" + output + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        // SDL itself warns that the disk driver is in use.
+        if (std::string(driver) == "dummy")
+            EXPECT_EQ(testsupport::readFileBytes(output), "");
+        else
+            EXPECT_EQ(occurrences(testsupport::readFileBytes(output), "OF_"), 0u);
+        if (std::string(driver) == "disk") {
+            const std::string audio = testsupport::readFileBytes(raw);
+            ASSERT_TRUE(std::filesystem::exists(raw));
+            EXPECT_EQ(audio.find_first_not_of('\0'), std::string::npos);
+        }
+    }
+}
+
+// A broken sound file and a missing music file are each logged once; start-up goes on and
+// the frames are drawn.
+TEST(GameBinary, BrokenSoundFilesAreLoggedOnceAndDoNotStopStartUp)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path resources = dir.path() / "resources";
+    std::filesystem::copy(testsupport::resourcesDir(), resources, std::filesystem::copy_options::recursive);
+    testsupport::writeFileBytes(resources / "sounds" / "click.wav", "RIFF\x10\0\0\0WAVEbroken");
+    std::filesystem::remove(resources / "sounds" / "theme_main.wav");
+
+    const std::string shot = (dir.path() / "out.png").string();
+    const std::string output = (dir.path() / "output.txt").string();
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY
+                                + "' --headless --frames 10 --size 64x48 --resources '" + resources.string() + "'"
+                                + " --documents '" + dir.str() + "/docs' --cache '" + dir.str() + "/cache'"
+                                + " --screenshot '" + shot + "' >'" + output + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    const std::string said = testsupport::readFileBytes(output);
+    EXPECT_EQ(occurrences(said, "click.wav"), 1u) << said;
+    EXPECT_EQ(occurrences(said, "theme_main.wav"), 1u) << said;
+    EXPECT_EQ(occurrences(said, "OF_ERROR"), 2u) << said;
+}

@@ -4,7 +4,6 @@
 #include "render/widgets/WidgetServices.h"
 
 #include <functional>
-
 #include <memory>
 #include <string>
 #include <vector>

@@ -68,6 +68,13 @@ public:
     bool readResourceFile(const std::string& path, std::string& out) override { return readFile(path, out); }
     bool readFile(const std::string& path, std::string& out) override;
     bool writeFile(const std::string& path, const std::string& data) override;
+    // Written at once, like writeFile; the paths are kept to show which writes may wait.
+    bool writeFileLater(const std::string& path, std::string data) override
+    {
+        laterWrites.push_back(path);
+        return writeFile(path, data);
+    }
+    std::vector<std::string> laterWrites;
     bool removeFile(const std::string& path) override { return m_files.erase(path) != 0; }
     // Direct children of the folder (files and implied folders), in map order.
     bool listDirectory(const std::string& path, std::vector<DirectoryEntry>& out) override;

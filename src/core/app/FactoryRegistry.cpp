@@ -20,7 +20,7 @@ FactoryRegistry::const_iterator FactoryRegistry::find(const std::string& name) c
 
 bool FactoryRegistry::registerOnce(const std::string& name, FactoryCreator creator, Site where)
 {
-    Statement statement{where.file, where.line, name};
+    Statement statement{where.file, where.line, name, reinterpret_cast<std::uintptr_t>(creator)};
     if (!m_doneStatements.insert(std::move(statement)).second)
         return false;
     m_creators[name] = creator;

@@ -41,8 +41,9 @@ public:
     std::size_t size() const { return m_creators.size(); }
 
     // One registration statement: it assigns the creator the first time it runs for
-    // this name and does nothing on later runs, so running a registration function
-    // again never brings back a creator that a later registration replaced.
+    // this name and this creator and does nothing on later runs, so running a registration
+    // function again never brings back a creator that a later registration replaced. The
+    // creator is part of the key because one line of a template registers other types.
     // Returns whether it registered.
     // The place of a registration statement in the source (std::source_location is not
     // available with every compiler the project builds with).
@@ -64,7 +65,8 @@ public:
     }
 
 private:
-    using Statement = std::tuple<std::string, unsigned, std::string>;
+    // File, line, name and the creator's address.
+    using Statement = std::tuple<std::string, unsigned, std::string, std::uintptr_t>;
 
     Map m_creators;
     std::set<Statement> m_doneStatements;

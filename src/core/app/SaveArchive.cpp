@@ -196,7 +196,8 @@ bool SaveArchive::unpack(const void* bytes, std::size_t length) const
     std::vector<Entry> entries;
     std::set<std::string> names;
     std::uint64_t total = 0;
-    ZipReader reader(bytes, length);
+    // The reader refuses an oversized entry before inflating it.
+    ZipReader reader(bytes, length, ZipReader::Limits{kMaxEntrySize, kMaxTotalSize, kMaxEntries});
     for (;;) {
         std::size_t size = 0;
         std::string name;

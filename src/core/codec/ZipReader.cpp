@@ -18,7 +18,14 @@ constexpr std::uint64_t kReadStep = std::uint64_t{1} << 30;
 } // namespace
 
 ZipReader::ZipReader(const void* bytes, std::size_t length)
-    : m_file(std::make_unique<zipio::MemoryFile>(bytes, length))
+    : ZipReader(bytes, length, Limits{kMaxEntrySize, kMaxTotalSize, kMaxEntries})
+{
+}
+
+ZipReader::ZipReader(const void* bytes, std::size_t length, const Limits& limits)
+    : m_file(std::make_unique<zipio::MemoryFile>(bytes, length)),
+      m_limits{std::min(limits.maxEntrySize, kMaxEntrySize), std::min(limits.maxTotalSize, kMaxTotalSize),
+               std::min(limits.maxEntries, kMaxEntries)}
 {
     zlib_filefunc64_def functions{};
     zipio::bindToFile(functions, *m_file);
@@ -33,9 +40,9 @@ ZipReader::ZipReader(const void* bytes, std::size_t length)
         close();
         return;
     }
-    if (global.number_entry > kMaxEntries) {
+    if (global.number_entry > m_limits.maxEntries) {
         ofLog(OF_ERROR, "ZipReader: the archive declares %" PRIu64 " entries, more than the %" PRIu64 " allowed",
-              static_cast<std::uint64_t>(global.number_entry), kMaxEntries);
+              static_cast<std::uint64_t>(global.number_entry), m_limits.maxEntries);
         close();
         return;
     }
@@ -85,12 +92,12 @@ ZipBytes ZipReader::nextFile(std::size_t& size, std::string& name)
     std::string entryName(nameBuffer.data(), info.size_filename);
 
     const std::uint64_t declared = info.uncompressed_size;
-    if (declared > kMaxEntrySize)
+    if (declared > m_limits.maxEntrySize)
         return fail(entryName, "declares " + std::to_string(declared) + " bytes, more than the "
-                                   + std::to_string(kMaxEntrySize) + " allowed");
-    if (m_totalSize + declared > kMaxTotalSize)
+                                   + std::to_string(m_limits.maxEntrySize) + " allowed");
+    if (m_totalSize + declared > m_limits.maxTotalSize)
         return fail(entryName, "of " + std::to_string(declared) + " bytes takes the archive past "
-                                   + std::to_string(kMaxTotalSize) + " bytes");
+                                   + std::to_string(m_limits.maxTotalSize) + " bytes");
 
     if (unzOpenCurrentFile(m_unz) != UNZ_OK)
         return fail(entryName, "cannot be opened");

@@ -20,9 +20,18 @@ public:
     static constexpr std::uint64_t kMaxTotalSize = std::uint64_t{64} << 20; // uncompressed, all entries
     static constexpr std::uint64_t kMaxEntries = 65535;
 
+    // Tighter caps for a caller that knows its archives are small; each is held to the
+    // reader's own cap above.
+    struct Limits {
+        std::uint64_t maxEntrySize;
+        std::uint64_t maxTotalSize;
+        std::uint64_t maxEntries;
+    };
+
     // Copies the bytes and opens them on the first entry; bytes that are not an archive,
-    // an archive without entries or with more than kMaxEntries leave a failed reader.
+    // an archive without entries or with more than the entry cap leave a failed reader.
     ZipReader(const void* bytes, std::size_t length);
+    ZipReader(const void* bytes, std::size_t length, const Limits& limits);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
@@ -38,5 +47,6 @@ private:
 
     std::unique_ptr<zipio::MemoryFile> m_file; // the archive bytes
     void* m_unz = nullptr;
+    Limits m_limits;
     std::uint64_t m_totalSize = 0;
 };

@@ -2,11 +2,13 @@
 
 #include "core/time/Clock.h"
 #include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "core/codec/ZipMemoryIo.h"
 
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 namespace {
@@ -27,6 +29,21 @@ zip_fileinfo entryInfo()
     info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
     info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
     return info;
+}
+
+// General purpose bit 11: the name is UTF-8 (otherwise readers take it as code page 437).
+constexpr uLong kUtf8NameFlag = 1u << 11;
+// Info-ZIP's unzip converts the names of entries made on MS-DOS (the library's default
+// "made by") from code page 437 whatever bit 11 says, so a UTF-8 name is also marked as
+// made on Unix (version 4.5), and then needs a Unix mode: a regular file, rw-r--r--.
+constexpr uLong kMadeByUnix = (3u << 8) | 45u;
+constexpr uLong kUnixRegularFileAttributes = 0100644ul << 16;
+
+bool isUtf8BeyondAscii(const std::string& name)
+{
+    const bool beyondAscii =
+        std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return beyondAscii && isValidUtf8(name);
 }
 
 } // namespace
@@ -68,9 +85,13 @@ bool ZipWriter::addFile(const std::string& name, const void* bytes, std::size_t 
     if (level < 0 || level > 9)
         level = Z_DEFAULT_COMPRESSION;
 
-    const zip_fileinfo info = entryInfo();
-    if (zipOpenNewFileInZip3_64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level,
-                                0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 1)
+    zip_fileinfo info = entryInfo();
+    const bool utf8Name = isUtf8BeyondAscii(name);
+    if (utf8Name)
+        info.external_fa = kUnixRegularFileAttributes;
+    if (zipOpenNewFileInZip4_64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, 0,
+                                -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, utf8Name ? kMadeByUnix : 0,
+                                utf8Name ? kUtf8NameFlag : 0, 1)
         != ZIP_OK) {
         ofLog(OF_ERROR, "ZipWriter: cannot open entry \"%s\"; the archive is dropped", name.c_str());
         fail();

@@ -21,7 +21,7 @@ public:
     ZipWriter& operator=(const ZipWriter&) = delete;
 
     // Adds one entry compressed with deflate at `level` (0 to 9; anything else is the
-    // library's default). False, and nothing added, once the archive is finished or failed.
+    // library's default). A name with UTF-8 beyond ASCII is marked as UTF-8 (and as made on Unix). False, and nothing added, once the archive is finished or failed.
     // A failure while the entry is written fails the whole archive: finish then yields nothing.
     bool addFile(const std::string& name, const void* bytes, std::size_t length, int level = -1);
 

@@ -204,6 +204,8 @@ bool Device::cacheFileExists(const std::string& path) { return fileExists(path);
 bool Device::readCacheFile(const std::string& path, std::string& out) { return readFile(path, out); }
 bool Device::writeCacheFile(const std::string& path, const std::string& data) { return writeFile(path, data); }
 bool Device::removeCacheFile(const std::string& path) { return removeFile(path); }
+bool Device::writeFileLater(const std::string& path, std::string data) { return writeFile(path, data); }
+void Device::flushWrites() {}
 
 std::optional<std::string> Device::getProductExtras(const InAppItem&) { return std::nullopt; }
 

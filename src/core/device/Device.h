@@ -136,6 +136,12 @@ public:
     virtual bool readCacheFile(const std::string& path, std::string& out);
     // Replaces the whole file atomically: the old content stays when the write fails.
     virtual bool writeFile(const std::string& path, const std::string& data) = 0;
+    // Replaces the whole file like writeFile, but the device may do it later, off the main
+    // thread, in the order asked; reading the file meanwhile gives the latest data asked for.
+    // True when the write is taken (a later failure is logged). By default it writes at once.
+    virtual bool writeFileLater(const std::string& path, std::string data);
+    // Returns once every write taken by writeFileLater is done.
+    virtual void flushWrites();
     virtual bool writeCacheFile(const std::string& path, const std::string& data);
     // False when nothing is there or it cannot be deleted.
     virtual bool removeFile(const std::string& path) = 0;

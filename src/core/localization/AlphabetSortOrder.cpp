@@ -1,6 +1,7 @@
 #include "core/localization/AlphabetSortOrder.h"
 
 #include "core/device/Device.h"
+#include "core/text/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -13,7 +14,7 @@ void AlphabetSortOrder::load(const std::string& path)
         return;
     }
     TiXmlDocument document;
-    document.Parse(content.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXml(document, content);
     const TiXmlElement* root = document.RootElement();
     if (!root || root->ValueStr() != "Alphabet") {
         return;

@@ -3,6 +3,7 @@
 #include "core/localization/CharsetRetriever.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/time/Random.h"
 #include "core/text/StringUtils.h"
 #include "core/time/TimeFormat.h"
@@ -61,7 +62,7 @@ std::unique_ptr<TiXmlDocument> readXml(const std::string& path)
         return nullptr;
     }
     auto document = std::make_unique<TiXmlDocument>();
-    document->Parse(content.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXml(*document, content);
     if (document->Error()) {
         ofLog(OF_WARNING, "Localization: %s is not valid XML (%s, row %d); it is ignored.", path.c_str(),
               document->ErrorDesc(), document->ErrorRow());

@@ -6,13 +6,19 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
 constexpr std::size_t kFormatBufferLimit = 9998;
 
-enum class Length { None, Char, Short, Long, LongLong };
+// L on an integer conversion means long long, as the C library reads it.
+enum class Length { None, Char, Short, Long, LongLong, Size, Max, Ptrdiff, LongDouble };
+
+using SignedSize = std::make_signed_t<std::size_t>;
+using UnsignedPtrdiff = std::make_unsigned_t<std::ptrdiff_t>;
 
 struct Conversion {
     bool left = false;
@@ -45,7 +51,17 @@ public:
             out = va_arg(m_args, long);
             break;
         case Length::LongLong:
+        case Length::LongDouble:
             out = va_arg(m_args, long long);
+            break;
+        case Length::Size:
+            out = va_arg(m_args, SignedSize);
+            break;
+        case Length::Max:
+            out = va_arg(m_args, std::intmax_t);
+            break;
+        case Length::Ptrdiff:
+            out = va_arg(m_args, std::ptrdiff_t);
             break;
         case Length::Short:
             out = static_cast<short>(va_arg(m_args, int));
@@ -66,7 +82,17 @@ public:
             out = va_arg(m_args, unsigned long);
             break;
         case Length::LongLong:
+        case Length::LongDouble:
             out = va_arg(m_args, unsigned long long);
+            break;
+        case Length::Size:
+            out = va_arg(m_args, std::size_t);
+            break;
+        case Length::Max:
+            out = va_arg(m_args, std::uintmax_t);
+            break;
+        case Length::Ptrdiff:
+            out = va_arg(m_args, UnsignedPtrdiff);
             break;
         case Length::Short:
             out = static_cast<unsigned short>(va_arg(m_args, unsigned));
@@ -96,6 +122,16 @@ public:
         out = reinterpret_cast<std::uintptr_t>(va_arg(m_args, void*));
         return true;
     }
+    // Conversions that print no value still take their argument, or every later one
+    // would be read from the wrong place.
+    void skipFloating(Length length)
+    {
+        if (length == Length::LongDouble)
+            (void)va_arg(m_args, long double);
+        else
+            (void)va_arg(m_args, double);
+    }
+    void skipPointer() { (void)va_arg(m_args, void*); }
 
 private:
     va_list m_args;
@@ -164,6 +200,9 @@ public:
         ++m_next;
         return true;
     }
+    // No argument kind fits these, so they take nothing.
+    void skipFloating(Length) {}
+    void skipPointer() {}
 
 private:
     const ofFormatArg* integer() const
@@ -186,7 +225,14 @@ private:
             return static_cast<signed char>(v);
         case Length::Long:
             return static_cast<long>(v);
+        case Length::Size:
+            return static_cast<SignedSize>(v);
+        case Length::Max:
+            return static_cast<std::intmax_t>(v);
+        case Length::Ptrdiff:
+            return static_cast<std::ptrdiff_t>(v);
         case Length::LongLong:
+        case Length::LongDouble:
             return v;
         }
         return v;
@@ -202,7 +248,14 @@ private:
             return static_cast<unsigned char>(v);
         case Length::Long:
             return static_cast<unsigned long>(v);
+        case Length::Size:
+            return static_cast<std::size_t>(v);
+        case Length::Max:
+            return static_cast<std::uintmax_t>(v);
+        case Length::Ptrdiff:
+            return static_cast<UnsignedPtrdiff>(v);
         case Length::LongLong:
+        case Length::LongDouble:
             return v;
         }
         return v;
@@ -350,6 +403,18 @@ void formatWith(std::string& out, const char* format, Args& args)
                 ++p;
                 conv.length = Length::LongLong;
             }
+        } else if (*p == 'z') {
+            ++p;
+            conv.length = Length::Size;
+        } else if (*p == 'j') {
+            ++p;
+            conv.length = Length::Max;
+        } else if (*p == 't') {
+            ++p;
+            conv.length = Length::Ptrdiff;
+        } else if (*p == 'L') {
+            ++p;
+            conv.length = Length::LongDouble;
         }
 
         const char conversion = *p;
@@ -433,6 +498,23 @@ void formatWith(std::string& out, const char* format, Args& args)
         }
         case '%':
             out.push_back('%');
+            break;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
+            // Floating point is not printed: the letter alone.
+            args.skipFloating(conv.length);
+            out.push_back(conversion);
+            break;
+        case 'n':
+            // Nothing is ever written through the pointer.
+            args.skipPointer();
+            out.push_back(conversion);
             break;
         default:
             // Floating point and unknown conversions: the letter alone, no argument taken.

@@ -78,9 +78,11 @@ ofPoint ofToPoint(const std::string& text);
 std::vector<std::string> ofSplitString(const std::string& text, const std::string& delimiters);
 
 // printf-style formatting with the frame's own formatter: d i u o x X c s p %, the long
-// forms D O U, flags - + blank # 0 ('), width and precision as digits or *, h l ll.
-// Floating-point conversions are not supported: any other letter is written alone and
-// takes no argument. A null format gives the empty text. For formats written in code only;
+// forms D O U, flags - + blank # 0 ('), width and precision as digits or *, and the length
+// modifiers hh h l ll z j t L. Floating-point conversions (f e g a) are not printed: the
+// letter alone is written, though the argument is still taken (as is n's, which is never
+// written through); any other letter is written alone and takes no argument. A null format
+// gives the empty text. For formats written in code only;
 // a format that comes from data goes through ofFormatStringChecked.
 std::string ofFormatString(const char* format, ...) VY_PRINTF_FORMAT(1, 2);
 // The same over an argument list; the result holds at most 9998 characters.

@@ -3,6 +3,7 @@
 #include "core/app/Application.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -63,7 +64,7 @@ std::string PlistReader::getValue(const std::string& file, const std::string& pa
         return "";
     }
     TiXmlDocument document;
-    document.Parse(content.c_str());
+    parseXml(document, content, TIXML_DEFAULT_ENCODING);
     if (document.Error()) {
         ofLog(OF_ERROR, "PlistReader: \"%s\" is not valid XML (%s, row %d)", resolved.c_str(), document.ErrorDesc(),
               document.ErrorRow());

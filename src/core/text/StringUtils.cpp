@@ -3,6 +3,7 @@
 #include "core/text/NumberUtils.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
@@ -201,4 +202,42 @@ std::string formatIndexed(const char* format, std::span<const std::string_view> 
             result.replace(it->position, it->length, args[it->index - 1]);
     }
     return result;
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t extra = 0;
+        std::uint32_t code = 0;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            extra = 1;
+            code = lead & 0x1fu;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            extra = 2;
+            code = lead & 0x0fu;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            extra = 3;
+            code = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (text.size() - i <= extra)
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0u) != 0x80u)
+                return false;
+            code = (code << 6) | (next & 0x3fu);
+        }
+        const std::uint32_t least = extra == 1 ? 0x80u : (extra == 2 ? 0x800u : 0x10000u);
+        if (code < least || (code >= 0xd800u && code <= 0xdfffu) || code > 0x10ffffu)
+            return false;
+        i += extra + 1;
+    }
+    return true;
 }

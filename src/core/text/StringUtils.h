@@ -20,6 +20,10 @@ std::string trim(const std::string& text);
 std::string& trimLeft(std::string& text);
 std::string& trimRight(std::string& text);
 
+// Well-formed UTF-8 throughout: no stray or overlong sequences, no surrogates, nothing
+// past U+10FFFF. ASCII is well-formed.
+bool isValidUtf8(std::string_view text);
+
 std::string toUpper(std::string_view text);
 std::string toLower(std::string_view text);
 // strcasecmp of the two texts: negative, zero or positive.

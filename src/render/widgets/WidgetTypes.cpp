@@ -6,6 +6,7 @@
 #include "render/widgets/RectWidget.h"
 #include "render/widgets/Widget.h"
 #include "render/widgets/WidgetXmlSymbolResolver.h"
+#include "render/widgets/containers/ContainerWidgetTypes.h"
 
 void registerWidgetTypes()
 {
@@ -13,6 +14,7 @@ void registerWidgetTypes()
     registry.registerType<Widget>("Widget");
     registry.registerType<Widget>("ClipWidget");
     registry.registerType<RectWidget>("RectWidget");
+    registerContainerWidgetTypes();
 }
 
 void installConditionExpressions()

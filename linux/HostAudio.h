@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Mix_Chunk;
+
+namespace host {
+
+// The audio session of the host: SDL's audio device opened through SDL2_mixer, and the
+// bookkeeping of the mixer's channels, so that every play of a sound or music track can tell
+// whether it still sounds. Only one session is open at a time; the channel calls are safe from
+// any thread.
+class HostAudio {
+public:
+    static constexpr int kChannels = 32;
+
+    // One start of a chunk on a mixer channel; a zero serial is no play.
+    struct Play {
+        int channel = -1;
+        std::uint64_t serial = 0;
+        explicit operator bool() const { return serial != 0; }
+    };
+
+    HostAudio() = default;
+    // Closes the session.
+    ~HostAudio();
+    HostAudio(const HostAudio&) = delete;
+    HostAudio& operator=(const HostAudio&) = delete;
+
+    // Opens the audio device (SDL_AUDIODRIVER chooses the driver). False, logged, when there is
+    // none: every sound then stays silent and start-up goes on.
+    bool open();
+    // Stops every channel and closes the device; sounds made before stay silent afterwards.
+    void close();
+    static bool isOpen();
+
+    // The decoded file in the mixer's output format; null, logged once per file, when it cannot
+    // be read or decoded, and null without a log while the session is closed.
+    static Mix_Chunk* loadChunk(const std::string& file);
+    // Stops every channel that plays the chunk, then frees it. A chunk made over the samples
+    // of another is freed before that one.
+    static void freeChunk(Mix_Chunk* chunk);
+
+    // Starts the chunk on a free channel (loops: 0 once, -1 endless). No play when no channel
+    // is free or the session is closed. With countBytes the channel counts the bytes it mixes.
+    static Play start(Mix_Chunk* chunk, int loops, float volume, bool countBytes);
+    static bool isPlaying(const Play& play);
+    // Stops the play when it still sounds; the channel is then free at once.
+    static void stop(const Play& play);
+    static void setVolume(const Play& play, float volume);
+    // Bytes of the chunk mixed so far by a play started with countBytes; nothing once it ended.
+    static bool bytesPlayed(const Play& play, std::uint64_t& bytes);
+    // Of the output format: bytes per second, and per sample frame (all channels of one instant).
+    static int bytesPerSecond();
+    static int frameSize();
+
+    // Logs the message only the first time this key is seen in the process.
+    static void logOnce(const std::string& key, const std::string& message);
+
+private:
+    bool m_opened = false;
+};
+
+} // namespace host

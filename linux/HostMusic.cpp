@@ -1,0 +1,149 @@
+#include "linux/HostMusic.h"
+
+#include "audio/MusicDelegate.h"
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+namespace host {
+
+HostMusic::HostMusic(const std::string& file) : Music(file), m_chunk(HostAudio::loadChunk(file)) {}
+
+HostMusic::~HostMusic()
+{
+    halt();
+    // The rest shares the samples of the whole: it goes first.
+    HostAudio::freeChunk(m_rest);
+    HostAudio::freeChunk(m_chunk);
+}
+
+void HostMusic::play()
+{
+    m_wantPlay = true;
+    checkEnded();
+    if (!m_play)
+        startAt(m_resumeOffset);
+}
+
+void HostMusic::stop()
+{
+    m_wantPlay = false;
+    halt();
+    m_resumeOffset = 0;
+}
+
+void HostMusic::pause()
+{
+    m_wantPlay = false;
+    checkEnded();
+    m_resumeOffset = currentOffset();
+    halt();
+}
+
+void HostMusic::setVolume(float volume)
+{
+    m_volume = volume;
+    HostAudio::setVolume(m_play, volume);
+}
+
+bool HostMusic::isPlaying()
+{
+    checkEnded();
+    return static_cast<bool>(m_play);
+}
+
+void HostMusic::update(const ZTime&)
+{
+    checkEnded();
+    if (m_endedUntold) {
+        m_endedUntold = false;
+        if (MusicDelegate* delegate = getDelegate())
+            delegate->onMusicFinished(this);
+    }
+}
+
+ZTime HostMusic::getPosition()
+{
+    checkEnded();
+    const int rate = HostAudio::bytesPerSecond();
+    if (rate <= 0)
+        return ZTime::zero;
+    return ZTime::fromSeconds(static_cast<double>(currentOffset()) / rate);
+}
+
+void HostMusic::setPosition(const ZTime& position)
+{
+    checkEnded();
+    const std::uint64_t offset = offsetOf(position);
+    if (m_play) {
+        halt();
+        startAt(offset);
+    } else {
+        m_resumeOffset = offset;
+    }
+}
+
+ZTime HostMusic::getDuration() const
+{
+    const int rate = HostAudio::bytesPerSecond();
+    if (m_chunk == nullptr || rate <= 0)
+        return ZTime::zero;
+    return ZTime::fromSeconds(static_cast<double>(m_chunk->alen) / rate);
+}
+
+void HostMusic::startAt(std::uint64_t offset)
+{
+    if (m_chunk == nullptr)
+        return;
+    if (offset >= m_chunk->alen)
+        offset = 0;
+    HostAudio::freeChunk(m_rest);
+    m_rest = nullptr;
+    Mix_Chunk* source = m_chunk;
+    if (offset > 0) {
+        m_rest = Mix_QuickLoad_RAW(m_chunk->abuf + offset, static_cast<Uint32>(m_chunk->alen - offset));
+        if (m_rest != nullptr)
+            source = m_rest;
+        else
+            offset = 0;
+    }
+    m_play = HostAudio::start(source, 0, m_volume, true);
+    m_startOffset = offset;
+}
+
+void HostMusic::halt()
+{
+    HostAudio::stop(m_play);
+    m_play = {};
+}
+
+void HostMusic::checkEnded()
+{
+    if (m_play && !HostAudio::isPlaying(m_play)) {
+        // Only this object halts its play, and it forgets the play when it does: this one ended.
+        m_play = {};
+        m_resumeOffset = 0;
+        m_endedUntold = true;
+    }
+}
+
+std::uint64_t HostMusic::currentOffset()
+{
+    std::uint64_t mixed = 0;
+    if (!m_play || !HostAudio::bytesPlayed(m_play, mixed))
+        return m_resumeOffset;
+    const std::uint64_t frame = static_cast<std::uint64_t>(std::max(HostAudio::frameSize(), 1));
+    const std::uint64_t offset = std::min<std::uint64_t>(m_startOffset + mixed, m_chunk->alen);
+    return offset / frame * frame;
+}
+
+std::uint64_t HostMusic::offsetOf(const ZTime& position) const
+{
+    const double seconds = std::max(position.toSeconds(), 0.0);
+    const std::uint64_t frame = static_cast<std::uint64_t>(std::max(HostAudio::frameSize(), 1));
+    const auto bytes = static_cast<std::uint64_t>(seconds * HostAudio::bytesPerSecond());
+    return bytes / frame * frame;
+}
+
+} // namespace host

@@ -1,0 +1,274 @@
+#include "linux/HostAudio.h"
+#include "linux/HostMusic.h"
+#include "linux/HostSound.h"
+
+#include "audio/MusicDelegate.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using testsupport::TempDir;
+using testsupport::writeFileBytes;
+
+// A 16-bit mono 22050 Hz WAV file of a sine tone.
+std::string toneWav(double seconds, double frequency = 440.0)
+{
+    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * 22050);
+    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string data;
+    for (std::uint32_t i = 0; i < samples; ++i)
+        data += u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(12000 * std::sin(6.283185 * frequency * i / 22050))));
+    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
+           u32(22050) + u32(44100) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+}
+
+// Polls until the condition holds; false after five seconds.
+bool waitFor(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class Finished : public MusicDelegate {
+public:
+    void onMusicFinished(Music* music) override { tracks.push_back(music); }
+    std::vector<Music*> tracks;
+};
+
+// The players on the real mixer; SDL_AUDIODRIVER=dummy where there is no sound card.
+class HostPlayers : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(audio.open()); }
+
+    std::string writeFile(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = dir.str() + "/" + name;
+        writeFileBytes(path, bytes);
+        return path;
+    }
+
+    TempDir dir;
+    host::HostAudio audio;
+};
+
+} // namespace
+
+TEST_F(HostPlayers, SoundPlaysAndReportsItsEnd)
+{
+    host::HostSound sound(writeFile("beep.wav", toneWav(0.15)), false);
+    ASSERT_TRUE(sound.isLoaded());
+    EXPECT_EQ(sound.poolSize(), 1u);
+    EXPECT_FALSE(sound.isPlaying());
+
+    EXPECT_NE(sound.play(false), nullptr);
+    EXPECT_TRUE(sound.isPlaying());
+    EXPECT_TRUE(waitFor([&] { return !sound.isPlaying(); }));
+    EXPECT_EQ(sound.poolSize(), 1u);
+}
+
+TEST_F(HostPlayers, OverlappingPlaysGrowThePoolAndShrinkBack)
+{
+    host::HostSound sound(writeFile("beep.wav", toneWav(0.2)), false);
+    std::vector<Sound::Handle> handles;
+    for (int i = 0; i < 3; ++i)
+        handles.push_back(sound.play(false));
+    EXPECT_NE(handles[0], nullptr);
+    EXPECT_NE(handles[0], handles[1]);
+    EXPECT_NE(handles[1], handles[2]);
+    // Three instances sounding and one spare player.
+    EXPECT_EQ(sound.poolSize(), 4u);
+    EXPECT_TRUE(waitFor([&] { return sound.poolSize() == 1u; }));
+    EXPECT_FALSE(sound.isPlaying());
+}
+
+TEST_F(HostPlayers, StopActsOnItsOwnInstanceOnly)
+{
+    host::HostSound sound(writeFile("beep.wav", toneWav(0.05)), false);
+    const Sound::Handle looping = sound.play(true);
+    const Sound::Handle once = sound.play(false);
+    ASSERT_NE(looping, nullptr);
+    // The one-shot play ends; the looping one keeps sounding.
+    EXPECT_TRUE(waitFor([&] { return sound.poolSize() == 2u; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(sound.isPlaying());
+
+    // The handle of the ended instance does nothing, also to an instance started later.
+    const Sound::Handle later = sound.play(true);
+    sound.stop(once);
+    EXPECT_EQ(sound.poolSize(), 3u);
+    sound.stop(looping);
+    EXPECT_EQ(sound.poolSize(), 2u);
+    EXPECT_TRUE(sound.isPlaying());
+    sound.stop();
+    EXPECT_FALSE(sound.isPlaying());
+    EXPECT_EQ(sound.poolSize(), 1u);
+    sound.stop(later);
+    EXPECT_EQ(sound.poolSize(), 1u);
+}
+
+TEST_F(HostPlayers, MusicPausesContinuesRewindsAndReportsItsEnd)
+{
+    host::HostMusic music(writeFile("song.wav", toneWav(0.6, 330.0)));
+    Finished finished;
+    music.setDelegate(&finished);
+    ASSERT_TRUE(music.isLoaded());
+    EXPECT_NEAR(music.getDuration().toSeconds(), 0.6, 0.01);
+    EXPECT_TRUE(music.canSeek());
+
+    music.play();
+    EXPECT_TRUE(music.isPlaying());
+    ASSERT_TRUE(waitFor([&] { return music.getPosition() > ZTime::fromSeconds(0.15); }));
+
+    music.pause();
+    EXPECT_FALSE(music.isPlaying());
+    const ZTime paused = music.getPosition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(music.getPosition(), paused);
+
+    // Play continues from the paused position.
+    music.play();
+    EXPECT_GE(music.getPosition(), paused);
+    EXPECT_LT(music.getPosition(), paused + ZTime::fromSeconds(0.1));
+    ASSERT_TRUE(waitFor([&] { return music.getPosition() > paused + ZTime::fromSeconds(0.05); }));
+
+    // Stop rewinds.
+    music.stop();
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_EQ(music.getPosition(), ZTime::zero);
+
+    // A seek before play starts there; the end is told at the next update, once.
+    music.setPosition(ZTime::fromSeconds(0.45));
+    EXPECT_NEAR(music.getPosition().toSeconds(), 0.45, 0.001);
+    music.play();
+    EXPECT_GE(music.getPosition(), ZTime::fromSeconds(0.449));
+    ASSERT_TRUE(waitFor([&] {
+        music.update(ZTime::zero);
+        return !finished.tracks.empty();
+    }));
+    music.update(ZTime::zero);
+    EXPECT_EQ(finished.tracks, std::vector<Music*>{&music});
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_EQ(music.getPosition(), ZTime::zero);
+
+    // After the end the next play starts from the beginning.
+    music.play();
+    EXPECT_LT(music.getPosition(), ZTime::fromSeconds(0.1));
+    EXPECT_TRUE(music.isPlaying());
+}
+
+TEST_F(HostPlayers, TwoTracksSoundAtOnceForACrossfade)
+{
+    host::HostMusic first(writeFile("a.wav", toneWav(1.0, 330.0)));
+    host::HostMusic second(writeFile("b.wav", toneWav(1.0, 440.0)));
+    first.play();
+    first.setVolume(0.5f);
+    second.play();
+    second.setVolume(0.5f);
+    EXPECT_TRUE(first.isPlaying());
+    EXPECT_TRUE(second.isPlaying());
+    ASSERT_TRUE(waitFor([&] { return second.getPosition() > ZTime::fromSeconds(0.1); }));
+    EXPECT_TRUE(first.isPlaying());
+    EXPECT_GT(first.getPosition(), ZTime::fromSeconds(0.1));
+}
+
+// A missing or broken file is logged once, gives players that stay silent, and the mixer
+// goes on playing other sounds.
+TEST_F(HostPlayers, MissingOrBrokenFilesStaySilentAndAreLoggedOnce)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool write;
+    } cases[] = {
+        {"missing.wav", "", false},
+        {"empty.wav", "", true},
+        {"garbage.wav", std::string(300, '\x5a'), true},
+        {"header_only.wav", toneWav(0.1).substr(0, 30), true},
+        {"no_samples.wav", toneWav(0.0), true},
+        {"text.ogg", "OggS this is not a vorbis stream at all", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.str() + "/" + c.name;
+        if (c.write)
+            writeFileBytes(path, c.bytes);
+
+        testing::internal::CaptureStdout();
+        {
+            host::HostSound first(path, false);
+            host::HostSound second(path, true);
+            host::HostMusic music(path);
+            Finished finished;
+            music.setDelegate(&finished);
+            EXPECT_FALSE(first.isLoaded());
+            EXPECT_EQ(first.play(false), nullptr);
+            EXPECT_EQ(second.play(true), nullptr);
+            EXPECT_FALSE(first.isPlaying());
+            EXPECT_EQ(first.poolSize(), 0u);
+            music.play();
+            music.update(ZTime::zero);
+            EXPECT_FALSE(music.isPlaying());
+            EXPECT_EQ(music.getPosition(), ZTime::zero);
+            EXPECT_TRUE(finished.tracks.empty());
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(path); at != std::string::npos; at = log.find(path, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << log;
+        EXPECT_NE(log.find("OF_ERROR"), std::string::npos) << log;
+    }
+
+    host::HostSound good(writeFile("good.wav", toneWav(0.05)), false);
+    EXPECT_NE(good.play(false), nullptr);
+    EXPECT_TRUE(waitFor([&] { return !good.isPlaying(); }));
+}
+
+// A data chunk that claims more samples than the file holds plays what is there and ends.
+TEST_F(HostPlayers, TruncatedFileEndsNormally)
+{
+    const std::string whole = toneWav(0.3);
+    host::HostSound sound(writeFile("cut.wav", whole.substr(0, whole.size() / 2)), false);
+    if (sound.play(false) != nullptr) {
+        EXPECT_TRUE(waitFor([&] { return !sound.isPlaying(); }));
+    }
+    host::HostMusic music(dir.str() + "/cut.wav");
+    Finished finished;
+    music.setDelegate(&finished);
+    music.play();
+    if (music.isPlaying()) {
+        EXPECT_TRUE(waitFor([&] {
+            music.update(ZTime::zero);
+            return !finished.tracks.empty();
+        }));
+    }
+}
+
+TEST(HostAudioSession, PlayersMadeWhileClosedStaySilentWithoutLogging)
+{
+    testing::internal::CaptureStdout();
+    TempDir dir;
+    writeFileBytes(dir.str() + "/a.wav", toneWav(0.1));
+    host::HostSound sound(dir.str() + "/a.wav", false);
+    host::HostMusic music(dir.str() + "/a.wav");
+    EXPECT_EQ(sound.play(false), nullptr);
+    music.play();
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}

@@ -1,0 +1,329 @@
+// The save writer thread: writes in order, a newer write superseding a queued one for the
+// same file, pending data visible to readers, flushes; and the host device's use of it.
+
+#include "linux/AtomicFile.h"
+#include "linux/HostDevice.h"
+#include "linux/SaveWriter.h"
+#include "support/TestPaths.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <condition_variable>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using host::HostDevice;
+using host::SaveWriter;
+using testsupport::TempDir;
+
+// Records each write with the thread that did it; holds the writer inside a write until
+// the test opens the gate.
+class RecordingDisk {
+public:
+    SaveWriter::WriteFunction function()
+    {
+        return [this](const std::string& path, const std::string& data) {
+            char name[32] = {};
+            ::pthread_getname_np(::pthread_self(), name, sizeof name);
+            std::unique_lock lock(m_lock);
+            m_writes.emplace_back(path, data);
+            m_threadNames.emplace_back(name);
+            m_offMain = m_offMain && std::this_thread::get_id() != m_main;
+            m_entered.notify_all();
+            m_gateChanged.wait(lock, [this] { return m_open; });
+            return path.find("fails") == std::string::npos;
+        };
+    }
+    void close()
+    {
+        std::lock_guard lock(m_lock);
+        m_open = false;
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_open = true;
+        }
+        m_gateChanged.notify_all();
+    }
+    // Waits until the writer is inside its `count`th write.
+    void waitForWrites(std::size_t count)
+    {
+        std::unique_lock lock(m_lock);
+        m_entered.wait(lock, [&] { return m_writes.size() >= count; });
+    }
+    std::vector<std::pair<std::string, std::string>> writes()
+    {
+        std::lock_guard lock(m_lock);
+        return m_writes;
+    }
+    std::vector<std::string> threadNames()
+    {
+        std::lock_guard lock(m_lock);
+        return m_threadNames;
+    }
+    bool offMain()
+    {
+        std::lock_guard lock(m_lock);
+        return m_offMain;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_entered;
+    std::condition_variable m_gateChanged;
+    bool m_open = true;
+    std::vector<std::pair<std::string, std::string>> m_writes;
+    std::vector<std::string> m_threadNames;
+    const std::thread::id m_main = std::this_thread::get_id();
+    bool m_offMain = true;
+};
+
+using Writes = std::vector<std::pair<std::string, std::string>>;
+
+TEST(SaveWriterTest, WritesInOrderOffTheMainThreadAndTheLatestSupersedesAQueuedOne)
+{
+    RecordingDisk disk;
+    SaveWriter writer(disk.function());
+    disk.close();
+    writer.write("a.xml", "a1");
+    disk.waitForWrites(1); // a1 is being written; the rest queue behind it
+    writer.write("b.xml", "b1");
+    writer.write("a.xml", "a2");
+    writer.write("c.xml", "c1");
+    writer.write("a.xml", "a3");
+
+    // Readers get the latest data asked for, whatever is on its way.
+    std::string pending;
+    ASSERT_TRUE(writer.pending("a.xml", pending));
+    EXPECT_EQ(pending, "a3");
+    ASSERT_TRUE(writer.pending("b.xml", pending));
+    EXPECT_EQ(pending, "b1");
+    EXPECT_FALSE(writer.pending("d.xml", pending));
+
+    disk.open();
+    writer.flush();
+    // a2 was still queued when a3 came: it is never written; a3 goes after c1.
+    EXPECT_EQ(disk.writes(), (Writes{{"a.xml", "a1"}, {"b.xml", "b1"}, {"c.xml", "c1"}, {"a.xml", "a3"}}));
+    EXPECT_EQ(writer.writesDone(), 4u);
+    EXPECT_FALSE(writer.pending("a.xml", pending));
+    EXPECT_TRUE(disk.offMain());
+    for (const std::string& name : disk.threadNames())
+        EXPECT_EQ(name, SaveWriter::kThreadName);
+}
+
+TEST(SaveWriterTest, AWriteAskedWhileTheSameFileIsBeingWrittenFollowsIt)
+{
+    RecordingDisk disk;
+    SaveWriter writer(disk.function());
+    disk.close();
+    writer.write("a.xml", "a1");
+    disk.waitForWrites(1);
+    writer.write("a.xml", "a2");
+    std::string pending;
+    ASSERT_TRUE(writer.pending("a.xml", pending));
+    EXPECT_EQ(pending, "a2");
+    disk.open();
+    writer.flush();
+    EXPECT_EQ(disk.writes(), (Writes{{"a.xml", "a1"}, {"a.xml", "a2"}}));
+}
+
+TEST(SaveWriterTest, FlushWaitsForTheWriteInProgressAndTheQueue)
+{
+    RecordingDisk disk;
+    SaveWriter writer(disk.function());
+    disk.close();
+    writer.write("a.xml", "a1");
+    writer.write("b.xml", "b1");
+    disk.waitForWrites(1);
+    std::atomic<bool> flushed = false;
+    std::thread waiter([&] {
+        writer.flush();
+        flushed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(flushed) << "flush returned while a write was held";
+    disk.open();
+    waiter.join();
+    EXPECT_TRUE(flushed);
+    EXPECT_EQ(disk.writes().size(), 2u);
+}
+
+TEST(SaveWriterTest, AFailedWriteIsLoggedAndTheNextOnesGoOn)
+{
+    RecordingDisk disk;
+    SaveWriter writer(disk.function());
+    testing::internal::CaptureStdout();
+    writer.write("fails.xml", "x");
+    writer.write("b.xml", "b1");
+    writer.flush();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Save file fails.xml could not be written"), std::string::npos) << log;
+    EXPECT_EQ(disk.writes(), (Writes{{"fails.xml", "x"}, {"b.xml", "b1"}}));
+    std::string pending;
+    EXPECT_FALSE(writer.pending("fails.xml", pending));
+}
+
+TEST(SaveWriterTest, GoingAwayWritesWhatIsQueued)
+{
+    RecordingDisk disk;
+    {
+        SaveWriter writer(disk.function());
+        disk.close();
+        writer.write("a.xml", "a1");
+        disk.waitForWrites(1);
+        writer.write("b.xml", "b1");
+        writer.write("c.xml", "c1");
+        disk.open();
+    }
+    EXPECT_EQ(disk.writes(), (Writes{{"a.xml", "a1"}, {"b.xml", "b1"}, {"c.xml", "c1"}}));
+}
+
+// Writes and reads race the writer thread freely: each file ends with its latest data,
+// and a reader never sees older data than the last it saw.
+TEST(SaveWriterTest, ManyWritesEndWithTheLatestOfEachFile)
+{
+    std::mutex diskLock;
+    std::map<std::string, std::string> disk;
+    SaveWriter writer([&](const std::string& path, const std::string& data) {
+        std::lock_guard lock(diskLock);
+        disk[path] = data;
+        return true;
+    });
+    const int kFiles = 4;
+    const int kRounds = 2000;
+    for (int i = 0; i < kRounds; ++i) {
+        const std::string path = "f" + std::to_string(i % kFiles);
+        writer.write(path, std::to_string(i));
+        std::string seen;
+        if (writer.pending(path, seen)) {
+            EXPECT_EQ(seen, std::to_string(i));
+        }
+    }
+    writer.flush();
+    std::lock_guard lock(diskLock);
+    for (int f = 0; f < kFiles; ++f)
+        EXPECT_EQ(disk["f" + std::to_string(f)], std::to_string(kRounds - kFiles + f));
+}
+
+// ---- through the host device
+
+class HostDeviceWritesLater : public ::testing::Test {
+protected:
+    HostDeviceWritesLater()
+        : device({testsupport::resourcesDir().string(), documents.str(), cache.str()})
+    {
+    }
+    std::string onDisk(const std::string& path)
+    {
+        std::string text;
+        return host::readWholeFile(path, text) ? text : std::string("(none)");
+    }
+    // Many large saves over a few files keep the writer busy for a while.
+    void queueSaves(const std::string& last)
+    {
+        const std::string filler(256 * 1024, 'x');
+        for (int i = 0; i < 12; ++i)
+            ASSERT_TRUE(device.writeFileLater(path("other" + std::to_string(i % 3) + ".xml"), filler));
+        ASSERT_TRUE(device.writeFileLater(path("game.xml"), last));
+    }
+    std::string path(const std::string& name) const { return documents.str() + "/" + name; }
+
+    TempDir documents;
+    TempDir cache;
+    HostDevice device;
+};
+
+TEST_F(HostDeviceWritesLater, ReadsSeeTheLatestDataAndFlushPutsItOnDisk)
+{
+    queueSaves("<Save>1</Save>");
+    ASSERT_TRUE(device.writeFileLater(path("game.xml"), "<Save>2</Save>"));
+    std::string text;
+    ASSERT_TRUE(device.readFile(path("game.xml"), text));
+    EXPECT_EQ(text, "<Save>2</Save>");
+    EXPECT_TRUE(device.fileExists(path("game.xml")));
+    device.flushWrites();
+    EXPECT_EQ(onDisk(path("game.xml")), "<Save>2</Save>");
+}
+
+TEST_F(HostDeviceWritesLater, AWriteNowIsNotOverwrittenByAnOlderQueuedOne)
+{
+    queueSaves("<Save>queued</Save>");
+    ASSERT_TRUE(device.writeFile(path("game.xml"), "<Save>now</Save>"));
+    device.flushWrites();
+    EXPECT_EQ(onDisk(path("game.xml")), "<Save>now</Save>");
+}
+
+TEST_F(HostDeviceWritesLater, RemovingAQueuedFileLeavesNothing)
+{
+    queueSaves("<Save>1</Save>");
+    EXPECT_TRUE(device.removeFile(path("game.xml")));
+    device.flushWrites();
+    EXPECT_FALSE(device.fileExists(path("game.xml")));
+    EXPECT_EQ(onDisk(path("game.xml")), "(none)");
+}
+
+struct LeavingCase {
+    const char* what;
+    SDL_Event event;
+};
+
+SDL_Event windowEvent(Uint8 kind)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    return event;
+}
+
+SDL_Event plainEvent(Uint32 type)
+{
+    SDL_Event event{};
+    event.type = type;
+    return event;
+}
+
+TEST_F(HostDeviceWritesLater, LeavingTheGameFlushesTheWrites)
+{
+    const LeavingCase cases[] = {
+        {"focus lost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
+        {"quit", plainEvent(SDL_QUIT)},
+        {"background", plainEvent(SDL_APP_WILLENTERBACKGROUND)},
+        {"terminating", plainEvent(SDL_APP_TERMINATING)},
+    };
+    for (const LeavingCase& leaving : cases) {
+        const std::string save = std::string("<Save>") + leaving.what + "</Save>";
+        queueSaves(save);
+        SDL_Event event = leaving.event;
+        SDL_PushEvent(&event); // the device watches the events as they come in
+        EXPECT_EQ(onDisk(path("game.xml")), save) << leaving.what;
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TEST_F(HostDeviceWritesLater, ExitFlushesTheWrites)
+{
+    int exitCode = -1;
+    std::string atExit;
+    device.setExitHandler([&](int code) {
+        exitCode = code;
+        atExit = onDisk(path("game.xml"));
+    });
+    queueSaves("<Save>last</Save>");
+    device.exitApplication(3);
+    EXPECT_EQ(exitCode, 3);
+    EXPECT_EQ(atExit, "<Save>last</Save>");
+}
+
+} // namespace
