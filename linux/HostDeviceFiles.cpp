@@ -125,7 +125,9 @@ bool HostDevice::readFile(const std::string& path, std::string& out)
     std::string error;
     if (readWholeFile(path, out, &error))
         return true;
-    ofLog(OF_WARNING, "Cannot read %s: %s", path.c_str(), error.c_str());
+    // A missing file is an ordinary answer (no save yet on a first run); the caller decides
+    // whether it matters.
+    ofLog(pathExists(path) ? OF_WARNING : OF_VERBOSE, "Cannot read %s: %s", path.c_str(), error.c_str());
     return false;
 }
 
