@@ -62,16 +62,21 @@ std::string xmlFileOf(const TiXmlElement* element)
     return document && document->Value() ? std::string(document->Value()) : std::string();
 }
 
-std::string actionContext(const TiXmlElement* element)
+std::string actionOwner(const TiXmlElement* element)
 {
     if (!element)
         return "no element";
     const char* name = element->Attribute("name");
-    std::string text = "file '" + xmlFileOf(element) + "', action '" + (element->Value() ? element->Value() : "") + "'";
+    std::string text = std::string("action '") + (element->Value() ? element->Value() : "") + "'";
     if (name && *name)
         text += " (name '" + std::string(name) + "')";
     text += " at line " + std::to_string(element->Row());
     return text;
+}
+
+std::string actionContext(const TiXmlElement* element)
+{
+    return "file '" + xmlFileOf(element) + "', " + actionOwner(element);
 }
 
 bool ActionAttrReader::has(const char* name) const

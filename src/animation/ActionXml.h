@@ -9,7 +9,9 @@ class TiXmlElement;
 
 // The file an element was read from ("" for a document parsed from memory).
 std::string xmlFileOf(const TiXmlElement* element);
-// "file 'F', action 'Tag' (name 'N')": the context of every message about an action.
+// "action 'Tag' (name 'N') at line L": the action within its file.
+std::string actionOwner(const TiXmlElement* element);
+// "file 'F', action ...": the context of every message about an action.
 std::string actionContext(const TiXmlElement* element);
 
 // Strict readers of an action element's attributes. An absent attribute gives the

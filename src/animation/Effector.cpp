@@ -8,7 +8,9 @@
 
 void Effector::update(const ZTime& dt)
 {
-    if (isFinished())
+    // The flag, not isFinished: composites that answer isFinished by their own rule still
+    // take the update that sets their flag and tells their delegate.
+    if (m_finished)
         return;
     m_elapsed += dt;
     const ZTime t = m_elapsed - m_delay;
