@@ -5,6 +5,7 @@
 #include "animation/EffectorWidgetOscillators.h"
 #include "animation/EffectorWidgetPopup.h"
 #include "animation/EffectorWidgetScale.h"
+#include "animation/EffectorDelegate.h"
 #include "animation/EffectorGroup.h"
 
 #include <cmath>
@@ -239,6 +240,48 @@ TEST(WidgetEffectors, TargetInATreeIsLostWhenTheTreeGoes)
     run(*fade, 0.5);
     EXPECT_TRUE(fade->isFinished());
     EXPECT_EQ(fade->getTarget(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WidgetEffectors, RectangleAndCodeBuiltMoves)
+{
+    Widget target("t");
+    target.setPosition(ofPoint(10, 10));
+    EffectorWidgetRectangle rect;
+    rect.setFrom(ofRectangle(0, 0, 10, 10));
+    rect.setTo(ofRectangle(100, 50, 30, 20));
+    rect.setDuration(ZTime::fromSeconds(1.0));
+    rect.setTarget(&target);
+    rect.update(ZTime::fromSeconds(0.5));
+    EXPECT_EQ(target.getRect(), ofRectangle(50, 25, 20, 15));
+    rect.reverse();
+    rect.update(ZTime::fromSeconds(0.5));
+    EXPECT_EQ(target.getRect(), ofRectangle(0, 0, 10, 10));
+    EXPECT_TRUE(rect.isFinished());
+
+    std::unique_ptr<EffectorWidgetMove> by(
+        EffectorWidgetMove::createMoveBy(&target, ofPoint(10, 20), &Easing::sinDiminish, 0.5f, 1.0f));
+    EXPECT_EQ(by->getFrom(), ofPoint(0, 0));
+    EXPECT_EQ(by->getTo(), ofPoint(10, 20));
+    EXPECT_EQ(by->getEasing(), &Easing::sinDiminish);
+    run(*by, 1.5);
+    EXPECT_EQ(target.getPosition(), ofPoint(10, 20));
+}
+
+TEST(WidgetEffectors, DelegateHearsAnXmlActionFinishOnce)
+{
+    struct Delegate : EffectorDelegate {
+        void onEffectorFinished(Effector*) override { ++calls; }
+        int calls = 0;
+    } delegate;
+    Widget target("t");
+    auto fade = actionFrom(R"(<EfxAlpha duration="0.5"/>)", nullptr, &target);
+    fade->setDelegate(&delegate);
+    run(*fade, 0.25, 4);
+    EXPECT_EQ(delegate.calls, 1);
 }
 
 } // namespace
