@@ -11,12 +11,20 @@ public:
         setVisible(false);
         setOwnedByParent(false);
     }
-    ~WidgetLifeGuard() override
-    {
-        if (getParent())
-            removeFromParent();
-    }
     bool watches(const Widget* widget) const { return getParent() == widget; }
+
+    // The last reference has gone. A widget that still holds the watcher may be walking a
+    // copy of its child list (its destructor does), so it is not unlinked here: the widget
+    // removes and destroys it, at its next update or when it is destroyed itself.
+    static void release(WidgetLifeGuard* guard)
+    {
+        if (guard->getParent()) {
+            guard->setOwnedByParent(true);
+            guard->markForRemoval();
+        } else {
+            delete guard;
+        }
+    }
 };
 
 namespace {
@@ -24,9 +32,9 @@ namespace {
 std::shared_ptr<WidgetLifeGuard> guardOf(Widget* widget)
 {
     for (Widget* child : widget->getChildren())
-        if (auto* guard = dynamic_cast<WidgetLifeGuard*>(child))
+        if (auto* guard = dynamic_cast<WidgetLifeGuard*>(child); guard && !guard->isMarkedForRemoval())
             return guard->shared_from_this();
-    auto guard = std::make_shared<WidgetLifeGuard>();
+    std::shared_ptr<WidgetLifeGuard> guard(new WidgetLifeGuard(), &WidgetLifeGuard::release);
     // Last in the drawing order, first in the touch order: it is hidden and empty, so it
     // takes nothing.
     widget->addChild(guard.get(), 0x7fffffff, false);
