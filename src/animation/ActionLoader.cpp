@@ -117,9 +117,15 @@ std::unique_ptr<EffectorWidget> loadActionFromText(const std::string& text, cons
         ofLog(OF_ERROR, "Action file '%s' is nested too deeply; nothing is loaded", fileName.c_str());
         return nullptr;
     }
+    // The XML parser steps over a UTF-8 sequence by its lead byte without looking for the
+    // end of the text: a few more NULs keep a sequence cut short inside the buffer.
+    std::string padded;
+    padded.reserve(text.size() + 8);
+    padded.append(text);
+    padded.append(8, '\0');
     TiXmlDocument document;
     document.SetValue(fileName.c_str());
-    document.Parse(text.c_str());
+    document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error() || !document.RootElement()) {
         ofLog(OF_ERROR, "Action file '%s' does not parse: %s", fileName.c_str(), document.ErrorDesc());
         return nullptr;
