@@ -216,3 +216,27 @@ TEST_F(ControllerTest, WithoutARootItOnlyChangesState)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControllerTest, DrivenByTheEventAndCommandActionsOfAnotherTree)
+{
+    auto* ctl = load(R"(autoPlay="0" events="e_anim_remote" handler="remote")");
+    parent.onShow();
+    auto start = actionFrom(R"(<EfxSendEvent event="e_anim_remote"/>)");
+    run(*start, 0.0);
+    EXPECT_TRUE(ctl->isPlaying());
+    auto stop = actionFrom(R"(<EfxSendEvent event="e_anim_remote" param="stop"/>)");
+    run(*stop, 0.0);
+    EXPECT_FALSE(ctl->isPlaying());
+    auto json = actionFrom(R"(<EfxSendEvent event="e_anim_remote">{"cmd":"play","force":true}</EfxSendEvent>)");
+    run(*json, 0.0);
+    EXPECT_TRUE(ctl->isPlaying());
+    auto pause = actionFrom(R"(<EfxSendCmd handler="remote" cmd="pause" delay="0.5"/>)");
+    run(*pause, 0.25);
+    EXPECT_TRUE(ctl->isPlaying());
+    run(*pause, 0.25);
+    EXPECT_EQ(ctl->getState(), AnimationController::State::Paused);
+}
+
+} // namespace
