@@ -18,11 +18,12 @@ GamePackages::ExpressionEvaluator& evaluator()
     return s_evaluator;
 }
 
-// An expression that cannot be evaluated (no evaluator, or malformed) takes `fallback`:
-// a typo must neither unlock a game nor make one vanish.
-bool evaluate(const std::string& expression, bool fallback, const std::string& path, const std::string& package,
+// An expression that cannot be evaluated (no evaluator, or malformed) counts as false, as
+// everywhere conditions are read; the log names the file and the package.
+bool evaluate(const std::string& expression, const std::string& path, const std::string& package,
               const char* attribute)
 {
+    constexpr bool fallback = false;
     std::optional<bool> value;
     if (evaluator())
         value = evaluator()(expression);
@@ -90,9 +91,9 @@ void GamePackages::load(const std::string& path)
         const std::string createIf = getAttrString(package, "create_if", "");
 
         bool unlocked = unlockedValue == 1;
-        if (!unlockedIf.empty() && evaluate(unlockedIf, false, path, name, "unlocked_if"))
+        if (!unlockedIf.empty() && evaluate(unlockedIf, path, name, "unlocked_if"))
             unlocked = true;
-        if (!createIf.empty() && !evaluate(createIf, true, path, name, "create_if"))
+        if (!createIf.empty() && !evaluate(createIf, path, name, "create_if"))
             continue;
         if (index == 0)
             m_mainGameName = name;

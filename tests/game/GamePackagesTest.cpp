@@ -200,7 +200,7 @@ struct ExpressionCase {
 
 const ExpressionCase kUnevaluable[] = {
     {"malformed unlocked_if stays locked", R"(unlocked_if="( a == a")", true, false},
-    {"malformed create_if still creates", R"(create_if="( a == a")", true, false},
+    {"malformed create_if counts as false", R"(create_if="( a == a")", false, false},
 };
 
 TEST_F(GamePackagesTest, ExpressionsThatCannotBeEvaluatedAreLogged)

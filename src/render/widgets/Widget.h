@@ -213,6 +213,10 @@ public:
     AffineTransform2D getInverseWorldMatrix() const;
     // Moves a point between the local spaces of two widgets of one tree by rect offsets
     // only (no scale or rotation).
+    // convertPoint(point, target): from this widget's space into the target's;
+    // convertPoint(source, point): from the source's space into this widget's.
+    ofPoint convertPoint(const ofPoint& point, const Widget* target) const { return convertPointTo(point, target); }
+    ofPoint convertPoint(const Widget* source, const ofPoint& point) const { return convertPointFrom(point, source); }
     ofPoint convertPointTo(const ofPoint& point, const Widget* target) const;
     ofPoint convertPointFrom(const ofPoint& point, const Widget* source) const;
     // The GL part of beginDraw: the transform through the screen metrics.
@@ -248,6 +252,11 @@ private:
     void readAttributes(const std::string& basePath, const TiXmlElement* element);
     void readChildren(const std::string& basePath, const TiXmlElement* element);
     void beginClip();
+    // Calls f for each child of a snapshot of the list that is still a child when its turn
+    // comes; children destroyed meanwhile are kept alive until the walk ends.
+    template <class F>
+    void forEachChild(F&& f);
+    void endWalk();
 
     bool m_layoutDirty = true;
     bool m_markedForRemoval = false;

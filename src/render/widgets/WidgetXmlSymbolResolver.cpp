@@ -21,7 +21,8 @@ std::string WidgetXmlSymbolResolver::resolve(const std::string& symbol)
     if (kind == "config") {
         Application* application = Application::instance();
         Config* config = application ? application->getConfig() : nullptr;
-        return config ? config->getString(key) : std::string();
+        // Config::has refuses the empty key, which the store itself may hold a default for.
+        return config && config->has(key) ? config->getString(key) : std::string();
     }
     if (kind == "offers") {
         if (key == "doWeHaveOffers")
