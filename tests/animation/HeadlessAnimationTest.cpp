@@ -1,6 +1,10 @@
 #include "AnimationTestSupport.h"
 
 #include "animation/AnimationController.h"
+#include "animation/EffectorImage.h"
+#include "core/text/OfUtils.h"
+#include "render/gl/ofTexture.h"
+#include "render/image/ScalingImage.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
 #include "render/widgets/WidgetTypes.h"
@@ -88,6 +92,27 @@ TEST_F(HeadlessAnimation, XmlAnimationMovesAndFadesAWidget)
     EXPECT_NEAR(red(end.at(80, 80)), 127, 2);
     EXPECT_EQ(red(end.at(65, 65)), 0);
     EXPECT_EQ(red(end.at(95, 95)), 0);
+}
+
+// The growth rate counts pixels of the picture's texture per second.
+TEST_F(HeadlessAnimation, ImageScaleSpeedCountsTexturePixelsPerSecond)
+{
+    ofDisableDataPath();
+    ScalingImage picture;
+    ASSERT_EQ(picture.loadImage(std::string(VY_RESOURCES_DIR) + "/resolution/1024x768/elements/border_orange.png",
+                                false),
+              OF_LOAD_OK);
+    ASSERT_FLOAT_EQ(picture.getPixelWidth(), 128.0f);
+    Widget image("i");
+    EffectorImageScaleSpeed grow(&image, &picture, 6.4f);
+    EXPECT_NEAR(grow.getRate(), 0.05f, 1e-6f);
+    for (int i = 0; i < 30; ++i)
+        grow.update(ZTime::fromSeconds(1.0 / 30.0));
+    EXPECT_NEAR(image.getScale().x, 1.05f, 1e-4f);
+
+    EffectorImageScaleSpeed still(&image, nullptr, 6.4f);
+    still.update(ZTime::fromSeconds(1.0));
+    EXPECT_NEAR(image.getScale().x, 1.05f, 1e-4f);
 }
 
 } // namespace
