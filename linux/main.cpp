@@ -1,3 +1,4 @@
+#include "animation/MessageActions.h"
 #include "audio/AudioSetup.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
@@ -35,6 +36,17 @@ long peakResidentKb()
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
 }
+
+// The action trees' sounds and voices go to the sound bank.
+class SoundBankPlayer : public ISoundPlayer {
+public:
+    explicit SoundBankPlayer(SoundManager& sounds) : m_sounds(sounds) {}
+    void playSound(const std::string& name, bool loop) override { m_sounds.playSound(name, loop); }
+    void playVoice(const std::string& name, bool loop) override { m_sounds.playVoice(name, loop); }
+
+private:
+    SoundManager& m_sounds;
+};
 
 } // namespace
 
@@ -78,6 +90,7 @@ int main(int argc, char** argv)
     host::HostAudio audio;
     SoundManager sounds;
     MusicManager music;
+    SoundBankPlayer actionSounds(sounds);
 
     host::FrameHooks hooks;
     hooks.setup = [&](host::HostWindow& window) {
@@ -90,6 +103,7 @@ int main(int argc, char** argv)
         const Application* application = app.application();
         loadSounds(sounds, music, device.resourcesFolder(), application ? application->getConfig() : nullptr);
         buttonServices().playSound = [&sounds](const std::string& name, bool loop) { sounds.playSound(name, loop); };
+        setSoundPlayer(&actionSounds);
     };
     hooks.update = [&](double elapsedMs) {
         device.processEvents();
@@ -125,6 +139,7 @@ int main(int argc, char** argv)
     ofLog(OF_NOTICE, "peak resident memory %ld kB", peakResidentKb());
     // The managers and their players go before the audio device closes.
     buttonServices().playSound = nullptr;
+    setSoundPlayer(nullptr);
     setSoundFactory(nullptr);
     return code;
 }

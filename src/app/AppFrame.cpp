@@ -1,8 +1,11 @@
 #include "app/AppFrame.h"
 
+#include "animation/ActionLoader.h"
+#include "app/AnimationServices.h"
 #include "app/ImageSetChoice.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
+#include "core/app/FactoryRegistry.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "game/ConditionTypes.h"
@@ -31,6 +34,7 @@ void registerApplicationTypes()
     registerWidgetTypes();
     registerImageWidgetTypes();
     registerTextAndButtonTypes();
+    registerAnimationFactories(FactoryRegistry::instance());
     registerConditionTypes();
 }
 
@@ -43,6 +47,7 @@ AppFrame::AppFrame(Application& application, bool startImageLoader)
 
 AppFrame::~AppFrame()
 {
+    uninstallAnimationServices();
     setPictureServices(nullptr);
     if (FontManager::instance() == m_fontManager.get())
         FontManager::setInstance(nullptr);
@@ -77,6 +82,7 @@ void AppFrame::createImageManager()
 {
     m_imageManager = std::make_unique<ImageManager>(nullptr, m_startImageLoader);
     m_imageManager->setResourceFolder(m_application.getResourceFolder());
+    installAnimationServices(m_imageManager.get());
 }
 
 void AppFrame::chooseAspect()
