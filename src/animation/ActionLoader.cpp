@@ -1,0 +1,134 @@
+#include "animation/ActionLoader.h"
+
+#include "animation/ActionComposite.h"
+#include "animation/ActionXml.h"
+#if __has_include("render/widgets/ZImage.h")
+#include "animation/AnimatedImage.h"
+#define VY_HAVE_ZIMAGE 1
+#endif
+#include "animation/AnimationController.h"
+#include "animation/EffectorWidgetAlpha.h"
+#include "animation/EffectorWidgetMove.h"
+#include "animation/EffectorWidgetOscillators.h"
+#include "animation/EffectorWidgetPopup.h"
+#include "animation/EffectorWidgetScale.h"
+#include "animation/MessageActions.h"
+#include "animation/ValueActions.h"
+#include "core/app/FactoryRegistry.h"
+#include "core/text/OfUtils.h"
+#include "core/text/XmlReaders.h"
+
+#include <tinyxml.h>
+
+#include <exception>
+
+namespace {
+
+// Action trees deeper than this are refused: each level is a nested load.
+constexpr int kMaxActionDepth = 64;
+int g_depth = 0;
+
+struct DepthGuard {
+    DepthGuard() { ++g_depth; }
+    ~DepthGuard() { --g_depth; }
+};
+
+std::unique_ptr<im::FactoryObject> createVisible()
+{
+    return std::make_unique<EffectorWidgetSetVisible>(true);
+}
+
+} // namespace
+
+void registerAnimationFactories(FactoryRegistry& registry)
+{
+    registry.registerType<EffectorWidgetMoveBottom>("move_up");
+    registry.registerType<EffectorWidgetMoveLeft>("move_left");
+    registry.registerType<EffectorWidgetPopup>("EfxPopup");
+    registry.registerType<EffectorWidgetAlpha>("EfxAlpha");
+    registry.registerType<ActionRepeat>("ActionRepeat");
+    registry.registerType<ActionGroup>("ActionGroup");
+    registry.registerType<ActionChain>("ActionChain");
+    registry.registerType<EffectorWidgetMove>("EfxMove");
+    registry.registerType<EffectorWidgetMoveSin>("EfxMoveSin");
+    registry.registerType<EffectorWidgetRotateSin>("EfxRotateSin");
+#ifdef VY_HAVE_ZIMAGE
+    registry.registerType<ActionAniImage>("EfxAniImg");
+#endif
+    registry.registerType<ActionRotate>("EfxRotate");
+    registry.registerType<ActionRotateBy>("EfxRotateBy");
+    registry.registerType<ActionWait>("EfxWait");
+    registry.registerOnce("EfxVisible", &createVisible);
+    registry.registerType<EffectorWidgetScale>("EfxScale");
+    registry.registerType<ActionScale>("EfxScaleXY");
+    registry.registerType<ActionButtonScale>("EfxButtonScaleXY");
+    registry.registerType<ActionSendCmd>("EfxSendCmd");
+    registry.registerType<ActionColor>("EfxColor");
+    registry.registerType<ActionSendEvent>("EfxSendEvent");
+    registry.registerType<ActionMoveSpline>("EfxMoveSpline");
+    registry.registerType<ActionPlaySound>("EfxPlaySound");
+    registry.registerType<EffectorWidgetAlphaAmp>("EfxAlphaAmp");
+    registry.registerType<EffectorWidgetScaleAmp>("EfxScaleAmp");
+    registry.registerType<ActionMarkedForDelete>("EfxMarkedForDelete");
+    // "EfxPostProcess" comes with the post-processing pass; until then it is unknown.
+
+    registry.registerType<AnimationController>("AnimController");
+#ifdef VY_HAVE_ZIMAGE
+    registry.registerType<AnimatedImage>("Animation");
+    registry.registerType<PeriodicAnimatedImage>("PeriodicAnimation");
+#endif
+}
+
+std::unique_ptr<EffectorWidget> createAction(const TiXmlElement* element)
+{
+    if (!element || !element->Value())
+        return nullptr;
+    if (g_depth >= kMaxActionDepth) {
+        ofLog(OF_ERROR, "%s: actions nested deeper than %d levels; the action is dropped",
+              actionContext(element).c_str(), kMaxActionDepth);
+        return nullptr;
+    }
+    DepthGuard depth;
+    const std::string tag = element->Value();
+    try {
+        std::unique_ptr<EffectorWidget> action = createByName<EffectorWidget>(FactoryRegistry::instance(), tag);
+        if (!action) {
+            if (tag == "EfxPostProcess")
+                ofLog(OF_WARNING, "%s: post-processing actions are not available; the action is skipped",
+                      actionContext(element).c_str());
+            return nullptr;
+        }
+        if (!action->load(element)) {
+            ofLog(OF_ERROR, "%s: the action does not load and is dropped", actionContext(element).c_str());
+            return nullptr;
+        }
+        return action;
+    } catch (const std::exception& error) {
+        ofLog(OF_ERROR, "%s: the action is dropped: %s", actionContext(element).c_str(), error.what());
+    } catch (...) {
+        ofLog(OF_ERROR, "%s: the action is dropped", actionContext(element).c_str());
+    }
+    return nullptr;
+}
+
+std::unique_ptr<EffectorWidget> loadActionFromText(const std::string& text, const std::string& fileName)
+{
+    if (xmlNestingDepth(text) > kMaxActionDepth + 8) {
+        ofLog(OF_ERROR, "Action file '%s' is nested too deeply; nothing is loaded", fileName.c_str());
+        return nullptr;
+    }
+    // The XML parser steps over a UTF-8 sequence by its lead byte without looking for the
+    // end of the text: a few more NULs keep a sequence cut short inside the buffer.
+    std::string padded;
+    padded.reserve(text.size() + 8);
+    padded.append(text);
+    padded.append(8, '\0');
+    TiXmlDocument document;
+    document.SetValue(fileName.c_str());
+    document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document.Error() || !document.RootElement()) {
+        ofLog(OF_ERROR, "Action file '%s' does not parse: %s", fileName.c_str(), document.ErrorDesc());
+        return nullptr;
+    }
+    return createAction(document.RootElement());
+}
