@@ -6,8 +6,6 @@
 
 #include <string>
 
-class ZImage;
-
 // Base of the actions declared in layout XML.
 class Action : public EffectorWidget {
 public:
@@ -15,8 +13,9 @@ public:
     Action(ZTime delay, ZTime duration) : EffectorWidget(delay, duration) {}
 };
 
-// An action with a typed view of its target: the widget itself, the widget as a ZImage
-// (null for other widgets) or its IColor face. The view reads null once the widget is gone.
+// An action with a typed view of its target: the widget itself, the widget cast to a
+// widget class (null for other widgets) or its IColor face. The view reads null once the
+// widget is gone.
 template <class T>
 class ActionTarget : public Action {
 public:

@@ -2,10 +2,7 @@
 
 #include "animation/ActionComposite.h"
 #include "animation/ActionXml.h"
-#if __has_include("render/widgets/ZImage.h")
 #include "animation/AnimatedImage.h"
-#define VY_HAVE_ZIMAGE 1
-#endif
 #include "animation/AnimationController.h"
 #include "animation/EffectorWidgetAlpha.h"
 #include "animation/EffectorWidgetMove.h"
@@ -52,9 +49,7 @@ void registerAnimationFactories(FactoryRegistry& registry)
     registry.registerType<EffectorWidgetMove>("EfxMove");
     registry.registerType<EffectorWidgetMoveSin>("EfxMoveSin");
     registry.registerType<EffectorWidgetRotateSin>("EfxRotateSin");
-#ifdef VY_HAVE_ZIMAGE
     registry.registerType<ActionAniImage>("EfxAniImg");
-#endif
     registry.registerType<ActionRotate>("EfxRotate");
     registry.registerType<ActionRotateBy>("EfxRotateBy");
     registry.registerType<ActionWait>("EfxWait");
@@ -73,10 +68,8 @@ void registerAnimationFactories(FactoryRegistry& registry)
     // "EfxPostProcess" comes with the post-processing pass; until then it is unknown.
 
     registry.registerType<AnimationController>("AnimController");
-#ifdef VY_HAVE_ZIMAGE
     registry.registerType<AnimatedImage>("Animation");
     registry.registerType<PeriodicAnimatedImage>("PeriodicAnimation");
-#endif
 }
 
 std::unique_ptr<EffectorWidget> createAction(const TiXmlElement* element)

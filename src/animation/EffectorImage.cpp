@@ -4,10 +4,6 @@
 #include "render/image/ScalingImage.h"
 #include "render/widgets/Angle.h"
 #include "render/widgets/Widget.h"
-#if __has_include("render/widgets/ZImage.h")
-#include "render/widgets/ZImage.h"
-#define VY_HAVE_ZIMAGE 1
-#endif
 
 #include <cmath>
 
@@ -63,18 +59,16 @@ void EffectorImageMoveSpeed::update(const ZTime& dt)
     }
 }
 
-#ifdef VY_HAVE_ZIMAGE
-EffectorImageScaleSpeed::EffectorImageScaleSpeed(ZImage* image, float speed) : EffectorImage(image)
+EffectorImageScaleSpeed::EffectorImageScaleSpeed(Widget* image, ScalingImage* picture, float speed)
+    : EffectorImage(image)
 {
-    ScalingImage* texture = image ? image->getTexture() : nullptr;
-    const float width = texture ? texture->getPixelWidth() : 0.0f;
+    const float width = picture ? picture->getPixelWidth() : 0.0f;
     if (width > 0.0f)
         m_rate = speed / width;
     else
         ofLog(OF_WARNING, "EffectorImageScaleSpeed: the image '%s' has no texture; it will not grow",
               image ? image->getName().c_str() : "");
 }
-#endif
 
 void EffectorImageScaleSpeed::update(const ZTime& dt)
 {

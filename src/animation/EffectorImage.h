@@ -4,8 +4,8 @@
 #include "animation/WidgetRef.h"
 #include "core/geom/ofPoint.h"
 
+class ScalingImage;
 class Widget;
-class ZImage;
 
 // Endless motion of a picture, built in code and ended by its owner. Each holds its
 // widget (not owned) and stops once that widget is destroyed.
@@ -57,11 +57,11 @@ private:
     ofPoint m_velocity;
 };
 
-// Grows the uniform scale by speed texture pixels per second; the texture width is read
-// once, here (an image without a texture does not grow).
+// Grows the uniform scale by speed texture pixels per second; the width of the picture's
+// texture is read once, here (without a picture it does not grow).
 class EffectorImageScaleSpeed : public EffectorImage {
 public:
-    EffectorImageScaleSpeed(ZImage* image, float speed);
+    EffectorImageScaleSpeed(Widget* image, ScalingImage* picture, float speed);
     void update(const ZTime& dt) override;
     float getRate() const { return m_rate; }
 

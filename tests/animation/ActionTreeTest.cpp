@@ -397,3 +397,26 @@ TEST(ActionLoader, DeepNestingIsRefused)
 }
 
 } // namespace
+
+#include "animation/EffectorDelegate.h"
+
+namespace {
+
+TEST(ActionTree, RepeatTellsItsDelegateOnTheUpdateAfterItsLastCycle)
+{
+    struct Delegate : EffectorDelegate {
+        void onEffectorFinished(Effector*) override { ++calls; }
+        int calls = 0;
+    } delegate;
+    auto action = actionFrom(R"(<ActionRepeat repeat="2"><EfxWait duration="1"/></ActionRepeat>)");
+    action->setDelegate(&delegate);
+    run(*action, 1.0, 2);
+    EXPECT_TRUE(action->isFinished());
+    EXPECT_EQ(delegate.calls, 0);
+    run(*action, 1.0);
+    EXPECT_EQ(delegate.calls, 1);
+    run(*action, 1.0);
+    EXPECT_EQ(delegate.calls, 1);
+}
+
+} // namespace

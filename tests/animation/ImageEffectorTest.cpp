@@ -2,6 +2,7 @@
 
 #include "animation/EffectorGroup.h"
 #include "animation/EffectorImage.h"
+#include "core/text/OfUtils.h"
 
 namespace {
 
@@ -72,3 +73,4 @@ TEST(ImageEffectors, StopWhenTheirWidgetIsDestroyed)
 }
 
 } // namespace
+
