@@ -2,6 +2,7 @@
 #include "screens/Dialog.h"
 #include "screens/Layout.h"
 #include "screens/LayoutSwitchAnimation.h"
+#include "screens/ZMessageBox.h"
 
 void registerScreenTypes(FactoryRegistry& registry)
 {
