@@ -149,7 +149,7 @@ void DialogManager::onDialogDismissed(Dialog* dialog)
     // Only the dialog that is up hands over. A second dismiss of the same dialog (or one of
     // a dialog that is not current) would otherwise retire the next entry before it was
     // ever shown and drop the entry being handed over.
-    if (!m_current || m_current->dialog != dialog || m_state != 0)
+    if (!m_current || m_current->dialog != dialog || m_previous)
         return;
     dispatchNamedEvent("e_dialog_dismiss", this);
     m_previous = std::move(m_current);
