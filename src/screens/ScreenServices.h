@@ -2,6 +2,7 @@
 
 #include <string>
 
+class LayoutManager;
 class MessageQueue;
 class ScalingImage;
 
@@ -30,6 +31,8 @@ public:
     // ImageManager::getImage / releaseImage; null without an image manager.
     virtual ScalingImage* getImage(const std::string& name) { return nullptr; }
     virtual void releaseImage(const std::string& name) {}
+    // The application's screen registry; null without one.
+    virtual LayoutManager* layoutManager() { return nullptr; }
     // Device::isWaitScreenDisabled.
     virtual bool isWaitScreenDisabled() { return false; }
 };

@@ -1,6 +1,8 @@
 #include "core/app/FactoryRegistry.h"
 #include "screens/Dialog.h"
 #include "screens/Layout.h"
+#include "screens/LayoutCustomChangeWidget.h"
+#include "screens/PaneControllerWidget.h"
 #include "screens/LayoutSwitchAnimation.h"
 #include "screens/ZMessageBox.h"
 
@@ -12,4 +14,6 @@ void registerScreenTypes(FactoryRegistry& registry)
     registry.registerType<LayoutSwitchAnimationCrossFadePlanet>("crossfade_planet");
     registry.registerType<Layout>("Layout");
     registry.registerType<Dialog>("Dialog");
+    registry.registerType<LayoutCustomChangeWidget>("LayoutCustomChangeWidget");
+    registry.registerType<PaneControllerWidget>("PaneController");
 }
