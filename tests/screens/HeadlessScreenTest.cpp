@@ -1,0 +1,152 @@
+#include "ScreenFixture.h"
+
+#include "linux/HostWindow.h"
+#include "render/gl/ofGraphics.h"
+#include "render/widgets/ZButton.h"
+#include "screens/ChangeWidgetController.h"
+#include "screens/Layout.h"
+#include "screens/LayoutManager.h"
+#include "screens/ZMessageBox.h"
+#include "screens/ZMessageBoxManager.h"
+
+#include <GLES/gl.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace screentest;
+
+namespace {
+
+// The 1024 x 768 virtual screen drawn at an eighth: 128 x 96 pixels.
+constexpr int kWidth = 128;
+constexpr int kHeight = 96;
+constexpr float kScale = 0.125f;
+
+// The application's side of the main switcher: screens from the registry.
+class RegistryDelegate : public ChangeWidgetControllerDelegate {
+public:
+    explicit RegistryDelegate(LayoutManager& layouts, testsupport::FakeWidgetServices& widgets)
+        : m_layouts(layouts), m_widgets(widgets)
+    {
+    }
+    void willChange(ChangeWidgetController*, const std::string& name) override
+    {
+        m_widgets.currentLayout = m_layouts.find(name);
+    }
+    void didChange(ChangeWidgetController*, const std::string&) override {}
+    Widget* findWidget(ChangeWidgetController*, const std::string& name) override { return m_layouts.find(name); }
+    Widget* acquireWidget(ChangeWidgetController*, const std::string& name) override
+    {
+        return m_layouts.acquire(name);
+    }
+    void releaseWidget(ChangeWidgetController*, const std::string& name) override { m_layouts.release(name); }
+
+private:
+    LayoutManager& m_layouts;
+    testsupport::FakeWidgetServices& m_widgets;
+};
+
+class HeadlessScreens : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        host::WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.headless = true;
+        m_window = host::HostWindow::create(options);
+        if (!m_window)
+            GTEST_SKIP() << "no GL context";
+        m_window->makeCurrent();
+        widgets.contentScale = kScale;
+        ASSERT_TRUE(layouts.loadConfig(layoutsFile()));
+        switcher.setDelegate(&delegate);
+    }
+
+    host::Pixels frame()
+    {
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrthof(0, kWidth, kHeight, 0, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ofEnableAlphaBlending();
+        switcher.draw();
+        glFinish();
+        return m_window->readPixels();
+    }
+
+    // The pixel of a virtual point, as 0xRRGGBB.
+    static std::uint32_t rgb(const host::Pixels& pixels, float vx, float vy)
+    {
+        return pixels.at(static_cast<int>(vx * kScale), static_cast<int>(vy * kScale)) >> 8;
+    }
+    static void expectColour(std::uint32_t actual, std::uint32_t expected, const char* what)
+    {
+        for (int shift : {16, 8, 0}) {
+            const int a = static_cast<int>((actual >> shift) & 0xFF);
+            const int e = static_cast<int>((expected >> shift) & 0xFF);
+            EXPECT_NEAR(a, e, 3) << what << std::hex << ": 0x" << actual << " instead of 0x" << expected;
+        }
+    }
+
+    std::unique_ptr<host::HostWindow> m_window;
+    LayoutManager layouts;
+    RegistryDelegate delegate{layouts, widgets};
+    ChangeWidgetController switcher;
+};
+
+TEST_F(HeadlessScreens, ScreenCrossfadeAndAMessageBoxOverIt)
+{
+    switcher.change("MainMenu", "");
+    switcher.update(ZTime::zero);
+    ASSERT_EQ(switcher.getCurrentName(), "MainMenu");
+    host::Pixels menu = frame();
+    expectColour(rgb(menu, 100, 700), 0x203060, "menu backdrop");
+    expectColour(rgb(menu, 500, 100), 0xE0C040, "menu title");
+
+    // Half-way through a crossfade to the options the two backdrops mix half and half.
+    switcher.change("Options", "crossfade");
+    switcher.update(ZTime::zero);
+    switcher.update(ZTime::fromMilliseconds(250));
+    host::Pixels mixed = frame();
+    expectColour(rgb(mixed, 100, 700), 0x204848, "crossfade at half time");
+    for (int i = 0; i < 10; ++i)
+        switcher.update(ZTime::fromMilliseconds(50));
+    expectColour(rgb(frame(), 100, 700), 0x206030, "options backdrop");
+    switcher.back("");
+    for (int i = 0; i < 3; ++i)
+        switcher.update(ZTime::fromMilliseconds(50));
+    ASSERT_EQ(switcher.getCurrentName(), "MainMenu");
+
+    // A message box over the menu: its panel, and the black cover halving the screen behind.
+    Layout* screen = layouts.find("MainMenu");
+    ZMessageBoxManager pool;
+    ZMessageBox* box = pool.spawn("");
+    box->setText(0, "MESSAGEBOX_EXIT_GAME");
+    box->setButtonMode(2);
+    screen->getDialogManager().enqueue(box, screen, nullptr, 0);
+    for (int i = 0; i < 3; ++i)
+        switcher.update(ZTime::fromMilliseconds(50));
+    ASSERT_EQ(box->getParent(), screen);
+    host::Pixels boxed = frame();
+    expectColour(rgb(boxed, 400, 300), 0xE0E0E0, "message box panel");
+    expectColour(rgb(boxed, 100, 700), 0x101830, "menu behind the box");
+    expectColour(rgb(boxed, 300, 100), 0x706020, "title behind the box");
+
+    box->getButton("left")->click();
+    for (int i = 0; i < 3; ++i)
+        switcher.update(ZTime::fromMilliseconds(50));
+    EXPECT_EQ(box->getParent(), nullptr);
+    EXPECT_EQ(box->getResult(), 1);
+    expectColour(rgb(frame(), 100, 700), 0x203060, "menu after the box");
+    pool.clear();
+}
+
+} // namespace
