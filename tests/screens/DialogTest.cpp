@@ -315,6 +315,31 @@ TEST_F(MessageBoxes, TextsBackdropAndPlacement)
     EXPECT_EQ(box.getBackdrop().getParent(), nullptr);
 }
 
+TEST_F(MessageBoxes, PriceLineUnderTheMessage)
+{
+    ZMessageBox box;
+    box.setText(0, "KEY");
+    box.setPrice("");
+    show(&box);
+    Label* price = box.getPriceTag();
+    ASSERT_NE(price, nullptr);
+    EXPECT_FALSE(price->isVisible());
+    const float h = box.getMessage()->getRect().height;
+    EXPECT_FLOAT_EQ(box.getMessage()->getRect().y, (180.0f - h) / 2.0f);
+    box.setPrice("250");
+    frame();
+    EXPECT_TRUE(price->isVisible());
+    EXPECT_EQ(price->getText(), "250");
+    EXPECT_FALSE(price->isTextKey());
+    // The gap is the message's own line height (24) when no font gives a larger one.
+    const float ph = price->getRect().height;
+    const float top = (180.0f - (h + ph + 24.0f)) / 2.0f;
+    EXPECT_FLOAT_EQ(box.getMessage()->getRect().y, top);
+    EXPECT_FLOAT_EQ(price->getRect().y, top + h + 24.0f);
+    EXPECT_FLOAT_EQ(price->getRect().x, (460.0f - price->getRect().width) / 2.0f);
+    manager().closeAll(true);
+}
+
 TEST_F(MessageBoxes, TemplateWithoutMessageFieldKeepsButtons)
 {
     device->setFile(application.aspectPath("message_box/bare.xml"),
@@ -378,6 +403,7 @@ TEST_F(MessageBoxes, PoolBoxStartsFromTheTemplateTexts)
     box->setPrice("100");
     box->setAdvertising(true);
     show(box);
+    EXPECT_EQ(dynamic_cast<Label*>(box->findChild("right_text", true))->getText(), "BUY");
     box->getButton("right")->click();
     frame(3);
     ASSERT_EQ(pool.freeCount(""), 1u);
@@ -390,7 +416,9 @@ TEST_F(MessageBoxes, PoolBoxStartsFromTheTemplateTexts)
     again->setText(2, "OK");
     show(again);
     EXPECT_EQ(again->getMessage()->getText(), "");
-    EXPECT_EQ(dynamic_cast<Label*>(again->findChild("right_text", true))->getText(), "");
+    EXPECT_EQ(dynamic_cast<Label*>(again->findChild("right_text", true))->getText(), "NO");
+    EXPECT_EQ(dynamic_cast<Label*>(again->findChild("middle_text", true))->getText(), "OK");
+    EXPECT_FALSE(again->getPriceTag()->isVisible());
     EXPECT_FALSE(visible(again, "advertising"));
     again->getButton("middle")->click();
     frame(3);
