@@ -2,7 +2,6 @@
 
 #include "animation/Effector.h"
 
-class FactoryRegistry;
 class Widget;
 
 // The effector of one screen switch: changes the alphas of the outgoing and incoming
@@ -59,6 +58,3 @@ public:
 private:
     bool m_started = false;
 };
-
-// Registers the switch animations and the screen classes by their factory names.
-void registerScreenTypes(FactoryRegistry& registry);

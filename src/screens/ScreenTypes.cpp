@@ -1,3 +1,5 @@
+#include "screens/ScreenTypes.h"
+
 #include "core/app/FactoryRegistry.h"
 #include "screens/Dialog.h"
 #include "screens/Layout.h"

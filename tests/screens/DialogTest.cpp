@@ -11,6 +11,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <thread>
 
 using namespace screentest;
 
@@ -167,6 +168,31 @@ TEST_F(Dialogs, CloseAllSilentlyStillDetaches)
                             [](const std::string& s) { return s.rfind("closed", 0) == 0; }),
               0);
     EXPECT_TRUE(manager().isIdle());
+}
+
+TEST_F(Dialogs, QueuedFromAnotherThread)
+{
+    Dialog dialog("d");
+    std::thread worker([&] { manager().enqueue(&dialog, &screen, &delegate, 4); });
+    worker.join();
+    EXPECT_FALSE(manager().isIdle());
+    frame(3);
+    EXPECT_EQ(dialog.getParent(), &screen);
+    EXPECT_EQ(delegate.log.back(), "shown d#4");
+    // Without an appear action, touches reach the dialog's children at once.
+    dialog.setRect(ofRectangle(0, 0, 100, 100));
+    class Hit : public Widget {
+    public:
+        using Widget::Widget;
+        bool touchDown(const ofPoint&) override { return hit = true; }
+        bool hit = false;
+    };
+    auto* hit = new Hit("hit");
+    hit->setRect(ofRectangle(0, 0, 50, 50));
+    dialog.addOwnedChild(std::unique_ptr<Widget>(hit));
+    EXPECT_TRUE(screen.touchDown(ofPoint(10, 10)));
+    EXPECT_TRUE(hit->hit);
+    manager().closeAll(true);
 }
 
 TEST_F(Dialogs, QueuedBeforeAScreenExistsComesUpLater)

@@ -12,6 +12,7 @@
 #include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/WidgetTypes.h"
 #include "screens/LayoutSwitchAnimation.h"
+#include "screens/ScreenTypes.h"
 
 #include <gtest/gtest.h>
 

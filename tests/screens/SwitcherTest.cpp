@@ -6,8 +6,11 @@
 #include "core/events/EventListener.h"
 #include "core/events/MessageQueue.h"
 #include "screens/LayoutSwitchAnimation.h"
+#include "screens/ScreenTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace screentest;
 
@@ -71,6 +74,52 @@ TEST_F(Switcher, SwitchWithoutTransitionCallsInOrderWithinOneFrame)
     EXPECT_EQ(controller.getState(), ChangeWidgetController::IDLE);
     EXPECT_EQ(controller.getCurrentName(), "B");
     EXPECT_EQ(events.names, std::vector<std::string>{"B"});
+}
+
+// The screens' calls of a switch with a transition, frame by frame.
+class UpdateLoggingWidget : public RecordingWidget {
+public:
+    UpdateLoggingWidget(const std::string& name, CallLog* log) : RecordingWidget(name, log), m_log(log) {}
+    void update(const ZTime& dt) override
+    {
+        m_log->push_back(getName() + ".update " + std::to_string(static_cast<int>(dt.milliseconds())));
+        RecordingWidget::update(dt);
+    }
+
+private:
+    CallLog* m_log;
+};
+
+TEST_F(Switcher, OrderOfCallsOfASwitchWithTransition)
+{
+    delegate.widgets["A"] = std::make_unique<UpdateLoggingWidget>("A", &log);
+    delegate.widgets["B"] = std::make_unique<UpdateLoggingWidget>("B", &log);
+    go("A");
+    log.clear();
+    controller.change("B", "crossfade");
+    std::vector<CallLog> frames;
+    for (int i = 0; i < 3; ++i) {
+        log.clear();
+        controller.update(ZTime::fromMilliseconds(250));
+        frames.push_back(log);
+    }
+    // The transition ends in the frame in which its group empties; idle updates start after.
+    const std::vector<CallLog> expected = {
+        {"A.deactivate", "B.preload", "B.show", "will B", "B.update 0", "B.update 250", "A.update 250"},
+        {"B.update 250", "A.update 250"},
+        {"B.activate", "A.hide", "release A", "did B"},
+    };
+    EXPECT_EQ(frames, expected);
+}
+
+TEST_F(Switcher, RequestsFromAnotherThread)
+{
+    go("A");
+    std::thread setup([this] { controller.change("B", ""); });
+    setup.join();
+    EXPECT_TRUE(controller.isBusy());
+    settle();
+    EXPECT_EQ(controller.getCurrentName(), "B");
 }
 
 TEST_F(Switcher, CrossfadeHalfAlphaAtHalfTimeAndBothScreensRunMeanwhile)
@@ -152,7 +201,7 @@ TEST_F(Switcher, PlanetCrossfadeStartsTheGroupsScene)
         planet.update(ZTime::fromMilliseconds(100));
         EXPECT_FALSE(planet.isStarted());
     }
-    EXPECT_TRUE(scene->isPlaying() || scene->getState() != AnimationController::State::Stopped);
+    EXPECT_TRUE(scene->isPlaying());
     EXPECT_FALSE(otherScene->isPlaying());
 }
 
