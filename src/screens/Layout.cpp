@@ -1,5 +1,6 @@
 #include "screens/Layout.h"
 
+#include "core/app/CommandHandlerRegistry.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/ZButton.h"
 #include "screens/ScreenServices.h"
@@ -17,6 +18,13 @@ ofRectangle fullScreen()
 Layout::Layout()
 {
     setRect(fullScreen());
+}
+
+Layout::~Layout()
+{
+    CommandHandlerRegistry& registry = CommandHandlerRegistry::instance();
+    registry.unregisterHandler("cur_layout", this);
+    registry.unregisterHandler("cur_sublayout", this);
 }
 
 void Layout::loadFromXml(const std::string& basePath, const TiXmlElement* element)

@@ -15,7 +15,8 @@ public:
     static constexpr int kDialogZ = 2001;
 
     Layout();
-    ~Layout() override = default;
+    // Leaves the handler names it may hold ("cur_layout", "cur_sublayout").
+    ~Layout() override;
 
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     void update(const ZTime& dt) override;

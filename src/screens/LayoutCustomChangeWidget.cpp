@@ -23,14 +23,10 @@ LayoutCustomChangeWidget::LayoutCustomChangeWidget()
 
 LayoutCustomChangeWidget::~LayoutCustomChangeWidget()
 {
-    CommandHandlerRegistry& registry = CommandHandlerRegistry::instance();
-    if (LayoutManager* manager = screenServices().layoutManager())
-        if (Layout* sub = manager->find(m_currentSub))
-            registry.unregisterHandler(kSubLayoutHandler, sub);
-    // A sub-screen belongs to the registry: it must not go with this screen's tree.
-    if (LayoutManager* manager = screenServices().layoutManager())
-        if (Layout* sub = manager->find(m_currentSub))
-            sub->removeFromParent();
+    // The registry may be deleting its screens in any order: nothing of the sub-screen is
+    // touched here. It is not owned by the container, which only lets go of it.
+    if (m_subHandler)
+        CommandHandlerRegistry::instance().unregisterHandler(kSubLayoutHandler, m_subHandler);
 }
 
 void LayoutCustomChangeWidget::openSubScreen(const std::string& name, const std::string& container)
@@ -73,9 +69,11 @@ void LayoutCustomChangeWidget::willChange(ChangeWidgetController*, const std::st
     CommandHandlerRegistry& registry = CommandHandlerRegistry::instance();
     if (sub) {
         registry.registerHandler(kSubLayoutHandler, sub);
+        m_subHandler = sub;
         sub->fitToChildrenUpwards();
     } else {
         registry.unregisterHandler(kSubLayoutHandler, nullptr);
+        m_subHandler = nullptr;
     }
     m_currentSub = name;
 }

@@ -40,4 +40,6 @@ private:
     std::string m_currentSub = kNone;
     std::string m_containerName;
     ChangeWidgetController m_switcher;
+    // What this screen registered as "cur_sublayout"; compared, never dereferenced.
+    CommandHandler* m_subHandler = nullptr;
 };

@@ -200,6 +200,18 @@ TEST_F(SubScreens, OnRightAndOnLeftOpenASubScreenInTheContainer)
     EXPECT_TRUE(gallery->getHiddenWidgets().empty());
 }
 
+TEST_F(SubScreens, RegistryMayDeleteTheSubScreenFirst)
+{
+    // Deleted before the gallery by the registry (names in order), the sub-screen leaves
+    // its container; the gallery then goes without touching it.
+    layouts.registerLayout("AAPage", "layouts/screens/gallery_page.xml", "Layout");
+    gallery->processCommand("on_right", {"AAPage", "right_side"});
+    ASSERT_EQ(gallery->findChild("right_side", true)->getChildren().size(), 1u);
+    layouts.purgeAllExcept(gallery);
+    EXPECT_TRUE(gallery->findChild("right_side", true)->getChildren().empty());
+    EXPECT_EQ(CommandHandlerRegistry::instance().handler("cur_sublayout"), nullptr);
+}
+
 TEST_F(SubScreens, ParametersAreCheckedBeforeUse)
 {
     EXPECT_FALSE(gallery->processCommand("on_right", {}));
