@@ -27,30 +27,6 @@ constexpr int kWidth = 128;
 constexpr int kHeight = 96;
 constexpr float kScale = 0.125f;
 
-// The application's side of the main switcher: screens from the registry.
-class RegistryDelegate : public ChangeWidgetControllerDelegate {
-public:
-    explicit RegistryDelegate(LayoutManager& layouts, testsupport::FakeWidgetServices& widgets)
-        : m_layouts(layouts), m_widgets(widgets)
-    {
-    }
-    void willChange(ChangeWidgetController*, const std::string& name) override
-    {
-        m_widgets.currentLayout = m_layouts.find(name);
-    }
-    void didChange(ChangeWidgetController*, const std::string&) override {}
-    Widget* findWidget(ChangeWidgetController*, const std::string& name) override { return m_layouts.find(name); }
-    Widget* acquireWidget(ChangeWidgetController*, const std::string& name) override
-    {
-        return m_layouts.acquire(name);
-    }
-    void releaseWidget(ChangeWidgetController*, const std::string& name) override { m_layouts.release(name); }
-
-private:
-    LayoutManager& m_layouts;
-    testsupport::FakeWidgetServices& m_widgets;
-};
-
 class HeadlessScreens : public ScreenFixture {
 protected:
     void SetUp() override

@@ -11,12 +11,42 @@
 #include "render/widgets/ButtonWidgetFactories.h"
 #include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/WidgetTypes.h"
+#include "screens/Layout.h"
+#include "screens/LayoutManager.h"
 #include "screens/LayoutSwitchAnimation.h"
 #include "screens/ScreenTypes.h"
 
 #include <gtest/gtest.h>
 
 namespace screentest {
+
+// The application's side of the main switcher: screens from the registry; the incoming
+// screen becomes the current one.
+class RegistryDelegate : public ChangeWidgetControllerDelegate {
+public:
+    RegistryDelegate(LayoutManager& layouts, testsupport::FakeWidgetServices& widgets)
+        : m_layouts(layouts), m_widgets(widgets)
+    {
+    }
+    void willChange(ChangeWidgetController*, const std::string& name) override
+    {
+        m_widgets.currentLayout = m_layouts.find(name);
+        calls.push_back("will " + name);
+    }
+    void didChange(ChangeWidgetController*, const std::string& name) override { calls.push_back("did " + name); }
+    Widget* findWidget(ChangeWidgetController*, const std::string& name) override { return m_layouts.find(name); }
+    Widget* acquireWidget(ChangeWidgetController*, const std::string& name) override
+    {
+        return m_layouts.acquire(name);
+    }
+    void releaseWidget(ChangeWidgetController*, const std::string& name) override { m_layouts.release(name); }
+
+    CallLog calls;
+
+private:
+    LayoutManager& m_layouts;
+    testsupport::FakeWidgetServices& m_widgets;
+};
 
 // Our resources as the application's, a 1024 x 768 virtual screen and every widget,
 // action and screen class registered.

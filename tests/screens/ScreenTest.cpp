@@ -34,6 +34,52 @@ TEST_F(Screens, RegistryReadsOurLayoutsFile)
     EXPECT_EQ(credits->getRect(), ofRectangle(10, 20, 500, 400));
 }
 
+TEST_F(Screens, SwitchingOurScreensWithHistoryAndPreloads)
+{
+    LayoutManager manager;
+    ASSERT_TRUE(manager.loadConfig(layoutsFile()));
+    RegistryDelegate delegate(manager, widgets);
+    ChangeWidgetController switcher;
+    switcher.setDelegate(&delegate);
+    auto run = [&](int frames, double ms) {
+        for (int i = 0; i < frames; ++i)
+            switcher.update(ZTime::fromMilliseconds(ms));
+    };
+    switcher.change("MainMenu", "");
+    run(1, 16);
+    // The menu's preload list put the options in use before anybody asked for them.
+    EXPECT_EQ(manager.useCount("Options"), 1);
+    switcher.change("Options", "crossfade");
+    run(1, 0);
+    run(1, 250);
+    Layout* options = manager.find("Options");
+    EXPECT_NEAR(options->getAlpha(), 0.5f, 1.0f / 255.0f);
+    EXPECT_EQ(widgets.currentLayout, options);
+    run(2, 250);
+    switcher.change("Interlude", "crossfade2");
+    run(20, 50);
+    switcher.change("Credits", "crossfade");
+    run(20, 50);
+    EXPECT_EQ(switcher.getCurrentName(), "Credits");
+    EXPECT_EQ(std::vector<std::string>(switcher.getHistory().begin(), switcher.getHistory().end()),
+              (std::vector<std::string>{"MainMenu", "Options", "Credits"}));
+    // The screens passed by were released; the interlude is loaded but out of use.
+    EXPECT_EQ(manager.find("Interlude"), nullptr);
+    EXPECT_EQ(manager.useCount("Interlude"), 0);
+    switcher.back("crossfade");
+    run(20, 50);
+    EXPECT_EQ(switcher.getCurrentName(), "Options");
+    switcher.backTo({"MainMenu"}, "");
+    run(2, 50);
+    EXPECT_EQ(switcher.getCurrentName(), "MainMenu");
+    EXPECT_EQ(std::vector<std::string>(switcher.getHistory().begin(), switcher.getHistory().end()),
+              std::vector<std::string>{"MainMenu"});
+    EXPECT_EQ(delegate.calls.back(), "did MainMenu");
+    manager.purgeUnused();
+    EXPECT_FALSE(manager.isLoaded("Interlude"));
+    EXPECT_FALSE(manager.isLoaded("Credits"));
+}
+
 TEST_F(Screens, RegistryAttributesAndDuplicates)
 {
     struct Case {
