@@ -10,6 +10,7 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
 #include <cmath>
 
 namespace {
