@@ -299,6 +299,45 @@ TEST_F(Switcher, BackTo)
     }
 }
 
+TEST_F(Switcher, HistoryEditingAndReset)
+{
+    go("A");
+    go("B");
+    go("C");
+    controller.popHistoryUntil({"A"});
+    EXPECT_EQ(history(), std::vector<std::string>{"A"});
+    controller.popHistory();
+    controller.popHistory();
+    EXPECT_TRUE(history().empty());
+    controller.getHistory().push_back("B");
+    controller.popHistoryUntil({"nobody"});
+    EXPECT_TRUE(history().empty());
+    controller.enableHistory(false);
+    controller.change("A", "crossfade");
+    controller.update(kFrame);
+    EXPECT_TRUE(controller.isBusy());
+    log.clear();
+    controller.reset();
+    EXPECT_FALSE(controller.isBusy());
+    EXPECT_EQ(controller.getCurrentName(), "");
+    EXPECT_EQ(controller.getState(), ChangeWidgetController::IDLE);
+    EXPECT_TRUE(log.empty());
+    go("B");
+    EXPECT_EQ(history(), std::vector<std::string>{"B"}); // history is on again
+}
+
+TEST_F(Switcher, WithoutADelegateNothingIsFoundOrQueued)
+{
+    ChangeWidgetController alone;
+    alone.change("A", "");
+    EXPECT_FALSE(alone.isBusy());
+    alone.switchImmediately("A");
+    EXPECT_EQ(alone.getCurrentName(), "A");
+    alone.update(kFrame);
+    alone.draw();
+    EXPECT_EQ(alone.getState(), ChangeWidgetController::IDLE);
+}
+
 TEST_F(Switcher, SwitchImmediatelyLeavesHistoryAndDelegateAlone)
 {
     go("A");
