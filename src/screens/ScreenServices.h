@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+class LayoutManager;
+class MessageQueue;
+class ScalingImage;
+
+// What the screen machinery asks of the application and the sound and image managers. The
+// application installs an implementation; the defaults play nothing, load no pictures, keep
+// a message queue of their own and count start-up as completed.
+class ScreenServices {
+public:
+    virtual ~ScreenServices() = default;
+
+    // Application::getMessageQueue; the application's queue when one exists, else a private one.
+    virtual MessageQueue& messageQueue();
+    // Application::isReady: start-up has completed.
+    virtual bool isReady() { return true; }
+    // The yes/no question "MESSAGEBOX_EXIT_GAME".
+    virtual void showExitQuestion() {}
+    // Application::changeLayout (name, transition) on the main switcher.
+    virtual void changeLayout(const std::string& name, const std::string& transition) {}
+    // The name of the application's current screen.
+    virtual std::string currentLayoutName() { return {}; }
+    // SoundManager::playSound, not looping.
+    virtual void playSound(const std::string& name) {}
+    // MusicManager::getCurrentPlayListName / setPlayList.
+    virtual std::string currentPlayList() { return {}; }
+    virtual void setPlayList(const std::string& name) {}
+    // ImageManager::getImage / releaseImage; null without an image manager.
+    virtual ScalingImage* getImage(const std::string& name) { return nullptr; }
+    virtual void releaseImage(const std::string& name) {}
+    // The application's screen registry; null without one.
+    virtual LayoutManager* layoutManager() { return nullptr; }
+    // Device::isWaitScreenDisabled.
+    virtual bool isWaitScreenDisabled() { return false; }
+};
+
+// The installed services (not owned); the defaults while none is installed.
+ScreenServices& screenServices();
+// Null goes back to the defaults.
+void setScreenServices(ScreenServices* services);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "render/widgets/ZButton.h"
+#include "render/widgets/ZImage.h"
+
+// The one global wait screen: a darkened layer and a centred waiting picture over the
+// current screen while the player must wait. The global slot owns the screen it holds.
+class WaitScreen {
+public:
+    static constexpr int kZ = 10000;
+    static const std::string kBackdropPicture;
+    static const std::string kWaitingPicture;
+
+    virtual ~WaitScreen() = default;
+    virtual void showScreen() = 0;
+    virtual void hideScreen() = 0;
+
+    static WaitScreen* get();
+    // Deletes the screen held before (shown or not) and keeps the new one (null allowed).
+    static void set(WaitScreen* screen);
+};
+
+// The wait screens of this program: both cover the current screen with the half-black
+// backdrop and the waiting picture; hiding one ends its life as the global.
+class BackdropWaitScreen : public WaitScreen {
+public:
+    explicit BackdropWaitScreen(float alpha = 0.7f) : m_backdropAlpha(alpha) {}
+    ~BackdropWaitScreen() override;
+    void showScreen() override;
+    void hideScreen() override;
+
+    ZButton& getBackdrop() { return m_backdrop; }
+    ZImage& getWaitingPicture() { return m_waiting; }
+
+protected:
+    float m_backdropAlpha;
+
+private:
+    ZButton m_backdrop;
+    ZImage m_waiting;
+};
+
+// Installed by the options screen while a newly chosen language loads.
+class ChangeLangWaitScreen : public BackdropWaitScreen {
+public:
+    ChangeLangWaitScreen() : BackdropWaitScreen(0.7f) {}
+};
+
+// Installed by the cloud-save service while saves are transferred.
+class CloudSaveWaitScreen : public BackdropWaitScreen {
+public:
+    CloudSaveWaitScreen() : BackdropWaitScreen(0.7f) {}
+    void setBackdropAlpha(float alpha) { m_backdropAlpha = alpha; }
+    float getBackdropAlpha() const { return m_backdropAlpha; }
+};
