@@ -3,31 +3,11 @@
 #include "render/widgets/WidgetServices.h"
 #include "screens/ScreenServices.h"
 
-const std::string WaitScreen::kBackdropPicture = "message_box/semiblack.png";
-const std::string WaitScreen::kWaitingPicture = "interface/waiting.png";
-
-namespace {
-WaitScreen* g_waitScreen = nullptr;
-} // namespace
-
-WaitScreen* WaitScreen::get()
-{
-    return g_waitScreen;
-}
-
-void WaitScreen::set(WaitScreen* screen)
-{
-    if (g_waitScreen == screen)
-        return;
-    WaitScreen* previous = g_waitScreen;
-    g_waitScreen = screen;
-    delete previous;
-}
+const std::string BackdropWaitScreen::kBackdropPicture = "message_box/semiblack.png";
+const std::string BackdropWaitScreen::kWaitingPicture = "interface/waiting.png";
 
 BackdropWaitScreen::~BackdropWaitScreen()
 {
-    if (g_waitScreen == this)
-        g_waitScreen = nullptr;
     m_backdrop.removeFromParent();
     m_waiting.removeFromParent();
 }
@@ -72,7 +52,5 @@ void BackdropWaitScreen::hideScreen()
     m_waiting.removeFromParent();
     // Hiding ends the global wait screen's life (normally this one): nothing of this
     // object is used after.
-    WaitScreen* global = g_waitScreen;
-    g_waitScreen = nullptr;
-    delete global;
+    std::unique_ptr<WaitScreen> ended = WaitScreen::take();
 }

@@ -1,29 +1,19 @@
 #pragma once
 
+#include "core/app/WaitScreen.h"
 #include "render/widgets/ZButton.h"
 #include "render/widgets/ZImage.h"
 
-// The one global wait screen: a darkened layer and a centred waiting picture over the
-// current screen while the player must wait. The global slot owns the screen it holds.
-class WaitScreen {
+#include <string>
+
+// The wait screens of this program: both cover the current screen with the half-black
+// backdrop and a centred waiting picture; hiding one ends the global screen's life.
+class BackdropWaitScreen : public WaitScreen {
 public:
     static constexpr int kZ = 10000;
     static const std::string kBackdropPicture;
     static const std::string kWaitingPicture;
 
-    virtual ~WaitScreen() = default;
-    virtual void showScreen() = 0;
-    virtual void hideScreen() = 0;
-
-    static WaitScreen* get();
-    // Deletes the screen held before (shown or not) and keeps the new one (null allowed).
-    static void set(WaitScreen* screen);
-};
-
-// The wait screens of this program: both cover the current screen with the half-black
-// backdrop and the waiting picture; hiding one ends its life as the global.
-class BackdropWaitScreen : public WaitScreen {
-public:
     explicit BackdropWaitScreen(float alpha = 0.7f) : m_backdropAlpha(alpha) {}
     ~BackdropWaitScreen() override;
     void showScreen() override;

@@ -260,13 +260,14 @@ TEST_F(WaitScreens, AttachedCentredAndDetached)
 {
     Layout screen;
     widgets.currentLayout = &screen;
-    auto* wait = new ChangeLangWaitScreen();
+    auto owned = std::make_unique<ChangeLangWaitScreen>();
+    ChangeLangWaitScreen* wait = owned.get();
     wait->getWaitingPicture().setRect(ofRectangle(0, 0, 64, 32));
-    WaitScreen::set(wait);
+    WaitScreen::set(std::move(owned));
     WaitScreen::get()->showScreen();
     EXPECT_EQ(wait->getBackdrop().getParent(), &screen);
     EXPECT_EQ(wait->getWaitingPicture().getParent(), &screen);
-    EXPECT_EQ(wait->getBackdrop().getZOrder(), WaitScreen::kZ);
+    EXPECT_EQ(wait->getBackdrop().getZOrder(), BackdropWaitScreen::kZ);
     EXPECT_EQ(screen.getChildren().back(), &wait->getWaitingPicture());
     EXPECT_NEAR(wait->getBackdrop().getAlpha(), 0.7f, 1.0f / 255.0f);
     EXPECT_EQ(wait->getBackdrop().getRect(), ofRectangle(0, 0, 1024, 768));
@@ -281,8 +282,8 @@ TEST_F(WaitScreens, AttachedCentredAndDetached)
 TEST_F(WaitScreens, InstallingDeletesThePreviousAndDisabledDoesNothing)
 {
     int deleted = 0;
-    WaitScreen::set(new CountedWaitScreen(&deleted));
-    WaitScreen::set(new CountedWaitScreen(&deleted));
+    WaitScreen::set(std::make_unique<CountedWaitScreen>(&deleted));
+    WaitScreen::set(std::make_unique<CountedWaitScreen>(&deleted));
     EXPECT_EQ(deleted, 1);
     services.waitDisabled = true;
     Layout screen;

@@ -10,6 +10,14 @@ std::unique_ptr<WaitScreen>& slot()
 
 } // namespace
 
+WaitScreen::~WaitScreen()
+{
+    // unique_ptr clears itself before deleting, so this only catches a held screen deleted
+    // by someone else.
+    if (slot().get() == this)
+        (void)slot().release();
+}
+
 WaitScreen* WaitScreen::get()
 {
     return slot().get();
@@ -17,7 +25,15 @@ WaitScreen* WaitScreen::get()
 
 void WaitScreen::set(std::unique_ptr<WaitScreen> screen)
 {
-    slot() = std::move(screen);
+    if (screen.get() == slot().get())
+        (void)screen.release();
+    else
+        slot() = std::move(screen);
+}
+
+std::unique_ptr<WaitScreen> WaitScreen::take()
+{
+    return std::move(slot());
 }
 
 void WaitScreen::show()
