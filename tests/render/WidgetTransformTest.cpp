@@ -128,7 +128,8 @@ TEST(WidgetTransform, ConvertPointUsesRectOffsetsOnly)
 
     expectPoint(pleaf->convertPointTo({0, 0}, pb), 11 - 100, 22 - 200, "leaf to sibling subtree");
     expectPoint(pb->convertPointFrom({0, 0}, pleaf), 11 - 100, 22 - 200, "the other direction");
-    expectPoint(pleaf->convertPointTo({0, 0}, &root), 11, 22, "to the root");
+    expectPoint(pleaf->convertPoint({0, 0}, &root), 11, 22, "to the root");
+    expectPoint(root.convertPoint(pleaf, {0, 0}), 11, 22, "from the leaf into the root");
 }
 
 } // namespace

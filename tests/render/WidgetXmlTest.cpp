@@ -1,8 +1,10 @@
+#include "RenderTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/config/Config.h"
+#include "render/gl/ofGraphics.h"
 #include "render/widgets/Anchor.h"
 #include "render/widgets/RectWidget.h"
 #include "render/widgets/Widget.h"
@@ -12,6 +14,7 @@
 #include "support/FakeWidgetServices.h"
 #include "support/TestPaths.h"
 
+#include <GLES/gl.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -332,6 +335,36 @@ TEST_F(WidgetXml, SampleScreenLoads)
     Widget again;
     again.loadXmlFile("layouts/samples/widgets.xml");
     EXPECT_EQ(again.findChild("badge"), nullptr);
+}
+
+// The sample screen drawn at an eighth of its size (content scale 1/8) in the 128-pixel frame.
+TEST_F(WidgetXml, SampleScreenDraws)
+{
+    host::HostWindow* window = rendertest::drawingFrame();
+    ASSERT_NE(window, nullptr);
+    ofEnableAlphaBlending();
+    services.contentScale = 0.125f;
+    services.virtualWidth = 1024;
+    services.virtualHeight = 768;
+    Widget screen;
+    screen.loadXmlFile("layouts/samples/widgets.xml");
+    screen.onShow();
+    screen.update(ZTime::zero);
+    screen.draw();
+    glFinish();
+    const host::Pixels pixels = window->readPixels();
+    auto at = [&pixels](float vx, float vy) { return pixels.at(int(vx / 8), int(vy / 8)) >> 8; };
+    auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 3)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(at(52, 300), 0x203040u)) << std::hex << at(52, 300);
+    EXPECT_TRUE(near(at(204, 204), 0xFFCC00u)) << "inside the clipped viewport" << std::hex << at(204, 204);
+    EXPECT_TRUE(near(at(540, 204), 0x203040u)) << "the viewport's clip" << std::hex << at(540, 204);
+    EXPECT_TRUE(near(at(52, 740), 0x101820u)) << "the half-black overlay on top" << std::hex << at(52, 740);
+    EXPECT_TRUE(near(at(620, 180), 0x808080u)) << "the template's frame" << std::hex << at(620, 180);
 }
 
 } // namespace

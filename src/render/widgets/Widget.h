@@ -213,6 +213,10 @@ public:
     AffineTransform2D getInverseWorldMatrix() const;
     // Moves a point between the local spaces of two widgets of one tree by rect offsets
     // only (no scale or rotation).
+    // convertPoint(point, target): from this widget's space into the target's;
+    // convertPoint(source, point): from the source's space into this widget's.
+    ofPoint convertPoint(const ofPoint& point, const Widget* target) const { return convertPointTo(point, target); }
+    ofPoint convertPoint(const Widget* source, const ofPoint& point) const { return convertPointFrom(point, source); }
     ofPoint convertPointTo(const ofPoint& point, const Widget* target) const;
     ofPoint convertPointFrom(const ofPoint& point, const Widget* source) const;
     // The GL part of beginDraw: the transform through the screen metrics.

@@ -63,10 +63,10 @@ void Widget::loadFromXml(const std::string& basePath, const TiXmlElement* elemen
         return;
     }
     DepthScope scope;
-    m_sourceFile = basePath;
 
     if (const char* xml = attr(element, "xml"))
         loadXmlFile(resolvePath(basePath, xml));
+    m_sourceFile = basePath;
     readAttributes(basePath, element);
     loadXml(element); // the "Properties" children; the store is cleared first
     readChildren(basePath, element);
