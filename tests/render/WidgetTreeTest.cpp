@@ -75,6 +75,12 @@ TEST(WidgetTree, RemoveFromParentKeepsAnOwnedWidgetAlive)
     EXPECT_TRUE(child->isOwnedByParent()) << "the flag is restored after the call";
     EXPECT_TRUE(log.empty());
     delete child;
+
+    Widget* marked = root.addOwnedChild(std::make_unique<Probe>("marked", &log));
+    marked->markForRemoval();
+    marked->removeFromParent();
+    EXPECT_EQ(log.back(), "marked:destroyed") << "a widget marked for removal is still destroyed";
+    EXPECT_TRUE(root.getChildren().empty());
 }
 
 TEST(WidgetTree, DestroyingAParentDestroysOwnedChildrenAndDetachesLinkedOnes)
@@ -127,6 +133,29 @@ TEST(WidgetTree, AChildMayRemoveASiblingDuringItsUpdate)
     EXPECT_EQ(log, (std::vector<std::string>{"first:update", "second:deactivate", "second:hide",
                                              "second:destroyed"}));
     EXPECT_EQ(names(root), (std::vector<std::string>{"first"}));
+}
+
+TEST(WidgetTree, AChildMayRemoveASiblingWhileTheTreeIsHidden)
+{
+    struct Remover : Widget {
+        void onHide() override
+        {
+            Widget* parent = getParent();
+            if (Widget* sibling = parent ? parent->findChild("victim") : nullptr)
+                parent->removeChild(sibling);
+            Widget::onHide();
+        }
+    };
+    std::vector<std::string> log;
+    Widget root;
+    root.addOwnedChild(std::make_unique<Remover>());
+    root.addOwnedChild(std::make_unique<Probe>("victim", &log));
+    root.onShow();
+    log.clear();
+    root.onHide();
+    EXPECT_EQ(log, (std::vector<std::string>{"victim:deactivate", "victim:hide", "victim:unload", "victim:destroyed"}))
+        << "the removed sibling is not hidden a second time";
+    EXPECT_EQ(root.getChildren().size(), 1u);
 }
 
 TEST(WidgetTree, SetRectWithTheSameSizeDoesNotDirtyOrTellTheParent)
@@ -281,6 +310,47 @@ TEST(WidgetTree, KeysReachEveryChildVisibleOrNot)
     root.keyPressed(13);
     EXPECT_EQ(shown->pressed, std::vector<int>{13});
     EXPECT_EQ(hidden->pressed, std::vector<int>{13});
+}
+
+TEST(WidgetTree, ButtonDelegateReachesDirectChildrenOrTheWholeSubtree)
+{
+    struct DelegateTaker : Widget {
+        void acceptButtonDelegate(ZButtonDelegate* delegate) override { taken = delegate; }
+        ZButtonDelegate* taken = nullptr;
+    };
+    auto* delegate = reinterpret_cast<ZButtonDelegate*>(0x1234);
+    Widget root;
+    auto* direct = static_cast<DelegateTaker*>(root.addOwnedChild(std::make_unique<DelegateTaker>()));
+    Widget* panel = addBox(root, "panel", {});
+    auto* nested = static_cast<DelegateTaker*>(panel->addOwnedChild(std::make_unique<DelegateTaker>()));
+
+    root.setButtonDelegate(delegate, false);
+    EXPECT_EQ(direct->taken, delegate);
+    EXPECT_EQ(nested->taken, nullptr);
+    root.setButtonDelegate(delegate, true);
+    EXPECT_EQ(nested->taken, delegate);
+}
+
+TEST(WidgetTree, FitToChildrenUpwardsStopsWhereNothingChanged)
+{
+    Widget root;
+    root.setRect({0, 0, 500, 500});
+    Widget* middle = addBox(root, "middle", {0, 0, 0, 0});
+    Widget* inner = addBox(*middle, "inner", {0, 0, 0, 0});
+    addBox(*inner, "leaf", {10, 10, 30, 40});
+    inner->fitToChildrenUpwards();
+    EXPECT_EQ(inner->getRect(), ofRectangle(0, 0, 40, 50));
+    EXPECT_EQ(middle->getRect(), ofRectangle(0, 0, 40, 50));
+    EXPECT_EQ(root.getRect(), ofRectangle(0, 0, 40, 50)) << "the root changed too: each fit changed a size";
+}
+
+TEST(WidgetTree, TravelsAsAnEventParameterOfItsOwnKind)
+{
+    Widget widget("sender");
+    Event event("event_layout_did_change", nullptr, &widget);
+    EXPECT_EQ(event.paramKind, EventParamKind::Widget);
+    EXPECT_EQ(event.paramAs<Widget>(), &widget);
+    EXPECT_EQ(event.paramAs<std::string>(), nullptr);
 }
 
 } // namespace

@@ -10,6 +10,29 @@ Widget::Widget() = default;
 
 Widget::Widget(const std::string& name) : m_name(name) {}
 
+template <class F>
+void Widget::forEachChild(F&& f)
+{
+    if (m_children.empty())
+        return;
+    const std::vector<Widget*> copy = m_children;
+    ++m_iterating;
+    for (Widget* child : copy)
+        if (child->m_parent == this)
+            f(child);
+    endWalk();
+}
+
+void Widget::endWalk()
+{
+    if (--m_iterating > 0 || m_graveyard.empty())
+        return;
+    std::vector<Widget*> dead;
+    dead.swap(m_graveyard);
+    for (Widget* widget : dead)
+        delete widget;
+}
+
 Widget::~Widget()
 {
     if (m_parent) {
@@ -20,8 +43,6 @@ Widget::~Widget()
         m_ownedByParent = owned;
     }
     removeAllChildren();
-    for (Widget* dead : m_graveyard)
-        delete dead;
 }
 
 // ---- tree
@@ -64,7 +85,7 @@ void Widget::removeChild(Widget* child)
     if (child->m_ownedByParent || child->m_markedForRemoval) {
         child->onDeactivate();
         child->onHide();
-        // While the children are being updated the caller's loop may still hold it.
+        // While the children are being walked (updated, shown, hidden) the walk may still hold it.
         if (m_iterating > 0)
             m_graveyard.push_back(child);
         else
@@ -78,18 +99,17 @@ void Widget::removeFromParent()
     if (!m_parent)
         return;
     const bool owned = m_ownedByParent;
+    // A widget marked for removal is destroyed by the call: nothing of it may be touched after.
+    const bool destroyed = m_markedForRemoval;
     m_ownedByParent = false;
     m_parent->removeChild(this);
-    // A widget marked for removal was destroyed by the call.
-    if (!m_markedForRemoval)
+    if (!destroyed)
         m_ownedByParent = owned;
 }
 
 void Widget::removeAllChildren()
 {
-    const std::vector<Widget*> copy = m_children;
-    for (Widget* child : copy)
-        removeChild(child);
+    forEachChild([this](Widget* child) { removeChild(child); });
 }
 
 void Widget::setZOrder(int z)
@@ -170,9 +190,7 @@ void Widget::onShow()
         onLoadResources(false);
         m_resourcesUnloaded = false;
     }
-    const std::vector<Widget*> copy = m_children;
-    for (Widget* child : copy)
-        child->onShow();
+    forEachChild([](Widget* child) { child->onShow(); });
     m_capturedChild = nullptr;
     if (!m_showIf.empty())
         setConditionVisible(evaluateShowIf());
@@ -183,24 +201,18 @@ void Widget::onShow()
 void Widget::onActivate()
 {
     m_active = true;
-    const std::vector<Widget*> copy = m_children;
-    for (Widget* child : copy)
-        child->onActivate();
+    forEachChild([](Widget* child) { child->onActivate(); });
 }
 
 void Widget::onDeactivate()
 {
-    const std::vector<Widget*> copy = m_children;
-    for (Widget* child : copy)
-        child->onDeactivate();
+    forEachChild([](Widget* child) { child->onDeactivate(); });
     m_active = false;
 }
 
 void Widget::onHide()
 {
-    const std::vector<Widget*> copy = m_children;
-    for (Widget* child : copy)
-        child->onHide();
+    forEachChild([](Widget* child) { child->onHide(); });
     if (!m_resourcesUnloaded) {
         m_resourcesUnloaded = true;
         onUnloadResources();
@@ -209,22 +221,8 @@ void Widget::onHide()
 
 void Widget::update(const ZTime& dt)
 {
-    if (!m_children.empty()) {
-        // A child may remove itself or a sibling during its update: removed children are
-        // skipped, and destroyed ones are kept alive until the loop is over.
-        const std::vector<Widget*> copy = m_children;
-        ++m_iterating;
-        for (Widget* child : copy)
-            if (child->m_parent == this)
-                child->update(dt);
-        --m_iterating;
-        if (m_iterating == 0 && !m_graveyard.empty()) {
-            std::vector<Widget*> dead;
-            dead.swap(m_graveyard);
-            for (Widget* widget : dead)
-                delete widget;
-        }
-    }
+    // A child may remove itself or a sibling during its update.
+    forEachChild([&dt](Widget* child) { child->update(dt); });
     removePendingChildren();
     if (m_layoutDirty) {
         arrangeChildren();
@@ -236,10 +234,10 @@ void Widget::removePendingChildren()
 {
     if (std::none_of(m_children.begin(), m_children.end(), [](const Widget* c) { return c->m_markedForRemoval; }))
         return;
-    const std::vector<Widget*> copy = m_children;
-    for (Widget* child : copy)
-        if (child->m_parent == this && child->m_markedForRemoval)
+    forEachChild([this](Widget* child) {
+        if (child->m_markedForRemoval)
             removeChild(child);
+    });
 }
 
 // ---- geometry
@@ -338,16 +336,12 @@ float Widget::getAlpha() const { return static_cast<float>(m_color >> 24) / 255.
 
 void Widget::keyPressed(int key)
 {
-    const std::vector<Widget*> copy = m_children;
-    for (Widget* child : copy)
-        child->keyPressed(key);
+    forEachChild([key](Widget* child) { child->keyPressed(key); });
 }
 
 void Widget::keyReleased(int key)
 {
-    const std::vector<Widget*> copy = m_children;
-    for (Widget* child : copy)
-        child->keyReleased(key);
+    forEachChild([key](Widget* child) { child->keyReleased(key); });
 }
 
 // ---- transform

@@ -252,6 +252,11 @@ private:
     void readAttributes(const std::string& basePath, const TiXmlElement* element);
     void readChildren(const std::string& basePath, const TiXmlElement* element);
     void beginClip();
+    // Calls f for each child of a snapshot of the list that is still a child when its turn
+    // comes; children destroyed meanwhile are kept alive until the walk ends.
+    template <class F>
+    void forEachChild(F&& f);
+    void endWalk();
 
     bool m_layoutDirty = true;
     bool m_markedForRemoval = false;
