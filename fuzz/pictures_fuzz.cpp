@@ -47,10 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)registered;
 
-    std::string text(reinterpret_cast<const char*>(data), size);
-    // The XML library reads a few bytes past the end of a truncated input (entity names,
-    // multi-byte characters); spare NUL bytes keep those reads inside the text.
-    text.append(8, '\0');
+    const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument document;
     if (!XmlDocumentCache::parse(document, text, "fuzz.xml"))
         return 0;
