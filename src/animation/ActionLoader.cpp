@@ -13,6 +13,7 @@
 #include "animation/ValueActions.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 
 #include <tinyxml.h>
@@ -110,15 +111,9 @@ std::unique_ptr<EffectorWidget> loadActionFromText(const std::string& text, cons
         ofLog(OF_ERROR, "Action file '%s' is nested too deeply; nothing is loaded", fileName.c_str());
         return nullptr;
     }
-    // The XML parser steps over a UTF-8 sequence by its lead byte without looking for the
-    // end of the text: a few more NULs keep a sequence cut short inside the buffer.
-    std::string padded;
-    padded.reserve(text.size() + 8);
-    padded.append(text);
-    padded.append(8, '\0');
     TiXmlDocument document;
     document.SetValue(fileName.c_str());
-    document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXml(document, text);
     if (document.Error() || !document.RootElement()) {
         ofLog(OF_ERROR, "Action file '%s' does not parse: %s", fileName.c_str(), document.ErrorDesc());
         return nullptr;

@@ -8,6 +8,7 @@
 #include "core/app/FactoryRegistry.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "game/ConditionTypes.h"
 #include "game/GameFlow.h"
 #include "render/GlContextProvider.h"
@@ -119,7 +120,7 @@ void AppFrame::chooseImageSet()
     // A set without fallbacks is normal: no file, nothing said.
     if (device != nullptr && device->resourceFileExists(fallback) && device->readResourceFile(fallback, text)) {
         TiXmlDocument document;
-        document.Parse(text.c_str());
+        parseXml(document, text);
         const TiXmlElement* root = document.Error() ? nullptr : document.RootElement();
         if (document.Error())
             ofLog(OF_ERROR, "fallback.xml of %s: %s", name->c_str(), document.ErrorDesc());

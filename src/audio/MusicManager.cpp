@@ -5,6 +5,7 @@
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 
 #include <tinyxml.h>
@@ -43,7 +44,7 @@ void MusicManager::loadMusic(const std::string& path)
         return;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXml(document, text);
     const TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement("Musics");
     if (document.Error())
         ofLog(OF_ERROR, "Music file %s is not valid XML (%s, row %d); there is no music.", path.c_str(),

@@ -7,6 +7,7 @@
 #include "core/text/NumberUtils.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "core/time/Random.h"
 
@@ -67,7 +68,7 @@ void SoundManager::loadSounds(const std::string& path)
         return;
 
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXml(document, text);
     if (document.Error()) {
         ofLog(OF_ERROR, "Sound definitions %s are not valid XML (%s, row %d); no sound is defined.", path.c_str(),
               document.ErrorDesc(), document.ErrorRow());

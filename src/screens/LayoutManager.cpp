@@ -3,6 +3,7 @@
 #include "core/app/FactoryRegistry.h"
 #include "core/events/Event.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "screens/Layout.h"
 
@@ -38,7 +39,7 @@ bool LayoutManager::loadConfig(const std::string& fileName)
 bool LayoutManager::loadConfigText(const std::string& text)
 {
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    parseXml(document, text);
     if (document.Error()) {
         ofLog(OF_ERROR, "Screens: broken screen list (%s); no screens are described.", document.ErrorDesc());
         return false;

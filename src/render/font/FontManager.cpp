@@ -4,6 +4,7 @@
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "render/font/uniMapper.h"
 
@@ -64,7 +65,7 @@ void FontManager::readConfig(const std::string& path)
         return;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    parseXml(document, text);
     if (document.Error()) {
         ofLog(OF_ERROR, "%s: font configuration is not valid XML (%s); no fonts are configured", path.c_str(),
               document.ErrorDesc());

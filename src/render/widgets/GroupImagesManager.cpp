@@ -2,6 +2,7 @@
 
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "render/image/ImageManager.h"
 #include "render/image/ScalingImage.h"
@@ -17,10 +18,6 @@ namespace {
 
 // Deeper than any description; the XML reader recurses once per level.
 constexpr int kMaxDescriptionDepth = 32;
-
-// The XML library reads a few bytes past the end of a truncated text (entity names,
-// multi-byte characters); spare NUL bytes keep those reads inside it.
-std::string paddedForParsing(const std::string& text) { return text + std::string(8, '\0'); }
 
 } // namespace
 
@@ -43,7 +40,7 @@ void GroupImagesManager::load(const std::string& path)
     TiXmlDocument document;
     if (xmlNestingDepth(text) > kMaxDescriptionDepth)
         ofLog(OF_ERROR, "group pictures: \"%s\" is nested too deeply; not read", path.c_str());
-    else if (!text.empty() && document.Parse(paddedForParsing(text).c_str()) == nullptr && document.Error())
+    else if (!text.empty() && !parseXml(document, text))
         ofLog(OF_ERROR, "group pictures: \"%s\" is not valid XML (%s)", path.c_str(), document.ErrorDesc());
 
     BackgroundColors colors;

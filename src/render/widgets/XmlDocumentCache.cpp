@@ -2,14 +2,10 @@
 
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 
 #include <tinyxml.h>
-
-namespace {
-// Longer than the longest step the parser takes from one byte (a 4-byte sequence).
-constexpr std::size_t kPadding = 8;
-} // namespace
 
 XmlDocumentCache& XmlDocumentCache::instance()
 {
@@ -29,14 +25,7 @@ bool XmlDocumentCache::parse(TiXmlDocument& document, const std::string& text, c
         ofLog(OF_ERROR, "Layout %s nests elements %d deep (at most %d); not read.", name.c_str(), depth, kMaxDepth);
         return false;
     }
-    // The parser steps over a UTF-8 sequence by its lead byte without looking for the end
-    // of the text, so a sequence cut short at the end would take it past the terminator;
-    // a few more NULs keep every such step inside the buffer.
-    std::string padded;
-    padded.reserve(text.size() + kPadding);
-    padded.append(text);
-    padded.append(kPadding, '\0');
-    document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXml(document, text);
     if (document.Error()) {
         ofLog(OF_ERROR, "Layout %s is not valid XML (%s, row %d).", name.c_str(), document.ErrorDesc(),
               document.ErrorRow());
