@@ -1,6 +1,7 @@
 // Loading and uploading pictures: the bundled picture set through the image manager, on the
 // main thread alone and with the loader thread (with and without its shared GL context),
 // and one 512 × 512 picture per format, decode and upload apart.
+#include "BenchWindow.h"
 #include "core/text/OfUtils.h"
 #include "linux/HostGlContextProvider.h"
 #include "linux/HostWindow.h"
@@ -27,19 +28,7 @@ namespace fs = std::filesystem;
 
 host::HostWindow& window()
 {
-    static std::unique_ptr<host::HostWindow> w = [] {
-        host::WindowOptions options;
-        options.width = 256;
-        options.height = 256;
-        options.headless = true;
-        return host::HostWindow::create(options);
-    }();
-    if (!w) {
-        std::fprintf(stderr, "no GL context\n");
-        std::exit(1);
-    }
-    w->makeCurrent();
-    return *w;
+    return bench::headlessWindow(256, 256);
 }
 
 const fs::path kResources = VY_RESOURCES_DIR;

@@ -1,6 +1,7 @@
 // A scroll view of 2,000 items in a headless GL frame: 600 frames (update and draw) of a
 // scripted drag of one second, the fling after it and the glide to rest, with the items
 // cut to the view drawn squashed (the default) or whole under a clip ("clip" = 1).
+#include "BenchWindow.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
 #include "render/widgets/RectWidget.h"
@@ -22,19 +23,7 @@ constexpr int kDragFrames = 60;
 
 host::HostWindow& window()
 {
-    static std::unique_ptr<host::HostWindow> w = [] {
-        host::WindowOptions options;
-        options.width = 1024;
-        options.height = 768;
-        options.headless = true;
-        return host::HostWindow::create(options);
-    }();
-    if (!w) {
-        std::fprintf(stderr, "no GL context\n");
-        std::exit(1);
-    }
-    w->makeCurrent();
-    return *w;
+    return bench::headlessWindow();
 }
 
 void BM_ScrollView600Frames(benchmark::State& state)

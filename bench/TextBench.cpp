@@ -1,6 +1,7 @@
 // Fonts and text: building the glyph pages of a language (its code-point table and every
 // font of "fontconfig.xml" rasterised into atlases), laying out a screen of wrapped,
 // coloured text, and drawing it into a headless frame.
+#include "BenchWindow.h"
 #include "core/app/Application.h"
 #include "core/localization/CharsetRetriever.h"
 #include "linux/HostWindow.h"
@@ -26,20 +27,7 @@ const fs::path kResources = VY_RESOURCES_DIR;
 
 host::HostWindow& window()
 {
-    static std::unique_ptr<host::HostWindow> w = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        host::WindowOptions options;
-        options.width = 1024;
-        options.height = 768;
-        options.headless = true;
-        return host::HostWindow::create(options);
-    }();
-    if (!w) {
-        std::fprintf(stderr, "no GL context\n");
-        std::exit(1);
-    }
-    w->makeCurrent();
-    return *w;
+    return bench::headlessWindow();
 }
 
 std::string readAll(const fs::path& path)

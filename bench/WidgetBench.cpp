@@ -1,5 +1,6 @@
 // A screen of 500 widgets: loading its layout (reading and parsing the file, and from the
 // parsed document alone), and one update and draw of the loaded tree in a headless GL frame.
+#include "BenchWindow.h"
 #include "core/app/Application.h"
 #include "core/text/OfUtils.h"
 #include "linux/HostWindow.h"
@@ -107,19 +108,7 @@ BENCHMARK(BM_LoadLayoutCached)->Unit(benchmark::kMicrosecond);
 
 host::HostWindow& window()
 {
-    static std::unique_ptr<host::HostWindow> w = [] {
-        host::WindowOptions options;
-        options.width = 1024;
-        options.height = 768;
-        options.headless = true;
-        return host::HostWindow::create(options);
-    }();
-    if (!w) {
-        std::fprintf(stderr, "no GL context\n");
-        std::exit(1);
-    }
-    w->makeCurrent();
-    return *w;
+    return bench::headlessWindow();
 }
 
 void BM_UpdateAndDraw(benchmark::State& state)
