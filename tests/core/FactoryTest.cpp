@@ -1,11 +1,11 @@
 #include "core/app/FactoryObject.h"
 #include "core/app/FactoryRegistry.h"
+#include "support/DynamicType.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -66,7 +66,7 @@ TEST(FactoryTest, NamesMatchWithoutRegardToLetterCase)
         SCOPED_TRACE(name);
         std::unique_ptr<TestWidget> widget = createByName<TestWidget>(registry, name);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(typeid(*widget), typeid(TestButton));
+        EXPECT_EQ(testsupport::dynamicType(*widget), typeid(TestButton));
     }
     EXPECT_EQ(registry.size(), 5u);
     registry["BUTTON"] = &createFactoryObject<TestLayout>;
@@ -102,7 +102,7 @@ TEST(FactoryTest, CreationByRequestedBase)
             std::unique_ptr<TestLayout> layout = createByName<TestLayout>(registry, c.name);
             if (c.plain) {
                 ASSERT_NE(layout, nullptr);
-                EXPECT_EQ(typeid(*layout), *c.plain);
+                EXPECT_EQ(testsupport::dynamicType(*layout), *c.plain);
             } else {
                 EXPECT_EQ(layout, nullptr);
                 // An object of the wrong family is destroyed at once.
@@ -111,7 +111,7 @@ TEST(FactoryTest, CreationByRequestedBase)
         }
         std::unique_ptr<TestLayout> layout = createByNameOrDefault<TestLayout>(registry, c.name);
         ASSERT_NE(layout, nullptr);
-        EXPECT_EQ(typeid(*layout), *c.orDefault);
+        EXPECT_EQ(testsupport::dynamicType(*layout), *c.orDefault);
         layout.reset();
         EXPECT_EQ(g_alive, 0);
     }
@@ -138,7 +138,7 @@ TEST(FactoryTest, LaterRegistrationReplacesTheCreator)
     EXPECT_EQ(registry.size(), 1u);
     std::unique_ptr<TestWidget> widget = createByName<TestWidget>(registry, "THING");
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(typeid(*widget), typeid(TestButton));
+    EXPECT_EQ(testsupport::dynamicType(*widget), typeid(TestButton));
 }
 
 TEST(FactoryTest, RunningARegistrationFunctionAgainChangesNothing)
@@ -183,7 +183,7 @@ TEST(FactoryTest, OneTemplateLineRegistersEachTypeItIsGiven)
     EXPECT_FALSE(registerAsThing<TestLayout>(registry));
     std::unique_ptr<TestWidget> widget = createByName<TestWidget>(registry, "Thing");
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(typeid(*widget), typeid(TestLayout));
+    EXPECT_EQ(testsupport::dynamicType(*widget), typeid(TestLayout));
     EXPECT_EQ(registry.size(), 1u);
 }
 

@@ -19,7 +19,9 @@
 // The cases below feed the formatter what printf checking rejects on purpose.
 #pragma GCC diagnostic ignored "-Wformat"
 #pragma GCC diagnostic ignored "-Wformat-extra-args"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wformat-overflow"
+#endif
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "core/app/FactoryRegistry.h"
 #include "game/EpisodeConverter.h"
 #include "game/GameSaveXml.h"
+#include "support/DynamicType.h"
 #include "support/TestPaths.h"
 
 #include <gmock/gmock.h>
@@ -675,7 +676,7 @@ TEST_F(EpisodeConverterTest, FinderFallsBackToTheDefault)
     for (const Case& c : cases) {
         std::unique_ptr<EpisodeConverter> converter = findEpisodeConverter(c.episode, c.version);
         ASSERT_NE(converter, nullptr);
-        EXPECT_STREQ(typeid(*converter).name(), c.kind) << c.episode << " " << c.version;
+        EXPECT_STREQ(testsupport::dynamicType(*converter).name(), c.kind) << c.episode << " " << c.version;
     }
 }
 

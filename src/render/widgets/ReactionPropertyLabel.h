@@ -10,6 +10,7 @@ public:
     using Label::Label;
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     void onShow() override;
+    using Label::setProperty;
     void setProperty(const std::string& property) { m_property = property; }
 
 private:
