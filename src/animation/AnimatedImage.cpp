@@ -7,6 +7,7 @@
 #include "render/gl/ofGraphics.h"
 #include "render/image/ImageManager.h"
 #include "render/image/ScalingImage.h"
+#include "render/widgets/PictureServices.h"
 
 #include <tinyxml.h>
 
@@ -16,19 +17,7 @@
 namespace {
 
 const ZTime kDefaultFrame = ZTime::fromSeconds(0.1);
-ImageManager* g_images = nullptr;
-
 } // namespace
-
-void setAnimationImageManager(ImageManager* images)
-{
-    g_images = images;
-}
-
-ImageManager* animationImageManager()
-{
-    return g_images;
-}
 
 ZTime AnimatedImage::parseFrameDuration(const std::string& text)
 {
@@ -49,12 +38,11 @@ ZTime AnimatedImage::parseFrameDuration(const std::string& text)
 
 void AnimatedImage::loadFromXml(const std::string& basePath, const TiXmlElement* element)
 {
-    Widget::loadFromXml(basePath, element);
+    // The image widget reads the common attributes, the load priority and turns auto-size on
+    // for a widget read with no size.
+    ZImage::loadFromXml(basePath, element);
     if (!element)
         return;
-    const ofRectangle& rect = getRect();
-    if (rect.width == 0.0f && rect.height == 0.0f)
-        setAutoSize(true);
     ActionAttrReader reader(element);
     m_defaultDuration = kDefaultFrame;
     if (reader.has("duration")) {
@@ -74,7 +62,6 @@ void AnimatedImage::loadFromXml(const std::string& basePath, const TiXmlElement*
         m_loop = reader.getInt("loop", 1) != 0;
     if (reader.has("stopped"))
         m_playing = reader.getInt("stopped", 0) == 0;
-    m_loadPriority = reader.getInt("prior", m_loadPriority);
     for (const TiXmlElement* frame = element->FirstChildElement("Frame"); frame;
          frame = frame->NextSiblingElement("Frame")) {
         const char* image = frame->Attribute("image");
@@ -87,15 +74,15 @@ void AnimatedImage::loadFromXml(const std::string& basePath, const TiXmlElement*
 
 void AnimatedImage::onLoadResources(bool async)
 {
-    Widget::onLoadResources(async);
+    ZImage::onLoadResources(async);
     m_frames.clear();
     m_current.reset();
     clearTexture();
-    ImageManager* images = g_images;
+    ImageManager* images = pictureServices().getImageManager();
     for (const FrameSource& source : m_sources) {
         if (async) {
             if (images)
-                images->loadImageAsync(source.path, false, false, m_loadPriority);
+                images->loadImageAsync(source.path, false, false, getLoadPriority());
         } else {
             m_frames.push_back({images ? images->getImage(source.path) : nullptr, source.duration});
         }
@@ -108,15 +95,15 @@ void AnimatedImage::onUnloadResources()
     m_frames.clear();
     m_current.reset();
     clearTexture();
-    if (g_images)
+    if (ImageManager* images = pictureServices().getImageManager())
         for (const FrameSource& source : m_sources)
-            g_images->releaseImage(source.path);
-    Widget::onUnloadResources();
+            images->releaseImage(source.path);
+    ZImage::onUnloadResources();
 }
 
 void AnimatedImage::onShow()
 {
-    Widget::onShow();
+    ZImage::onShow();
     showFirstFrame();
 }
 
@@ -126,24 +113,6 @@ void AnimatedImage::showFirstFrame()
         return;
     m_current = 0;
     showCurrent();
-}
-
-void AnimatedImage::setTexture(ScalingImage* picture)
-{
-    m_shown = picture;
-    if (m_autoSize && picture) {
-        const ofRectangle& rect = getRect();
-        setRect(ofRectangle(rect.x, rect.y, picture->getWidth(), picture->getHeight()));
-    }
-}
-
-void AnimatedImage::drawContent()
-{
-    const ofRectangle& bounds = getBounds();
-    if (!m_shown || bounds.width == 0.0f || bounds.height == 0.0f)
-        return;
-    ofSetColor(255, 255, 255, 255);
-    m_shown->draw(0.0f, 0.0f, bounds.width, bounds.height);
 }
 
 void AnimatedImage::showCurrent()
@@ -162,7 +131,7 @@ void AnimatedImage::setFrame(std::int32_t frame)
 
 void AnimatedImage::update(const ZTime& dt)
 {
-    Widget::update(dt);
+    ZImage::update(dt);
     if (m_frames.empty()) {
         clearTexture();
         return;

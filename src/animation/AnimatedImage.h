@@ -2,25 +2,20 @@
 
 #include "animation/Action.h"
 #include "core/time/ZTime.h"
-#include "render/widgets/Widget.h"
+#include "render/widgets/ZImage.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-class ImageManager;
 class ScalingImage;
 
-// Where frame pictures come from: the application's image manager (not owned; null, the
-// default, loads no pictures).
-void setAnimationImageManager(ImageManager* images);
-ImageManager* animationImageManager();
-
 // An image widget that shows a sequence of pictures, each for its own duration, once or
-// in a loop ("Animation"). It draws its picture stretched over its bounds and, when read
-// with no size, takes the size of the picture it shows.
-class AnimatedImage : public Widget {
+// in a loop ("Animation"), drawn as the image widget draws its picture; read with no size,
+// it takes the size of the picture it shows. Pictures come from the image manager of the
+// picture services.
+class AnimatedImage : public ZImage {
 public:
     struct FrameSource {
         std::string path;
@@ -32,10 +27,9 @@ public:
     };
 
     AnimatedImage() = default;
-    explicit AnimatedImage(const std::string& name) : Widget(name) {}
+    explicit AnimatedImage(const std::string& name) : ZImage(name) {}
 
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
-    void drawContent() override;
     void onShow() override;
     void update(const ZTime& dt) override;
     void onLoadResources(bool async) override;
@@ -55,11 +49,6 @@ public:
     bool isPlaying() const { return m_playing; }
     void setLoop(bool loop) { m_loop = loop; }
     void setPlaying(bool playing) { m_playing = playing; }
-    // The picture shown, null for none.
-    ScalingImage* getTexture() const { return m_shown; }
-    void setTexture(ScalingImage* picture);
-    void clearTexture() { m_shown = nullptr; }
-    void setAutoSize(bool autoSize) { m_autoSize = autoSize; }
 
     // A frame time: a number followed by nothing, "s" or "ms"; any other text gives 0.1 s.
     static ZTime parseFrameDuration(const std::string& text);
@@ -79,9 +68,6 @@ private:
     ZTime m_defaultDuration = ZTime::fromSeconds(0.1);
     bool m_loop = true;
     bool m_playing = true;
-    ScalingImage* m_shown = nullptr;
-    bool m_autoSize = false;
-    int m_loadPriority = 0;
 };
 
 // Plays its sequence once after a random pause, and again after each further pause

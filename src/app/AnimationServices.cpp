@@ -1,6 +1,5 @@
 #include "app/AnimationServices.h"
 
-#include "animation/AnimatedImage.h"
 #include "animation/AnimationController.h"
 #include "animation/ValueActions.h"
 #include "render/widgets/ButtonServices.h"
@@ -22,9 +21,8 @@ bool setPressScale(Widget* widget, const ofPoint& scale)
 
 } // namespace
 
-void installAnimationServices(ImageManager* images)
+void installAnimationServices()
 {
-    setAnimationImageManager(images);
     setButtonPressScaleSetter(&setPressScale);
     ButtonServices& services = buttonServices();
     services.createEffect = [](const std::string& name, const std::string& xmlFile) -> std::unique_ptr<Widget> {
@@ -50,7 +48,6 @@ void installAnimationServices(ImageManager* images)
 
 void uninstallAnimationServices()
 {
-    setAnimationImageManager(nullptr);
     setButtonPressScaleSetter(nullptr);
     ButtonServices& services = buttonServices();
     services.createEffect = nullptr;

@@ -83,7 +83,7 @@ void AppFrame::createImageManager()
 {
     m_imageManager = std::make_unique<ImageManager>(nullptr, m_startImageLoader);
     m_imageManager->setResourceFolder(m_application.getResourceFolder());
-    installAnimationServices(m_imageManager.get());
+    installAnimationServices();
 }
 
 void AppFrame::chooseAspect()

@@ -8,6 +8,7 @@
 #include "render/image/ImageManager.h"
 #include "render/image/ScalingImage.h"
 #include "animation/AnimatedImage.h"
+#include "render/widgets/PictureServices.h"
 #include "support/TestPaths.h"
 
 #include <FreeImage.h>
@@ -152,7 +153,12 @@ TEST_F(HeadlessAnimation, FrameAnimationShowsItsFramesInTurn)
     ImageManager images(nullptr, false);
     images.setResourceFolder(root.str() + "/");
     images.setDirectory({"set", 1.0f}, 0);
-    setAnimationImageManager(&images);
+    struct Pictures : PictureServices {
+        ImageManager* images = nullptr;
+        ImageManager* getImageManager() override { return images; }
+    } pictures;
+    pictures.images = &images;
+    setPictureServices(&pictures);
 
     TiXmlDocument document;
     document.Parse(R"(<Widget><Animation name="a" x="40" y="40" duration="100ms">
@@ -173,7 +179,7 @@ TEST_F(HeadlessAnimation, FrameAnimationShowsItsFramesInTurn)
         EXPECT_EQ(second.at(56, 56) >> 8, 0x0000ffu);
         screen.onHide();
     }
-    setAnimationImageManager(nullptr);
+    setPictureServices(nullptr);
 }
 
 } // namespace
