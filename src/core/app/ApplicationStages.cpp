@@ -214,6 +214,7 @@ void Application::update(const ZTime& dt)
     frame().updateRoot(dt);
     if (run(m_setupBudget.load(std::memory_order_relaxed)) || !isReady())
         return;
+    frame().updateDialogs(dt);
     services().updateManagers(dt);
     m_configTimer += dt;
     if (m_config && m_configTimer.toSeconds() >= static_cast<double>(m_config->getULong(cfg::kConfigUpdateTime))) {
@@ -311,6 +312,8 @@ void Application::onMemoryWarning()
 bool Application::onBack()
 {
     if (frame().screensBusy())
+        return true;
+    if (frame().closeCurrentDialog())
         return true;
     if (!frame().hasCurrentScreen())
         return false;

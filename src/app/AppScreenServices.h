@@ -1,0 +1,42 @@
+#pragma once
+
+#include "render/widgets/WidgetServices.h"
+#include "screens/ScreenServices.h"
+
+class AppFrame;
+class Application;
+
+// The running game's answers to the screens and the widget tree: the application's message
+// queue, ready flag, switcher and current screen, the interface sounds and the frame's images.
+class AppScreenServices : public ScreenServices, public WidgetServices {
+public:
+    AppScreenServices(Application& application, AppFrame& frame) : m_application(application), m_frame(frame) {}
+    ~AppScreenServices() override;
+    AppScreenServices(const AppScreenServices&) = delete;
+    AppScreenServices& operator=(const AppScreenServices&) = delete;
+
+    // Becomes the screen and the widget services; uninstall (also by the destructor) puts
+    // the defaults back when they are still these.
+    void install();
+    void uninstall();
+
+    MessageQueue& messageQueue() override;
+    bool isReady() override;
+    void changeLayout(const std::string& name, const std::string& transition) override;
+    std::string currentLayoutName() override;
+    void playSound(const std::string& name) override;
+    ScalingImage* getImage(const std::string& name) override;
+    void releaseImage(const std::string& name) override;
+    LayoutManager* layoutManager() override;
+    bool isWaitScreenDisabled() override;
+
+    Widget* getCurrentLayout() override;
+    void touchDown(const ofPoint& point) override;
+    void touchUp(const ofPoint& point) override;
+    ofPoint getLastTouchPoint() override;
+
+private:
+    Application& m_application;
+    AppFrame& m_frame;
+    bool m_installed = false;
+};
