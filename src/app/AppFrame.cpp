@@ -343,7 +343,7 @@ void AppFrame::requestScreen(const std::string& name, const std::string& transit
 {
     ofLog(OF_NOTICE, "screen requested: %s%s%s", name.c_str(), transition.empty() ? "" : " with ",
           transition.c_str());
-    if (name == CWC_BACK)
+    if (name == "back")
         m_switcher.back(transition);
     else
         m_switcher.change(name, transition);
@@ -375,7 +375,12 @@ void AppFrame::screenGotFocus()
 bool AppFrame::screenBack()
 {
     auto* layout = dynamic_cast<Layout*>(currentScreen());
-    return layout != nullptr && layout->handleBack();
+    if (layout == nullptr)
+        return false;
+    // A dialog of the screen's own is up: the back action is swallowed.
+    if (layout->getDialogManager().getCurrentDialog() != nullptr)
+        return true;
+    return layout->handleBack();
 }
 
 bool AppFrame::closeCurrentDialog()
