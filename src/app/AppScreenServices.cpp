@@ -1,9 +1,11 @@
 #include "app/AppScreenServices.h"
 
 #include "app/AppFrame.h"
+#include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
 #include "core/device/Device.h"
 #include "render/image/ImageManager.h"
+#include "render/image/ScalingImage.h"
 #include "render/widgets/ButtonServices.h"
 
 AppScreenServices::~AppScreenServices()
@@ -15,6 +17,7 @@ void AppScreenServices::install()
 {
     setScreenServices(this);
     setWidgetServices(this);
+    ScalingImage::setContentScaleSource([] { return ScreenMetrics::instance().getContentScale(); });
     m_installed = true;
 }
 
@@ -25,8 +28,10 @@ void AppScreenServices::uninstall()
     // Another frame may have installed its own since; leave that one in place.
     if (&screenServices() == static_cast<ScreenServices*>(this))
         setScreenServices(nullptr);
-    if (&widgetServices() == static_cast<WidgetServices*>(this))
+    if (&widgetServices() == static_cast<WidgetServices*>(this)) {
         setWidgetServices(nullptr);
+        ScalingImage::setContentScaleSource(nullptr);
+    }
     m_installed = false;
 }
 
@@ -76,6 +81,41 @@ bool AppScreenServices::isWaitScreenDisabled()
 {
     Device* device = Device::instance();
     return device != nullptr && device->isWaitScreenDisabled();
+}
+
+float AppScreenServices::getContentScale()
+{
+    return ScreenMetrics::instance().getContentScale();
+}
+
+float AppScreenServices::getVirtualWidth()
+{
+    return static_cast<float>(ScreenMetrics::instance().getVirtualWidth());
+}
+
+float AppScreenServices::getVirtualHeight()
+{
+    return static_cast<float>(ScreenMetrics::instance().getVirtualHeight());
+}
+
+void AppScreenServices::translate(float x, float y)
+{
+    ScreenMetrics::instance().translate(x, y);
+}
+
+void AppScreenServices::scaleRect(const ofRectangle& rect)
+{
+    ScreenMetrics::instance().scaleRect(rect);
+}
+
+void AppScreenServices::pushClip(const ofRectangle& rect)
+{
+    ScreenMetrics::instance().pushClip(rect);
+}
+
+void AppScreenServices::popClip()
+{
+    ScreenMetrics::instance().popClip();
 }
 
 Widget* AppScreenServices::getCurrentLayout()

@@ -7,7 +7,8 @@ class AppFrame;
 class Application;
 
 // The running game's answers to the screens and the widget tree: the application's message
-// queue, ready flag, switcher and current screen, the interface sounds and the frame's images.
+// queue, ready flag, switcher and current screen, the interface sounds, the frame's images
+// and the screen metrics.
 class AppScreenServices : public ScreenServices, public WidgetServices {
 public:
     AppScreenServices(Application& application, AppFrame& frame) : m_application(application), m_frame(frame) {}
@@ -15,8 +16,9 @@ public:
     AppScreenServices(const AppScreenServices&) = delete;
     AppScreenServices& operator=(const AppScreenServices&) = delete;
 
-    // Becomes the screen and the widget services; uninstall (also by the destructor) puts
-    // the defaults back when they are still these.
+    // Becomes the screen and the widget services and gives pictures and fonts the metrics'
+    // content scale; uninstall (also by the destructor) puts the defaults back when they
+    // are still these.
     void install();
     void uninstall();
 
@@ -30,6 +32,13 @@ public:
     LayoutManager* layoutManager() override;
     bool isWaitScreenDisabled() override;
 
+    float getContentScale() override;
+    float getVirtualWidth() override;
+    float getVirtualHeight() override;
+    void translate(float x, float y) override;
+    void scaleRect(const ofRectangle& rect) override;
+    void pushClip(const ofRectangle& rect) override;
+    void popClip() override;
     Widget* getCurrentLayout() override;
     void touchDown(const ofPoint& point) override;
     void touchUp(const ofPoint& point) override;
