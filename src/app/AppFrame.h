@@ -81,6 +81,7 @@ public:
     ChangeWidgetController& getSwitcher() { return m_switcher; }
     DialogManager& getDialogManager() { return m_dialogs; }
     ZMessageBoxManager& getMessageBoxManager() { return *m_messageBoxes; }
+    AppScreenServices& getScreenServices() { return *m_services; }
     // The screen that takes touches and draws: the layout manager's screen under the
     // switcher's current name, unless a stand-in is set.
     Widget* currentScreen() const;

@@ -8,6 +8,8 @@
 #include "render/image/ScalingImage.h"
 #include "render/widgets/ButtonServices.h"
 
+#include <utility>
+
 AppScreenServices::~AppScreenServices()
 {
     uninstall();
@@ -58,6 +60,24 @@ std::string AppScreenServices::currentLayoutName()
 void AppScreenServices::playSound(const std::string& name)
 {
     playInterfaceSound(name, false);
+}
+
+void AppScreenServices::setMusic(std::function<std::string()> currentPlayList,
+                                 std::function<void(const std::string&)> setPlayList)
+{
+    m_currentPlayList = std::move(currentPlayList);
+    m_setPlayList = std::move(setPlayList);
+}
+
+std::string AppScreenServices::currentPlayList()
+{
+    return m_currentPlayList ? m_currentPlayList() : std::string();
+}
+
+void AppScreenServices::setPlayList(const std::string& name)
+{
+    if (m_setPlayList)
+        m_setPlayList(name);
 }
 
 ScalingImage* AppScreenServices::getImage(const std::string& name)

@@ -3,6 +3,8 @@
 #include "render/widgets/WidgetServices.h"
 #include "screens/ScreenServices.h"
 
+#include <functional>
+
 class AppFrame;
 class Application;
 
@@ -21,12 +23,17 @@ public:
     // are still these.
     void install();
     void uninstall();
+    // The music manager's playlist, which lives with the host's audio; without it dialogs
+    // switch no music.
+    void setMusic(std::function<std::string()> currentPlayList, std::function<void(const std::string&)> setPlayList);
 
     MessageQueue& messageQueue() override;
     bool isReady() override;
     void changeLayout(const std::string& name, const std::string& transition) override;
     std::string currentLayoutName() override;
     void playSound(const std::string& name) override;
+    std::string currentPlayList() override;
+    void setPlayList(const std::string& name) override;
     ScalingImage* getImage(const std::string& name) override;
     void releaseImage(const std::string& name) override;
     LayoutManager* layoutManager() override;
@@ -48,4 +55,6 @@ private:
     Application& m_application;
     AppFrame& m_frame;
     bool m_installed = false;
+    std::function<std::string()> m_currentPlayList;
+    std::function<void(const std::string&)> m_setPlayList;
 };

@@ -1,4 +1,5 @@
 #include "app/AppFrame.h"
+#include "app/AppScreenServices.h"
 
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
@@ -140,7 +141,7 @@ protected:
         file("b.xml", R"(<Widget><RectWidget name="fill" width="64" height="64" color="FF00FF00"/>
               <Button name="back_main" x="0" y="0" width="20" height="20"><Click cmd="layout" param="back"/></Button>
             </Widget>)");
-        file("dialog.xml", R"(<Dialog width="16" height="16"><RectWidget width="16" height="16" color="FF0000FF"/></Dialog>)");
+        file("dialog.xml", R"(<Dialog width="16" height="16" play_list="dialog_music"><RectWidget width="16" height="16" color="FF0000FF"/></Dialog>)");
     }
     void TearDown() override
     {
@@ -224,7 +225,7 @@ TEST_F(AppFrameScreensTest, BrokenOrMissingScreenListGivesNoScreens)
 }
 
 // An application dialog is hosted under the root widget over the screen; while it is up the
-// screen gets no touches, and the back action closes it.
+// screen gets no touches and its playlist plays, and the back action closes it.
 TEST_F(AppFrameScreensTest, ApplicationDialogIsHostedUnderTheRootAndBackClosesIt)
 {
     frame.loadLayouts();
@@ -233,6 +234,9 @@ TEST_F(AppFrameScreensTest, ApplicationDialogIsHostedUnderTheRootAndBackClosesIt
     settle();
     app.changeLayout("B", "");
     settle();
+    std::vector<std::string> playLists;
+    frame.getScreenServices().setMusic([] { return std::string("menu_music"); },
+                                       [&playLists](const std::string& name) { playLists.push_back(name); });
     Dialog dialog("dialog");
     dialog.setXmlFile("dialog.xml");
     frame.getDialogManager().enqueue(&dialog, &frame, nullptr, 0);
@@ -252,6 +256,7 @@ TEST_F(AppFrameScreensTest, ApplicationDialogIsHostedUnderTheRootAndBackClosesIt
     EXPECT_EQ(dialog.getParent(), nullptr);
     EXPECT_FALSE(frame.rootHasChildren());
     EXPECT_EQ(frame.getDialogManager().getCurrentDialog(), nullptr);
+    EXPECT_EQ(playLists, (std::vector<std::string>{"dialog_music", "menu_music"}));
     // With the dialog gone the back key reaches the screen: its back button goes back.
     EXPECT_TRUE(app.onBack());
     settle();
