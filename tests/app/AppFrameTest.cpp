@@ -3,7 +3,9 @@
 
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
+#include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
+#include "core/app/FactoryRegistry.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
 #include "render/widgets/WidgetServices.h"
@@ -122,6 +124,15 @@ TEST_F(AppFrameTest, UpdateAndTouchesReachTheRootAndTheScreen)
 
 namespace {
 
+// A screen class that answers the command "ping".
+class PingScreen : public Layout {
+public:
+    bool processCommand(const std::string& command, const std::vector<std::string>&) override
+    {
+        return command == "ping";
+    }
+};
+
 // The frame with its real screens: "layouts.xml" and screen files from a fake resource folder.
 class AppFrameScreensTest : public AppFrameTest {
 protected:
@@ -129,13 +140,14 @@ protected:
     {
         AppFrameTest::SetUp();
         registerApplicationTypes();
+        FactoryRegistry::instance().registerType<PingScreen>("PingScreen");
         device = &testsupport::FakeDevice::install();
         Application::setInstance(&app);
         app.setResourceFolder("res");
         app.setAspectFolder("64x64");
         file("layouts.xml", R"(<Layouts>
               <Layout name="A" xml="a.xml"/>
-              <Layout name="B" xml="b.xml"/>
+              <Layout name="B" xml="b.xml" class="PingScreen"/>
             </Layouts>)");
         file("a.xml", R"(<Widget><RectWidget name="fill" width="64" height="64" color="FFFF0000"/></Widget>)");
         file("b.xml", R"(<Widget><RectWidget name="fill" width="64" height="64" color="FF00FF00"/>
@@ -184,10 +196,14 @@ TEST_F(AppFrameScreensTest, RequestedScreenIsDrawnTouchedAndLeftByItsButton)
     EXPECT_EQ(widgetServices().getCurrentLayout(), static_cast<Widget*>(frame.getLayoutManager()->find("A")));
     EXPECT_EQ(pixel(20, 10), 0xFF0000u);
 
+    const CommandBinding ping("ping", {}, "cur_layout");
+    EXPECT_FALSE(CommandHandlerRegistry::instance().dispatch(ping));
     app.changeLayout("B", "");
     settle();
     EXPECT_EQ(frame.currentScreenName(), "B");
     EXPECT_EQ(pixel(20, 10), 0x00FF00u);
+    // The screen switched to is the command handler "cur_layout".
+    EXPECT_TRUE(CommandHandlerRegistry::instance().dispatch(ping));
 
     // Nobody takes the application's commands yet: the tap changes nothing.
     app.touchDown(ofPoint(10, 10, 0));
@@ -201,6 +217,7 @@ TEST_F(AppFrameScreensTest, RequestedScreenIsDrawnTouchedAndLeftByItsButton)
     settle();
     EXPECT_EQ(frame.currentScreenName(), "A");
     EXPECT_EQ(pixel(20, 10), 0xFF0000u);
+    EXPECT_FALSE(CommandHandlerRegistry::instance().dispatch(ping));
     EXPECT_FALSE(app.processCommand("layout", {}));
     EXPECT_FALSE(app.processCommand("no_such_command", {"A"}));
 }
