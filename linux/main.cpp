@@ -1,3 +1,5 @@
+#include "app/AppFrame.h"
+#include "app/AppScreenServices.h"
 #include "animation/MessageActions.h"
 #include "audio/AudioSetup.h"
 #include "audio/MusicManager.h"
@@ -104,6 +106,9 @@ int main(int argc, char** argv)
         loadSounds(sounds, music, device.resourcesFolder(), application ? application->getConfig() : nullptr);
         buttonServices().playSound = [&sounds](const std::string& name, bool loop) { sounds.playSound(name, loop); };
         setSoundPlayer(&actionSounds);
+        if (AppFrame* frame = app.frame())
+            frame->getScreenServices().setMusic([&music] { return music.getCurrentPlayListName(); },
+                                                [&music](const std::string& name) { music.setPlayList(name); });
     };
     hooks.update = [&](double elapsedMs) {
         device.processEvents();
@@ -139,6 +144,8 @@ int main(int argc, char** argv)
     ofLog(OF_NOTICE, "peak resident memory %ld kB", peakResidentKb());
     // The managers and their players go before the audio device closes.
     buttonServices().playSound = nullptr;
+    if (AppFrame* frame = app.frame())
+        frame->getScreenServices().setMusic(nullptr, nullptr);
     setSoundPlayer(nullptr);
     setSoundFactory(nullptr);
     return code;

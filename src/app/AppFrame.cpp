@@ -2,11 +2,15 @@
 
 #include "animation/ActionLoader.h"
 #include "app/AnimationServices.h"
+#include "app/AppScreenServices.h"
 #include "app/ImageSetChoice.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
+#include "core/app/CommandHandlerRegistry.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/device/Device.h"
+#include "core/events/EventBus.h"
+#include "core/events/EventNames.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
 #include "game/ConditionTypes.h"
@@ -22,6 +26,11 @@
 #include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/XmlDocumentCache.h"
+#include "screens/Layout.h"
+#include "screens/LayoutManager.h"
+#include "screens/ScreenTypes.h"
+#include "screens/ZMessageBox.h"
+#include "screens/ZMessageBoxManager.h"
 
 #include <GLES/gl.h>
 #include <tinyxml.h>
@@ -35,19 +44,33 @@ void registerApplicationTypes()
     registerWidgetTypes();
     registerImageWidgetTypes();
     registerTextAndButtonTypes();
-    registerAnimationFactories(FactoryRegistry::instance());
     registerConditionTypes();
+    registerScreenTypes(FactoryRegistry::instance());
+    registerAnimationFactories(FactoryRegistry::instance());
 }
 
 AppFrame::AppFrame(Application& application, bool startImageLoader)
-    : m_application(application), m_startImageLoader(startImageLoader)
+    : m_application(application),
+      m_startImageLoader(startImageLoader),
+      m_messageBoxes(std::make_unique<ZMessageBoxManager>()),
+      m_services(std::make_unique<AppScreenServices>(application, *this))
 {
+    m_switcher.setDelegate(this);
     m_application.setFrame(this);
     setPictureServices(this);
+    m_services->install();
 }
 
 AppFrame::~AppFrame()
 {
+    m_services->uninstall();
+    CommandHandlerRegistry::instance().unregisterHandler("cur_layout", nullptr);
+    // The hosted dialogs belong to their owners; only the links to the root go.
+    for (Dialog* dialog : m_hostedDialogs)
+        dialog->removeFromParent();
+    m_hostedDialogs.clear();
+    m_messageBoxes->clear();
+    m_switcher.setDelegate(nullptr);
     uninstallAnimationServices();
     setPictureServices(nullptr);
     if (FontManager::instance() == m_fontManager.get())
@@ -169,8 +192,17 @@ void AppFrame::loadFonts()
 
 void AppFrame::loadLayouts()
 {
-    // The screens' layout manager reads "layouts.xml"; until it exists the screens are
-    // only requested by name.
+    m_layoutManager = std::make_unique<LayoutManager>();
+    const std::string path = m_application.aspectPath("layouts.xml");
+    Device* device = Device::instance();
+    std::string text;
+    if (device == nullptr) {
+        (void)m_layoutManager->loadConfig(path);
+    } else if (!device->readResourceFile(path, text)) {
+        ofLog(OF_ERROR, "Screens: cannot read %s; no screens are described.", path.c_str());
+    } else {
+        (void)m_layoutManager->loadConfigText(text);
+    }
 }
 
 void AppFrame::loadGameFlow()
@@ -203,13 +235,20 @@ std::optional<std::string> AppFrame::imageDirectory(int priority) const
 
 void AppFrame::updateScreens(const ZTime& dt)
 {
-    if (m_currentScreen != nullptr)
-        m_currentScreen->update(dt);
+    if (m_standIn != nullptr)
+        m_standIn->update(dt);
+    else
+        m_switcher.update(dt);
 }
 
 void AppFrame::updateRoot(const ZTime& dt)
 {
     m_root.update(dt);
+}
+
+void AppFrame::updateDialogs(const ZTime& dt)
+{
+    m_dialogs.update(dt);
 }
 
 void AppFrame::draw()
@@ -222,8 +261,10 @@ void AppFrame::draw()
     if (metrics.getFitScale() != 1.0f)
         ofScale(metrics.getFitScale(), metrics.getFitScale());
     ofEnableAlphaBlending();
-    if (m_currentScreen != nullptr)
-        m_currentScreen->draw();
+    if (m_standIn != nullptr)
+        m_standIn->draw();
+    else
+        m_switcher.draw();
     m_root.draw();
     ofPopMatrix();
 }
@@ -255,51 +296,168 @@ bool AppFrame::rootHasChildren() const
 
 void AppFrame::screenTouch(TouchPhase phase, const ofPoint& point)
 {
-    if (m_currentScreen == nullptr)
+    Widget* screen = currentScreen();
+    if (screen == nullptr)
         return;
     switch (phase) {
-    case TouchPhase::Down: (void)m_currentScreen->touchDown(point); break;
-    case TouchPhase::Moved: m_currentScreen->touchMoved(point); break;
-    case TouchPhase::Up: m_currentScreen->touchUp(point); break;
-    case TouchPhase::Cancelled: m_currentScreen->touchCancelled(point); break;
+    case TouchPhase::Down: (void)screen->touchDown(point); break;
+    case TouchPhase::Moved: screen->touchMoved(point); break;
+    case TouchPhase::Up: screen->touchUp(point); break;
+    case TouchPhase::Cancelled: screen->touchCancelled(point); break;
     }
 }
 
 void AppFrame::screenTouches(TouchPhase phase, const TouchMap& touches)
 {
-    if (m_currentScreen == nullptr)
+    Widget* screen = currentScreen();
+    if (screen == nullptr)
         return;
     switch (phase) {
-    case TouchPhase::Down: (void)m_currentScreen->touchesDown(touches); break;
-    case TouchPhase::Moved: m_currentScreen->touchesMoved(touches); break;
-    case TouchPhase::Up: m_currentScreen->touchesUp(touches); break;
-    case TouchPhase::Cancelled: m_currentScreen->touchesCancelled(touches); break;
+    case TouchPhase::Down: (void)screen->touchesDown(touches); break;
+    case TouchPhase::Moved: screen->touchesMoved(touches); break;
+    case TouchPhase::Up: screen->touchesUp(touches); break;
+    case TouchPhase::Cancelled: screen->touchesCancelled(touches); break;
     }
+}
+
+Widget* AppFrame::currentScreen() const
+{
+    if (m_standIn != nullptr)
+        return m_standIn;
+    if (!m_layoutManager)
+        return nullptr;
+    return m_layoutManager->find(m_switcher.getCurrentName());
+}
+
+bool AppFrame::screensBusy() const
+{
+    // isBusy takes the request lock, which is not const.
+    return m_busy || const_cast<ChangeWidgetController&>(m_switcher).isBusy();
+}
+
+std::string AppFrame::currentScreenName() const
+{
+    return m_standIn != nullptr ? m_standInName : m_switcher.getCurrentName();
 }
 
 void AppFrame::requestScreen(const std::string& name, const std::string& transition)
 {
-    m_requests.push_back(name);
     ofLog(OF_NOTICE, "screen requested: %s%s%s", name.c_str(), transition.empty() ? "" : " with ",
           transition.c_str());
+    if (name == "back")
+        m_switcher.back(transition);
+    else
+        m_switcher.change(name, transition);
 }
 
 void AppFrame::resetScreens()
 {
     m_busy = false;
+    if (Widget* screen = currentScreen()) {
+        screen->onDeactivate();
+        screen->onHide();
+    }
+    m_switcher.reset();
+}
+
+void AppFrame::screenLostFocus()
+{
+    m_switcher.dropPreloads();
+    if (auto* layout = dynamic_cast<Layout*>(currentScreen()))
+        layout->onLostFocus();
+}
+
+void AppFrame::screenGotFocus()
+{
+    if (auto* layout = dynamic_cast<Layout*>(currentScreen()))
+        layout->onGotFocus();
+}
+
+bool AppFrame::screenBack()
+{
+    auto* layout = dynamic_cast<Layout*>(currentScreen());
+    if (layout == nullptr)
+        return false;
+    // A dialog of the screen's own is up: the back action is swallowed.
+    if (layout->getDialogManager().getCurrentDialog() != nullptr)
+        return true;
+    return layout->handleBack();
+}
+
+bool AppFrame::closeCurrentDialog()
+{
+    Dialog* dialog = m_dialogs.getCurrentDialog();
+    if (dialog == nullptr)
+        return false;
+    dialog->close();
+    return true;
 }
 
 void AppFrame::setCurrentScreen(Widget* screen, const std::string& name)
 {
-    m_currentScreen = screen;
-    m_currentName = name;
+    m_standIn = screen;
+    m_standInName = name;
+}
+
+void AppFrame::willChange(ChangeWidgetController*, const std::string& name)
+{
+    Layout* screen = m_layoutManager ? m_layoutManager->find(name) : nullptr;
+    CommandHandlerRegistry& handlers = CommandHandlerRegistry::instance();
+    if (screen != nullptr)
+        handlers.registerHandler("cur_layout", screen);
+    else
+        handlers.unregisterHandler("cur_layout", nullptr);
+    dispatchNamedEvent(kEventLayoutWillChange, &m_application, static_cast<Widget*>(screen));
+}
+
+void AppFrame::didChange(ChangeWidgetController*, const std::string& name)
+{
+    Layout* screen = m_layoutManager ? m_layoutManager->find(name) : nullptr;
+    dispatchNamedEvent(kEventLayoutDidChange, &m_application, static_cast<Widget*>(screen));
+}
+
+Widget* AppFrame::findWidget(ChangeWidgetController*, const std::string& name)
+{
+    return m_layoutManager ? m_layoutManager->find(name) : nullptr;
+}
+
+Widget* AppFrame::acquireWidget(ChangeWidgetController*, const std::string& name)
+{
+    return m_layoutManager ? m_layoutManager->acquire(name) : nullptr;
+}
+
+void AppFrame::releaseWidget(ChangeWidgetController*, const std::string& name)
+{
+    if (m_layoutManager)
+        m_layoutManager->release(name);
+}
+
+void AppFrame::dialogShown(Dialog* dialog, std::int64_t)
+{
+    if (dialog == nullptr)
+        return;
+    if (dialog->getParent() == nullptr)
+        m_root.addChild(dialog, 0);
+    m_hostedDialogs.push_back(dialog);
+}
+
+void AppFrame::dialogHidden(Dialog* dialog, std::int64_t)
+{
+    auto it = std::find(m_hostedDialogs.begin(), m_hostedDialogs.end(), dialog);
+    if (it == m_hostedDialogs.end())
+        return;
+    dialog->removeFromParent();
+    m_hostedDialogs.erase(it);
 }
 
 bool AppFrame::purgeUnused()
 {
     if (!m_imageManager)
         return false;
+    if (m_layoutManager)
+        m_layoutManager->purgeUnused();
     (void)m_imageManager->purgeUnused();
+    m_messageBoxes->clear();
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "core/app/ApplicationFrame.h"
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/Widget.h"
+#include "screens/ChangeWidgetController.h"
+#include "screens/Dialog.h"
 
 #include <memory>
 #include <string>
@@ -13,12 +15,20 @@ class FontManager;
 class GameFlow;
 class GroupImagesManager;
 class ImageManager;
+class Layout;
+class LayoutManager;
+class ZMessageBoxManager;
+class AppScreenServices;
 
 // The drawing and widget side of the Application: the image and font managers, the root
-// widget (dialogs and overlays), the screens' stand-in and the screen transform.
-class AppFrame : public ApplicationFrame, public PictureServices {
+// widget (dialogs and overlays), the screens with their switcher and the screen transform.
+class AppFrame : public ApplicationFrame,
+                 public PictureServices,
+                 public ChangeWidgetControllerDelegate,
+                 public DialogLayoutDelegate {
 public:
-    // Installs itself as the application's frame and as the picture services.
+    // Installs itself as the application's frame, the picture services and (through its
+    // services object) the screen and widget services.
     explicit AppFrame(Application& application, bool startImageLoader = true);
     ~AppFrame() override;
     AppFrame(const AppFrame&) = delete;
@@ -39,21 +49,24 @@ public:
 
     void updateScreens(const ZTime& dt) override;
     void updateRoot(const ZTime& dt) override;
+    void updateDialogs(const ZTime& dt) override;
     void draw() override;
 
     void rootTouch(TouchPhase phase, const ofPoint& point) override;
     void rootTouches(TouchPhase phase, const TouchMap& touches) override;
     bool rootHasChildren() const override;
-    bool screensBusy() const override { return m_busy; }
-    bool hasCurrentScreen() const override { return m_currentScreen != nullptr; }
+    bool screensBusy() const override;
+    bool hasCurrentScreen() const override { return currentScreen() != nullptr; }
     void screenTouch(TouchPhase phase, const ofPoint& point) override;
     void screenTouches(TouchPhase phase, const TouchMap& touches) override;
 
-    std::string currentScreenName() const override { return m_currentName; }
+    std::string currentScreenName() const override;
     void requestScreen(const std::string& name, const std::string& transition) override;
     void resetScreens() override;
-    void screenLostFocus() override {}
-    void screenGotFocus() override {}
+    void screenLostFocus() override;
+    void screenGotFocus() override;
+    bool screenBack() override;
+    bool closeCurrentDialog() override;
     bool purgeUnused() override;
     void clearXmlCache() override;
 
@@ -64,11 +77,28 @@ public:
     FontManager* getFontManager() const { return m_fontManager.get(); }
     GroupImagesManager* getGroupImagesManager() const { return m_groupImages.get(); }
     GameFlow* getGameFlow() const { return m_gameFlow.get(); }
-    // The screen requests in order (the screens' own manager replaces this).
-    const std::vector<std::string>& requestedScreens() const { return m_requests; }
-    // Until the screens have their own manager: the screen that takes touches and draws.
+    LayoutManager* getLayoutManager() const { return m_layoutManager.get(); }
+    ChangeWidgetController& getSwitcher() { return m_switcher; }
+    DialogManager& getDialogManager() { return m_dialogs; }
+    ZMessageBoxManager& getMessageBoxManager() { return *m_messageBoxes; }
+    AppScreenServices& getScreenServices() { return *m_services; }
+    // The screen that takes touches and draws: the layout manager's screen under the
+    // switcher's current name, unless a stand-in is set.
+    Widget* currentScreen() const;
+    // A stand-in screen for tests of the frame without screen files; null ends it.
     void setCurrentScreen(Widget* screen, const std::string& name);
     void setScreensBusy(bool busy) { m_busy = busy; }
+
+    // The switcher's delegate: screens come from the layout manager.
+    void willChange(ChangeWidgetController* controller, const std::string& name) override;
+    void didChange(ChangeWidgetController* controller, const std::string& name) override;
+    Widget* findWidget(ChangeWidgetController* controller, const std::string& name) override;
+    Widget* acquireWidget(ChangeWidgetController* controller, const std::string& name) override;
+    void releaseWidget(ChangeWidgetController* controller, const std::string& name) override;
+
+    // The application's own dialogs live under the root widget.
+    void dialogShown(Dialog* dialog, std::int64_t tag) override;
+    void dialogHidden(Dialog* dialog, std::int64_t tag) override;
 
 private:
     std::vector<std::string> listFolder(const std::string& path) const;
@@ -79,13 +109,18 @@ private:
     std::unique_ptr<FontManager> m_fontManager;
     std::unique_ptr<GroupImagesManager> m_groupImages;
     std::unique_ptr<GameFlow> m_gameFlow;
+    std::unique_ptr<LayoutManager> m_layoutManager;
+    ChangeWidgetController m_switcher;
+    DialogManager m_dialogs;
+    std::unique_ptr<ZMessageBoxManager> m_messageBoxes;
+    std::vector<Dialog*> m_hostedDialogs;
     Widget m_root{"root"};
-    Widget* m_currentScreen = nullptr;
-    std::string m_currentName;
+    Widget* m_standIn = nullptr;
+    std::string m_standInName;
     bool m_busy = false;
-    std::vector<std::string> m_requests;
+    std::unique_ptr<AppScreenServices> m_services;
 };
 
-// The widget, picture, text and button types, then the game's condition types, in the
-// order of their registration.
+// The widget, picture, text and button types, the game's condition types, the screen
+// types, then the animation types, in the order of their registration.
 void registerApplicationTypes();

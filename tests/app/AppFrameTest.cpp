@@ -1,9 +1,17 @@
 #include "app/AppFrame.h"
+#include "app/AppScreenServices.h"
 
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
+#include "core/app/CommandBinding.h"
+#include "core/app/CommandHandlerRegistry.h"
+#include "core/app/FactoryRegistry.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
+#include "render/widgets/WidgetServices.h"
+#include "render/widgets/XmlDocumentCache.h"
+#include "screens/Layout.h"
+#include "screens/LayoutManager.h"
 #include "support/FakeDevice.h"
 
 #include <GLES/gl.h>
@@ -112,4 +120,162 @@ TEST_F(AppFrameTest, UpdateAndTouchesReachTheRootAndTheScreen)
     frame.setScreensBusy(true);
     app.touchDown(ofPoint(10, 12, 0));
     EXPECT_EQ(screen.downs, 1);
+}
+
+namespace {
+
+// A screen class that answers the command "ping".
+class PingScreen : public Layout {
+public:
+    bool processCommand(const std::string& command, const std::vector<std::string>&) override
+    {
+        return command == "ping";
+    }
+};
+
+// The frame with its real screens: "layouts.xml" and screen files from a fake resource folder.
+class AppFrameScreensTest : public AppFrameTest {
+protected:
+    void SetUp() override
+    {
+        AppFrameTest::SetUp();
+        registerApplicationTypes();
+        FactoryRegistry::instance().registerType<PingScreen>("PingScreen");
+        device = &testsupport::FakeDevice::install();
+        Application::setInstance(&app);
+        app.setResourceFolder("res");
+        app.setAspectFolder("64x64");
+        file("layouts.xml", R"(<Layouts>
+              <Layout name="A" xml="a.xml"/>
+              <Layout name="B" xml="b.xml" class="PingScreen"/>
+            </Layouts>)");
+        file("a.xml", R"(<Widget><RectWidget name="fill" width="64" height="64" color="FFFF0000"/></Widget>)");
+        file("b.xml", R"(<Widget><RectWidget name="fill" width="64" height="64" color="FF00FF00"/>
+              <Button name="back_main" x="0" y="0" width="20" height="20"><Click cmd="layout" param="back"/></Button>
+            </Widget>)");
+        file("dialog.xml", R"(<Dialog width="16" height="16" play_list="dialog_music"><RectWidget width="16" height="16" color="FF0000FF"/></Dialog>)");
+    }
+    void TearDown() override
+    {
+        XmlDocumentCache::instance().clear();
+        Application::setInstance(nullptr);
+        AppFrameTest::TearDown();
+    }
+    void file(const std::string& name, const std::string& text) { device->setFile("res/aspect/64x64/" + name, text); }
+    // A switch without transition ends within a few frames.
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            frame.updateScreens(ZTime::fromMilliseconds(16));
+    }
+    unsigned pixel(int x, int y)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        app.draw();
+        return window->readPixels().at(x, y) >> 8;
+    }
+
+    testsupport::FakeDevice* device = nullptr;
+};
+
+} // namespace
+
+// The requested screen comes from the layout manager, is the widgets' current screen, is
+// drawn, and a button on it reaches the application's screen command, which goes back.
+TEST_F(AppFrameScreensTest, RequestedScreenIsDrawnTouchedAndLeftByItsButton)
+{
+    frame.loadLayouts();
+    ASSERT_NE(frame.getLayoutManager(), nullptr);
+    EXPECT_EQ(frame.getLayoutManager()->descriptions().size(), 2u);
+    EXPECT_FALSE(frame.hasCurrentScreen());
+
+    app.changeLayout("A", "");
+    settle();
+    EXPECT_EQ(frame.currentScreenName(), "A");
+    ASSERT_NE(frame.currentScreen(), nullptr);
+    EXPECT_EQ(widgetServices().getCurrentLayout(), static_cast<Widget*>(frame.getLayoutManager()->find("A")));
+    EXPECT_EQ(pixel(20, 10), 0xFF0000u);
+
+    const CommandBinding ping("ping", {}, "cur_layout");
+    EXPECT_FALSE(CommandHandlerRegistry::instance().dispatch(ping));
+    app.changeLayout("B", "");
+    settle();
+    EXPECT_EQ(frame.currentScreenName(), "B");
+    EXPECT_EQ(pixel(20, 10), 0x00FF00u);
+    // The screen switched to is the command handler "cur_layout".
+    EXPECT_TRUE(CommandHandlerRegistry::instance().dispatch(ping));
+
+    // Nobody takes the application's commands yet: the tap changes nothing.
+    app.touchDown(ofPoint(10, 10, 0));
+    app.touchUp(ofPoint(10, 10, 0));
+    settle();
+    EXPECT_EQ(frame.currentScreenName(), "B");
+
+    CommandHandlerRegistry::instance().registerHandler("", &app);
+    app.touchDown(ofPoint(10, 10, 0));
+    app.touchUp(ofPoint(10, 10, 0));
+    settle();
+    EXPECT_EQ(frame.currentScreenName(), "A");
+    EXPECT_EQ(pixel(20, 10), 0xFF0000u);
+    EXPECT_FALSE(CommandHandlerRegistry::instance().dispatch(ping));
+    EXPECT_FALSE(app.processCommand("layout", {}));
+    EXPECT_FALSE(app.processCommand("no_such_command", {"A"}));
+}
+
+// A broken or missing screen list is logged; the game then has no screens and draws none.
+TEST_F(AppFrameScreensTest, BrokenOrMissingScreenListGivesNoScreens)
+{
+    for (const char* text : {"<Layouts><Layout name=\"A\"", ""}) {
+        SCOPED_TRACE(text);
+        if (*text != '\0')
+            file("layouts.xml", text);
+        else
+            device->removeAllFiles();
+        frame.loadLayouts();
+        ASSERT_NE(frame.getLayoutManager(), nullptr);
+        EXPECT_TRUE(frame.getLayoutManager()->descriptions().empty());
+        app.changeLayout("A", "");
+        settle();
+        EXPECT_FALSE(frame.hasCurrentScreen());
+        EXPECT_EQ(pixel(20, 10), 0x000000u);
+    }
+}
+
+// An application dialog is hosted under the root widget over the screen; while it is up the
+// screen gets no touches and its playlist plays, and the back action closes it.
+TEST_F(AppFrameScreensTest, ApplicationDialogIsHostedUnderTheRootAndBackClosesIt)
+{
+    frame.loadLayouts();
+    CommandHandlerRegistry::instance().registerHandler("", &app);
+    app.changeLayout("A", "");
+    settle();
+    app.changeLayout("B", "");
+    settle();
+    std::vector<std::string> playLists;
+    frame.getScreenServices().setMusic([] { return std::string("menu_music"); },
+                                       [&playLists](const std::string& name) { playLists.push_back(name); });
+    Dialog dialog("dialog");
+    dialog.setXmlFile("dialog.xml");
+    frame.getDialogManager().enqueue(&dialog, &frame, nullptr, 0);
+    for (int i = 0; i < 3; ++i)
+        frame.updateDialogs(ZTime::fromMilliseconds(16));
+    ASSERT_EQ(dialog.getParent(), &frame.rootWidget());
+    EXPECT_EQ(pixel(24, 8), 0x0000FFu); // over the screen's green, at the letterbox offset
+    // The tap on the screen's back button does not get through.
+    app.touchDown(ofPoint(10, 10, 0));
+    app.touchUp(ofPoint(10, 10, 0));
+    settle();
+    EXPECT_EQ(frame.currentScreenName(), "B");
+
+    EXPECT_TRUE(app.onBack());
+    for (int i = 0; i < 3; ++i)
+        frame.updateDialogs(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(dialog.getParent(), nullptr);
+    EXPECT_FALSE(frame.rootHasChildren());
+    EXPECT_EQ(frame.getDialogManager().getCurrentDialog(), nullptr);
+    EXPECT_EQ(playLists, (std::vector<std::string>{"dialog_music", "menu_music"}));
+    // With the dialog gone the back key reaches the screen: its back button goes back.
+    EXPECT_TRUE(app.onBack());
+    settle();
+    EXPECT_EQ(frame.currentScreenName(), "A");
 }

@@ -35,6 +35,13 @@ int channel(std::uint32_t rgba, int c)
     return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);
 }
 
+// Colours (RGB) of our content's screens: the main menu's backdrop, title band and options
+// button plate, and the options screen's backdrop.
+constexpr std::uint32_t kMenuBackdrop = 0x203060;
+constexpr std::uint32_t kMenuTitle = 0xE0C040;
+constexpr std::uint32_t kMenuOptions = 0xC04040;
+constexpr std::uint32_t kOptionsBackdrop = 0x206030;
+
 } // namespace
 
 // Runs the real game binary headless and checks the frame it wrote.
@@ -54,14 +61,11 @@ TEST(GameBinary, HeadlessRunWritesScreenshotOfTheFrame)
     ASSERT_TRUE(host::readPng(shot, pixels));
     EXPECT_EQ(pixels.width, 320);
     EXPECT_EQ(pixels.height, 240);
-    // The splash has faded; the frame is cleared with the drawing state's background,
-    // transparent black, and nothing is drawn over it yet.
-    const int expected[4] = {0, 0, 0, 0};
-    for (auto [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {160, 120}, {319, 239}}) {
-        const std::uint32_t rgba = pixels.at(x, y);
-        for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(static_cast<int>((rgba >> (24 - 8 * c)) & 0xff), expected[c], 1) << x << "," << y << " channel " << c;
-    }
+    // The splash has faded and the main menu fills the frame: its backdrop everywhere but
+    // on the title band (virtual 1024x768 at a fit scale of 0.3125).
+    for (auto [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {160, 120}, {319, 239}})
+        EXPECT_EQ(pixels.at(x, y) >> 8, kMenuBackdrop) << x << "," << y;
+    EXPECT_EQ(pixels.at(160, 31) >> 8, kMenuTitle);
 }
 
 // --headless must win over a video driver chosen in the environment (a desktop session's
@@ -143,9 +147,48 @@ TEST(GameBinary, StartUpRunsEveryStageAndFadesTheSplash)
     const std::uint32_t besideBar = withBar.at(700, 641);
     EXPECT_GT(channel(barPixel, 1), channel(besideBar, 1) + 30) << std::hex << barPixel << " " << besideBar;
     EXPECT_GT(channel(barPixel, 2), channel(besideBar, 2) + 30) << std::hex << barPixel << " " << besideBar;
-    // Later neither is left.
+    // Later neither is left: the main menu is shown.
     for (auto [x, y] : {std::pair{512, 10}, {330, 641}, {700, 641}})
-        EXPECT_EQ(last.at(x, y) >> 8, 0u) << x << "," << y;
+        EXPECT_EQ(last.at(x, y) >> 8, kMenuBackdrop) << x << "," << y;
+    EXPECT_EQ(last.at(512, 100) >> 8, kMenuTitle);
+}
+
+// The main menu's options button opens the options screen; there the back key presses its
+// back button, which goes back in the history to the main menu.
+TEST(GameBinary, MainMenuButtonSwitchesToOptionsAndBackKeyReturns)
+{
+    testsupport::TempDir dir;
+    const std::string input = (dir.path() / "input.txt").string();
+    // Window 1024x768: window pixels are virtual units. A tap beside the button first.
+    std::ofstream(input) << "12 down 300 300\n13 up 300 300\n"
+                            "20 down 512 300\n21 up 512 300\n"
+                            "50 key Escape\n";
+    const std::string menu = (dir.path() / "menu.png").string();
+    const std::string options = (dir.path() / "options.png").string();
+    const std::string back = (dir.path() / "back.png").string();
+    const GameRun run = runGame(dir, "--frames 90 --log notice --seed 3 --input '" + input + "' --screenshot-at 18:"
+                                     + menu + " --screenshot-at 45:" + options + " --screenshot-at 89:" + back);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::size_t request = run.output.find("screen requested: Options");
+    ASSERT_NE(request, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("screen requested: Options", request + 1), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("screen requested: back", request), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("back: taken", request), std::string::npos) << run.output;
+
+    host::Pixels before;
+    host::Pixels during;
+    host::Pixels after;
+    ASSERT_TRUE(host::readPng(menu, before));
+    ASSERT_TRUE(host::readPng(options, during));
+    ASSERT_TRUE(host::readPng(back, after));
+    // The tap beside the button changed nothing.
+    EXPECT_EQ(before.at(100, 400) >> 8, kMenuBackdrop);
+    EXPECT_EQ(before.at(512, 300) >> 8, kMenuOptions);
+    for (auto [x, y] : {std::pair{100, 400}, {512, 300}, {512, 100}})
+        EXPECT_EQ(during.at(x, y) >> 8, kOptionsBackdrop) << x << "," << y;
+    EXPECT_EQ(after.at(100, 400) >> 8, kMenuBackdrop);
+    EXPECT_EQ(after.at(512, 300) >> 8, kMenuOptions);
+    EXPECT_EQ(after.at(512, 100) >> 8, kMenuTitle);
 }
 
 // Replayed touches go the way of SDL's: ignored while the splash shows, then converted to
@@ -174,7 +217,8 @@ TEST(GameBinary, ReplayedInputIsRoutedAndRepeatable)
         EXPECT_NE(run.output.find("touch 0 at 32.000000, 32.000000"), std::string::npos) << run.output;
         // The single touch at frame 2 fell on the splash and went nowhere.
         EXPECT_EQ(run.output.find("touch 1 at 160.000000"), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("back: not taken"), std::string::npos) << run.output;
+        // The main menu takes the back key: it has a back button.
+        EXPECT_NE(run.output.find("back: taken"), std::string::npos) << run.output;
         shots[round] = {testsupport::readFileBytes(a), testsupport::readFileBytes(b)};
         ASSERT_FALSE(shots[round][0].empty());
     }
@@ -197,7 +241,7 @@ TEST(GameBinary, WindowedRunRoutesMouseAsTouchesAndClosesCleanly)
     EXPECT_NE(said.find("splash faded"), std::string::npos) << said;
     EXPECT_NE(said.find("touch 1 at 512.000000, 384.000000"), std::string::npos) << said;
     EXPECT_NE(said.find("touch 2 at 640.000000, 480.000000"), std::string::npos) << said;
-    EXPECT_NE(said.find("back: not taken"), std::string::npos) << said;
+    EXPECT_NE(said.find("back: taken"), std::string::npos) << said;
     EXPECT_NE(said.find("exit 0"), std::string::npos) << said;
 }
 

@@ -1,6 +1,7 @@
 #include "core/app/Application.h"
 
 #include "core/app/ApplicationServices.h"
+#include "core/app/CommandHandlerRegistry.h"
 #include "core/codec/Base64.h"
 #include "core/time/Clock.h"
 #include "core/config/Config.h"
@@ -55,6 +56,7 @@ Application::Application()
 Application::~Application()
 {
     unlistenAll();
+    CommandHandlerRegistry::instance().unregisterHandler("", static_cast<CommandHandler*>(this));
     if (Localization::instance() == m_localization.get())
         Localization::setInstance(nullptr);
     if (g_instance == this)

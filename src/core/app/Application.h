@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/ApplicationFrame.h"
+#include "core/app/CommandHandler.h"
 #include "core/app/SetupQueue.h"
 #include "core/config/ConfigurationProvider.h"
 #include "core/events/EventListener.h"
@@ -29,6 +30,7 @@ class Config;
 class Application : public SetupQueue<Application>,
                     public NetworkingDelegate,
                     public ConfigurationProvider,
+                    public CommandHandler,
                     public TimerListener,
                     public EventListener {
 public:
@@ -81,6 +83,9 @@ public:
     // "back" goes back; any other name is a switch to that screen.
     void changeLayout(const std::string& name, const std::string& transition);
     void goToMainMenu();
+    // The command handler under the empty name, registered by the background stage.
+    // Of the application's commands only the screen switch "layout" is handled so far.
+    bool processCommand(const std::string& command, const std::vector<std::string>& params) override;
     Localization* getLocalization() const { return m_localization.get(); }
     // Appends the language steps to the setup queue (five with the wait screen, else three).
     void reloadLanguage(bool withWaitScreen);

@@ -43,6 +43,8 @@ public:
     // ChangeWidgetController::update: the screen transitions.
     virtual void updateScreens(const ZTime& dt) {}
     virtual void updateRoot(const ZTime& dt) {}
+    // The application's DialogManager, once start-up has completed.
+    virtual void updateDialogs(const ZTime& dt) {}
     virtual void draw() {}
 
     // ---- touches: the root widget first, then the current screen
@@ -63,6 +65,8 @@ public:
     virtual void screenGotFocus() {}
     // The current screen's back handling (its dialogs first); false without a screen.
     virtual bool screenBack() { return false; }
+    // Closes the application's current dialog; false when none is up.
+    virtual bool closeCurrentDialog() { return false; }
 
     // ---- memory
     // LayoutManager and ImageManager purge, particle templates, pooled message boxes; false

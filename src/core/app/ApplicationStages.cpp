@@ -1,6 +1,7 @@
 #include "core/app/Application.h"
 
 #include "core/app/ApplicationServices.h"
+#include "core/app/CommandHandlerRegistry.h"
 #include "core/app/WaitScreen.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
@@ -94,6 +95,7 @@ void Application::backgroundSetup()
     m_lastUpdateTime = Clock::nowSeconds();
     if (m_launchEventPending.load(std::memory_order_acquire))
         dispatchNamedEvent(kEventApplicationLaunch, this);
+    CommandHandlerRegistry::instance().registerHandler("", static_cast<CommandHandler*>(this));
     goToMainMenu();
     m_ready.store(true, std::memory_order_release);
     reportLoadingProgress(1.0f);
@@ -112,6 +114,17 @@ void Application::reportLoadingProgress(float x)
 void Application::changeLayout(const std::string& name, const std::string& transition)
 {
     frame().requestScreen(name, transition);
+}
+
+bool Application::processCommand(const std::string& command, const std::vector<std::string>& params)
+{
+    if (command == "layout") {
+        if (params.empty())
+            return false;
+        changeLayout(params[0], params.size() > 1 ? params[1] : std::string());
+        return true;
+    }
+    return false;
 }
 
 void Application::goToMainMenu()
@@ -214,6 +227,7 @@ void Application::update(const ZTime& dt)
     frame().updateRoot(dt);
     if (run(m_setupBudget.load(std::memory_order_relaxed)) || !isReady())
         return;
+    frame().updateDialogs(dt);
     services().updateManagers(dt);
     m_configTimer += dt;
     if (m_config && m_configTimer.toSeconds() >= static_cast<double>(m_config->getULong(cfg::kConfigUpdateTime))) {
@@ -311,6 +325,8 @@ void Application::onMemoryWarning()
 bool Application::onBack()
 {
     if (frame().screensBusy())
+        return true;
+    if (frame().closeCurrentDialog())
         return true;
     if (!frame().hasCurrentScreen())
         return false;
