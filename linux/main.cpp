@@ -1,14 +1,6 @@
-#include "app/AppFrame.h"
-#include "app/AppScreenServices.h"
-#include "animation/MessageActions.h"
-#include "audio/AudioSetup.h"
-#include "audio/MusicManager.h"
-#include "audio/SoundManager.h"
-#include "core/app/Application.h"
+#include "audio/SoundFactory.h"
 #include "core/text/OfUtils.h"
-#include "core/time/ZTime.h"
 #include "linux/HostAudio.h"
-#include "render/widgets/ButtonServices.h"
 #include "linux/HostDevice.h"
 #include "linux/HostExternalConfig.h"
 #include "linux/HostOptions.h"
@@ -38,17 +30,6 @@ long peakResidentKb()
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
 }
-
-// The action trees' sounds and voices go to the sound bank.
-class SoundBankPlayer : public ISoundPlayer {
-public:
-    explicit SoundBankPlayer(SoundManager& sounds) : m_sounds(sounds) {}
-    void playSound(const std::string& name, bool loop) override { m_sounds.playSound(name, loop); }
-    void playVoice(const std::string& name, bool loop) override { m_sounds.playVoice(name, loop); }
-
-private:
-    SoundManager& m_sounds;
-};
 
 } // namespace
 
@@ -85,35 +66,23 @@ int main(int argc, char** argv)
     settings.resourceFolder = options->resourcesDir;
     settings.waitForSetup = options->headless;
     settings.externalConfig = &externalConfig;
+    // The platform's sound factory, before the background stage loads the sounds (VOApp's
+    // steps 15 and 16). Without an audio device the game runs silent. The audio device
+    // outlives the application, whose managers hold its players.
+    host::HostAudio audio;
+    (void)audio.open();
+    setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
     host::VOApp app(device, settings);
     host::TouchManager touches(app);
-
-    // Without an audio device the game runs silent.
-    host::HostAudio audio;
-    SoundManager sounds;
-    MusicManager music;
-    SoundBankPlayer actionSounds(sounds);
 
     host::FrameHooks hooks;
     hooks.setup = [&](host::HostWindow& window) {
         device.setScreenSize(window.width(), window.height());
         app.setup(window.width(), window.height());
-        // The sound factory and the sounds, with the sound options of the configuration the
-        // first stage made.
-        (void)audio.open();
-        setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
-        const Application* application = app.application();
-        loadSounds(sounds, music, device.resourcesFolder(), application ? application->getConfig() : nullptr);
-        buttonServices().playSound = [&sounds](const std::string& name, bool loop) { sounds.playSound(name, loop); };
-        setSoundPlayer(&actionSounds);
-        if (AppFrame* frame = app.frame())
-            frame->getScreenServices().setMusic([&music] { return music.getCurrentPlayListName(); },
-                                                [&music](const std::string& name) { music.setPlayList(name); });
     };
-    hooks.update = [&](double elapsedMs) {
+    hooks.update = [&](double) {
         device.processEvents();
         app.update();
-        music.update(ZTime::fromMilliseconds(elapsedMs));
     };
     hooks.draw = [&] {
         app.draw();
@@ -142,11 +111,6 @@ int main(int argc, char** argv)
     };
     const int code = host::runHostShell(*options, hooks);
     ofLog(OF_NOTICE, "peak resident memory %ld kB", peakResidentKb());
-    // The managers and their players go before the audio device closes.
-    buttonServices().playSound = nullptr;
-    if (AppFrame* frame = app.frame())
-        frame->getScreenServices().setMusic(nullptr, nullptr);
-    setSoundPlayer(nullptr);
-    setSoundFactory(nullptr);
+    setSoundFactory(static_cast<SoundFactory*>(nullptr));
     return code;
 }

@@ -1,10 +1,14 @@
 #include "app/AppFrame.h"
 
+#include "animation/MessageActions.h"
 #include "animation/ActionLoader.h"
 #include "app/AnimationServices.h"
 #include "app/AppScreenServices.h"
 #include "app/ImageSetChoice.h"
 #include "app/ScreenMetrics.h"
+#include "audio/AudioSetup.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "core/app/Application.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/app/FactoryRegistry.h"
@@ -21,6 +25,7 @@
 #include "render/gl/ofTexture.h"
 #include "render/image/ImageManager.h"
 #include "render/widgets/AffineTransform2D.h"
+#include "render/widgets/ButtonServices.h"
 #include "render/widgets/ButtonWidgetFactories.h"
 #include "render/widgets/GroupImagesManager.h"
 #include "render/widgets/ImageWidgetFactories.h"
@@ -49,20 +54,41 @@ void registerApplicationTypes()
     registerAnimationFactories(FactoryRegistry::instance());
 }
 
+// The action trees' sounds and voices go to the sound bank.
+class SoundBankPlayer : public ISoundPlayer {
+public:
+    explicit SoundBankPlayer(SoundManager& sounds) : m_sounds(sounds) {}
+    void playSound(const std::string& name, bool loop) override { m_sounds.playSound(name, loop); }
+    void playVoice(const std::string& name, bool loop) override { m_sounds.playVoice(name, loop); }
+
+private:
+    SoundManager& m_sounds;
+};
+
 AppFrame::AppFrame(Application& application, bool startImageLoader)
     : m_application(application),
       m_startImageLoader(startImageLoader),
       m_messageBoxes(std::make_unique<ZMessageBoxManager>()),
-      m_services(std::make_unique<AppScreenServices>(application, *this))
+      m_services(std::make_unique<AppScreenServices>(application, *this)),
+      m_sounds(std::make_unique<SoundManager>()),
+      m_music(std::make_unique<MusicManager>()),
+      m_actionSounds(std::make_unique<SoundBankPlayer>(*m_sounds))
 {
     m_switcher.setDelegate(this);
     m_application.setFrame(this);
     setPictureServices(this);
     m_services->install();
+    m_services->setMusic([this] { return m_music->getCurrentPlayListName(); },
+                         [this](const std::string& name) { m_music->setPlayList(name); });
+    buttonServices().playSound = [this](const std::string& name, bool loop) { m_sounds->playSound(name, loop); };
+    setSoundPlayer(m_actionSounds.get());
 }
 
 AppFrame::~AppFrame()
 {
+    setSoundPlayer(nullptr);
+    buttonServices().playSound = nullptr;
+    m_services->setMusic(nullptr, nullptr);
     m_services->uninstall();
     CommandHandlerRegistry::instance().unregisterHandler("cur_layout", nullptr);
     // The hosted dialogs belong to their owners; only the links to the root go.
@@ -210,6 +236,33 @@ void AppFrame::loadGameFlow()
     if (!m_gameFlow)
         m_gameFlow = std::make_unique<GameFlow>();
     m_gameFlow->load();
+}
+
+void AppFrame::loadSounds(const Config* config)
+{
+    ::loadSounds(*m_sounds, *m_music, m_application.getResourceFolder(), config);
+}
+
+void AppFrame::updateMusic(const ZTime& dt)
+{
+    m_music->update(dt);
+}
+
+void AppFrame::stopMusic()
+{
+    m_music->setMusicEnabled(false);
+    m_music->stopTrack(m_music->getCurrentTrackName());
+    m_music->update(ZTime());
+}
+
+void AppFrame::enableMusic(bool on)
+{
+    m_music->setMusicEnabled(on);
+}
+
+void AppFrame::unloadSounds()
+{
+    m_sounds->unloadAll();
 }
 
 void AppFrame::reloadFonts(const std::string& language, const std::string& charactersInUse)

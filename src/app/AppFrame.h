@@ -17,6 +17,9 @@ class GroupImagesManager;
 class ImageManager;
 class Layout;
 class LayoutManager;
+class MusicManager;
+class SoundBankPlayer;
+class SoundManager;
 class ZMessageBoxManager;
 class AppScreenServices;
 
@@ -42,6 +45,7 @@ public:
     void loadFonts() override;
     void loadLayouts() override;
     void loadGameFlow() override;
+    void loadSounds(const Config* config) override;
     void reloadFonts(const std::string& language, const std::string& charactersInUse) override;
     void loadGroupImages() override;
 
@@ -51,6 +55,10 @@ public:
     void updateRoot(const ZTime& dt) override;
     void updateDialogs(const ZTime& dt) override;
     void draw() override;
+    void updateMusic(const ZTime& dt) override;
+    void stopMusic() override;
+    void enableMusic(bool on) override;
+    void unloadSounds() override;
 
     void rootTouch(TouchPhase phase, const ofPoint& point) override;
     void rootTouches(TouchPhase phase, const TouchMap& touches) override;
@@ -82,6 +90,8 @@ public:
     DialogManager& getDialogManager() { return m_dialogs; }
     ZMessageBoxManager& getMessageBoxManager() { return *m_messageBoxes; }
     AppScreenServices& getScreenServices() { return *m_services; }
+    SoundManager& getSoundManager() { return *m_sounds; }
+    MusicManager& getMusicManager() { return *m_music; }
     // The screen that takes touches and draws: the layout manager's screen under the
     // switcher's current name, unless a stand-in is set.
     Widget* currentScreen() const;
@@ -119,6 +129,9 @@ private:
     std::string m_standInName;
     bool m_busy = false;
     std::unique_ptr<AppScreenServices> m_services;
+    std::unique_ptr<SoundManager> m_sounds;
+    std::unique_ptr<MusicManager> m_music;
+    std::unique_ptr<SoundBankPlayer> m_actionSounds;
 };
 
 // The widget, picture, text and button types, the game's condition types, the screen

@@ -2,12 +2,15 @@
 #include "app/AppScreenServices.h"
 
 #include "app/ScreenMetrics.h"
+#include "audio/FakePlayers.h"
+#include "audio/SoundFactory.h"
 #include "core/app/Application.h"
 #include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/app/FactoryRegistry.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
+#include "render/widgets/ButtonServices.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "screens/Layout.h"
@@ -278,4 +281,36 @@ TEST_F(AppFrameScreensTest, ApplicationDialogIsHostedUnderTheRootAndBackClosesIt
     EXPECT_TRUE(app.onBack());
     settle();
     EXPECT_EQ(frame.currentScreenName(), "A");
+}
+
+// The background stage's sound step fills the application's sound bank and music; buttons
+// and dialogs reach them, and losing focus stops the music.
+TEST(AppFrameSounds, LoadIntoTheApplicationsBankAndAnswerButtonsAndDialogs)
+{
+    testsupport::FakeDevice& device = testsupport::FakeDevice::install();
+    auto* factory = new audiotest::FakeSoundFactory;
+    setSoundFactory(factory);
+    device.setFile("res/sounds/sounds.xml", R"(<Sounds><Sound name="click">click.wav</Sound></Sounds>)");
+    device.setFile("res/sounds/music.xml", R"(<Musics><Music name="theme">theme.wav</Music>
+        <PlayLists><List id="main"><Item name="theme"/></List></PlayLists></Musics>)");
+    {
+        // The players go with the frame, before their factory.
+        Application app;
+        app.setResourceFolder("res");
+        AppFrame frame(app, false);
+        frame.loadSounds(nullptr);
+
+        playInterfaceSound("click");
+        EXPECT_TRUE(factory->waitForPlays("res/sounds/click.wav", 1));
+
+        frame.getScreenServices().setPlayList("main");
+        EXPECT_EQ(frame.getScreenServices().currentPlayList(), "main");
+        frame.updateMusic(ZTime::fromSeconds(1));
+        EXPECT_EQ(factory->playingMusic(), std::vector<std::string>{"res/sounds/theme.wav"});
+        frame.stopMusic();
+        EXPECT_TRUE(factory->playingMusic().empty());
+    }
+    playInterfaceSound("click");
+    EXPECT_EQ(factory->plays("res/sounds/click.wav").size(), 1u);
+    setSoundFactory(static_cast<SoundFactory*>(nullptr));
 }

@@ -12,6 +12,8 @@ enum class TouchPhase { Down, Moved, Up, Cancelled };
 // The drawing and widget side of the Application: the image and font managers, the root
 // widget, the screens and the screen metrics live in libraries above the core, which
 // install their implementation here. Every default is the answer while none exists.
+class Config;
+
 class ApplicationFrame {
 public:
     using TouchMap = std::map<int, ofPoint>;
@@ -30,6 +32,8 @@ public:
     // ---- background stage (setup thread, while the frame loop only draws)
     // GameFlow::load: the game file and every game of it.
     virtual void loadGameFlow() {}
+    // The sound bank and the music with the sound options of the configuration.
+    virtual void loadSounds(const Config* config) {}
 
     // ---- setup-queue steps (main thread)
     virtual void reloadFonts(const std::string& language, const std::string& charactersInUse) {}
@@ -46,6 +50,15 @@ public:
     // The application's DialogManager, once start-up has completed.
     virtual void updateDialogs(const ZTime& dt) {}
     virtual void draw() {}
+    // MusicManager::update.
+    virtual void updateMusic(const ZTime& dt) {}
+
+    // ---- sound on focus changes
+    // Music off, the single track stopped, the music updated once with a zero time.
+    virtual void stopMusic() {}
+    virtual void enableMusic(bool on) {}
+    // SoundManager::unloadAll: everything but the preloaded sounds.
+    virtual void unloadSounds() {}
 
     // ---- touches: the root widget first, then the current screen
     virtual void rootTouch(TouchPhase phase, const ofPoint& point) {}

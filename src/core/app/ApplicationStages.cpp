@@ -81,6 +81,7 @@ void Application::backgroundSetup()
         Localization::setInstance(m_localization.get());
     }
     reportLoadingProgress(0.2f);
+    frame().loadSounds(m_config.get());
     frame().loadGameFlow();
     reportLoadingProgress(0.3f);
     convertSaves(false);
@@ -236,6 +237,7 @@ void Application::update(const ZTime& dt)
     }
     if (m_config)
         m_config->update(dt);
+    frame().updateMusic(dt);
     m_launchEventPending.store(false, std::memory_order_release);
 }
 
@@ -287,6 +289,7 @@ void Application::onLostFocus()
     }
     m_focusState = 2;
     frame().purgeUnused();
+    frame().stopMusic();
     frame().clearXmlCache();
     if (m_config) {
         m_config->setULong(cfg::kSocialNetSessionEnd, static_cast<unsigned long>(m_lastUpdateTime));
@@ -295,6 +298,7 @@ void Application::onLostFocus()
     }
     dispatchNamedEvent(kEventApplicationClose, this);
     m_focusState = 0;
+    frame().unloadSounds();
 }
 
 void Application::onGotFocus()
@@ -308,6 +312,7 @@ void Application::onGotFocus()
         const std::int64_t away = Clock::nowSeconds() - static_cast<std::int64_t>(m_config->getULong(cfg::kSocialNetSessionEnd));
         if (away > static_cast<std::int64_t>(m_config->getULong(cfg::kInitgameParamsResetToMainMenuTimeout)))
             returnToMainMenu();
+        frame().enableMusic(m_config->getBool(cfg::kOptionsMusic));
         m_lostFocusType = static_cast<unsigned>(m_config->getULong(cfg::kLostFocusType));
     }
     if (frame().hasCurrentScreen())
