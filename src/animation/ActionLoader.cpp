@@ -10,7 +10,9 @@
 #include "animation/EffectorWidgetPopup.h"
 #include "animation/EffectorWidgetScale.h"
 #include "animation/MessageActions.h"
+#include "animation/SWFAnim.h"
 #include "animation/ValueActions.h"
+#include "animation/particles/ParticleWidget.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
@@ -71,6 +73,8 @@ void registerAnimationFactories(FactoryRegistry& registry)
     registry.registerType<AnimationController>("AnimController");
     registry.registerType<AnimatedImage>("Animation");
     registry.registerType<PeriodicAnimatedImage>("PeriodicAnimation");
+    registry.registerType<ParticleWidget>("Particles");
+    registry.registerType<SWFAnim>("SWFAnim");
 }
 
 std::unique_ptr<EffectorWidget> createAction(const TiXmlElement* element)
