@@ -3,6 +3,7 @@
 #include "animation/AnimatedImage.h"
 #include "animation/AnimationController.h"
 #include "animation/ValueActions.h"
+#include "animation/particles/ParticleRenderer.h"
 #include "render/widgets/ButtonServices.h"
 #include "render/widgets/ZButton.h"
 
@@ -25,6 +26,7 @@ bool setPressScale(Widget* widget, const ofPoint& scale)
 void installAnimationServices(ImageManager* images)
 {
     setAnimationImageManager(images);
+    setParticleImageManager(images);
     setButtonPressScaleSetter(&setPressScale);
     ButtonServices& services = buttonServices();
     services.createEffect = [](const std::string& name, const std::string& xmlFile) -> std::unique_ptr<Widget> {
@@ -51,6 +53,7 @@ void installAnimationServices(ImageManager* images)
 void uninstallAnimationServices()
 {
     setAnimationImageManager(nullptr);
+    setParticleImageManager(nullptr);
     setButtonPressScaleSetter(nullptr);
     ButtonServices& services = buttonServices();
     services.createEffect = nullptr;

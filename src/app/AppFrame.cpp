@@ -1,6 +1,7 @@
 #include "app/AppFrame.h"
 
 #include "animation/ActionLoader.h"
+#include "animation/particles/ParticleEffect.h"
 #include "app/AnimationServices.h"
 #include "app/ImageSetChoice.h"
 #include "app/ScreenMetrics.h"
@@ -297,6 +298,8 @@ void AppFrame::setCurrentScreen(Widget* screen, const std::string& name)
 
 bool AppFrame::purgeUnused()
 {
+    // Templates hold their sprites; running effects keep their own handles.
+    ParticleEffect::clearTemplateCache();
     if (!m_imageManager)
         return false;
     (void)m_imageManager->purgeUnused();

@@ -1,5 +1,7 @@
 #include "app/AppFrame.h"
 
+#include "animation/particles/ParticleEffect.h"
+#include "animation/particles/ParticleRenderer.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
 #include "linux/HostWindow.h"
@@ -112,4 +114,15 @@ TEST_F(AppFrameTest, UpdateAndTouchesReachTheRootAndTheScreen)
     frame.setScreensBusy(true);
     app.touchDown(ofPoint(10, 12, 0));
     EXPECT_EQ(screen.downs, 1);
+}
+
+TEST_F(AppFrameTest, AMemoryWarningEmptiesTheParticleTemplateCache)
+{
+    testsupport::FakeDevice& device = testsupport::FakeDevice::install();
+    device.setFile("fx/warn.ps", "<Effect/>");
+    ParticleOFAPI api;
+    ASSERT_TRUE(ParticleEffect::load("fx/warn.ps", api));
+    ASSERT_EQ(ParticleEffect::templateCacheSize(), 1u);
+    app.onMemoryWarning();
+    EXPECT_EQ(ParticleEffect::templateCacheSize(), 0u);
 }
