@@ -10,6 +10,7 @@
 #include "animation/EffectorWidgetPopup.h"
 #include "animation/EffectorWidgetScale.h"
 #include "animation/MessageActions.h"
+#include "animation/PostProcess.h"
 #include "animation/SWFAnim.h"
 #include "animation/ValueActions.h"
 #include "animation/particles/ParticleWidget.h"
@@ -68,7 +69,7 @@ void registerAnimationFactories(FactoryRegistry& registry)
     registry.registerType<EffectorWidgetAlphaAmp>("EfxAlphaAmp");
     registry.registerType<EffectorWidgetScaleAmp>("EfxScaleAmp");
     registry.registerType<ActionMarkedForDelete>("EfxMarkedForDelete");
-    // "EfxPostProcess" comes with the post-processing pass; until then it is unknown.
+    registry.registerType<PostProcessAction>("EfxPostProcess");
 
     registry.registerType<AnimationController>("AnimController");
     registry.registerType<AnimatedImage>("Animation");

@@ -1,6 +1,7 @@
 #include "app/AppFrame.h"
 
 #include "animation/ActionLoader.h"
+#include "animation/PostProcess.h"
 #include "animation/particles/ParticleEffect.h"
 #include "app/AnimationServices.h"
 #include "app/ImageSetChoice.h"
@@ -223,9 +224,11 @@ void AppFrame::draw()
     if (metrics.getFitScale() != 1.0f)
         ofScale(metrics.getFitScale(), metrics.getFitScale());
     ofEnableAlphaBlending();
+    PostProcess::get().beginFrame();
     if (m_currentScreen != nullptr)
         m_currentScreen->draw();
     m_root.draw();
+    PostProcess::get().endFrame();
     ofPopMatrix();
 }
 
