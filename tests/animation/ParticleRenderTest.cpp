@@ -6,6 +6,8 @@
 #include "core/text/OfUtils.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
+#include "render/GlContextProvider.h"
+#include "render/image/ImageManager.h"
 #include "render/image/ScalingImage.h"
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"
@@ -316,6 +318,61 @@ TEST_F(ParticleWidgets, WorldPositionsStayBehindAMovingWidgetOnlyWithoutLocalpos
         EXPECT_NEAR(first.x, local ? 0.0f : 40.0f, 1e-3f);
         const Particle& second = *widget.getEffect()->emitters[0]->particles.front();
         EXPECT_NEAR(second.x, local ? 0.0f : 80.0f, 1e-3f);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The shipped effects on both image sets: every file reads, sprites and masks load, and the
+// mask points stay inside the mask picture whatever resolution it was loaded at.
+TEST_F(HeadlessParticles, ShippedEffectsLoadOnBothImageSets)
+{
+    testsupport::FakeDevice& device = testsupport::FakeDevice::install();
+    const std::string resources = VY_RESOURCES_DIR;
+    for (const auto& [set, upscale] : {std::pair<const char*, float>{"1024x768", 1.0f}, {"512x384", 2.0f}}) {
+        SCOPED_TRACE(set);
+        ParticleEffect::clearTemplateCache();
+        ImageManager images(nullptr, false);
+        images.setResourceFolder(resources + "/");
+        images.setDirectory({set, upscale}, 0);
+        setParticleImageManager(&images);
+        device.addFilesFrom(resources + "/resolution/" + set + "/particles", "particles");
+        ParticleBatchedAPI api;
+        for (const char* file : {"menu_sparkle.ps", "ring_burst.ps", "mask_glow.ps", "bounce_rain.ps"}) {
+            SCOPED_TRACE(file);
+            std::unique_ptr<ParticleEffect> effect = ParticleEffect::load(std::string("particles/") + file, api);
+            ASSERT_TRUE(effect);
+            ASSERT_FALSE(effect->emitters.empty());
+            for (auto& e : effect->emitters) {
+                if (!e->spriteName.empty()) {
+                    EXPECT_TRUE(api.isImageLoaded(e->sprite.get())) << e->spriteName;
+                }
+                if (e->typeResp == 2) {
+                    ASSERT_FALSE(e->maskPoints.empty());
+                    for (const ParticlePoint& p : e->maskPoints) {
+                        ASSERT_GE(p.x, -32.0f);
+                        ASSERT_LE(p.x, 32.0f);
+                        ASSERT_GE(p.y, -32.0f);
+                        ASSERT_LE(p.y, 32.0f);
+                    }
+                }
+            }
+            for (int i = 0; i < 30; ++i)
+                effect->update(3.0f);
+            clear();
+            ofTranslate(64, 64);
+            effect->draw(api, true);
+        }
+        const host::Pixels pixels = read();
+        int lit = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                lit += (pixels.at(x, y) >> 8) != 0 ? 1 : 0;
+        EXPECT_GT(lit, 20);
+        ParticleEffect::clearTemplateCache();
+        setParticleImageManager(nullptr);
     }
 }
 

@@ -169,3 +169,25 @@ TEST(SWFAnim, WithoutFramesNothingPlays)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SWFAnim, TheShippedExportHasTwentyFourTurnedScaledTintedFrames)
+{
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(std::string(VY_RESOURCES_DIR) +
+                                  "/aspect/1024x768/layouts/screens/swf/menu_export.xml"));
+    SWFAnim anim("export");
+    anim.loadAnimation("layouts/screens/main_menu.xml", document.RootElement());
+    ASSERT_EQ(anim.getFrames().size(), 24u);
+    EXPECT_FLOAT_EQ(anim.getFps(), 24.0f);
+    Widget* body = anim.getFrames()[6]->findChild("body");
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->findChild("spark"));
+    EXPECT_NEAR(body->getRotation().degrees(), 90.0f, 0.1f); // a quarter of the way round
+    EXPECT_NE(body->getColor(), 0xffffffffu);
+    anim.update(ZTime::fromSeconds(0.5));
+    EXPECT_EQ(anim.getCurrent(), 12u);
+}
+
+} // namespace
