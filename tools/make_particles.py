@@ -121,7 +121,7 @@ EFFECTS = {
     "menu_sparkle.ps": emitter(
         "sparkle", dict(maxParticles=120, timeForGenerate=0.03, numGenerateParticle=2, minLifeTime=0.6,
                         maxLifeTime=1.2),
-        dict(visual(1, 2, 0, quadRespSizeX=60, quadRespSizeY=20), **colours(WHITE, GOLD, FADE)),
+        dict(visual(1, 2, 0, size=(14, 24), end=4, quadRespSizeX=80, quadRespSizeY=24), **colours(WHITE, GOLD, FADE)),
         moving(spread=0.6, speed=50, speed_spread=40, rot=2.0), physics()),
     # A ring burst: circle spawn, additive, animated star strip.
     "ring_burst.ps": emitter(

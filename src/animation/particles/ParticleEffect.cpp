@@ -59,9 +59,17 @@ float approach(float value, float step, float dt, float target)
     return value;
 }
 
+// Non-finite or huge values from a broken file become 0 or the int range, never undefined casts.
+int toInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
 int roundHalfAway(float v)
 {
-    return static_cast<int>(std::lround(v));
+    return toInt(std::round(static_cast<double>(v)));
 }
 
 void normalise(float& x, float& y)
@@ -322,12 +330,12 @@ void Particle::draw(ParticleSystemAPI& api, float originX, float originY)
         const int h = e.sprite->getHeight();
         ParticleSystemAPI::Rect source{0, 0, h, h};
         if (e.partType == 2) {
-            int f = static_cast<int>(frame);
+            int f = toInt(std::trunc(static_cast<double>(frame)));
             if (f >= e.numAnimFrame) {
                 frame = 0.0f;
                 f = 0;
             }
-            source.x = f * h;
+            source.x = toInt(static_cast<double>(f) * h);
         }
         if (angle != 0.0f)
             api.drawImageRotated(e.sprite.get(), ix, iy, source, angle, h != 0 ? size / static_cast<float>(h) : 0.0f);
