@@ -343,7 +343,7 @@ void Particle::draw(ParticleSystemAPI& api, float originX, float originY)
             api.drawImage(e.sprite.get(), ParticleSystemAPI::Rect{ix, iy, is, is}, source);
         return;
     }
-    api.drawRect(ix - is / 2, iy - is / 2, is, is);
+    api.drawRect(toInt(static_cast<double>(ix) - is / 2), toInt(static_cast<double>(iy) - is / 2), is, is);
 }
 
 // ---- ParticleEmitter

@@ -138,8 +138,8 @@ void ParticleOFAPI::drawImage(Image* image, std::int32_t x, std::int32_t y, std:
     ScalingImage* picture = pictureOf(image);
     if (!picture)
         return;
-    picture->draw(static_cast<float>(x - w / 2), static_cast<float>(y - h / 2), static_cast<float>(w),
-                  static_cast<float>(h));
+    picture->draw(static_cast<float>(x) - static_cast<float>(w / 2), static_cast<float>(y) - static_cast<float>(h / 2),
+                  static_cast<float>(w), static_cast<float>(h));
 }
 
 void ParticleOFAPI::drawImage(Image* image, const Rect& destination, const Rect&)
@@ -237,8 +237,8 @@ void ParticleBatchedAPI::drawImage(Image* image, std::int32_t x, std::int32_t y,
     if (!pictureOf(image))
         return;
     // Integer halves, so an odd width spans x - w/2 to x - w/2 + w.
-    const float left = static_cast<float>(x - w / 2);
-    const float top = static_cast<float>(y - h / 2);
+    const float left = static_cast<float>(x) - static_cast<float>(w / 2);
+    const float top = static_cast<float>(y) - static_cast<float>(h / 2);
     addQuad(image, left + static_cast<float>(w) / 2.0f, top + static_cast<float>(h) / 2.0f, static_cast<float>(w),
             static_cast<float>(h), 0.0f);
 }
