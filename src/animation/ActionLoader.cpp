@@ -10,7 +10,10 @@
 #include "animation/EffectorWidgetPopup.h"
 #include "animation/EffectorWidgetScale.h"
 #include "animation/MessageActions.h"
+#include "animation/PostProcess.h"
+#include "animation/SWFAnim.h"
 #include "animation/ValueActions.h"
+#include "animation/particles/ParticleWidget.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
@@ -66,11 +69,13 @@ void registerAnimationFactories(FactoryRegistry& registry)
     registry.registerType<EffectorWidgetAlphaAmp>("EfxAlphaAmp");
     registry.registerType<EffectorWidgetScaleAmp>("EfxScaleAmp");
     registry.registerType<ActionMarkedForDelete>("EfxMarkedForDelete");
-    // "EfxPostProcess" comes with the post-processing pass; until then it is unknown.
+    registry.registerType<PostProcessAction>("EfxPostProcess");
 
     registry.registerType<AnimationController>("AnimController");
     registry.registerType<AnimatedImage>("Animation");
     registry.registerType<PeriodicAnimatedImage>("PeriodicAnimation");
+    registry.registerType<ParticleWidget>("Particles");
+    registry.registerType<SWFAnim>("SWFAnim");
 }
 
 std::unique_ptr<EffectorWidget> createAction(const TiXmlElement* element)

@@ -2,6 +2,7 @@
 
 #include "animation/AnimationController.h"
 #include "animation/ValueActions.h"
+#include "animation/particles/ParticleRenderer.h"
 #include "render/widgets/ButtonServices.h"
 #include "render/widgets/ZButton.h"
 

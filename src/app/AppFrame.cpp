@@ -2,6 +2,8 @@
 
 #include "animation/MessageActions.h"
 #include "animation/ActionLoader.h"
+#include "animation/PostProcess.h"
+#include "animation/particles/ParticleEffect.h"
 #include "app/AnimationServices.h"
 #include "app/AppScreenServices.h"
 #include "app/ImageSetChoice.h"
@@ -308,6 +310,7 @@ void AppFrame::draw()
 {
     ofSetHexColor(0xFFFFFFFF);
     ofPushMatrix();
+    PostProcess::get().beginFrame();
     const ScreenMetrics& metrics = ScreenMetrics::instance();
     if (metrics.getOffsetX() != 0 || metrics.getOffsetY() != 0)
         ofTranslate(static_cast<float>(metrics.getOffsetX()), static_cast<float>(metrics.getOffsetY()));
@@ -319,6 +322,7 @@ void AppFrame::draw()
     else
         m_switcher.draw();
     m_root.draw();
+    PostProcess::get().endFrame();
     ofPopMatrix();
 }
 
@@ -505,6 +509,8 @@ void AppFrame::dialogHidden(Dialog* dialog, std::int64_t)
 
 bool AppFrame::purgeUnused()
 {
+    // Templates hold their sprites; running effects keep their own handles.
+    ParticleEffect::clearTemplateCache();
     if (!m_imageManager)
         return false;
     if (m_layoutManager)

@@ -1,6 +1,8 @@
 #include "app/AppFrame.h"
 #include "app/AppScreenServices.h"
 
+#include "animation/particles/ParticleEffect.h"
+#include "animation/particles/ParticleRenderer.h"
 #include "app/ScreenMetrics.h"
 #include "audio/FakePlayers.h"
 #include "audio/SoundFactory.h"
@@ -313,4 +315,15 @@ TEST(AppFrameSounds, LoadIntoTheApplicationsBankAndAnswerButtonsAndDialogs)
     playInterfaceSound("click");
     EXPECT_EQ(factory->plays("res/sounds/click.wav").size(), 1u);
     setSoundFactory(static_cast<SoundFactory*>(nullptr));
+}
+
+TEST_F(AppFrameTest, AMemoryWarningEmptiesTheParticleTemplateCache)
+{
+    testsupport::FakeDevice& device = testsupport::FakeDevice::install();
+    device.setFile("fx/warn.ps", "<Effect/>");
+    ParticleOFAPI api;
+    ASSERT_TRUE(ParticleEffect::load("fx/warn.ps", api));
+    ASSERT_EQ(ParticleEffect::templateCacheSize(), 1u);
+    app.onMemoryWarning();
+    EXPECT_EQ(ParticleEffect::templateCacheSize(), 0u);
 }
