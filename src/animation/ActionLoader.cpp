@@ -11,6 +11,9 @@
 #include "animation/EffectorWidgetScale.h"
 #include "animation/MessageActions.h"
 #include "animation/ValueActions.h"
+#include "animation/ZAniFrame.h"
+#include "animation/ZAnim.h"
+#include "animation/ZAnimPlayer.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
@@ -71,6 +74,16 @@ void registerAnimationFactories(FactoryRegistry& registry)
     registry.registerType<AnimationController>("AnimController");
     registry.registerType<AnimatedImage>("Animation");
     registry.registerType<PeriodicAnimatedImage>("PeriodicAnimation");
+
+    registry.registerType<ZAnimPlayer>("AnimPlayer");
+    registry.registerType<ZAnim>("Anim");
+    registry.registerType<ZTarget>("Target");
+    registry.registerType<ZColorFrame>("ColorFrame");
+    registry.registerType<ZPositionFrame>("PositionFrame");
+    registry.registerType<ZScaleFrame>("ScaleFrame");
+    registry.registerType<ZRotateFrame>("RotateFrame");
+    registry.registerType<ZEventFrame>("EventFrame");
+    registry.registerType<ZVisibleFrame>("VisibleFrame");
 }
 
 std::unique_ptr<EffectorWidget> createAction(const TiXmlElement* element)
