@@ -10,6 +10,7 @@
 #include "animation/EffectorWidgetPopup.h"
 #include "animation/EffectorWidgetScale.h"
 #include "animation/MessageActions.h"
+#include "animation/SkeletonWidget.h"
 #include "animation/ValueActions.h"
 #include "animation/ZAniFrame.h"
 #include "animation/ZAnim.h"
@@ -84,6 +85,8 @@ void registerAnimationFactories(FactoryRegistry& registry)
     registry.registerType<ZRotateFrame>("RotateFrame");
     registry.registerType<ZEventFrame>("EventFrame");
     registry.registerType<ZVisibleFrame>("VisibleFrame");
+    registry.registerType<ZSkeletonFrame>("SkeletonFrame");
+    registry.registerType<SkeletonWidget>("SkeletonWidget");
 }
 
 std::unique_ptr<EffectorWidget> createAction(const TiXmlElement* element)

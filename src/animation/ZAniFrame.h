@@ -75,3 +75,15 @@ public:
     bool visible = true;
     bool fired = false;
 };
+
+// Commands a skeleton widget target once per start: "play" (name, and with three or more
+// pieces a loop flag), "flip" (x and y flags); others do nothing.
+class ZSkeletonFrame : public ZAniFrame {
+public:
+    void load(const TiXmlElement* element) override;
+    void apply(Widget* target, float progress, const ZAniFrame* next) override;
+    void reset() override { fired = false; }
+    std::string command;
+    std::vector<std::string> params;
+    bool fired = false;
+};

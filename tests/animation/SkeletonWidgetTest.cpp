@@ -1,0 +1,393 @@
+#include "AnimationTestSupport.h"
+#include "spine/SpineTestData.h"
+#include "support/FakeDevice.h"
+#include "support/FakeWidgetServices.h"
+
+#include "Spine/AnimationState.h"
+#include "Spine/Skeleton.h"
+#include "animation/SkeletonWidget.h"
+#include "animation/ZAniFrame.h"
+#include "core/events/EventBus.h"
+#include "core/events/EventListener.h"
+#include "linux/HostWindow.h"
+#include "render/gl/OGLVertexBuffer.h"
+#include "render/gl/ofGraphics.h"
+
+#include <GLES/gl.h>
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what would be drawn instead of drawing: vertices per batch, flushes counted.
+class RecordingBuffer : public OGLVertexBuffer {
+public:
+    explicit RecordingBuffer(unsigned capacity) : OGLVertexBuffer(capacity) {}
+    void addQuad(const Quad& quad) override
+    {
+        for (const Vertex& v : quad.vertices)
+            vertices.push_back(v);
+        ++pendingPrimitives;
+    }
+    void addTriangle(const Triangle& triangle) override
+    {
+        for (const Vertex& v : triangle.vertices)
+            vertices.push_back(v);
+        ++pendingPrimitives;
+    }
+    void flush() override
+    {
+        if (pendingPrimitives > 0)
+            ++flushes;
+        pendingPrimitives = 0;
+    }
+    std::vector<Vertex> vertices;
+    int pendingPrimitives = 0;
+    int flushes = 0;
+};
+
+class BufferDevice : public testsupport::FakeDevice {
+public:
+    std::unique_ptr<OGLVertexBuffer> createVertexBuffer(unsigned size) override
+    {
+        if (recording)
+            return std::make_unique<RecordingBuffer>(size);
+        return std::make_unique<OGLVertexBuffer>(size);
+    }
+    bool recording = true;
+};
+
+struct TextProbe : EventListener {
+    explicit TextProbe(const std::string& name) { listen(name); }
+    bool processEvent(Event* event) override
+    {
+        if (const std::string* text = event->paramAs<std::string>())
+            texts.push_back(*text);
+        sender = event->sender;
+        return false;
+    }
+    std::vector<std::string> texts;
+    void* sender = nullptr;
+};
+
+class SkeletonWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerAnimationOnce();
+        device = new BufferDevice();
+        Device::setInstance(device);
+        device->setFile("chain.atlas", spinetest::kAtlas);
+        device->setFile("chain.json", spinetest::kChain);
+    }
+    void TearDown() override { Device::setInstance(nullptr); }
+
+    SkeletonWidget* load(const std::string& attributes, const std::string& body = "")
+    {
+        TiXmlDocument document;
+        document.Parse(("<Widget><SkeletonWidget name=\"sk\" atlas=\"chain.atlas\" data=\"chain.json\" " + attributes +
+                        ">" + body + "</SkeletonWidget></Widget>")
+                           .c_str());
+        root.loadFromXml("layout.xml", document.RootElement());
+        auto* widget = dynamic_cast<SkeletonWidget*>(root.findChild("sk"));
+        EXPECT_TRUE(widget);
+        return widget;
+    }
+    RecordingBuffer* buffer(SkeletonWidget* widget) { return dynamic_cast<RecordingBuffer*>(widget->vertexBuffer()); }
+    std::string playing(SkeletonWidget* widget)
+    {
+        const skel::TrackEntry* entry = widget->state() ? widget->state()->current() : nullptr;
+        return entry ? entry->animation->name : "-";
+    }
+
+    testsupport::FakeWidgetServices services;
+    BufferDevice* device = nullptr;
+    Widget root{"root"};
+};
+
+TEST_F(SkeletonWidgetTest, ScenarioCommands)
+{
+    const struct {
+        const char* name;
+        const char* scenario;
+        const char* playing;
+        bool loop;
+        std::size_t queued;
+        float timeScale;
+        bool flipX;
+    } cases[] = {
+        {"loop given as 1 plays once", R"([{"id":"play","ani":"move","loop":1}])", "move", false, 0, 1, false},
+        {"loop true", R"([{"id":"play","ani":"move","loop":true}])", "move", true, 0, 1, false},
+        {"add queues", R"([{"id":"play","ani":"move"},{"id":"add","ani":"still","delay":0.5}])", "move", false, 1, 1, false},
+        {"clear", R"([{"id":"play","ani":"move"},{"id":"clear"}])", "-", false, 0, 1, false},
+        {"flip keeps an absent flag", R"([{"id":"flip","x":true},{"id":"flip","y":false}])", "-", false, 0, 1, true},
+        {"time scale", R"([{"id":"timeScale","scale":0.5},{"id":"timeScale"}])", "-", false, 0, 0.5f, false},
+        {"unknown ids and names do nothing", R"([{"id":"jump"},{"id":"play","ani":"nope"}])", "-", false, 0, 1, false},
+        {"not JSON", "[{", "-", false, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.removeAllChildren();
+        SkeletonWidget* widget = load("", std::string("<Scenario>") + c.scenario + "</Scenario>");
+        root.onShow();
+        ASSERT_TRUE(widget->skeleton());
+        EXPECT_EQ(playing(widget), c.playing);
+        if (widget->state()->current()) {
+            EXPECT_EQ(widget->state()->current()->loop, c.loop);
+        }
+        EXPECT_EQ(widget->state()->queued(), c.queued);
+        EXPECT_FLOAT_EQ(widget->timeScale(), c.timeScale);
+        EXPECT_EQ(widget->isFlipX(), c.flipX);
+        EXPECT_EQ(widget->skeleton()->flipX, c.flipX);
+        root.onHide();
+    }
+}
+
+TEST_F(SkeletonWidgetTest, FlipReturnsToSetupPoseUntilNextUpdate)
+{
+    SkeletonWidget* widget = load("", R"(<Scenario>[{"id":"play","ani":"move"}]</Scenario>)");
+    root.onShow();
+    root.update(ZTime::fromSeconds(0.5));
+    EXPECT_NEAR(widget->skeleton()->bones()[1].x, 60, 1e-3);
+    widget->setFlip(true, false);
+    EXPECT_FLOAT_EQ(widget->skeleton()->bones()[1].x, 10);
+    EXPECT_NE(widget->skeleton()->slots()[0].attachment, nullptr);
+    EXPECT_TRUE(widget->skeleton()->flipX);
+    root.update(ZTime::fromSeconds(0.1));
+    EXPECT_NEAR(widget->skeleton()->bones()[1].x, 70, 1e-3);
+    EXPECT_NEAR(widget->skeleton()->bones()[1].worldX, -70, 1e-3);
+}
+
+TEST_F(SkeletonWidgetTest, HideAndShowReplayTheScenario)
+{
+    SkeletonWidget* widget = load("", R"(<Scenario>[{"id":"play","ani":"move"}]</Scenario>)");
+    root.onShow();
+    root.update(ZTime::fromSeconds(0.7));
+    root.onHide();
+    EXPECT_EQ(widget->skeleton(), nullptr);
+    EXPECT_EQ(widget->vertexBuffer(), nullptr);
+    root.onShow();
+    ASSERT_TRUE(widget->skeleton());
+    EXPECT_EQ(playing(widget), "move");
+    EXPECT_FLOAT_EQ(widget->state()->current()->trackTime, 0.0f);
+    EXPECT_FLOAT_EQ(widget->skeleton()->bones()[1].x, 10);
+}
+
+TEST_F(SkeletonWidgetTest, SkeletonEventsBecomeApplicationEvents)
+{
+    TextProbe step("step");
+    TextProbe plain("plain");
+    SkeletonWidget* widget = load("", R"(<Scenario>[{"id":"play","ani":"move"}]</Scenario>)");
+    root.onShow();
+    root.update(ZTime::fromSeconds(1.0));
+    // The text defined for the event in the skeleton; empty when it has none.
+    EXPECT_EQ(step.texts, (std::vector<std::string>{"thud"}));
+    EXPECT_EQ(plain.texts, (std::vector<std::string>{""}));
+    EXPECT_EQ(step.sender, widget);
+}
+
+TEST_F(SkeletonWidgetTest, EventCommandListsOnlyFromJson)
+{
+    SkeletonWidget* widget = load(R"(event="sk_cmd")");
+    root.onShow();
+    std::string text = R"([{"id":"play","ani":"move"}])";
+    dispatchNamedEvent("sk_cmd", nullptr, &text);
+    EXPECT_EQ(playing(widget), "-");
+    Json commands(R"([{"id":"play","ani":"still"}])");
+    EXPECT_FALSE(dispatchNamedEvent("sk_cmd", nullptr, &commands));
+    EXPECT_EQ(playing(widget), "still");
+    root.onDeactivate();
+    Json other(R"([{"id":"play","ani":"move"}])");
+    dispatchNamedEvent("sk_cmd", nullptr, &other);
+    EXPECT_EQ(playing(widget), "still");
+}
+
+TEST_F(SkeletonWidgetTest, DrawingScaleAndBlendRuns)
+{
+    const struct {
+        float baseScale;
+        float contentScale;
+        float expectedX; // slot "a", corner 0, file x 8
+    } cases[] = {{2, 2, 8}, {1, 2, 16}, {0, 2, 8}, {1, 1, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.baseScale);
+        root.removeAllChildren();
+        services.contentScale = c.contentScale;
+        SkeletonWidget* widget = load("base_scale=\"" + std::to_string(c.baseScale) + "\"");
+        root.onShow();
+        widget->drawContent();
+        RecordingBuffer* recorded = buffer(widget);
+        ASSERT_TRUE(recorded);
+        ASSERT_FALSE(recorded->vertices.empty());
+        EXPECT_FLOAT_EQ(recorded->vertices[0].x, c.expectedX);
+        // Setup: a, b and the mesh, all alpha-blended: one run, one flush.
+        EXPECT_EQ(recorded->flushes, 1);
+        root.onHide();
+    }
+    services.contentScale = 1;
+    root.removeAllChildren();
+    SkeletonWidget* widget = load("", R"(<Scenario>[{"id":"play","ani":"move"}]</Scenario>)");
+    root.onShow();
+    root.update(ZTime::fromSeconds(0.1));
+    widget->drawContent();
+    // a, b (alpha) | glow (additive) | mesh (alpha): three runs, three flushes.
+    EXPECT_EQ(buffer(widget)->flushes, 3);
+    // Slot b: ff000080 -> red, half alpha (truncated), R in the lowest byte.
+    const VertexBuffer::Vertex& b = buffer(widget)->vertices[4];
+    EXPECT_EQ(b.r, 255);
+    EXPECT_EQ(b.g, 0);
+    EXPECT_EQ(b.a, 128);
+}
+
+TEST_F(SkeletonWidgetTest, MissingOrBadFilesDrawNothing)
+{
+    device->setFile("bad.json", R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"nobody"}]})");
+    const char* cases[] = {R"(atlas="none.atlas" data="chain.json")", R"(atlas="chain.atlas" data="none.json")",
+                           R"(atlas="chain.atlas" data="bad.json")", R"(atlas="" data="chain.json")"};
+    for (const char* attributes : cases) {
+        SCOPED_TRACE(attributes);
+        root.removeAllChildren();
+        TiXmlDocument document;
+        document.Parse((std::string("<Widget><SkeletonWidget name=\"sk\" ") + attributes +
+                        R"(><Scenario>[{"id":"play","ani":"move"}]</Scenario></SkeletonWidget></Widget>)")
+                           .c_str());
+        root.loadFromXml("layout.xml", document.RootElement());
+        auto* widget = dynamic_cast<SkeletonWidget*>(root.findChild("sk"));
+        ASSERT_TRUE(widget);
+        root.onShow();
+        EXPECT_EQ(widget->skeleton(), nullptr);
+        EXPECT_EQ(widget->vertexBuffer(), nullptr);
+        root.update(ZTime::fromSeconds(0.1));
+        widget->drawContent();
+        root.onHide();
+    }
+}
+
+TEST_F(SkeletonWidgetTest, EmptyBoundsTakeNoTouches)
+{
+    SkeletonWidget* widget = load(R"(x="0" y="0" width="100" height="100")");
+    root.setRect(ofRectangle(0, 0, 200, 200));
+    root.onShow();
+    EXPECT_EQ(widget->getBounds(), ofRectangle(0, 0, 0, 0));
+    EXPECT_FALSE(root.touchDown(ofPoint(10, 10)));
+}
+
+TEST(SpineTexture, ImageNameInsideTheImageSet)
+{
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"res/resolution/1024x768/mascot/mascot.png", "/mascot/mascot.png"},
+        {"res\\resolution\\1024x768\\mascot\\mascot.png", "\\mascot\\mascot.png"},
+        {"mascot/mascot.png", "mascot/mascot.png"},
+        {"res/resolution", "res/resolution"},
+        {"res/resolution/1024x768", "res/resolution/1024x768"},
+        {"resolution/", "resolution/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpineTexture::imageNameOf(c.path), c.name) << c.path;
+}
+
+TEST_F(SkeletonWidgetTest, SkeletonFrameCommands)
+{
+    SkeletonWidget* widget = load("");
+    root.onShow();
+    const struct {
+        const char* cmd;
+        const char* param;
+        const char* playing;
+        bool loop;
+        bool flipX;
+        bool flipY;
+    } cases[] = {
+        {"play", "move 1", "move", false, false, false}, // kept as designed: two pieces never loop
+        {"play", "move,1,x", "move", true, false, false},
+        {"flip", "1", "-", false, false, false},
+        {"flip", "1 0", "-", false, true, false},
+        {"flip", "0/1/x", "-", false, false, true},
+        {"stop", "", "-", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cmd) + " " + c.param);
+        widget->state()->clearTrack(0);
+        widget->setFlip(false, false);
+        TiXmlDocument document;
+        document.Parse((std::string("<SkeletonFrame cmd=\"") + c.cmd + "\" param=\"" + c.param + "\"/>").c_str());
+        ZSkeletonFrame frame;
+        frame.load(document.RootElement());
+        frame.apply(widget, 0, nullptr);
+        frame.apply(nullptr, 0, nullptr);
+        EXPECT_EQ(playing(widget), c.playing);
+        if (widget->state()->current()) {
+            EXPECT_EQ(widget->state()->current()->loop, c.loop);
+        }
+        EXPECT_EQ(widget->isFlipX(), c.flipX);
+        EXPECT_EQ(widget->isFlipY(), c.flipY);
+        // Once per start.
+        widget->state()->clearTrack(0);
+        frame.apply(widget, 0, nullptr);
+        EXPECT_EQ(playing(widget), "-");
+        frame.reset();
+    }
+    Widget plain;
+    ZSkeletonFrame frame;
+    frame.command = "play";
+    frame.apply(&plain, 0, nullptr);
+    EXPECT_FALSE(frame.fired);
+}
+
+// Drawn for real: a white square moved by an animation, read back.
+TEST_F(SkeletonWidgetTest, HeadlessPixelsFollowThePose)
+{
+    host::WindowOptions options;
+    options.width = 128;
+    options.height = 128;
+    options.headless = true;
+    auto window = host::HostWindow::create(options);
+    if (!window)
+        GTEST_SKIP() << "no GL context";
+    window->makeCurrent();
+    device->recording = false;
+    device->setFile("square.atlas", "page none.png 16 16\nregion sq 0 0 16 16\n");
+    device->setFile("square.json", R"({"bones":[{"name":"root"},{"name":"b","parent":"root","x":30,"y":-30}],
+        "slots":[{"name":"s","bone":"b","attachment":"sq","color":"00ff00ff"},
+                 {"name":"g","bone":"b","attachment":"sq","blend":"additive","color":"ff000080"}],
+        "skin":{"s":{"sq":{"width":20,"height":20}},"g":{"sq":{"width":20,"height":20}}},
+        "animations":{"walk":{"bones":{"b":{"translate":[{"time":0},{"time":1,"x":60,"y":-60}]}}}}})");
+    TiXmlDocument document;
+    document.Parse(R"(<Widget><SkeletonWidget name="sk" atlas="square.atlas" data="square.json">
+        <Scenario>[{"id":"play","ani":"walk"}]</Scenario></SkeletonWidget></Widget>)");
+    root.loadFromXml("layout.xml", document.RootElement());
+    root.onShow();
+    auto frame = [&] {
+        glViewport(0, 0, 128, 128);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrthof(0, 128, 128, 0, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ofEnableAlphaBlending();
+        root.draw();
+        glFinish();
+        return window->readPixels();
+    };
+    root.update(ZTime::fromSeconds(0.0));
+    host::Pixels first = frame();
+    // Green, with red added on top by the additive slot (half alpha): yellow-ish.
+    const std::uint32_t centre = first.at(30, 30);
+    EXPECT_GE(centre >> 24, 120u) << std::hex << centre;
+    EXPECT_GE((centre >> 16) & 0xffu, 250u) << std::hex << centre;
+    EXPECT_EQ(first.at(90, 90) >> 8, 0u);
+    root.update(ZTime::fromSeconds(1.0));
+    host::Pixels second = frame();
+    EXPECT_EQ(second.at(30, 30) >> 8, 0u);
+    EXPECT_GE((second.at(90, 90) >> 16) & 0xffu, 250u);
+    root.onHide();
+}
+
+} // namespace
