@@ -12,10 +12,16 @@
 #include "linux/HostWindow.h"
 #include "render/gl/OGLVertexBuffer.h"
 #include "render/gl/ofGraphics.h"
+#include "render/GlContextProvider.h"
+#include "render/image/ImageManager.h"
+#include "render/widgets/PictureServices.h"
+#include "support/TestPaths.h"
 
 #include <GLES/gl.h>
 #include <tinyxml.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -388,6 +394,92 @@ TEST_F(SkeletonWidgetTest, HeadlessPixelsFollowThePose)
     EXPECT_EQ(second.at(30, 30) >> 8, 0u);
     EXPECT_GE((second.at(90, 90) >> 16) & 0xffu, 250u);
     root.onHide();
+}
+
+
+struct MascotPictures : PictureServices {
+    ImageManager* manager = nullptr;
+    ImageManager* getImageManager() override { return manager; }
+};
+
+// Our mascot from resources, textured, at half size (base_scale 2): the hand and the glow in
+// the setup pose, then the hand raised by "wave".
+TEST_F(SkeletonWidgetTest, MascotHandAndGlowPixels)
+{
+    host::WindowOptions options;
+    options.width = 128;
+    options.height = 128;
+    options.headless = true;
+    auto window = host::HostWindow::create(options);
+    if (!window)
+        GTEST_SKIP() << "no GL context";
+    window->makeCurrent();
+    device->recording = false;
+    const std::string resources = testsupport::resourcesDir().string();
+    ImageManager images(nullptr, false);
+    images.setResourceFolder(resources + "/");
+    images.setDirectory({"1024x768", 1.0f}, 0);
+    MascotPictures pictures;
+    pictures.manager = &images;
+    setPictureServices(&pictures);
+    const std::string atlasPath = resources + "/resolution/1024x768/mascot/mascot.atlas";
+    device->setFile(atlasPath, testsupport::readFileBytes(atlasPath));
+    device->setFile("mascot.json", testsupport::readFileBytes(testsupport::resourcesDir() / "mascot" / "mascot.json"));
+    {
+        SkeletonWidget widget;
+        widget.setPaths(atlasPath, "mascot.json");
+        widget.setBaseScale(2);
+        widget.setPosition(64, 120);
+        widget.onShow();
+        ASSERT_TRUE(widget.skeleton());
+        auto frame = [&] {
+            glViewport(0, 0, 128, 128);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrthof(0, 128, 128, 0, -1, 1);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ofEnableAlphaBlending();
+            widget.draw();
+            glFinish();
+            host::Pixels pixels = window->readPixels();
+            if (const char* dump = std::getenv("VY_DUMP_MASCOT")) {
+                static int n = 0;
+                std::FILE* f = std::fopen((std::string(dump) + std::to_string(n++) + ".ppm").c_str(), "wb");
+                std::fprintf(f, "P6 128 128 255\n");
+                for (int y = 0; y < 128; ++y)
+                    for (int x = 0; x < 128; ++x) {
+                        const std::uint32_t p = pixels.at(x, y);
+                        std::fputc(p >> 24, f);
+                        std::fputc((p >> 16) & 0xff, f);
+                        std::fputc((p >> 8) & 0xff, f);
+                    }
+                std::fclose(f);
+            }
+            return pixels;
+        };
+        auto isHand = [](std::uint32_t p) { return (p >> 24) > 200 && ((p >> 16) & 0xffu) > 160 && ((p >> 8) & 0xffu) < 170; };
+        host::Pixels setup = frame();
+        widget.play("wave", false);
+        widget.update(ZTime::fromSeconds(0.3));
+        host::Pixels waving = frame();
+        // Additive glow over the black background: yellow, dim, and the same in both poses.
+        auto isGlow = [](std::uint32_t p) {
+            const std::uint32_t r = p >> 24, b = (p >> 8) & 0xffu;
+            return r >= 24 && r <= 90 && b < r / 2;
+        };
+        EXPECT_TRUE(isHand(setup.at(99, 80))) << std::hex << setup.at(99, 80);
+        EXPECT_FALSE(isHand(setup.at(85, 49)));
+        EXPECT_TRUE(isHand(waving.at(85, 49))) << std::hex << waving.at(85, 49);
+        EXPECT_FALSE(isHand(waving.at(99, 80)));
+        EXPECT_TRUE(isGlow(setup.at(40, 95))) << std::hex << setup.at(40, 95);
+        EXPECT_EQ(setup.at(40, 95), waving.at(40, 95));
+        EXPECT_EQ(setup.at(64, 80), waving.at(64, 80)); // the body stays
+        widget.onHide();
+    }
+    setPictureServices(nullptr);
 }
 
 } // namespace
