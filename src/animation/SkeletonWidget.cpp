@@ -163,10 +163,7 @@ bool SkeletonWidget::load()
     m_state->setListener([this](skel::EventType type, const skel::TrackEntry&, const skel::Event* event) {
         if (type != skel::EventType::Event || !event || !event->data)
             return;
-        // Copies: a receiver may command this widget and replace the running entry.
-        const std::string name = event->data->name;
-        std::string text = event->data->text;
-        dispatchNamedEvent(name, this, &text);
+        m_pendingEvents.emplace_back(event->data->name, event->data->text);
     });
     m_skeleton->flipX = isFlipX();
     m_skeleton->flipY = isFlipY();
@@ -181,6 +178,7 @@ bool SkeletonWidget::load()
 
 void SkeletonWidget::unload()
 {
+    m_pendingEvents.clear();
     m_state.reset();
     m_skeleton.reset();
     m_data.reset();
@@ -197,9 +195,12 @@ void SkeletonWidget::update(const ZTime& dt)
     m_skeleton->update(seconds);
     m_state->update(seconds * m_timeScale);
     m_state->apply(*m_skeleton);
-    // A listener may have unloaded the widget (a receiver hid it).
-    if (m_skeleton)
-        m_skeleton->updateWorldTransform();
+    m_skeleton->updateWorldTransform();
+    // Sent once the runtime is done: a receiver may command, hide or unload this widget.
+    std::vector<std::pair<std::string, std::string>> events;
+    events.swap(m_pendingEvents);
+    for (auto& [name, text] : events)
+        dispatchNamedEvent(name, this, &text);
 }
 
 void SkeletonWidget::play(const std::string& name, bool loop)

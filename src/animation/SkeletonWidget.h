@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class OGLVertexBuffer;
 class ScalingImage;
@@ -103,4 +105,6 @@ private:
     ofRectangle m_emptyBounds;
     std::string m_dataPath;
     std::string m_atlasPath;
+    // Keyed events of the current update: name and text.
+    std::vector<std::pair<std::string, std::string>> m_pendingEvents;
 };

@@ -194,6 +194,33 @@ TEST_F(SkeletonWidgetTest, SkeletonEventsBecomeApplicationEvents)
     EXPECT_EQ(step.sender, widget);
 }
 
+// A receiver that hides the widget from inside its event unloads it safely.
+TEST_F(SkeletonWidgetTest, ReceiverMayHideTheWidgetFromItsEvent)
+{
+    struct Hider : EventListener {
+        explicit Hider(Widget* w) : widget(w) { listen("step"); }
+        bool processEvent(Event*) override
+        {
+            widget->onHide();
+            ++seen;
+            return false;
+        }
+        Widget* widget;
+        int seen = 0;
+    };
+    SkeletonWidget* widget = load("", R"(<Scenario>[{"id":"play","ani":"move"}]</Scenario>)");
+    root.onShow();
+    Hider hider(widget);
+    TextProbe plain("plain");
+    root.update(ZTime::fromSeconds(1.0));
+    EXPECT_EQ(hider.seen, 1);
+    EXPECT_EQ(widget->skeleton(), nullptr);
+    // Events of the same update still go out, once.
+    EXPECT_EQ(plain.texts.size(), 1u);
+    root.update(ZTime::fromSeconds(1.0));
+    widget->drawContent();
+}
+
 TEST_F(SkeletonWidgetTest, EventCommandListsOnlyFromJson)
 {
     SkeletonWidget* widget = load(R"(event="sk_cmd")");
