@@ -79,6 +79,7 @@ public:
     void setBaseScale(float scale) { m_baseScale = scale; }
     void setEventName(const std::string& name) { m_eventName = name; }
 
+    const skel::Atlas* atlas() const { return m_atlas.get(); }
     skel::Skeleton* skeleton() const { return m_skeleton.get(); }
     skel::AnimationState* state() const { return m_state.get(); }
     OGLVertexBuffer* vertexBuffer() const { return m_buffer.get(); }

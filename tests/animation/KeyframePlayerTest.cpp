@@ -146,6 +146,19 @@ TEST_F(KeyframeTest, OneShotsFireOncePerStartAndCloseOnesAreSkipped)
     EXPECT_EQ(counter.fired, (std::vector<std::string>{"kf_b", "kf_b"}));
 }
 
+// Kept as designed: the loop flag is stored, but an animation never loops.
+TEST_F(KeyframeTest, LoopFlagNeverLoops)
+{
+    ZAnimPlayer* player = load(R"(<AnimPlayer name="player" auto="a" loop="1"><Anim name="a"><Target name="box">
+        <PositionFrame time="0" pos="0 0"/><PositionFrame time="1" pos="100 0"/></Target></Anim></AnimPlayer>)");
+    player->onActivate();
+    EXPECT_TRUE(player->loopFlag());
+    step(1.5);
+    EXPECT_EQ(box->getPosition(), ofPoint(100, 0));
+    step(0.5);
+    EXPECT_EQ(box->getPosition(), ofPoint(100, 0));
+}
+
 TEST_F(KeyframeTest, VisibleFrameOncePerStart)
 {
     ZAnimPlayer* player = load(anim(R"(<VisibleFrame time="0" visible="0"/>)"));

@@ -459,6 +459,11 @@ TEST_F(SkeletonWidgetTest, MascotHandAndGlowPixels)
         widget.setPosition(64, 120);
         widget.onShow();
         ASSERT_TRUE(widget.skeleton());
+        // The page asks the image manager for its name inside the image set.
+        const auto* texture = dynamic_cast<const SpineTexture*>(widget.atlas()->pages()[0].texture.get());
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->name(), "/mascot/mascot.png");
+        EXPECT_TRUE(texture->image());
         auto frame = [&] {
             glViewport(0, 0, 128, 128);
             glMatrixMode(GL_PROJECTION);
