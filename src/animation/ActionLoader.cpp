@@ -12,7 +12,11 @@
 #include "animation/MessageActions.h"
 #include "animation/PostProcess.h"
 #include "animation/SWFAnim.h"
+#include "animation/SkeletonWidget.h"
 #include "animation/ValueActions.h"
+#include "animation/ZAniFrame.h"
+#include "animation/ZAnim.h"
+#include "animation/ZAnimPlayer.h"
 #include "animation/particles/ParticleWidget.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
@@ -76,6 +80,18 @@ void registerAnimationFactories(FactoryRegistry& registry)
     registry.registerType<PeriodicAnimatedImage>("PeriodicAnimation");
     registry.registerType<ParticleWidget>("Particles");
     registry.registerType<SWFAnim>("SWFAnim");
+
+    registry.registerType<ZAnimPlayer>("AnimPlayer");
+    registry.registerType<ZAnim>("Anim");
+    registry.registerType<ZTarget>("Target");
+    registry.registerType<ZColorFrame>("ColorFrame");
+    registry.registerType<ZPositionFrame>("PositionFrame");
+    registry.registerType<ZScaleFrame>("ScaleFrame");
+    registry.registerType<ZRotateFrame>("RotateFrame");
+    registry.registerType<ZEventFrame>("EventFrame");
+    registry.registerType<ZVisibleFrame>("VisibleFrame");
+    registry.registerType<ZSkeletonFrame>("SkeletonFrame");
+    registry.registerType<SkeletonWidget>("SkeletonWidget");
 }
 
 std::unique_ptr<EffectorWidget> createAction(const TiXmlElement* element)
