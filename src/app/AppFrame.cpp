@@ -2,6 +2,7 @@
 
 #include "animation/ActionLoader.h"
 #include "app/AnimationServices.h"
+#include "app/AppGameServices.h"
 #include "app/ImageSetChoice.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
@@ -43,6 +44,8 @@ AppFrame::AppFrame(Application& application, bool startImageLoader)
     : m_application(application), m_startImageLoader(startImageLoader)
 {
     m_application.setFrame(this);
+    m_gameServices = std::make_unique<AppGameServices>(*this);
+    m_application.setServices(m_gameServices.get());
     setPictureServices(this);
 }
 
@@ -52,6 +55,7 @@ AppFrame::~AppFrame()
     setPictureServices(nullptr);
     if (FontManager::instance() == m_fontManager.get())
         FontManager::setInstance(nullptr);
+    m_application.setServices(nullptr);
     m_application.setFrame(nullptr);
 }
 

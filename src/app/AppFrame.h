@@ -16,6 +16,8 @@ class ImageManager;
 
 // The drawing and widget side of the Application: the image and font managers, the root
 // widget (dialogs and overlays), the screens' stand-in and the screen transform.
+class AppGameServices;
+
 class AppFrame : public ApplicationFrame, public PictureServices {
 public:
     // Installs itself as the application's frame and as the picture services.
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<FontManager> m_fontManager;
     std::unique_ptr<GroupImagesManager> m_groupImages;
     std::unique_ptr<GameFlow> m_gameFlow;
+    std::unique_ptr<AppGameServices> m_gameServices;
     Widget m_root{"root"};
     Widget* m_currentScreen = nullptr;
     std::string m_currentName;
