@@ -19,6 +19,7 @@
 #include "render/image/ImageManager.h"
 #include "render/widgets/AffineTransform2D.h"
 #include "render/widgets/ButtonWidgetFactories.h"
+#include "render/widgets/DataWidgetFactories.h"
 #include "render/widgets/GroupImagesManager.h"
 #include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/WidgetTypes.h"
@@ -36,6 +37,7 @@ void registerApplicationTypes()
     registerWidgetTypes();
     registerImageWidgetTypes();
     registerTextAndButtonTypes();
+    registerDataWidgetTypes();
     registerAnimationFactories(FactoryRegistry::instance());
     registerConditionTypes();
 }
