@@ -12,6 +12,9 @@
 #include "render/widgets/Label.h"
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/ProductID.h"
+#include "render/widgets/ResetControl.h"
+#include "core/app/CommandBinding.h"
+#include "core/app/CommandHandlerRegistry.h"
 #include "render/widgets/ScoreWidget.h"
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"
@@ -311,6 +314,76 @@ TEST(ConditionCheckerTest, PublishesResultsAsProperties)
         EXPECT_FALSE(widget.hasProperty("ignored"));
         widget.onHide();
     }
+}
+
+// ---- reset control
+
+TEST(ResetControlTest, CommandsToggleThePanelUnlessAnAnimationRuns)
+{
+    Widget root("root");
+    auto* panel = new Widget("panel");
+    auto* rowA = new Widget("a");
+    auto* resetA = new Widget("reset");
+    rowA->addChild(resetA);
+    auto* rowB = new Widget("b");
+    auto* inner = new Widget("inner");
+    auto* resetB = new Widget("reset");
+    inner->addChild(resetB);
+    rowB->addChild(inner);
+    panel->addChild(rowA);
+    panel->addChild(rowB);
+    panel->addChild(new Widget("c"));
+    root.addChild(panel);
+    auto* control = new ResetControl("control");
+    root.addChild(control);
+    read(*control, R"(<ResetControl handler="panel_ctl" container="panel" show="p_show" hide="p_hide" showStartup="1"/>)");
+    Recorder shows("p_show");
+    Recorder hides("p_hide");
+    resetA->setVisible(false);
+    control->onShow();
+    EXPECT_EQ(control->getResetWidgets(), (std::vector<Widget*>{resetA, resetB}));
+    EXPECT_TRUE(resetA->isVisible());
+    EXPECT_TRUE(resetB->isVisible());
+
+    auto send = [](const std::string& command) {
+        return CommandHandlerRegistry::instance().dispatch(CommandBinding(command, {}, "panel_ctl"));
+    };
+    struct Step {
+        const char* command;
+        std::size_t shows;
+        std::size_t hides;
+        std::int32_t effects;
+    };
+    const Step steps[] = {
+        {"toggle", 0, 1, 0}, {"toggle", 1, 1, 0}, {"eff_start", 1, 1, 1}, {"toggle", 1, 1, 1}, {"hide", 1, 1, 1},
+        {"show", 1, 1, 1},   {"eff_finished", 1, 1, 0}, {"eff_finished", 1, 1, 0}, {"hide", 1, 2, 0}, {"show", 2, 2, 0},
+    };
+    for (const Step& s : steps) {
+        send(s.command);
+        EXPECT_EQ(shows.heard.size(), s.shows) << s.command;
+        EXPECT_EQ(hides.heard.size(), s.hides) << s.command;
+        EXPECT_EQ(control->getEffectCount(), s.effects) << s.command;
+    }
+    control->onDeactivate();
+    send("hide");
+    EXPECT_EQ(hides.heard.size(), 2u) << "no commands after deactivation";
+}
+
+TEST(ResetControlTest, WithShowStartupOffResetWidgetsAreHidden)
+{
+    Widget root("root");
+    auto* panel = new Widget("panel");
+    auto* row = new Widget("row");
+    auto* reset = new Widget("reset");
+    row->addChild(reset);
+    panel->addChild(row);
+    root.addChild(panel);
+    auto* control = new ResetControl("control");
+    root.addChild(control);
+    read(*control, R"(<ResetControl container="panel"/>)");
+    control->onShow();
+    EXPECT_FALSE(reset->isVisible());
+    EXPECT_FALSE(control->isShown());
 }
 
 // ---- identity labels

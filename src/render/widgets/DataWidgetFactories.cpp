@@ -4,6 +4,7 @@
 #include "render/widgets/Badge.h"
 #include "render/widgets/EventSwitchWidget.h"
 #include "render/widgets/ProductID.h"
+#include "render/widgets/ResetControl.h"
 #include "render/widgets/ScoreWidget.h"
 
 void registerDataWidgetTypes()
@@ -15,6 +16,7 @@ void registerDataWidgetTypes()
     registry.registerType<EpisodeBadge>("EpisodeBadge");
     registry.registerType<EventSwitchWidget>("EventSwitchWidget");
     registry.registerType<ConditionCheckerWidget>("ConditionCheckerWidget");
+    registry.registerType<ResetControl>("ResetControl");
     registry.registerType<ProductID>("ProductID");
     registry.registerType<VersionWidget>("VersionWidget");
 }
