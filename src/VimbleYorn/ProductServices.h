@@ -66,4 +66,6 @@ class ArtifactMng {
 public:
     virtual ~ArtifactMng() = default;
     virtual void notifyNewArtifacts() = 0;
+    // Posts "NEW_ARTIFACTS" with the number of artifacts ready when there is one at least.
+    virtual void checkNewArtifacts() = 0;
 };

@@ -1,5 +1,6 @@
 #include "game/GameFlowFixture.h"
 
+#include "VimbleYorn/ArtifactsBadge.h"
 #include "VimbleYorn/IVimbleGame.h"
 #include "VimbleYorn/ProductFactories.h"
 #include "VimbleYorn/VOSaveConverter.h"
@@ -70,6 +71,37 @@ TEST_F(ProductTest, RegisteredNamesCreateTheirClasses)
     EXPECT_NE(dynamic_cast<VimbleYornGame*>(game.get()), nullptr);
     auto converter = createByName<SaveConverterCommon>(FactoryRegistry::instance(), "VimbleYornSaveConverter");
     EXPECT_NE(dynamic_cast<VOSaveConverter*>(converter.get()), nullptr);
+    auto badge = createByName<Widget>(FactoryRegistry::instance(), "ArtifactsBadge");
+    EXPECT_NE(dynamic_cast<ArtifactsBadge*>(badge.get()), nullptr);
+}
+
+TEST_F(ProductTest, ArtifactsBadgeAsksTheProductsManagerAtShow)
+{
+    ArtifactsBadge badge("badge");
+    badge.onShow(); // no product game object: nothing more
+    badge.onHide();
+    VimbleYornGame game;
+    setVimbleGame(&game);
+    game.setup();
+    // The badge hears the count through its events; without pictures it shows none but
+    // the count arrived when the listener below heard it.
+    std::vector<int> heard;
+    struct Ear : EventListener {
+        std::vector<int>* out;
+        bool processEvent(Event* event) override
+        {
+            if (const std::int32_t* n = event->paramAs<std::int32_t>())
+                out->push_back(*n);
+            return false;
+        }
+    } ear;
+    ear.out = &heard;
+    ear.listen("NEW_ARTIFACTS");
+    badge.onShow();
+    EXPECT_EQ(heard, (std::vector<int>{2}));
+    badge.onHide();
+    game.teardown();
+    setVimbleGame(nullptr);
 }
 
 TEST_F(ProductTest, RateDialogAtConfiguredCountsOncePerRun)

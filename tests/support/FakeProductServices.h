@@ -1,6 +1,9 @@
 #pragma once
 
 #include "VimbleYorn/ProductServices.h"
+#include "core/events/EventBus.h"
+
+#include <cstdint>
 
 #include <memory>
 #include <string>
@@ -16,6 +19,11 @@ public:
     public:
         explicit FakeArtifactMng(int& notified) : m_notified(notified) {}
         void notifyNewArtifacts() override { ++m_notified; }
+        void checkNewArtifacts() override
+        {
+            std::int32_t ready = 2;
+            dispatchNamedEvent("NEW_ARTIFACTS", nullptr, &ready);
+        }
 
     private:
         int& m_notified;
