@@ -11,9 +11,12 @@
 #include "core/text/OfUtils.h"
 #include "render/widgets/Widget.h"
 #include "support/FakeProductServices.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -259,6 +262,32 @@ TEST_F(SeasonalTest, WithoutTheSnowEpisodeTheFlagStaysUnset)
     converter.convert(*flow, config());
     EXPECT_FALSE(config().getBool(VOSaveConverter::kConvertXmasOk));
     EXPECT_FALSE(game("xmastree").isUnlocked());
+}
+
+TEST_F(SeasonalTest, OurGameDataHasTheEpisodesAndElementsTheConversionNames)
+{
+    device->removeAllFiles();
+    device->addFilesFrom(testsupport::resourcesDir() / "data", "data");
+    flow = std::make_unique<GameFlow>();
+    flow->load();
+    for (const char* name : {"snow", "xmastree", "firework"})
+        EXPECT_FALSE(game(name).isUnlocked()) << name;
+    for (const char* name : {"main_game_1", "main_game_2"}) {
+        game(name).setCompleted(true);
+        game(name).save();
+    }
+    VOSaveConverter converter;
+    converter.convert(*flow, config());
+    EXPECT_TRUE(game("main_game_2").isElementOpened("Snow"));
+    EXPECT_TRUE(game("main_game_2").isElementOpened("Ice"));
+    for (const char* name : {"snow", "xmastree", "firework"})
+        EXPECT_TRUE(game(name).isUnlocked()) << name;
+    for (const char* language : {"EN", "DE"}) {
+        std::ifstream file(testsupport::resourcesDir() / "localization" / language / "elements.xml");
+        const std::string texts((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (const char* key : {"\"GAME_SNOW\"", "\"GAME_XMASTREE\"", "\"GAME_FIREWORK\"", "\"Snowflake\""})
+            EXPECT_NE(texts.find(key), std::string::npos) << language << " " << key;
+    }
 }
 
 // ---- automatic play driver
