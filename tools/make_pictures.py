@@ -370,6 +370,8 @@ GROUPS = [
     ("KeeperLight", 0xD9A514, "tower"),
     ("Seaside", 0x3FB8AF, "waves"),
     ("Taproom", 0x8E5A9B, "mug"),
+    ("Winter", 0xA8D8F0, "flake"),
+    ("Festival", 0xC0392B, "tower"),
 ]
 # Sheet file (below "groups/") → the groups it holds, four columns to a row.
 GROUP_SHEETS = [

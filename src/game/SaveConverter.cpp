@@ -95,6 +95,7 @@ bool SaveConverter::run(SaveConverter& converter, Config& current)
     if (!converter.convert(current, *old))
         return false;
     current.clearPendingUserConfig();
+    ofLog(OF_NOTICE, "Save conversion: the old per-user save was converted.");
     return true;
 }
 

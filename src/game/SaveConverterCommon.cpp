@@ -29,8 +29,12 @@ void SaveConverterCommon::upgradeGame(const std::string& name, Game& game)
     if (!m_upgrading.insert(name).second)
         return;
     game.clearSaveVersion();
+    const int from = game.getSaveVersion();
     while (upgradeStep(game.getSaveVersion(), name, game)) {
     }
+    if (from < kCurrentSaveVersion)
+        ofLog(OF_NOTICE, "Save conversion: the save of %s went from version %d to %d.", name.c_str(), from,
+              game.getSaveVersion());
     m_upgrading.erase(name);
 }
 
