@@ -9,7 +9,11 @@
 #include "core/app/FactoryRegistry.h"
 #include "core/events/EventBus.h"
 #include "core/text/OfUtils.h"
+#include "render/widgets/Badge.h"
 #include "render/widgets/Widget.h"
+#include "render/widgets/WidgetServices.h"
+
+#include <tinyxml.h>
 #include "support/FakeProductServices.h"
 #include "support/TestPaths.h"
 
@@ -207,6 +211,80 @@ TEST_F(ProductTest, SetupTeardownAndPlanetOnlyForMainGames)
     EXPECT_EQ(product.calls, (std::vector<std::string>{"saveTutorials", "clearTutorials"}));
     dispatchNamedEvent("event_element_reaction", nullptr);
     EXPECT_EQ(product.calls.size(), 2u);
+}
+
+// ---- badges that count from the game model
+
+class FlowWidgets : public WidgetServices {
+public:
+    explicit FlowWidgets(GameFlow* flow) : m_flow(flow) { setWidgetServices(this); }
+    ~FlowWidgets() override { setWidgetServices(nullptr); }
+    GameFlow* getGameFlow() override { return m_flow; }
+
+private:
+    GameFlow* m_flow;
+};
+
+TEST_F(ProductTest, QuestProgressBadgeStepsByTenPercentGained)
+{
+    struct Case {
+        int opened;
+        const char* lastViewed;
+        std::int32_t shownIndex;
+        bool visible;
+    };
+    const Case cases[] = {
+        {47, "20", 1, true},    // gain 27: two steps
+        {25, "20", -1, false},  // gain 5
+        {30, "60", -1, false},  // a loss
+        {30, "", 2, true},      // never viewed: gain 30
+        {19, "9", 0, true},     // gain 10: one step
+    };
+    for (const Case& c : cases) {
+        PackageText quest("q", "unlocked=\"1\"", "quest");
+        quest.start = {};
+        loadWith({quest}, manyElements(100));
+        FlowWidgets widgets(flow.get());
+        flow->switchToGame("q");
+        for (int i = 0; i < c.opened; ++i)
+            game("q").openElement("E" + std::to_string(i), 0, false);
+        if (*c.lastViewed != 0)
+            game("q").setProperty("last_viewed_progress", c.lastViewed);
+        Widget parent("row");
+        auto* badge = new QuestProgressBadge("badge");
+        parent.addChild(badge);
+        TiXmlDocument doc;
+        doc.Parse("<QuestProgressBadge><File>a</File><File>b</File><File>c</File></QuestProgressBadge>");
+        badge->loadFromXml("layouts/test.xml", doc.RootElement());
+        badge->onShow();
+        EXPECT_EQ(badge->getShownIndex(), c.shownIndex) << c.opened << " " << c.lastViewed;
+        EXPECT_EQ(badge->isVisible(), c.visible) << c.opened << " " << c.lastViewed;
+        badge->onHide();
+    }
+}
+
+TEST_F(ProductTest, EpisodeBadgeCountsNewGamesOfItsType)
+{
+    loadPlain({PackageText("m1", "unlocked=\"1\""), PackageText("q1", "", "quest"), PackageText("q2", "", "quest"),
+               PackageText("q3", "", "quest")});
+    FlowWidgets widgets(flow.get());
+    game("q1").setProperty("new", "1");
+    game("q2").setProperty("new", "1");
+    game("m1").setProperty("new", "1");
+    EpisodeBadge badge("badge");
+    TiXmlDocument doc;
+    doc.Parse(R"(<EpisodeBadge game_type="quest" events="games_changed"><File>a</File><File>b</File><File>c</File></EpisodeBadge>)");
+    badge.loadFromXml("layouts/test.xml", doc.RootElement());
+    badge.onShow();
+    EXPECT_EQ(badge.getShownIndex(), 1);
+    game("q3").setProperty("new", "1");
+    dispatchNamedEvent("games_changed", nullptr); // recounts whatever the event carries
+    EXPECT_EQ(badge.getShownIndex(), 2);
+    badge.onHide();
+
+    EpisodeBadge untyped("untyped");
+    untyped.onShow();
+    EXPECT_EQ(untyped.getShownIndex(), -1);
 }
 
 // ---- seasonal conversion

@@ -264,6 +264,23 @@ TEST_F(SaveConverterTest, UnversionedSaveInheritsTheOpenedElementsOfItsSource)
     EXPECT_EQ(game("a").getSaveVersion(), 2);
 }
 
+// Regression: a game saved before its version was ever asked wrote save_version -1, so every
+// start sent it through the upgrade again (a game that inherits progress was given its source's
+// elements again each time).
+TEST_F(SaveConverterTest, AGameSavedBeforeItsVersionWasKnownKeepsItsProgress)
+{
+    loadChain();
+    game("m1").openElement("Steam", 0, false);
+    game("m1").save();
+    std::string text;
+    ASSERT_TRUE(device->readFile(docs("m1_save.xml"), text));
+    EXPECT_NE(text.find("save_version=\"2\""), std::string::npos);
+    SaveConverterCommon common;
+    common.convertAllGames(*flow);
+    game("m1").reset(0);
+    EXPECT_TRUE(game("m1").isElementOpened("Steam"));
+}
+
 // Regression: two games that inherit from each other upgraded each other without end.
 TEST_F(SaveConverterTest, InheritProgressCycleEndsAndRebuildsFromStart)
 {
