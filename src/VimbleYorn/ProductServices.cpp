@@ -28,7 +28,7 @@ void ProductServices::absent(const char* what)
     static std::set<std::string> logged;
     std::lock_guard guard(lock);
     if (logged.insert(what).second)
-        ofLog(OF_NOTICE, "Product: the %s is not built; its calls do nothing.", what);
+        ofLog(OF_NOTICE, "Product: %s not built yet; its calls do nothing.", what);
 }
 
 void ProductServices::processCommand(const std::string& command, const std::vector<std::string>& params)

@@ -1,7 +1,10 @@
 #include "app/AppGameServices.h"
 
+#include "VimbleYorn/IVimbleGame.h"
 #include "app/AppFrame.h"
 #include "core/app/Application.h"
+#include "core/app/FactoryRegistry.h"
+#include "core/text/OfUtils.h"
 #include "core/device/Device.h"
 #include "game/GameFlow.h"
 #include "game/SaveConverter.h"
@@ -16,6 +19,46 @@ std::string gameId()
 }
 
 } // namespace
+
+AppGameServices::AppGameServices(AppFrame& frame) : m_frame(frame)
+{
+    ProductServices::setInstance(this);
+}
+
+AppGameServices::~AppGameServices()
+{
+    if (m_productGame) {
+        m_productGame->teardown();
+        if (getVimbleGame() == m_productGame.get())
+            setVimbleGame(nullptr);
+    }
+    ProductServices::setInstance(nullptr);
+}
+
+GameFlow* AppGameServices::getGameFlow()
+{
+    return m_frame.getGameFlow();
+}
+
+std::string AppGameServices::getCurrentLayoutName()
+{
+    return m_frame.currentScreenName();
+}
+
+void AppGameServices::createProductGame()
+{
+    if (m_productGame)
+        return;
+    m_productGame = createByName<IVimbleGame>(FactoryRegistry::instance(), "current_game");
+    if (!m_productGame) {
+        ofLog(OF_WARNING, "Product: \"current_game\" creates no product game object; the run goes on without one.");
+        return;
+    }
+    setVimbleGame(m_productGame.get());
+    m_productGame->setup();
+    if (Application* application = Application::instance(); application != nullptr && application->getConfig() != nullptr)
+        m_productGame->configure(*application->getConfig());
+}
 
 bool AppGameServices::selectSaveConverters(const Config& userFile)
 {
