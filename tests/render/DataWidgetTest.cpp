@@ -232,6 +232,22 @@ TEST_F(BadgeTest, ListedEventsCarryCountsOtherKindsAreIgnored)
     badge.onHide();
 }
 
+TEST_F(BadgeTest, OurBadgePicturesShowTheirSteps)
+{
+    m_manager->setResourceFolder(testsupport::resourcesDir().string() + "/");
+    m_manager->setDirectory({"1024x768", 1.0f}, 0);
+    Badge badge("badge");
+    read(badge, R"(<Badge><File>interface/badge_1</File><File>interface/badge_2</File><File>interface/badge_3</File></Badge>)");
+    for (std::int32_t count : {1, 2, 3, 9}) {
+        badge.setCount(count);
+        ASSERT_NE(badge.getTexture(), nullptr) << count;
+        // The red disc around the centre, a white dot at the centre for odd steps.
+        const std::uint32_t edge = centre(badge);
+        EXPECT_GT(edge >> 24, 0xC0u) << std::hex << edge << " at count " << count;
+    }
+    EXPECT_EQ(badge.getRect().width, 40.0f);
+}
+
 // ---- event switch
 
 TEST(EventSwitchTest, PassesGroupsOnOnlyWhileEnabled)
