@@ -1,5 +1,6 @@
 #include "linux/VOApp.h"
 
+#include "VimbleYorn/ProductFactories.h"
 #include "app/AppDeviceServices.h"
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
@@ -95,6 +96,7 @@ void VOApp::setup(int screenWidth, int screenHeight)
     m_splash = std::make_unique<SplashView>();
 
     if (!m_application) {
+        registerProductFactories();
         Application::setTypeRegistrations({registerApplicationTypes});
         m_application = std::make_unique<Application>();
         Application::setInstance(m_application.get());

@@ -99,6 +99,18 @@ NAMES = {
     "Supper": ("Supper", "Abendbrot"),
 }
 
+# The seasonal episodes' own elements.
+NAMES.update({
+    "Snowflake": ("Snowflake", "Schneeflocke"),
+    "Sledge": ("Sledge", "Schlitten"),
+    "Fir": ("Fir", "Tanne"),
+    "Candle": ("Candle", "Kerze"),
+    "Xmas tree": ("Christmas tree", "Weihnachtsbaum"),
+    "Spark": ("Spark", "Funke"),
+    "Rocket": ("Rocket", "Rakete"),
+    "Firework": ("Firework", "Feuerwerk"),
+})
+
 GROUP_NAMES = {
     "Basics": ("Basics", "Grundstoffe"),
     "Weather": ("Weather", "Wetter"),
@@ -112,6 +124,8 @@ GROUP_NAMES = {
     "Harbour": ("Harbour", "Hafen"),
     "KeeperLight": ("The keeper's light", "Das Licht des Wärters"),
     "KeeperHouse": ("The keeper's house", "Das Haus des Wärters"),
+    "Winter": ("Winter", "Winter"),
+    "Festival": ("Festival", "Fest"),
 }
 
 # Other texts the episodes name.
@@ -128,6 +142,13 @@ TEXTS = {
                             "Verbinde zwei Elemente, um ein neues zu finden."),
     "STATUS_FROST_FOUND": ("Snow and ice: the cold has come.", "Schnee und Eis: die Kälte ist da."),
     "PUZZLE_1_WIN": ("You caught the rainbow!", "Du hast den Regenbogen gefangen!"),
+    "GAME_SNOW": ("Let It Snow", "Es schneit"),
+    "GAME_XMASTREE": ("The Winter Tree", "Der Winterbaum"),
+    "GAME_FIREWORK": ("New Year's Sparks", "Neujahrsfunken"),
+    "UNLOCK_SNOW": ("A winter episode is open: let it snow.", "Eine Winterepisode ist offen: es schneit."),
+    "UNLOCK_XMASTREE": ("A winter episode is open: decorate the tree.",
+                        "Eine Winterepisode ist offen: schmücke den Baum."),
+    "UNLOCK_FIREWORK": ("A winter episode is open: light the sky.", "Eine Winterepisode ist offen: erhelle den Himmel."),
 }
 
 BASICS = [
@@ -459,12 +480,56 @@ PUZZLE_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
 </Episode>
 """
 
+# The seasonal episodes: locked until the save conversion (or a later promotion) opens them.
+SEASON_ELEMENTS = {
+    "snow": [("Snow", "Winter", {}), ("Snowflake", "Winter", {}), ("Ice", "Winter", {}), ("Sledge", "Winter", {})],
+    "xmastree": [("Fir", "Winter", {}), ("Candle", "Festival", {}), ("Xmas tree", "Festival", {})],
+    "firework": [("Spark", "Festival", {}), ("Rocket", "Festival", {}), ("Firework", "Festival", {})],
+}
+SEASON_REACTIONS = {
+    "snow": [("Air", "Water", "Snow"), ("Air", "Snow", "Snowflake"), ("Snow", "Water", "Ice"),
+             ("Earth", "Ice", "Sledge")],
+    "xmastree": [("Earth", "Water", "Fir"), ("Earth", "Fire", "Candle"), ("Candle", "Fir", "Xmas tree")],
+    "firework": [("Air", "Fire", "Spark"), ("Fire", "Spark", "Rocket"), ("Rocket", "Spark", "Firework")],
+}
+
+
+def season_episode(name):
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<Episode>
+    <Layout>Groups</Layout>
+    <Elements>{name}_elements.xml</Elements>
+    <Reactions type="csv">{name}_reactions.csv</Reactions>
+    <GameType>quest</GameType>
+    <Save>{name}_save.xml</Save>
+    <Actions>
+        <Condition class="quest_elements" id="a_done" cmd="complete">
+            <Action cmd="finish"/>
+        </Condition>
+    </Actions>
+    <Start>
+        <Element>Air</Element>
+        <Element>Earth</Element>
+        <Element>Fire</Element>
+        <Element>Water</Element>
+    </Start>
+    <Properties>
+        <Property key="gameName">GAME_{name.upper()}</Property>
+        <Property key="unlockNotificationMsg">UNLOCK_{name.upper()}</Property>
+    </Properties>
+</Episode>
+"""
+
+
 GAME_FILE = """<?xml version="1.0" encoding="UTF-8"?>
 <Game>
     <Package name="main_game_1" file="episodes/main_game_1.xml" next="main_game_2" unlocked="1" reset="next"/>
     <Package name="main_game_2" file="episodes/main_game_2.xml" inherit_progress="main_game_1"/>
     <Package name="quest_1" file="episodes/quest_1.xml" canopened="0"/>
     <Package name="puzzle_1" file="episodes/puzzle_1.xml" unlocked="1"/>
+    <Package name="snow" file="episodes/snow.xml"/>
+    <Package name="xmastree" file="episodes/xmastree.xml"/>
+    <Package name="firework" file="episodes/firework.xml"/>
 </Game>
 """
 
@@ -474,6 +539,10 @@ EPISODES = [
      ["Air", "Earth", "Fire", "Water", "Seed"]),
     ("main_game_2", FROST_EPISODE, FROST_ELEMENTS, FROST_REACTIONS, "csv", ["Air", "Earth", "Fire", "Water"]),
     ("quest_1", KEEPER_EPISODE, KEEPER_ELEMENTS, KEEPER_REACTIONS, "xml", ["Air", "Earth", "Fire", "Water"]),
+] + [
+    (name, season_episode(name), BASICS + SEASON_ELEMENTS[name], SEASON_REACTIONS[name], "csv",
+     ["Air", "Earth", "Fire", "Water"])
+    for name in ("snow", "xmastree", "firework")
 ]
 
 # ---------------------------------------------------------------- checks

@@ -211,6 +211,22 @@ def new_element(s):
     return c
 
 
+def badge(s, count):
+    """A counter badge: a red disc with one white dot per step (the last step stands for more)."""
+    size = int(40 * s)
+    c = Canvas(size, size)
+    r = size / 2
+    c.shape(lambda x, y: (x - r) ** 2 + (y - r) ** 2 <= (r - 1) ** 2, hex_colour(0xE8412C))
+    dot = size * 0.09
+    step = size * 0.24
+    first = r - step * (count - 1) / 2
+    for i in range(count):
+        cx = first + i * step
+        c.shape(lambda x, y, cx=cx: (x - cx) ** 2 + (y - r) ** 2 <= dot * dot, hex_colour(0xFFFFFF),
+                (cx - dot - 1, r - dot - 1, cx + dot + 1, r + dot + 1))
+    return c
+
+
 def group_select(s):
     size = int(128 * s)
     c = Canvas(size, size)
@@ -370,6 +386,8 @@ GROUPS = [
     ("KeeperLight", 0xD9A514, "tower"),
     ("Seaside", 0x3FB8AF, "waves"),
     ("Taproom", 0x8E5A9B, "mug"),
+    ("Winter", 0xA8D8F0, "flake"),
+    ("Festival", 0xC0392B, "tower"),
 ]
 # Sheet file (below "groups/") → the groups it holds, four columns to a row.
 GROUP_SHEETS = [
@@ -498,6 +516,9 @@ PICTURES = {
     "interface/arrow_shop_up.png": lambda s: arrow(s, True),
     "interface/arrow_shop_down.png": lambda s: arrow(s, False),
     "interface/frame_nine.png": frame_nine,
+    "interface/badge_1.png": lambda s: badge(s, 1),
+    "interface/badge_2.png": lambda s: badge(s, 2),
+    "interface/badge_3.png": lambda s: badge(s, 3),
     "interface/landscape.png": landscape,
     "message_box/semiblack.png": semiblack,
     "elements/substrate.png": substrate,

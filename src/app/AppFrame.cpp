@@ -6,6 +6,7 @@
 #include "animation/particles/ParticleEffect.h"
 #include "app/AnimationServices.h"
 #include "app/AppScreenServices.h"
+#include "app/AppGameServices.h"
 #include "app/ImageSetChoice.h"
 #include "app/ScreenMetrics.h"
 #include "audio/AudioSetup.h"
@@ -29,6 +30,7 @@
 #include "render/widgets/AffineTransform2D.h"
 #include "render/widgets/ButtonServices.h"
 #include "render/widgets/ButtonWidgetFactories.h"
+#include "render/widgets/DataWidgetFactories.h"
 #include "render/widgets/GroupImagesManager.h"
 #include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/WidgetTypes.h"
@@ -51,6 +53,7 @@ void registerApplicationTypes()
     registerWidgetTypes();
     registerImageWidgetTypes();
     registerTextAndButtonTypes();
+    registerDataWidgetTypes();
     registerConditionTypes();
     registerScreenTypes(FactoryRegistry::instance());
     registerAnimationFactories(FactoryRegistry::instance());
@@ -78,6 +81,8 @@ AppFrame::AppFrame(Application& application, bool startImageLoader)
 {
     m_switcher.setDelegate(this);
     m_application.setFrame(this);
+    m_gameServices = std::make_unique<AppGameServices>(*this);
+    m_application.setServices(m_gameServices.get());
     setPictureServices(this);
     m_services->install();
     m_services->setMusic([this] { return m_music->getCurrentPlayListName(); },
@@ -103,6 +108,7 @@ AppFrame::~AppFrame()
     setPictureServices(nullptr);
     if (FontManager::instance() == m_fontManager.get())
         FontManager::setInstance(nullptr);
+    m_application.setServices(nullptr);
     m_application.setFrame(nullptr);
 }
 

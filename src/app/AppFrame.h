@@ -21,6 +21,7 @@ class MusicManager;
 class SoundBankPlayer;
 class SoundManager;
 class ZMessageBoxManager;
+class AppGameServices;
 class AppScreenServices;
 
 // The drawing and widget side of the Application: the image and font managers, the root
@@ -124,6 +125,7 @@ private:
     DialogManager m_dialogs;
     std::unique_ptr<ZMessageBoxManager> m_messageBoxes;
     std::vector<Dialog*> m_hostedDialogs;
+    std::unique_ptr<AppGameServices> m_gameServices;
     Widget m_root{"root"};
     Widget* m_standIn = nullptr;
     std::string m_standInName;

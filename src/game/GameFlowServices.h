@@ -71,6 +71,10 @@ public:
     virtual std::unique_ptr<EventListener> createUnlockWidget() { return nullptr; }
     // SocialShareHelper::postCompleted: kind "episode", "puzzle" or "quest" and the id.
     virtual void postCompleted(const std::string& kind, const std::string& id) {}
+    // The SoundManager's sound and voice switches and MusicManager::setMusicEnabled.
+    virtual void applyAudioOptions(bool sound, bool voice, bool music) {}
+    // CommodityManager::refreshAll: every good reads its amounts from the configuration again.
+    virtual void refreshAllCommodities() {}
     // compareByAlphabet: a is listed before b. Byte order of the names by default.
     virtual bool compareByAlphabet(const std::string& a, const std::string& b) { return a < b; }
 };

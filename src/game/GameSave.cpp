@@ -155,7 +155,9 @@ void Game::saveRootAttributes(TiXmlElement* root)
 {
     root->SetValue(kRootName);
     root->SetAttribute("completed", m_completed ? "1" : "0");
-    root->SetAttribute("save_version", std::to_string(m_saveVersion));
+    // A state held in memory is in the current form: before its version was ever asked, it
+    // is written as current, never as the unknown -1 that would send it through the upgrade.
+    root->SetAttribute("save_version", std::to_string(m_saveVersion >= 0 ? m_saveVersion : 2));
     root->SetAttribute("episode_version", std::to_string(m_episodeVersion));
 }
 

@@ -41,6 +41,8 @@ public:
     virtual void finish();
     // Another name of finish, used by the save converters.
     void skip() { finish(); }
+    // The tutorial steps of the tutorials subsystem answer true; the save converters skip them.
+    virtual bool isTutorial() const { return false; }
 
     const std::string& getId() const override { return m_id; }
     void setId(const std::string& id) { m_id = id; }

@@ -638,7 +638,8 @@ TEST_F(GameFlowTest, PlaysOurContentUntilTheQuestUnlocks)
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log, "");
 
-    EXPECT_EQ(flow->getGames().size(), 4u);
+    EXPECT_EQ(flow->getGames().size(), 7u);
+    // The seasonal episodes stay locked until the save conversion opens them.
     EXPECT_EQ(flow->unlockedGameNames(), (std::set<std::string>{"main_game_1", "puzzle_1"}));
     EXPECT_EQ(flow->getStartGameName(), "main_game_1");
     flow->switchToGame(flow->getStartGameName());

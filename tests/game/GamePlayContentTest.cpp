@@ -112,7 +112,7 @@ protected:
 
 TEST_P(GamePlayContentTest, EveryGameStartsWithItsStartElements)
 {
-    EXPECT_EQ(games.size(), 4u);
+    EXPECT_EQ(games.size(), 7u);
     for (auto& [name, game] : games) {
         const auto& start = game->getEpisode()->getStartElements();
         EXPECT_EQ(game->getAllOpenedElements().size(), start.size()) << name;

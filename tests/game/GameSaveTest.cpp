@@ -472,7 +472,7 @@ TEST_F(GameSaveTest, EachSaveIsOneWholeWriteThroughTheDevice)
         TiXmlDocument document;
         document.Parse(data.c_str());
         EXPECT_FALSE(document.Error()) << data;
-        EXPECT_EQ(data.rfind("<Save completed=\"0\" save_version=\"-1\" episode_version=\"2\" version=\"1.0\">\n", 0), 0u)
+        EXPECT_EQ(data.rfind("<Save completed=\"0\" save_version=\"2\" episode_version=\"2\" version=\"1.0\">\n", 0), 0u)
             << data;
         EXPECT_TRUE(data.ends_with("</Save>\n")) << data;
     }

@@ -307,3 +307,51 @@ TEST(GameBinary, BrokenSoundFilesAreLoggedOnceAndDoNotStopStartUp)
     EXPECT_EQ(occurrences(said, "theme_main.wav"), 1u) << said;
     EXPECT_EQ(occurrences(said, "OF_ERROR"), 2u) << said;
 }
+
+// An old per-user save beside the old found-elements file: the first start converts it,
+// the second finds nothing to convert.
+TEST(GameBinary, OldSaveIsConvertedOnceAtStartUp)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    {
+        std::ofstream config(docs / "config.txt");
+        config << "max_episode 2\nepisode 2\nhas_save_princess 1\npassed_save_princess 1\nmusic 0\npin_code 1234\n";
+        std::ofstream found(docs / "found_elements_save.txt");
+        found << "Sea\r\n  Snow\n\n";
+    }
+    const GameRun first = runGame(dir, "--frames 30 --seed 1 --log notice");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("Save conversion: the old per-user save was converted."), std::string::npos)
+        << first.output;
+    // The product game object was set up after the conversion; a subsystem it calls that is
+    // not built yet is named once.
+    const std::string absent = "Product: tutorial manager not built yet";
+    const std::size_t at = first.output.find(absent);
+    EXPECT_NE(at, std::string::npos) << first.output;
+    EXPECT_EQ(first.output.find(absent, at + 1), std::string::npos) << first.output;
+
+    const std::string config = testsupport::readFileBytes((docs / "config.txt").string());
+    EXPECT_NE(config.find("options_music 0\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("options_pin_code 1234\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("convert_xmas_ok 1\n"), std::string::npos) << config;
+    EXPECT_EQ(config.find("max_episode"), std::string::npos) << config;
+    const std::string firstGame = testsupport::readFileBytes((docs / "main_game_1_save.xml").string());
+    const std::string secondGame = testsupport::readFileBytes((docs / "main_game_2_save.xml").string());
+    EXPECT_NE(firstGame.find("completed=\"1\""), std::string::npos);
+    EXPECT_NE(firstGame.find("save_version=\"2\""), std::string::npos);
+    EXPECT_NE(firstGame.find("name=\"Wine\""), std::string::npos) << "a completed game has every element";
+    EXPECT_NE(secondGame.find("completed=\"0\""), std::string::npos);
+    EXPECT_NE(secondGame.find("<Unlocked value=\"1\" />"), std::string::npos);
+    for (const char* element : {"name=\"Sea\"", "name=\"Snow\""})
+        EXPECT_NE(secondGame.find(element), std::string::npos) << element;
+
+    const GameRun second = runGame(dir, "--frames 30 --seed 1 --log notice");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(second.output.find("Save conversion:"), std::string::npos) << second.output;
+    const std::string configAfter = testsupport::readFileBytes((docs / "config.txt").string());
+    EXPECT_NE(configAfter.find("options_music 0\n"), std::string::npos) << configAfter;
+    EXPECT_NE(testsupport::readFileBytes((docs / "main_game_1_save.xml").string()).find("completed=\"1\""),
+              std::string::npos);
+}

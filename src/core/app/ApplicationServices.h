@@ -55,4 +55,7 @@ public:
     // The save converters of the game model: the product's converter of the game id and
     // SaveConverterCommon::convertAllGames, with the reset step first when `full`.
     virtual void convertGameSaves(bool full) {}
+    // The product game object ("current_game"): created, set up and configured once the game
+    // model and the save conversion are ready.
+    virtual void createProductGame() {}
 };

@@ -85,6 +85,7 @@ void Application::backgroundSetup()
     frame().loadGameFlow();
     reportLoadingProgress(0.3f);
     convertSaves(false);
+    services().createProductGame();
     reportLoadingProgress(0.4f);
     reportLoadingProgress(0.55f);
     add(&Application::loadGroupImages);

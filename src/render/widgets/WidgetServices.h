@@ -11,6 +11,8 @@ class Widget;
 // of those services install an implementation; the defaults describe a screen whose
 // pixels are virtual units times the content scale, with no current screen, no routing
 // and no sale.
+class GameFlow;
+
 class WidgetServices {
 public:
     virtual ~WidgetServices() = default;
@@ -32,6 +34,8 @@ public:
 
     // Application::getCurrentLayout: the current screen, or null.
     virtual Widget* getCurrentLayout() { return nullptr; }
+    // The application's game flow; null while there is none.
+    virtual GameFlow* getGameFlow() { return nullptr; }
     // Application::touchDown / touchUp: a point in root (virtual) coordinates through the
     // application's whole routing.
     virtual void touchDown(const ofPoint& point) {}

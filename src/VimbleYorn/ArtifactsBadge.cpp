@@ -1,0 +1,12 @@
+#include "VimbleYorn/ArtifactsBadge.h"
+
+#include "VimbleYorn/IVimbleGame.h"
+#include "VimbleYorn/ProductServices.h"
+
+void ArtifactsBadge::onShow()
+{
+    Badge::onShow();
+    IVimbleGame* game = getVimbleGame();
+    if (ArtifactMng* artifacts = game != nullptr ? game->getArtifactMng() : nullptr)
+        artifacts->checkNewArtifacts();
+}

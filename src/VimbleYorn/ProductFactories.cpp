@@ -1,0 +1,18 @@
+#include "VimbleYorn/ProductFactories.h"
+
+#include "VimbleYorn/ArtifactsBadge.h"
+#include "VimbleYorn/VOSaveConverter.h"
+#include "VimbleYorn/VimbleYornGame.h"
+#include "core/app/FactoryRegistry.h"
+#include "core/text/OfUtils.h"
+
+void registerProductFactories()
+{
+    FactoryRegistry& registry = FactoryRegistry::instance();
+    registry.registerType<VimbleYornGame>("current_game");
+    registry.registerType<VOSaveConverter>("VimbleYornSaveConverter");
+    registry.registerType<ArtifactsBadge>("ArtifactsBadge");
+    // The planet, achievements, artifacts, cloud, goods, quest progress, mini-game and
+    // tutorial classes of this table register with their subsystems once those are built.
+    ofLog(OF_NOTICE, "Product: screens, widgets and goods of later subsystems are not registered yet.");
+}

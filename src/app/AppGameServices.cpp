@@ -1,0 +1,75 @@
+#include "app/AppGameServices.h"
+
+#include "VimbleYorn/IVimbleGame.h"
+#include "app/AppFrame.h"
+#include "core/app/Application.h"
+#include "core/app/FactoryRegistry.h"
+#include "core/text/OfUtils.h"
+#include "core/device/Device.h"
+#include "game/GameFlow.h"
+#include "game/SaveConverter.h"
+#include "game/SaveConverterCommon.h"
+
+namespace {
+
+std::string gameId()
+{
+    Device* device = Device::instance();
+    return device != nullptr ? device->getGameID() : std::string();
+}
+
+} // namespace
+
+AppGameServices::AppGameServices(AppFrame& frame) : m_frame(frame)
+{
+    ProductServices::setInstance(this);
+}
+
+AppGameServices::~AppGameServices()
+{
+    if (m_productGame) {
+        m_productGame->teardown();
+        if (getVimbleGame() == m_productGame.get())
+            setVimbleGame(nullptr);
+    }
+    ProductServices::setInstance(nullptr);
+}
+
+GameFlow* AppGameServices::getGameFlow()
+{
+    return m_frame.getGameFlow();
+}
+
+std::string AppGameServices::getCurrentLayoutName()
+{
+    return m_frame.currentScreenName();
+}
+
+void AppGameServices::createProductGame()
+{
+    if (m_productGame)
+        return;
+    m_productGame = createByName<IVimbleGame>(FactoryRegistry::instance(), "current_game");
+    if (!m_productGame) {
+        ofLog(OF_WARNING, "Product: \"current_game\" creates no product game object; the run goes on without one.");
+        return;
+    }
+    setVimbleGame(m_productGame.get());
+    m_productGame->setup();
+    if (Application* application = Application::instance(); application != nullptr && application->getConfig() != nullptr)
+        m_productGame->configure(*application->getConfig());
+}
+
+bool AppGameServices::selectSaveConverters(const Config& userFile)
+{
+    return SaveConverter::isOldSave(gameId(), userFile);
+}
+
+void AppGameServices::convertGameSaves(bool full)
+{
+    Application* application = Application::instance();
+    GameFlow* flow = m_frame.getGameFlow();
+    if (application == nullptr || application->getConfig() == nullptr || flow == nullptr)
+        return;
+    runSaveConverters(*flow, *application->getConfig(), gameId(), full);
+}

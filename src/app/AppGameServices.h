@@ -1,0 +1,32 @@
+#pragma once
+
+#include "VimbleYorn/ProductServices.h"
+#include "core/app/ApplicationServices.h"
+
+#include <memory>
+
+class AppFrame;
+class IVimbleGame;
+
+// The answers of the game model to the Application: recognising an old per-user file,
+// running the save converters on the frame's game flow, and the product game object with
+// what it asks of the application.
+class AppGameServices : public ApplicationServices, public ProductServices {
+public:
+    explicit AppGameServices(AppFrame& frame);
+    // The product game object's orderly end.
+    ~AppGameServices() override;
+    AppGameServices(const AppGameServices&) = delete;
+    AppGameServices& operator=(const AppGameServices&) = delete;
+
+    bool selectSaveConverters(const Config& userFile) override;
+    void convertGameSaves(bool full) override;
+    void createProductGame() override;
+
+    GameFlow* getGameFlow() override;
+    std::string getCurrentLayoutName() override;
+
+private:
+    AppFrame& m_frame;
+    std::unique_ptr<IVimbleGame> m_productGame;
+};
