@@ -8,6 +8,7 @@
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 #include "render/image/ImageManager.h"
+#include "render/widgets/PictureServices.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "render/widgets/ZImage.h"
 #include "animation/AnimatedImage.h"
@@ -36,7 +37,7 @@ SWFAnim::SWFAnim(const std::string& name) : Widget(name) {}
 
 SWFAnim::~SWFAnim()
 {
-    ImageManager* images = animationImageManager();
+    ImageManager* images = pictureServices().getImageManager();
     for (const auto& [path, image] : m_textures)
         if (image && images)
             images->releaseImage(path);
@@ -155,7 +156,7 @@ ScalingImage* SWFAnim::textureFor(const std::string& path)
     auto found = m_textures.find(path);
     if (found != m_textures.end())
         return found->second;
-    ImageManager* images = animationImageManager();
+    ImageManager* images = pictureServices().getImageManager();
     ScalingImage* image = images ? images->getImage(path, false) : nullptr;
     if (image)
         m_textures[path] = image;

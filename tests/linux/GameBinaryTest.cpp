@@ -65,7 +65,8 @@ TEST(GameBinary, HeadlessRunWritesScreenshotOfTheFrame)
     // on the title band (virtual 1024x768 at a fit scale of 0.3125).
     for (auto [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {160, 120}, {319, 239}})
         EXPECT_EQ(pixels.at(x, y) >> 8, kMenuBackdrop) << x << "," << y;
-    EXPECT_EQ(pixels.at(160, 31) >> 8, kMenuTitle);
+    // A corner of the title band, clear of the sparkle over its middle.
+    EXPECT_EQ(pixels.at(90, 45) >> 8, kMenuTitle);
 }
 
 // --headless must win over a video driver chosen in the environment (a desktop session's
@@ -150,7 +151,7 @@ TEST(GameBinary, StartUpRunsEveryStageAndFadesTheSplash)
     // Later neither is left: the main menu is shown.
     for (auto [x, y] : {std::pair{512, 10}, {330, 641}, {700, 641}})
         EXPECT_EQ(last.at(x, y) >> 8, kMenuBackdrop) << x << "," << y;
-    EXPECT_EQ(last.at(512, 100) >> 8, kMenuTitle);
+    EXPECT_EQ(last.at(280, 150) >> 8, kMenuTitle);
 }
 
 // The main menu's options button opens the options screen; there the back key presses its
@@ -188,7 +189,7 @@ TEST(GameBinary, MainMenuButtonSwitchesToOptionsAndBackKeyReturns)
         EXPECT_EQ(during.at(x, y) >> 8, kOptionsBackdrop) << x << "," << y;
     EXPECT_EQ(after.at(100, 400) >> 8, kMenuBackdrop);
     EXPECT_EQ(after.at(512, 300) >> 8, kMenuOptions);
-    EXPECT_EQ(after.at(512, 100) >> 8, kMenuTitle);
+    EXPECT_EQ(after.at(280, 150) >> 8, kMenuTitle);
 }
 
 // Replayed touches go the way of SDL's: ignored while the splash shows, then converted to
