@@ -185,3 +185,30 @@ TEST_F(GoodsTest, SurprisePackWithoutCandidatesGivesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GoodsTest, ShippedGoodsFilesHoldEveryGoodAndPacksForEachDay)
+{
+    device->addFilesFrom(VY_RESOURCES_DIR "/shop", "shop");
+    manager.loadAll("shop");
+    for (const char* name : {"mana", "hint1", "hint2", "hint3", "ha_fifty_fifty", "ha_show_group", "ha_show_ele",
+                             "undo1", "key", "spin_fortune", "dotted", "gray", "disable_repetitions_frame", "luck",
+                             "disable_repetitions", "light1", "light2", "light3", "pentagram_power", "noads_com",
+                             "bonuspack"}) {
+        const Commodity* found = manager.getCommodity(name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_FALSE(found->getInfo().getIcon().empty()) << name;
+        EXPECT_FALSE(found->getInfo().getTitle().empty()) << name;
+    }
+    for (int day = 1; day <= 5; ++day)
+        EXPECT_NE(manager.pickRandomBonusPack(day, false), nullptr) << day;
+    std::vector<BonusPack*> surprises;
+    EXPECT_TRUE(manager.findBonusPacksByPrefix("surprise_chest_", surprises));
+    for (const BonusPack* pack : surprises)
+        EXPECT_FALSE(pack->items.empty()) << pack->name;
+    ASSERT_NE(manager.getBonusPack("starter_pack"), nullptr);
+    EXPECT_EQ(manager.getBonusPack("starter_pack")->items.size(), 3u);
+}
+
+} // namespace
