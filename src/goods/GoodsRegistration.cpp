@@ -2,6 +2,7 @@
 
 #include "core/app/FactoryRegistry.h"
 #include "goods/CommodityHint.h"
+#include "goods/CommodityPresenter.h"
 #include "goods/CommodityTypes.h"
 
 void registerGoodsTypes()
@@ -28,4 +29,5 @@ void registerGoodsTypes()
     registry.registerType<CommodityPentagramPower>("pentagram_power");
     registry.registerType<CommodityNoAds>("noads_com");
     registry.registerType<CommodityBonuspack>("bonuspack");
+    registry.registerType<FirstVisitBonus>("FirstVisitBonus");
 }

@@ -36,6 +36,9 @@ public:
     // here and no box shows; returns whether a box was shown.
     virtual bool giveBonus(BonusPack* bought, BonusPack* free, const std::string& message);
 
+    // The current game's type and name (GameFlow); false while no game is current.
+    virtual bool currentGame(std::string& type, std::string& name) { return false; }
+
     // Device::hasVideoAvail: a rewarded video can be shown now. The host has none.
     virtual bool hasVideoAvail() { return false; }
     // BonusChecker::writeDailyBonusPlan.

@@ -37,6 +37,12 @@ public:
         bonuses.push_back({bought != nullptr ? bought->name : "", free != nullptr ? free->name : "", message});
         return GoodsServices::giveBonus(bought, free, message);
     }
+    bool currentGame(std::string& type, std::string& name) override
+    {
+        type = gameType;
+        name = gameName;
+        return hasGame;
+    }
     bool hasVideoAvail() override { return videoAvailable; }
     void writeDailyBonusPlan() override { ++planWrites; }
     std::uint32_t pentagramPower() override { return power; }
@@ -47,6 +53,8 @@ public:
     std::vector<Notification> notifications;
     std::vector<Bonus> bonuses;
     bool videoAvailable = false;
+    bool hasGame = false;
+    std::string gameType, gameName;
     int planWrites = 0;
     std::uint32_t power = 0;
     std::uint32_t step = 0;
