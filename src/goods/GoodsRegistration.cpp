@@ -1,6 +1,7 @@
 #include "goods/GoodsRegistration.h"
 
 #include "core/app/FactoryRegistry.h"
+#include "goods/Chest.h"
 #include "goods/CommodityHint.h"
 #include "goods/CommodityPresenter.h"
 #include "goods/CommodityTypes.h"
@@ -30,4 +31,5 @@ void registerGoodsTypes()
     registry.registerType<CommodityNoAds>("noads_com");
     registry.registerType<CommodityBonuspack>("bonuspack");
     registry.registerType<FirstVisitBonus>("FirstVisitBonus");
+    registry.registerType<ChestButton>("ChestButton");
 }

@@ -6,6 +6,7 @@
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
 #include "goods/BonusPack.h"
+#include "screens/ZMessageBox.h"
 
 namespace {
 
@@ -51,4 +52,10 @@ void GoodsServices::buyNoAds()
     if (Config* store = config())
         store->setUInt("ad_inapp_bought", 1);
     dispatchNamedEvent("no_ads_bought", nullptr);
+}
+
+void GoodsServices::queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate*)
+{
+    ofLog(OF_WARNING, "Message box %s not shown: no application shows the goods' boxes.",
+          box ? box->getXmlFile().c_str() : "");
 }

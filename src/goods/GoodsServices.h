@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class BonusPack;
 class Config;
+class DialogDelegate;
+class ZMessageBox;
 
 // What the goods ask of the application and of the subsystems above them: the
 // configuration, sounds, the notification log, the reward box of the bonus checker, the
@@ -38,6 +41,11 @@ public:
 
     // The current game's type and name (GameFlow); false while no game is current.
     virtual bool currentGame(std::string& type, std::string& name) { return false; }
+
+    // Application::setupMessageBox with a box made here: no layout, no texts; the
+    // application keeps the box until it has closed. Dropped (and logged) while there is
+    // no application to show it.
+    virtual void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate);
 
     // Device::hasVideoAvail: a rewarded video can be shown now. The host has none.
     virtual bool hasVideoAvail() { return false; }

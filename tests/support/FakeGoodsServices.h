@@ -4,6 +4,9 @@
 #include "core/events/EventListener.h"
 #include "goods/BonusPack.h"
 #include "goods/GoodsServices.h"
+#include "screens/ZMessageBox.h"
+
+#include <memory>
 
 #include <cstdint>
 #include <string>
@@ -44,6 +47,11 @@ public:
         return hasGame;
     }
     bool hasVideoAvail() override { return videoAvailable; }
+    void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate) override
+    {
+        delegates.push_back(delegate);
+        boxes.push_back(std::move(box));
+    }
     void writeDailyBonusPlan() override { ++planWrites; }
     std::uint32_t pentagramPower() override { return power; }
     std::uint32_t pentagramStep() override { return step; }
@@ -52,6 +60,8 @@ public:
     std::vector<std::string> sounds;
     std::vector<Notification> notifications;
     std::vector<Bonus> bonuses;
+    std::vector<std::unique_ptr<ZMessageBox>> boxes;
+    std::vector<DialogDelegate*> delegates;
     bool videoAvailable = false;
     bool hasGame = false;
     std::string gameType, gameName;
