@@ -4,6 +4,7 @@
 #include "goods/Chest.h"
 #include "goods/CommodityHint.h"
 #include "goods/CommodityPresenter.h"
+#include "goods/GoodsWidgets.h"
 #include "goods/CommodityTypes.h"
 
 void registerGoodsTypes()
@@ -32,4 +33,6 @@ void registerGoodsTypes()
     registry.registerType<CommodityBonuspack>("bonuspack");
     registry.registerType<FirstVisitBonus>("FirstVisitBonus");
     registry.registerType<ChestButton>("ChestButton");
+    registry.registerType<CommodityWidget>("CommodityWidget");
+    registry.registerType<BonusPackWidget>("BonusPackWidget");
 }
