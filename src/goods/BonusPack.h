@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/events/Event.h"
+
 #include <string>
 #include <vector>
 
@@ -35,4 +37,9 @@ public:
     void apply(bool bought) const;
     // The amount of the first item of that good; 0 when there is none.
     int getAmount(const std::string& commodityName) const;
+};
+
+template <>
+struct EventParamTraits<BonusPack> {
+    static constexpr EventParamKind kind = EventParamKind::BonusPack;
 };

@@ -6,6 +6,9 @@
 #include "core/time/Random.h"
 #include "goods/CommodityManager.h"
 #include "goods/GoodsRegistration.h"
+#include "render/widgets/ButtonWidgetFactories.h"
+#include "render/widgets/ImageWidgetFactories.h"
+#include "render/widgets/WidgetTypes.h"
 #include "support/FakeDevice.h"
 #include "support/FakeGoodsServices.h"
 
@@ -39,6 +42,9 @@ protected:
         Application::setInstance(application.get());
         application->setDocumentsFolder("docs");
         application->createConfig();
+        registerWidgetTypes();
+        registerImageWidgetTypes();
+        registerTextAndButtonTypes();
         registerGoodsTypes();
         CommodityManager::setInstance(&manager);
         Random::seed(7);

@@ -90,10 +90,12 @@ public:
     bool processEvent(Event* event) override
     {
         Heard heard{event->name, event->sender, {}, 0};
-        if (const std::string* text = event->paramAs<std::string>())
-            heard.text = *text;
-        if (const std::int32_t* number = event->paramAs<std::int32_t>())
-            heard.number = *number;
+        if (event->hasParam(EventParamKind::Text))
+            heard.text = *event->paramAs<std::string>();
+        if (event->hasParam(EventParamKind::Number))
+            heard.number = *event->paramAs<std::int32_t>();
+        if (event->hasParam(EventParamKind::BonusPack))
+            heard.text = event->paramAs<BonusPack>()->name;
         heard_.push_back(heard);
         return false;
     }
