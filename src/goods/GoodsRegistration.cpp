@@ -4,7 +4,9 @@
 #include "goods/Chest.h"
 #include "goods/CommodityHint.h"
 #include "goods/CommodityPresenter.h"
+#include "goods/FrameItemTimer.h"
 #include "goods/GoodsWidgets.h"
+#include "goods/ManaWidget.h"
 #include "goods/CommodityTypes.h"
 
 void registerGoodsTypes()
@@ -35,4 +37,6 @@ void registerGoodsTypes()
     registry.registerType<ChestButton>("ChestButton");
     registry.registerType<CommodityWidget>("CommodityWidget");
     registry.registerType<BonusPackWidget>("BonusPackWidget");
+    registry.registerType<ManaWidget>("ManaWidget");
+    registry.registerType<FrameItemTimer>("FrameItemTimer");
 }
