@@ -1,6 +1,7 @@
 #include "GoodsFixture.h"
 
 #include "goods/BonusPack.h"
+#include "goods/GoodsRuntime.h"
 
 namespace {
 
@@ -209,6 +210,31 @@ TEST_F(GoodsTest, ShippedGoodsFilesHoldEveryGoodAndPacksForEachDay)
         EXPECT_FALSE(pack->items.empty()) << pack->name;
     ASSERT_NE(manager.getBonusPack("starter_pack"), nullptr);
     EXPECT_EQ(manager.getBonusPack("starter_pack")->items.size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GoodsTest, RuntimeLoadsTheShopAndAnswersLookups)
+{
+    CommodityManager::setInstance(nullptr);
+    {
+        GoodsRuntime runtime;
+        EXPECT_EQ(CommodityManager::instance(), &runtime.manager());
+        device->addFilesFrom(VY_RESOURCES_DIR "/shop", "shop");
+        runtime.load("shop");
+        ASSERT_NE(runtime.getCommodity("mana"), nullptr);
+        EXPECT_EQ(runtime.getCommodity("mana")->getAmount(), 1000u);
+        config().setString("bonus_pack_new", R"({"name":"new_pack","items":[{"name":"key","amount":1}]})");
+        runtime.loadBonusPacksFromConfig();
+        EXPECT_NE(runtime.manager().getBonusPack("new_pack"), nullptr);
+        config().setULong("initgame_params_hint2", 0);
+        runtime.update();
+        EXPECT_NE(config().getULong("hint2_timeout"), 0u);
+    }
+    EXPECT_EQ(CommodityManager::instance(), nullptr);
+    CommodityManager::setInstance(&manager);
 }
 
 } // namespace
