@@ -189,12 +189,9 @@ void PriceTag::drawContent()
     if (m_label.getDisplayedText().empty())
         m_label.layoutText(false, 0.0f);
     const ofRectangle& text = m_label.getTextBounds();
-    std::uint32_t colour = m_label.getTextColor();
-    const float alpha = getAlpha();
-    if (alpha != 1.0f) {
-        const auto a = static_cast<std::uint32_t>(static_cast<float>(colour >> 24) / 255.0f * alpha * 255.0f);
-        colour = (colour & 0x00FFFFFFu) | (a << 24);
-    }
+    // The tag's alpha reaches the text through the colour multiplier of the draw bracket
+    // (Widget::beginDraw); multiplying here as well would halve it twice.
+    const std::uint32_t colour = m_label.getTextColor();
     const int lineHeight = static_cast<int>(m_label.getLineHeight());
     const TextLines lines =
         layoutTextLines(*font, ofRectangle(m_textOffset.x, m_textOffset.y, text.width, text.height),

@@ -172,3 +172,24 @@ TEST_F(DailyBonusTest, MissingPlanAndDayWithoutPack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DailyBonusTest, OneGoodOnAPortraitBoxUsesThePortraitImageCentred)
+{
+    box.setDay(2);
+    box.loadPendingXml();
+    box.setProperty("isPortrait", "1");
+    box.onShow();
+    click("get_reward");
+    Widget* content = box.findChild("bonus_content", true);
+    Widget* portrait = content->findChild("pos_1_for_portrait_scr", true);
+    EXPECT_FALSE(content->findChild("pos_1", true)->isVisible());
+    EXPECT_TRUE(portrait->isVisible());
+    EXPECT_FLOAT_EQ(portrait->getRect().x, (content->getRect().width - portrait->getRect().width) / 2);
+    EXPECT_FLOAT_EQ(portrait->getRect().y, 0); // its own rectangle
+    EXPECT_EQ(static_cast<Label*>(portrait->findChild("pos_amount", false))->getText(), "50");
+    EXPECT_FALSE(content->findChild("pos_2", true)->isVisible());
+}
+
+} // namespace

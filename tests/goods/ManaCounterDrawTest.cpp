@@ -11,6 +11,9 @@
 #include "render/widgets/Anchor.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/ZImage.h"
+#include "screens/PriceTag.h"
+
+#include <tinyxml.h>
 
 #include <GLES/gl.h>
 
@@ -80,6 +83,38 @@ TEST_F(ManaCounterDraw, NumberAtOneThousandWithTheIconBeforeIt)
     EXPECT_LE(leftmost, static_cast<int>(iconEnd) + 6);
     EXPECT_LE(rightmost, 118);
     EXPECT_NE(label->getText().find("1000"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A tag at half alpha draws its opaque text colour at half alpha.
+TEST_F(ManaCounterDraw, PriceTagAtHalfAlphaDrawsHalfTheColour)
+{
+    PriceTag tag;
+    TiXmlDocument document;
+    document.Parse("<PriceTag name='p' x='8' y='8' width='110' height='40' font='Body' color='ffff0000' align='NW'/>");
+    tag.loadFromXml("layouts/test.xml", document.RootElement());
+    tag.setText("888", false);
+    tag.onShow();
+    auto brightest = [&](float alpha) {
+        tag.setAlpha(alpha);
+        rendertest::freshFrame();
+        ofSetHexColor(0xffffffffu);
+        tag.draw();
+        glFinish();
+        const host::Pixels pixels = window->readPixels();
+        std::uint32_t red = 0;
+        for (int y = 0; y < rendertest::kWindowSize; ++y)
+            for (int x = 0; x < rendertest::kWindowSize; ++x)
+                red = std::max(red, pixels.at(x, y) >> 24);
+        return red;
+    };
+    EXPECT_GE(brightest(1.0f), 0xF0u);
+    const std::uint32_t half = brightest(0.5f);
+    EXPECT_GE(half, 0x70u);
+    EXPECT_LE(half, 0x90u);
 }
 
 } // namespace
