@@ -4,6 +4,8 @@
 #include "goods/CommodityHint.h"
 #include "goods/CommodityTypes.h"
 
+#include <limits>
+
 namespace {
 
 // An offer-wall handler registered beside the goods: a factory object that is no good.
@@ -80,6 +82,12 @@ TEST_F(GoodsTest, AddingZeroIsSilentSubtractingZeroPosts)
     ASSERT_EQ(events.count("commodity_cgf_changed"), 2);
     EXPECT_EQ(events.heard_[1].text, "key");
     EXPECT_EQ(events.heard_[1].sender, manager.getCommodity("key"));
+
+    // An addition past the top stays at the top instead of wrapping to a small amount.
+    const unsigned long top = std::numeric_limits<unsigned long>::max();
+    config().setULong("initgame_params_key", top - 1);
+    good("key").add(5, false);
+    EXPECT_EQ(good("key").getFreeAmount(), top);
 }
 
 TEST_F(GoodsTest, Hint2RechargesOneUnitAfterItsPeriod)
