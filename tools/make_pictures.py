@@ -507,6 +507,58 @@ def groups_xml(s):
     return ("\n".join(lines) + "\n").encode()
 
 
+# ---------------------------------------------------------------- goods icons
+# A coloured disc per good with a white mark; the hint icons carry one to three dots.
+GOODS_ICONS = {
+    "mana": (0x2A6FD6, "bolt"), "hint1": (0xF2B705, 1), "hint2": (0xF28705, 2), "hint3": (0xD9480F, 3),
+    "ha_fifty_fifty": (0x7B61FF, 2), "ha_show_group": (0x7B61FF, "square"), "ha_show_ele": (0x7B61FF, 1),
+    "undo1": (0x2B9348, "arrow"), "key": (0xB08900, "key"), "spin_fortune": (0xE63946, "ring"),
+    "dotted": (0x6C757D, "ring"), "gray": (0x9A9A9A, "square"), "disable_repetitions": (0x495057, "bar"),
+    "disable_repetitions_frame": (0x495057, "bar"), "luck": (0x2B9348, "star"),
+    "light1": (0xFFB703, "star"), "light2": (0xFB8500, "star"), "light3": (0xE85D04, "star"),
+    "pentagram_power": (0x9D4EDD, "star"), "noads_com": (0xD62828, "bar"), "bonuspack": (0x8338EC, "square"),
+}
+
+
+def goods_icon(s, colour, mark, size=64):
+    n = int(size * s)
+    c = Canvas(n, n)
+    c.shape(circle(n / 2, n / 2, n * 0.47), hex_colour(colour))
+    c.shape(ring(n / 2, n / 2, n * 0.47, n * 0.41), hex_colour(0xFFFFFF, 0.6))
+    white = hex_colour(0xFFFFFF)
+    u = n / 16
+    if isinstance(mark, int):
+        for i in range(mark):
+            x = n / 2 + (i - (mark - 1) / 2) * 4 * u
+            c.shape(circle(x, n / 2, 1.6 * u), white)
+    elif mark == "bolt":
+        bolt = [(0.58, 0.18), (0.30, 0.55), (0.47, 0.55), (0.40, 0.84), (0.70, 0.45), (0.53, 0.45), (0.64, 0.18)]
+        c.shape(polygon([(x * n, y * n) for x, y in bolt]), white)
+    elif mark == "star":
+        c.shape(polygon(star_points(n / 2, n / 2, 5.5 * u, 2.4 * u)), white)
+    elif mark == "ring":
+        c.shape(ring(n / 2, n / 2, 5 * u, 3.4 * u), white)
+    elif mark == "square":
+        c.shape(rounded_rect(5 * u, 5 * u, 11 * u, 11 * u, u), white)
+    elif mark == "bar":
+        c.shape(rounded_rect(4 * u, 7 * u, 12 * u, 9 * u, u * 0.8), white)
+    elif mark == "arrow":
+        c.shape(polygon([(4 * u, 8 * u), (8 * u, 4.5 * u), (8 * u, 11.5 * u)]), white)
+        c.shape(rounded_rect(7 * u, 7 * u, 12 * u, 9 * u, 0.5 * u), white)
+    elif mark == "key":
+        c.shape(ring(6 * u, 8 * u, 2.6 * u, 1.3 * u), white)
+        c.shape(rounded_rect(8 * u, 7.3 * u, 13 * u, 8.7 * u, 0.4 * u), white)
+        c.shape(rounded_rect(11 * u, 8 * u, 12.2 * u, 10.5 * u, 0.3 * u), white)
+    return c
+
+
+def hint_recharged(s, number):
+    c = goods_icon(s, GOODS_ICONS["hint%d" % number][0], number, 48)
+    n = c.width
+    c.shape(ring(n / 2, n / 2, n * 0.5, n * 0.44), hex_colour(0x6FE34B))
+    return c
+
+
 PICTURES = {
     "interface/logo.png": logo,
     "interface/waiting.png": waiting,
@@ -528,6 +580,10 @@ PICTURES = {
     "elements/border_orange.png": lambda s: border(s, 0xFF9A1F, 6),
     "elements/border_shadow.png": lambda s: border(s, 0x000000, 10, 0.35),
     "shop/lightning.png": lightning,
+    **{"shop/icon_%s.png" % name: (lambda s, v=value: goods_icon(s, *v)) for name, value in GOODS_ICONS.items()},
+    **{"shop/icon_%s_big.png" % name: (lambda s, v=value: goods_icon(s, *v, size=128))
+       for name, value in GOODS_ICONS.items()},
+    **{"hint/hint_%d_recharged.png" % n: (lambda s, n=n: hint_recharged(s, n)) for n in (1, 2, 3)},
     "loading_bar.png": loading_bar,
     "loading_star.png": loading_star,
 }

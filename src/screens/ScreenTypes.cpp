@@ -5,6 +5,7 @@
 #include "screens/Layout.h"
 #include "screens/LayoutCustomChangeWidget.h"
 #include "screens/PaneControllerWidget.h"
+#include "screens/PriceTag.h"
 #include "screens/LayoutSwitchAnimation.h"
 #include "screens/ZMessageBox.h"
 
@@ -15,6 +16,7 @@ void registerScreenTypes(FactoryRegistry& registry)
     registry.registerType<LayoutSwitchAnimationCrossFade2>("crossfade2");
     registry.registerType<LayoutSwitchAnimationCrossFadePlanet>("crossfade_planet");
     registry.registerType<Layout>("Layout");
+    registry.registerType<PriceTag>("PriceTag");
     registry.registerType<Dialog>("Dialog");
     registry.registerType<LayoutCustomChangeWidget>("LayoutCustomChangeWidget");
     registry.registerType<PaneControllerWidget>("PaneController");

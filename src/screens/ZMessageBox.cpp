@@ -5,6 +5,7 @@
 #include "render/widgets/Label.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/ZButton.h"
+#include "screens/PriceTag.h"
 #include "screens/ScreenServices.h"
 #include "screens/ZMessageBoxManager.h"
 
@@ -37,7 +38,7 @@ void ZMessageBox::bindChildren()
 {
     m_messageField = findChild("message_field", true);
     m_message = findAs<Label>(m_messageField, "message");
-    m_price = findAs<Label>(m_messageField, "price");
+    m_price = findAs<PriceTag>(m_messageField, "price");
     m_leftText = findAs<Label>(this, "left_text");
     m_rightText = findAs<Label>(this, "right_text");
     m_middleText = findAs<Label>(this, "middle_text");
@@ -167,7 +168,8 @@ void ZMessageBox::arrangeChildren()
             rect.width = 0.0f;
             rect.height = m_priceXmlHeight;
             m_price->setRect(rect);
-            m_price->setText(false, m_priceText);
+            m_price->setIcon(m_priceIcon);
+            m_price->setText(m_priceText, false);
             m_price->fitToText();
         }
         m_price->setVisible(!m_priceText.empty());

@@ -10,6 +10,7 @@
 #include <string>
 
 class Label;
+class PriceTag;
 class ZButton;
 class ZMessageBoxManager;
 
@@ -58,7 +59,7 @@ public:
     BkgImage& getBackdrop() { return m_backdrop; }
     Label* getMessage() const { return m_message; }
     Widget* getMessageField() const { return m_messageField; }
-    Label* getPriceTag() const { return m_price; }
+    PriceTag* getPriceTag() const { return m_price; }
     ZButton* getButton(const std::string& name) const;
 
 private:
@@ -80,7 +81,7 @@ private:
     Widget* m_messageField = nullptr;
     Label* m_message = nullptr;
     // The price line; a label holding the raw price text.
-    Label* m_price = nullptr;
+    PriceTag* m_price = nullptr;
     Label* m_leftText = nullptr;
     Label* m_rightText = nullptr;
     Label* m_middleText = nullptr;

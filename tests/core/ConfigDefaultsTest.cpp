@@ -80,6 +80,7 @@ const DefaultCase kDefaults[] = {
     {"initgame_params_new_episode_reward", "0"},
     {"initgame_params_consequent_discoveries", "0"},
     {"commodity_hint1_reload_time", "600"},
+    {"commodity_hint1_reload_time_freeorblitz", "60"},
     {"commodity_hint2_reload_time", "600"},
     {"commodity_hint3_reload_time", "86400"},
     {"hint3_isreloaded", "0"},

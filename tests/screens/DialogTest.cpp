@@ -5,6 +5,7 @@
 #include "render/widgets/Label.h"
 #include "render/widgets/ZButton.h"
 #include "screens/Layout.h"
+#include "screens/PriceTag.h"
 #include "screens/ZMessageBox.h"
 #include "screens/ZMessageBoxManager.h"
 
@@ -347,7 +348,7 @@ TEST_F(MessageBoxes, PriceLineUnderTheMessage)
     box.setText(0, "KEY");
     box.setPrice("");
     show(&box);
-    Label* price = box.getPriceTag();
+    PriceTag* price = box.getPriceTag();
     ASSERT_NE(price, nullptr);
     EXPECT_FALSE(price->isVisible());
     const float h = box.getMessage()->getRect().height;

@@ -10,6 +10,7 @@
 #include "screens/ChangeWidgetController.h"
 #include "screens/Layout.h"
 #include "screens/LayoutManager.h"
+#include "screens/PriceTag.h"
 #include "screens/ZMessageBox.h"
 #include "screens/ZMessageBoxManager.h"
 
@@ -186,7 +187,7 @@ TEST_F(HeadlessScreens, MessageTextIsDrawnAndALongMessageWithAPriceNarrowsTheGap
     box->setPrice("1000");
     switcher.update(ZTime::fromMilliseconds(50));
     const float h = message->getRect().height;
-    Label* price = box->getPriceTag();
+    PriceTag* price = box->getPriceTag();
     ASSERT_TRUE(price->isVisible());
     ASSERT_GT(h + price->getRect().height + line, 180.0f);
     const float top = (180.0f - (h + price->getRect().height + line / 2.0f)) / 2.0f;

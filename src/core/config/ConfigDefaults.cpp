@@ -88,6 +88,7 @@ void Config::setDefaults()
 
     // Goods timing, light and mana
     config.setDefaultULong(cfg::kCommodityHint1ReloadTime, 600);
+    config.setDefaultULong("commodity_hint1_reload_time_freeorblitz", 60);
     config.setDefaultULong(cfg::kCommodityHint2ReloadTime, 600);
     config.setDefaultULong(cfg::kCommodityHint3ReloadTime, 86400);
     config.setDefaultUInt(cfg::kHint3Isreloaded, 0);

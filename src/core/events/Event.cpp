@@ -21,6 +21,7 @@ const char* eventParamKindName(EventParamKind kind)
     case EventParamKind::ElementGroup: return "element group";
     case EventParamKind::Reaction: return "reaction";
     case EventParamKind::Commodity: return "commodity";
+    case EventParamKind::BonusPack: return "bonus pack";
     }
     return "unknown";
 }

@@ -20,6 +20,7 @@ enum class EventParamKind : std::uint8_t {
     ElementGroup,
     Reaction,  // a game's reaction record
     Commodity,
+    BonusPack, // a goods bundle
 };
 
 const char* eventParamKindName(EventParamKind kind);

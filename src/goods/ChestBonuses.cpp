@@ -1,0 +1,85 @@
+#include "goods/ChestBonuses.h"
+
+#include "core/text/OfUtils.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+std::optional<int> wholeNumber(const std::string& token)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || end != token.data() + token.size() || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> weightOf(const std::string& token)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || end != token.data() + token.size() || !std::isfinite(value) || value < 0 ||
+        value > 1e12)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::vector<ChestBonus> parseChestBonuses(const std::string& text)
+{
+    std::vector<ChestBonus> table;
+    std::istringstream in(text);
+    std::string name, weight, amount;
+    while (in >> name >> weight >> amount) {
+        const std::optional<double> w = weightOf(weight);
+        const std::optional<int> a = wholeNumber(amount);
+        if (!w || !a) {
+            ofLog(OF_ERROR, "chest_bonuses: \"%s %s %s\" needs a weight and an amount of 0 or more; skipped.",
+                  name.c_str(), weight.c_str(), amount.c_str());
+            continue;
+        }
+        table.push_back({name, *w, *a});
+    }
+    return table;
+}
+
+std::optional<ChestBonus> parseChestFirstBonus(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string name, amount;
+    if (!(in >> name >> amount))
+        return std::nullopt;
+    const std::optional<int> a = wholeNumber(amount);
+    if (!a) {
+        ofLog(OF_ERROR, "chest_first_time_bonus: amount \"%s\" of %s is not a count; nothing is given.",
+              amount.c_str(), name.c_str());
+        return std::nullopt;
+    }
+    return ChestBonus{name, 0, *a};
+}
+
+double totalChestWeight(const std::vector<ChestBonus>& table)
+{
+    double sum = 0;
+    for (const ChestBonus& bonus : table)
+        sum += bonus.weight;
+    return sum;
+}
+
+std::optional<ChestBonus> drawChestBonus(const std::vector<ChestBonus>& table, double r)
+{
+    if (table.empty())
+        return std::nullopt;
+    double previous = 0;
+    for (const ChestBonus& bonus : table) {
+        const double running = previous + bonus.weight;
+        if (previous < r && r <= running)
+            return bonus;
+        previous = running;
+    }
+    return table.front();
+}

@@ -1,0 +1,61 @@
+#include "goods/GoodsServices.h"
+
+#include "core/app/Application.h"
+#include "core/config/Config.h"
+#include "core/events/EventBus.h"
+#include "core/text/OfUtils.h"
+#include "core/time/Clock.h"
+#include "goods/BonusPack.h"
+#include "screens/ZMessageBox.h"
+
+namespace {
+
+GoodsServices* g_installed = nullptr;
+
+} // namespace
+
+GoodsServices& GoodsServices::instance()
+{
+    static GoodsServices defaults;
+    return g_installed != nullptr ? *g_installed : defaults;
+}
+
+void GoodsServices::setInstance(GoodsServices* services)
+{
+    g_installed = services;
+}
+
+Config* GoodsServices::config()
+{
+    Application* application = Application::instance();
+    return application != nullptr ? application->getConfig() : nullptr;
+}
+
+std::int64_t GoodsServices::now()
+{
+    return Clock::nowSeconds();
+}
+
+bool GoodsServices::giveBonus(BonusPack* bought, BonusPack* free, const std::string& message)
+{
+    for (BonusPack* pack : {bought, free}) {
+        if (pack != nullptr && pack->needApply)
+            pack->apply(pack == bought);
+    }
+    ofLog(OF_NOTICE, "Bonus \"%s\" given without a reward box: there is no bonus checker yet.",
+          free != nullptr ? free->name.c_str() : (bought != nullptr ? bought->name.c_str() : ""));
+    return false;
+}
+
+void GoodsServices::buyNoAds()
+{
+    if (Config* store = config())
+        store->setUInt("ad_inapp_bought", 1);
+    dispatchNamedEvent("no_ads_bought", nullptr);
+}
+
+void GoodsServices::queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate*)
+{
+    ofLog(OF_WARNING, "Message box %s not shown: no application shows the goods' boxes.",
+          box ? box->getXmlFile().c_str() : "");
+}

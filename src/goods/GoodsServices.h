@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class BonusPack;
+class Config;
+class DialogDelegate;
+class ZMessageBox;
+
+// What the goods ask of the application and of the subsystems above them: the
+// configuration, sounds, the notification log, the reward box of the bonus checker, the
+// advertising side and the pentagram. The real answers are installed by those subsystems;
+// every default here is the answer while none is installed.
+class GoodsServices {
+public:
+    virtual ~GoodsServices() = default;
+
+    // The installed services, or the defaults; never null.
+    static GoodsServices& instance();
+    // Not owned; null goes back to the defaults.
+    static void setInstance(GoodsServices* services);
+
+    // The application's configuration store; null while there is none.
+    virtual Config* config();
+    // Wall-clock seconds of the current frame.
+    virtual std::int64_t now();
+
+    // Plays the named sound once.
+    virtual void playSound(const std::string& name) {}
+    // Adds an entry to the in-game notification log, without click command.
+    virtual void addNotification(const std::string& message, const std::string& icon, const std::string& title,
+                                 const std::string& name)
+    {
+    }
+
+    // BonusChecker::giveBonus. Until the checker exists, packs that ask for it are applied
+    // here and no box shows; returns whether a box was shown.
+    virtual bool giveBonus(BonusPack* bought, BonusPack* free, const std::string& message);
+
+    // The current game's type and name (GameFlow); false while no game is current.
+    virtual bool currentGame(std::string& type, std::string& name) { return false; }
+
+    // Application::setupMessageBox with a box made here: no layout, no texts; the
+    // application keeps the box until it has closed. Dropped (and logged) while there is
+    // no application to show it.
+    virtual void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate);
+
+    // Device::hasVideoAvail: a rewarded video can be shown now. The host has none.
+    virtual bool hasVideoAvail() { return false; }
+    // BonusChecker::writeDailyBonusPlan.
+    virtual void writeDailyBonusPlan() {}
+
+    // Pentagram::getPower, getStep and setPower of the game model.
+    virtual std::uint32_t pentagramPower() { return 0; }
+    virtual std::uint32_t pentagramStep() { return 0; }
+    virtual void setPentagramPower(std::uint32_t power) {}
+    // buyNoAds of the ads side: "ad_inapp_bought" := 1, then "no_ads_bought".
+    virtual void buyNoAds();
+};

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/events/Event.h"
+#include "core/events/EventListener.h"
+#include "goods/BonusPack.h"
+#include "goods/GoodsServices.h"
+#include "screens/ZMessageBox.h"
+
+#include <memory>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Stands in for the sound bank, the notification log, the bonus checker, the advertising
+// side and the pentagram. Installs itself for its lifetime; records every call.
+class FakeGoodsServices : public GoodsServices {
+public:
+    struct Notification {
+        std::string message, icon, title, name;
+    };
+    struct Bonus {
+        std::string bought, free, message;
+    };
+
+    FakeGoodsServices() { GoodsServices::setInstance(this); }
+    ~FakeGoodsServices() override { GoodsServices::setInstance(nullptr); }
+
+    void playSound(const std::string& name) override { sounds.push_back(name); }
+    void addNotification(const std::string& message, const std::string& icon, const std::string& title,
+                         const std::string& name) override
+    {
+        notifications.push_back({message, icon, title, name});
+    }
+    // The real checker's answer as far as the goods see it: packs asking for it are applied.
+    bool giveBonus(BonusPack* bought, BonusPack* free, const std::string& message) override
+    {
+        bonuses.push_back({bought != nullptr ? bought->name : "", free != nullptr ? free->name : "", message});
+        return GoodsServices::giveBonus(bought, free, message);
+    }
+    bool currentGame(std::string& type, std::string& name) override
+    {
+        type = gameType;
+        name = gameName;
+        return hasGame;
+    }
+    bool hasVideoAvail() override { return videoAvailable; }
+    void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate) override
+    {
+        delegates.push_back(delegate);
+        boxes.push_back(std::move(box));
+    }
+    void writeDailyBonusPlan() override { ++planWrites; }
+    std::uint32_t pentagramPower() override { return power; }
+    std::uint32_t pentagramStep() override { return step; }
+    void setPentagramPower(std::uint32_t value) override { power = value; }
+
+    std::vector<std::string> sounds;
+    std::vector<Notification> notifications;
+    std::vector<Bonus> bonuses;
+    std::vector<std::unique_ptr<ZMessageBox>> boxes;
+    std::vector<DialogDelegate*> delegates;
+    bool videoAvailable = false;
+    bool hasGame = false;
+    std::string gameType, gameName;
+    int planWrites = 0;
+    std::uint32_t power = 0;
+    std::uint32_t step = 0;
+};
+
+// Records the names of the events it hears, with the text or number parameter.
+class EventRecorder : public EventListener {
+public:
+    struct Heard {
+        std::string name;
+        void* sender = nullptr;
+        std::string text;
+        std::int32_t number = 0;
+    };
+
+    explicit EventRecorder(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names)
+            listen(name);
+    }
+    ~EventRecorder() override { unlistenAll(); }
+
+    bool processEvent(Event* event) override
+    {
+        Heard heard{event->name, event->sender, {}, 0};
+        if (event->hasParam(EventParamKind::Text))
+            heard.text = *event->paramAs<std::string>();
+        if (event->hasParam(EventParamKind::Number))
+            heard.number = *event->paramAs<std::int32_t>();
+        if (event->hasParam(EventParamKind::BonusPack))
+            heard.text = event->paramAs<BonusPack>()->name;
+        heard_.push_back(heard);
+        return false;
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const Heard& heard : heard_)
+            out.push_back(heard.name);
+        return out;
+    }
+    int count(const std::string& name) const
+    {
+        int n = 0;
+        for (const Heard& heard : heard_)
+            n += heard.name == name ? 1 : 0;
+        return n;
+    }
+    void clear() { heard_.clear(); }
+
+    std::vector<Heard> heard_;
+};
+
+} // namespace testsupport
