@@ -356,3 +356,28 @@ TEST(GameBinary, OldSaveIsConvertedOnceAtStartUp)
     EXPECT_NE(testsupport::readFileBytes((docs / "main_game_1_save.xml").string()).find("completed=\"1\""),
               std::string::npos);
 }
+
+// The main menu's sparkle and its exported animation move: two later frames differ near the
+// emitter and over the export, and nowhere on the plain backdrop.
+TEST(GameBinary, MainMenuSparkleAndExportMoveBetweenFrames)
+{
+    testsupport::TempDir dir;
+    const std::string a = (dir.path() / "a.png").string();
+    const std::string b = (dir.path() / "b.png").string();
+    const GameRun run = runGame(dir, "--frames 80 --seed 3 --screenshot-at 60:" + a + " --screenshot-at 75:" + b);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    host::Pixels first;
+    host::Pixels second;
+    ASSERT_TRUE(host::readPng(a, first));
+    ASSERT_TRUE(host::readPng(b, second));
+    const auto differing = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += (first.at(x, y) >> 8) != (second.at(x, y) >> 8);
+        return count;
+    };
+    EXPECT_GT(differing(412, 20, 612, 200), 100); // the sparkle at (512, 100)
+    EXPECT_GT(differing(720, 420, 1000, 700), 100); // the export at (820, 520)
+    EXPECT_EQ(differing(0, 300, 200, 600), 0);
+}
