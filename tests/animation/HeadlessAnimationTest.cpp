@@ -9,6 +9,7 @@
 #include "render/image/ScalingImage.h"
 #include "animation/AnimatedImage.h"
 #include "render/widgets/PictureServices.h"
+#include "support/PixelFrame.h"
 #include "support/TestPaths.h"
 
 #include <FreeImage.h>
@@ -42,11 +43,7 @@ class HeadlessAnimation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host::WindowOptions options;
-        options.width = kSize;
-        options.height = kSize;
-        options.headless = true;
-        m_window = host::HostWindow::create(options);
+        m_window = testsupport::makeHeadlessWindow(kSize, kSize);
         if (!m_window)
             GTEST_SKIP() << "no GL context";
         m_window->makeCurrent();
@@ -54,15 +51,7 @@ protected:
 
     host::Pixels frame(Widget& screen)
     {
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrthof(0, kSize, kSize, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        testsupport::beginPixelFrame(kSize, kSize);
         ofEnableAlphaBlending();
         screen.draw();
         glFinish();

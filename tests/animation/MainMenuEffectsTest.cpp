@@ -15,6 +15,7 @@
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "support/FakeDevice.h"
+#include "support/PixelFrame.h"
 #include "support/ScopedPictureImages.h"
 
 #include <GLES/gl.h>
@@ -90,15 +91,7 @@ TEST(MainMenuEffects, TheSparkleAndTheExportChangeBetweenFrames)
         screen.onShow();
 
         auto frame = [&] {
-            glViewport(0, 0, kWidth, kHeight);
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            glOrthof(0, kWidth, kHeight, 0, -1, 1);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            glDisable(GL_SCISSOR_TEST);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
+            testsupport::beginPixelFrame(kWidth, kHeight);
             ofEnableAlphaBlending();
             screen.draw();
             glFinish();

@@ -10,6 +10,7 @@
 #include "render/image/ImageManager.h"
 #include "render/image/ScalingImage.h"
 #include "support/FakeDevice.h"
+#include "support/PixelFrame.h"
 #include "support/ScopedPictureImages.h"
 #include "support/TestPaths.h"
 
@@ -101,11 +102,7 @@ class HeadlessParticles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host::WindowOptions options;
-        options.width = kSize;
-        options.height = kSize;
-        options.headless = true;
-        m_window = host::HostWindow::create(options);
+        m_window = testsupport::makeHeadlessWindow(kSize, kSize);
         if (!m_window)
             GTEST_SKIP() << "no GL context";
         m_window->makeCurrent();
@@ -118,15 +115,7 @@ protected:
 
     void clear()
     {
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrthof(0, kSize, kSize, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        testsupport::beginPixelFrame(kSize, kSize);
     }
 
     host::Pixels read()

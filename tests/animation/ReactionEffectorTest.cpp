@@ -4,6 +4,7 @@
 #include "core/time/Random.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
+#include "support/PixelFrame.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -26,11 +27,7 @@ class Flash : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host::WindowOptions options;
-        options.width = kSize;
-        options.height = kSize;
-        options.headless = true;
-        m_window = host::HostWindow::create(options);
+        m_window = testsupport::makeHeadlessWindow(kSize, kSize);
         if (!m_window)
             GTEST_SKIP() << "no GL context";
         m_window->makeCurrent();
@@ -38,14 +35,7 @@ protected:
 
     host::Pixels drawn(FlashEffector& flash)
     {
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrthof(0, kSize, kSize, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        testsupport::beginPixelFrame(kSize, kSize);
         ofEnableAlphaBlending();
         flash.draw();
         glFinish();

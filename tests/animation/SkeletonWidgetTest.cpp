@@ -15,6 +15,7 @@
 #include "render/GlContextProvider.h"
 #include "render/image/ImageManager.h"
 #include "render/widgets/PictureServices.h"
+#include "support/PixelFrame.h"
 #include "support/TestPaths.h"
 
 #include <GLES/gl.h>
@@ -396,14 +397,7 @@ TEST_F(SkeletonWidgetTest, HeadlessPixelsFollowThePose)
     root.loadFromXml("layout.xml", document.RootElement());
     root.onShow();
     auto frame = [&] {
-        glViewport(0, 0, 128, 128);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrthof(0, 128, 128, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        testsupport::beginPixelFrame(128, 128);
         ofEnableAlphaBlending();
         root.draw();
         glFinish();
@@ -465,14 +459,7 @@ TEST_F(SkeletonWidgetTest, MascotHandAndGlowPixels)
         EXPECT_EQ(texture->name(), "/mascot/mascot.png");
         EXPECT_TRUE(texture->image());
         auto frame = [&] {
-            glViewport(0, 0, 128, 128);
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            glOrthof(0, 128, 128, 0, -1, 1);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
+            testsupport::beginPixelFrame(128, 128);
             ofEnableAlphaBlending();
             widget.draw();
             glFinish();

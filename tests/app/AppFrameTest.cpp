@@ -18,6 +18,7 @@
 #include "screens/Layout.h"
 #include "screens/LayoutManager.h"
 #include "support/FakeDevice.h"
+#include "support/PixelFrame.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -61,21 +62,10 @@ class AppFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host::WindowOptions options;
-        options.width = 128;
-        options.height = 96;
-        options.headless = true;
-        window = host::HostWindow::create(options);
+        window = testsupport::makeHeadlessWindow(128, 96);
         ASSERT_NE(window, nullptr);
         window->makeCurrent();
-        glViewport(0, 0, 128, 96);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrthof(0, 128, 96, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        testsupport::beginPixelFrame(128, 96);
         metrics.reset();
         // Virtual 64x64 on 128x96: fit scale 1.5, letterbox offset 16 on the left.
         metrics.setScreenSize(128, 96);

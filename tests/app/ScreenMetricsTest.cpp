@@ -5,6 +5,7 @@
 #include "core/events/EventNames.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
+#include "support/PixelFrame.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -124,14 +125,7 @@ TEST_F(ScreenMetricsTest, NestedClipsDrawOnlyInTheirIntersection)
     auto window = host::HostWindow::create(options);
     ASSERT_NE(window, nullptr);
     window->makeCurrent();
-    glViewport(0, 0, 128, 96);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(0, 128, 96, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    testsupport::beginPixelFrame(128, 96);
 
     // Virtual 64x64 on a 128x96 screen: fit scale 1.5, offset x 16.
     metrics.setScreenSize(128, 96);

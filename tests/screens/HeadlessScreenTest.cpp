@@ -13,6 +13,7 @@
 #include "screens/PriceTag.h"
 #include "screens/ZMessageBox.h"
 #include "screens/ZMessageBoxManager.h"
+#include "support/PixelFrame.h"
 
 #include <GLES/gl.h>
 
@@ -33,11 +34,7 @@ protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        host::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.headless = true;
-        m_window = host::HostWindow::create(options);
+        m_window = testsupport::makeHeadlessWindow(kWidth, kHeight);
         if (!m_window)
             GTEST_SKIP() << "no GL context";
         m_window->makeCurrent();
@@ -57,15 +54,7 @@ protected:
 
     host::Pixels frame()
     {
-        glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrthof(0, kWidth, kHeight, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        testsupport::beginPixelFrame(kWidth, kHeight);
         ofEnableAlphaBlending();
         switcher.draw();
         glFinish();
