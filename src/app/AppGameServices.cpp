@@ -22,7 +22,7 @@ std::string gameId()
 } // namespace
 
 AppGameServices::AppGameServices(Application& application, AppFrame& frame)
-    : m_frame(frame), m_goods(std::make_unique<AppGoods>(application, frame.getSoundManager()))
+    : m_frame(frame), m_goods(std::make_unique<AppGoods>(application, frame))
 {
     ProductServices::setInstance(this);
 }

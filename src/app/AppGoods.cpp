@@ -1,9 +1,12 @@
 #include "app/AppGoods.h"
 
+#include "app/AppFrame.h"
 #include "audio/SoundManager.h"
 #include "core/app/Application.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
 
-AppGoods::AppGoods(Application& application, SoundManager& sounds) : m_application(application), m_sounds(sounds)
+AppGoods::AppGoods(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
 {
     GameFlowServices::setInstance(this);
     GoodsServices::setInstance(this);
@@ -41,5 +44,34 @@ std::int64_t AppGoods::getLastUpdateTime()
 
 void AppGoods::playSound(const std::string& name)
 {
-    m_sounds.playSound(name, false);
+    m_frame.getSoundManager().playSound(name, false);
+}
+
+bool AppGoods::currentGame(std::string& type, std::string& name)
+{
+    GameFlow* flow = m_frame.getGameFlow();
+    Game* game = flow != nullptr ? flow->getCurrentGame() : nullptr;
+    if (game == nullptr)
+        return false;
+    type = game->getGameType();
+    name = flow->getCurrentGameName();
+    return true;
+}
+
+std::uint32_t AppGoods::pentagramPower()
+{
+    GameFlow* flow = m_frame.getGameFlow();
+    return flow != nullptr ? static_cast<std::uint32_t>(flow->getPentagram().getPower()) : 0;
+}
+
+std::uint32_t AppGoods::pentagramStep()
+{
+    GameFlow* flow = m_frame.getGameFlow();
+    return flow != nullptr ? static_cast<std::uint32_t>(flow->getPentagram().getStep()) : 0;
+}
+
+void AppGoods::setPentagramPower(std::uint32_t power)
+{
+    if (GameFlow* flow = m_frame.getGameFlow())
+        flow->getPentagram().setPower(power);
 }

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <string>
 
+class AppFrame;
 class Application;
-class SoundManager;
 
 // The goods of the running game: owns the registry and answers what the game flow and the
 // goods themselves ask of the application. Installs itself while it lives.
 class AppGoods : public GameFlowServices, public GoodsServices {
 public:
-    AppGoods(Application& application, SoundManager& sounds);
+    AppGoods(Application& application, AppFrame& frame);
     ~AppGoods() override;
     AppGoods(const AppGoods&) = delete;
     AppGoods& operator=(const AppGoods&) = delete;
@@ -33,8 +33,14 @@ public:
     // Both service sides play sounds through the sound bank.
     void playSound(const std::string& name) override;
 
+    // The game model's side of the goods: the current game and the pentagram.
+    bool currentGame(std::string& type, std::string& name) override;
+    std::uint32_t pentagramPower() override;
+    std::uint32_t pentagramStep() override;
+    void setPentagramPower(std::uint32_t power) override;
+
 private:
     Application& m_application;
-    SoundManager& m_sounds;
+    AppFrame& m_frame;
     GoodsRuntime m_runtime;
 };

@@ -27,6 +27,8 @@
 #include "goods/BonusPack.h"
 #include "goods/Commodity.h"
 #include "goods/CommodityManager.h"
+#include "goods/GoodsServices.h"
+#include "game/GameFlow.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -424,4 +426,13 @@ TEST_F(AppFrameGoodsTest, BackgroundStageLoadsTheGoodsAndFramesTickThem)
     GameFlowServices::instance().refreshAllCommodities();
     EXPECT_GE(counter.changes, 3);
     counter.unlistenAll();
+
+    // The goods reach the game model through their services.
+    ASSERT_NE(frame.getGameFlow(), nullptr);
+    GoodsServices::instance().setPentagramPower(2);
+    EXPECT_EQ(frame.getGameFlow()->getPentagram().getPower(), 2u);
+    EXPECT_EQ(GoodsServices::instance().pentagramPower(), 2u);
+    std::string type;
+    std::string name;
+    EXPECT_FALSE(GoodsServices::instance().currentGame(type, name));
 }
