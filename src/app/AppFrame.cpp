@@ -22,6 +22,7 @@
 #include "core/text/XmlParse.h"
 #include "game/ConditionTypes.h"
 #include "game/GameFlow.h"
+#include "goods/GoodsRegistration.h"
 #include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
 #include "render/gl/ofGraphics.h"
@@ -57,6 +58,7 @@ void registerApplicationTypes()
     registerConditionTypes();
     registerScreenTypes(FactoryRegistry::instance());
     registerAnimationFactories(FactoryRegistry::instance());
+    registerGoodsTypes();
 }
 
 // The action trees' sounds and voices go to the sound bank.
@@ -81,7 +83,7 @@ AppFrame::AppFrame(Application& application, bool startImageLoader)
 {
     m_switcher.setDelegate(this);
     m_application.setFrame(this);
-    m_gameServices = std::make_unique<AppGameServices>(*this);
+    m_gameServices = std::make_unique<AppGameServices>(m_application, *this);
     m_application.setServices(m_gameServices.get());
     setPictureServices(this);
     m_services->install();

@@ -91,6 +91,7 @@ public:
     DialogManager& getDialogManager() { return m_dialogs; }
     ZMessageBoxManager& getMessageBoxManager() { return *m_messageBoxes; }
     AppScreenServices& getScreenServices() { return *m_services; }
+    AppGameServices& getGameServices() { return *m_gameServices; }
     SoundManager& getSoundManager() { return *m_sounds; }
     MusicManager& getMusicManager() { return *m_music; }
     // The screen that takes touches and draws: the layout manager's screen under the
@@ -137,5 +138,5 @@ private:
 };
 
 // The widget, picture, text and button types, the game's condition types, the screen
-// types, then the animation types, in the order of their registration.
+// types, the animation types, then the goods types, in the order of their registration.
 void registerApplicationTypes();

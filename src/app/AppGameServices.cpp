@@ -2,6 +2,7 @@
 
 #include "VimbleYorn/IVimbleGame.h"
 #include "app/AppFrame.h"
+#include "app/AppGoods.h"
 #include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
@@ -20,7 +21,8 @@ std::string gameId()
 
 } // namespace
 
-AppGameServices::AppGameServices(AppFrame& frame) : m_frame(frame)
+AppGameServices::AppGameServices(Application& application, AppFrame& frame)
+    : m_frame(frame), m_goods(std::make_unique<AppGoods>(application, frame))
 {
     ProductServices::setInstance(this);
 }
@@ -33,6 +35,21 @@ AppGameServices::~AppGameServices()
             setVimbleGame(nullptr);
     }
     ProductServices::setInstance(nullptr);
+}
+
+void AppGameServices::loadCommodities(const std::string& shopFolder, bool clear)
+{
+    m_goods->load(shopFolder, clear);
+}
+
+void AppGameServices::loadBonusPacksFromConfig()
+{
+    m_goods->loadBonusPacksFromConfig();
+}
+
+void AppGameServices::updateManagers(const ZTime&)
+{
+    m_goods->update();
 }
 
 GameFlow* AppGameServices::getGameFlow()

@@ -6,6 +6,8 @@
 #include <memory>
 
 class AppFrame;
+class Application;
+class AppGoods;
 class IVimbleGame;
 
 // The answers of the game model to the Application: recognising an old per-user file,
@@ -13,7 +15,7 @@ class IVimbleGame;
 // what it asks of the application.
 class AppGameServices : public ApplicationServices, public ProductServices {
 public:
-    explicit AppGameServices(AppFrame& frame);
+    AppGameServices(Application& application, AppFrame& frame);
     // The product game object's orderly end.
     ~AppGameServices() override;
     AppGameServices(const AppGameServices&) = delete;
@@ -22,11 +24,18 @@ public:
     bool selectSaveConverters(const Config& userFile) override;
     void convertGameSaves(bool full) override;
     void createProductGame() override;
+    void loadCommodities(const std::string& shopFolder, bool clear) override;
+    void loadBonusPacksFromConfig() override;
+    void updateManagers(const ZTime& dt) override;
+
+    // The goods registry and its services to the game flow and the goods.
+    AppGoods& goods() { return *m_goods; }
 
     GameFlow* getGameFlow() override;
     std::string getCurrentLayoutName() override;
 
 private:
     AppFrame& m_frame;
+    std::unique_ptr<AppGoods> m_goods;
     std::unique_ptr<IVimbleGame> m_productGame;
 };

@@ -38,6 +38,8 @@ void ManaWidget::onHide()
 void ManaWidget::update(const ZTime& dt)
 {
     Widget::update(dt);
+    if (!m_measured)
+        refresh();
 }
 
 bool ManaWidget::processEvent(Event* event)
@@ -71,6 +73,7 @@ void ManaWidget::refresh()
     const std::string measured = unlimited ? std::string("666") : std::to_string(shownAmount);
     ScalingFont* font = value->getFont();
     const int tw = font != nullptr ? static_cast<int>(font->stringWidth(measured, false)) : 0;
+    m_measured = tw > 0;
     if (auto* icon = dynamic_cast<ZImage*>(findChild("icon", true))) {
         ofRectangle place = icon->getRect();
         const unsigned align = anchor::horizontal(value->getAlign());

@@ -23,4 +23,7 @@ public:
 private:
     Commodity* m_mana = nullptr; // in the registry; not owned
     unsigned long m_shown = 0;
+    // The number was measured with a loaded font. A counter shown before the fonts are
+    // loaded (the first menu at start-up) lays its icon out again once they are.
+    bool m_measured = true;
 };

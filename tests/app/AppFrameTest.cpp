@@ -18,6 +18,17 @@
 #include "screens/Layout.h"
 #include "screens/LayoutManager.h"
 #include "support/FakeDevice.h"
+#include "app/AppGameServices.h"
+#include "app/AppGoods.h"
+#include "core/config/Config.h"
+#include "core/events/Event.h"
+#include "core/events/EventListener.h"
+#include "game/GameFlow.h"
+#include "game/GameFlowServices.h"
+#include "goods/BonusPack.h"
+#include "goods/Commodity.h"
+#include "goods/CommodityManager.h"
+#include "goods/GoodsServices.h"
 #include "support/PixelFrame.h"
 
 #include <GLES/gl.h>
@@ -316,4 +327,102 @@ TEST_F(AppFrameTest, AMemoryWarningEmptiesTheParticleTemplateCache)
     ASSERT_EQ(ParticleEffect::templateCacheSize(), 1u);
     app.onMemoryWarning();
     EXPECT_EQ(ParticleEffect::templateCacheSize(), 0u);
+}
+
+namespace {
+
+// A good that counts its frame ticks.
+class TickingGood : public CommodityInConfig {
+public:
+    TickingGood() : CommodityInConfig("test_ticks", "test_ticks_buy") {}
+    ShopState getShopState(float&, unsigned&) const override { return ShopState::Buyable; }
+    void update() override { ++ticks; }
+    static inline int ticks = 0;
+};
+
+// Both start-up stages on a fake resource folder with goods files in its "shop" folder.
+class AppFrameGoodsTest : public AppFrameScreensTest {
+protected:
+    void SetUp() override
+    {
+        AppFrameScreensTest::SetUp();
+        FactoryRegistry::instance().registerType<TickingGood>("test_ticking");
+        TickingGood::ticks = 0;
+        app.setDocumentsFolder("docs");
+        app.setCacheFolder("cache");
+        device->setFile("res/shop/commodities.xml", R"(<Commodities>
+              <Commodity name="mana" title="FIRST_MANA"/>
+              <Commodity name="test_ticking"/>
+            </Commodities>)");
+        device->setFile("res/shop/more_commodities.xml", R"(<Commodities>
+              <Commodity name="mana" title="SECOND_MANA"/>
+              <Commodity name="hint2" title="HINT2"/>
+              <BonusPack name="file_pack"><Commodity name="mana" amount="5"/></BonusPack>
+            </Commodities>)");
+        // Not a goods file: the name is only the suffix.
+        device->setFile("res/shop/_commodities.xml", R"(<Commodities><Commodity name="key"/></Commodities>)");
+    }
+};
+
+} // namespace
+
+// After the background stage the game flow's lookups answer the registry's goods, read
+// from "commodities.xml" first and then the other goods files; the packs of the files and
+// of the configuration are there; a frame update ticks every good.
+TEST_F(AppFrameGoodsTest, BackgroundStageLoadsTheGoodsAndFramesTickThem)
+{
+    EXPECT_EQ(GameFlowServices::instance().getCommodity("mana"), nullptr);
+    app.firstStageSetup();
+    app.backgroundSetup();
+    ASSERT_NE(CommodityManager::instance(), nullptr);
+    CommodityManager& goods = *CommodityManager::instance();
+    EXPECT_EQ(&goods, &frame.getGameServices().goods().manager());
+
+    ICommodity* mana = GameFlowServices::instance().getCommodity("mana");
+    ASSERT_NE(mana, nullptr);
+    EXPECT_EQ(mana, static_cast<ICommodity*>(goods.getCommodity("mana")));
+    EXPECT_EQ(goods.getCommodity("mana")->getInfo().title, "FIRST_MANA");
+    // A first run starts with the configured mana.
+    EXPECT_EQ(mana->getAmount(), 1000u);
+    EXPECT_NE(GameFlowServices::instance().getCommodity("hint2"), nullptr);
+    EXPECT_EQ(GameFlowServices::instance().getCommodity("key"), nullptr);
+    EXPECT_EQ(GameFlowServices::instance().getCommodity("nothing"), nullptr);
+    EXPECT_NE(goods.getBonusPack("file_pack"), nullptr);
+    EXPECT_NE(goods.getBonusPack("day1_pack1"), nullptr);
+
+    // Frames tick the goods only once the setup queue has drained.
+    for (int i = 0; i < 200 && !app.isSetupComplete(); ++i)
+        app.update(ZTime::fromMilliseconds(16));
+    ASSERT_TRUE(app.isSetupComplete());
+    const int before = TickingGood::ticks;
+    app.update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(TickingGood::ticks, before + 1);
+
+    // A server configuration's pack arrives through the application's hook.
+    app.getConfig()->setString("bonus_pack_server", R"({"name":"server_pack","day":2,"chance":1,"items":[]})");
+    app.services().loadBonusPacksFromConfig();
+    EXPECT_NE(goods.getBonusPack("server_pack"), nullptr);
+
+    // The save converters' refresh reaches every good: it posts the change event.
+    struct Counter : EventListener {
+        int changes = 0;
+        bool processEvent(Event* event) override
+        {
+            changes += event->name == "commodity_cgf_changed";
+            return false;
+        }
+    } counter;
+    counter.listen("commodity_cgf_changed");
+    GameFlowServices::instance().refreshAllCommodities();
+    EXPECT_GE(counter.changes, 3);
+    counter.unlistenAll();
+
+    // The goods reach the game model through their services.
+    ASSERT_NE(frame.getGameFlow(), nullptr);
+    GoodsServices::instance().setPentagramPower(2);
+    EXPECT_EQ(frame.getGameFlow()->getPentagram().getPower(), 2u);
+    EXPECT_EQ(GoodsServices::instance().pentagramPower(), 2u);
+    std::string type;
+    std::string name;
+    EXPECT_FALSE(GoodsServices::instance().currentGame(type, name));
 }

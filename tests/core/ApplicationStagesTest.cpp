@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ public:
     void loadShrinkList() override { calls.push_back("loadShrinkList"); }
     void loadFonts() override { calls.push_back("loadFonts"); }
     void loadLayouts() override { calls.push_back("loadLayouts"); }
+    void loadSounds(const Config*) override { calls.push_back("loadSounds"); }
+    void loadGameFlow() override { calls.push_back("loadGameFlow"); }
     void reloadFonts(const std::string&, const std::string&) override { calls.push_back("reloadFonts"); }
     void loadGroupImages() override { calls.push_back("loadGroupImages"); }
     void updateScreens(const ZTime&) override { calls.push_back("updateScreens"); }
@@ -73,7 +77,13 @@ class UpdateCounter : public FakeApplicationServices {
 public:
     int managerUpdates = 0;
     int configRequests = 0;
+    // The goods load goes into the frame's list, to be ordered among the frame's steps.
+    std::vector<std::string>* log = nullptr;
     void updateManagers(const ZTime&) override { ++managerUpdates; }
+    void loadCommodities(const std::string& shopFolder, bool clear) override
+    {
+        log->push_back("loadCommodities " + shopFolder + (clear ? " clear" : ""));
+    }
     void requestConfig() override { ++configRequests; }
 };
 
@@ -102,6 +112,7 @@ class ApplicationStagesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        services.log = &frame.calls;
         app.setServices(&services);
         app.setFrame(&frame);
         app.setResourceFolder("/app");
@@ -201,6 +212,18 @@ TEST_F(ApplicationStagesTest, StagesReportProgressInOrderAndRequestTheMainMenu)
     EXPECT_FALSE(app.isSetupComplete());
     ASSERT_NE(app.getConfig(), nullptr);
     EXPECT_EQ(app.getConfig()->getULong(cfg::kSocialNetSessionNumber), 1u);
+}
+
+// The goods of the resources' shop folder load right after the sounds, before the game flow.
+TEST_F(ApplicationStagesTest, GoodsLoadRightAfterTheSounds)
+{
+    start();
+    const auto sounds = std::find(frame.calls.begin(), frame.calls.end(), "loadSounds");
+    ASSERT_NE(sounds, frame.calls.end());
+    ASSERT_GE(frame.calls.end() - sounds, 3);
+    EXPECT_EQ(*(sounds + 1), "loadCommodities /app/shop");
+    EXPECT_EQ(*(sounds + 2), "loadGameFlow");
+    EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "loadCommodities /app/shop"), 1);
 }
 
 TEST_F(ApplicationStagesTest, FrameUpdateDrainsTheQueueBeforeTheManagersRun)

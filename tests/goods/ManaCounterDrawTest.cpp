@@ -85,6 +85,36 @@ TEST_F(ManaCounterDraw, NumberAtOneThousandWithTheIconBeforeIt)
     EXPECT_NE(label->getText().find("1000"), std::string::npos);
 }
 
+// Shown before the fonts are loaded (the first menu at start-up), the counter lays its icon
+// out again on the first frame after they are.
+TEST_F(ManaCounterDraw, IconMovesOnceTheFontArrives)
+{
+    FontManager::setInstance(nullptr);
+    ManaWidget counter;
+    auto value = std::make_unique<Label>("value");
+    value->setFontName("Body");
+    value->setRect(ofRectangle(8, 0, 110, 40));
+    value->setAlign(anchor::kRight | anchor::kTop);
+    counter.addOwnedChild(std::move(value));
+    auto icon = std::make_unique<ZImage>("icon");
+    icon->setRect(ofRectangle(0, 4, 20, 20));
+    ZImage* picture = static_cast<ZImage*>(counter.addOwnedChild(std::move(icon)));
+    counter.onShow();
+    counter.update(ZTime::fromMilliseconds(16));
+    EXPECT_FLOAT_EQ(picture->getRect().x, 118 - 20);
+
+    FontManager::setInstance(&fonts);
+    counter.update(ZTime::fromMilliseconds(16));
+    const int numberWidth = static_cast<int>(fonts.getFont("Body")->stringWidth("1000", false));
+    ASSERT_GT(numberWidth, 20);
+    EXPECT_FLOAT_EQ(picture->getRect().x, static_cast<float>(118 - numberWidth - 20));
+    // Measured once with the font; later frames leave a moved icon where it is.
+    picture->setRect(ofRectangle(1, 4, 20, 20));
+    counter.update(ZTime::fromMilliseconds(16));
+    EXPECT_FLOAT_EQ(picture->getRect().x, 1);
+    counter.onHide();
+}
+
 } // namespace
 
 namespace {

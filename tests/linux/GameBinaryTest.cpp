@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -380,4 +381,54 @@ TEST(GameBinary, MainMenuSparkleAndExportMoveBetweenFrames)
     EXPECT_GT(differing(412, 20, 612, 200), 100); // the sparkle at (512, 100)
     EXPECT_GT(differing(720, 420, 1000, 700), 100); // the export at (820, 520)
     EXPECT_EQ(differing(0, 300, 200, 600), 0);
+}
+
+// The main menu's mana counter on a first run: the start amount in white, right-aligned in
+// the counter's box (x 744..1004, y 20..60), the mana icon ending where the number starts.
+TEST(GameBinary, MainMenuShowsTheManaCounter)
+{
+    testsupport::TempDir dir;
+    const std::string shot = (dir.path() / "menu.png").string();
+    const GameRun run = runGame(dir, "--frames 60 --size 1024x768 --screenshot-at 59:" + shot);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    host::Pixels pixels;
+    ASSERT_TRUE(host::readPng(shot, pixels));
+    ASSERT_EQ(pixels.width, 1024);
+
+    auto isIcon = [](std::uint32_t p) { return channel(p, 2) > 180 && channel(p, 0) < 120; };
+    auto isWhite = [](std::uint32_t p) { return channel(p, 0) > 200 && channel(p, 1) > 200 && channel(p, 2) > 200; };
+    int iconLeft = 1024, iconRight = -1, iconPixels = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 600; x < 1024; ++x)
+            if (isIcon(pixels.at(x, y))) {
+                ++iconPixels;
+                iconLeft = std::min(iconLeft, x);
+                iconRight = std::max(iconRight, x);
+                EXPECT_TRUE(y >= 20 && y < 60) << x << "," << y;
+            }
+    ASSERT_GT(iconPixels, 200);
+    EXPECT_GE(iconLeft, 744);
+    EXPECT_LE(iconRight - iconLeft, 32);
+
+    // The number: white glyphs right of the icon (the icon's bolt is white too).
+    int textLeft = 1024, textRight = -1, textPixels = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = iconRight + 1; x < 1024; ++x)
+            if (isWhite(pixels.at(x, y))) {
+                ++textPixels;
+                textLeft = std::min(textLeft, x);
+                textRight = std::max(textRight, x);
+                EXPECT_TRUE(y >= 20 && y < 60) << x << "," << y;
+            }
+    ASSERT_GT(textPixels, 30);
+    EXPECT_LE(textRight, 1004);
+    EXPECT_GE(textRight, 996) << "right-aligned";
+    EXPECT_LE(textLeft - iconRight, 6) << "the icon ends where the number starts";
+    // Four digits of the body font: "1000", not a shorter or longer amount.
+    EXPECT_GE(textRight - textLeft, 36);
+    EXPECT_LE(textRight - textLeft, 52);
+    // Nothing of the counter left of the icon, right of the title band.
+    for (int y = 20; y < 60; ++y)
+        for (int x = 763; x < iconLeft - 3; ++x)
+            EXPECT_EQ(pixels.at(x, y) >> 8, kMenuBackdrop) << x << "," << y;
 }

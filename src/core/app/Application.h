@@ -75,6 +75,9 @@ public:
     void firstStageSetup();
     // Once, on the setup thread.
     void backgroundSetup();
+    // The goods of the "shop" folder and the bonus packs of the configuration; clear drops
+    // the goods and packs read before.
+    void loadCommodities(bool clear = false);
     // Sends "event_application_progress_loading" with {"val": x} (seven decimals).
     void reportLoadingProgress(float x);
     // No setup-queue callback remains.

@@ -25,6 +25,9 @@ public:
 
     // InAppManager::findInAppItem: the product the store knows under the id.
     virtual std::optional<Device::InAppItem> findInAppItem(const std::string& productId) { return std::nullopt; }
+    // The goods files of the shop folder, then the packs of the configuration; with clear,
+    // the CommodityManager drops its goods and packs first.
+    virtual void loadCommodities(const std::string& shopFolder, bool clear) {}
     // CommodityManager::loadBonusPacksFromConfig.
     virtual void loadBonusPacksFromConfig() {}
 

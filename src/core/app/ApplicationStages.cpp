@@ -82,6 +82,7 @@ void Application::backgroundSetup()
     }
     reportLoadingProgress(0.2f);
     frame().loadSounds(m_config.get());
+    loadCommodities(false);
     frame().loadGameFlow();
     reportLoadingProgress(0.3f);
     convertSaves(false);
@@ -103,6 +104,11 @@ void Application::backgroundSetup()
     reportLoadingProgress(1.0f);
     if (m_config && m_config->getBool(cfg::kFillSaves))
         m_config->setUInt(cfg::kFillSaves, 0);
+}
+
+void Application::loadCommodities(bool clear)
+{
+    services().loadCommodities(resourcePath("shop"), clear);
 }
 
 void Application::reportLoadingProgress(float x)

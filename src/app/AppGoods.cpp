@@ -1,0 +1,77 @@
+#include "app/AppGoods.h"
+
+#include "app/AppFrame.h"
+#include "audio/SoundManager.h"
+#include "core/app/Application.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+
+AppGoods::AppGoods(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
+{
+    GameFlowServices::setInstance(this);
+    GoodsServices::setInstance(this);
+}
+
+AppGoods::~AppGoods()
+{
+    if (&GoodsServices::instance() == this)
+        GoodsServices::setInstance(nullptr);
+    if (&GameFlowServices::instance() == this)
+        GameFlowServices::setInstance(nullptr);
+}
+
+void AppGoods::load(const std::string& shopFolder, bool clear)
+{
+    if (clear)
+        m_runtime.manager().clear();
+    m_runtime.load(shopFolder);
+}
+
+ICommodity* AppGoods::getCommodity(const std::string& name)
+{
+    return m_runtime.getCommodity(name);
+}
+
+void AppGoods::refreshAllCommodities()
+{
+    m_runtime.manager().refreshAll();
+}
+
+std::int64_t AppGoods::getLastUpdateTime()
+{
+    return m_application.getLastUpdateTime();
+}
+
+void AppGoods::playSound(const std::string& name)
+{
+    m_frame.getSoundManager().playSound(name, false);
+}
+
+bool AppGoods::currentGame(std::string& type, std::string& name)
+{
+    GameFlow* flow = m_frame.getGameFlow();
+    Game* game = flow != nullptr ? flow->getCurrentGame() : nullptr;
+    if (game == nullptr)
+        return false;
+    type = game->getGameType();
+    name = flow->getCurrentGameName();
+    return true;
+}
+
+std::uint32_t AppGoods::pentagramPower()
+{
+    GameFlow* flow = m_frame.getGameFlow();
+    return flow != nullptr ? static_cast<std::uint32_t>(flow->getPentagram().getPower()) : 0;
+}
+
+std::uint32_t AppGoods::pentagramStep()
+{
+    GameFlow* flow = m_frame.getGameFlow();
+    return flow != nullptr ? static_cast<std::uint32_t>(flow->getPentagram().getStep()) : 0;
+}
+
+void AppGoods::setPentagramPower(std::uint32_t power)
+{
+    if (GameFlow* flow = m_frame.getGameFlow())
+        flow->getPentagram().setPower(power);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "game/GameFlowServices.h"
+#include "goods/GoodsRuntime.h"
+#include "goods/GoodsServices.h"
+
+#include <cstdint>
+#include <string>
+
+class AppFrame;
+class Application;
+
+// The goods of the running game: owns the registry and answers what the game flow and the
+// goods themselves ask of the application. Installs itself while it lives.
+class AppGoods : public GameFlowServices, public GoodsServices {
+public:
+    AppGoods(Application& application, AppFrame& frame);
+    ~AppGoods() override;
+    AppGoods(const AppGoods&) = delete;
+    AppGoods& operator=(const AppGoods&) = delete;
+
+    // The start-up step: the goods files of the shop folder, then the packs of the
+    // configuration; with clear, the goods and packs read before go first.
+    void load(const std::string& shopFolder, bool clear);
+    void update() { m_runtime.update(); }
+    void loadBonusPacksFromConfig() { m_runtime.loadBonusPacksFromConfig(); }
+    CommodityManager& manager() { return m_runtime.manager(); }
+
+    ICommodity* getCommodity(const std::string& name) override;
+    void refreshAllCommodities() override;
+    std::int64_t getLastUpdateTime() override;
+
+    // Both service sides play sounds through the sound bank.
+    void playSound(const std::string& name) override;
+
+    // The game model's side of the goods: the current game and the pentagram.
+    bool currentGame(std::string& type, std::string& name) override;
+    std::uint32_t pentagramPower() override;
+    std::uint32_t pentagramStep() override;
+    void setPentagramPower(std::uint32_t power) override;
+
+private:
+    Application& m_application;
+    AppFrame& m_frame;
+    GoodsRuntime m_runtime;
+};
