@@ -37,7 +37,8 @@ void BM_EffectorGroupFrame(benchmark::State& state)
             group.add(new EffectorWidgetAlpha(w, 0.0f, kLongSeconds, 0.0f, 1.0f), true);
             break;
         case 1:
-            group.add(EffectorWidgetMove::createMoveBy(w, ofPoint(100, 50), &Easing::fullArc, 0.0f, kLongSeconds), true);
+            group.add(EffectorWidgetMove::createMoveBy(w, ofPoint(100, 50), &Easing::fullArc, 0.0f, kLongSeconds),
+                      true);
             break;
         case 2:
             group.add(new EffectorWidgetMoveSin(w, ofPoint(1, 0.5f), ofPoint(10, 5), ofPoint()), true);

@@ -50,8 +50,8 @@ void installEpisode(testsupport::FakeDevice& device)
         start += "<Element>" + substance(i) + "</Element>";
     // Each kind asks about elements that are not opened (every third one is).
     std::string actions = "<Actions>";
-    const char* kinds[] = {"check_elements", "any_element", "count_elements", "quest_elements", "check_reaction",
-                           "any_element_reaction"};
+    const char* kinds[] = {"check_elements", "any_element",    "count_elements",
+                           "quest_elements", "check_reaction", "any_element_reaction"};
     for (int i = 0; i < kConditions; ++i) {
         const int base = i * 30 + 1;
         actions += std::string("<Condition class=\"") + kinds[i % 6] + "\" elements=\"" + substance(base) + "," +

@@ -28,8 +28,8 @@ void emptyFrame(benchmark::State& state)
     }
     window->makeCurrent();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vy-frame-bench";
-    auto& device = host::HostDevice::install(
-        {VY_RESOURCES_DIR, (folder / "docs").string(), (folder / "cache").string()});
+    auto& device =
+        host::HostDevice::install({VY_RESOURCES_DIR, (folder / "docs").string(), (folder / "cache").string()});
     Application::setTypeRegistrations({registerApplicationTypes});
     Application application;
     Application::setInstance(&application);

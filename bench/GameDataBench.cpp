@@ -162,10 +162,16 @@ void loadLarge(benchmark::State& state, const char* episodeFile)
     }
 }
 
-void BM_LoadLargeEpisodeCsv(benchmark::State& state) { loadLarge(state, "data/large/episode_csv.xml"); }
+void BM_LoadLargeEpisodeCsv(benchmark::State& state)
+{
+    loadLarge(state, "data/large/episode_csv.xml");
+}
 BENCHMARK(BM_LoadLargeEpisodeCsv)->Unit(benchmark::kMillisecond);
 
-void BM_LoadLargeEpisodeXml(benchmark::State& state) { loadLarge(state, "data/large/episode_xml.xml"); }
+void BM_LoadLargeEpisodeXml(benchmark::State& state)
+{
+    loadLarge(state, "data/large/episode_xml.xml");
+}
 BENCHMARK(BM_LoadLargeEpisodeXml)->Unit(benchmark::kMillisecond);
 
 void BM_LookUpLargePair(benchmark::State& state)

@@ -31,9 +31,11 @@ private:
     std::uint32_t m_state = 12345;
 };
 
-const char* const kWords[] = {"fire", "water", "earth", "air", "steam", "mud", "lava", "stone", "sand", "glass",
-                              "swamp", "life", "bacteria", "plant", "tree", "forest", "bird", "egg", "dragon",
-                              "philosopher's stone", "energy", "storm", "cloud", "rain", "sea"};
+const char* const kWords[] = {"fire",   "water", "earth",    "air",    "steam",
+                              "mud",    "lava",  "stone",    "sand",   "glass",
+                              "swamp",  "life",  "bacteria", "plant",  "tree",
+                              "forest", "bird",  "egg",      "dragon", "philosopher's stone",
+                              "energy", "storm", "cloud",    "rain",   "sea"};
 
 std::string word(Lcg& random)
 {
@@ -58,8 +60,8 @@ std::string makeLargeDocument(std::size_t targetBytes)
         text += ",\"weight\":-" + std::to_string(random.below(1000)) + ".25e-1";
         text += std::string(",\"opened\":") + (random.below(2) ? "true" : "false");
         text += ",\"hint\":null";
-        text += ",\"pos\":{\"x\":" + std::to_string(random.below(1024)) + ",\"y\":" +
-                std::to_string(random.below(768)) + ",\"z\":0.5}";
+        text += ",\"pos\":{\"x\":" + std::to_string(random.below(1024)) +
+                ",\"y\":" + std::to_string(random.below(768)) + ",\"z\":0.5}";
         text += ",\"tags\":[\"" + word(random) + "\",\"" + word(random) + "\"," + std::to_string(random.below(9)) + "]";
         text += ",\"desc\":\"The \\\"" + name + "\\\" element.\\nFound in C:\\\\games\\\\data \\u00e9t\\u00e9\\t" +
                 std::to_string(id) + "\"";
@@ -343,6 +345,6 @@ void BM_SmallBuildWrite_Nlohmann(benchmark::State& state)
 }
 BENCHMARK(BM_SmallBuildWrite_Nlohmann);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -74,8 +74,7 @@ void frameSetup()
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-template <class Api>
-void particlesFrame(benchmark::State& state)
+template <class Api> void particlesFrame(benchmark::State& state)
 {
     scene();
     Api api;

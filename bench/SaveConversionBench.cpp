@@ -66,10 +66,12 @@ struct World {
                      (i + 1 < 300 ? " next=\"gen_" + std::to_string(i + 1) + "\"" : "") +
                      (i > 0 ? " inherit_progress=\"gen_" + std::to_string(i - 1) + "\"" : " unlocked=\"1\"") + "/>";
             device->setFile("data/episodes/" + name + ".xml",
-                           "<Episode><Elements>main_game_1_elements.xml</Elements>"
-                           "<Reactions type=\"csv\">main_game_1_reactions.csv</Reactions><GameType>main</GameType>"
-                           "<Save>" + name + "_save.xml</Save><Start><Element>Air</Element><Element>Earth</Element>"
-                           "<Element>Fire</Element><Element>Water</Element></Start></Episode>");
+                            "<Episode><Elements>main_game_1_elements.xml</Elements>"
+                            "<Reactions type=\"csv\">main_game_1_reactions.csv</Reactions><GameType>main</GameType>"
+                            "<Save>" +
+                                name +
+                                "_save.xml</Save><Start><Element>Air</Element><Element>Earth</Element>"
+                                "<Element>Fire</Element><Element>Water</Element></Start></Episode>");
         }
         device->setFile("data/vimble_yorn.xml", games + "</Game>");
     }

@@ -84,8 +84,8 @@ void BM_ScrollView600Frames(benchmark::State& state)
     state.counters["items"] = static_cast<double>(view->getContent()->getChildren().size());
     state.counters["travelled"] = travelled;
     state.counters["per_frame"] =
-        benchmark::Counter(static_cast<double>(kFrames), benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(kFrames),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScrollView600Frames)->Arg(0)->Arg(1)->ArgName("clip")->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -80,8 +80,8 @@ const char* kGeneratedAtlas = "page gen.png 8 8\nregion sq 0 0 8 8\n";
 
 struct Files {
     std::string mascotJson = testsupport::readFileBytes(testsupport::resourcesDir() / "mascot" / "mascot.json");
-    std::string mascotAtlas = testsupport::readFileBytes(testsupport::resourcesDir() / "resolution" / "1024x768" /
-                                                         "mascot" / "mascot.atlas");
+    std::string mascotAtlas =
+        testsupport::readFileBytes(testsupport::resourcesDir() / "resolution" / "1024x768" / "mascot" / "mascot.atlas");
     std::string generated = generatedSkeleton();
 };
 

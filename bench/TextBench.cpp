@@ -99,8 +99,10 @@ std::string screenOfText()
 {
     std::string text;
     for (int i = 0; i < 10; ++i)
-        text += "Mehr {{color=ffff8000}}Feuer{{/color}} ist nur ein gr\xC3\xB6\xC3\x9F" "eres Feuer. Die beiden heben "
-                "sich auf; versuch etwas, das Hitze mag: Dampf|maschinen, Vulkan|ausbr\xC3\xBC" "che und "
+        text += "Mehr {{color=ffff8000}}Feuer{{/color}} ist nur ein gr\xC3\xB6\xC3\x9F"
+                "eres Feuer. Die beiden heben "
+                "sich auf; versuch etwas, das Hitze mag: Dampf|maschinen, Vulkan|ausbr\xC3\xBC"
+                "che und "
                 "{{color=ff40a0ff}}Wasser{{/color}} in einer Laborbuch|seite. ";
     return text;
 }

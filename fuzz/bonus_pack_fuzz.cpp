@@ -3,8 +3,8 @@
 // below; what it wrote must read back to the same pack.
 #include "core/app/Application.h"
 #include "goods/BonusPack.h"
-#include "goods/CommodityManager.h"
 #include "goods/Commodity.h"
+#include "goods/CommodityManager.h"
 #include "goods/GoodsRegistration.h"
 #include "support/FakeDevice.h"
 

@@ -22,10 +22,12 @@ struct Setup {
         application.createConfig();
         registerGoodsTypes();
         CommodityManager::setInstance(&manager);
-        device->setFile("shop/commodities.xml", "<Commodities><Commodity name=\"mana\"/>"
-                                                "<BonusPack name=\"a\" day=\"1\" chance=\"1\"><Commodity name=\"mana\" amount=\"5\"/></BonusPack>"
-                                                "<BonusPack name=\"b\" day=\"5\" chance=\"2\"><Commodity name=\"mana\" amount=\"9\"/></BonusPack>"
-                                                "</Commodities>");
+        device->setFile(
+            "shop/commodities.xml",
+            "<Commodities><Commodity name=\"mana\"/>"
+            "<BonusPack name=\"a\" day=\"1\" chance=\"1\"><Commodity name=\"mana\" amount=\"5\"/></BonusPack>"
+            "<BonusPack name=\"b\" day=\"5\" chance=\"2\"><Commodity name=\"mana\" amount=\"9\"/></BonusPack>"
+            "</Commodities>");
         manager.readCommodities("shop/commodities.xml");
     }
 

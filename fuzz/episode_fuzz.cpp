@@ -14,7 +14,7 @@ namespace {
 
 class FuzzGame : public Game {
 public:
-    void save() override {}
+    void save() override { }
 };
 
 } // namespace

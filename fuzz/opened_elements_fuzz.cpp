@@ -18,7 +18,7 @@ namespace {
 
 class FuzzGame : public Game {
 public:
-    void save() override {}
+    void save() override { }
 };
 
 std::vector<std::string> keysOf(const OpenedElementsManager::Record& record)

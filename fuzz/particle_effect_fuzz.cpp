@@ -13,7 +13,7 @@ namespace {
 // A mask handle whose pixels are the first bytes of the input (any size the input asks).
 class BytesImage : public ParticleSystemAPI::Image {
 public:
-    BytesImage(const std::string& bytes, int columns, int rows) : m_bytes(bytes), m_columns(columns), m_rows(rows) {}
+    BytesImage(const std::string& bytes, int columns, int rows) : m_bytes(bytes), m_columns(columns), m_rows(rows) { }
     std::int32_t getWidth() override { return m_columns * 2; }
     std::int32_t getHeight() override { return m_rows; }
     std::unique_ptr<std::uint8_t[]> copyPixels() override
@@ -35,7 +35,7 @@ private:
 
 class CountingAPI : public ParticleSystemAPI {
 public:
-    explicit CountingAPI(const std::string& bytes) : m_bytes(bytes) {}
+    explicit CountingAPI(const std::string& bytes) : m_bytes(bytes) { }
     std::unique_ptr<Image> loadImage(const std::string& name, int flag) override
     {
         const int side = static_cast<int>(name.size() % 9);
@@ -49,8 +49,8 @@ public:
     void drawImage(Image*, const Rect&, const Rect&) override { ++calls; }
     void drawImageRotated(Image*, std::int32_t, std::int32_t, float, float) override { ++calls; }
     void drawImageRotated(Image*, std::int32_t, std::int32_t, const Rect&, float, float) override { ++calls; }
-    void beginBatch() override {}
-    void endBatch() override {}
+    void beginBatch() override { }
+    void endBatch() override { }
     std::size_t calls = 0;
 
 private:

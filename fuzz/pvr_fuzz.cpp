@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (size >= pvr::kHeaderSize) {
         std::string error;
-        const pvr::Header header = pvr::readHeader(std::span<const std::uint8_t, pvr::kHeaderSize>(data, pvr::kHeaderSize));
+        const pvr::Header header =
+            pvr::readHeader(std::span<const std::uint8_t, pvr::kHeaderSize>(data, pvr::kHeaderSize));
         if (auto info = pvr::checkHeader(header, size, error)) {
             if (info->dataOffset + info->dataSize > size)
                 __builtin_trap();

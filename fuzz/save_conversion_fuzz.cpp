@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::Session session;
     ConditionList::install();
     session.application->createConfig();
-    const char* const files[] = {"found_elements_save.txt",    "found_elements_save_q1.txt", "tetrix_save.txt",
-                                 "match_save.txt",             "found_elements_save_q2.txt"};
+    const char* const files[] = {"found_elements_save.txt", "found_elements_save_q1.txt", "tetrix_save.txt",
+                                 "match_save.txt", "found_elements_save_q2.txt"};
     for (std::size_t i = 0; i < 5; ++i)
         session.device->setFile(session.application->documentsPath(files[i]), parts[i + 1]);
     session.device->setFile(session.application->documentsPath("main_game_2_save.xml"), parts[6]);

@@ -100,7 +100,7 @@ bool readWholeFile(const std::string& path, std::string& out, std::string* error
         setError(error, "cannot open");
         return false;
     }
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0) {
         setError(error, "cannot inspect");
         ::close(fd);

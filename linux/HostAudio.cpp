@@ -53,7 +53,10 @@ bool owns(const HostAudio::Play& play)
 
 } // namespace
 
-HostAudio::~HostAudio() { close(); }
+HostAudio::~HostAudio()
+{
+    close();
+}
 
 bool HostAudio::open()
 {
@@ -69,8 +72,8 @@ bool HostAudio::open()
         return false;
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logOnce("audio-open", std::string("Audio cannot be opened (") + Mix_GetError()
-                                  + "); the game runs without sound.");
+        logOnce("audio-open",
+                std::string("Audio cannot be opened (") + Mix_GetError() + "); the game runs without sound.");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -108,7 +111,10 @@ void HostAudio::close()
     m_opened = false;
 }
 
-bool HostAudio::isOpen() { return g_open.load(); }
+bool HostAudio::isOpen()
+{
+    return g_open.load();
+}
 
 Mix_Chunk* HostAudio::loadChunk(const std::string& file)
 {
@@ -178,7 +184,10 @@ HostAudio::Play HostAudio::start(Mix_Chunk* chunk, int loops, float volume, bool
     return {channel, serial};
 }
 
-bool HostAudio::isPlaying(const Play& play) { return owns(play); }
+bool HostAudio::isPlaying(const Play& play)
+{
+    return owns(play);
+}
 
 void HostAudio::stop(const Play& play)
 {
@@ -203,9 +212,15 @@ bool HostAudio::bytesPlayed(const Play& play, std::uint64_t& bytes)
     return owns(play);
 }
 
-int HostAudio::bytesPerSecond() { return g_bytesPerSecond.load(); }
+int HostAudio::bytesPerSecond()
+{
+    return g_bytesPerSecond.load();
+}
 
-int HostAudio::frameSize() { return g_frameSize.load(); }
+int HostAudio::frameSize()
+{
+    return g_frameSize.load();
+}
 
 void HostAudio::logOnce(const std::string& key, const std::string& message)
 {

@@ -1,12 +1,12 @@
 #include "linux/HostDevice.h"
 #include "linux/KernelRandom.h"
 
-#include "core/time/Clock.h"
 #include "core/device/DeviceServices.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
+#include "core/time/Clock.h"
 #include "linux/AtomicFile.h"
 #include "linux/SandboxStore.h"
 #include "linux/UrlLauncher.h"
@@ -172,7 +172,10 @@ void HostDevice::setUrlOpener(UrlOpener opener)
         m_urlOpener = [](const std::string& url) { return launchUrl(url); };
 }
 
-int HostDevice::processEvents() { return m_store->processEvents(); }
+int HostDevice::processEvents()
+{
+    return m_store->processEvents();
+}
 
 std::string HostDevice::timeZoneOffsetText(long secondsEastOfUtc)
 {
@@ -250,7 +253,10 @@ std::string HostDevice::getPushToken()
     return config && config->hasConfig() ? config->getString("social_net_PushToken") : "";
 }
 
-std::string HostDevice::getVersion() { return m_bundle.textOr("CFBundleShortVersionString"); }
+std::string HostDevice::getVersion()
+{
+    return m_bundle.textOr("CFBundleShortVersionString");
+}
 
 std::string HostDevice::getRegion()
 {
@@ -260,7 +266,10 @@ std::string HostDevice::getRegion()
     return territory;
 }
 
-std::string HostDevice::getCountryCode() { return toLower(getRegion()); }
+std::string HostDevice::getCountryCode()
+{
+    return toLower(getRegion());
+}
 
 std::string HostDevice::getPlatform()
 {
@@ -273,14 +282,35 @@ std::string HostDevice::getPlatform()
     return platform;
 }
 
-std::string HostDevice::getStore() { return kStoreName; }
-std::string HostDevice::getGameID() { return m_bundle.textOr("ZDGameID"); }
-std::string HostDevice::getShortGameID() { return m_bundle.textOr("ZDGameShortID"); }
-std::string HostDevice::getGameVariant() { return m_bundle.textOr("ZDGameVariant"); }
-std::string HostDevice::getShortGameVariant() { return m_bundle.textOr("ZDGameShortVariant"); }
-std::string HostDevice::getBundleValue(const std::string& key) { return m_bundle.textOr(key); }
+std::string HostDevice::getStore()
+{
+    return kStoreName;
+}
+std::string HostDevice::getGameID()
+{
+    return m_bundle.textOr("ZDGameID");
+}
+std::string HostDevice::getShortGameID()
+{
+    return m_bundle.textOr("ZDGameShortID");
+}
+std::string HostDevice::getGameVariant()
+{
+    return m_bundle.textOr("ZDGameVariant");
+}
+std::string HostDevice::getShortGameVariant()
+{
+    return m_bundle.textOr("ZDGameShortVariant");
+}
+std::string HostDevice::getBundleValue(const std::string& key)
+{
+    return m_bundle.textOr(key);
+}
 
-int HostDevice::getGameType() { return gameTypeFromName(m_bundle.textOr("ZDGameType")); }
+int HostDevice::getGameType()
+{
+    return gameTypeFromName(m_bundle.textOr("ZDGameType"));
+}
 
 int HostDevice::getAppearanceVersionType()
 {
@@ -290,7 +320,7 @@ int HostDevice::getAppearanceVersionType()
 
 std::string HostDevice::getDeviceDesc()
 {
-    struct utsname info {};
+    struct utsname info { };
     if (::uname(&info) != 0)
         return "";
     return info.machine;
@@ -299,7 +329,7 @@ std::string HostDevice::getDeviceDesc()
 std::string HostDevice::getTimeZoneOffset()
 {
     const std::time_t now = static_cast<std::time_t>(Clock::nowSeconds());
-    std::tm local {};
+    std::tm local{};
     if (!::localtime_r(&now, &local))
         return "0";
     return timeZoneOffsetText(local.tm_gmtoff);
@@ -310,11 +340,20 @@ std::string HostDevice::getDeviceResolution()
     return std::to_string(m_screenWidth) + "x" + std::to_string(m_screenHeight);
 }
 
-int HostDevice::getDeviceTypeId() { return 1; }
+int HostDevice::getDeviceTypeId()
+{
+    return 1;
+}
 
-bool HostDevice::isWaitScreenDisabled() { return m_bundle.flag("disableWaitScreen").value_or(false); }
+bool HostDevice::isWaitScreenDisabled()
+{
+    return m_bundle.flag("disableWaitScreen").value_or(false);
+}
 
-bool HostDevice::isAchievementSharingReady() { return m_bundle.flag("Achievement_Sharing_Ready").value_or(true); }
+bool HostDevice::isAchievementSharingReady()
+{
+    return m_bundle.flag("Achievement_Sharing_Ready").value_or(true);
+}
 
 std::vector<std::string> HostDevice::getPreferredLanguage()
 {
@@ -363,44 +402,98 @@ std::string HostDevice::gameAppId(const char* key)
     return m_bundle.textOr(key);
 }
 
-std::string HostDevice::getMarketLink() { return marketLink(m_bundle.textOr("ZDGameAppID")); }
-std::string HostDevice::getFullGameAppId() { return marketLink(gameAppId("ZDFullGameAppID")); }
-std::string HostDevice::getFreeGameAppId() { return marketLink(gameAppId("ZDFreeGameAppID")); }
+std::string HostDevice::getMarketLink()
+{
+    return marketLink(m_bundle.textOr("ZDGameAppID"));
+}
+std::string HostDevice::getFullGameAppId()
+{
+    return marketLink(gameAppId("ZDFullGameAppID"));
+}
+std::string HostDevice::getFreeGameAppId()
+{
+    return marketLink(gameAppId("ZDFreeGameAppID"));
+}
 
 // The sandbox store has no gift or review pages.
-std::string HostDevice::getGiftLink() { return ""; }
-std::string HostDevice::getReviewUrl() { return ""; }
+std::string HostDevice::getGiftLink()
+{
+    return "";
+}
+std::string HostDevice::getReviewUrl()
+{
+    return "";
+}
 
 std::string HostDevice::getInviteImageUrl()
 {
-    return std::string("http://banners.vimbleyorn.example")
-        + (tabletLayout() ? "/vimbleyorn/images/728x90_invite.jpg" : "/vimbleyorn/images/320x45_invite.jpg");
+    return std::string("http://banners.vimbleyorn.example") +
+           (tabletLayout() ? "/vimbleyorn/images/728x90_invite.jpg" : "/vimbleyorn/images/320x45_invite.jpg");
 }
 
-std::string HostDevice::getAllZandrelGamesLink() { return loadLinks(std::string("All.") + kLinksStore); }
+std::string HostDevice::getAllZandrelGamesLink()
+{
+    return loadLinks(std::string("All.") + kLinksStore);
+}
 
-bool HostDevice::tabletLayout() const { return m_screenWidth >= m_screenHeight; }
+bool HostDevice::tabletLayout() const
+{
+    return m_screenWidth >= m_screenHeight;
+}
 
 std::string HostDevice::siblingLink(const char* tabletKey, const char* otherKey)
 {
     return loadLinks(tabletLayout() ? tabletKey : otherKey);
 }
 
-std::string HostDevice::getVOLink() { return siblingLink("VimbleYorn.iPad.Paid", "VimbleYorn.iPhone.Paid"); }
-std::string HostDevice::getVSLink() { return siblingLink("VimbleSkarn.iPad.Paid", "VimbleSkarn.iPhone.Paid"); }
-std::string HostDevice::getVTLink() { return siblingLink("VimbleThrund.iPad.Paid", "VimbleThrund.iPhone.Paid"); }
-std::string HostDevice::getVNLink() { return siblingLink("VimbleNokket.iPhone.Paid", "VimbleNokket.iPhone.Paid"); }
-std::string HostDevice::getVMLink() { return siblingLink("VimbleMossets.iPad.Paid", "VimbleMossets.iPhone.Paid"); }
-std::string HostDevice::getVGLink() { return siblingLink("VimbleGrell.iPad.Paid", "VimbleGrell.iPhone.Paid"); }
-std::string HostDevice::getVOFreeLink() { return siblingLink("VimbleYorn.iPad.Free", "VimbleYorn.iPhone.Free"); }
-std::string HostDevice::getVSFreeLink() { return siblingLink("VimbleSkarn.iPad.Free", "VimbleSkarn.iPhone.Free"); }
-std::string HostDevice::getVTFreeLink() { return siblingLink("VimbleThrund.iPad.Free", "VimbleThrund.iPhone.Free"); }
-std::string HostDevice::getVNFreeLink() { return siblingLink("VimbleNokket.iPhone.Free", "VimbleNokket.iPhone.Free"); }
+std::string HostDevice::getVOLink()
+{
+    return siblingLink("VimbleYorn.iPad.Paid", "VimbleYorn.iPhone.Paid");
+}
+std::string HostDevice::getVSLink()
+{
+    return siblingLink("VimbleSkarn.iPad.Paid", "VimbleSkarn.iPhone.Paid");
+}
+std::string HostDevice::getVTLink()
+{
+    return siblingLink("VimbleThrund.iPad.Paid", "VimbleThrund.iPhone.Paid");
+}
+std::string HostDevice::getVNLink()
+{
+    return siblingLink("VimbleNokket.iPhone.Paid", "VimbleNokket.iPhone.Paid");
+}
+std::string HostDevice::getVMLink()
+{
+    return siblingLink("VimbleMossets.iPad.Paid", "VimbleMossets.iPhone.Paid");
+}
+std::string HostDevice::getVGLink()
+{
+    return siblingLink("VimbleGrell.iPad.Paid", "VimbleGrell.iPhone.Paid");
+}
+std::string HostDevice::getVOFreeLink()
+{
+    return siblingLink("VimbleYorn.iPad.Free", "VimbleYorn.iPhone.Free");
+}
+std::string HostDevice::getVSFreeLink()
+{
+    return siblingLink("VimbleSkarn.iPad.Free", "VimbleSkarn.iPhone.Free");
+}
+std::string HostDevice::getVTFreeLink()
+{
+    return siblingLink("VimbleThrund.iPad.Free", "VimbleThrund.iPhone.Free");
+}
+std::string HostDevice::getVNFreeLink()
+{
+    return siblingLink("VimbleNokket.iPhone.Free", "VimbleNokket.iPhone.Free");
+}
 std::string HostDevice::getVMFreeLink()
 {
     return siblingLink("VimbleMossets.iPhone.Free", "VimbleMossets.iPhone.Free");
 }
-std::string HostDevice::getVGFreeLink() { return siblingLink("VimbleGrell.iPad.Free", "VimbleGrell.iPhone.Free"); }
+std::string HostDevice::getVGFreeLink()
+{
+    return siblingLink("VimbleGrell.iPad.Free", "VimbleGrell.iPhone.Free");
+}
 
 std::string HostDevice::openNamedLink(const std::string& name)
 {
@@ -423,15 +516,18 @@ std::string HostDevice::openNamedLink(const std::string& name)
     return name;
 }
 
-bool HostDevice::canDetectInstalledApps() { return false; }
+bool HostDevice::canDetectInstalledApps()
+{
+    return false;
+}
 
 bool HostDevice::isProductInstalled(int productNumber, int gameType)
 {
     std::string platform = toLower(m_bundle.textOr("ZDPlatform"));
     if (platform == "universal")
         platform = tabletLayout() ? "ipad" : "iphone";
-    const std::string scheme = "fb" + m_bundle.textOr("FacebookAppID") + toLower(productInitials(productNumber))
-        + platform + toLower(gameTypeName(gameType));
+    const std::string scheme = "fb" + m_bundle.textOr("FacebookAppID") + toLower(productInitials(productNumber)) +
+                               platform + toLower(gameTypeName(gameType));
     return canOpenUrlScheme(scheme);
 }
 
@@ -449,24 +545,41 @@ std::string HostDevice::productIdPrefix()
 
 // ---- store
 
-bool HostDevice::canMakePayments() { return m_store->canMakePayments(); }
+bool HostDevice::canMakePayments()
+{
+    return m_store->canMakePayments();
+}
 
 void HostDevice::requestProducts(std::vector<InAppItem>& items, ZMutex* lock, ProductsReadyCallback callback)
 {
     m_store->requestProducts(items, lock, std::move(callback));
 }
 
-int HostDevice::getProductsState() { return m_store->getProductsState(); }
+int HostDevice::getProductsState()
+{
+    return m_store->getProductsState();
+}
 
 void HostDevice::restorePurchases(std::vector<InAppPurchase>& purchases, ZMutex* lock, RestoreCallback callback)
 {
     m_store->restorePurchases(purchases, lock, std::move(callback));
 }
 
-bool HostDevice::hasSystemShop() { return false; }
-void HostDevice::showSystemShop(const std::string&) {}
-bool HostDevice::hasInAppSupport() { return true; }
-bool HostDevice::hasNonConsumableInApps() { return true; }
+bool HostDevice::hasSystemShop()
+{
+    return false;
+}
+void HostDevice::showSystemShop(const std::string&)
+{
+}
+bool HostDevice::hasInAppSupport()
+{
+    return true;
+}
+bool HostDevice::hasNonConsumableInApps()
+{
+    return true;
+}
 
 bool HostDevice::buyProduct(const std::string& productId, PurchaseResultCallback callback)
 {
@@ -486,18 +599,35 @@ void HostDevice::connectFacebook(SocialHandler*)
     ofLog(OF_WARNING, "Facebook login is not available on this host");
 }
 
-void HostDevice::connectToTwitter(SocialHandler*) { ofLog(OF_ERROR, "%s: shouldn't be called", __PRETTY_FUNCTION__); }
+void HostDevice::connectToTwitter(SocialHandler*)
+{
+    ofLog(OF_ERROR, "%s: shouldn't be called", __PRETTY_FUNCTION__);
+}
 
 void HostDevice::connectToGooglePlus(SocialHandler*)
 {
     ofLog(OF_ERROR, "%s: shouldn't be called", __PRETTY_FUNCTION__);
 }
 
-bool HostDevice::hasTwitterSupport() { return false; }
-bool HostDevice::hasFacebookSupport() { return false; }
-bool HostDevice::hasGooglePlusSupport() { return false; }
-bool HostDevice::hasShareButton() { return false; }
-void HostDevice::sendPlatformStat(const std::string&, const std::string&) {}
+bool HostDevice::hasTwitterSupport()
+{
+    return false;
+}
+bool HostDevice::hasFacebookSupport()
+{
+    return false;
+}
+bool HostDevice::hasGooglePlusSupport()
+{
+    return false;
+}
+bool HostDevice::hasShareButton()
+{
+    return false;
+}
+void HostDevice::sendPlatformStat(const std::string&, const std::string&)
+{
+}
 
 bool HostDevice::loadImageData(const std::string& name, bool keepPixels, ScalingImage* image)
 {
@@ -513,14 +643,37 @@ std::unique_ptr<OGLVertexBuffer> HostDevice::createVertexBuffer(unsigned size)
     return std::make_unique<OGLVertexBuffer>(size);
 }
 
-GameSocialNetwork* HostDevice::getSocialNetwork() { return m_socialNetwork; }
-bool HostDevice::hasSystemAchievementsScreen() { return m_socialNetwork != nullptr; }
-bool HostDevice::hasSystemLeaderboardsScreen() { return hasLeaderboard(); }
-bool HostDevice::hasLeaderboard() { return m_socialNetwork != nullptr; }
-bool HostDevice::supportsMusicCrossfade() { return true; }
+GameSocialNetwork* HostDevice::getSocialNetwork()
+{
+    return m_socialNetwork;
+}
+bool HostDevice::hasSystemAchievementsScreen()
+{
+    return m_socialNetwork != nullptr;
+}
+bool HostDevice::hasSystemLeaderboardsScreen()
+{
+    return hasLeaderboard();
+}
+bool HostDevice::hasLeaderboard()
+{
+    return m_socialNetwork != nullptr;
+}
+bool HostDevice::supportsMusicCrossfade()
+{
+    return true;
+}
 
-bool HostDevice::hasFullscreenSupport() { return false; }
-bool HostDevice::isFullscreen() { return false; }
-void HostDevice::toggleFullscreen(bool) {}
+bool HostDevice::hasFullscreenSupport()
+{
+    return false;
+}
+bool HostDevice::isFullscreen()
+{
+    return false;
+}
+void HostDevice::toggleFullscreen(bool)
+{
+}
 
 } // namespace host

@@ -25,7 +25,7 @@ constexpr const char* kConfigBackupName = "config_bk.txt";
 
 bool pathExists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
@@ -111,11 +111,20 @@ std::string HostDevice::resourcePath(const std::string& path) const
     return m_folders.resources + path;
 }
 
-bool HostDevice::fileExists(const std::string& path) { return pendingWrite(path, nullptr) || pathExists(path); }
+bool HostDevice::fileExists(const std::string& path)
+{
+    return pendingWrite(path, nullptr) || pathExists(path);
+}
 
-bool HostDevice::resourceFileExists(const std::string& path) { return pathExists(resourcePath(path)); }
+bool HostDevice::resourceFileExists(const std::string& path)
+{
+    return pathExists(resourcePath(path));
+}
 
-bool HostDevice::readResourceFile(const std::string& path, std::string& out) { return readFile(resourcePath(path), out); }
+bool HostDevice::readResourceFile(const std::string& path, std::string& out)
+{
+    return readFile(resourcePath(path), out);
+}
 
 bool HostDevice::readFile(const std::string& path, std::string& out)
 {
@@ -171,7 +180,7 @@ bool HostDevice::removeFile(const std::string& path)
 {
     if (pendingWrite(path, nullptr))
         flushWrites(); // or the queued write brings the file back
-    struct stat info {};
+    struct stat info { };
     if (path.empty() || ::lstat(path.c_str(), &info) != 0)
         return false;
     if (S_ISDIR(info.st_mode)) {
@@ -188,7 +197,7 @@ bool HostDevice::removeFile(const std::string& path)
 bool HostDevice::removeDirectory(const std::string& path)
 {
     flushWrites();
-    struct stat info {};
+    struct stat info { };
     if (path.empty() || ::lstat(path.c_str(), &info) != 0)
         return false;
     if (!S_ISDIR(info.st_mode)) {
@@ -217,7 +226,7 @@ bool HostDevice::listDirectory(const std::string& path, std::vector<DirectoryEnt
         if (name == "." || name == "..")
             continue;
         // The folder test looks at the folder text and the name glued together, as given.
-        struct stat info {};
+        struct stat info { };
         const bool isFolder = ::stat((path + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         out.push_back({path, name, isFolder ? 1 : 0});
     }

@@ -1,10 +1,10 @@
 #include "linux/HostDevice.h"
 
-#include "core/time/Clock.h"
 #include "core/device/DeviceServices.h"
 #include "core/json/Json.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
+#include "core/time/Clock.h"
 #include "linux/AtomicFile.h"
 #include "linux/UrlLauncher.h"
 
@@ -51,7 +51,7 @@ bool hasNetworkInterface(bool wirelessOnly)
         if (!(flags & IFF_UP) || !(flags & IFF_RUNNING) || (flags & IFF_LOOPBACK))
             continue;
         if (wirelessOnly) {
-            struct stat info {};
+            struct stat info { };
             const std::string wireless = std::string("/sys/class/net/") + entry->ifa_name + "/wireless";
             if (::stat(wireless.c_str(), &info) != 0)
                 continue;
@@ -120,8 +120,14 @@ bool HostDevice::canOpenUrlScheme(const std::string& scheme)
 
 // ---- mail and video: the host has neither a mail composer nor a full-screen player
 
-bool HostDevice::canSendMail() { return false; }
-bool HostDevice::canSendHTMLMail() { return canSendMail(); }
+bool HostDevice::canSendMail()
+{
+    return false;
+}
+bool HostDevice::canSendHTMLMail()
+{
+    return canSendMail();
+}
 
 void HostDevice::sendSupportMail(const std::string& recipient, const std::string&, const std::string&)
 {
@@ -129,7 +135,10 @@ void HostDevice::sendSupportMail(const std::string& recipient, const std::string
         ofLog(OF_NOTICE, "Mail cannot be composed on this host; nothing is sent to \"%s\"", recipient.c_str());
 }
 
-bool HostDevice::canPlayVideo(const std::string&) { return false; }
+bool HostDevice::canPlayVideo(const std::string&)
+{
+    return false;
+}
 
 bool HostDevice::playVideo(const std::string& file, VideoPlaybackDelegate* delegate, bool animated)
 {
@@ -140,7 +149,10 @@ bool HostDevice::playVideo(const std::string& file, VideoPlaybackDelegate* deleg
 
 // ---- notifications
 
-bool HostDevice::supportsRemoteNotifications() { return false; }
+bool HostDevice::supportsRemoteNotifications()
+{
+    return false;
+}
 
 void HostDevice::registerRemoteNotifications(bool enable)
 {
@@ -151,12 +163,17 @@ void HostDevice::registerRemoteNotifications(bool enable)
         ofLog(OF_NOTICE, "Push notifications do not exist on this host; no token will arrive");
 }
 
-bool HostDevice::getRemoteNotificationTypes() { return false; }
+bool HostDevice::getRemoteNotificationTypes()
+{
+    return false;
+}
 
-bool HostDevice::hasLocalNotifications() { return true; }
+bool HostDevice::hasLocalNotifications()
+{
+    return true;
+}
 
-void HostDevice::scheduleLocalNotification(const std::string& text, const std::string& action,
-                                           unsigned secondsFromNow)
+void HostDevice::scheduleLocalNotification(const std::string& text, const std::string& action, unsigned secondsFromNow)
 {
     std::lock_guard lock(m_notificationsLock);
     const std::string path = m_folders.documents + kNotificationsFileName;
@@ -188,11 +205,20 @@ void HostDevice::cancelLocalNotifications()
         ofLog(OF_ERROR, "Local notifications file %s cannot be written: %s", path.c_str(), error.c_str());
 }
 
-bool requestStoreReview() { return false; }
+bool requestStoreReview()
+{
+    return false;
+}
 
 // ---- reachability
 
-bool HostDevice::isInternetReachable() { return hasNetworkInterface(false); }
-bool HostDevice::isReachableViaWiFi() { return hasNetworkInterface(true); }
+bool HostDevice::isInternetReachable()
+{
+    return hasNetworkInterface(false);
+}
+bool HostDevice::isReachableViaWiFi()
+{
+    return hasNetworkInterface(true);
+}
 
 } // namespace host

@@ -124,7 +124,9 @@ HostExternalConfig::Value HostExternalConfig::valueOf(const std::string& key) co
     return entry ? entry->value : Value(std::string());
 }
 
-void HostExternalConfig::onLoaded() {}
+void HostExternalConfig::onLoaded()
+{
+}
 
 void HostExternalConfig::onSaved()
 {
@@ -133,7 +135,10 @@ void HostExternalConfig::onSaved()
         save();
 }
 
-bool HostExternalConfig::has(const std::string& key) { return findRegistered(key) != nullptr; }
+bool HostExternalConfig::has(const std::string& key)
+{
+    return findRegistered(key) != nullptr;
+}
 
 void HostExternalConfig::setString(const std::string& key, const std::string& value)
 {
@@ -176,4 +181,3 @@ bool HostExternalConfig::getBool(const std::string& key)
 }
 
 } // namespace host
-

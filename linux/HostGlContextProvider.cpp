@@ -18,7 +18,10 @@ std::unique_ptr<HostGlContextProvider> HostGlContextProvider::create(HostWindow&
     return std::make_unique<HostGlContextProvider>(std::move(context));
 }
 
-bool HostGlContextProvider::makeCurrent() { return m_context != nullptr && m_context->makeCurrent(); }
+bool HostGlContextProvider::makeCurrent()
+{
+    return m_context != nullptr && m_context->makeCurrent();
+}
 
 void HostGlContextProvider::release()
 {

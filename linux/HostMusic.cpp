@@ -8,7 +8,9 @@
 
 namespace host {
 
-HostMusic::HostMusic(const std::string& file) : Music(file), m_chunk(HostAudio::loadChunk(file)) {}
+HostMusic::HostMusic(const std::string& file) : Music(file), m_chunk(HostAudio::loadChunk(file))
+{
+}
 
 HostMusic::~HostMusic()
 {

@@ -75,8 +75,8 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
             if (!value(text))
                 return std::nullopt;
             auto x = text.find('x');
-            if (x == std::string::npos || !parseInt(text.substr(0, x), options.width)
-                || !parseInt(text.substr(x + 1), options.height) || options.width <= 0 || options.height <= 0) {
+            if (x == std::string::npos || !parseInt(text.substr(0, x), options.width) ||
+                !parseInt(text.substr(x + 1), options.height) || options.width <= 0 || options.height <= 0) {
                 error = "--size takes WIDTHxHEIGHT, not '" + text + "'";
                 return std::nullopt;
             }
@@ -109,8 +109,8 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
                 return std::nullopt;
             const auto colon = text.find(':');
             int frame = 0;
-            if (colon == std::string::npos || !parseInt(text.substr(0, colon), frame) || frame < 0
-                || colon + 1 >= text.size()) {
+            if (colon == std::string::npos || !parseInt(text.substr(0, colon), frame) || frame < 0 ||
+                colon + 1 >= text.size()) {
                 error = "--screenshot-at takes FRAME:FILE.png, not '" + text + "'";
                 return std::nullopt;
             }

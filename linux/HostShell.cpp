@@ -129,7 +129,8 @@ public:
     explicit FrameClock(bool stepped) : m_stepped(stepped), m_start(Clock::nowMillis())
     {
         if (m_stepped)
-            Clock::setSource([this] { return m_start + static_cast<std::int64_t>(std::llround(m_frame * 1000.0 / 60.0)); });
+            Clock::setSource(
+                [this] { return m_start + static_cast<std::int64_t>(std::llround(m_frame * 1000.0 / 60.0)); });
     }
     ~FrameClock()
     {

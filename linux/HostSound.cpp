@@ -8,7 +8,10 @@ namespace {
 
 // The handle of an instance is the serial of its play: serials are never reused, so a handle
 // of an instance that has ended can never name a later one.
-Sound::Handle handleOf(const HostAudio::Play& play) { return reinterpret_cast<Sound::Handle>(play.serial); }
+Sound::Handle handleOf(const HostAudio::Play& play)
+{
+    return reinterpret_cast<Sound::Handle>(play.serial);
+}
 
 } // namespace
 
@@ -24,7 +27,10 @@ HostSound::~HostSound()
     HostAudio::freeChunk(m_chunk);
 }
 
-void HostSound::addPlayer() { m_pool.push_back(std::make_unique<Player>()); }
+void HostSound::addPlayer()
+{
+    m_pool.push_back(std::make_unique<Player>());
+}
 
 Sound::Handle HostSound::play(bool loop)
 {

@@ -10,7 +10,7 @@ namespace host {
 // resources folder.
 class HostSoundFactory : public SoundFactory {
 public:
-    explicit HostSoundFactory(std::string resourcesFolder) : m_resourcesFolder(std::move(resourcesFolder)) {}
+    explicit HostSoundFactory(std::string resourcesFolder) : m_resourcesFolder(std::move(resourcesFolder)) { }
 
     std::unique_ptr<Sound> newSound(const std::string& file, bool loop) override;
     std::unique_ptr<Music> newMusic(const std::string& file) override;

@@ -13,7 +13,9 @@
 
 namespace host {
 
-HostWaitScreen::HostWaitScreen(std::string picturePath) : m_picturePath(std::move(picturePath)) {}
+HostWaitScreen::HostWaitScreen(std::string picturePath) : m_picturePath(std::move(picturePath))
+{
+}
 
 HostWaitScreen::~HostWaitScreen() = default;
 

@@ -131,9 +131,15 @@ HostWindow::~HostWindow()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void HostWindow::makeCurrent() { SDL_GL_MakeCurrent(m_impl->window, m_impl->context); }
+void HostWindow::makeCurrent()
+{
+    SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
+}
 
-void HostWindow::swapBuffers() { SDL_GL_SwapWindow(m_impl->window); }
+void HostWindow::swapBuffers()
+{
+    SDL_GL_SwapWindow(m_impl->window);
+}
 
 int HostWindow::width() const
 {
@@ -149,9 +155,15 @@ int HostWindow::height() const
     return h;
 }
 
-bool HostWindow::headless() const { return m_impl->headless; }
+bool HostWindow::headless() const
+{
+    return m_impl->headless;
+}
 
-void* HostWindow::nativeWindow() const { return m_impl->window; }
+void* HostWindow::nativeWindow() const
+{
+    return m_impl->window;
+}
 
 std::unique_ptr<SharedGlContext> HostWindow::createSharedContext()
 {

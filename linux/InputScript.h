@@ -13,7 +13,7 @@ struct InputEvent {
     std::int64_t finger = 0; // the mouse is finger 0 of a replay
     float x = 0;             // window pixels, origin top-left
     float y = 0;
-    std::string key;         // SDL key name for Key
+    std::string key; // SDL key name for Key
 };
 
 struct ScriptedInput {

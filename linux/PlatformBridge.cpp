@@ -62,7 +62,10 @@ bool isValidUtf8(const std::string& text)
 
 } // namespace
 
-std::string ofxNSStringToString(const char* text) { return text ? std::string(text) : std::string(); }
+std::string ofxNSStringToString(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
 
 std::optional<std::string> ofxStringToNSString(const std::string& text)
 {
@@ -88,8 +91,9 @@ std::string base64EncodedString(const std::string& bytes)
     };
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t group = (static_cast<unsigned char>(bytes[i]) << 16)
-            | (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+        const std::uint32_t group = (static_cast<unsigned char>(bytes[i]) << 16) |
+                                    (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                                    static_cast<unsigned char>(bytes[i + 2]);
         put(kAlphabet[(group >> 18) & 63]);
         put(kAlphabet[(group >> 12) & 63]);
         put(kAlphabet[(group >> 6) & 63]);

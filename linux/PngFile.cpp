@@ -37,8 +37,8 @@ bool encodePng(FILE* file, const Pixels& pixels)
 
 bool writePng(const std::string& path, const Pixels& pixels)
 {
-    if (pixels.width <= 0 || pixels.height <= 0
-        || pixels.rgba.size() != static_cast<std::size_t>(pixels.width) * pixels.height * 4) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.rgba.size() != static_cast<std::size_t>(pixels.width) * pixels.height * 4) {
         ofLog(OF_ERROR, "writePng: %s: no picture to write", path.c_str());
         return false;
     }

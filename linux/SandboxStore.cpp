@@ -1,11 +1,11 @@
 #include "linux/SandboxStore.h"
 
-#include "core/time/Clock.h"
+#include "core/app/ZMutex.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
 #include "core/json/Json.h"
 #include "core/text/OfUtils.h"
-#include "core/app/ZMutex.h"
+#include "core/time/Clock.h"
 #include "linux/AtomicFile.h"
 #include "linux/KernelRandom.h"
 #include "linux/PlatformBridge.h"
@@ -49,9 +49,12 @@ std::string replaceNoBreakSpaces(std::string text)
 const char* stateName(int state)
 {
     switch (state) {
-    case 0: return "purchased";
-    case 1: return "finished";
-    default: return "pending";
+    case 0:
+        return "purchased";
+    case 1:
+        return "finished";
+    default:
+        return "pending";
     }
 }
 
@@ -68,10 +71,10 @@ void withLock(ZMutex* lock, const std::function<void()>& action)
 
 SandboxStore::SandboxStore(Device& device, std::vector<Product> catalogue, std::string prefix,
                            std::vector<std::pair<std::string, std::string>> corrections, std::string ledgerPath)
-    : m_device(device)
-    , m_prefix(std::move(prefix))
-    , m_corrections(std::move(corrections))
-    , m_ledgerPath(std::move(ledgerPath))
+    : m_device(device),
+      m_prefix(std::move(prefix)),
+      m_corrections(std::move(corrections)),
+      m_ledgerPath(std::move(ledgerPath))
 {
     for (Product& product : catalogue) {
         if (!m_catalogue.contains(product.storeId))
@@ -268,7 +271,10 @@ void SandboxStore::finishProductRequest(std::vector<Device::InAppItem> items, st
         callback();
 }
 
-int SandboxStore::getProductsState() const { return m_productRequestState; }
+int SandboxStore::getProductsState() const
+{
+    return m_productRequestState;
+}
 
 // ---- purchases
 
@@ -277,9 +283,15 @@ void SandboxStore::scriptOutcome(const std::string& productId, Outcome outcome)
     m_script[productId].push_back(outcome);
 }
 
-void SandboxStore::scriptProductRequestFailure(const std::string& error) { m_requestFailure = error; }
+void SandboxStore::scriptProductRequestFailure(const std::string& error)
+{
+    m_requestFailure = error;
+}
 
-void SandboxStore::scriptRestoreFailure(const std::string& error) { m_restoreFailure = error; }
+void SandboxStore::scriptRestoreFailure(const std::string& error)
+{
+    m_restoreFailure = error;
+}
 
 SandboxStore::Outcome SandboxStore::nextOutcome(const std::string& productId)
 {

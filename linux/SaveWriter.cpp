@@ -7,8 +7,7 @@
 
 namespace host {
 
-SaveWriter::SaveWriter(WriteFunction write)
-    : m_write(std::move(write))
+SaveWriter::SaveWriter(WriteFunction write) : m_write(std::move(write))
 {
     m_thread = std::thread([this] { run(); });
     ::pthread_setname_np(m_thread.native_handle(), kThreadName);
@@ -29,7 +28,8 @@ void SaveWriter::write(const std::string& path, std::string data)
     auto shared = std::make_shared<const std::string>(std::move(data));
     {
         std::lock_guard lock(m_lock);
-        const auto waiting = std::find_if(m_queue.begin(), m_queue.end(), [&](const Job& job) { return job.path == path; });
+        const auto waiting =
+            std::find_if(m_queue.begin(), m_queue.end(), [&](const Job& job) { return job.path == path; });
         if (waiting != m_queue.end())
             m_queue.erase(waiting);
         m_queue.push_back({path, shared});

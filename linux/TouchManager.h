@@ -42,7 +42,7 @@ public:
         float y = 0;
     };
 
-    explicit TouchManager(TouchListener& listener, float scale = 1.0f) : m_listener(listener), m_scale(scale) {}
+    explicit TouchManager(TouchListener& listener, float scale = 1.0f) : m_listener(listener), m_scale(scale) { }
 
     void touchesBegan(const std::vector<PlatformTouch>& touches);
     void touchesMoved(const std::vector<PlatformTouch>& touches);

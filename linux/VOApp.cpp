@@ -73,7 +73,9 @@ void VOAppThread::join()
 
 // ---- VOApp
 
-VOApp::VOApp(HostDevice& device, Settings settings) : m_device(device), m_settings(std::move(settings)) {}
+VOApp::VOApp(HostDevice& device, Settings settings) : m_device(device), m_settings(std::move(settings))
+{
+}
 
 VOApp::~VOApp()
 {
@@ -183,8 +185,8 @@ void VOApp::draw()
 void VOApp::drawSplash()
 {
     if (!m_splash->loaded())
-        m_splash->load(m_application->resourcePath("splash/launch.png"),
-                       m_application->imageSetPath("loading_bar.png"), m_application->imageSetPath("loading_star.png"));
+        m_splash->load(m_application->resourcePath("splash/launch.png"), m_application->imageSetPath("loading_bar.png"),
+                       m_application->imageSetPath("loading_star.png"));
     const double time = static_cast<double>(Clock::nowMillis() - m_splashStart) / 1000.0;
     m_splash->draw(static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight), time);
 }

@@ -12,8 +12,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,14 +99,30 @@ int main(int argc, char** argv)
     hooks.input = [&](const host::InputEvent& input) {
         const std::vector<host::TouchManager::PlatformTouch> one{{input.finger, input.x, input.y}};
         switch (input.kind) {
-        case host::InputEvent::Kind::TouchDown: touches.touchesBegan(one); break;
-        case host::InputEvent::Kind::TouchMove: touches.touchesMoved(one); break;
-        case host::InputEvent::Kind::TouchUp: touches.touchesEnded(one); break;
-        case host::InputEvent::Kind::TouchCancel: touches.touchesCancelled(one); break;
-        case host::InputEvent::Kind::FocusLost: app.lostFocus(); break;
-        case host::InputEvent::Kind::FocusGained: app.gotFocus(); break;
-        case host::InputEvent::Kind::MemoryWarning: app.gotMemoryWarning(); break;
-        case host::InputEvent::Kind::Key: app.keyPressed(input.key); break;
+        case host::InputEvent::Kind::TouchDown:
+            touches.touchesBegan(one);
+            break;
+        case host::InputEvent::Kind::TouchMove:
+            touches.touchesMoved(one);
+            break;
+        case host::InputEvent::Kind::TouchUp:
+            touches.touchesEnded(one);
+            break;
+        case host::InputEvent::Kind::TouchCancel:
+            touches.touchesCancelled(one);
+            break;
+        case host::InputEvent::Kind::FocusLost:
+            app.lostFocus();
+            break;
+        case host::InputEvent::Kind::FocusGained:
+            app.gotFocus();
+            break;
+        case host::InputEvent::Kind::MemoryWarning:
+            app.gotMemoryWarning();
+            break;
+        case host::InputEvent::Kind::Key:
+            app.keyPressed(input.key);
+            break;
         }
     };
     const int code = host::runHostShell(*options, hooks);

@@ -16,16 +16,14 @@ float bezier(float p1, float p2, float t)
 }
 
 // Index of the last key at or before time, -1 before the first.
-template <class Key>
-int keyAt(const std::vector<Key>& keys, float time)
+template <class Key> int keyAt(const std::vector<Key>& keys, float time)
 {
     auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& key) { return t < key.time; });
     return static_cast<int>(it - keys.begin()) - 1;
 }
 
 // The eased fraction between key i and the next, or -1 when there is no next key.
-template <class Key>
-float fractionAt(const std::vector<Key>& keys, int i, float time)
+template <class Key> float fractionAt(const std::vector<Key>& keys, int i, float time)
 {
     if (i + 1 >= static_cast<int>(keys.size()))
         return -1.0f;
@@ -113,7 +111,8 @@ void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Eve
     const float t = fractionAt(keys, i, time);
     if (t > 0.0f) {
         const Color& next = keys[i + 1].color;
-        color = {lerp(color.r, next.r, t), lerp(color.g, next.g, t), lerp(color.b, next.b, t), lerp(color.a, next.a, t)};
+        color = {lerp(color.r, next.r, t), lerp(color.g, next.g, t), lerp(color.b, next.b, t),
+                 lerp(color.a, next.a, t)};
     }
     skeleton.slots()[slot].color = color;
 }

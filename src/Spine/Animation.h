@@ -45,7 +45,7 @@ public:
         float y = 0.0f;
         Curve curve;
     };
-    BoneTimeline(Kind kind, int bone) : kind(kind), bone(bone) {}
+    BoneTimeline(Kind kind, int bone) : kind(kind), bone(bone) { }
     void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events) const override;
     float lastKeyTime() const override { return keys.empty() ? 0.0f : keys.back().time; }
 
@@ -61,7 +61,7 @@ public:
         Color color;
         Curve curve;
     };
-    explicit ColorTimeline(int slot) : slot(slot) {}
+    explicit ColorTimeline(int slot) : slot(slot) { }
     void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events) const override;
     float lastKeyTime() const override { return keys.empty() ? 0.0f : keys.back().time; }
 
@@ -76,7 +76,7 @@ public:
         float time = 0.0f;
         std::string name;
     };
-    explicit AttachmentTimeline(int slot) : slot(slot) {}
+    explicit AttachmentTimeline(int slot) : slot(slot) { }
     void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events) const override;
     float lastKeyTime() const override { return keys.empty() ? 0.0f : keys.back().time; }
 

@@ -8,7 +8,9 @@
 
 namespace skel {
 
-AnimationState::AnimationState(const SkeletonData& data) : m_data(data) {}
+AnimationState::AnimationState(const SkeletonData& data) : m_data(data)
+{
+}
 
 AnimationState::~AnimationState() = default;
 
@@ -102,9 +104,9 @@ void AnimationState::update(float dt)
     m_current->trackTime += dt;
     const float duration = m_current->animation->duration;
     if (duration > 0.0f && m_current->trackTime >= 0.0f) {
-        const bool completed = m_current->loop
-                                   ? std::floor(m_current->trackTime / duration) > std::floor(std::max(before, 0.0f) / duration)
-                                   : before < duration && m_current->trackTime >= duration;
+        const bool completed = m_current->loop ? std::floor(m_current->trackTime / duration) >
+                                                     std::floor(std::max(before, 0.0f) / duration)
+                                               : before < duration && m_current->trackTime >= duration;
         if (completed)
             emit(EventType::Complete, *m_current);
     }

@@ -15,8 +15,8 @@ public:
 };
 
 struct AtlasPage {
-    std::string name;  // file name as written in the atlas
-    std::string path;  // the atlas folder joined with the name
+    std::string name; // file name as written in the atlas
+    std::string path; // the atlas folder joined with the name
     int width = 0;
     int height = 0;
     std::unique_ptr<PageTexture> texture;

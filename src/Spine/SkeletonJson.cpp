@@ -22,7 +22,7 @@ constexpr int kMaxWeightsPerVertex = 8;
 
 class Reader {
 public:
-    Reader(const Atlas& atlas, const std::string& path) : m_atlas(atlas), m_path(path) {}
+    Reader(const Atlas& atlas, const std::string& path) : m_atlas(atlas), m_path(path) { }
 
     std::unique_ptr<SkeletonData> read(std::string_view text);
 
@@ -277,7 +277,8 @@ bool Reader::readAttachment(int slot, const std::string& name, JsonRef value, At
         return fail(where + " names the region '" + path + "' that the atlas lacks");
     out.color = color(value, "color");
     if (type == "region") {
-        checkKeys(value, "region", {"type", "path", "color", "x", "y", "rotation", "scaleX", "scaleY", "width", "height"});
+        checkKeys(value, "region",
+                  {"type", "path", "color", "x", "y", "rotation", "scaleX", "scaleY", "width", "height"});
         out.type = AttachmentType::Region;
         out.x = number(value, "x", 0.0f);
         out.y = number(value, "y", 0.0f);

@@ -14,8 +14,8 @@ public:
     virtual void teardown() = 0;
     virtual void scheduleLocalNotifications() = 0;
     virtual bool planetHasNews() { return false; }
-    virtual void configure(Config& config) {}
-    virtual void onReactionDone() {}
+    virtual void configure(Config& config) { }
+    virtual void onReactionDone() { }
     // The artifact manager the object owns; null before set-up and in products without one.
     virtual ArtifactMng* getArtifactMng() { return nullptr; }
 };

@@ -32,7 +32,7 @@ public:
     // DialogManager::getCurrentDialog is not null.
     virtual bool hasCurrentDialog() { return false; }
     // DialogManager::closeAll, telling the delegates.
-    virtual void closeAllDialogs() {}
+    virtual void closeAllDialogs() { }
     // Adds an entry to the debug tap-code table; nothing in builds without debug codes.
     virtual void addTapCode(const std::string& code, void (*action)());
 
@@ -41,7 +41,7 @@ public:
     virtual void loadTutorials() { absent("tutorial manager"); }
     virtual void saveTutorials() { absent("tutorial manager"); }
     virtual void clearTutorials() { absent("tutorial manager"); }
-    virtual void updateTutorials(float elapsedSeconds) {}
+    virtual void updateTutorials(float elapsedSeconds) { }
     virtual void tutorialsLayoutChanged(const std::string& layout) { absent("tutorial manager"); }
     // Planet mode.
     virtual void planetUpdateOpenedElements() { absent("planet logic"); }

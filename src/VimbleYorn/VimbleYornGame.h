@@ -24,7 +24,7 @@ public:
 
     void setup() override;
     void teardown() override;
-    void scheduleLocalNotifications() override {}
+    void scheduleLocalNotifications() override { }
     bool planetHasNews() override;
     void onReactionDone() override;
     ArtifactMng* getArtifactMng() override { return m_artifactMng.get(); }

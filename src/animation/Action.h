@@ -10,14 +10,13 @@
 class Action : public EffectorWidget {
 public:
     Action() = default;
-    Action(ZTime delay, ZTime duration) : EffectorWidget(delay, duration) {}
+    Action(ZTime delay, ZTime duration) : EffectorWidget(delay, duration) { }
 };
 
 // An action with a typed view of its target: the widget itself, the widget cast to a
 // widget class (null for other widgets) or its IColor face. The view reads null once the
 // widget is gone.
-template <class T>
-class ActionTarget : public Action {
+template <class T> class ActionTarget : public Action {
 public:
     void setTarget(Widget* target) override
     {

@@ -20,7 +20,7 @@ std::string actionContext(const TiXmlElement* element);
 // so that the loader drops the action.
 class ActionAttrReader {
 public:
-    explicit ActionAttrReader(const TiXmlElement* element) : m_element(element) {}
+    explicit ActionAttrReader(const TiXmlElement* element) : m_element(element) { }
 
     bool ok() const { return m_ok; }
     bool has(const char* name) const;

@@ -68,7 +68,8 @@ void AnimatedImage::loadFromXml(const std::string& basePath, const TiXmlElement*
         if (!image)
             continue;
         const char* duration = frame->Attribute("duration");
-        m_sources.push_back({resolvePath(basePath, image), duration ? parseFrameDuration(duration) : m_defaultDuration});
+        m_sources.push_back(
+            {resolvePath(basePath, image), duration ? parseFrameDuration(duration) : m_defaultDuration});
     }
 }
 

@@ -27,7 +27,7 @@ public:
     };
 
     AnimatedImage() = default;
-    explicit AnimatedImage(const std::string& name) : ZImage(name) {}
+    explicit AnimatedImage(const std::string& name) : ZImage(name) { }
 
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     void onShow() override;

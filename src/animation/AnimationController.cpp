@@ -13,7 +13,9 @@
 
 AnimationController::AnimationController() = default;
 
-AnimationController::AnimationController(const std::string& name) : Widget(name) {}
+AnimationController::AnimationController(const std::string& name) : Widget(name)
+{
+}
 
 AnimationController::~AnimationController()
 {

@@ -9,13 +9,25 @@ constexpr float kPi = 3.14159265358979f;
 
 namespace Easing {
 
-float linear(float x) { return x; }
+float linear(float x)
+{
+    return x;
+}
 
-float sinExpand(float x) { return 1.0f - std::cos(x * kPi / 2.0f); }
+float sinExpand(float x)
+{
+    return 1.0f - std::cos(x * kPi / 2.0f);
+}
 
-float fullArc(float x) { return (1.0f - std::cos(x * kPi)) * 0.5f; }
+float fullArc(float x)
+{
+    return (1.0f - std::cos(x * kPi)) * 0.5f;
+}
 
-float sinDiminish(float x) { return std::sin(x * kPi / 2.0f); }
+float sinDiminish(float x)
+{
+    return std::sin(x * kPi / 2.0f);
+}
 
 float bounce(float x)
 {
@@ -30,9 +42,8 @@ float bounce(float x)
 EasingFunction easingByName(const std::string& name)
 {
     static const std::map<std::string, EasingFunction> table = {
-        {"linear", &Easing::linear},           {"sinexpand", &Easing::sinExpand},
-        {"fullarc", &Easing::fullArc},         {"sindiminish", &Easing::sinDiminish},
-        {"bounce", &Easing::bounce},
+        {"linear", &Easing::linear},           {"sinexpand", &Easing::sinExpand}, {"fullarc", &Easing::fullArc},
+        {"sindiminish", &Easing::sinDiminish}, {"bounce", &Easing::bounce},
     };
     auto it = table.find(name);
     return it == table.end() ? &Easing::linear : it->second;

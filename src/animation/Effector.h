@@ -17,19 +17,19 @@ class TiXmlNode;
 class Effector : public IUpdatable, public im::FactoryObject, public ISerializable {
 public:
     Effector() = default;
-    Effector(ZTime delay, ZTime duration) : m_delay(delay), m_duration(duration) {}
+    Effector(ZTime delay, ZTime duration) : m_delay(delay), m_duration(duration) { }
     ~Effector() override = default;
 
     void update(const ZTime& dt) override;
-    virtual void draw() {}
-    virtual void apply(float value) {}
+    virtual void draw() { }
+    virtual void apply(float value) { }
     virtual bool isFinished() const { return m_finished; }
     virtual void reset();
     // Reads "delay", "duration", "modifier" and "name"; false when a value does not read.
     virtual bool load(const TiXmlElement* element);
     // Applies the end value; finishes the effectors whose apply then says so.
     virtual void finish();
-    virtual void onFinished() {}
+    virtual void onFinished() { }
     virtual bool isEffector() const { return true; }
 
     bool saveXml(TiXmlNode*) override { return true; }

@@ -11,7 +11,7 @@ class Widget;
 // widget (not owned) and stops once that widget is destroyed.
 class EffectorImage : public Effector {
 public:
-    explicit EffectorImage(Widget* widget) : m_widget(widget) {}
+    explicit EffectorImage(Widget* widget) : m_widget(widget) { }
     Widget* getWidget() const { return m_widget.get(); }
 
 protected:
@@ -25,7 +25,7 @@ private:
 // speed degrees per second, whatever the frame rate.
 class EffectorImageRotateSpeed : public EffectorImage {
 public:
-    EffectorImageRotateSpeed(Widget* image, float speed) : EffectorImage(image), m_speed(speed) {}
+    EffectorImageRotateSpeed(Widget* image, float speed) : EffectorImage(image), m_speed(speed) { }
     void update(const ZTime& dt) override;
 
 private:
@@ -50,7 +50,7 @@ private:
 // Moves by velocity (virtual units per second).
 class EffectorImageMoveSpeed : public EffectorImage {
 public:
-    EffectorImageMoveSpeed(Widget* widget, const ofPoint& velocity) : EffectorImage(widget), m_velocity(velocity) {}
+    EffectorImageMoveSpeed(Widget* widget, const ofPoint& velocity) : EffectorImage(widget), m_velocity(velocity) { }
     void update(const ZTime& dt) override;
 
 private:
@@ -72,7 +72,8 @@ private:
 // Uniform scale 1 + amp * sin(speed * pi * t).
 class EffectorImageScaleSin : public EffectorImage {
 public:
-    EffectorImageScaleSin(Widget* widget, float speed, float amp) : EffectorImage(widget), m_speed(speed), m_amp(amp) {}
+    EffectorImageScaleSin(Widget* widget, float speed, float amp)
+        : EffectorImage(widget), m_speed(speed), m_amp(amp) { }
     void update(const ZTime& dt) override;
 
 private:

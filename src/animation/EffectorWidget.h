@@ -12,7 +12,7 @@ class Widget;
 class EffectorWidget : public Effector {
 public:
     EffectorWidget() = default;
-    EffectorWidget(ZTime delay, ZTime duration) : Effector(delay, duration) {}
+    EffectorWidget(ZTime delay, ZTime duration) : Effector(delay, duration) { }
 
     void update(const ZTime& dt) override;
     // Effector::load, then "path".
@@ -20,7 +20,7 @@ public:
 
     virtual void setTarget(Widget* target) { m_target.reset(target); }
     // Swaps start and end values.
-    virtual void reverse() {}
+    virtual void reverse() { }
     // Resolves the path from root through setTarget; when no target results, stores the
     // default target without setTarget. Returns the target.
     virtual Widget* bindTarget(Widget* root, Widget* defaultTarget);

@@ -5,7 +5,7 @@
 // Shows or hides its target once the delay has passed; finishes at once.
 class EffectorWidgetSetVisible : public EffectorWidget {
 public:
-    explicit EffectorWidgetSetVisible(bool visible = true) : m_visible(visible) {}
+    explicit EffectorWidgetSetVisible(bool visible = true) : m_visible(visible) { }
 
     void apply(float value) override;
     bool load(const TiXmlElement* element) override;

@@ -29,7 +29,9 @@ ofRectangle screenInParentOf(Widget* w)
 
 } // namespace
 
-EffectorWidgetMove::EffectorWidgetMove() : EffectorWidget(ZTime::zero, ZTime::fromSeconds(kDefaultMoveSeconds)) {}
+EffectorWidgetMove::EffectorWidgetMove() : EffectorWidget(ZTime::zero, ZTime::fromSeconds(kDefaultMoveSeconds))
+{
+}
 
 void EffectorWidgetMove::apply(float value)
 {

@@ -10,7 +10,9 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 }
 
-EffectorWidgetScale::EffectorWidgetScale() : EffectorWidget(ZTime::zero, ZTime::fromSeconds(0.25)) {}
+EffectorWidgetScale::EffectorWidgetScale() : EffectorWidget(ZTime::zero, ZTime::fromSeconds(0.25))
+{
+}
 
 void EffectorWidgetScale::apply(float v)
 {

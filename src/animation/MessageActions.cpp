@@ -23,7 +23,9 @@ ISoundPlayer* getSoundPlayer()
     return g_soundPlayer;
 }
 
-ActionSendCmd::ActionSendCmd() : m_binding("", {}, "") {}
+ActionSendCmd::ActionSendCmd() : m_binding("", {}, "")
+{
+}
 
 void ActionSendCmd::apply(float)
 {
@@ -36,8 +38,8 @@ bool ActionSendCmd::load(const TiXmlElement* element)
 {
     const bool ok = Action::load(element);
     ActionAttrReader reader(element);
-    m_binding = CommandBinding(reader.getString("cmd", ""), {}, reader.getString("handler", ""),
-                               reader.getString("tag", ""));
+    m_binding =
+        CommandBinding(reader.getString("cmd", ""), {}, reader.getString("handler", ""), reader.getString("tag", ""));
     m_binding.params.push_back(reader.getString("param", ""));
     if (element) {
         for (const TiXmlElement* param = element->FirstChildElement("Param"); param;

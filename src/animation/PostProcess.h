@@ -47,7 +47,7 @@ struct PPConst {
 // One shader with its named float constants.
 class PostProcessTask {
 public:
-    explicit PostProcessTask(Shader* shader) : m_shader(shader) {}
+    explicit PostProcessTask(Shader* shader) : m_shader(shader) { }
 
     // Replaces a one-float constant of that name, else makes one.
     void setConst(const std::string& name, float value);
@@ -82,12 +82,12 @@ public:
     const std::vector<PostProcessTask*>& tasks() const { return m_tasks; }
 
 protected:
-    virtual void onSetUp() {}
-    virtual void onResize() {}
-    virtual void beginCapture() {}
-    virtual void drawPass() {}
-    virtual void endPass() {}
-    virtual void preparePass() {}
+    virtual void onSetUp() { }
+    virtual void onResize() { }
+    virtual void beginCapture() { }
+    virtual void drawPass() { }
+    virtual void endPass() { }
+    virtual void preparePass() { }
 
 private:
     bool m_disabled = true;

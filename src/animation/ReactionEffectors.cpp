@@ -30,7 +30,10 @@ ofxMSASpline2D pathFor(Widget* widget, const ofRectangle& target)
 
 ElementsReactionEffector::ElementsReactionEffector(ZTime delay, ZTime duration, Widget* first, Widget* second,
                                                    const ofRectangle& target)
-    : Effector(delay, duration), m_first(first), m_second(second), m_firstPath(pathFor(first, target)),
+    : Effector(delay, duration),
+      m_first(first),
+      m_second(second),
+      m_firstPath(pathFor(first, target)),
       m_secondPath(pathFor(second, target))
 {
 }
@@ -52,7 +55,9 @@ void ElementsReactionEffector::draw()
         m_second->drawContent();
 }
 
-FlashEffector::FlashEffector(ZTime duration) : Effector(ZTime::zero, duration) {}
+FlashEffector::FlashEffector(ZTime duration) : Effector(ZTime::zero, duration)
+{
+}
 
 void FlashEffector::apply(float value)
 {

@@ -1,6 +1,7 @@
 #include "animation/SWFAnim.h"
 
 #include "animation/ActionXml.h"
+#include "animation/AnimatedImage.h"
 #include "core/app/Application.h"
 #include "core/events/EventBus.h"
 #include "core/json/Json.h"
@@ -11,7 +12,6 @@
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "render/widgets/ZImage.h"
-#include "animation/AnimatedImage.h"
 
 #include <tinyxml.h>
 
@@ -33,7 +33,9 @@ std::string folderOf(const std::string& file)
 
 SWFAnim::SWFAnim() = default;
 
-SWFAnim::SWFAnim(const std::string& name) : Widget(name) {}
+SWFAnim::SWFAnim(const std::string& name) : Widget(name)
+{
+}
 
 SWFAnim::~SWFAnim()
 {
@@ -209,7 +211,8 @@ void SWFAnim::step(const ZTime& dt)
     if (!std::isfinite(whole) || whole < 0.0)
         whole = 0.0;
     // The frame index never goes negative, whatever time came in.
-    const auto index = static_cast<std::size_t>(static_cast<std::int64_t>(std::fmod(whole, static_cast<double>(count))));
+    const auto index =
+        static_cast<std::size_t>(static_cast<std::int64_t>(std::fmod(whole, static_cast<double>(count))));
     if (index != m_current) {
         m_frames[m_current]->setVisible(false);
         m_frames[index]->setVisible(true);

@@ -172,7 +172,8 @@ bool SkeletonWidget::load()
     m_skeleton->bones()[0].y = 0.0f;
     m_skeleton->updateWorldTransform();
     if (Device* device = Device::instance())
-        m_buffer = device->createVertexBuffer(static_cast<unsigned>(8 * std::max<std::size_t>(1, m_data->slots.size())));
+        m_buffer =
+            device->createVertexBuffer(static_cast<unsigned>(8 * std::max<std::size_t>(1, m_data->slots.size())));
     return true;
 }
 

@@ -192,7 +192,8 @@ void ActionButtonScale::apply(float p)
 {
     Widget* target = getTypedTarget();
     if (target && g_pressScaleSetter)
-        g_pressScaleSetter(target, ofPoint(m_from.x + (m_to.x - m_from.x) * p, m_from.y + (m_to.y - m_from.y) * p, 0.0f));
+        g_pressScaleSetter(target,
+                           ofPoint(m_from.x + (m_to.x - m_from.x) * p, m_from.y + (m_to.y - m_from.y) * p, 0.0f));
     finishOnTime();
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 // Only takes time: "range" a b (a >= 0) draws the duration between 0 and |b| seconds.
 class ActionWait : public Action {
 public:

@@ -22,7 +22,7 @@ public:
     // target may be null (an unresolved path); next is the following keyframe or null.
     virtual void apply(Widget* target, float progress, const ZAniFrame* next) = 0;
     // Re-arms a one-shot keyframe.
-    virtual void reset() {}
+    virtual void reset() { }
 
     ZTime time;
 };

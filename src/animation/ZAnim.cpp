@@ -16,8 +16,7 @@ namespace {
 constexpr double kStepMs = 1000.0 / 30.0;
 
 // A child made by tag; one of another kind is made and discarded.
-template <class T>
-std::unique_ptr<T> createChild(const TiXmlElement* child)
+template <class T> std::unique_ptr<T> createChild(const TiXmlElement* child)
 {
     return child->Value() ? createByName<T>(FactoryRegistry::instance(), child->Value()) : nullptr;
 }

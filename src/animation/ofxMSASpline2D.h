@@ -9,7 +9,7 @@
 class ofxMSASpline2D {
 public:
     ofxMSASpline2D() = default;
-    explicit ofxMSASpline2D(std::vector<ofPoint> points) : m_points(std::move(points)) {}
+    explicit ofxMSASpline2D(std::vector<ofPoint> points) : m_points(std::move(points)) { }
 
     void push_back(const ofPoint& point) { m_points.push_back(point); }
     void clear() { m_points.clear(); }

@@ -8,7 +8,7 @@ class Application;
 // its save archive. Services that do not exist on this host keep the base answers.
 class AppDeviceServices : public DeviceServices {
 public:
-    explicit AppDeviceServices(Application& application) : m_application(application) {}
+    explicit AppDeviceServices(Application& application) : m_application(application) { }
 
     bool hasConfig() override;
     std::string getString(const std::string& key) override;

@@ -1,12 +1,12 @@
 #include "app/AppFrame.h"
 
-#include "animation/MessageActions.h"
 #include "animation/ActionLoader.h"
+#include "animation/MessageActions.h"
 #include "animation/PostProcess.h"
 #include "animation/particles/ParticleEffect.h"
 #include "app/AnimationServices.h"
-#include "app/AppScreenServices.h"
 #include "app/AppGameServices.h"
+#include "app/AppScreenServices.h"
 #include "app/ImageSetChoice.h"
 #include "app/ScreenMetrics.h"
 #include "audio/AudioSetup.h"
@@ -64,7 +64,7 @@ void registerApplicationTypes()
 // The action trees' sounds and voices go to the sound bank.
 class SoundBankPlayer : public ISoundPlayer {
 public:
-    explicit SoundBankPlayer(SoundManager& sounds) : m_sounds(sounds) {}
+    explicit SoundBankPlayer(SoundManager& sounds) : m_sounds(sounds) { }
     void playSound(const std::string& name, bool loop) override { m_sounds.playSound(name, loop); }
     void playVoice(const std::string& name, bool loop) override { m_sounds.playVoice(name, loop); }
 
@@ -132,9 +132,9 @@ void AppFrame::checkTextureSizes()
 {
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     // Mesa names the OES extension for what the original platform calls limited NPOT.
-    const bool npot = extensions != nullptr
-                      && (std::strstr(extensions, "GL_APPLE_texture_2D_limited_npot") != nullptr
-                          || std::strstr(extensions, "GL_OES_texture_npot") != nullptr);
+    const bool npot =
+        extensions != nullptr && (std::strstr(extensions, "GL_APPLE_texture_2D_limited_npot") != nullptr ||
+                                  std::strstr(extensions, "GL_OES_texture_npot") != nullptr);
     ofSetTexturePowerOfTwo(!npot);
 }
 
@@ -148,8 +148,8 @@ void AppFrame::createImageManager()
 void AppFrame::chooseAspect()
 {
     ScreenMetrics& metrics = ScreenMetrics::instance();
-    const auto name = imageset::chooseAspect(listFolder(m_application.resourcePath("aspect")),
-                                             metrics.getUsableWidth(), metrics.getUsableHeight());
+    const auto name = imageset::chooseAspect(listFolder(m_application.resourcePath("aspect")), metrics.getUsableWidth(),
+                                             metrics.getUsableHeight());
     if (!name) {
         ofLog(OF_FATAL_ERROR, "Cannot find proper aspect for current resolution; build fail");
         return;
@@ -165,9 +165,9 @@ void AppFrame::chooseAspect()
 void AppFrame::chooseImageSet()
 {
     ScreenMetrics& metrics = ScreenMetrics::instance();
-    const auto name = imageset::chooseImageSet(listFolder(m_application.resourcePath("resolution")),
-                                               metrics.getVirtualWidth(), metrics.getVirtualHeight(),
-                                               metrics.getUsableWidth(), metrics.getUsableHeight());
+    const auto name =
+        imageset::chooseImageSet(listFolder(m_application.resourcePath("resolution")), metrics.getVirtualWidth(),
+                                 metrics.getVirtualHeight(), metrics.getUsableWidth(), metrics.getUsableHeight());
     if (!name || !m_imageManager) {
         ofLog(OF_FATAL_ERROR, "Cannot find proper images for current resolution; build fail");
         return;
@@ -337,20 +337,36 @@ void AppFrame::draw()
 void AppFrame::rootTouch(TouchPhase phase, const ofPoint& point)
 {
     switch (phase) {
-    case TouchPhase::Down: (void)m_root.touchDown(point); break;
-    case TouchPhase::Moved: m_root.touchMoved(point); break;
-    case TouchPhase::Up: m_root.touchUp(point); break;
-    case TouchPhase::Cancelled: m_root.touchCancelled(point); break;
+    case TouchPhase::Down:
+        (void)m_root.touchDown(point);
+        break;
+    case TouchPhase::Moved:
+        m_root.touchMoved(point);
+        break;
+    case TouchPhase::Up:
+        m_root.touchUp(point);
+        break;
+    case TouchPhase::Cancelled:
+        m_root.touchCancelled(point);
+        break;
     }
 }
 
 void AppFrame::rootTouches(TouchPhase phase, const TouchMap& touches)
 {
     switch (phase) {
-    case TouchPhase::Down: (void)m_root.touchesDown(touches); break;
-    case TouchPhase::Moved: m_root.touchesMoved(touches); break;
-    case TouchPhase::Up: m_root.touchesUp(touches); break;
-    case TouchPhase::Cancelled: m_root.touchesCancelled(touches); break;
+    case TouchPhase::Down:
+        (void)m_root.touchesDown(touches);
+        break;
+    case TouchPhase::Moved:
+        m_root.touchesMoved(touches);
+        break;
+    case TouchPhase::Up:
+        m_root.touchesUp(touches);
+        break;
+    case TouchPhase::Cancelled:
+        m_root.touchesCancelled(touches);
+        break;
     }
 }
 
@@ -365,10 +381,18 @@ void AppFrame::screenTouch(TouchPhase phase, const ofPoint& point)
     if (screen == nullptr)
         return;
     switch (phase) {
-    case TouchPhase::Down: (void)screen->touchDown(point); break;
-    case TouchPhase::Moved: screen->touchMoved(point); break;
-    case TouchPhase::Up: screen->touchUp(point); break;
-    case TouchPhase::Cancelled: screen->touchCancelled(point); break;
+    case TouchPhase::Down:
+        (void)screen->touchDown(point);
+        break;
+    case TouchPhase::Moved:
+        screen->touchMoved(point);
+        break;
+    case TouchPhase::Up:
+        screen->touchUp(point);
+        break;
+    case TouchPhase::Cancelled:
+        screen->touchCancelled(point);
+        break;
     }
 }
 
@@ -378,10 +402,18 @@ void AppFrame::screenTouches(TouchPhase phase, const TouchMap& touches)
     if (screen == nullptr)
         return;
     switch (phase) {
-    case TouchPhase::Down: (void)screen->touchesDown(touches); break;
-    case TouchPhase::Moved: screen->touchesMoved(touches); break;
-    case TouchPhase::Up: screen->touchesUp(touches); break;
-    case TouchPhase::Cancelled: screen->touchesCancelled(touches); break;
+    case TouchPhase::Down:
+        (void)screen->touchesDown(touches);
+        break;
+    case TouchPhase::Moved:
+        screen->touchesMoved(touches);
+        break;
+    case TouchPhase::Up:
+        screen->touchesUp(touches);
+        break;
+    case TouchPhase::Cancelled:
+        screen->touchesCancelled(touches);
+        break;
     }
 }
 
@@ -407,8 +439,7 @@ std::string AppFrame::currentScreenName() const
 
 void AppFrame::requestScreen(const std::string& name, const std::string& transition)
 {
-    ofLog(OF_NOTICE, "screen requested: %s%s%s", name.c_str(), transition.empty() ? "" : " with ",
-          transition.c_str());
+    ofLog(OF_NOTICE, "screen requested: %s%s%s", name.c_str(), transition.empty() ? "" : " with ", transition.c_str());
     if (name == "back")
         m_switcher.back(transition);
     else
@@ -536,6 +567,6 @@ void AppFrame::clearXmlCache()
 ofRectangle AppFrame::getScreenRect()
 {
     const ScreenMetrics& metrics = ScreenMetrics::instance();
-    return metrics.screenToVirtualRect(ofRectangle(0, 0, static_cast<float>(metrics.getScreenWidth()),
-                                                   static_cast<float>(metrics.getScreenHeight())));
+    return metrics.screenToVirtualRect(
+        ofRectangle(0, 0, static_cast<float>(metrics.getScreenWidth()), static_cast<float>(metrics.getScreenHeight())));
 }

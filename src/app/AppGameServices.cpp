@@ -5,8 +5,8 @@
 #include "app/AppGoods.h"
 #include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"
-#include "core/text/OfUtils.h"
 #include "core/device/Device.h"
+#include "core/text/OfUtils.h"
 #include "game/GameFlow.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
@@ -73,7 +73,8 @@ void AppGameServices::createProductGame()
     }
     setVimbleGame(m_productGame.get());
     m_productGame->setup();
-    if (Application* application = Application::instance(); application != nullptr && application->getConfig() != nullptr)
+    if (Application* application = Application::instance();
+        application != nullptr && application->getConfig() != nullptr)
         m_productGame->configure(*application->getConfig());
 }
 

@@ -13,7 +13,7 @@ class Application;
 // and the screen metrics.
 class AppScreenServices : public ScreenServices, public WidgetServices {
 public:
-    AppScreenServices(Application& application, AppFrame& frame) : m_application(application), m_frame(frame) {}
+    AppScreenServices(Application& application, AppFrame& frame) : m_application(application), m_frame(frame) { }
     ~AppScreenServices() override;
     AppScreenServices(const AppScreenServices&) = delete;
     AppScreenServices& operator=(const AppScreenServices&) = delete;

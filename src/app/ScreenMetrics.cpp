@@ -57,8 +57,8 @@ void ScreenMetrics::recompute()
         return;
     const float cs = m_contentScale;
     m_fitScale = std::min(static_cast<float>(m_usableHeight) / static_cast<float>(m_virtualHeight),
-                          static_cast<float>(m_usableWidth) / static_cast<float>(m_virtualWidth))
-                 / cs;
+                          static_cast<float>(m_usableWidth) / static_cast<float>(m_virtualWidth)) /
+                 cs;
     const auto w = static_cast<std::uint64_t>(cs * (m_fitScale * static_cast<float>(m_virtualWidth)));
     const auto h = static_cast<std::uint64_t>(cs * (m_fitScale * static_cast<float>(m_virtualHeight)));
     m_offsetX = centredOffset(m_usableWidth, w);
@@ -85,8 +85,7 @@ void ScreenMetrics::translate(float x, float y) const
 
 void ScreenMetrics::scaleRect(const ofRectangle& rect) const
 {
-    ofRect(rect.x * m_contentScale, rect.y * m_contentScale, rect.width * m_contentScale,
-           rect.height * m_contentScale);
+    ofRect(rect.x * m_contentScale, rect.y * m_contentScale, rect.width * m_contentScale, rect.height * m_contentScale);
 }
 
 ofRectangle ScreenMetrics::virtualToScreenRect(const ofRectangle& rect) const

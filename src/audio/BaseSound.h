@@ -7,7 +7,7 @@
 // setVolume.
 class BaseSound {
 public:
-    explicit BaseSound(std::string file) : m_file(std::move(file)) {}
+    explicit BaseSound(std::string file) : m_file(std::move(file)) { }
     virtual ~BaseSound() = default;
     BaseSound(const BaseSound&) = delete;
     BaseSound& operator=(const BaseSound&) = delete;

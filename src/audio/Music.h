@@ -10,16 +10,16 @@ class MusicDelegate;
 // continues from it.
 class Music : public BaseSound, public IUpdatable {
 public:
-    explicit Music(std::string file) : BaseSound(std::move(file)) {}
+    explicit Music(std::string file) : BaseSound(std::move(file)) { }
 
     virtual bool isPlaying() = 0;
     // Called every frame while the track belongs to a playing list or is the single track.
-    void update(const ZTime& dt) override {}
+    void update(const ZTime& dt) override { }
     virtual void pause() = 0;
     // The playing position in the track's own time.
     virtual ZTime getPosition() = 0;
     virtual bool canSeek() { return false; }
-    virtual void setPosition(const ZTime& position) {}
+    virtual void setPosition(const ZTime& position) { }
 
     // Not owned; null for none.
     void setDelegate(MusicDelegate* delegate) { m_delegate = delegate; }

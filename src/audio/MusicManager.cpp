@@ -100,8 +100,8 @@ void MusicManager::readPlayLists(const TiXmlElement* element, const std::string&
                   path.c_str(), list->Row(), id.c_str());
             continue;
         }
-        const int type = toUpper(getAttrString(list, "type", "")) == "SHUFFLE" ? PlayList::kShuffle
-                                                                               : PlayList::kInOrder;
+        const int type =
+            toUpper(getAttrString(list, "type", "")) == "SHUFFLE" ? PlayList::kShuffle : PlayList::kInOrder;
         auto playList = std::make_unique<PlayList>(id, type);
         playList->setFadeDuration(m_crossfade);
         for (const TiXmlElement* item = list->FirstChildElement("Item"); item;

@@ -31,7 +31,7 @@ public:
             int max;
         };
 
-        PlayList(std::string name, int type) : m_type(type), m_name(std::move(name)) {}
+        PlayList(std::string name, int type) : m_type(type), m_name(std::move(name)) { }
 
         void addItem(SoundInfo* track, int min, int max) { m_items.push_back({track, min, max}); }
 

@@ -8,7 +8,7 @@ class Sound : public BaseSound {
 public:
     using Handle = const void*;
 
-    Sound(std::string file, bool loop) : BaseSound(std::move(file)), m_loop(loop) {}
+    Sound(std::string file, bool loop) : BaseSound(std::move(file)), m_loop(loop) { }
 
     // One play without looping.
     void play() override { (void)play(false); }

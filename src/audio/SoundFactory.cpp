@@ -15,4 +15,7 @@ void setSoundFactory(SoundFactory* factory)
         delete previous;
 }
 
-SoundFactory* getSoundFactory() { return g_factory.load(); }
+SoundFactory* getSoundFactory()
+{
+    return g_factory.load();
+}

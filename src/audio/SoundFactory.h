@@ -18,6 +18,9 @@ public:
 // before; installing the installed factory again changes nothing. Null removes the factory.
 // Install before any sound is loaded: loader threads read it without a lock.
 void setSoundFactory(SoundFactory* factory);
-inline void setSoundFactory(std::unique_ptr<SoundFactory> factory) { setSoundFactory(factory.release()); }
+inline void setSoundFactory(std::unique_ptr<SoundFactory> factory)
+{
+    setSoundFactory(factory.release());
+}
 // The installed factory; null when none is.
 SoundFactory* getSoundFactory();

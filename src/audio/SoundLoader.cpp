@@ -7,7 +7,10 @@
 
 #include <system_error>
 
-SoundLoader::~SoundLoader() { waitForThread(); }
+SoundLoader::~SoundLoader()
+{
+    waitForThread();
+}
 
 void SoundLoader::startThread()
 {

@@ -9,7 +9,7 @@ class SoundInfo;
 class SoundLoader {
 public:
     // The entry is not owned and must outlive the thread.
-    SoundLoader(SoundInfo* entry, bool playWhenLoaded) : m_entry(entry), m_playWhenLoaded(playWhenLoaded) {}
+    SoundLoader(SoundInfo* entry, bool playWhenLoaded) : m_entry(entry), m_playWhenLoaded(playWhenLoaded) { }
     // Waits for the thread.
     ~SoundLoader();
     SoundLoader(const SoundLoader&) = delete;

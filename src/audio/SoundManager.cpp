@@ -81,9 +81,11 @@ void SoundManager::loadSounds(const std::string& path)
     }
 
     ZMutexLocker lock(m_mutex);
-    for (const TiXmlElement* entry = root->FirstChildElement("Sound"); entry; entry = entry->NextSiblingElement("Sound"))
+    for (const TiXmlElement* entry = root->FirstChildElement("Sound"); entry;
+         entry = entry->NextSiblingElement("Sound"))
         readSoundInfo(entry, path, m_sounds, false);
-    for (const TiXmlElement* entry = root->FirstChildElement("Voice"); entry; entry = entry->NextSiblingElement("Voice"))
+    for (const TiXmlElement* entry = root->FirstChildElement("Voice"); entry;
+         entry = entry->NextSiblingElement("Voice"))
         readSoundInfo(entry, path, m_voices, true);
 }
 

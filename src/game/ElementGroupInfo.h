@@ -11,7 +11,6 @@ struct ElementGroupInfo {
     bool adultOnly = false;
 };
 
-template <>
-struct EventParamTraits<ElementGroupInfo> {
+template <> struct EventParamTraits<ElementGroupInfo> {
     static constexpr EventParamKind kind = EventParamKind::ElementGroup;
 };

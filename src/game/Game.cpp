@@ -238,7 +238,8 @@ void Game::openElement(const std::string& name, std::int64_t ghostTime, bool cou
         record->setCount(record->getCount() + 1);
     }
 
-    const ElementGroupInfo* group = m_episode != nullptr ? m_episode->getElementList().findGroup(record->getGroup()) : nullptr;
+    const ElementGroupInfo* group =
+        m_episode != nullptr ? m_episode->getElementList().findGroup(record->getGroup()) : nullptr;
     if (group != nullptr) {
         m_openedGroups.emplace(group->name, *group);
         // A listener of the event above may have changed the filter; the views rebuild.

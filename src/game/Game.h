@@ -42,7 +42,7 @@ public:
     class ElementInfo : public LogicElementInfo {
     public:
         ElementInfo() = default;
-        explicit ElementInfo(const LogicElementInfo& definition) : LogicElementInfo(definition) {}
+        explicit ElementInfo(const LogicElementInfo& definition) : LogicElementInfo(definition) { }
 
         // Count operations of derived games: never below 0; held means at least one piece.
         void decrementCount()
@@ -282,8 +282,7 @@ protected:
     // Clears every state that a reset starts from.
     void clearState();
     void invalidateVisibleViews();
-    template <EventParam T>
-    void dispatchGameEvent(const char* name, T* param)
+    template <EventParam T> void dispatchGameEvent(const char* name, T* param)
     {
         dispatchNamedEvent(name, static_cast<void*>(this), param);
     }
@@ -352,15 +351,12 @@ void fillElementInfoMap(std::map<std::string, Game::ElementInfo>& out,
 // Replaces `out` with a copy of `source`.
 void copyElementMap(Game::ElementMap& out, const Game::ElementMap& source);
 
-template <>
-struct EventParamTraits<Game> {
+template <> struct EventParamTraits<Game> {
     static constexpr EventParamKind kind = EventParamKind::Game;
 };
-template <>
-struct EventParamTraits<Game::ElementInfo> {
+template <> struct EventParamTraits<Game::ElementInfo> {
     static constexpr EventParamKind kind = EventParamKind::Element;
 };
-template <>
-struct EventParamTraits<Game::ReactionInfo> {
+template <> struct EventParamTraits<Game::ReactionInfo> {
     static constexpr EventParamKind kind = EventParamKind::Reaction;
 };

@@ -1,11 +1,11 @@
 #include "game/GameFlow.h"
 
-#include "core/app/CommandBinding.h"
-#include "core/config/Config.h"
 #include "core/app/Application.h"
+#include "core/app/CommandBinding.h"
+#include "core/app/FactoryRegistry.h"
+#include "core/config/Config.h"
 #include "core/events/Event.h"
 #include "core/events/EventNames.h"
-#include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
 #include "game/GameFlowServices.h"
 #include "game/LogicEpisode.h"
@@ -52,8 +52,7 @@ bool GameFlow::Hooks::compareByAlphabet(const std::string& a, const std::string&
 
 // ---- construction
 
-GameFlow::GameFlow()
-    : m_hooks(*this)
+GameFlow::GameFlow() : m_hooks(*this)
 {
     listen(kPentagramPowerChanged);
     GameServices::setInstance(&m_hooks);
@@ -231,12 +230,13 @@ void GameFlow::startCurrentGame()
         return;
     const LogicEpisode* episode = game->getEpisode();
     m_pendingLayout = episode != nullptr && !episode->getLayoutName().empty() ? episode->getLayoutName()
-                                                                               : std::string(kDefaultLayout);
+                                                                              : std::string(kDefaultLayout);
     m_pendingLayoutParam.clear();
     m_pendingCommand = nullptr;
 
     if (m_startDepth >= kMaxStartDepth) {
-        ofLog(OF_ERROR, "GameFlow::startCurrentGame: the actions of \"%s\" keep switching games; stopped after %d nested starts.",
+        ofLog(OF_ERROR,
+              "GameFlow::startCurrentGame: the actions of \"%s\" keep switching games; stopped after %d nested starts.",
               m_currentGameName.c_str(), kMaxStartDepth);
         return;
     }

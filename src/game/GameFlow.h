@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/device/DialogDelegate.h"
-#include "core/events/EventListener.h"
 #include "core/app/IReload.h"
 #include "core/app/IUpdatable.h"
+#include "core/device/DialogDelegate.h"
+#include "core/events/EventListener.h"
 #include "game/Game.h"
 #include "game/GamePackages.h"
 #include "game/GameProgress.h"
@@ -141,7 +141,7 @@ private:
     // Answers the games' hooks from this flow.
     class Hooks : public GameServices {
     public:
-        explicit Hooks(GameFlow& flow) : m_flow(flow) {}
+        explicit Hooks(GameFlow& flow) : m_flow(flow) { }
         Game* getGame(const std::string& name) override { return m_flow.getGame(name); }
         Game* getCurrentGame() override { return m_flow.getCurrentGame(); }
         void recordMainReaction(Game& game, const Game::ReactionInfo& record) override

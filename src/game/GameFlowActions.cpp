@@ -3,14 +3,14 @@
 #include "game/GameFlow.h"
 
 #include "core/app/Application.h"
-#include "core/localization/CSVParser.h"
 #include "core/app/CommandBinding.h"
+#include "core/app/ICommodity.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
-#include "core/app/ICommodity.h"
 #include "core/json/Json.h"
+#include "core/localization/CSVParser.h"
 #include "game/GameFlowServices.h"
 #include "game/LogicEpisode.h"
 
@@ -78,7 +78,8 @@ bool GameFlow::runFlowAction(CommandBinding* command)
         if (param == nullptr)
             return true;
         if (Application* application = Application::instance())
-            application->getMessageQueue().addMessage(kReactionResultQueue, reactionResultText(m_currentGameName, *param));
+            application->getMessageQueue().addMessage(kReactionResultQueue,
+                                                      reactionResultText(m_currentGameName, *param));
         if (current != nullptr)
             current->openElement(*param, 0, false);
         setPending("ReactionResult", "", command);
@@ -222,8 +223,10 @@ std::uint64_t GameFlow::chargeLight(Game& game, const ReactionResult& results)
     if (store == nullptr)
         return 0;
     const bool regular = m_pentagram.getType() == 1;
-    const std::uint64_t costNew = store->getULong(regular ? cfg::kLightpowerIncByRegularNew : cfg::kLightpowerIncByAdvancedNew);
-    const std::uint64_t costOld = store->getULong(regular ? cfg::kLightpowerIncByRegularOld : cfg::kLightpowerIncByAdvancedOld);
+    const std::uint64_t costNew =
+        store->getULong(regular ? cfg::kLightpowerIncByRegularNew : cfg::kLightpowerIncByAdvancedNew);
+    const std::uint64_t costOld =
+        store->getULong(regular ? cfg::kLightpowerIncByRegularOld : cfg::kLightpowerIncByAdvancedOld);
     // Summed at full width: an 8-bit sum would wrap and charge too little.
     std::uint64_t cost = 0;
     for (const std::string& name : results) {

@@ -5,12 +5,12 @@
 #include "game/GameFlow.h"
 
 #include "core/app/Application.h"
+#include "core/app/ICommodity.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "core/device/Device.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
-#include "core/app/ICommodity.h"
 #include "core/localization/Localization.h"
 #include "core/text/NumberUtils.h"
 #include "core/text/OfUtils.h"
@@ -138,8 +138,7 @@ bool GameFlow::isNonpairedOfferActive() const
 // ---- counts
 
 std::pair<std::uint32_t, std::uint32_t> GameFlow::countElements(const std::vector<std::string>& names,
-                                                                const std::string& stopGame,
-                                                                bool includeStart) const
+                                                                const std::string& stopGame, bool includeStart) const
 {
     std::set<std::string> opened;
     std::set<std::string> total;
@@ -344,7 +343,8 @@ void GameFlow::showSwitchedMessage()
     if (game == nullptr || location != m_currentGameName)
         return;
     const Localization* localization = Localization::instance();
-    const std::string format = localization != nullptr ? localization->getText("SWITCHED_TO_EPISODE") : "SWITCHED_TO_EPISODE";
+    const std::string format =
+        localization != nullptr ? localization->getText("SWITCHED_TO_EPISODE") : "SWITCHED_TO_EPISODE";
     const std::string nameKey = game->getEpisode() != nullptr ? game->getEpisode()->getString("gameName", "") : "";
     const std::string episodeName = localization != nullptr ? localization->getText(nameKey) : nameKey;
     // The format comes from the string tables: only a checked formatter may read it.

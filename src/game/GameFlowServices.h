@@ -48,33 +48,32 @@ public:
     // ZMessageBox::getResult when the dialog is a ZMessageBox; nothing for any other dialog.
     virtual std::optional<int> getMessageBoxResult(Dialog* dialog) { return std::nullopt; }
     // The application changes the screen with the default transition.
-    virtual void changeScreen(const std::string& name) {}
+    virtual void changeScreen(const std::string& name) { }
     // LayoutManager::purgeUnused: deletes the screens not in use.
-    virtual void purgeUnusedLayouts() {}
+    virtual void purgeUnusedLayouts() { }
     // The image manager queues the image for loading.
-    virtual void queueImage(const std::string& file) {}
+    virtual void queueImage(const std::string& file) { }
     // The fullscreen promotion of the ads subsystem.
-    virtual void showFullscreenPromotion() {}
+    virtual void showFullscreenPromotion() { }
 
     // The application has its notification log.
     virtual bool hasNotificationLog() { return false; }
     // Adds a notice that carries one value (NotificationInfo2) without click command.
-    virtual void addUnlockNotification(const std::string& message, const std::string& value, const std::string& icon)
-    {
+    virtual void addUnlockNotification(const std::string& message, const std::string& value, const std::string& icon) {
     }
     // NotificationMng::clear.
-    virtual void clearNotifications() {}
+    virtual void clearNotifications() { }
 
     // Plays the named sound once.
-    virtual void playSound(const std::string& name) {}
+    virtual void playSound(const std::string& name) { }
     // A new UnlockGameWidget with its init operation called; null while the shop is absent.
     virtual std::unique_ptr<EventListener> createUnlockWidget() { return nullptr; }
     // SocialShareHelper::postCompleted: kind "episode", "puzzle" or "quest" and the id.
-    virtual void postCompleted(const std::string& kind, const std::string& id) {}
+    virtual void postCompleted(const std::string& kind, const std::string& id) { }
     // The SoundManager's sound and voice switches and MusicManager::setMusicEnabled.
-    virtual void applyAudioOptions(bool sound, bool voice, bool music) {}
+    virtual void applyAudioOptions(bool sound, bool voice, bool music) { }
     // CommodityManager::refreshAll: every good reads its amounts from the configuration again.
-    virtual void refreshAllCommodities() {}
+    virtual void refreshAllCommodities() { }
     // compareByAlphabet: a is listed before b. Byte order of the names by default.
     virtual bool compareByAlphabet(const std::string& a, const std::string& b) { return a < b; }
 };

@@ -21,8 +21,7 @@ GamePackages::ExpressionEvaluator& evaluator()
 
 // An expression that cannot be evaluated (no evaluator, or malformed) counts as false, as
 // everywhere conditions are read; the log names the file and the package.
-bool evaluate(const std::string& expression, const std::string& path, const std::string& package,
-              const char* attribute)
+bool evaluate(const std::string& expression, const std::string& path, const std::string& package, const char* attribute)
 {
     constexpr bool fallback = false;
     std::optional<bool> value;

@@ -3,9 +3,9 @@
 
 #include "game/Game.h"
 
-#include "core/time/Clock.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
+#include "core/time/Clock.h"
 #include "core/time/Random.h"
 #include "game/GameServices.h"
 #include "game/LightEconomy.h"

@@ -328,7 +328,8 @@ void Game::loadXml(const std::string& text)
         }
     }
     if (dropped != 0)
-        ofLog(OF_WARNING, "Save file %s: %zu made reactions name elements the episode does not define; they are dropped.",
+        ofLog(OF_WARNING,
+              "Save file %s: %zu made reactions name elements the episode does not define; they are dropped.",
               file.c_str(), dropped);
 
     // Opening again changes nothing but applies the AsLast rule in name order; copied

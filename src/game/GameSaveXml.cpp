@@ -11,8 +11,7 @@
 
 namespace {
 
-template <class T>
-std::optional<T> parseWhole(const char* text)
+template <class T> std::optional<T> parseWhole(const char* text)
 {
     if (text == nullptr)
         return std::nullopt;
@@ -31,8 +30,7 @@ void logBadValue(const std::string& file, const TiXmlElement* element, const cha
           file.c_str(), key, element->Value(), name ? " " : "", name ? name : "", text);
 }
 
-template <class T>
-std::optional<T> readAttribute(const TiXmlElement* element, const char* key, const std::string& file)
+template <class T> std::optional<T> readAttribute(const TiXmlElement* element, const char* key, const std::string& file)
 {
     const char* text = element != nullptr ? element->Attribute(key) : nullptr;
     if (text == nullptr)
@@ -152,7 +150,8 @@ bool readSaveReaction(const TiXmlElement* element, Game::ReactionInfo& reaction,
                 const char* name = property->Attribute("Name");
                 if (name == nullptr)
                     continue;
-                reaction.addProperty({name, getAttrString(property, "Action", ""), getAttrString(property, "Value", "")});
+                reaction.addProperty(
+                    {name, getAttrString(property, "Action", ""), getAttrString(property, "Value", "")});
             }
         } else if (kind == "Time") {
             const char* text = child->GetText();

@@ -25,7 +25,7 @@ public:
     // GameFlow::getCurrentGame.
     virtual Game* getCurrentGame() { return nullptr; }
     // GameFlow::recordMainReaction: every reaction a game records.
-    virtual void recordMainReaction(Game& game, const Game::ReactionInfo& record) {}
+    virtual void recordMainReaction(Game& game, const Game::ReactionInfo& record) { }
     // GameFlow::countOpenedElements: (opened, total) over the main chain up to the stop
     // game; the Start elements count with includeStart.
     virtual std::pair<std::uint32_t, std::uint32_t> countOpenedElements(const std::string& stopGame, bool includeStart)
@@ -42,7 +42,7 @@ public:
     // Application::getLastUpdateTime: wall-clock seconds of the last frame.
     virtual std::int64_t getLastUpdateTime();
     // SocialShareHelper::postCompleted: kind "episode", "puzzle" or "quest" and the id.
-    virtual void postCompleted(const std::string& kind, const std::string& id) {}
+    virtual void postCompleted(const std::string& kind, const std::string& id) { }
     // compareByAlphabet: a is listed before b. Byte order of the names by default.
     virtual bool compareByAlphabet(const std::string& a, const std::string& b) { return a < b; }
 };

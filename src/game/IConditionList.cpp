@@ -20,12 +20,12 @@ public:
             ofLog(OF_WARNING, "No condition kinds are installed; episode scripts are not run.");
         }
     }
-    void clear() override {}
+    void clear() override { }
     ILogicCondition* findReady() override { return nullptr; }
-    void reset(bool) override {}
-    void markAllDone() override {}
-    void saveState(TiXmlElement*) const override {}
-    void loadState(const TiXmlElement*) override {}
+    void reset(bool) override { }
+    void markAllDone() override { }
+    void saveState(TiXmlElement*) const override { }
+    void loadState(const TiXmlElement*) override { }
     std::vector<ILogicCondition*> getConditions() override { return {}; }
 };
 

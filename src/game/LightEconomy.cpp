@@ -18,8 +18,7 @@ bool isLightEconomyOn()
     return g_override < 0 ? kBuildLightEconomy : g_override != 0;
 }
 
-LightEconomyOverride::LightEconomyOverride(bool on)
-    : m_previous(g_override)
+LightEconomyOverride::LightEconomyOverride(bool on) : m_previous(g_override)
 {
     g_override = on ? 1 : 0;
 }

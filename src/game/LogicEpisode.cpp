@@ -18,8 +18,7 @@ std::string childText(const TiXmlElement* parent, const char* name)
 }
 
 // The non-empty texts of the children named `name`.
-template <class Visit>
-void forEachNamedText(const TiXmlElement* parent, const char* name, Visit visit)
+template <class Visit> void forEachNamedText(const TiXmlElement* parent, const char* name, Visit visit)
 {
     if (!parent)
         return;

@@ -14,7 +14,7 @@
 class LogicReactionInfo : public TimeHolder {
 public:
     LogicReactionInfo() = default;
-    explicit LogicReactionInfo(const ReactionSource& sources) : m_sources(sources) {}
+    explicit LogicReactionInfo(const ReactionSource& sources) : m_sources(sources) { }
     LogicReactionInfo(const ReactionSource& sources, const ReactionResult& results,
                       const std::vector<ReactionProperty>& properties)
         : m_sources(sources), m_results(results), m_properties(properties)

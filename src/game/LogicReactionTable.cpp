@@ -1,7 +1,7 @@
 #include "game/LogicReactionTable.h"
 
-#include "core/localization/CSVParser.h"
 #include "core/device/Device.h"
+#include "core/localization/CSVParser.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
 
@@ -58,8 +58,7 @@ void parseResult(const std::string& cell, ReactionResult& results)
 }
 
 // Reads the attributes prefix0, prefix1, ... up to the first missing or empty one.
-template <class Names>
-void readNumberedAttributes(const TiXmlElement* element, const char* prefix, Names& names)
+template <class Names> void readNumberedAttributes(const TiXmlElement* element, const char* prefix, Names& names)
 {
     char attribute[32];
     for (int i = 0;; ++i) {
@@ -135,8 +134,8 @@ void LogicReactionTable::loadXml(const std::string& text, const std::string& pat
     TiXmlDocument document;
     parseXml(document, text);
     if (document.Error()) {
-        ofLog(OF_ERROR, "Reactions file %s is not valid XML (%s, row %d); the episode has no reactions.",
-              path.c_str(), document.ErrorDesc(), document.ErrorRow());
+        ofLog(OF_ERROR, "Reactions file %s is not valid XML (%s, row %d); the episode has no reactions.", path.c_str(),
+              document.ErrorDesc(), document.ErrorRow());
         return;
     }
     const TiXmlElement* root = document.FirstChildElement("Reactions");

@@ -230,8 +230,8 @@ void OpenedElementsManager::loadQuests(const TiXmlElement* root)
     }
 }
 
-OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::string& path,
-                                                                  TiXmlDocument& document, std::string& text) const
+OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::string& path, TiXmlDocument& document,
+                                                                  std::string& text) const
 {
     Device* device = Device::instance();
     text.clear();
@@ -248,8 +248,8 @@ OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::str
     }
     // The XML reader recurses once per level: text from outside is bounded first.
     if (xmlNestingDepth(text) > kMaxFileDepth) {
-        ofLog(OF_ERROR, "Opened elements file %s nests elements deeper than %d levels; it is kept aside.",
-              path.c_str(), kMaxFileDepth);
+        ofLog(OF_ERROR, "Opened elements file %s nests elements deeper than %d levels; it is kept aside.", path.c_str(),
+              kMaxFileDepth);
         return ReadResult::Broken;
     }
     parseXml(document, text, TIXML_DEFAULT_ENCODING);
@@ -268,8 +268,7 @@ OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::str
 namespace {
 
 // What a load leaves for the file's next write.
-template <class State>
-void noteReadResult(State& state, bool unreadable, bool broken, std::string text)
+template <class State> void noteReadResult(State& state, bool unreadable, bool broken, std::string text)
 {
     state = State();
     state.unreadable = unreadable;
@@ -329,13 +328,17 @@ bool OpenedElementsManager::keepBroken(const std::string& path, FileState& state
     if (device == nullptr || !device->writeFile(copy, state.brokenText)) {
         if (!state.failureLogged) {
             state.failureLogged = true;
-            ofLog(OF_ERROR, "Opened elements file %s could not be kept as %s; it is not written over, and both are "
-                            "tried again.", path.c_str(), copy.c_str());
+            ofLog(OF_ERROR,
+                  "Opened elements file %s could not be kept as %s; it is not written over, and both are "
+                  "tried again.",
+                  path.c_str(), copy.c_str());
         }
         return false;
     }
-    ofLog(OF_ERROR, "Opened elements file %s, which did not load, was kept as %s; this run's records are written "
-                    "in its place.", path.c_str(), copy.c_str());
+    ofLog(OF_ERROR,
+          "Opened elements file %s, which did not load, was kept as %s; this run's records are written "
+          "in its place.",
+          path.c_str(), copy.c_str());
     state.broken = false;
     state.brokenText.clear();
     state.failureLogged = false;
@@ -348,8 +351,10 @@ bool OpenedElementsManager::writeFile(const std::string& path, const std::string
         // Nothing to copy aside, and writing would destroy what the file holds.
         if (!state.unreadableLogged) {
             state.unreadableLogged = true;
-            ofLog(OF_ERROR, "Opened elements file %s exists but cannot be read, so it cannot be kept; this run's "
-                            "records are not written over it.", path.c_str());
+            ofLog(OF_ERROR,
+                  "Opened elements file %s exists but cannot be read, so it cannot be kept; this run's "
+                  "records are not written over it.",
+                  path.c_str());
         }
         return true;
     }

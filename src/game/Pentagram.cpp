@@ -65,8 +65,8 @@ std::uint32_t Pentagram::getType() const
 {
     if (!isLightEconomyOn())
         return kUnlimitedType;
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(readULong(cfg::kInitgameParamsLightType),
-                                                              std::numeric_limits<std::uint32_t>::max()));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(readULong(cfg::kInitgameParamsLightType), std::numeric_limits<std::uint32_t>::max()));
 }
 
 std::uint64_t Pentagram::getStep() const
@@ -195,7 +195,8 @@ std::uint64_t Pentagram::getReloadTime()
         raw = glow.timeAfterUpdatable != 0 ? glow.timeAfterUpdatable : kDefaultTimeAfterUpdatable;
     }
     const std::uint64_t period = step == 0 || raw <= 0 ? 0 : static_cast<std::uint64_t>(raw) / step;
-    m_reloadPeriod = static_cast<std::int64_t>(std::min<std::uint64_t>(period, std::numeric_limits<std::int64_t>::max()));
+    m_reloadPeriod =
+        static_cast<std::int64_t>(std::min<std::uint64_t>(period, std::numeric_limits<std::int64_t>::max()));
     return period;
 }
 

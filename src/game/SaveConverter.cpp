@@ -1,13 +1,13 @@
 #include "game/SaveConverter.h"
 
+#include "core/app/Application.h"
 #include "core/app/ICommodity.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "core/device/Device.h"
-#include "core/text/OfUtils.h"
 #include "core/text/KeyValueMap.h"
+#include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
-#include "core/app/Application.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowServices.h"
 #include "game/LogicCondition.h"
@@ -22,27 +22,26 @@ constexpr char kConverterProperty[] = "converter";
 constexpr char kUserDataProperty[] = "userData";
 
 const std::pair<const char*, const char*> kVO16Keys[] = {
-    {"sound", "options_sound"},         {"voice", "options_voice"},         {"music", "options_music"},
-    {"pin_code", "options_pin_code"},   {"kids_safe", "options_kids_safe"}, {"tap_points", "tap_points"},
+    {"sound", "options_sound"},       {"voice", "options_voice"},         {"music", "options_music"},
+    {"pin_code", "options_pin_code"}, {"kids_safe", "options_kids_safe"}, {"tap_points", "tap_points"},
 };
 
 const std::pair<const char*, const char*> kVS14OptionKeys[] = {
-    {"sound", "options_sound"},       {"voice", "options_voice"},         {"music", "options_music"},
-    {"pin_code", "options_pin_code"}, {"kids_safe", "options_kids_safe"}, {"language", "options_language"},
+    {"sound", "options_sound"},
+    {"voice", "options_voice"},
+    {"music", "options_music"},
+    {"pin_code", "options_pin_code"},
+    {"kids_safe", "options_kids_safe"},
+    {"language", "options_language"},
     {"tap", "tap_points"},
 };
 
 const std::pair<const char*, const char*> kVS14GoodsKeys[] = {
-    {"hint1", "initgame_params_hint1"},
-    {"hint2", "initgame_params_hint2"},
-    {"hint3", "initgame_params_hint3"},
-    {"money", "initgame_params_mana"},
-    {"show_final", "initgame_params_final_buy"},
-    {"show_unpaired", "initgame_params_nonpaired_buy"},
-    {"luck", "initgame_params_luck_buy"},
-    {"no_repeat", "initgame_params_disable_repetitions_buy"},
-    {"pentagram", "initgame_params_light_power"},
-    {"pentatype", "initgame_params_light_type"},
+    {"hint1", "initgame_params_hint1"},           {"hint2", "initgame_params_hint2"},
+    {"hint3", "initgame_params_hint3"},           {"money", "initgame_params_mana"},
+    {"show_final", "initgame_params_final_buy"},  {"show_unpaired", "initgame_params_nonpaired_buy"},
+    {"luck", "initgame_params_luck_buy"},         {"no_repeat", "initgame_params_disable_repetitions_buy"},
+    {"pentagram", "initgame_params_light_power"}, {"pentatype", "initgame_params_light_type"},
 };
 
 const std::pair<const char*, const char*> kQuestFiles[] = {
@@ -61,8 +60,7 @@ bool readDocument(const std::string& file, std::string& text)
     return device->readFile(path, text);
 }
 
-template <class Step>
-void forEachCommand(GameFlow& flow, const std::string& gameName, bool initialOnly, Step step)
+template <class Step> void forEachCommand(GameFlow& flow, const std::string& gameName, bool initialOnly, Step step)
 {
     Game* game = flow.getGame(gameName);
     if (game == nullptr || game->getEpisode() == nullptr)
@@ -113,7 +111,8 @@ void SaveConverter::addKey(Config& current, const Config& old, const std::string
 
 void SaveConverter::applyOptions(const Config& current)
 {
-    GameFlowServices::instance().applyAudioOptions(current.getBool(cfg::kOptionsSound), current.getBool(cfg::kOptionsVoice),
+    GameFlowServices::instance().applyAudioOptions(current.getBool(cfg::kOptionsSound),
+                                                   current.getBool(cfg::kOptionsVoice),
                                                    current.getBool(cfg::kOptionsMusic));
 }
 
@@ -311,7 +310,9 @@ void SaveConverterVO16xTo2x::copyMiniGameStateKeys()
     if (game == nullptr)
         return;
     KeyValueMap state(game->getProperty(kUserDataProperty));
-    const std::pair<const char*, const char*> copies[] = {{"formatVersion", "version"}, {"curLevel", "level"}, {"scores", "score"}};
+    const std::pair<const char*, const char*> copies[] = {{"formatVersion", "version"},
+                                                          {"curLevel", "level"},
+                                                          {"scores", "score"}};
     for (const auto& [from, to] : copies)
         if (state.has(from))
             state.setString(to, state.getString(from, ""));

@@ -10,7 +10,7 @@ class GameFlow;
 // current form once. The game identifier of the running product picks the concrete kind.
 class SaveConverter {
 public:
-    explicit SaveConverter(GameFlow& flow) : m_flow(flow) {}
+    explicit SaveConverter(GameFlow& flow) : m_flow(flow) { }
     virtual ~SaveConverter() = default;
     SaveConverter(const SaveConverter&) = delete;
     SaveConverter& operator=(const SaveConverter&) = delete;

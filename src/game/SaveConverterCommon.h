@@ -23,9 +23,9 @@ public:
     // One step from `version`; true asks for another step.
     virtual bool upgradeStep(int version, const std::string& name, Game& game);
     // Before converting downloaded saves.
-    virtual void prepare(Config& config) {}
+    virtual void prepare(Config& config) { }
     // After every game was upgraded.
-    virtual void convert(GameFlow& flow, Config& config) {}
+    virtual void convert(GameFlow& flow, Config& config) { }
 
     void convertAllGames(GameFlow& flow);
     void upgradeGame(const std::string& name, Game& game);

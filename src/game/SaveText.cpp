@@ -10,7 +10,10 @@
 
 namespace {
 
-const char* flag(bool value) { return value ? "1" : "0"; }
+const char* flag(bool value)
+{
+    return value ? "1" : "0";
+}
 
 // Copies `text` to `cursor` and returns the end.
 char* copyText(char* cursor, std::string_view text)
@@ -64,15 +67,19 @@ void writeReactionBody(SaveTextWriter& writer, const LogicReactionInfo& reaction
 } // namespace
 
 SaveTextWriter::SaveTextWriter(std::string& out, int depth)
-    : m_out(out)
-    , m_length(out.size())
-    , m_depth(static_cast<std::size_t>(std::max(depth, 0)))
+    : m_out(out), m_length(out.size()), m_depth(static_cast<std::size_t>(std::max(depth, 0)))
 {
 }
 
-SaveTextWriter::~SaveTextWriter() { finish(); }
+SaveTextWriter::~SaveTextWriter()
+{
+    finish();
+}
 
-void SaveTextWriter::finish() { m_out.resize(m_length); }
+void SaveTextWriter::finish()
+{
+    m_out.resize(m_length);
+}
 
 void SaveTextWriter::grow(std::size_t size)
 {
@@ -80,7 +87,10 @@ void SaveTextWriter::grow(std::size_t size)
     m_out.resize(std::max({2 * m_out.size(), m_length + size + 4096, m_out.capacity()}));
 }
 
-void SaveTextWriter::put(std::string_view text) { std::memcpy(room(text.size()), text.data(), text.size()); }
+void SaveTextWriter::put(std::string_view text)
+{
+    std::memcpy(room(text.size()), text.data(), text.size());
+}
 
 void SaveTextWriter::putEncoded(std::string_view text)
 {

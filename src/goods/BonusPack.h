@@ -39,7 +39,6 @@ public:
     int getAmount(const std::string& commodityName) const;
 };
 
-template <>
-struct EventParamTraits<BonusPack> {
+template <> struct EventParamTraits<BonusPack> {
     static constexpr EventParamKind kind = EventParamKind::BonusPack;
 };

@@ -106,7 +106,9 @@ void ChestButton::onButtonClicked(ZButton*)
     setSeconds("chest_last_time_shown", now());
 }
 
-MessageBoxChest::MessageBoxChest() : ZMessageBox(kTemplate) {}
+MessageBoxChest::MessageBoxChest() : ZMessageBox(kTemplate)
+{
+}
 
 void MessageBoxChest::onShow()
 {
@@ -181,7 +183,9 @@ void MessageBoxChest::openChest(double r)
     dismiss();
 }
 
-MessageBoxChestSuccess::MessageBoxChestSuccess() : ZMessageBox(kTemplate) {}
+MessageBoxChestSuccess::MessageBoxChestSuccess() : ZMessageBox(kTemplate)
+{
+}
 
 void MessageBoxChestSuccess::onShow()
 {

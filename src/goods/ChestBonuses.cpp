@@ -55,8 +55,8 @@ std::optional<ChestBonus> parseChestFirstBonus(const std::string& text)
         return std::nullopt;
     const std::optional<int> a = wholeNumber(amount);
     if (!a) {
-        ofLog(OF_ERROR, "chest_first_time_bonus: amount \"%s\" of %s is not a count; nothing is given.",
-              amount.c_str(), name.c_str());
+        ofLog(OF_ERROR, "chest_first_time_bonus: amount \"%s\" of %s is not a count; nothing is given.", amount.c_str(),
+              name.c_str());
         return std::nullopt;
     }
     return ChestBonus{name, 0, *a};

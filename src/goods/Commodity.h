@@ -46,7 +46,7 @@ public:
     void subtract(std::uint64_t n) override = 0;
     // Writes the price factor and a count for the shop entry where the good has them.
     virtual ShopState getShopState(float& factor, unsigned& count) const = 0;
-    virtual void update() {}
+    virtual void update() { }
     virtual bool needsRecharge() const { return false; }
     virtual std::uint64_t getFreeAmount() const = 0;
     virtual std::uint64_t getBoughtAmount() const = 0;

@@ -71,14 +71,18 @@ void CommodityHint::update()
         services.addNotification("HINT_RECHARGED", "/hint/hint_" + name.substr(4) + "_recharged.png", "", "");
 }
 
-CommodityHint1::CommodityHint1() : CommodityHint("initgame_params_hint1", "initgame_params_hint1_buy") {}
+CommodityHint1::CommodityHint1() : CommodityHint("initgame_params_hint1", "initgame_params_hint1_buy")
+{
+}
 
 std::uint64_t CommodityHint1::getRechargePeriod() const
 {
     return configULong("commodity_hint1_reload_time_freeorblitz");
 }
 
-CommodityHint2::CommodityHint2() : CommodityHint("initgame_params_hint2", "initgame_params_hint2_buy") {}
+CommodityHint2::CommodityHint2() : CommodityHint("initgame_params_hint2", "initgame_params_hint2_buy")
+{
+}
 
 std::uint64_t CommodityHint2::getRechargePeriod() const
 {

@@ -53,7 +53,7 @@ class CommodityArtHintBase : public CommodityHint {
 public:
     using CommodityHint::CommodityHint;
     bool needsRecharge() const override { return false; }
-    void update() override {}
+    void update() override { }
     std::uint64_t getRechargeTime() const override { return 0; }
 };
 

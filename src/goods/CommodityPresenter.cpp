@@ -47,7 +47,8 @@ std::vector<Present> readPresents()
     std::vector<Present> list;
     Application* application = Application::instance();
     Device* device = Device::instance();
-    const std::string path = application != nullptr ? application->resourcePath("data/present.xml") : "data/present.xml";
+    const std::string path =
+        application != nullptr ? application->resourcePath("data/present.xml") : "data/present.xml";
     std::string text;
     if (device == nullptr || !device->readResourceFile(path, text))
         return list;
@@ -99,7 +100,9 @@ std::string Present::counterKey() const
     return "reward_commodity_" + rewards;
 }
 
-CommodityPresenter::CommodityPresenter() : Widget(kName) {}
+CommodityPresenter::CommodityPresenter() : Widget(kName)
+{
+}
 
 CommodityPresenter::~CommodityPresenter()
 {

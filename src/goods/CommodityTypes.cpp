@@ -33,7 +33,9 @@ std::uint64_t configValue(const char* key)
 
 // ---- mana, undo, key, spins
 
-CommodityMana::CommodityMana() : CommodityInConfig("initgame_params_mana", "initgame_params_mana_buy") {}
+CommodityMana::CommodityMana() : CommodityInConfig("initgame_params_mana", "initgame_params_mana_buy")
+{
+}
 
 void CommodityMana::add(std::uint64_t n, bool bought)
 {
@@ -59,7 +61,9 @@ ShopState CommodityMana::getShopState(float& factor, unsigned& count) const
     return ShopState::NotBuyable;
 }
 
-CommodityUndo::CommodityUndo() : CommodityInConfig("initgame_params_undo", "initgame_params_undo_buy") {}
+CommodityUndo::CommodityUndo() : CommodityInConfig("initgame_params_undo", "initgame_params_undo_buy")
+{
+}
 
 ShopState CommodityUndo::getShopState(float& factor, unsigned& count) const
 {
@@ -68,7 +72,9 @@ ShopState CommodityUndo::getShopState(float& factor, unsigned& count) const
     return ShopState::Buyable;
 }
 
-CommodityKey::CommodityKey() : CommodityInConfig("initgame_params_key", "initgame_params_key_buy") {}
+CommodityKey::CommodityKey() : CommodityInConfig("initgame_params_key", "initgame_params_key_buy")
+{
+}
 
 ShopState CommodityKey::getShopState(float& factor, unsigned& count) const
 {
@@ -136,18 +142,23 @@ ShopState CommodityFrame::getShopState(float& factor, unsigned& count) const
     return ShopState::Buyable;
 }
 
-CommodityFrameDotted::CommodityFrameDotted() : CommodityFrame("initgame_params_nonpaired", "initgame_params_nonpaired_buy")
+CommodityFrameDotted::CommodityFrameDotted()
+    : CommodityFrame("initgame_params_nonpaired", "initgame_params_nonpaired_buy")
 {
 }
 
-CommodityFrameGray::CommodityFrameGray() : CommodityFrame("initgame_params_final", "initgame_params_final_buy") {}
+CommodityFrameGray::CommodityFrameGray() : CommodityFrame("initgame_params_final", "initgame_params_final_buy")
+{
+}
 
 CommodityDisableRepetitionsFrame::CommodityDisableRepetitionsFrame()
     : CommodityFrame("initgame_params_disable_repetitions", "initgame_params_disable_repetitions_buy")
 {
 }
 
-CommodityLuck::CommodityLuck() : CommodityFrame("initgame_params_luck", "initgame_params_luck_buy") {}
+CommodityLuck::CommodityLuck() : CommodityFrame("initgame_params_luck", "initgame_params_luck_buy")
+{
+}
 
 ShopState CommodityLuck::getShopState(float& factor, unsigned& count) const
 {

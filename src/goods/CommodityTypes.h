@@ -86,7 +86,7 @@ private:
 // The three kinds of light share the active type and its power.
 class CommodityLight : public Commodity {
 public:
-    explicit CommodityLight(std::uint32_t type) : m_type(type) {}
+    explicit CommodityLight(std::uint32_t type) : m_type(type) { }
     std::uint64_t getAmount() const override;
     void add(std::uint64_t n, bool bought) override;
     void subtract(std::uint64_t n) override;
@@ -106,17 +106,17 @@ private:
 
 class CommodityLight1 : public CommodityLight {
 public:
-    CommodityLight1() : CommodityLight(1) {}
+    CommodityLight1() : CommodityLight(1) { }
 };
 
 class CommodityLight2 : public CommodityLight {
 public:
-    CommodityLight2() : CommodityLight(2) {}
+    CommodityLight2() : CommodityLight(2) { }
 };
 
 class CommodityLight3 : public CommodityLight {
 public:
-    CommodityLight3() : CommodityLight(3) {}
+    CommodityLight3() : CommodityLight(3) { }
     std::uint64_t getAmount() const override;
     void subtract(std::uint64_t n) override;
     ShopState getShopState(float& factor, unsigned& count) const override;
@@ -137,7 +137,7 @@ class CommodityNoAds : public Commodity {
 public:
     std::uint64_t getAmount() const override { return 1; }
     void add(std::uint64_t n, bool bought) override;
-    void subtract(std::uint64_t) override {}
+    void subtract(std::uint64_t) override { }
     ShopState getShopState(float& factor, unsigned& count) const override;
     std::uint64_t getFreeAmount() const override { return 0; }
     std::uint64_t getBoughtAmount() const override { return 1; }
@@ -148,7 +148,7 @@ class CommodityBonuspack : public Commodity {
 public:
     std::uint64_t getAmount() const override { return 0; }
     void add(std::uint64_t n, bool bought) override;
-    void subtract(std::uint64_t) override {}
+    void subtract(std::uint64_t) override { }
     ShopState getShopState(float& factor, unsigned& count) const override;
     std::uint64_t getFreeAmount() const override { return 0; }
     std::uint64_t getBoughtAmount() const override { return 0; }

@@ -80,5 +80,6 @@ void FrameItemTimer::tick()
         return;
     }
     if (m_time != nullptr)
-        m_time->setText(false, formatTimeSpan(timeFormat, static_cast<std::int64_t>(remaining), m_time->getTextColor()));
+        m_time->setText(false,
+                        formatTimeSpan(timeFormat, static_cast<std::int64_t>(remaining), m_time->getTextColor()));
 }

@@ -4,10 +4,10 @@
 #include "goods/Chest.h"
 #include "goods/CommodityHint.h"
 #include "goods/CommodityPresenter.h"
+#include "goods/CommodityTypes.h"
 #include "goods/FrameItemTimer.h"
 #include "goods/GoodsWidgets.h"
 #include "goods/ManaWidget.h"
-#include "goods/CommodityTypes.h"
 
 void registerGoodsTypes()
 {

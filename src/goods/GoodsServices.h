@@ -28,7 +28,7 @@ public:
     virtual std::int64_t now();
 
     // Plays the named sound once.
-    virtual void playSound(const std::string& name) {}
+    virtual void playSound(const std::string& name) { }
     // Adds an entry to the in-game notification log, without click command.
     virtual void addNotification(const std::string& message, const std::string& icon, const std::string& title,
                                  const std::string& name)
@@ -50,12 +50,12 @@ public:
     // Device::hasVideoAvail: a rewarded video can be shown now. The host has none.
     virtual bool hasVideoAvail() { return false; }
     // BonusChecker::writeDailyBonusPlan.
-    virtual void writeDailyBonusPlan() {}
+    virtual void writeDailyBonusPlan() { }
 
     // Pentagram::getPower, getStep and setPower of the game model.
     virtual std::uint32_t pentagramPower() { return 0; }
     virtual std::uint32_t pentagramStep() { return 0; }
-    virtual void setPentagramPower(std::uint32_t power) {}
+    virtual void setPentagramPower(std::uint32_t power) { }
     // buyNoAds of the ads side: "ad_inapp_bought" := 1, then "no_ads_bought".
     virtual void buyNoAds();
 };

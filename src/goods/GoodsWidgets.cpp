@@ -10,8 +10,7 @@
 
 namespace {
 
-template <class T>
-T* childAs(Widget* root, const std::string& name, bool recursive = true)
+template <class T> T* childAs(Widget* root, const std::string& name, bool recursive = true)
 {
     return root != nullptr ? dynamic_cast<T*>(root->findChild(name, recursive)) : nullptr;
 }

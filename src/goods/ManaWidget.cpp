@@ -87,7 +87,8 @@ void ManaWidget::refresh()
     }
     if (auto* glow = dynamic_cast<ZImage*>(findChild("glow", true))) {
         ofRectangle place = glow->getRect();
-        place.x = static_cast<float>(static_cast<int>(rect.x + rect.width - static_cast<float>(tw / 2))) - place.width / 2;
+        place.x =
+            static_cast<float>(static_cast<int>(rect.x + rect.width - static_cast<float>(tw / 2))) - place.width / 2;
         glow->setRect(place);
     }
 }

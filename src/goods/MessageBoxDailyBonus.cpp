@@ -24,8 +24,7 @@
 
 namespace {
 
-template <class T>
-T* childAs(Widget* root, const std::string& name)
+template <class T> T* childAs(Widget* root, const std::string& name)
 {
     return root != nullptr ? dynamic_cast<T*>(root->findChild(name, true)) : nullptr;
 }

@@ -33,7 +33,7 @@ public:
     static constexpr double kDismissMs = 150.0;
 
     Dialog() = default;
-    explicit Dialog(const std::string& name) : Widget(name) {}
+    explicit Dialog(const std::string& name) : Widget(name) { }
     ~Dialog() override = default;
 
     void setDialogId(const std::string& id) { m_dialogId = id; }
@@ -55,7 +55,7 @@ public:
 
     virtual void dismiss();
     virtual void closeImmediately();
-    virtual void setResult() {}
+    virtual void setResult() { }
     virtual void close();
 
     void onEffectorFinished(Effector* effector) override;

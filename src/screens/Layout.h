@@ -29,8 +29,8 @@ public:
     virtual void plainTouchUp(const ofPoint& point) { Widget::touchUp(point); }
     void dialogShown(Dialog* dialog, std::int64_t tag) override;
     void dialogHidden(Dialog* dialog, std::int64_t tag) override;
-    virtual void onLostFocus() {}
-    virtual void onGotFocus() {}
+    virtual void onLostFocus() { }
+    virtual void onGotFocus() { }
     virtual void takePendingLayout(std::string& name);
     // The back key: presses "back_main" or "back", or asks whether to leave the game.
     virtual bool onBack();

@@ -19,7 +19,7 @@ public:
 
     bool processCommand(const std::string& command, const std::vector<std::string>& params) override;
     void willChange(ChangeWidgetController* controller, const std::string& name) override;
-    void didChange(ChangeWidgetController*, const std::string&) override {}
+    void didChange(ChangeWidgetController*, const std::string&) override { }
     Widget* findWidget(ChangeWidgetController* controller, const std::string& name) override;
     Widget* acquireWidget(ChangeWidgetController* controller, const std::string& name) override;
     void releaseWidget(ChangeWidgetController* controller, const std::string& name) override;

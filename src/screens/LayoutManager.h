@@ -11,9 +11,9 @@ class Layout;
 
 // Screen names of "layouts.xml" used across the program.
 namespace layouts {
-extern const std::string kGameChanging, kMainMenu, kGroups, kReaction, kReactionResult, kBejoined, kOptions,
-    kPlayMenu, kQuestsMenu, kPuzzlesMenu, kArtifactsMenu, kMainGameMenu, kMiniGamesMenu, kPinCode, kLanguage,
-    kHint1, kShop, kShopMoney, kCredits, kTeaser;
+extern const std::string kGameChanging, kMainMenu, kGroups, kReaction, kReactionResult, kBejoined, kOptions, kPlayMenu,
+    kQuestsMenu, kPuzzlesMenu, kArtifactsMenu, kMainGameMenu, kMiniGamesMenu, kPinCode, kLanguage, kHint1, kShop,
+    kShopMoney, kCredits, kTeaser;
 } // namespace layouts
 
 // Every screen by name: the descriptions of "layouts.xml", the screens created on demand

@@ -9,7 +9,7 @@ class Widget;
 class LayoutSwitchAnimation : public Effector {
 public:
     LayoutSwitchAnimation() = default;
-    explicit LayoutSwitchAnimation(ZTime duration) : Effector(ZTime::zero, duration) {}
+    explicit LayoutSwitchAnimation(ZTime duration) : Effector(ZTime::zero, duration) { }
     // Either may be null; a null widget is skipped.
     void setWidgets(Widget* outgoing, Widget* incoming);
     Widget* getOutgoing() const { return m_outgoing; }
@@ -32,7 +32,7 @@ public:
 // "crossfade": the incoming screen fades in over the outgoing one, which stays opaque.
 class LayoutSwitchAnimationCrossFade : public LayoutSwitchAnimation {
 public:
-    LayoutSwitchAnimationCrossFade() : LayoutSwitchAnimation(ZTime::fromSeconds(0.5)) {}
+    LayoutSwitchAnimationCrossFade() : LayoutSwitchAnimation(ZTime::fromSeconds(0.5)) { }
     void apply(float value) override;
     void onFinished() override;
 };
@@ -40,8 +40,8 @@ public:
 // "crossfade2": the outgoing screen fades out while the incoming one fades in.
 class LayoutSwitchAnimationCrossFade2 : public LayoutSwitchAnimation {
 public:
-    LayoutSwitchAnimationCrossFade2() : LayoutSwitchAnimation(ZTime::fromSeconds(0.5)) {}
-    explicit LayoutSwitchAnimationCrossFade2(ZTime duration) : LayoutSwitchAnimation(duration) {}
+    LayoutSwitchAnimationCrossFade2() : LayoutSwitchAnimation(ZTime::fromSeconds(0.5)) { }
+    explicit LayoutSwitchAnimationCrossFade2(ZTime duration) : LayoutSwitchAnimation(duration) { }
     void apply(float value) override;
     void onFinished() override;
 };
@@ -50,7 +50,7 @@ public:
 // "show_scene" animation from its beginning in the first frame.
 class LayoutSwitchAnimationCrossFadePlanet : public LayoutSwitchAnimationCrossFade2 {
 public:
-    LayoutSwitchAnimationCrossFadePlanet() : LayoutSwitchAnimationCrossFade2(ZTime::fromSeconds(0.1)) {}
+    LayoutSwitchAnimationCrossFadePlanet() : LayoutSwitchAnimationCrossFade2(ZTime::fromSeconds(0.1)) { }
     void apply(float value) override;
     void onFinished() override;
     bool isStarted() const { return m_started; }

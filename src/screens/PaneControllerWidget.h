@@ -42,7 +42,7 @@ public:
     void willChange(ChangeWidgetController* controller, const std::string& name) override;
     void didChange(ChangeWidgetController* controller, const std::string& name) override;
     Widget* acquireWidget(ChangeWidgetController*, const std::string& name) override { return findPane(name); }
-    void releaseWidget(ChangeWidgetController*, const std::string&) override {}
+    void releaseWidget(ChangeWidgetController*, const std::string&) override { }
     Widget* findWidget(ChangeWidgetController*, const std::string& name) override { return findPane(name); }
     bool processEvent(Event* event) override;
     bool processCommand(const std::string& command, const std::vector<std::string>& params) override;

@@ -193,8 +193,7 @@ void PriceTag::drawContent()
     // (Widget::beginDraw); multiplying here as well would halve it twice.
     const std::uint32_t colour = m_label.getTextColor();
     const int lineHeight = static_cast<int>(m_label.getLineHeight());
-    const TextLines lines =
-        layoutTextLines(*font, ofRectangle(m_textOffset.x, m_textOffset.y, text.width, text.height),
-                        m_label.getDisplayedText(), false, colour, lineHeight, m_label.getAlign());
+    const TextLines lines = layoutTextLines(*font, ofRectangle(m_textOffset.x, m_textOffset.y, text.width, text.height),
+                                            m_label.getDisplayedText(), false, colour, lineHeight, m_label.getAlign());
     drawTextLines(*font, colour, lines, lineHeight);
 }

@@ -18,19 +18,19 @@ public:
     // Application::isReady: start-up has completed.
     virtual bool isReady() { return true; }
     // The yes/no question "MESSAGEBOX_EXIT_GAME".
-    virtual void showExitQuestion() {}
+    virtual void showExitQuestion() { }
     // Application::changeLayout (name, transition) on the main switcher.
-    virtual void changeLayout(const std::string& name, const std::string& transition) {}
+    virtual void changeLayout(const std::string& name, const std::string& transition) { }
     // The name of the application's current screen.
     virtual std::string currentLayoutName() { return {}; }
     // SoundManager::playSound, not looping.
-    virtual void playSound(const std::string& name) {}
+    virtual void playSound(const std::string& name) { }
     // MusicManager::getCurrentPlayListName / setPlayList.
     virtual std::string currentPlayList() { return {}; }
-    virtual void setPlayList(const std::string& name) {}
+    virtual void setPlayList(const std::string& name) { }
     // ImageManager::getImage / releaseImage; null without an image manager.
     virtual ScalingImage* getImage(const std::string& name) { return nullptr; }
-    virtual void releaseImage(const std::string& name) {}
+    virtual void releaseImage(const std::string& name) { }
     // The application's screen registry; null without one.
     virtual LayoutManager* layoutManager() { return nullptr; }
     // Device::isWaitScreenDisabled.

@@ -4,9 +4,9 @@
 #include "screens/Dialog.h"
 #include "screens/Layout.h"
 #include "screens/LayoutCustomChangeWidget.h"
+#include "screens/LayoutSwitchAnimation.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/PriceTag.h"
-#include "screens/LayoutSwitchAnimation.h"
 #include "screens/ZMessageBox.h"
 
 void registerScreenTypes(FactoryRegistry& registry)

@@ -14,7 +14,7 @@ public:
     static const std::string kBackdropPicture;
     static const std::string kWaitingPicture;
 
-    explicit BackdropWaitScreen(float alpha = 0.7f) : m_backdropAlpha(alpha) {}
+    explicit BackdropWaitScreen(float alpha = 0.7f) : m_backdropAlpha(alpha) { }
     ~BackdropWaitScreen() override;
     void showScreen() override;
     void hideScreen() override;
@@ -33,13 +33,13 @@ private:
 // Installed by the options screen while a newly chosen language loads.
 class ChangeLangWaitScreen : public BackdropWaitScreen {
 public:
-    ChangeLangWaitScreen() : BackdropWaitScreen(0.7f) {}
+    ChangeLangWaitScreen() : BackdropWaitScreen(0.7f) { }
 };
 
 // Installed by the cloud-save service while saves are transferred.
 class CloudSaveWaitScreen : public BackdropWaitScreen {
 public:
-    CloudSaveWaitScreen() : BackdropWaitScreen(0.7f) {}
+    CloudSaveWaitScreen() : BackdropWaitScreen(0.7f) { }
     void setBackdropAlpha(float alpha) { m_backdropAlpha = alpha; }
     float getBackdropAlpha() const { return m_backdropAlpha; }
 };

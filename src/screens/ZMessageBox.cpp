@@ -15,8 +15,7 @@ const std::string ZMessageBox::kDefaultTemplate = "message_box/message_box.xml";
 const std::string ZMessageBox::kBackdropPicture = "message_box/semiblack.png";
 
 namespace {
-template <class T>
-T* findAs(Widget* root, const std::string& name)
+template <class T> T* findAs(Widget* root, const std::string& name)
 {
     return root ? dynamic_cast<T*>(root->findChild(name, true)) : nullptr;
 }
@@ -63,22 +62,33 @@ void ZMessageBox::bindChildren()
 Label* ZMessageBox::textLabel(int index) const
 {
     switch (index) {
-    case kMessage: return m_message;
-    case kLeftText: return m_leftText;
-    case kMiddleText: return m_middleText;
-    case kRightText: return m_rightText;
-    default: return nullptr;
+    case kMessage:
+        return m_message;
+    case kLeftText:
+        return m_leftText;
+    case kMiddleText:
+        return m_middleText;
+    case kRightText:
+        return m_rightText;
+    default:
+        return nullptr;
     }
 }
 
 ZButton* ZMessageBox::getButton(const std::string& name) const
 {
-    if (name == "left") return m_left;
-    if (name == "middle") return m_middle;
-    if (name == "right") return m_right;
-    if (name == "close") return m_close;
-    if (name == "dismiss") return m_dismiss;
-    if (name == "advertising") return m_advertising;
+    if (name == "left")
+        return m_left;
+    if (name == "middle")
+        return m_middle;
+    if (name == "right")
+        return m_right;
+    if (name == "close")
+        return m_close;
+    if (name == "dismiss")
+        return m_dismiss;
+    if (name == "advertising")
+        return m_advertising;
     return nullptr;
 }
 
@@ -151,10 +161,23 @@ void ZMessageBox::arrangeChildren()
             button->setVisible(visible);
     };
     switch (m_buttonMode) {
-    case 1: show(m_middle, true); show(m_left, false); show(m_right, false); break;
-    case 2: show(m_middle, false); show(m_left, true); show(m_right, true); break;
-    case 3: show(m_middle, true); show(m_left, true); show(m_right, true); break;
-    default: break;
+    case 1:
+        show(m_middle, true);
+        show(m_left, false);
+        show(m_right, false);
+        break;
+    case 2:
+        show(m_middle, false);
+        show(m_left, true);
+        show(m_right, true);
+        break;
+    case 3:
+        show(m_middle, true);
+        show(m_left, true);
+        show(m_right, true);
+        break;
+    default:
+        break;
     }
     show(m_advertising, m_advertisingShown);
 

@@ -13,9 +13,9 @@
 #include "render/widgets/Widget.h"
 #include "render/widgets/WidgetServices.h"
 
-#include <tinyxml.h>
 #include "support/FakeProductServices.h"
 #include "support/TestPaths.h"
+#include <tinyxml.h>
 
 #include <gtest/gtest.h>
 
@@ -115,8 +115,8 @@ TEST_F(ProductTest, RateDialogAtConfiguredCountsOncePerRun)
 {
     struct Case {
         const char* name;
-        const char* flag;     // "config_should_suggest_rate_and_review"; null: not set
-        const char* counts;   // "config_when_suggest_rate_and_review"; null: default
+        const char* flag;             // "config_should_suggest_rate_and_review"; null: not set
+        const char* counts;           // "config_when_suggest_rate_and_review"; null: default
         std::vector<int> reactionsAt; // main-game counts after each reaction
         std::size_t dialogs;
     };
@@ -234,11 +234,11 @@ TEST_F(ProductTest, QuestProgressBadgeStepsByTenPercentGained)
         bool visible;
     };
     const Case cases[] = {
-        {47, "20", 1, true},    // gain 27: two steps
-        {25, "20", -1, false},  // gain 5
-        {30, "60", -1, false},  // a loss
-        {30, "", 2, true},      // never viewed: gain 30
-        {19, "9", 0, true},     // gain 10: one step
+        {47, "20", 1, true},   // gain 27: two steps
+        {25, "20", -1, false}, // gain 5
+        {30, "60", -1, false}, // a loss
+        {30, "", 2, true},     // never viewed: gain 30
+        {19, "9", 0, true},    // gain 10: one step
     };
     for (const Case& c : cases) {
         PackageText quest("q", "unlocked=\"1\"", "quest");
@@ -273,7 +273,8 @@ TEST_F(ProductTest, EpisodeBadgeCountsNewGamesOfItsType)
     game("m1").setProperty("new", "1");
     EpisodeBadge badge("badge");
     TiXmlDocument doc;
-    doc.Parse(R"(<EpisodeBadge game_type="quest" events="games_changed"><File>a</File><File>b</File><File>c</File></EpisodeBadge>)");
+    doc.Parse(
+        R"(<EpisodeBadge game_type="quest" events="games_changed"><File>a</File><File>b</File><File>c</File></EpisodeBadge>)");
     badge.loadFromXml("layouts/test.xml", doc.RootElement());
     badge.onShow();
     EXPECT_EQ(badge.getShownIndex(), 1);

@@ -52,8 +52,8 @@ TEST(ActionTree, ChainStartsTheNextChildOnTheNextFrame)
 TEST(ActionTree, GroupDelayDoesNotHoldBackItsChildren)
 {
     Widget target("t");
-    auto group = actionFrom(R"(<ActionGroup delay="2"><EfxAlpha from="0" to="1" duration="1"/></ActionGroup>)",
-                            nullptr, &target);
+    auto group = actionFrom(R"(<ActionGroup delay="2"><EfxAlpha from="0" to="1" duration="1"/></ActionGroup>)", nullptr,
+                            &target);
     ASSERT_TRUE(group);
     run(*group, 0.5);
     EXPECT_NEAR(target.getAlpha(), 0.5f, 0.005f);
@@ -73,7 +73,7 @@ TEST(ActionTree, EmptyCompositesAreFinished)
 struct RepeatCase {
     const char* label;
     const char* xml;
-    int updates;          // of 1 s each, the child wait lasting 1 s
+    int updates; // of 1 s each, the child wait lasting 1 s
     bool finished;
     int cycles;
 };
@@ -81,13 +81,12 @@ struct RepeatCase {
 TEST(ActionTree, RepeatCounts)
 {
     const RepeatCase cases[] = {
-        {"three cycles end on the third", R"(<ActionRepeat repeat="3"><EfxWait duration="1"/></ActionRepeat>)", 3,
-         true, 3},
+        {"three cycles end on the third", R"(<ActionRepeat repeat="3"><EfxWait duration="1"/></ActionRepeat>)", 3, true,
+         3},
         {"not before", R"(<ActionRepeat repeat="3"><EfxWait duration="1"/></ActionRepeat>)", 2, false, 2},
         {"absent: without end", R"(<ActionRepeat><EfxWait duration="1"/></ActionRepeat>)", 10, false, 10},
         {"zero: without end", R"(<ActionRepeat repeat="0"><EfxWait duration="1"/></ActionRepeat>)", 10, false, 10},
-        {"negative: without end", R"(<ActionRepeat repeat="-4"><EfxWait duration="1"/></ActionRepeat>)", 10, false,
-         10},
+        {"negative: without end", R"(<ActionRepeat repeat="-4"><EfxWait duration="1"/></ActionRepeat>)", 10, false, 10},
         {"no child never ends", R"(<ActionRepeat repeat="1"><Unknown/></ActionRepeat>)", 5, false, 0},
         {"first loadable child only",
          R"(<ActionRepeat repeat="2"><Nope/><EfxWait duration="1"/><EfxWait duration="9"/></ActionRepeat>)", 2, true,
@@ -108,8 +107,9 @@ TEST(ActionTree, RepeatIfFalseAfterTheFirstCyclePlaysOnce)
 {
     Widget target("t");
     target.setProperty("more", "no");
-    auto action = actionFrom(
-        R"(<ActionRepeat repeat_if="$property.more == yes"><EfxWait duration="1"/></ActionRepeat>)", nullptr, &target);
+    auto action =
+        actionFrom(R"(<ActionRepeat repeat_if="$property.more == yes"><EfxWait duration="1"/></ActionRepeat>)", nullptr,
+                   &target);
     ASSERT_TRUE(action);
     auto* repeat = static_cast<ActionRepeat*>(action.get());
     run(*action, 1.0);
@@ -137,8 +137,8 @@ TEST(ActionTree, RepeatIfThatDoesNotParseCountsAsFalse)
 TEST(ActionTree, RepeatFinishEndsAfterTheCurrentCycle)
 {
     Widget target("t");
-    auto action = actionFrom(
-        R"(<ActionRepeat repeat="5"><EfxAlpha duration="1" from="0" to="1"/></ActionRepeat>)", nullptr, &target);
+    auto action = actionFrom(R"(<ActionRepeat repeat="5"><EfxAlpha duration="1" from="0" to="1"/></ActionRepeat>)",
+                             nullptr, &target);
     auto* repeat = static_cast<ActionRepeat*>(action.get());
     run(*action, 1.0, 2);
     run(*action, 0.5);
@@ -238,11 +238,12 @@ TEST(ValueActions, ColourBlendsPerChannel)
 
 TEST(ValueActions, SplineMidpointAndCentre)
 {
-    const char* points = R"(<Point coor_x="0" coor_y="0"/><Point coor_x="100" coor_y="40"/><Point coor_x="200" coor_y="0"/>)";
+    const char* points =
+        R"(<Point coor_x="0" coor_y="0"/><Point coor_x="100" coor_y="40"/><Point coor_x="200" coor_y="0"/>)";
     Widget target("t");
     target.setRect(ofRectangle(0, 0, 20, 10));
-    auto plain = actionFrom(std::string(R"(<EfxMoveSpline duration="1">)") + points + "</EfxMoveSpline>", nullptr,
-                            &target);
+    auto plain =
+        actionFrom(std::string(R"(<EfxMoveSpline duration="1">)") + points + "</EfxMoveSpline>", nullptr, &target);
     ASSERT_TRUE(plain);
     run(*plain, 0.5);
     EXPECT_NEAR(target.getPosition().x, 100.0f, 1e-3f);
@@ -375,7 +376,8 @@ TEST(ActionLoader, UnreadableValuesDropTheAction)
     for (const char* xml : dropped)
         EXPECT_FALSE(actionFrom(xml)) << xml;
 
-    auto group = actionFrom(R"(<ActionGroup><EfxAlpha from="x"/><EfxWait duration="1"/><EfxPostProcess/></ActionGroup>)");
+    auto group =
+        actionFrom(R"(<ActionGroup><EfxAlpha from="x"/><EfxWait duration="1"/><EfxPostProcess/></ActionGroup>)");
     ASSERT_TRUE(group);
     EXPECT_EQ(static_cast<ActionGroup*>(group.get())->getChildren().size(), 1u);
 

@@ -16,7 +16,8 @@ std::unique_ptr<AnimatedImage> animationFrom(const std::string& xml)
     registerAnimationOnce();
     TiXmlDocument document;
     document.Parse(xml.c_str());
-    std::unique_ptr<Widget> widget = Widget::createChildByTag(FactoryRegistry::instance(), document.RootElement()->Value());
+    std::unique_ptr<Widget> widget =
+        Widget::createChildByTag(FactoryRegistry::instance(), document.RootElement()->Value());
     auto* image = dynamic_cast<AnimatedImage*>(widget.get());
     if (!image)
         return nullptr;
@@ -41,8 +42,12 @@ TEST(AnimatedImage, FrameTimesFromXml)
         double ms;
     };
     const Case cases[] = {
-        {"", 100},          {R"(duration="250ms")", 250}, {R"(duration="0.5s")", 500},
-        {R"(duration="2")", 2000}, {R"(duration="1 s")", 100},  {R"(duration="3min")", 100},
+        {"", 100},
+        {R"(duration="250ms")", 250},
+        {R"(duration="0.5s")", 500},
+        {R"(duration="2")", 2000},
+        {R"(duration="1 s")", 100},
+        {R"(duration="3min")", 100},
         {R"(duration="1" fps="20")", 50},
     };
     for (const Case& c : cases) {
@@ -51,7 +56,8 @@ TEST(AnimatedImage, FrameTimesFromXml)
         EXPECT_DOUBLE_EQ(image->getDefaultDuration().milliseconds(), c.ms) << c.attributes;
         EXPECT_DOUBLE_EQ(image->getFrameSources()[0].duration.milliseconds(), c.ms) << c.attributes;
     }
-    auto image = animationFrom(R"(<Animation><Frame image="/a.png" duration="40ms"/><Frame/><Frame image="b.png"/></Animation>)");
+    auto image = animationFrom(
+        R"(<Animation><Frame image="/a.png" duration="40ms"/><Frame/><Frame image="b.png"/></Animation>)");
     ASSERT_EQ(image->getFrameSources().size(), 2u);
     EXPECT_EQ(image->getFrameSources()[0].path, "a.png");
     EXPECT_EQ(image->getFrameSources()[1].path, "anim/b.png");
@@ -135,8 +141,8 @@ TEST(AnimatedImage, PeriodicPausesAreDrawnFromTheirRange)
         for (int i = 0; i < 20; ++i) {
             registerAnimationOnce();
             TiXmlDocument document;
-            document.Parse((std::string("<PeriodicAnimation ") + c.attributes + ">" + frames(2) +
-                            "</PeriodicAnimation>").c_str());
+            document.Parse(
+                (std::string("<PeriodicAnimation ") + c.attributes + ">" + frames(2) + "</PeriodicAnimation>").c_str());
             PeriodicAnimatedImage image;
             image.loadFromXml("screen.xml", document.RootElement());
             image.onShow();
@@ -151,20 +157,21 @@ TEST(AnimatedImage, PeriodicPlaysOnceAfterItsPauseThenWaitsAgain)
 {
     Random::seed(5);
     TiXmlDocument document;
-    document.Parse((std::string(R"(<PeriodicAnimation period="1,0" duration="100ms">)") + frames(3) +
-                    "</PeriodicAnimation>").c_str());
+    document.Parse(
+        (std::string(R"(<PeriodicAnimation period="1,0" duration="100ms">)") + frames(3) + "</PeriodicAnimation>")
+            .c_str());
     PeriodicAnimatedImage image;
     image.loadFromXml("screen.xml", document.RootElement());
     image.onShow();
     image.update(ZTime::fromMilliseconds(900));
     EXPECT_FALSE(image.isPlaying());
-    image.update(ZTime::fromMilliseconds(150));  // the pause ends; 150 ms into the play
+    image.update(ZTime::fromMilliseconds(150)); // the pause ends; 150 ms into the play
     EXPECT_TRUE(image.isPlaying());
     EXPECT_EQ(image.getCurrentFrame(), 1u);
     image.update(ZTime::fromMilliseconds(300));
     EXPECT_FALSE(image.isPlaying());
     EXPECT_EQ(image.getCurrentFrame(), 2u);
-    image.update(ZTime::fromMilliseconds(10));   // a new pause is drawn
+    image.update(ZTime::fromMilliseconds(10)); // a new pause is drawn
     EXPECT_NEAR(image.getCountdown().toSeconds(), 1.0, 1e-6);
 }
 

@@ -17,8 +17,8 @@ protected:
                               const std::string& body = R"(<EfxAlpha from="0" to="1" duration="1"/>)")
     {
         registerAnimationOnce();
-        const std::string xml = "<Widget><AnimController name=\"ctl\" " + attributes + ">" + body +
-                                "</AnimController></Widget>";
+        const std::string xml =
+            "<Widget><AnimController name=\"ctl\" " + attributes + ">" + body + "</AnimController></Widget>";
         TiXmlDocument document;
         document.Parse(xml.c_str());
         parent.loadFromXml("layout.xml", document.RootElement());
@@ -102,7 +102,7 @@ TEST_F(ControllerTest, EventsWithTextListsDriveIt)
     parent.onShow();
     EXPECT_EQ(ctl->getEventNames(), (std::vector<std::string>{"e_anim_a", "e_anim_b"}));
     std::vector<std::string> none;
-    EXPECT_FALSE(dispatchNamedEvent("e_anim_a", nullptr, &none));  // never consumed
+    EXPECT_FALSE(dispatchNamedEvent("e_anim_a", nullptr, &none)); // never consumed
     EXPECT_TRUE(ctl->isPlaying());
     step(0.3);
     std::vector<std::string> stop{"stop"};

@@ -43,7 +43,10 @@ public:
     std::vector<Effector*> finished;
 };
 
-inline ZTime seconds(double s) { return ZTime::fromSeconds(s); }
+inline ZTime seconds(double s)
+{
+    return ZTime::fromSeconds(s);
+}
 
 // Parses a snippet and keeps the document alive with the element.
 struct XmlSnippet {

@@ -1,22 +1,22 @@
 #include "AnimationTestSupport.h"
 
+#include "animation/AnimatedImage.h"
 #include "animation/AnimationController.h"
 #include "animation/EffectorImage.h"
 #include "core/text/OfUtils.h"
-#include "render/gl/ofTexture.h"
 #include "render/GlContextProvider.h"
+#include "render/gl/ofTexture.h"
 #include "render/image/ImageManager.h"
 #include "render/image/ScalingImage.h"
-#include "animation/AnimatedImage.h"
 #include "render/widgets/PictureServices.h"
 #include "support/PixelFrame.h"
 #include "support/TestPaths.h"
 
-#include <FreeImage.h>
-#include <filesystem>
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
 #include "render/widgets/WidgetTypes.h"
+#include <FreeImage.h>
+#include <filesystem>
 
 #include <GLES/gl.h>
 #include <tinyxml.h>

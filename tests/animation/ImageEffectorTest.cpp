@@ -30,9 +30,9 @@ TEST(ImageEffectors, RotateSinSwingsAboutItsFirstVisibleRotation)
     EXPECT_FLOAT_EQ(image.getRotation().degrees(), 40.0f);
     image.setVisible(true);
     image.setRotation(Angle::fromDegrees(20.0f));
-    swing.update(ZTime::fromSeconds(0.0));  // t = 0.5: the base is taken now, then +10
+    swing.update(ZTime::fromSeconds(0.0)); // t = 0.5: the base is taken now, then +10
     EXPECT_NEAR(image.getRotation().degrees(), 30.0f, 1e-3f);
-    swing.update(ZTime::fromSeconds(1.0));  // t = 1.5
+    swing.update(ZTime::fromSeconds(1.0)); // t = 1.5
     EXPECT_NEAR(image.getRotation().degrees(), 10.0f, 1e-3f);
     EXPECT_EQ(image.getPivot(), ofPoint(3, 4, -1));
 
@@ -73,4 +73,3 @@ TEST(ImageEffectors, StopWhenTheirWidgetIsDestroyed)
 }
 
 } // namespace
-

@@ -70,19 +70,24 @@ struct ValueCase {
     const char* name;
     const char* frames;
     double seconds;
-    float x, y;             // position expected (NaN: not checked)
-    float degrees;          // rotation expected (NaN: not checked)
-    std::uint32_t color;    // colour expected (0: not checked)
+    float x, y;          // position expected (NaN: not checked)
+    float degrees;       // rotation expected (NaN: not checked)
+    std::uint32_t color; // colour expected (0: not checked)
 };
 
 const ValueCase kValueCases[] = {
-    {"position half", R"(<PositionFrame time="0" pos="0 0"/><PositionFrame time="1" pos="100,0"/>)", 0.5, 50, 0, NAN, 0},
-    {"position holds end", R"(<PositionFrame time="0" pos="0 0"/><PositionFrame time="1" pos="100,0"/>)", 3.0, 100, 0, NAN, 0},
+    {"position half", R"(<PositionFrame time="0" pos="0 0"/><PositionFrame time="1" pos="100,0"/>)", 0.5, 50, 0, NAN,
+     0},
+    {"position holds end", R"(<PositionFrame time="0" pos="0 0"/><PositionFrame time="1" pos="100,0"/>)", 3.0, 100, 0,
+     NAN, 0},
     {"position missing part keeps default", R"(<PositionFrame time="0" pos="7"/>)", 0.1, 7, 0, NAN, 0},
-    {"rotation turns back through 180", R"(<RotateFrame time="0" angle="350"/><RotateFrame time="1" angle="10"/>)", 0.5, NAN, NAN, 180, 0},
-    {"colour channels at half", R"(<ColorFrame time="0" color="ff000000"/><ColorFrame time="1" color="ffffffff"/>)", 0.5, NAN, NAN, NAN, 0xff7f7f7fu},
+    {"rotation turns back through 180", R"(<RotateFrame time="0" angle="350"/><RotateFrame time="1" angle="10"/>)", 0.5,
+     NAN, NAN, 180, 0},
+    {"colour channels at half", R"(<ColorFrame time="0" color="ff000000"/><ColorFrame time="1" color="ffffffff"/>)",
+     0.5, NAN, NAN, NAN, 0xff7f7f7fu},
     {"bad colour counts as absent", R"(<ColorFrame time="0" color="12zz"/>)", 0.1, NAN, NAN, NAN, 0xffffffffu},
-    {"next of another type is ignored", R"(<PositionFrame time="0" pos="5 6"/><RotateFrame time="1" angle="90"/>)", 0.5, 5, 6, NAN, 0},
+    {"next of another type is ignored", R"(<PositionFrame time="0" pos="5 6"/><RotateFrame time="1" angle="90"/>)", 0.5,
+     5, 6, NAN, 0},
     {"before the first keyframe nothing", R"(<PositionFrame time="1" pos="9 9"/>)", 0.5, 0, 0, NAN, 0},
 };
 
@@ -133,7 +138,8 @@ TEST_F(KeyframeTest, OneShotsFireOncePerStartAndCloseOnesAreSkipped)
 {
     EventCounter counter({"kf_a", "kf_b"});
     ZAnimPlayer* player = load(anim(R"(<EventFrame time="0.01" id="kf_a"/>
-        <EventFrame time="0.02" id="kf_b">{"n":2}</EventFrame>)", "nowhere"));
+        <EventFrame time="0.02" id="kf_b">{"n":2}</EventFrame>)",
+                                    "nowhere"));
     player->onActivate();
     step(1.0 / 30.0);
     step(1.0);

@@ -42,11 +42,13 @@ protected:
 
 TEST_F(ParticleFiles, AFileIsParsedOnceAndEveryLoadIsAFreshClone)
 {
-    device->setFile("fx/a.ps", "<Effect mandatory=\"1\">" +
-                                   emitterXml("name=\"one\" maxParticles=\"7\" numGenerateParticle=\"1\" maxLifeTime=\"5\"", "spriteName=\"spot.png\"", "",
-                                              "", "<collisionList size=\"1\"><l size=\"2\"><p x=\"1\" y=\"2\"/>"
-                                                  "<p x=\"3\" y=\"4\"/></l></collisionList>") +
-                                   "</Effect>");
+    device->setFile("fx/a.ps",
+                    "<Effect mandatory=\"1\">" +
+                        emitterXml("name=\"one\" maxParticles=\"7\" numGenerateParticle=\"1\" maxLifeTime=\"5\"",
+                                   "spriteName=\"spot.png\"", "", "",
+                                   "<collisionList size=\"1\"><l size=\"2\"><p x=\"1\" y=\"2\"/>"
+                                   "<p x=\"3\" y=\"4\"/></l></collisionList>") +
+                        "</Effect>");
     std::unique_ptr<ParticleEffect> first = ParticleEffect::load("fx/a.ps", api);
     std::unique_ptr<ParticleEffect> second = ParticleEffect::load("fx/a.ps", api);
     ASSERT_TRUE(first && second);
@@ -351,10 +353,10 @@ TEST(ParticleDrawing, BlendPassesEndInAlpha)
     };
     const std::string color = "color 1 1 1 1";
     const std::string rect = "rect 0 0 0 0";
-    for (const Case& c : {Case{0, {"begin", "blend 0", color, rect, "end", "begin"}},
-                          Case{1, {"begin", "blend 1", color, rect, "blend 0", "end", "begin"}},
-                          Case{2, {"begin", "blend 0", color, rect, "blend 1", color, rect, "blend 0", "end",
-                                   "begin"}}}) {
+    for (const Case& c :
+         {Case{0, {"begin", "blend 0", color, rect, "end", "begin"}},
+          Case{1, {"begin", "blend 1", color, rect, "blend 0", "end", "begin"}},
+          Case{2, {"begin", "blend 0", color, rect, "blend 1", color, rect, "blend 0", "end", "begin"}}}) {
         SCOPED_TRACE(c.blendType);
         DrawFixture f(c.blendType);
         f.effect.update(1.0f);
@@ -384,8 +386,8 @@ TEST(ParticleDrawing, NewestFirstEmittersLastToFirstAndOnlyWhenAsked)
     for (const std::string& call : api.calls)
         if (call.rfind("rect", 0) == 0)
             rects.push_back(call);
-    EXPECT_EQ(rects, (std::vector<std::string>{"rect 200 0 0 0", "rect 200 0 0 0", "rect 100 0 0 0",
-                                               "rect 101 0 0 0"}));
+    EXPECT_EQ(rects,
+              (std::vector<std::string>{"rect 200 0 0 0", "rect 200 0 0 0", "rect 100 0 0 0", "rect 101 0 0 0"}));
 }
 
 TEST(ParticleDrawing, PositionsAndSizesRoundHalvesAwayFromZero)

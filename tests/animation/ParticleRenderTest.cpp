@@ -5,8 +5,8 @@
 #include "animation/particles/ParticleWidget.h"
 #include "core/text/OfUtils.h"
 #include "linux/HostWindow.h"
-#include "render/gl/ofGraphics.h"
 #include "render/GlContextProvider.h"
+#include "render/gl/ofGraphics.h"
 #include "render/image/ImageManager.h"
 #include "render/image/ScalingImage.h"
 #include "support/FakeDevice.h"
@@ -113,10 +113,7 @@ protected:
         ASSERT_EQ(m_red.loadImage((m_dir.path() / "red.png").string(), true), 0);
     }
 
-    void clear()
-    {
-        testsupport::beginPixelFrame(kSize, kSize);
-    }
+    void clear() { testsupport::beginPixelFrame(kSize, kSize); }
 
     host::Pixels read()
     {

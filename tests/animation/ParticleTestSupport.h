@@ -17,7 +17,7 @@
 // A handle with a given size and, for masks, a pixel grid of its own resolution.
 class FakeParticleImage : public ParticleSystemAPI::Image {
 public:
-    FakeParticleImage(int w, int h) : width(w), height(h) {}
+    FakeParticleImage(int w, int h) : width(w), height(h) { }
     std::int32_t getWidth() override { return width; }
     std::int32_t getHeight() override { return height; }
     std::unique_ptr<std::uint8_t[]> copyPixels() override

@@ -142,7 +142,7 @@ TEST_F(PostProcessFlow, AnActionListsItsTaskWhileItRunsAndRemovesItWhenDestroyed
         EXPECT_EQ(log, (std::vector<std::string>{"get WAVE.FSH Wave", "layout amp@0 freq@4 @8"}));
         EXPECT_EQ(action->getTask()->consts().size(), 3u);
         action->update(ZTime::fromSeconds(0.25));
-        EXPECT_TRUE(pass.tasks().empty()); // still in its delay
+        EXPECT_TRUE(pass.tasks().empty());        // still in its delay
         action->update(ZTime::fromSeconds(1.25)); // 1 s of 2
         ASSERT_EQ(pass.tasks().size(), 1u);
         EXPECT_FLOAT_EQ(action->getTask()->consts().at("time")->values[0], 1.0f);

@@ -69,8 +69,7 @@ TEST(ReactionFlight, ANullSecondWidgetMovesTheFirstOnly)
     Random::seed(3);
     Widget first("first");
     first.setRect(ofRectangle(0, 0, 20, 20));
-    ElementsReactionEffector flight(ZTime::zero, ZTime::fromSeconds(1), &first, nullptr,
-                                    ofRectangle(100, 100, 40, 40));
+    ElementsReactionEffector flight(ZTime::zero, ZTime::fromSeconds(1), &first, nullptr, ofRectangle(100, 100, 40, 40));
     flight.update(ZTime::fromSeconds(0.5));
     const ofPoint middle = flight.firstPath().sampleAt(0.5f);
     EXPECT_EQ(first.getPosition(), middle);

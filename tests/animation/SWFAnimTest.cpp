@@ -175,8 +175,8 @@ namespace {
 TEST(SWFAnim, TheShippedExportHasTwentyFourTurnedScaledTintedFrames)
 {
     TiXmlDocument document;
-    ASSERT_TRUE(document.LoadFile(std::string(VY_RESOURCES_DIR) +
-                                  "/aspect/1024x768/layouts/screens/swf/menu_export.xml"));
+    ASSERT_TRUE(
+        document.LoadFile(std::string(VY_RESOURCES_DIR) + "/aspect/1024x768/layouts/screens/swf/menu_export.xml"));
     SWFAnim anim("export");
     anim.loadAnimation("layouts/screens/main_menu.xml", document.RootElement());
     ASSERT_EQ(anim.getFrames().size(), 24u);

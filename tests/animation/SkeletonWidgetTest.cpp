@@ -10,9 +10,9 @@
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
 #include "linux/HostWindow.h"
+#include "render/GlContextProvider.h"
 #include "render/gl/OGLVertexBuffer.h"
 #include "render/gl/ofGraphics.h"
-#include "render/GlContextProvider.h"
 #include "render/image/ImageManager.h"
 #include "render/widgets/PictureServices.h"
 #include "support/PixelFrame.h"
@@ -31,7 +31,7 @@ namespace {
 // Records what would be drawn instead of drawing: vertices per batch, flushes counted.
 class RecordingBuffer : public OGLVertexBuffer {
 public:
-    explicit RecordingBuffer(unsigned capacity) : OGLVertexBuffer(capacity) {}
+    explicit RecordingBuffer(unsigned capacity) : OGLVertexBuffer(capacity) { }
     void addQuad(const Quad& quad) override
     {
         for (const Vertex& v : quad.vertices)
@@ -127,7 +127,8 @@ TEST_F(SkeletonWidgetTest, ScenarioCommands)
     } cases[] = {
         {"loop given as 1 plays once", R"([{"id":"play","ani":"move","loop":1}])", "move", false, 0, 1, false},
         {"loop true", R"([{"id":"play","ani":"move","loop":true}])", "move", true, 0, 1, false},
-        {"add queues", R"([{"id":"play","ani":"move"},{"id":"add","ani":"still","delay":0.5}])", "move", false, 1, 1, false},
+        {"add queues", R"([{"id":"play","ani":"move"},{"id":"add","ani":"still","delay":0.5}])", "move", false, 1, 1,
+         false},
         {"clear", R"([{"id":"play","ani":"move"},{"id":"clear"}])", "-", false, 0, 1, false},
         {"flip keeps an absent flag", R"([{"id":"flip","x":true},{"id":"flip","y":false}])", "-", false, 0, 1, true},
         {"time scale", R"([{"id":"timeScale","scale":0.5},{"id":"timeScale"}])", "-", false, 0, 0.5f, false},
@@ -338,10 +339,8 @@ TEST_F(SkeletonWidgetTest, SkeletonFrameCommands)
         bool flipY;
     } cases[] = {
         {"play", "move 1", "move", false, false, false}, // kept as designed: two pieces never loop
-        {"play", "move,1,x", "move", true, false, false},
-        {"flip", "1", "-", false, false, false},
-        {"flip", "1 0", "-", false, true, false},
-        {"flip", "0/1/x", "-", false, false, true},
+        {"play", "move,1,x", "move", true, false, false}, {"flip", "1", "-", false, false, false},
+        {"flip", "1 0", "-", false, true, false},         {"flip", "0/1/x", "-", false, false, true},
         {"stop", "", "-", false, false, false},
     };
     for (const auto& c : cases) {
@@ -417,7 +416,6 @@ TEST_F(SkeletonWidgetTest, HeadlessPixelsFollowThePose)
     root.onHide();
 }
 
-
 struct MascotPictures : PictureServices {
     ImageManager* manager = nullptr;
     ImageManager* getImageManager() override { return manager; }
@@ -479,7 +477,9 @@ TEST_F(SkeletonWidgetTest, MascotHandAndGlowPixels)
             }
             return pixels;
         };
-        auto isHand = [](std::uint32_t p) { return (p >> 24) > 200 && ((p >> 16) & 0xffu) > 160 && ((p >> 8) & 0xffu) < 170; };
+        auto isHand = [](std::uint32_t p) {
+            return (p >> 24) > 200 && ((p >> 16) & 0xffu) > 160 && ((p >> 8) & 0xffu) < 170;
+        };
         host::Pixels setup = frame();
         widget.play("wave", false);
         widget.update(ZTime::fromSeconds(0.3));

@@ -1,12 +1,12 @@
 #include "AnimationTestSupport.h"
 
+#include "animation/EffectorDelegate.h"
+#include "animation/EffectorGroup.h"
 #include "animation/EffectorWidgetAlpha.h"
 #include "animation/EffectorWidgetMove.h"
 #include "animation/EffectorWidgetOscillators.h"
 #include "animation/EffectorWidgetPopup.h"
 #include "animation/EffectorWidgetScale.h"
-#include "animation/EffectorDelegate.h"
-#include "animation/EffectorGroup.h"
 
 #include <cmath>
 
@@ -15,24 +15,31 @@ namespace {
 struct MoveCase {
     const char* label;
     const char* xml;
-    ofPoint start;      // the target's position before the first update
-    ofPoint atHalf;     // after 0.5 s of 1 s
+    ofPoint start;  // the target's position before the first update
+    ofPoint atHalf; // after 0.5 s of 1 s
     ofPoint atEnd;
 };
 
 TEST(WidgetEffectors, MoveModes)
 {
     const MoveCase cases[] = {
-        {"ft: both given", R"(<EfxMove duration="1" from_x="0" from_y="0" to_x="100" to_y="50"/>)", {7, 7},
-         {50, 25}, {100, 50}},
-        {"fto: end is an offset", R"(<EfxMove duration="1" mode="FTO" from_x="10" to_x="5" to_y="5"/>)", {0, 0},
-         {12.5f, 2.5f}, {15, 5}},
-        {"t: start from the target", R"(<EfxMove duration="1" mode="t" to_x="100"/>)", {20, 30}, {60, 15},
-         {100, 0}},
-        {"tx: along x only", R"(<EfxMove duration="1" mode="tx" to_x="100"/>)", {20, 30}, {60, 30},
-         {100, 30}},
-        {"fy: along y only, end from the target", R"(<EfxMove duration="1" mode="fy" from_y="0"/>)", {40, 80},
-         {40, 40}, {40, 80}},
+        {"ft: both given",
+         R"(<EfxMove duration="1" from_x="0" from_y="0" to_x="100" to_y="50"/>)",
+         {7, 7},
+         {50, 25},
+         {100, 50}},
+        {"fto: end is an offset",
+         R"(<EfxMove duration="1" mode="FTO" from_x="10" to_x="5" to_y="5"/>)",
+         {0, 0},
+         {12.5f, 2.5f},
+         {15, 5}},
+        {"t: start from the target", R"(<EfxMove duration="1" mode="t" to_x="100"/>)", {20, 30}, {60, 15}, {100, 0}},
+        {"tx: along x only", R"(<EfxMove duration="1" mode="tx" to_x="100"/>)", {20, 30}, {60, 30}, {100, 30}},
+        {"fy: along y only, end from the target",
+         R"(<EfxMove duration="1" mode="fy" from_y="0"/>)",
+         {40, 80},
+         {40, 40},
+         {40, 80}},
     };
     for (const MoveCase& c : cases) {
         Widget target("t");
@@ -181,7 +188,7 @@ TEST(WidgetEffectors, PopupFadesInWhileGrowing)
     Widget target("t");
     EffectorWidgetPopup popup;
     popup.setDuration(ZTime::fromSeconds(0.3));
-    popup.setDelay(ZTime::fromSeconds(1.0));  // not passed to the parts
+    popup.setDelay(ZTime::fromSeconds(1.0)); // not passed to the parts
     popup.setTarget(&target);
     run(popup, 0.0);
     EXPECT_FLOAT_EQ(target.getAlpha(), 0.0f);
@@ -311,7 +318,7 @@ TEST(WidgetRefLife, WatcherLeavesWithTheLastReference)
     // the widget owns an object that holds a reference to it: destroyed in one go
     auto parent = std::make_unique<Widget>("p");
     struct Holder : Widget {
-        explicit Holder(Widget* target) : fade(target, 0.0f, 1.0f, 0.0f, 1.0f) {}
+        explicit Holder(Widget* target) : fade(target, 0.0f, 1.0f, 0.0f, 1.0f) { }
         EffectorWidgetAlpha fade;
     };
     parent->addOwnedChild(std::make_unique<Holder>(parent.get()));

@@ -3,6 +3,8 @@
 
 #include "animation/particles/ParticleEffect.h"
 #include "animation/particles/ParticleRenderer.h"
+#include "app/AppGameServices.h"
+#include "app/AppGoods.h"
 #include "app/ScreenMetrics.h"
 #include "audio/FakePlayers.h"
 #include "audio/SoundFactory.h"
@@ -10,16 +12,6 @@
 #include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/app/FactoryRegistry.h"
-#include "linux/HostWindow.h"
-#include "render/gl/ofGraphics.h"
-#include "render/widgets/ButtonServices.h"
-#include "render/widgets/WidgetServices.h"
-#include "render/widgets/XmlDocumentCache.h"
-#include "screens/Layout.h"
-#include "screens/LayoutManager.h"
-#include "support/FakeDevice.h"
-#include "app/AppGameServices.h"
-#include "app/AppGoods.h"
 #include "core/config/Config.h"
 #include "core/events/Event.h"
 #include "core/events/EventListener.h"
@@ -29,6 +21,14 @@
 #include "goods/Commodity.h"
 #include "goods/CommodityManager.h"
 #include "goods/GoodsServices.h"
+#include "linux/HostWindow.h"
+#include "render/gl/ofGraphics.h"
+#include "render/widgets/ButtonServices.h"
+#include "render/widgets/WidgetServices.h"
+#include "render/widgets/XmlDocumentCache.h"
+#include "screens/Layout.h"
+#include "screens/LayoutManager.h"
+#include "support/FakeDevice.h"
 #include "support/PixelFrame.h"
 
 #include <GLES/gl.h>
@@ -41,10 +41,7 @@ namespace {
 // Fills its rectangle with one colour and counts its updates and touches.
 class Patch : public Widget {
 public:
-    Patch(const std::string& name, unsigned rgb, const ofRectangle& rect) : Widget(name), m_rgb(rgb)
-    {
-        setRect(rect);
-    }
+    Patch(const std::string& name, unsigned rgb, const ofRectangle& rect) : Widget(name), m_rgb(rgb) { setRect(rect); }
     void drawContent() override
     {
         ofSetColor((m_rgb >> 16) & 0xff, (m_rgb >> 8) & 0xff, m_rgb & 0xff, 255);
@@ -159,7 +156,9 @@ protected:
         file("b.xml", R"(<Widget><RectWidget name="fill" width="64" height="64" color="FF00FF00"/>
               <Button name="back_main" x="0" y="0" width="20" height="20"><Click cmd="layout" param="back"/></Button>
             </Widget>)");
-        file("dialog.xml", R"(<Dialog width="16" height="16" play_list="dialog_music"><RectWidget width="16" height="16" color="FF0000FF"/></Dialog>)");
+        file(
+            "dialog.xml",
+            R"(<Dialog width="16" height="16" play_list="dialog_music"><RectWidget width="16" height="16" color="FF0000FF"/></Dialog>)");
     }
     void TearDown() override
     {
@@ -334,7 +333,7 @@ namespace {
 // A good that counts its frame ticks.
 class TickingGood : public CommodityInConfig {
 public:
-    TickingGood() : CommodityInConfig("test_ticks", "test_ticks_buy") {}
+    TickingGood() : CommodityInConfig("test_ticks", "test_ticks_buy") { }
     ShopState getShopState(float&, unsigned&) const override { return ShopState::Buyable; }
     void update() override { ++ticks; }
     static inline int ticks = 0;

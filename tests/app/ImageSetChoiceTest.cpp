@@ -38,8 +38,7 @@ TEST(ImageSetChoice, ImageSetTable)
     const Case cases[] = {
         {sets, 2048, 1536, "2048x1536"}, // area equal
         {sets, 2732, 2048, "2048x1536"}, // none large enough: the largest
-        {sets, 1024, 768, "1024x768"},
-        {sets, 300, 200, "512x384"},
+        {sets, 1024, 768, "1024x768"},        {sets, 300, 200, "512x384"},
         {{"800x600"}, 1024, 768, "800x600"}, // same aspect as 1024x768, counts
         {{"1000x600", "abc"}, 1024, 768, ""},
     };

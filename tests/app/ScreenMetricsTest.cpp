@@ -76,8 +76,8 @@ TEST_F(ScreenMetricsTest, OffsetsDoNotWrapWhenTheContentRoundsWider)
     const std::uint64_t w = (1u << 24) + 3; // the float of this width rounds up
     metrics.setScreenSize(w, w * 4);
     metrics.setVirtualSize(1024, 640);
-    const auto content = static_cast<std::uint64_t>(metrics.getContentScale()
-                                                    * (metrics.getFitScale() * static_cast<float>(1024)));
+    const auto content =
+        static_cast<std::uint64_t>(metrics.getContentScale() * (metrics.getFitScale() * static_cast<float>(1024)));
     ASSERT_GT(content, w) << "the case no longer rounds wider; the check proves nothing";
     EXPECT_EQ(metrics.getOffsetX(), 0u);
     EXPECT_LE(metrics.getOffsetY(), w * 4);
@@ -137,10 +137,10 @@ TEST_F(ScreenMetricsTest, NestedClipsDrawOnlyInTheirIntersection)
     metrics.popClip();
     ofRect(0, 0, 0, 0);
     const host::Pixels pixels = window->readPixels();
-    EXPECT_EQ(pixels.at(60, 45) >> 8, 0xFFFFFFu);  // in both
-    EXPECT_EQ(pixels.at(30, 20) >> 8, 0x000000u);  // only in the outer
-    EXPECT_EQ(pixels.at(90, 80) >> 8, 0x000000u);  // only in the inner
-    EXPECT_EQ(pixels.at(120, 5) >> 8, 0x000000u);  // in neither
+    EXPECT_EQ(pixels.at(60, 45) >> 8, 0xFFFFFFu); // in both
+    EXPECT_EQ(pixels.at(30, 20) >> 8, 0x000000u); // only in the outer
+    EXPECT_EQ(pixels.at(90, 80) >> 8, 0x000000u); // only in the inner
+    EXPECT_EQ(pixels.at(120, 5) >> 8, 0x000000u); // in neither
     ofRectangle after;
     EXPECT_FALSE(ofGetClipRect(after)); // one pop ends all clipping
 }

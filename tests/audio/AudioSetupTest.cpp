@@ -26,11 +26,13 @@ TEST(AudioSetup, LoadsBothFilesAndFollowsTheOptions)
     FakeDevice& device = FakeDevice::install();
     auto* factory = new FakeSoundFactory;
     setSoundFactory(factory);
-    device.setFile("/res/sounds/sounds.xml",
-                   R"(<Sounds><Sound name="click" preload="1">click.wav</Sound><Voice name="hi" preload="1">hi.wav</Voice></Sounds>)");
+    device.setFile(
+        "/res/sounds/sounds.xml",
+        R"(<Sounds><Sound name="click" preload="1">click.wav</Sound><Voice name="hi" preload="1">hi.wav</Voice></Sounds>)");
     device.setFile("/res/sounds/hi.wav", "RIFF");
-    device.setFile("/res/sounds/music.xml",
-                   R"(<Musics><Music name="theme">theme.wav</Music><PlayLists><List id="main"><Item name="theme"/></List></PlayLists></Musics>)");
+    device.setFile(
+        "/res/sounds/music.xml",
+        R"(<Musics><Music name="theme">theme.wav</Music><PlayLists><List id="main"><Item name="theme"/></List></PlayLists></Musics>)");
 
     for (const OptionsCase& c : {OptionsCase{"1", "1", "1"}, OptionsCase{"0", "1", "0"}, OptionsCase{"1", "0", "1"},
                                  OptionsCase{"0", "0", "0"}}) {

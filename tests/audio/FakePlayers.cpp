@@ -9,7 +9,10 @@ FakeSound::FakeSound(FakeSoundFactory& factory, const std::string& file, bool lo
 {
 }
 
-FakeSound::~FakeSound() { m_factory.forget(this); }
+FakeSound::~FakeSound()
+{
+    m_factory.forget(this);
+}
 
 Sound::Handle FakeSound::play(bool loop)
 {
@@ -59,9 +62,14 @@ float FakeSound::volume() const
     return m_volume;
 }
 
-FakeMusic::FakeMusic(FakeSoundFactory& factory, const std::string& file) : Music(file), m_factory(factory) {}
+FakeMusic::FakeMusic(FakeSoundFactory& factory, const std::string& file) : Music(file), m_factory(factory)
+{
+}
 
-FakeMusic::~FakeMusic() { m_factory.forget(this); }
+FakeMusic::~FakeMusic()
+{
+    m_factory.forget(this);
+}
 
 void FakeMusic::play()
 {
@@ -75,7 +83,10 @@ void FakeMusic::stop()
     m_position = ZTime::zero;
 }
 
-void FakeMusic::pause() { m_playing = false; }
+void FakeMusic::pause()
+{
+    m_playing = false;
+}
 
 void FakeMusic::update(const ZTime& dt)
 {

@@ -31,7 +31,10 @@ constexpr char kMusicFile[] = R"(<Musics>
   </PlayLists>
 </Musics>)";
 
-std::string file(const std::string& name) { return "/res/sounds/" + name + ".wav"; }
+std::string file(const std::string& name)
+{
+    return "/res/sounds/" + name + ".wav";
+}
 
 class MusicLists : public ::testing::Test {
 protected:
@@ -78,7 +81,7 @@ protected:
 
 class MusicListsWithoutCrossfade : public MusicLists {
 protected:
-    MusicListsWithoutCrossfade() : MusicLists(false) {}
+    MusicListsWithoutCrossfade() : MusicLists(false) { }
 };
 
 } // namespace

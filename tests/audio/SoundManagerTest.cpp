@@ -16,7 +16,10 @@ namespace {
 
 constexpr char kPath[] = "/res/sounds/sounds.xml";
 
-std::string file(const std::string& name) { return "/res/sounds/" + name; }
+std::string file(const std::string& name)
+{
+    return "/res/sounds/" + name;
+}
 
 class SoundBank : public ::testing::Test {
 protected:

@@ -64,10 +64,14 @@ public:
     static std::string name(TouchPhase phase)
     {
         switch (phase) {
-        case TouchPhase::Down: return "Down";
-        case TouchPhase::Moved: return "Moved";
-        case TouchPhase::Up: return "Up";
-        case TouchPhase::Cancelled: return "Cancelled";
+        case TouchPhase::Down:
+            return "Down";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Up:
+            return "Up";
+        case TouchPhase::Cancelled:
+            return "Cancelled";
         }
         return "";
     }
@@ -169,9 +173,11 @@ TEST(SetupQueue, RunsWithinTheBudgetAndAtLeastOneCallbackAFrame)
     };
     const Case cases[] = {
         {"a slow callback runs alone", {&TimedQueue::slow, &TimedQueue::quick}, {{1}, {2}}},
-        {"short callbacks run until 14 ms passed", {&TimedQueue::quick, &TimedQueue::quick, &TimedQueue::quick, &TimedQueue::quick},
+        {"short callbacks run until 14 ms passed",
+         {&TimedQueue::quick, &TimedQueue::quick, &TimedQueue::quick, &TimedQueue::quick},
          {{2, 2, 2}, {2}}},
-        {"the callback that reaches the budget ends the frame", {&TimedQueue::quick, &TimedQueue::slow, &TimedQueue::last},
+        {"the callback that reaches the budget ends the frame",
+         {&TimedQueue::quick, &TimedQueue::slow, &TimedQueue::last},
          {{2, 1}, {3}}},
     };
     for (const Case& c : cases) {
@@ -204,7 +210,7 @@ TEST_F(ApplicationStagesTest, StagesReportProgressInOrderAndRequestTheMainMenu)
     ASSERT_EQ(std::count(heard.events.begin(), heard.events.end(), std::string(kEventApplicationLaunch)), 1);
     EXPECT_EQ(heard.events[heard.events.size() - 2], kEventApplicationLaunch);
     const std::vector<std::string> firstStage = {"createImageManager", "chooseAspect", "chooseImageSet",
-                                                 "loadShrinkList", "loadFonts", "loadLayouts"};
+                                                 "loadShrinkList",     "loadFonts",    "loadLayouts"};
     ASSERT_GE(frame.calls.size(), firstStage.size() + 1);
     EXPECT_EQ(std::vector<std::string>(frame.calls.begin(), frame.calls.begin() + 6), firstStage);
     EXPECT_EQ(frame.calls.back(), "request MainMenu");
@@ -233,8 +239,7 @@ TEST_F(ApplicationStagesTest, FrameUpdateDrainsTheQueueBeforeTheManagersRun)
     // Five callbacks: groups, elements, texts, quotes, fonts; the clock stands still, so one
     // frame runs them all, and the managers wait for the frame after.
     app.update(ZTime::fromMilliseconds(16));
-    EXPECT_EQ(frame.calls,
-              (std::vector<std::string>{"updateScreens", "updateRoot", "loadGroupImages", "reloadFonts"}));
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"updateScreens", "updateRoot", "loadGroupImages", "reloadFonts"}));
     EXPECT_TRUE(app.isSetupComplete());
     EXPECT_EQ(services.managerUpdates, 1);
     frame.calls.clear();
@@ -277,7 +282,7 @@ TEST_F(ApplicationStagesTest, TouchesReachTheScreenOnlyWithoutDialogOrSwitch)
         bool screenGetsIt;
     };
     const Case cases[] = {
-        {false, false, true, true},  {true, false, true, false}, {false, true, true, false},
+        {false, false, true, true},   {true, false, true, false}, {false, true, true, false},
         {false, false, false, false}, {true, true, true, false},
     };
     for (const Case& c : cases) {
@@ -325,7 +330,8 @@ TEST_F(ApplicationStagesTest, FocusChangesKeepTheSessionBooksAndAnnounceThemselv
     app.update(ZTime::fromMilliseconds(16));
     app.onLostFocus();
     EXPECT_EQ(heard.events, (std::vector<std::string>{kEventApplicationClose}));
-    EXPECT_EQ(app.getConfig()->getULong(cfg::kSocialNetSessionEnd), static_cast<unsigned long>(app.getLastUpdateTime()));
+    EXPECT_EQ(app.getConfig()->getULong(cfg::kSocialNetSessionEnd),
+              static_cast<unsigned long>(app.getLastUpdateTime()));
     EXPECT_EQ(app.getFocusState(), 0);
     app.onGotFocus();
     EXPECT_EQ(heard.events, (std::vector<std::string>{kEventApplicationClose, kEventApplicationReturn}));

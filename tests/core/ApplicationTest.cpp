@@ -1,14 +1,14 @@
 #include "core/app/Application.h"
 
-#include "core/localization/CharsetRetriever.h"
-#include "core/time/Clock.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
-#include "core/json/Json.h"
-#include "core/localization/Localization.h"
 #include "core/events/ZEvent.h"
+#include "core/json/Json.h"
+#include "core/localization/CharsetRetriever.h"
+#include "core/localization/Localization.h"
+#include "core/time/Clock.h"
 #include "support/FakeApplicationServices.h"
 #include "support/FakeDevice.h"
 
@@ -51,7 +51,8 @@ public:
     std::vector<Heard> heard;
     bool processEvent(Event* event) override
     {
-        heard.push_back({event->sender, event->paramAs<std::string>() ? *event->paramAs<std::string>() : std::string()});
+        heard.push_back(
+            {event->sender, event->paramAs<std::string>() ? *event->paramAs<std::string>() : std::string()});
         return false;
     }
 };
@@ -250,8 +251,8 @@ TEST_F(ApplicationTest, OtherSubscribedEventsAreIgnored)
 {
     app.createConfig();
     const auto before = app.getConfig()->storedValues();
-    for (const char* name : {kSystemAspectChangedEvent, kSystemAspectChangingEvent, kEventReturnToGameFromReaction,
-                             "splash_finish"}) {
+    for (const char* name :
+         {kSystemAspectChangedEvent, kSystemAspectChangingEvent, kEventReturnToGameFromReaction, "splash_finish"}) {
         ZEvent event(name, nullptr, R"({"id":"inappStarterKit"})");
         EXPECT_FALSE(dispatchEvent(&event)) << name;
     }
@@ -295,9 +296,9 @@ TEST_F(ApplicationTest, FeaturedAnswerIsStoredInTheCache)
 {
     app.setCacheFolder("/var/cache");
     app.onFeaturedReceived("<Banners/>");
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"parseFeatured <Banners/>",
-                                                        "setFeaturedFileName /var/cache/feature.xml", "saveFeatured",
-                                                        "requestFeaturedImages"}));
+    EXPECT_EQ(services.calls,
+              (std::vector<std::string>{"parseFeatured <Banners/>", "setFeaturedFileName /var/cache/feature.xml",
+                                        "saveFeatured", "requestFeaturedImages"}));
 }
 
 TEST_F(ApplicationTest, TimerAsksForRewardsAndReloadForTheConfiguration)

@@ -12,7 +12,7 @@ namespace {
 
 class RecordingHandler : public CommandHandler {
 public:
-    explicit RecordingHandler(bool answer = true) : m_answer(answer) {}
+    explicit RecordingHandler(bool answer = true) : m_answer(answer) { }
 
     bool processCommand(const std::string& command, const std::vector<std::string>& params) override
     {
@@ -54,15 +54,37 @@ TEST(CommandBindingTest, ReadsOneBindingPerElement)
     };
     const Case cases[] = {
         {"param attribute first, then Param children with value",
-         "<W><Click cmd=\"x\" param=\"a\"><Param value=\"b\"/><Param/><Param value=\"c\"/></Click></W>", true, "x",
-         {"a", "b", "c"}, "", "", ""},
-        {"no cmd gives nothing", "<W><Click param=\"a\" handler=\"h\"><Param value=\"b\"/></Click></W>", false, "", {},
-         "", "", ""},
-        {"every attribute", "<W><Click cmd=\"show\" handler=\"cur_layout\" tag=\"t1\" id=\"step2\"/></W>", true,
-         "show", {}, "cur_layout", "t1", "step2"},
+         "<W><Click cmd=\"x\" param=\"a\"><Param value=\"b\"/><Param/><Param value=\"c\"/></Click></W>",
+         true,
+         "x",
+         {"a", "b", "c"},
+         "",
+         "",
+         ""},
+        {"no cmd gives nothing",
+         "<W><Click param=\"a\" handler=\"h\"><Param value=\"b\"/></Click></W>",
+         false,
+         "",
+         {},
+         "",
+         "",
+         ""},
+        {"every attribute",
+         "<W><Click cmd=\"show\" handler=\"cur_layout\" tag=\"t1\" id=\"step2\"/></W>",
+         true,
+         "show",
+         {},
+         "cur_layout",
+         "t1",
+         "step2"},
         {"values are taken as written",
-         "<W><Click cmd=\" Show \" param=\"  \" handler=\"Cur_Layout\"><Param value=\"\"/></Click></W>", true,
-         " Show ", {"  ", ""}, "Cur_Layout", "", ""},
+         "<W><Click cmd=\" Show \" param=\"  \" handler=\"Cur_Layout\"><Param value=\"\"/></Click></W>",
+         true,
+         " Show ",
+         {"  ", ""},
+         "Cur_Layout",
+         "",
+         ""},
         {"an empty command is still a command", "<W><Click cmd=\"\"/></W>", true, "", {}, "", "", ""},
     };
     for (const Case& c : cases) {

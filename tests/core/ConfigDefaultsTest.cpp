@@ -90,13 +90,11 @@ const DefaultCase kDefaults[] = {
     {"lightpower_inc_by_advanced_old", "0"},
     {"lightpower_max_power", "100"},
     {"lightpower_off_d_inc_power", "1"},
-    {"divine_glow_config",
-     "{\"reload_time\":10800, \"reload_speed_start\":150, \"reload_speed_end\":40,"
-     " \"reload_time_after_updatable\":3600}"},
+    {"divine_glow_config", "{\"reload_time\":10800, \"reload_speed_start\":150, \"reload_speed_end\":40,"
+                           " \"reload_time_after_updatable\":3600}"},
     {"glow_tutorial_enable", "1"},
-    {"message_box_pentagram_config2",
-     "{\"button_1_glow\":1, \"button_2-glow\":4, \"button_2-mana\":200,"
-     " \"button_4_offer\":\"Supersonic\"}"},
+    {"message_box_pentagram_config2", "{\"button_1_glow\":1, \"button_2-glow\":4, \"button_2-mana\":200,"
+                                      " \"button_4_offer\":\"Supersonic\"}"},
     {"mana_unlimited_enable", "1"},
     {"mana_unlimited_purchased", "0"},
     {"social_net_mana_depleted_threshold", "50"},
@@ -105,10 +103,9 @@ const DefaultCase kDefaults[] = {
     {"ghost_element_unlocks_count", "0"},
     {"price_attempts", "100"},
     {"social_net_additional_commodity", "add_bonuspack"},
-    {"ad_hints_config",
-     "{\"hint1\": {\"enabled\":1, \"max_quantity\":1, \"resp_rate\":1},"
-     "  \"hint2\": {\"enabled\":0, \"max_quantity\":1, \"resp_rate\":1},"
-     " \"hint3\": {\"enabled\":0, \"max_quantity\":1, \"resp_rate\":1}}"},
+    {"ad_hints_config", "{\"hint1\": {\"enabled\":1, \"max_quantity\":1, \"resp_rate\":1},"
+                        "  \"hint2\": {\"enabled\":0, \"max_quantity\":1, \"resp_rate\":1},"
+                        " \"hint3\": {\"enabled\":0, \"max_quantity\":1, \"resp_rate\":1}}"},
     {"ad_hint_inapp_inactive_interval", "604800"},
     {"last_inapp_time", "0"},
     {"chest_enable", "0"},
@@ -144,21 +141,20 @@ const DefaultCase kDefaults[] = {
     {"fortune_last_free_spin_time", "0"},
     {"fortune_spin_size", "10000"},
     {"fortune_jackpot_stars", "0"},
-    {"fortune_wheel_slots",
-     "{\"mana\"   : {\"quantity\":30,    \"appear_prob\":100, \"choose_prob\":2500},"
-     "  \"mana\"   : {\"quantity\":100,   \"appear_prob\":100, \"choose_prob\":1000},"
-     "  \"mana\"   : {\"quantity\":1000,  \"appear_prob\":0,   \"choose_prob\":0},"
-     "  \"mana\"   : {\"quantity\":10000, \"appear_prob\":0,   \"choose_prob\":0},"
-     "  \"dotted\" : {\"quantity\":12,    \"appear_prob\":0,   \"choose_prob\":0},"
-     "  \"gray\"   : {\"quantity\":12,    \"appear_prob\":100, \"choose_prob\":1000},"
-     "  \"disable_repetitions\" : {\"appear_prob\":100, \"choose_prob\":1000},"
-     "  \"hint1\"  : {\"quantity\":5,     \"appear_prob\":100, \"choose_prob\":2000},"
-     "  \"hint2\"  : {\"quantity\":5,     \"appear_prob\":0,   \"choose_prob\":0},"
-     "  \"hint3\"  : {\"quantity\":5,     \"appear_prob\":0,   \"choose_prob\":0},"
-     "  \"_JACKPOT_\" : {\"mana1\":120, \"mana2\":800, \"mana3\":4800, \"appear_prob\":100,"
-     " \"choose_prob\":500},  \"_CHEST_\"   : {\"bonus_pack\":\"action_pack3\","
-     " \"appear_prob\":100, \"choose_prob\":1000},  \"_SPIN_\"    : {\"appear_prob\":100,"
-     " \"choose_prob\":1000}}"},
+    {"fortune_wheel_slots", "{\"mana\"   : {\"quantity\":30,    \"appear_prob\":100, \"choose_prob\":2500},"
+                            "  \"mana\"   : {\"quantity\":100,   \"appear_prob\":100, \"choose_prob\":1000},"
+                            "  \"mana\"   : {\"quantity\":1000,  \"appear_prob\":0,   \"choose_prob\":0},"
+                            "  \"mana\"   : {\"quantity\":10000, \"appear_prob\":0,   \"choose_prob\":0},"
+                            "  \"dotted\" : {\"quantity\":12,    \"appear_prob\":0,   \"choose_prob\":0},"
+                            "  \"gray\"   : {\"quantity\":12,    \"appear_prob\":100, \"choose_prob\":1000},"
+                            "  \"disable_repetitions\" : {\"appear_prob\":100, \"choose_prob\":1000},"
+                            "  \"hint1\"  : {\"quantity\":5,     \"appear_prob\":100, \"choose_prob\":2000},"
+                            "  \"hint2\"  : {\"quantity\":5,     \"appear_prob\":0,   \"choose_prob\":0},"
+                            "  \"hint3\"  : {\"quantity\":5,     \"appear_prob\":0,   \"choose_prob\":0},"
+                            "  \"_JACKPOT_\" : {\"mana1\":120, \"mana2\":800, \"mana3\":4800, \"appear_prob\":100,"
+                            " \"choose_prob\":500},  \"_CHEST_\"   : {\"bonus_pack\":\"action_pack3\","
+                            " \"appear_prob\":100, \"choose_prob\":1000},  \"_SPIN_\"    : {\"appear_prob\":100,"
+                            " \"choose_prob\":1000}}"},
     {"ad_enabled", "0"},
     {"ad_forced", "0"},
     {"ad_inapp_bought", "0"},
@@ -173,9 +169,8 @@ const DefaultCase kDefaults[] = {
     {"max_percent_multi_mediations", "10"},
     {"chance_offers", "{\"offertoro\":25,\"nativex\":25,\"supersonic\":25,\"adgatemedia\":25}"},
     {"chance_multiplier", "1"},
-    {"social_net_advertisers_weight",
-     "{\"flurry\" : 10, \"chartboost\" : 10, \"sponsorpay\": 10, \"tapjoy\": 10,"
-     " \"vungle\" : 10, \"aarki\" : 10, \"adcolony\" : 10 }"},
+    {"social_net_advertisers_weight", "{\"flurry\" : 10, \"chartboost\" : 10, \"sponsorpay\": 10, \"tapjoy\": 10,"
+                                      " \"vungle\" : 10, \"aarki\" : 10, \"adcolony\" : 10 }"},
     {"survata_multiplier", "5"},
     {"message_box_offers_name", "ironsrc"},
     {"message_box_offers_enable", "0"},
@@ -233,9 +228,8 @@ const DefaultCase kDefaults[] = {
     {"ad_button_enabled", "0"},
     {"sponsorpay_brandengage", "0"},
     {"social_ner_advertisers_weight", "{}"},
-    {"ad_hint_advertisers_weights",
-     "{\"flurry\" : 10, \"chartboost\" : 10, \"sponsorpay\": 10, \"tapjoy\": 10,"
-     " \"vungle\" : 10, \"aarki\" : 10, \"adcolony\" : 10 }"},
+    {"ad_hint_advertisers_weights", "{\"flurry\" : 10, \"chartboost\" : 10, \"sponsorpay\": 10, \"tapjoy\": 10,"
+                                    " \"vungle\" : 10, \"aarki\" : 10, \"adcolony\" : 10 }"},
     {"social_net_advertisers_times_timeout", "75"},
     {"count_open_element_for_open_ad", "10"},
     {"chartboost_ad_score", "0"},
@@ -346,18 +340,16 @@ const DefaultCase kDefaults[] = {
     {"price_mana30000", "4999"},
     {"price_mana_unlimited", "9999"},
     {"price_inappStarterKit", "199"},
-    {"shop_bonus_0",
-     "{\"class\" = \"bonus_install\", \"reward\" : 100, \"type\" : \"custom\","
-     " \"action\" : \"checked\", \"timeout\": 0, \"text\": \"100\"}"},
+    {"shop_bonus_0", "{\"class\" = \"bonus_install\", \"reward\" : 100, \"type\" : \"custom\","
+                     " \"action\" : \"checked\", \"timeout\": 0, \"text\": \"100\"}"},
     {"shop_bonus_1", ""},
     {"shop_bonus_2", ""},
     {"shop_bonus_4", ""},
     {"shop_bonus_5", ""},
     {"shop_bonus_6", ""},
     {"disabled_shop_bonus3", ""},
-    {"bonus_pack_1",
-     "{ \"name\":\"day1_pack1\", \"day\":1, \"chance\":1, \"items\": [ {\"name\" : \"hint1\","
-     " \"amount\":2} ] }"},
+    {"bonus_pack_1", "{ \"name\":\"day1_pack1\", \"day\":1, \"chance\":1, \"items\": [ {\"name\" : \"hint1\","
+                     " \"amount\":2} ] }"},
     {"price_unlock_def", "50"},
 };
 
@@ -552,8 +544,9 @@ TEST_F(ConfigDefaultsTest, BundledFileSetsOnlyKnownKeys)
 
 TEST_F(ConfigDefaultsTest, TokenKeysAreTold)
 {
-    for (const char* key : {"social_net_FaceBookToken", "social_net_PushToken", "social_net_TwitterToken",
-                            "social_net_TwitterSecret", "social_net_TwitterVerifier", "social_net_FaceBookToken_user_id"})
+    for (const char* key :
+         {"social_net_FaceBookToken", "social_net_PushToken", "social_net_TwitterToken", "social_net_TwitterSecret",
+          "social_net_TwitterVerifier", "social_net_FaceBookToken_user_id"})
         EXPECT_TRUE(cfg::isTokenKey(key)) << key;
     for (const char* key : {"social_net_FaceBookUser", "options_pin_code", "version"})
         EXPECT_FALSE(cfg::isTokenKey(key)) << key;

@@ -151,18 +151,12 @@ TEST_F(ConfigTest, TypedGettersReadWholeNumbersOnly)
         std::pair<long, long> asPair;
     };
     const Case cases[] = {
-        {"1", 1, 1, true, {0, 0}},
-        {"2", 2, 2, true, {0, 0}},
-        {"0", 0, 0, false, {0, 0}},
-        {"", 0, 0, false, {0, 0}},
-        {"true", 0, 0, false, {0, 0}},
-        {"yes", 0, 0, false, {0, 0}},
-        {"5x", 0, 0, false, {0, 0}},
-        {" 7", 7, 7, true, {0, 0}},
-        {"7 ", 0, 0, false, {0, 0}},
-        {"-3", static_cast<unsigned long>(-3L), -3, true, {0, 0}},
-        {"60 120", 0, 0, false, {60, 120}},
-        {"-1 4 trailing", 0, 0, false, {-1, 4}},
+        {"1", 1, 1, true, {0, 0}},          {"2", 2, 2, true, {0, 0}},
+        {"0", 0, 0, false, {0, 0}},         {"", 0, 0, false, {0, 0}},
+        {"true", 0, 0, false, {0, 0}},      {"yes", 0, 0, false, {0, 0}},
+        {"5x", 0, 0, false, {0, 0}},        {" 7", 7, 7, true, {0, 0}},
+        {"7 ", 0, 0, false, {0, 0}},        {"-3", static_cast<unsigned long>(-3L), -3, true, {0, 0}},
+        {"60 120", 0, 0, false, {60, 120}}, {"-1 4 trailing", 0, 0, false, {-1, 4}},
     };
     for (const auto& c : cases) {
         Config config;

@@ -182,13 +182,9 @@ TEST_F(DeviceTest, NeededAdsFollowTheConfiguredKind)
         bool offerWall;
         bool expected;
     } cases[] = {
-        {false, "video", true, true, false},
-        {false, "", true, true, false},
-        {true, "video", true, false, true},
-        {true, "video", false, true, false},
-        {true, "", false, true, true},  // empty reads as "offer"
-        {true, "offer", true, false, false},
-        {true, "anything", false, true, true},
+        {false, "video", true, true, false}, {false, "", true, true, false},        {true, "video", true, false, true},
+        {true, "video", false, true, false}, {true, "", false, true, true}, // empty reads as "offer"
+        {true, "offer", true, false, false}, {true, "anything", false, true, true},
     };
     for (const auto& c : cases) {
         services.adManagerExists = c.manager;
@@ -254,12 +250,12 @@ TEST_F(DeviceTest, ReportPurchaseResultPrefersTheGivenCallback)
 TEST_F(DeviceTest, ForwardedStatisticsAreExactlyTheListedNames)
 {
     const char* forwarded[] = {
-        "STAT_PLAY_CLICK", "STAT_TEASER_SKIP", "STAT_TEASER_SHOWN", "STAT_PLAY_IN_PLANET", "STAT_TUTORIAL_COMPLETE",
-        "STAT_ELEMENT_OPENED", "STAT_HINT_USE", "STAT_MANA_DEPLETED", "STAT_SHOP_ITEM_BUY", "STAT_PLAY_EPISODE",
-        "STAT_PUZZLE_COMPLETE", "STAT_QUEST_COMPLETE", "STAT_MAIN_COMPLETE", "STAT_ELEMENT_OPENED_Q",
-        "STAT_ELEMENT_OPENED_P", "STAT_ADS_BUTTON_CALLBACK", "STAT_BANNER_ACTION", "STAT_FAKE_OFFER_ACTION",
-        "STAT_VIDEO_ACTION", "STAT_NEEDED_FACTOR", "STAT_INTERSTITIAL_ACTION", "STAT_DIGITAL_OPEN",
-        "STAT_DIGITAL_DOWNLOAD"};
+        "STAT_PLAY_CLICK",          "STAT_TEASER_SKIP",       "STAT_TEASER_SHOWN",     "STAT_PLAY_IN_PLANET",
+        "STAT_TUTORIAL_COMPLETE",   "STAT_ELEMENT_OPENED",    "STAT_HINT_USE",         "STAT_MANA_DEPLETED",
+        "STAT_SHOP_ITEM_BUY",       "STAT_PLAY_EPISODE",      "STAT_PUZZLE_COMPLETE",  "STAT_QUEST_COMPLETE",
+        "STAT_MAIN_COMPLETE",       "STAT_ELEMENT_OPENED_Q",  "STAT_ELEMENT_OPENED_P", "STAT_ADS_BUTTON_CALLBACK",
+        "STAT_BANNER_ACTION",       "STAT_FAKE_OFFER_ACTION", "STAT_VIDEO_ACTION",     "STAT_NEEDED_FACTOR",
+        "STAT_INTERSTITIAL_ACTION", "STAT_DIGITAL_OPEN",      "STAT_DIGITAL_DOWNLOAD"};
     for (const char* name : forwarded)
         EXPECT_TRUE(device.sendStatEvent(name, "1")) << name;
     for (const char* name : {"", "stat_play_click", "STAT_PLAY_CLICK ", "STAT_ELEMENT_OPENED_X", "STAT_OTHER"})
@@ -329,8 +325,13 @@ TEST(DeviceHelpersTest, ExtractNumberReadsAllDigitsInOrder)
     const struct {
         const char* text;
         int expected;
-    } cases[] = {{"mana200", 200}, {"a1b2", 12}, {"10x20", 1020}, {"mana_unlimited", 0}, {"", 0},
-                 {"007", 7},       {"mana99999999999", 2147483647}};
+    } cases[] = {{"mana200", 200},
+                 {"a1b2", 12},
+                 {"10x20", 1020},
+                 {"mana_unlimited", 0},
+                 {"", 0},
+                 {"007", 7},
+                 {"mana99999999999", 2147483647}};
     for (const auto& c : cases)
         EXPECT_EQ(extractNumber(c.text), c.expected) << c.text;
 }
@@ -355,8 +356,8 @@ TEST(DeviceHelpersTest, ProductInitialsAndGameTypeNames)
     const struct {
         int value;
         const char* name;
-    } types[] = {{0, "DEBUG"}, {1, "FREE"}, {2, "LITE"}, {4, "PAID"}, {8, "TRIAL"}, {16, "F2P"}, {32, "BLITZ"},
-                 {48, "FREEBLITZ"}};
+    } types[] = {{0, "DEBUG"}, {1, "FREE"}, {2, "LITE"},   {4, "PAID"},
+                 {8, "TRIAL"}, {16, "F2P"}, {32, "BLITZ"}, {48, "FREEBLITZ"}};
     for (const auto& t : types) {
         EXPECT_EQ(gameTypeName(t.value), t.name);
         EXPECT_EQ(gameTypeFromName(t.name), t.value);

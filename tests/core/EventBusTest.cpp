@@ -1,5 +1,5 @@
-#include "core/events/Event.h"
 #include "core/events/EventBus.h"
+#include "core/events/Event.h"
 #include "core/events/EventListener.h"
 #include "core/events/ZEvent.h"
 
@@ -230,9 +230,15 @@ TEST(EventBusTest, ListenerRemovedOrDestroyedDuringDispatchIsNotCalled)
         RecordingListener cc("C", log);
         a.action = [&](Event*) {
             switch (c.change) {
-            case Change::Unlisten: b->unlisten(name); break;
-            case Change::Destroy: b.reset(); break;
-            case Change::UnlistenAll: b->unlistenAll(); break;
+            case Change::Unlisten:
+                b->unlisten(name);
+                break;
+            case Change::Destroy:
+                b.reset();
+                break;
+            case Change::UnlistenAll:
+                b->unlistenAll();
+                break;
             case Change::ResubscribeLater:
                 b->unlisten(name);
                 b->listen(name);
@@ -272,9 +278,9 @@ TEST(EventBusTest, NestedDispatchCompletesBeforeTheOuterOneContinues)
 
     dispatchNamedEvent(outer, nullptr, nullptr);
     const std::vector<std::string> expected = {
-        "A:" + outer, "A:" + inner, "B:" + inner,                            // inner dispatch
-        "A:" + outer, "A:" + inner, "B:" + inner, "C:" + outer,             // same event nested
-        "C:" + outer,                                                        // outer continues
+        "A:" + outer, "A:" + inner, "B:" + inner,               // inner dispatch
+        "A:" + outer, "A:" + inner, "B:" + inner, "C:" + outer, // same event nested
+        "C:" + outer,                                           // outer continues
     };
     EXPECT_EQ(log, expected);
 }

@@ -18,8 +18,8 @@ struct TestWidget : im::FactoryObject {
     TestWidget() { ++g_alive; }
     ~TestWidget() override { --g_alive; }
 };
-struct TestButton : TestWidget {};
-struct TestLayout : TestWidget {};
+struct TestButton : TestWidget { };
+struct TestLayout : TestWidget { };
 struct TestGood : im::FactoryObject {
     TestGood() { ++g_alive; }
     ~TestGood() override { --g_alive; }
@@ -31,7 +31,7 @@ struct TestUpdatable {
 struct TestGameInterface {
     virtual ~TestGameInterface() = default;
 };
-struct TestEffector : TestUpdatable, im::FactoryObject, TestGameInterface {};
+struct TestEffector : TestUpdatable, im::FactoryObject, TestGameInterface { };
 
 std::unique_ptr<im::FactoryObject> createNothing()
 {
@@ -50,8 +50,7 @@ void registerTestTypes(FactoryRegistry& registry)
 }
 
 // One statement that registers whatever type it is instantiated with.
-template <class T>
-bool registerAsThing(FactoryRegistry& registry)
+template <class T> bool registerAsThing(FactoryRegistry& registry)
 {
     return registry.registerType<T>("Thing");
 }

@@ -9,11 +9,8 @@ TEST(GeometryText, ParsesPointsAndRectangles)
         ofPoint expected;
     };
     const PointCase points[] = {
-        {"1.5,2", {1.5f, 2.0f, 0.0f}},
-        {"3", {3.0f, 3.0f, 0.0f}},
-        {" 4 , -5", {4.0f, -5.0f, 0.0f}},
-        {"a,b", {0.0f, 0.0f, 0.0f}},
-        {"1,2,3", {1.0f, 2.0f, 0.0f}},
+        {"1.5,2", {1.5f, 2.0f, 0.0f}}, {"3", {3.0f, 3.0f, 0.0f}},     {" 4 , -5", {4.0f, -5.0f, 0.0f}},
+        {"a,b", {0.0f, 0.0f, 0.0f}},   {"1,2,3", {1.0f, 2.0f, 0.0f}},
     };
     for (const PointCase& c : points)
         EXPECT_EQ(parsePoint(c.text), c.expected) << c.text;
@@ -23,10 +20,8 @@ TEST(GeometryText, ParsesPointsAndRectangles)
         ofRectangle expected;
     };
     const RectCase rects[] = {
-        {"1,2,3,4", {1, 2, 3, 4}},
-        {"1.5, 2.5, 100, 50", {1.5f, 2.5f, 100, 50}},
-        {"1,2", {1, 2, 0, 0}},
-        {"", {0, 0, 0, 0}},
+        {"1,2,3,4", {1, 2, 3, 4}}, {"1.5, 2.5, 100, 50", {1.5f, 2.5f, 100, 50}},
+        {"1,2", {1, 2, 0, 0}},     {"", {0, 0, 0, 0}},
         {"x,2,,4", {0, 2, 0, 4}},
     };
     for (const RectCase& c : rects)
@@ -43,11 +38,7 @@ TEST(GeometryText, ParsePoint3KeepsMissingCoordinates)
         ofPoint expected;
     };
     const Case cases[] = {
-        {"1 2 3", {1, 2, 3}},
-        {"1,,2", {1, 2, 9}},
-        {"5", {5, 8, 9}},
-        {" , ", {7, 8, 9}},
-        {"1 2 3 4", {1, 2, 3}},
+        {"1 2 3", {1, 2, 3}}, {"1,,2", {1, 2, 9}}, {"5", {5, 8, 9}}, {" , ", {7, 8, 9}}, {"1 2 3 4", {1, 2, 3}},
     };
     for (const Case& c : cases) {
         ofPoint p(7, 8, 9);
@@ -87,12 +78,10 @@ TEST(RectsIntersect, TouchingIsNotIntersecting)
         bool expected;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {10, 0, 10, 10}, false}, // shared vertical edge
-        {{0, 0, 10, 10}, {0, 10, 10, 10}, false}, // shared horizontal edge
-        {{0, 0, 10, 10}, {9.5f, 9.5f, 10, 10}, true},
-        {{0, 0, 10, 10}, {2, 2, 1, 1}, true},     // contained
-        {{0, 0, 10, 10}, {20, 20, 5, 5}, false},
-        {{0, 0, 10, 10}, {5, 20, 5, 5}, false},   // overlaps on x only
+        {{0, 0, 10, 10}, {10, 0, 10, 10}, false},                                             // shared vertical edge
+        {{0, 0, 10, 10}, {0, 10, 10, 10}, false},                                             // shared horizontal edge
+        {{0, 0, 10, 10}, {9.5f, 9.5f, 10, 10}, true}, {{0, 0, 10, 10}, {2, 2, 1, 1}, true},   // contained
+        {{0, 0, 10, 10}, {20, 20, 5, 5}, false},      {{0, 0, 10, 10}, {5, 20, 5, 5}, false}, // overlaps on x only
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rectsIntersect(c.r, c.s), c.expected);

@@ -63,8 +63,7 @@ std::string caseName(const char* label)
 }
 
 // Readable test names from the case labels.
-template <typename Case>
-std::string labelOf(const ::testing::TestParamInfo<Case>& info)
+template <typename Case> std::string labelOf(const ::testing::TestParamInfo<Case>& info)
 {
     return caseName(info.param.label);
 }
@@ -95,7 +94,9 @@ const AcceptCase kAccepted[] = {
     {"unnamed member kept", "{1}", "{ 1 }"},
     {"word end is not examined", R"([true"x"])", R"([ true, "x" ])"},
     {"escapes decoded and written back", R"(["a\"b\\c\/d\b\f\n\r\t"])", R"([ "a\"b\\c/d\b\f\n\r\t" ])"},
-    {"unicode escapes", R"(["\u00e9\u0041\u20AC"])", "[ \"\xC3\xA9" "A\xE2\x82\xAC\" ]"},
+    {"unicode escapes", R"(["\u00e9\u0041\u20AC"])",
+     "[ \"\xC3\xA9"
+     "A\xE2\x82\xAC\" ]"},
     {"surrogate pair is one code point", R"(["\ud83d\ude00"])", "[ \"\xF0\x9F\x98\x80\" ]"},
     {"lone surrogate kept", R"(["\ud83dx"])", "[ \"\xED\xA0\xBDx\" ]"},
     {"bytes above 0x7f copied", "[\"\xC3\xA9\xFF\"]", "[ \"\xC3\xA9\xFF\" ]"},
@@ -110,7 +111,7 @@ void PrintTo(const AcceptCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class JsonAccept : public ::testing::TestWithParam<AcceptCase> {};
+class JsonAccept : public ::testing::TestWithParam<AcceptCase> { };
 
 TEST_P(JsonAccept, ParsesAndWritesCompact)
 {
@@ -169,7 +170,7 @@ void PrintTo(const RejectCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class JsonReject : public ::testing::TestWithParam<RejectCase> {};
+class JsonReject : public ::testing::TestWithParam<RejectCase> { };
 
 TEST_P(JsonReject, ReportsMessagePositionAndLine)
 {
@@ -314,7 +315,7 @@ TEST(JsonWrite, NonFiniteFloatIsWrittenAsNull)
 
 // Round trip ---------------------------------------------------------------------------
 
-class JsonRoundTrip : public ::testing::TestWithParam<AcceptCase> {};
+class JsonRoundTrip : public ::testing::TestWithParam<AcceptCase> { };
 
 TEST_P(JsonRoundTrip, WriteThenParseGivesTheSameTree)
 {
@@ -345,10 +346,10 @@ INSTANTIATE_TEST_SUITE_P(Extras, JsonRoundTrip, ::testing::ValuesIn(kRoundTripEx
 struct ReaderCase {
     const char* key;
     JsonType type;
-    int asInt;  // with the default -1
-    float asFloat;  // with the default -1.5
-    std::optional<bool> asBool;  // nullopt: the default
-    std::string text;  // toString("d")
+    int asInt;                  // with the default -1
+    float asFloat;              // with the default -1.5
+    std::optional<bool> asBool; // nullopt: the default
+    std::string text;           // toString("d")
 };
 
 const ReaderCase kReaders[] = {
@@ -397,9 +398,9 @@ TEST(JsonRef, TypedReadersTakeDefaults)
 TEST(JsonRef, Navigation)
 {
     Json doc(R"({"ab":1,"a":2,"":3,"arr":[10,20,30]})");
-    EXPECT_EQ(doc.get("a").asInt(), 2);  // exact length, not a prefix of "ab"
+    EXPECT_EQ(doc.get("a").asInt(), 2); // exact length, not a prefix of "ab"
     EXPECT_EQ(doc.get("").asInt(), 3);
-    EXPECT_EQ(doc.get("arr").get("").isNull(), true);  // array elements have no name
+    EXPECT_EQ(doc.get("arr").get("").isNull(), true); // array elements have no name
 
     const JsonRef arr = doc.get("arr");
     EXPECT_EQ(arr.size(), 3);
@@ -408,7 +409,7 @@ TEST(JsonRef, Navigation)
     EXPECT_EQ(arr.at(-4).asInt(), 10);
     EXPECT_TRUE(arr.at(3).isNull());
     EXPECT_TRUE(arr.at(5).isNull());
-    EXPECT_TRUE(doc.root().at(0).isNull());  // not an array
+    EXPECT_TRUE(doc.root().at(0).isNull()); // not an array
 
     std::vector<std::string> names;
     for (JsonRef member = doc.firstChild(); !member.isNull(); member.next()) {
@@ -441,7 +442,7 @@ TEST(JsonRef, AddKeepsExistingMembersAndAppendsUnnamed)
 
     const JsonRef fresh = doc.add("f", JsonType::Float);
     EXPECT_EQ(fresh.asFloatOr(9.0f), 0.0f);
-    EXPECT_EQ(doc.add("s", JsonType::String).toString("d"), "d");  // no value yet
+    EXPECT_EQ(doc.add("s", JsonType::String).toString("d"), "d"); // no value yet
     EXPECT_EQ(doc.add("b", JsonType::Bool).asBoolOr(true), false);
 
     EXPECT_TRUE(JsonRef().add("x", JsonType::Integer).isNull());
@@ -484,4 +485,4 @@ TEST(Json, MovedDocumentKeepsItsHandles)
     EXPECT_EQ(assigned.get("a").get("c").asInt(), 3);
 }
 
-}  // namespace
+} // namespace

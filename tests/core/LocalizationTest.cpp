@@ -1,8 +1,8 @@
-#include "core/localization/CharsetRetriever.h"
 #include "core/localization/Localization.h"
+#include "core/localization/CharsetRetriever.h"
 #include "core/text/OfUtils.h"
-#include "core/time/Random.h"
 #include "core/text/StringUtils.h"
+#include "core/time/Random.h"
 #include "core/time/TimeFormat.h"
 
 #include "support/FakeDevice.h"
@@ -230,14 +230,14 @@ TEST_F(LocalizationTest, OrdinaryTablesFirstFileWinsOverridesLastFileWins)
     Localization localization(kRoot, "EN");
     localization.setLanguage("EN", m_charset);
     const std::map<std::string, std::string> expected = {
-        {"KEY", "from a"},                                // first ordinary file
-        {"NEW_B", "b"},                                   // only in the second
-        {"PLAT", "platform"},                             // platform table beats a later ordinary one
-        {"PROD", "product"},                              // product table overrides
-        {"LAST", "product"},                              // the last override wins
-        {"NEW_C", "NEW_C"},                               // table for other platforms skipped
-        {"PROD_IOS", "product for another platform"},    // ...unless it is a product table
-        {"NEW_F", "NEW_F"},                               // a platform list that names nothing
+        {"KEY", "from a"},                            // first ordinary file
+        {"NEW_B", "b"},                               // only in the second
+        {"PLAT", "platform"},                         // platform table beats a later ordinary one
+        {"PROD", "product"},                          // product table overrides
+        {"LAST", "product"},                          // the last override wins
+        {"NEW_C", "NEW_C"},                           // table for other platforms skipped
+        {"PROD_IOS", "product for another platform"}, // ...unless it is a product table
+        {"NEW_F", "NEW_F"},                           // a platform list that names nothing
     };
     for (const auto& [key, text] : expected) {
         EXPECT_EQ(localization.getText(key), text) << key;
@@ -312,10 +312,9 @@ TEST_F(LocalizationTest, PluralFormsFollowTheLastDigits)
         int count;
         const char* text;
     } cases[] = {
-        {1, "one"},    {2, "two"},     {3, "three"},     {5, "many"},   {0, "many"},
-        {11, "x-one"}, {12, "many"},   {13, "many"},     {21, "x-one"}, {22, "two"},
-        {23, "three"}, {101, "one"},   {111, "x-one"},   {112, "many"}, {-1, "one"},
-        {-21, "x-one"}, {INT_MIN, "many"}, {INT_MAX, "many"},
+        {1, "one"},     {2, "two"},    {3, "three"},  {5, "many"},    {0, "many"},       {11, "x-one"},
+        {12, "many"},   {13, "many"},  {21, "x-one"}, {22, "two"},    {23, "three"},     {101, "one"},
+        {111, "x-one"}, {112, "many"}, {-1, "one"},   {-21, "x-one"}, {INT_MIN, "many"}, {INT_MAX, "many"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(localization.getPluralText("K", c.count), c.text) << c.count;
@@ -343,7 +342,8 @@ TEST_F(LocalizationTest, RandomTextsDrawFromKeysWithThePrefix)
         keys.insert(localization.randomKeyWithPrefix("MESSAGEBOX_EXIT_GAME"));
         texts.insert(localization.getRandomText("MESSAGEBOX_EXIT_GAME"));
     }
-    EXPECT_EQ(keys, (std::set<std::string>{"MESSAGEBOX_EXIT_GAME", "MESSAGEBOX_EXIT_GAME_2", "MESSAGEBOX_EXIT_GAME_3"}));
+    EXPECT_EQ(keys,
+              (std::set<std::string>{"MESSAGEBOX_EXIT_GAME", "MESSAGEBOX_EXIT_GAME_2", "MESSAGEBOX_EXIT_GAME_3"}));
     EXPECT_EQ(texts, (std::set<std::string>{"a", "b", "c"}));
 
     EXPECT_EQ(localization.randomKeyWithPrefix("NOTIFY_HINT_"), "");
@@ -398,7 +398,8 @@ TEST(CharsetRetrieverTest, CutsTextsByLeadByteLength)
         {"ascii", "abca", {"a", "b", "c"}},
         {"two three four", "ж€😀", {"ж", "€", "😀"}},
         {"stray continuation byte is one", "\x80z", {"\x80", "z"}},
-        {"five and six byte leads", "\xF8\x80\x80\x80\x80\xFC\x80\x80\x80\x80\x80",
+        {"five and six byte leads",
+         "\xF8\x80\x80\x80\x80\xFC\x80\x80\x80\x80\x80",
          {"\xF8\x80\x80\x80\x80", "\xFC\x80\x80\x80\x80\x80"}},
         {"sequence cut at the end", "a\xE2\x82", {"a", "\xE2\x82"}},
         {"invalid lead 0xFE is one", "\xFE", {"\xFE"}},
@@ -441,8 +442,7 @@ TEST_F(LocalizationTest, TranslationUsedAsFormatCannotReadMissingArguments)
     addLanguage("EN", {{"SWITCHED_TO_EPISODE", "Now: %s, %s, %d"}, {"COUNT", "%d items"}, {"WRITE", "%s%n%s%p"}});
     Localization localization(kRoot, "EN");
     localization.setLanguage("EN", m_charset);
-    EXPECT_EQ(ofFormatStringChecked(localization.getText("SWITCHED_TO_EPISODE").c_str(), "Lava"),
-              "Now: Lava, %s, %d");
+    EXPECT_EQ(ofFormatStringChecked(localization.getText("SWITCHED_TO_EPISODE").c_str(), "Lava"), "Now: Lava, %s, %d");
     EXPECT_EQ(ofFormatStringChecked(localization.getText("COUNT").c_str(), "Lava"), "%d items");
     EXPECT_EQ(ofFormatStringChecked(localization.getText("WRITE").c_str(), "Lava").rfind("Lava", 0), 0u);
 }
@@ -479,15 +479,34 @@ TEST(LocalizationContentTest, ShippedLanguagesAreCompleteAndWellFormed)
     const std::set<std::string> languages = localization.listLanguages();
     ASSERT_EQ(languages, (std::set<std::string>{"DE", "EN"}));
 
-    const std::set<std::string> usedKeys = {
-        "MESSAGEBOX_YES", "MESSAGEBOX_NO", "MESSAGEBOX_CANCEL", "MESSAGEBOX_CONTINUE", "DISMISS",
-        "MESSAGEBOX_EXIT_GAME", "RESET_CONFIRM", "MESSAGEBOX_RESTORE_INAPPS", "MESSAGEBOX_RESTORE_INAPPS_OK",
-        "MESSAGEBOX_RESTORE_INAPPS_CANCEL", "MESSAGEBOX_SET_BONUSES_ON", "MESSAGEBOX_SET_BONUSES_OFF",
-        "MESSAGEBOX_QUEST_FAILED", "MESSAGEBOX_QUEST_FAILED_OK", "BUY_THIS_INAPP", "ENOUGH_MANA", "SHOP_NO_MANA",
-        "SWITCHED_TO_EPISODE", "W8_SHARE_INVITE_DESCRIPTION", "IS_RTL", "FORMAT_TIME_DAYS_HOURS",
-        "FORMAT_TIME_HOURS_MINUTES", "FORMAT_TIME_MINUTES_SECONDS", "FORMAT_TIME_SECONDS",
-        "FORMAT_TIME_DAYS_HOURS_LEFT", "FORMAT_TIME_HOURS_MINUTES_LEFT", "FORMAT_TIME_MINUTES_SECONDS_LEFT",
-        "FORMAT_TIME_SECONDS_LEFT"};
+    const std::set<std::string> usedKeys = {"MESSAGEBOX_YES",
+                                            "MESSAGEBOX_NO",
+                                            "MESSAGEBOX_CANCEL",
+                                            "MESSAGEBOX_CONTINUE",
+                                            "DISMISS",
+                                            "MESSAGEBOX_EXIT_GAME",
+                                            "RESET_CONFIRM",
+                                            "MESSAGEBOX_RESTORE_INAPPS",
+                                            "MESSAGEBOX_RESTORE_INAPPS_OK",
+                                            "MESSAGEBOX_RESTORE_INAPPS_CANCEL",
+                                            "MESSAGEBOX_SET_BONUSES_ON",
+                                            "MESSAGEBOX_SET_BONUSES_OFF",
+                                            "MESSAGEBOX_QUEST_FAILED",
+                                            "MESSAGEBOX_QUEST_FAILED_OK",
+                                            "BUY_THIS_INAPP",
+                                            "ENOUGH_MANA",
+                                            "SHOP_NO_MANA",
+                                            "SWITCHED_TO_EPISODE",
+                                            "W8_SHARE_INVITE_DESCRIPTION",
+                                            "IS_RTL",
+                                            "FORMAT_TIME_DAYS_HOURS",
+                                            "FORMAT_TIME_HOURS_MINUTES",
+                                            "FORMAT_TIME_MINUTES_SECONDS",
+                                            "FORMAT_TIME_SECONDS",
+                                            "FORMAT_TIME_DAYS_HOURS_LEFT",
+                                            "FORMAT_TIME_HOURS_MINUTES_LEFT",
+                                            "FORMAT_TIME_MINUTES_SECONDS_LEFT",
+                                            "FORMAT_TIME_SECONDS_LEFT"};
     // The host's preferred language, through the shipped substitutions.
     const struct {
         const char* preferred;

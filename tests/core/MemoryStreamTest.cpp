@@ -67,9 +67,12 @@ TEST(MemoryStream, SeekOrigins)
         long position;
     };
     const Case cases[] = {
-        {3, MemoryStream::kSeekStart, 0, 3},  {2, MemoryStream::kSeekCurrent, 0, 5},
-        {-1, MemoryStream::kSeekEnd, 0, 9},   {5, MemoryStream::kSeekEnd, 0, 15}, // past the end is allowed
-        {1, 3, -1, 15},                       {1, -1, -1, 15},
+        {3, MemoryStream::kSeekStart, 0, 3},
+        {2, MemoryStream::kSeekCurrent, 0, 5},
+        {-1, MemoryStream::kSeekEnd, 0, 9},
+        {5, MemoryStream::kSeekEnd, 0, 15}, // past the end is allowed
+        {1, 3, -1, 15},
+        {1, -1, -1, 15},
         {-20, MemoryStream::kSeekCurrent, -1, 15}, // before the start is refused
         {-1, MemoryStream::kSeekStart, -1, 15},
     };

@@ -16,9 +16,14 @@ TEST(ParseNumbers, OkOnlyWhenTheWholeTextIsTaken)
         bool unsignedOk;
     };
     const Case cases[] = {
-        {"42", 42, true, 42, true},    {" 42", 42, true, 42, true},   {"42 ", 42, false, 42, false},
-        {"", 0, true, 0, true},        {"-7", -7, true, static_cast<unsigned long>(-7L), true},
-        {"12ab", 12, false, 12, false}, {"+3", 3, true, 3, true},     {"x", 0, false, 0, false},
+        {"42", 42, true, 42, true},
+        {" 42", 42, true, 42, true},
+        {"42 ", 42, false, 42, false},
+        {"", 0, true, 0, true},
+        {"-7", -7, true, static_cast<unsigned long>(-7L), true},
+        {"12ab", 12, false, 12, false},
+        {"+3", 3, true, 3, true},
+        {"x", 0, false, 0, false},
     };
     for (const Case& c : cases) {
         bool ok = !c.longOk;
@@ -120,11 +125,9 @@ TEST(LerpColor, BlendsEachChannelAndTruncates)
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {0xFF000000u, 0xFFFFFFFFu, 0.5f, 0xFF7F7F7Fu},
-        {0x00000000u, 0xFF102030u, 0.0f, 0x00000000u},
-        {0x00000000u, 0xFF102030u, 1.0f, 0xFF102030u},
-        {0xFFFFFFFFu, 0x00000000u, 0.25f, 0xBFBFBFBFu},
-        {0x80FF0000u, 0x800000FFu, 2.0f, 0x800000FFu},  // outside 0..1: clamped
+        {0xFF000000u, 0xFFFFFFFFu, 0.5f, 0xFF7F7F7Fu},  {0x00000000u, 0xFF102030u, 0.0f, 0x00000000u},
+        {0x00000000u, 0xFF102030u, 1.0f, 0xFF102030u},  {0xFFFFFFFFu, 0x00000000u, 0.25f, 0xBFBFBFBFu},
+        {0x80FF0000u, 0x800000FFu, 2.0f, 0x800000FFu}, // outside 0..1: clamped
         {0x80FF0000u, 0x800000FFu, -1.0f, 0x80FF0000u},
     };
     for (const Case& c : cases)

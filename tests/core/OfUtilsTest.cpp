@@ -84,8 +84,8 @@ TEST(OfToDataPathDeathTest, OnlyTheLocRuleAppliesOnceTheSwitchIsOff)
         {
             ofDisableDataPath();
             const bool ok = ofToDataPath("shop/{loc}/banner.png") == "shop/banner.png" &&
-                            ofToDataPath("a.png") == "a.png" && ofToDataPath("") == "" &&
-                            ofToDataPath("{loc}") == "" && ofToDataPath("ab") == "ab";
+                            ofToDataPath("a.png") == "a.png" && ofToDataPath("") == "" && ofToDataPath("{loc}") == "" &&
+                            ofToDataPath("ab") == "ab";
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -100,8 +100,12 @@ TEST(OfLog, DropsLevelsBelowWarningAndNamesTheRest)
         const char* name; // null: nothing written
     };
     const Case cases[] = {
-        {OF_VERBOSE, nullptr}, {OF_NOTICE, nullptr},        {OF_WARNING, "OF_WARNING"},
-        {OF_ERROR, "OF_ERROR"}, {OF_FATAL_ERROR, "OF_FATAL_ERROR"}, {7, ""},
+        {OF_VERBOSE, nullptr},
+        {OF_NOTICE, nullptr},
+        {OF_WARNING, "OF_WARNING"},
+        {OF_ERROR, "OF_ERROR"},
+        {OF_FATAL_ERROR, "OF_FATAL_ERROR"},
+        {7, ""},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
@@ -151,7 +155,9 @@ TEST(OfLog, EscapesControlBytesAndBrokenUtf8)
         {std::string("nul\0byte", 8), "nul\\x00byte"},
         {"back\\slash", "back\\\\slash"},
         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb1", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb1"},
-        {"c1 \xc2\x9b" "31m", "c1 \\xc2\\x9b31m"},
+        {"c1 \xc2\x9b"
+         "31m",
+         "c1 \\xc2\\x9b31m"},
         {"no-break\xc2\xa0space", "no-break\xc2\xa0space"},
         {"stray \xff\x80 \xc3", "stray \\xff\\x80 \\xc3"},
         {"overlong \xc0\xaf surrogate \xed\xa0\x80", "overlong \\xc0\\xaf surrogate \\xed\\xa0\\x80"},
@@ -191,8 +197,14 @@ TEST(OfToNumber, ReadsTheLeadingNumberOrZero)
         float asFloat;
     };
     const Case cases[] = {
-        {"42", 42, 42.0f},       {"  -7abc", -7, -7.0f},   {"3.75", 3, 3.75f},     {"abc", 0, 0.0f},
-        {"", 0, 0.0f},           {"+5", 5, 5.0f},          {"1e2", 1, 100.0f},     {"99999999999", 2147483647, 1e11f},
+        {"42", 42, 42.0f},
+        {"  -7abc", -7, -7.0f},
+        {"3.75", 3, 3.75f},
+        {"abc", 0, 0.0f},
+        {"", 0, 0.0f},
+        {"+5", 5, 5.0f},
+        {"1e2", 1, 100.0f},
+        {"99999999999", 2147483647, 1e11f},
         {"-99999999999", -2147483647 - 1, -1e11f},
     };
     for (const Case& c : cases) {
@@ -217,12 +229,8 @@ TEST(OfSplitString, DropsEmptyPiecesAndKeepsBlanks)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {",,a,,b,", ",", {"a", "b"}},
-        {"", ",", {}},
-        {" a , b", ",", {" a ", " b"}},
-        {"a b;c", " ;", {"a", "b", "c"}},
-        {"abc", "", {"abc"}},
-        {",,,", ",", {}},
+        {",,a,,b,", ",", {"a", "b"}},     {"", ",", {}},        {" a , b", ",", {" a ", " b"}},
+        {"a b;c", " ;", {"a", "b", "c"}}, {"abc", "", {"abc"}}, {",,,", ",", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ofSplitString(c.text, c.delimiters), c.expected) << c.text;
@@ -253,8 +261,7 @@ TEST(OfFormatString, FormatsLikePrintfWithoutFloatingPoint)
         {ofFormatString("%ld %lld %hd %lu", -1L, -2LL, static_cast<short>(70000), 3UL), "-1 -2 4464 3"},
         {ofFormatString("%D %U %O", 9L, 9UL, 9UL), "9 9 11"},
         {ofFormatString("%c%c", 'o', 'k'), "ok"},
-        {ofFormatString("[%5s][%.2s][%-4s]", "ab", "abcdef", static_cast<const char*>(nullptr)),
-         "[   ab][ab][    ]"},
+        {ofFormatString("[%5s][%.2s][%-4s]", "ab", "abcdef", static_cast<const char*>(nullptr)), "[   ab][ab][    ]"},
         {ofFormatString("100%%"), "100%"},
         {ofFormatString("%'d", 1234567), "1234567"},
         {ofFormatString("%p", static_cast<void*>(&dummy)), pointerText},
@@ -293,8 +300,8 @@ TEST(OfFormatString, LengthModifiersMatchSnprintf)
         both("%hhd|%hhu|%hd|%hu", 300, 300, 70000, 70000),
         // More arguments than registers: the later ones come from the stack.
         both("%zu %jd %td %zu %jd %td %zu %jd %td %s", std::size_t(1), std::intmax_t(-2), std::ptrdiff_t(3),
-             std::size_t(4), std::intmax_t(-5), std::ptrdiff_t(6), std::size_t(7), std::intmax_t(-8),
-             std::ptrdiff_t(9), "end"),
+             std::size_t(4), std::intmax_t(-5), std::ptrdiff_t(6), std::size_t(7), std::intmax_t(-8), std::ptrdiff_t(9),
+             "end"),
     };
     for (const Pair& c : cases)
         EXPECT_EQ(c.ours, c.libc);
@@ -305,8 +312,8 @@ TEST(OfFormatString, LengthModifiersMatchSnprintf)
 TEST(OfFormatString, FloatingConversionsTakeTheirArgument)
 {
     EXPECT_EQ(ofFormatString("%Lf|%s|%s|%s|%s|%s|%s", 1.5L, "a", "b", "c", "d", "e", "f"), "f|a|b|c|d|e|f");
-    EXPECT_EQ(ofFormatString("%f%e%g%a%F%E%G%A%f|%s|%s|%s|%s|%s|%s", 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0,
-                             "a", "b", "c", "d", "e", "f"),
+    EXPECT_EQ(ofFormatString("%f%e%g%a%F%E%G%A%f|%s|%s|%s|%s|%s|%s", 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, "a",
+                             "b", "c", "d", "e", "f"),
               "fegaFEGAf|a|b|c|d|e|f");
     EXPECT_EQ(ofFormatString("%Le|%d|%d|%d|%d|%d|%d", 2.0L, 1, 2, 3, 4, 5, 6), "e|1|2|3|4|5|6");
     int written = 0;

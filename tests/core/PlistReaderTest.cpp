@@ -81,16 +81,16 @@ const Lookup kLookups[] = {
     {"Market.iOS.Count", ""},   // integer
     {"Market.iOS.Enabled", ""}, // boolean
     {"Market.iOS.Empty", ""},
-    {"Market.iOS", ""},         // a dictionary, not a string
+    {"Market.iOS", ""}, // a dictionary, not a string
     {"Market.iOS.Missing", ""},
-    {"name.deeper", ""},        // a string where a dictionary must be
+    {"name.deeper", ""}, // a string where a dictionary must be
     {"list", ""},
     {"list.x", ""},
     {"All.iOS", ""},
     {"", ""},
-    {".", "empty key"},         // one empty component: the trailing dot adds none
-    {".x", ""},                 // the empty key names a string, not a dictionary
-    {"last", ""},               // a key with no value after it
+    {".", "empty key"},          // one empty component: the trailing dot adds none
+    {".x", ""},                  // the empty key names a string, not a dictionary
+    {"last", ""},                // a key with no value after it
     {"market.iOS.LinkToId", ""}, // keys compare exactly
 };
 

@@ -94,9 +94,10 @@ TEST_F(SaveArchiveTest, PacksTheGivenNamesInListOrder)
     device->setFile("/docs/.hidden.json", "H");
     device->setFile("/docs/notes.txt", "N");
     device->setFile("/a.xml", "outside");
-    const std::vector<std::string> names = {"b.json", "missing.xml", ".hidden.json", "../a.xml", "a.xml",
-                                            "notes.txt", "x.js"};
-    EXPECT_EQ(readArchive(app.packFiles(names, false)), (Entries{{"b.json", "B"}, {".hidden.json", "H"}, {"a.xml", "A"}}));
+    const std::vector<std::string> names = {"b.json", "missing.xml", ".hidden.json", "../a.xml",
+                                            "a.xml",  "notes.txt",   "x.js"};
+    EXPECT_EQ(readArchive(app.packFiles(names, false)),
+              (Entries{{"b.json", "B"}, {".hidden.json", "H"}, {"a.xml", "A"}}));
     EXPECT_EQ(readArchive(app.packFiles(names, true)).back(), (std::pair<std::string, std::string>{"notes.txt", "N"}));
 }
 
@@ -181,8 +182,8 @@ TEST_F(SaveArchiveTest, EntryNamesReachTheLogEscaped)
 {
     const std::string hostile = "x\x1b[2J\nOF_ERROR: forged\x07.xml";
     const Entries cases[] = {
-        {{"good.xml", "g"}, {hostile, "e"}, {hostile, "e"}},     // repeated name
-        {{"good.xml", "g"}, {hostile + ".so", "e"}},             // not a save file name
+        {{"good.xml", "g"}, {hostile, "e"}, {hostile, "e"}},    // repeated name
+        {{"good.xml", "g"}, {hostile + ".so", "e"}},            // not a save file name
         {{"good.xml", "g"}, {hostile, std::string(4096, 'z')}}, // damaged below
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -262,10 +263,10 @@ TEST_F(SaveArchiveTest, NameRules)
         bool saveWithText;
     };
     const Case cases[] = {
-        {"game.xml", true, true, true},     {"b.json", true, true, true},       {"config.txt", true, false, true},
-        {".xml", true, false, false},       {"a.XML", true, false, false},      {"photo.png", true, false, false},
-        {"../a.xml", false, true, true},    {"a/b.xml", false, true, true},     {"a\\b.xml", false, true, true},
-        {"a..b.xml", false, true, true},    {".", false, false, false},         {"", false, false, false},
+        {"game.xml", true, true, true},  {"b.json", true, true, true},   {"config.txt", true, false, true},
+        {".xml", true, false, false},    {"a.XML", true, false, false},  {"photo.png", true, false, false},
+        {"../a.xml", false, true, true}, {"a/b.xml", false, true, true}, {"a\\b.xml", false, true, true},
+        {"a..b.xml", false, true, true}, {".", false, false, false},     {"", false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SaveArchive::isPlainFileName(c.name), c.plain) << c.name;

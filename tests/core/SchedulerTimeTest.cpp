@@ -178,8 +178,8 @@ TEST(SchedulerTimeTest, RemovingOrDestroyingTimersInsideACallbackIsSafe)
     struct Case {
         const char* label;
         Change change;
-        std::size_t firstFires;   // over three updates
-        std::size_t secondFires;  // over three updates; unused when destroyed
+        std::size_t firstFires;  // over three updates
+        std::size_t secondFires; // over three updates; unused when destroyed
         bool firstRegistered;
         bool secondRegistered;
     };
@@ -203,10 +203,18 @@ TEST(SchedulerTimeTest, RemovingOrDestroyingTimersInsideACallbackIsSafe)
         first->action = [&] {
             ++firstFires;
             switch (c.change) {
-            case Change::RemoveSelf: scheduler.remove(first); break;
-            case Change::RemoveNext: scheduler.remove(second); break;
-            case Change::DestroyNext: timers[1].reset(); break;
-            case Change::DestroySelf: timers[0].reset(); break; // the last thing it does
+            case Change::RemoveSelf:
+                scheduler.remove(first);
+                break;
+            case Change::RemoveNext:
+                scheduler.remove(second);
+                break;
+            case Change::DestroyNext:
+                timers[1].reset();
+                break;
+            case Change::DestroySelf:
+                timers[0].reset();
+                break; // the last thing it does
             case Change::RemoveAndReAddSelf:
                 scheduler.remove(first);
                 scheduler.add(first, -1, 0.5f);

@@ -1,13 +1,13 @@
-#include "core/time/Clock.h"
+#include "core/app/IReload.h"
+#include "core/app/ZMutex.h"
+#include "core/app/ZMutexLocker.h"
 #include "core/events/Event.h"
 #include "core/events/EventListener.h"
 #include "core/events/EventNames.h"
-#include "core/app/IReload.h"
 #include "core/events/LogMessage.h"
 #include "core/events/MessageQueue.h"
 #include "core/events/SimpleMessageQueue.h"
-#include "core/app/ZMutex.h"
-#include "core/app/ZMutexLocker.h"
+#include "core/time/Clock.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ namespace {
 
 class RecordingReload : public IReload {
 public:
-    RecordingReload(std::string id, std::vector<std::string>& log) : m_id(std::move(id)), m_log(log) {}
+    RecordingReload(std::string id, std::vector<std::string>& log) : m_id(std::move(id)), m_log(log) { }
     void reload() override
     {
         m_log.push_back(m_id);

@@ -62,10 +62,10 @@ TEST(StringPropertyTest, SetPropertyKeepsOneEntryPerKey)
 TEST(StringPropertyTest, TypedReadersTakeDefaults)
 {
     struct Case {
-        const char* value; // null: key absent
-        int expectedInt;   // default 99
-        bool expectedBool; // default true
-        float expectedFloat; // default -1
+        const char* value;          // null: key absent
+        int expectedInt;            // default 99
+        bool expectedBool;          // default true
+        float expectedFloat;        // default -1
         std::uint32_t expectedUInt; // default 0xDEADBEEF
     };
     constexpr std::uint32_t kDefaultUInt = 0xDEADBEEF;
@@ -121,12 +121,13 @@ TEST(StringPropertyTest, SavesPropertiesInKeyOrderAsLastChild)
 TEST(StringPropertyTest, LoadReplacesAndMergesPropertiesElements)
 {
     TiXmlDocument doc;
-    doc.Parse("<Game>"
-              "<Properties><Property key=\"a\">1</Property><Property key=\"b\">2</Property>"
-              "<Property>no key</Property><Property key=\"\">empty key</Property><Other key=\"o\">x</Other></Properties>"
-              "<Elements/>"
-              "<Properties><Property key=\"b\">3</Property><Property key=\"c\"/></Properties>"
-              "</Game>");
+    doc.Parse(
+        "<Game>"
+        "<Properties><Property key=\"a\">1</Property><Property key=\"b\">2</Property>"
+        "<Property>no key</Property><Property key=\"\">empty key</Property><Other key=\"o\">x</Other></Properties>"
+        "<Elements/>"
+        "<Properties><Property key=\"b\">3</Property><Property key=\"c\"/></Properties>"
+        "</Game>");
     ASSERT_FALSE(doc.Error());
     StringStringProperty props;
     props.setProperty("stale", "set in code");

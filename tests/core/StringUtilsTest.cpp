@@ -14,7 +14,7 @@ TEST(JoinPath, JoinsWithExactlyOneSlash)
         const char* expected;
     };
     const Case cases[] = {
-        {"a/", "/b", "a/b"}, {"a//", "b", "a/b"}, {"a", "b", "a/b"},   {"", "b", "/b"},
+        {"a/", "/b", "a/b"}, {"a//", "b", "a/b"}, {"a", "b", "a/b"},     {"", "b", "/b"},
         {"a", "", "a/"},     {"/", "/", "/"},     {"/x", "y/", "/x/y/"},
     };
     for (const Case& c : cases)
@@ -87,12 +87,12 @@ TEST(IsValidUtf8, AcceptsWellFormedSequencesOnly)
         {"caf\xc3\xa9", true},
         {"\xe6\x97\xa5\xe6\x9c\xac", true},
         {"\xf0\x9f\x98\x80", true},
-        {"\xf4\x8f\xbf\xbf", true},  // U+10FFFF
+        {"\xf4\x8f\xbf\xbf", true}, // U+10FFFF
         {"latin1 caf\xe9", false},
-        {"\xc0\xaf", false},          // overlong "/"
-        {"\xe0\x80\xaf", false},      // overlong
-        {"\xed\xa0\x80", false},      // surrogate
-        {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xc0\xaf", false},         // overlong "/"
+        {"\xe0\x80\xaf", false},     // overlong
+        {"\xed\xa0\x80", false},     // surrogate
+        {"\xf4\x90\x80\x80", false}, // past U+10FFFF
         {"cut \xe6\x97", false},
         {"\x80 stray", false},
     };
@@ -163,8 +163,8 @@ TEST(UrlDecode, DropsBadEscapes)
         const char* decoded;
     };
     const Case cases[] = {
-        {"%41", "A"},    {"%4a%4A", "JJ"}, {"a%zzb", "ab"}, {"a+b", "a+b"}, {"ab%4", "ab"},
-        {"ab%", "ab"},   {"%0x1", "1"},    {"% 1x", "x"},   {"%-1y", "y"},  {"", ""},
+        {"%41", "A"},  {"%4a%4A", "JJ"}, {"a%zzb", "ab"}, {"a+b", "a+b"}, {"ab%4", "ab"},
+        {"ab%", "ab"}, {"%0x1", "1"},    {"% 1x", "x"},   {"%-1y", "y"},  {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(urlDecode(c.encoded), c.decoded) << c.encoded;

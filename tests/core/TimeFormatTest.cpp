@@ -40,9 +40,10 @@ TEST(FormatTimeSpan, PicksTheFormatByMagnitude)
         const char* expected;
     };
     const Case cases[] = {
-        {90061, "D1 1 1 1"}, {86400, "D1 0 0 0"}, {86399, "H0 23 59 59"}, {3600, "H0 1 0 0"},
-        {3599, "M0 0 59 59"}, {60, "M0 0 1 0"},  {59, "S0 0 0 59"},     {0, "S0 0 0 0"},
-        {-5, "S0 0 0 0"},    {172800 + 7322, "D2 2 2 2"},
+        {90061, "D1 1 1 1"},         {86400, "D1 0 0 0"},  {86399, "H0 23 59 59"},
+        {3600, "H0 1 0 0"},          {3599, "M0 0 59 59"}, {60, "M0 0 1 0"},
+        {59, "S0 0 0 59"},           {0, "S0 0 0 0"},      {-5, "S0 0 0 0"},
+        {172800 + 7322, "D2 2 2 2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatTimeSpan(timeFormat, c.seconds, 0), c.expected) << c.seconds;

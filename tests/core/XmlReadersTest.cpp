@@ -62,7 +62,7 @@ TEST(XmlAttributes, TypedReadingOfPresentValues)
         const char* value;
         int asInt;
         float asFloat;
-        bool asBool; // default true
+        bool asBool;         // default true
         std::uint32_t asHex; // default 0x77
     };
     const Case cases[] = {
@@ -94,8 +94,8 @@ TEST(XmlAttributes, FloatOrRandom)
         float lo, hi; // lo == hi: exactly that value
     };
     const Case cases[] = {
-        {"3.5", 3.5f, 3.5f}, {"2,4", 2.0f, 4.0f}, {"4 2", 2.0f, 4.0f}, {" ,, ", 9.0f, 9.0f}, {"5,5", 5.0f, 5.0f},
-        {"1, 3, 100", 1.0f, 3.0f},
+        {"3.5", 3.5f, 3.5f},  {"2,4", 2.0f, 4.0f}, {"4 2", 2.0f, 4.0f},
+        {" ,, ", 9.0f, 9.0f}, {"5,5", 5.0f, 5.0f}, {"1, 3, 100", 1.0f, 3.0f},
     };
     for (const Case& c : cases) {
         TiXmlElement e("E");

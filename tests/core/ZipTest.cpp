@@ -1,6 +1,6 @@
-#include "core/time/Clock.h"
 #include "core/codec/ZipReader.h"
 #include "core/codec/ZipWriter.h"
+#include "core/time/Clock.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +59,8 @@ std::uint32_t get32(const std::string& s, std::size_t at)
 
 std::uint16_t get16(const std::string& s, std::size_t at)
 {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(s.at(at))
-                                      | (static_cast<unsigned char>(s.at(at + 1)) << 8));
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(s.at(at)) |
+                                      (static_cast<unsigned char>(s.at(at + 1)) << 8));
 }
 
 void put32(std::string& s, std::size_t at, std::uint32_t v)
@@ -140,8 +140,8 @@ TEST(ZipWriter, MarksUtf8NamesInBothHeaders)
         {"caf\xc3\xa9.json", true},
         {"\xe6\x97\xa5\xe6\x9c\xac.xml", true},
         {"emoji\xf0\x9f\x98\x80.txt", true},
-        {"latin1-caf\xe9.xml", false},       // not UTF-8: left unmarked
-        {"overlong\xc0\xaf.xml", false},    // an overlong "/" is not UTF-8
+        {"latin1-caf\xe9.xml", false},   // not UTF-8: left unmarked
+        {"overlong\xc0\xaf.xml", false}, // an overlong "/" is not UTF-8
         {"surrogate\xed\xa0\x80.xml", false},
         {"cut\xe6\x97", false},
     };
@@ -314,8 +314,8 @@ const Damage kDamages[] = {
          zip[l.local[1] + 14] ^= 0x01;
      },
      1},
-    {"CRC flipped in the central directory only",
-     [](std::string& zip) { zip[layoutOf(zip).central[1] + 16] ^= 0x01; }, 1},
+    {"CRC flipped in the central directory only", [](std::string& zip) { zip[layoutOf(zip).central[1] + 16] ^= 0x01; },
+     1},
     {"payload byte flipped in a stored block",
      [](std::string& zip) {
          const Layout l = layoutOf(zip);
@@ -343,8 +343,7 @@ const Damage kDamages[] = {
          put32(zip, l.central[1] + 24, get32(zip, l.central[1] + 24) - 1);
      },
      1},
-    {"declared size of 4 GiB",
-     [](std::string& zip) { put32(zip, layoutOf(zip).central[0] + 24, 0xfffffff0u); }, 0},
+    {"declared size of 4 GiB", [](std::string& zip) { put32(zip, layoutOf(zip).central[0] + 24, 0xfffffff0u); }, 0},
     {"declared size just past the entry cap",
      [](std::string& zip) {
          put32(zip, layoutOf(zip).central[0] + 24, static_cast<std::uint32_t>(ZipReader::kMaxEntrySize + 1));
@@ -364,8 +363,8 @@ const Damage kDamages[] = {
 
 TEST(ZipReader, RefusesDamagedArchives)
 {
-    const std::string good = archiveOf({{"first.xml", "the first entry stays readable"},
-                                        {"second.txt", "the second entry is the damaged one", 0}});
+    const std::string good = archiveOf(
+        {{"first.xml", "the first entry stays readable"}, {"second.txt", "the second entry is the damaged one", 0}});
     ASSERT_EQ(readAll(good).size(), 2u);
     for (const auto& d : kDamages) {
         std::string zip = good;

@@ -68,7 +68,10 @@ const KindCase kKindCases[] = {
     {"CheckElementsOneMissing", R"(<Condition class="check_elements" elements="Fire,Steam"/>)", {}, false, "1/2"},
     {"CheckElementsGhostIsNotAvailable", R"(<Condition class="check_elements" elements="Fire,Steam"/>)",
      [](Game& game) { game.openElement("Steam", 5000, false); }, false, "1/2"},
-    {"CheckElementsUnknownNamesSkipped", R"(<Condition class="check_elements" elements="Fire,Unicorn"/>)", {}, true,
+    {"CheckElementsUnknownNamesSkipped",
+     R"(<Condition class="check_elements" elements="Fire,Unicorn"/>)",
+     {},
+     true,
      "1/1"},
     {"CheckElementsEmptyListPasses", R"(<Condition class="check_elements" elements=""/>)", {}, true, "0/0"},
     {"CheckElementsHiddenAdultIgnored", R"(<Condition class="check_elements" elements="Fire,Wine"/>)",
@@ -159,8 +162,8 @@ TEST_F(ConditionKindsTest, KindsReadTheirAttributesBeforeTheBase)
 
 TEST_F(ConditionKindsTest, KindsThatNeedAGameFailWithoutOne)
 {
-    const char* kinds[] = {"check_elements", "check_reaction", "count_elements", "all_elements",
-                           "quest_elements", "any_element", "any_element_reaction"};
+    const char* kinds[] = {"check_elements", "check_reaction", "count_elements",      "all_elements",
+                           "quest_elements", "any_element",    "any_element_reaction"};
     startGame();
     services.currentGame = nullptr;
     for (const char* kind : kinds) {
@@ -176,7 +179,8 @@ TEST_F(ConditionKindsTest, KindsThatNeedAGameFailWithoutOne)
 TEST_F(ConditionKindsTest, QuestElementsPassInAGameWithoutQuestElements)
 {
     EpisodeText text;
-    text.elements = R"(<Elements><Element group="Nature">Fire</Element><Element group="Nature">Water</Element></Elements>)";
+    text.elements =
+        R"(<Elements><Element group="Nature">Fire</Element><Element group="Nature">Water</Element></Elements>)";
     text.reactions = "Fire,Water,Fire\n";
     text.start = {"Fire"};
     startGame(text);
@@ -213,7 +217,8 @@ TEST_F(ConditionKindsTest, ProgressPercentsOverTheMainChain)
         services.currentGame = nullptr;
         services.openedCount = test.found;
         services.totalCount = test.total;
-        auto condition = make(std::string(R"(<Condition class="progress_percents" percents=")") + test.percents + "\"/>");
+        auto condition =
+            make(std::string(R"(<Condition class="progress_percents" percents=")") + test.percents + "\"/>");
         EXPECT_EQ(condition->check(), test.passes);
         EXPECT_EQ(condition->getProgressText(), test.shown);
     }
@@ -250,12 +255,18 @@ struct PropertyCase {
 };
 
 const PropertyCase kPropertyCases[] = {
-    {"AtLeastReached", ">=", "3", 3, true},    {"AtLeastMissed", ">=", "3", 2, false},
-    {"Less", "<", "3", 2, true},               {"LessEqual", "<", "3", 3, false},
-    {"Greater", ">", "-1", 0, true},           {"Equal", "==", "4", 4, true},
-    {"NotEqual", "==", "4", 5, false},         {"AtMost", "<=", "4", 4, true},
-    {"AgainstOtherSum", ">=", "$cold", 5, true}, {"BelowOtherSum", ">=", "$cold", 4, false},
-    {"UnknownOperator", "=>", "3", 9, false},  {"EmptyOperator", "", "3", 9, false},
+    {"AtLeastReached", ">=", "3", 3, true},
+    {"AtLeastMissed", ">=", "3", 2, false},
+    {"Less", "<", "3", 2, true},
+    {"LessEqual", "<", "3", 3, false},
+    {"Greater", ">", "-1", 0, true},
+    {"Equal", "==", "4", 4, true},
+    {"NotEqual", "==", "4", 5, false},
+    {"AtMost", "<=", "4", 4, true},
+    {"AgainstOtherSum", ">=", "$cold", 5, true},
+    {"BelowOtherSum", ">=", "$cold", 4, false},
+    {"UnknownOperator", "=>", "3", 9, false},
+    {"EmptyOperator", "", "3", 9, false},
     {"MissingOtherSumIsZero", ">", "$wind", 1, true},
 };
 

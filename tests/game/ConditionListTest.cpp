@@ -1,6 +1,6 @@
+#include "game/ConditionList.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/XmlReaders.h"
-#include "game/ConditionList.h"
 #include "game/ConditionTypes.h"
 #include "game/LogicCondition.h"
 #include "game/conditions/CheckElements.h"
@@ -41,7 +41,7 @@ public:
 };
 
 // Registered under a condition name but not a condition.
-class NotACondition : public im::FactoryObject {};
+class NotACondition : public im::FactoryObject { };
 
 class ConditionListTest : public testing::Test {
 protected:
@@ -266,29 +266,42 @@ TEST_F(ConditionListTest, SaveStateWritesIdsKindStateAndCommandsInOrder)
 
 struct RestoreCase {
     const char* name;
-    const char* saved;                  // Command children of the saved condition "c"
-    std::vector<bool> before;           // flags before the restore
-    std::vector<bool> expected;         // flags after it
+    const char* saved;          // Command children of the saved condition "c"
+    std::vector<bool> before;   // flags before the restore
+    std::vector<bool> expected; // flags after it
 };
 
 // The condition "c" has the commands with ids c, two and three (in that order).
 const RestoreCase kRestoreCases[] = {
-    {"ByPosition", R"(<Command completed="1"/><Command completed="0"/><Command completed="1"/>)",
-     {false, true, false}, {true, false, true}},
+    {"ByPosition",
+     R"(<Command completed="1"/><Command completed="0"/><Command completed="1"/>)",
+     {false, true, false},
+     {true, false, true}},
     {"ByPositionStopsWhenTheSaveRunsOut", R"(<Command completed="1"/>)", {false, true, true}, {true, true, true}},
-    {"ByPositionSkipsEntriesWithoutFlag", R"(<Command/><Command completed="1"/>)", {false, false, false},
+    {"ByPositionSkipsEntriesWithoutFlag",
+     R"(<Command/><Command completed="1"/>)",
+     {false, false, false},
      {false, true, false}},
     {"ExtraSavedCommandsAreIgnored",
      R"(<Command completed="1"/><Command completed="1"/><Command completed="1"/><Command completed="1"/>)",
-     {false, false, false}, {true, true, true}},
-    {"ById", R"(<Command id="three" completed="1"/><Command id="c" completed="1"/>)", {false, false, false},
+     {false, false, false},
+     {true, true, true}},
+    {"ById",
+     R"(<Command id="three" completed="1"/><Command id="c" completed="1"/>)",
+     {false, false, false},
      {true, false, true}},
-    {"UnknownIdChangesNothing", R"(<Command id="gone" completed="1"/><Command id="two" completed="0"/>)",
-     {true, true, true}, {true, false, true}},
-    {"ByIdSkipsEntriesWithoutIdOrFlag", R"(<Command id="c"/><Command completed="1"/><Command id="two" completed="1"/>)",
-     {false, false, false}, {false, true, false}},
-    {"TwoCountsAsCompleted", R"(<Command completed="2"/><Command completed="yes"/><Command completed=""/>)",
-     {false, true, true}, {true, false, false}},
+    {"UnknownIdChangesNothing",
+     R"(<Command id="gone" completed="1"/><Command id="two" completed="0"/>)",
+     {true, true, true},
+     {true, false, true}},
+    {"ByIdSkipsEntriesWithoutIdOrFlag",
+     R"(<Command id="c"/><Command completed="1"/><Command id="two" completed="1"/>)",
+     {false, false, false},
+     {false, true, false}},
+    {"TwoCountsAsCompleted",
+     R"(<Command completed="2"/><Command completed="yes"/><Command completed=""/>)",
+     {false, true, true},
+     {true, false, false}},
 };
 
 TEST_F(ConditionListTest, LoadStateRestoresFlagsByIdOrPosition)

@@ -235,8 +235,8 @@ TEST(LogicElementInfoTest, LoadDefaultsForMissingOrOddChildren)
     ASSERT_TRUE(info.load(document.RootElement()));
     EXPECT_EQ(info.getName(), "Stone");
     EXPECT_EQ(info.getTags(), "");
-    EXPECT_FALSE(info.isAdult());      // not a number
-    EXPECT_TRUE(info.isQuest());       // non-zero
+    EXPECT_FALSE(info.isAdult());         // not a number
+    EXPECT_TRUE(info.isQuest());          // non-zero
     EXPECT_TRUE(info.isRequiredForWin()); // missing child
     EXPECT_FALSE(info.isConsumable());
     EXPECT_EQ(info.getGroup(), "");

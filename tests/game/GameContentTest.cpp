@@ -107,8 +107,9 @@ TEST_F(GameContentTest, EpisodesHaveTheirKindsAndFiles)
     EXPECT_EQ(episode("main_game_2").getNeedArtifacts(), (std::vector<std::string>{"compass"}));
     EXPECT_EQ(episode("main_game_2").getLayoutName(), "Groups");
     EXPECT_EQ(episode("main_game_1").getLayoutName(), "");
-    const std::map<std::string, std::string> puzzle{
-        {"minimumReactions", "12"}, {"targetElement", "Rainbow"}, {"winMsg", "PUZZLE_1_WIN"}};
+    const std::map<std::string, std::string> puzzle{{"minimumReactions", "12"},
+                                                    {"targetElement", "Rainbow"},
+                                                    {"winMsg", "PUZZLE_1_WIN"}};
     EXPECT_EQ(episode("puzzle_1").getParameters(), puzzle);
 }
 
@@ -166,8 +167,10 @@ TEST_F(GameContentTest, ReactionsUseQualifiersPropertiesPairsAndChains)
     EXPECT_EQ(garden.find(ReactionSource("Fire", "Fire"))->getResults().toString(), "Energy");
     EXPECT_EQ(garden.find(ReactionSource("Fire", "Tree"))->getResults().toString(), "Energy,Smoke");
     // Earth and Fire give lava, lava and air stone, stone and fire metal, metal and stone tools.
-    const char* chain[][3] = {
-        {"Earth", "Fire", "Lava"}, {"Lava", "Air", "Stone"}, {"Stone", "Fire", "Metal"}, {"Metal", "Stone", "Tool"}};
+    const char* chain[][3] = {{"Earth", "Fire", "Lava"},
+                              {"Lava", "Air", "Stone"},
+                              {"Stone", "Fire", "Metal"},
+                              {"Metal", "Stone", "Tool"}};
     for (const auto& link : chain) {
         const LogicReactionInfo* reaction = garden.find(ReactionSource(link[0], link[1]));
         ASSERT_NE(reaction, nullptr) << link[0] << "+" << link[1];

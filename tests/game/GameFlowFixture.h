@@ -3,9 +3,9 @@
 #include "GamePlayFixture.h"
 
 #include "core/app/Application.h"
-#include "core/time/Clock.h"
 #include "core/config/Config.h"
 #include "core/device/Device.h"
+#include "core/time/Clock.h"
 #include "core/time/SchedulerTime.h"
 #include "game/GameFlow.h"
 #include "game/GamePackages.h"
@@ -97,7 +97,8 @@ protected:
             std::string start;
             for (const std::string& name : package.start)
                 start += "<Element>" + name + "</Element>";
-            std::string episode = "<Episode><Elements>elements.xml</Elements><Reactions type=\"csv\">reactions.csv</Reactions>";
+            std::string episode =
+                "<Episode><Elements>elements.xml</Elements><Reactions type=\"csv\">reactions.csv</Reactions>";
             if (!package.layout.empty())
                 episode += "<Layout>" + package.layout + "</Layout>";
             episode += "<GameType>" + package.gameType + "</GameType><Save>" + package.name + "_save.xml</Save>";

@@ -4,8 +4,8 @@
 
 #include "GameFlowFixture.h"
 
-#include "core/localization/CharsetRetriever.h"
 #include "core/config/ConfigKeys.h"
+#include "core/localization/CharsetRetriever.h"
 #include "core/localization/Localization.h"
 #include "game/LightEconomy.h"
 #include "support/TestPaths.h"
@@ -55,7 +55,7 @@ struct GhostCase {
     std::vector<std::string> buttons;
 };
 
-class BuyGhostTest : public GameFlowTest, public testing::WithParamInterface<GhostCase> {};
+class BuyGhostTest : public GameFlowTest, public testing::WithParamInterface<GhostCase> { };
 
 TEST_P(BuyGhostTest, PaysAndReleasesOrOffersTheShop)
 {
@@ -97,14 +97,14 @@ TEST_P(BuyGhostTest, PaysAndReleasesOrOffersTheShop)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuyGhostTest,
-    testing::Values(GhostCase{"free", 100, 0, false, false, true, 100, "", {}},
-                    GhostCase{"paid", 100, 30, false, false, true, 70, "", {}},
-                    GhostCase{"all_the_mana", 30, 30, false, false, true, 0, "", {}},
-                    GhostCase{"short_with_store", 20, 30, false, true, false, 20, "ENOUGH_MANA",
-                              {"MESSAGEBOX_YES", "MESSAGEBOX_CANCEL"}},
-                    GhostCase{"short_without_store", 20, 30, false, false, false, 20, "SHOP_NO_MANA",
-                              {"MESSAGEBOX_CANCEL", ""}},
-                    GhostCase{"unlimited_purchased", 20, 30, true, false, true, 0, "", {}}),
+    testing::Values(
+        GhostCase{"free", 100, 0, false, false, true, 100, "", {}},
+        GhostCase{"paid", 100, 30, false, false, true, 70, "", {}},
+        GhostCase{"all_the_mana", 30, 30, false, false, true, 0, "", {}},
+        GhostCase{
+            "short_with_store", 20, 30, false, true, false, 20, "ENOUGH_MANA", {"MESSAGEBOX_YES", "MESSAGEBOX_CANCEL"}},
+        GhostCase{"short_without_store", 20, 30, false, false, false, 20, "SHOP_NO_MANA", {"MESSAGEBOX_CANCEL", ""}},
+        GhostCase{"unlimited_purchased", 20, 30, true, false, true, 0, "", {}}),
     [](const testing::TestParamInfo<GhostCase>& info) { return std::string(info.param.label); });
 
 TEST_F(GameFlowTest, GhostPurchaseNeedsManaAndACurrentGame)
@@ -186,7 +186,7 @@ void PrintTo(const OfferCase& c, std::ostream* out)
     *out << "end " << c.endOffset << " bought end " << c.boughtEndOffset << (c.active ? " active" : " over");
 }
 
-class OfferTest : public GameFlowTest, public testing::WithParamInterface<OfferCase> {};
+class OfferTest : public GameFlowTest, public testing::WithParamInterface<OfferCase> { };
 
 TEST_P(OfferTest, ActiveUntilItsEndSecondInclusive)
 {

@@ -4,8 +4,8 @@
 #include "GameFlowFixture.h"
 
 #include "core/app/CommandBinding.h"
-#include "core/config/ConfigKeys.h"
 #include "core/app/FactoryRegistry.h"
+#include "core/config/ConfigKeys.h"
 #include "core/json/Json.h"
 #include "game/ConditionTypes.h"
 #include "game/LightEconomy.h"
@@ -31,11 +31,8 @@ using testing::ElementsAre;
 std::vector<PackageText> chainWorld()
 {
     return {
-        {"a", R"(next="b" unlocked="1")"},
-        {"b", R"(next="c")"},
-        {"c", ""},
-        {"p", R"(unlocked="1")", "puzzle"},
-        {"q", "", "quest"},
+        {"a", R"(next="b" unlocked="1")"},  {"b", R"(next="c")"}, {"c", ""},
+        {"p", R"(unlocked="1")", "puzzle"}, {"q", "", "quest"},
     };
 }
 
@@ -86,7 +83,7 @@ TEST_F(GameFlowTest, MissingGameFileGivesNoGames)
     EXPECT_EQ(flow->performReaction(pair("Fire", "Water"), ReactionResult()), 0u);
 }
 
-class RegisteredTestGame : public Game {};
+class RegisteredTestGame : public Game { };
 
 TEST_F(GameFlowTest, GameClassComesFromTheFactoryByGameType)
 {
@@ -121,13 +118,10 @@ TEST_F(GameFlowTest, UnlockCommandsRunAtLoadAgainstTheirOwnGame)
 {
     registerConditionTypes();
     std::vector<PackageText> world = {
-        {"a", R"(unlocked="1")"},
-        {"b", ""},
-        {"c", ""},
-        {"d", ""},
-        {"e", ""},
+        {"a", R"(unlocked="1")"}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", ""},
     };
-    world[0].actions = R"(<Condition class="initial" id="1" cmd="set_status" param="S"><Action cmd="unlock" param="b"/></Condition>
+    world[0].actions =
+        R"(<Condition class="initial" id="1" cmd="set_status" param="S"><Action cmd="unlock" param="b"/></Condition>
                           <Condition class="check_elements" id="2" elements="Stone" cmd="unlock" param="c"/>)";
     world[4].start = {"Air", "Stone"};
     world[4].actions = R"(<Condition class="check_elements" id="1" elements="Stone" cmd="unlock" param="d"/>)";
@@ -300,7 +294,7 @@ struct ActionCase {
     const char* pendingParam;
 };
 
-class FlowActionTest : public GameFlowTest, public testing::WithParamInterface<ActionCase> {};
+class FlowActionTest : public GameFlowTest, public testing::WithParamInterface<ActionCase> { };
 
 TEST_P(FlowActionTest, ResultCompletionAndPendingScreen)
 {
@@ -545,7 +539,7 @@ struct ChargeCase {
     bool ghost;
 };
 
-class PerformReactionTest : public GameFlowTest, public testing::WithParamInterface<ChargeCase> {};
+class PerformReactionTest : public GameFlowTest, public testing::WithParamInterface<ChargeCase> { };
 
 TEST_P(PerformReactionTest, ChargesLightThenPerforms)
 {
@@ -571,16 +565,15 @@ TEST_P(PerformReactionTest, ChargesLightThenPerforms)
     EXPECT_EQ(current.findElement("Steam")->isGhost(), c.ghost);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Charges, PerformReactionTest,
-    testing::Values(ChargeCase{"regular_new", true, 1, 80, "a", false, 10, 70, false},
-                    ChargeCase{"regular_old", true, 1, 80, "a", true, 3, 77, false},
-                    ChargeCase{"advanced_new", true, 2, 80, "a", false, 5, 75, false},
-                    ChargeCase{"unlimited_type", true, 3, 80, "a", false, 0, 80, false},
-                    ChargeCase{"no_light_game", true, 1, 80, "q", false, 0, 80, false},
-                    ChargeCase{"short_of_light", true, 1, 4, "a", false, 10, 0, true},
-                    ChargeCase{"economy_off", false, 1, 4, "a", false, 0, 100, false}),
-    [](const testing::TestParamInfo<ChargeCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Charges, PerformReactionTest,
+                         testing::Values(ChargeCase{"regular_new", true, 1, 80, "a", false, 10, 70, false},
+                                         ChargeCase{"regular_old", true, 1, 80, "a", true, 3, 77, false},
+                                         ChargeCase{"advanced_new", true, 2, 80, "a", false, 5, 75, false},
+                                         ChargeCase{"unlimited_type", true, 3, 80, "a", false, 0, 80, false},
+                                         ChargeCase{"no_light_game", true, 1, 80, "q", false, 0, 80, false},
+                                         ChargeCase{"short_of_light", true, 1, 4, "a", false, 10, 0, true},
+                                         ChargeCase{"economy_off", false, 1, 4, "a", false, 0, 100, false}),
+                         [](const testing::TestParamInfo<ChargeCase>& info) { return std::string(info.param.label); });
 
 TEST_F(GameFlowTest, CostOfManyResultsIsNotCutTo8Bits)
 {
@@ -648,8 +641,8 @@ TEST_F(GameFlowTest, PlaysOurContentUntilTheQuestUnlocks)
 
     // Combinations that warm the world up to "heat" 6 unlock the quest.
     const std::vector<std::pair<std::string, std::string>> plays = {
-        {"Earth", "Fire"}, {"Earth", "Lava"}, {"Fire", "Fire"}, {"Air", "Lava"}, {"Fire", "Stone"},
-        {"Earth", "Water"}, {"Fire", "Mud"}, {"Air", "Stone"}, {"Fire", "Sand"},
+        {"Earth", "Fire"},  {"Earth", "Lava"}, {"Fire", "Fire"}, {"Air", "Lava"},  {"Fire", "Stone"},
+        {"Earth", "Water"}, {"Fire", "Mud"},   {"Air", "Stone"}, {"Fire", "Sand"},
     };
     for (const auto& [a, b] : plays) {
         Game& current = *flow->getCurrentGame();

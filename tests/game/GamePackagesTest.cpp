@@ -26,8 +26,9 @@ protected:
             device->setFile(base + ".xml", "<Episode><GameType>main</GameType><Elements>" + std::string(name) +
                                                "_elements.xml</Elements></Episode>");
             device->setFile(base + "_elements.xml", "<Elements><Element group=\"G" + std::string(name) + "\">Only" +
-                                                        name + "</Element><Element group=\"Shared\">Water</Element>"
-                                                               "</Elements>");
+                                                        name +
+                                                        "</Element><Element group=\"Shared\">Water</Element>"
+                                                        "</Elements>");
         }
         expressions = {{"$config.yes == 1", true}, {"$config.no == 1", false}};
         GamePackages::setExpressionEvaluator([this](const std::string& text) -> std::optional<bool> {
@@ -122,7 +123,8 @@ const DefaultsCase kDefaults[] = {
     {"unlocked 2 is locked", R"(unlocked="2")", false, true, false, ""},
     {"unlocked_if true", R"(unlocked_if="$config.yes == 1")", true, true, false, ""},
     {"unlocked_if false", R"(unlocked_if="$config.no == 1")", false, true, false, ""},
-    {"unlocked 1 wins over a false unlocked_if", R"(unlocked="1" unlocked_if="$config.no == 1")", true, true, false, ""},
+    {"unlocked 1 wins over a false unlocked_if", R"(unlocked="1" unlocked_if="$config.no == 1")", true, true, false,
+     ""},
     {"canopened 0", R"(canopened="0")", false, false, false, ""},
     {"canopened 2", R"(canopened="2")", false, false, false, ""},
     {"reset next", R"(reset="next")", false, true, true, ""},

@@ -20,10 +20,7 @@ namespace {
 // files for real, so a restart shows what the player would find.
 class GamePlayContentTest : public testing::TestWithParam<bool> {
 protected:
-    GamePlayContentTest()
-        : economy(GetParam())
-    {
-    }
+    GamePlayContentTest() : economy(GetParam()) { }
 
     void SetUp() override
     {

@@ -246,8 +246,7 @@ TEST_F(GameReactionsTest, PropertiesTravelWithTheOfferedReaction)
     startGame(text);
     react("Fire", "Water");
     ASSERT_EQ(game->getAllReactions().size(), 1u);
-    EXPECT_THAT(game->getAllReactions().begin()->getProperties(),
-                ElementsAre(ReactionProperty{"heat", "+", "2"}));
+    EXPECT_THAT(game->getAllReactions().begin()->getProperties(), ElementsAre(ReactionProperty{"heat", "+", "2"}));
 }
 
 TEST_F(GameReactionsTest, AllReactionsKeepOneEntryPerSourcesAndResults)
@@ -333,9 +332,8 @@ TEST_F(GameReactionsTest, GhostsWithTheLightEconomy)
     EXPECT_EQ(game->findElement("Rain")->getGhostTime(), 0);
     EXPECT_EQ(game->findElement("Rain")->getCount(), 2);
     EXPECT_EQ(events.count("event_element_opened"), 1u);
-    EXPECT_THAT(game->getGhostTimers(),
-                ElementsAre(std::pair<const std::int64_t, std::string>(until, "Steam"),
-                            std::pair<const std::int64_t, std::string>(until, "Rain")));
+    EXPECT_THAT(game->getGhostTimers(), ElementsAre(std::pair<const std::int64_t, std::string>(until, "Steam"),
+                                                    std::pair<const std::int64_t, std::string>(until, "Rain")));
 
     // Time alone frees nothing.
     clock.advance(10'000'000);
@@ -347,8 +345,7 @@ TEST_F(GameReactionsTest, GhostsWithTheLightEconomy)
     game->clearGhost("Steam", 0);
     EXPECT_TRUE(game->isElementAvailable("Steam"));
     EXPECT_EQ(game->saves, saves + 1);
-    EXPECT_THAT(game->getGhostTimers(),
-                ElementsAre(std::pair<const std::int64_t, std::string>(until, "Rain")));
+    EXPECT_THAT(game->getGhostTimers(), ElementsAre(std::pair<const std::int64_t, std::string>(until, "Rain")));
     game->clearGhost("Animal", 0); // not opened: left alone
     EXPECT_EQ(game->saves, saves + 1);
 
@@ -403,9 +400,8 @@ TEST_F(GameReactionsTest, SavedGhostsAreReleasedWithoutTheLightEconomy)
 TEST_F(GameReactionsTest, GhostDurationGrowsWithTheOpenedElements)
 {
     const std::pair<std::uint64_t, std::int64_t> cases[] = {
-        {0, 0},      {1, 60},     {10, 600},    {11, 600},    {14, 600},    {15, 900},    {29, 1500},
-        {30, 1800},  {31, 1800},  {37, 1800},   {38, 3600},   {100, 18000}, {199, 41400}, {200, 43200},
-        {201, 43200}, {5000, 43200},
+        {0, 0},     {1, 60},    {10, 600},  {11, 600},    {14, 600},    {15, 900},    {29, 1500},   {30, 1800},
+        {31, 1800}, {37, 1800}, {38, 3600}, {100, 18000}, {199, 41400}, {200, 43200}, {201, 43200}, {5000, 43200},
     };
     for (const auto& [n, seconds] : cases)
         EXPECT_EQ(Game::ghostDurationFor(n), seconds) << n;
@@ -462,7 +458,10 @@ TEST_F(GameReactionsTest, LightChecks)
         bool expected;
     };
     const UseCase useCases[] = {
-        {"main", nullptr, true}, {"quest", nullptr, false}, {"quest", "1", true}, {"puzzle", "0", false},
+        {"main", nullptr, true},
+        {"quest", nullptr, false},
+        {"quest", "1", true},
+        {"puzzle", "0", false},
     };
     for (const UseCase& c : useCases) {
         EpisodeText text;
@@ -483,8 +482,8 @@ TEST_F(GameReactionsTest, LightChecks)
         bool expected;
     };
     const LightCase lightCases[] = {
-        {"unlimited", 3, true, 10, 0, true},  {"no current game", 1, false, 10, 0, true},
-        {"step 0 empty", 1, true, 0, 0, false}, {"step 0 needs 1", 1, true, 0, 1, true},
+        {"unlimited", 3, true, 10, 0, true},     {"no current game", 1, false, 10, 0, true},
+        {"step 0 empty", 1, true, 0, 0, false},  {"step 0 needs 1", 1, true, 0, 1, true},
         {"step 1 needs 1", 2, true, 1, 1, true}, {"below the step", 1, true, 5, 4, false},
         {"the step", 1, true, 5, 5, true},
     };

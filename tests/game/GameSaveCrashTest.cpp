@@ -51,10 +51,11 @@ void writeEpisode(const std::filesystem::path& folder)
     std::string start;
     for (int i = 0; i < 4; ++i)
         start += "<Element>" + elementName(i) + "</Element>";
-    testsupport::writeFileBytes(folder / "episode.xml",
-                                "<Episode><Elements>elements.xml</Elements><Reactions type=\"csv\">reactions.csv</Reactions>"
-                                "<GameType>main</GameType><Save>" +
-                                    std::string(kSaveName) + "</Save><Start>" + start + "</Start></Episode>");
+    testsupport::writeFileBytes(
+        folder / "episode.xml",
+        "<Episode><Elements>elements.xml</Elements><Reactions type=\"csv\">reactions.csv</Reactions>"
+        "<GameType>main</GameType><Save>" +
+            std::string(kSaveName) + "</Save><Start>" + start + "</Start></Episode>");
 }
 
 struct Folders {
@@ -107,7 +108,8 @@ std::size_t childCount(const TiXmlElement* root, const char* name)
 {
     std::size_t count = 0;
     const TiXmlElement* list = root->FirstChildElement(name);
-    for (const TiXmlElement* entry = list ? list->FirstChildElement() : nullptr; entry; entry = entry->NextSiblingElement())
+    for (const TiXmlElement* entry = list ? list->FirstChildElement() : nullptr; entry;
+         entry = entry->NextSiblingElement())
         ++count;
     return count;
 }

@@ -34,7 +34,8 @@ EpisodeText saveEpisode()
     EpisodeText text;
     text.reactions = saveReactions();
     text.rootAttributes = R"(version="2")";
-    text.extra = R"(<Actions><Condition id="1" cmd="unlock"/><Condition id="2" cmd="teaser"><Action cmd="finish"/></Condition></Actions>)";
+    text.extra =
+        R"(<Actions><Condition id="1" cmd="unlock"/><Condition id="2" cmd="teaser"><Action cmd="finish"/></Condition></Actions>)";
     return text;
 }
 
@@ -132,7 +133,8 @@ TEST_F(GameSaveTest, LoadsTheGoldenFileBackEqual)
     EXPECT_EQ(game.findElement("Steam")->getCount(), 3);
     // The ghost comes back with one timer entry, its time past 32 bits intact.
     EXPECT_EQ(game.findElement("Rain")->getGhostTime(), kFarTime + 3600);
-    EXPECT_THAT(game.getGhostTimers(), ElementsAre(std::pair<const std::int64_t, std::string>(kFarTime + 3600, "Rain")));
+    EXPECT_THAT(game.getGhostTimers(),
+                ElementsAre(std::pair<const std::int64_t, std::string>(kFarTime + 3600, "Rain")));
     EXPECT_EQ(game.getRememberedElement(), "Animal");
     EXPECT_EQ(game.getString("HINT_USED", ""), "2");
     EXPECT_EQ(game.getString("new", ""), "1");
@@ -201,7 +203,8 @@ TEST_F(GameSaveTest, ReadsReactionEntries)
         bool logged;
     };
     const Case cases[] = {
-        {"plain", R"(<Reaction count="7"><Source><Element name="B"/><Element name="A"/></Source><Result><Element name="C"/></Result><Time>12</Time></Reaction>)",
+        {"plain",
+         R"(<Reaction count="7"><Source><Element name="B"/><Element name="A"/></Source><Result><Element name="C"/></Result><Time>12</Time></Reaction>)",
          true, 7, 12, "A,B = C", false},
         {"count missing", R"(<Reaction><Source><Element name="A"/></Source></Reaction>)", true, 0, 0, "A = ", false},
         {"count not a number", R"(<Reaction count="lots"/>)", true, 1, 0, " = ", true},
@@ -234,10 +237,12 @@ TEST_F(GameSaveTest, ReadsReactionEntries)
 TEST_F(GameSaveTest, ReactionPropertiesRoundTripWithMissingPartsEmpty)
 {
     TiXmlDocument document;
-    document.Parse(R"(<Reaction><Properties><Property Name="gold"/><Property Action="+"/><Property Name="x" Action="-" Value="2"/></Properties></Reaction>)");
+    document.Parse(
+        R"(<Reaction><Properties><Property Name="gold"/><Property Action="+"/><Property Name="x" Action="-" Value="2"/></Properties></Reaction>)");
     Game::ReactionInfo reaction;
     ASSERT_TRUE(readSaveReaction(document.RootElement(), reaction, "test_save.xml"));
-    EXPECT_THAT(reaction.getProperties(), ElementsAre(ReactionProperty{"gold", "", ""}, ReactionProperty{"x", "-", "2"}));
+    EXPECT_THAT(reaction.getProperties(),
+                ElementsAre(ReactionProperty{"gold", "", ""}, ReactionProperty{"x", "-", "2"}));
 
     TiXmlElement parent("AllReactions");
     reaction.setCount(3);
@@ -269,8 +274,8 @@ TEST_F(GameSaveTest, ElementRecordSavesAndLoadsItself)
     std::vector<std::string> children;
     for (const TiXmlElement* child = saved.FirstChildElement(); child; child = child->NextSiblingElement())
         children.push_back(child->ValueStr());
-    EXPECT_THAT(children, ElementsAre("Final", "HasPair", "Consumable", "RequiredForWin", "Adult", "Quest", "AsLast",
-                                      "Group"));
+    EXPECT_THAT(children,
+                ElementsAre("Final", "HasPair", "Consumable", "RequiredForWin", "Adult", "Quest", "AsLast", "Group"));
 
     Game::ElementInfo loaded;
     ASSERT_TRUE(loaded.load(&saved));
@@ -378,7 +383,7 @@ TEST_F(GameSaveTest, RootAttributesAndFlags)
         int probedBefore;     // -1: the game's save version is still unknown
         bool completed;
         int saveVersion;
-        int episodeVersion;   // before the conversion to the episode's 2
+        int episodeVersion; // before the conversion to the episode's 2
         bool unlocked;
         bool canOpened;
         bool logged;
@@ -472,7 +477,8 @@ TEST_F(GameSaveTest, EachSaveIsOneWholeWriteThroughTheDevice)
         TiXmlDocument document;
         document.Parse(data.c_str());
         EXPECT_FALSE(document.Error()) << data;
-        EXPECT_EQ(data.rfind("<Save completed=\"0\" save_version=\"2\" episode_version=\"2\" version=\"1.0\">\n", 0), 0u)
+        EXPECT_EQ(data.rfind("<Save completed=\"0\" save_version=\"2\" episode_version=\"2\" version=\"1.0\">\n", 0),
+                  0u)
             << data;
         EXPECT_TRUE(data.ends_with("</Save>\n")) << data;
     }
@@ -513,12 +519,12 @@ TEST_F(GameSaveTest, MalformedSavesLoadWhatTheyCanAndAreKept)
     struct Case {
         const char* name;
         std::string text;
-        bool kept;                            // a copy beside the save
-        std::vector<std::string> opened;      // after the reset
+        bool kept;                       // a copy beside the save
+        std::vector<std::string> opened; // after the reset
         const char* logged;
     };
     const std::vector<std::string> start = {"Air", "Earth", "Fire", "Water"};
-    const std::vector<std::string> salvaged = {"Air",   "Animal", "Earth", "Fire", "Gold",
+    const std::vector<std::string> salvaged = {"Air",   "Animal", "Earth", "Fire",  "Gold",
                                                "Plant", "Rain",   "Steam", "Water", "Wine"};
     const Case cases[] = {
         {"truncated", truncated, true, salvaged, "is not valid XML"},
@@ -529,9 +535,12 @@ TEST_F(GameSaveTest, MalformedSavesLoadWhatTheyCanAndAreKept)
         {"blank", " \n\t", false, start, "is not valid XML"},
         {"nested too deep", deep, true, start, "nests elements deeper than 64 levels"},
         {"nested behind quoted closers", quotedClosers, true, start, "nests elements deeper than 64 levels"},
-        {"zero byte", std::string(R"(<Save><ElementList><Element name="Steam" count="1"/></ElementList></Save>)") +
-                          std::string(1, '\0') + "<more/>",
-         true, {"Air", "Earth", "Fire", "Steam", "Water"}, "holds a zero byte"},
+        {"zero byte",
+         std::string(R"(<Save><ElementList><Element name="Steam" count="1"/></ElementList></Save>)") +
+             std::string(1, '\0') + "<more/>",
+         true,
+         {"Air", "Earth", "Fire", "Steam", "Water"},
+         "holds a zero byte"},
     };
     for (const Case& c : cases) {
         device->removeAllFiles();
@@ -610,7 +619,7 @@ public:
     }
 };
 
-class NotAConverter : public im::FactoryObject {};
+class NotAConverter : public im::FactoryObject { };
 
 class EpisodeConverterTest : public GameSaveTest {
 protected:

@@ -15,11 +15,11 @@ using testing::IsEmpty;
 
 namespace {
 
-const std::vector<std::string> kGameEvents = {"event_element_opened", "e_group_opened", "e_game_unlocked",
+const std::vector<std::string> kGameEvents = {"event_element_opened",    "e_group_opened",      "e_game_unlocked",
                                               "event_check_achievement", "event_game_complete", "event_game_reset",
                                               "event_element_reaction"};
 
-class GameStateTest : public GamePlayTest {};
+class GameStateTest : public GamePlayTest { };
 
 TEST_F(GameStateTest, InitMakesOneRecordPerDefinition)
 {
@@ -379,8 +379,8 @@ TEST_F(GameStateTest, CompletionReportsToTheSocialLayerByKind)
         EpisodeText text;
         text.gameType = c.gameType;
         text.rootAttributes = "";
-        text.extra = std::string("<Properties><Property key=\"openGraphId\">") + c.openGraphId +
-                     "</Property></Properties>";
+        text.extra =
+            std::string("<Properties><Property key=\"openGraphId\">") + c.openGraphId + "</Property></Properties>";
         startGame(text);
         services.completions.clear();
         EventRecorder events(kGameEvents);
@@ -423,26 +423,42 @@ TEST_F(GameStateTest, ProgressCountsFoundElements)
     const Case cases[] = {
         {"fresh, start not counted", [](TestGame&, LogicEpisode&) {}, false, false, {0, 9}},
         {"fresh, start counted", [](TestGame&, LogicEpisode&) {}, true, false, {4, 13}},
-        {"a found element", [](TestGame& g, LogicEpisode&) { g.openElement("Steam", 0, false); }, false, false,
-         {1, 9}},
-        {"not required for win", [](TestGame& g, LogicEpisode&) { g.openElement("Fog", 0, false); }, false, false,
+        {"a found element", [](TestGame& g, LogicEpisode&) { g.openElement("Steam", 0, false); }, false, false, {1, 9}},
+        {"not required for win",
+         [](TestGame& g, LogicEpisode&) { g.openElement("Fog", 0, false); },
+         false,
+         false,
          {0, 9}},
-        {"a ghost is not found", [](TestGame& g, LogicEpisode&) { g.openElement("Steam", 99, false); }, false,
-         false, {0, 9}},
-        {"a ghost is discovered", [](TestGame& g, LogicEpisode&) { g.openElement("Steam", 99, false); }, false,
-         true, {1, 9}},
+        {"a ghost is not found",
+         [](TestGame& g, LogicEpisode&) { g.openElement("Steam", 99, false); },
+         false,
+         false,
+         {0, 9}},
+        {"a ghost is discovered",
+         [](TestGame& g, LogicEpisode&) { g.openElement("Steam", 99, false); },
+         false,
+         true,
+         {1, 9}},
         {"used-up consumable is discovered only",
          [](TestGame& g, LogicEpisode&) {
              g.openElement("Coin", 0, false);
              g.consumeElement("Coin", true);
          },
-         false, false, {0, 9}},
-        {"adult filter shrinks the total", [](TestGame& g, LogicEpisode&) { g.setHideAdultElements(true); }, false,
-         false, {0, 7}},
+         false,
+         false,
+         {0, 9}},
+        {"adult filter shrinks the total",
+         [](TestGame& g, LogicEpisode&) { g.setHideAdultElements(true); },
+         false,
+         false,
+         {0, 7}},
         {"completed", [](TestGame& g, LogicEpisode&) { g.setCompleted(true); }, false, false, {1, 1}},
         {"old save version", [](TestGame& g, LogicEpisode&) { g.setSaveVersion(1); }, false, false, {0, 1}},
-        {"all quest targets found", [](TestGame& g, LogicEpisode&) { g.openElement("Plant", 0, false); }, false,
-         false, {1, 1}},
+        {"all quest targets found",
+         [](TestGame& g, LogicEpisode&) { g.openElement("Plant", 0, false); },
+         false,
+         false,
+         {1, 1}},
     };
     for (const Case& c : cases) {
         startGame();

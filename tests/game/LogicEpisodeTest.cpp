@@ -154,7 +154,8 @@ const VariantCase kVariants[] = {
     {"no GameType is a main game", "<Episode><Reactions>r.xml</Reactions></Episode>", "main", false, 1},
     {"GameType without text is a main game", "<Episode><GameType/></Episode>", "main", false, 0},
     {"GameType puzzle", "<Episode><GameType>puzzle</GameType></Episode>", "puzzle", false, 0},
-    {"type CSV in capitals reads XML", R"(<Episode><Reactions type="CSV">r.xml</Reactions></Episode>)", "main", false, 1},
+    {"type CSV in capitals reads XML", R"(<Episode><Reactions type="CSV">r.xml</Reactions></Episode>)", "main", false,
+     1},
     {"type xml", R"(<Episode><Reactions type="xml">r.xml</Reactions></Episode>)", "main", false, 1},
     {"type csv", R"(<Episode><Reactions type="csv">r.csv</Reactions></Episode>)", "main", true, 1},
     {"path from the data root", R"(<Episode><Reactions type="csv">/top.csv</Reactions></Episode>)", "main", true, 2},
@@ -178,15 +179,15 @@ TEST_F(LogicEpisodeTest, GameTypeAndReactionsForm)
 
 struct BadEpisodeCase {
     const char* name;
-    const char* content; // null: no such file
+    const char* content;  // null: no such file
     const char* gameName; // property read from the root, if any
 };
 
 const BadEpisodeCase kBadEpisodes[] = {
     {"missing file", nullptr, ""},
     {"broken XML", "<Episode><Layout>Garden</Episode>", ""},
-    {"other root", R"(<Level><Layout>Garden</Layout><Properties><Property key="gameName">X</Property></Properties></Level>)",
-     "X"},
+    {"other root",
+     R"(<Level><Layout>Garden</Layout><Properties><Property key="gameName">X</Property></Properties></Level>)", "X"},
 };
 
 TEST_F(LogicEpisodeTest, UnreadableFileLeavesTheEpisodeEmpty)

@@ -135,16 +135,19 @@ struct XmlCase {
 };
 
 const XmlCase kXmlCases[] = {
-    {"plain reactions", R"(<Reaction e0="Fire" e1="Water" r0="Steam"/><Reaction e0="Air" e1="Fire" r0="Smoke" r1="Energy"/>)",
+    {"plain reactions",
+     R"(<Reaction e0="Fire" e1="Water" r0="Steam"/><Reaction e0="Air" e1="Fire" r0="Smoke" r1="Energy"/>)",
      {"Air,Fire = Energy,Smoke", "Fire,Water = Steam"}},
     {"sources stop at a gap", R"(<Reaction e0="Fire" e1="Water" e3="Earth" r0="Steam"/>)", {"Fire,Water = Steam"}},
     {"an empty source ends the list", R"(<Reaction e0="Fire" e1="" e2="Water" r0="Steam"/>)", {}},
     {"one source is skipped", R"(<Reaction e0="Fire" r0="Ash"/>)", {}},
     {"r1 without r0 gives no results", R"(<Reaction e0="Fire" e1="Water" r1="Steam"/>)", {}},
-    {"first of a pair wins", R"(<Reaction e0="Fire" e1="Water" r0="Steam"/><Reaction e0="Water" e1="Fire" r0="Mud"/>)",
+    {"first of a pair wins",
+     R"(<Reaction e0="Fire" e1="Water" r0="Steam"/><Reaction e0="Water" e1="Fire" r0="Mud"/>)",
      {"Fire,Water = Steam"}},
     {"three sources", R"(<Reaction e0="Fire" e1="Water" e2="Earth" r0="Life"/>)", {"Earth,Fire,Water = Life"}},
-    {"qualifier text is a plain name", R"x(<Reaction e0="Fire" e1="Water" r0="Steam(-+ Fire)"/>)x",
+    {"qualifier text is a plain name",
+     R"x(<Reaction e0="Fire" e1="Water" r0="Steam(-+ Fire)"/>)x",
      {"Fire,Water = Steam(-+ Fire)"}},
     {"other tags are ignored", R"(<Other e0="Fire" e1="Water" r0="Steam"/>)", {}},
 };

@@ -121,7 +121,7 @@ protected:
 
 struct AddCase {
     const char* name;
-    const char* type;   // "" for the lab main game
+    const char* type; // "" for the lab main game
     bool unlocked;
     std::int64_t ghostTime;
     bool recorded;
@@ -130,14 +130,10 @@ struct AddCase {
 };
 
 const AddCase kAddCases[] = {
-    {"UnlockedMain", "", true, 0, true, true, false},
-    {"LockedMain", "main", false, 0, false, false, false},
-    {"UnlockedQuest", "quest", true, 0, true, false, true},
-    {"LockedQuest", "quest", false, 0, false, false, false},
-    {"Puzzle", "puzzle", true, 0, false, false, false},
-    {"MiniGame", "bejoined", true, 0, false, false, false},
-    {"GhostInMain", "", true, 5000, false, false, false},
-    {"GhostInQuest", "quest", true, 5000, false, false, false},
+    {"UnlockedMain", "", true, 0, true, true, false},       {"LockedMain", "main", false, 0, false, false, false},
+    {"UnlockedQuest", "quest", true, 0, true, false, true}, {"LockedQuest", "quest", false, 0, false, false, false},
+    {"Puzzle", "puzzle", true, 0, false, false, false},     {"MiniGame", "bejoined", true, 0, false, false, false},
+    {"GhostInMain", "", true, 5000, false, false, false},   {"GhostInQuest", "quest", true, 5000, false, false, false},
 };
 
 TEST_F(OpenedElementsManagerTest, AddElementRecordsOnlyUnlockedMainGamesAndQuests)

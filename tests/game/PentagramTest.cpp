@@ -61,7 +61,7 @@ struct SetPowerCase {
     bool event;
 };
 
-class PentagramSetPowerTest : public PentagramTest, public testing::WithParamInterface<SetPowerCase> {};
+class PentagramSetPowerTest : public PentagramTest, public testing::WithParamInterface<SetPowerCase> { };
 
 TEST_P(PentagramSetPowerTest, StoresAndMovesTheReloadTime)
 {
@@ -78,15 +78,16 @@ TEST_P(PentagramSetPowerTest, StoresAndMovesTheReloadTime)
     EXPECT_EQ(events.count("pentagram_power_changed"), c.event ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PentagramSetPowerTest,
-    testing::Values(SetPowerCase{"same_value", 60, true, 60, 60, 2, false},
-                    SetPowerCase{"above_max", 60, true, 150, 100, 0, true},
-                    SetPowerCase{"exactly_max", 60, true, 100, 100, 0, true},
-                    SetPowerCase{"charge_full", 100, false, 90, 90, 1, true},
-                    SetPowerCase{"charge_while_reloading", 90, true, 80, 80, 2, true},
-                    SetPowerCase{"charge_without_reload_time", 50, false, 40, 40, 1, true}),
-    [](const testing::TestParamInfo<SetPowerCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, PentagramSetPowerTest,
+                         testing::Values(SetPowerCase{"same_value", 60, true, 60, 60, 2, false},
+                                         SetPowerCase{"above_max", 60, true, 150, 100, 0, true},
+                                         SetPowerCase{"exactly_max", 60, true, 100, 100, 0, true},
+                                         SetPowerCase{"charge_full", 100, false, 90, 90, 1, true},
+                                         SetPowerCase{"charge_while_reloading", 90, true, 80, 80, 2, true},
+                                         SetPowerCase{"charge_without_reload_time", 50, false, 40, 40, 1, true}),
+                         [](const testing::TestParamInfo<SetPowerCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 TEST_F(PentagramTest, ReachingZeroCountsTheGlowTutorialEnd)
 {
@@ -210,7 +211,7 @@ void PrintTo(const PercentCase& c, std::ostream* out)
     *out << c.power << " of " << c.max << " is " << c.percent << "%";
 }
 
-class PentagramPercentTest : public PentagramTest, public testing::WithParamInterface<PercentCase> {};
+class PentagramPercentTest : public PentagramTest, public testing::WithParamInterface<PercentCase> { };
 
 TEST_P(PentagramPercentTest, WholePercentOfTheMaximum)
 {

@@ -35,7 +35,8 @@ protected:
     GameFlow& loadChain()
     {
         PackageText m1("m1", "next=\"m2\" unlocked=\"1\"");
-        m1.actions = R"(<Condition class="initial" id="init" cmd="show_teaser"><Action cmd="open_element" param="Steam"/></Condition>
+        m1.actions =
+            R"(<Condition class="initial" id="init" cmd="show_teaser"><Action cmd="open_element" param="Steam"/></Condition>
                         <Condition class="count_elements" id="check_finish" count="99" cmd="unlock" param="quest_1"/>
                         <Condition class="count_elements" id="later" count="99" cmd="show_layout" param="X"/>)";
         PackageText m2("m2", "next=\"m3\"");
@@ -143,8 +144,8 @@ TEST_F(SaveConverterTest, ExtraHintsGiveHalfButAtLeastOne)
         services.goods["hint1"] = testsupport::FakeCommodity(0);
         services.goods["hint2"] = testsupport::FakeCommodity(0);
         SaveConverterVO16xTo2x converter(*flow);
-        ASSERT_TRUE(converter.convert(
-            config(), *oldConfig(std::string(kOldBase) + "max_episode 0\nextra_hints " + std::to_string(c.extraHints) + "\n")));
+        ASSERT_TRUE(converter.convert(config(), *oldConfig(std::string(kOldBase) + "max_episode 0\nextra_hints " +
+                                                           std::to_string(c.extraHints) + "\n")));
         EXPECT_EQ(services.goods["hint1"].freeAmount, c.each) << c.extraHints;
         EXPECT_EQ(services.goods["hint2"].freeAmount, c.each) << c.extraHints;
     }
@@ -217,7 +218,8 @@ TEST_F(SaveConverterTest, SiblingStartsFromTheLastGameWithoutCurrentEpisode)
 {
     loadChain();
     SaveConverterVS14xTo2x converter(*flow);
-    ASSERT_TRUE(converter.convert(config(), *oldConfig("max_episode 1\nepisode 4\nsession_count 3\nhint1 7\nlanguage DE\n")));
+    ASSERT_TRUE(
+        converter.convert(config(), *oldConfig("max_episode 1\nepisode 4\nsession_count 3\nhint1 7\nlanguage DE\n")));
     EXPECT_EQ(flow->getStartGameName(), "m3");
     EXPECT_EQ(config().getString("initgame_params_hint1"), "7");
     EXPECT_EQ(config().getString("options_language"), "DE");

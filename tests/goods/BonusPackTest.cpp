@@ -29,8 +29,9 @@ TEST_F(GoodsTest, ConfiguredPackReplacesAStoredPackOfItsName)
     loadGoods();
     manager.loadBonusPacksFromConfig();
     ASSERT_NE(manager.getBonusPack("day1_pack1"), nullptr);
-    config().setString("bonus_pack_server", packJson("day1_pack1", 2, 4, "{\"name\":\"unknown\",\"amount\":3},"
-                                                                           "{\"name\":\"mana\",\"amount\":50}"));
+    config().setString("bonus_pack_server", packJson("day1_pack1", 2, 4,
+                                                     "{\"name\":\"unknown\",\"amount\":3},"
+                                                     "{\"name\":\"mana\",\"amount\":50}"));
     manager.loadBonusPacksFromConfig();
     // Keys are read in name order: "bonus_pack_server" after "bonus_pack_1".
     const BonusPack* server = manager.getBonusPack("day1_pack1");
@@ -57,10 +58,11 @@ TEST_F(GoodsTest, NegativeAndNonNumericAmountsAreSkipped)
     EXPECT_EQ(pack->getAmount("key"), 2);
     EXPECT_EQ(pack->chance, 0);
 
-    loadGoods("<Commodities><BonusPack name=\"x\" chance=\"abc\" day=\"2\">"
-              "<Commodity name=\"mana\" amount=\"-5\"/><Commodity name=\"hint1\" amount=\"9x\"/>"
-              "<Commodity name=\"hint2\" amount=\"99999999999\"/><Commodity name=\"key\" amount=\" 3 \" show_amount=\"0\"/>"
-              "</BonusPack></Commodities>");
+    loadGoods(
+        "<Commodities><BonusPack name=\"x\" chance=\"abc\" day=\"2\">"
+        "<Commodity name=\"mana\" amount=\"-5\"/><Commodity name=\"hint1\" amount=\"9x\"/>"
+        "<Commodity name=\"hint2\" amount=\"99999999999\"/><Commodity name=\"key\" amount=\" 3 \" show_amount=\"0\"/>"
+        "</BonusPack></Commodities>");
     const BonusPack* xml = manager.getBonusPack("x");
     ASSERT_NE(xml, nullptr);
     ASSERT_EQ(xml->items.size(), 1u);
@@ -193,9 +195,26 @@ TEST_F(GoodsTest, ShippedGoodsFilesHoldEveryGoodAndPacksForEachDay)
 {
     device->addFilesFrom(VY_RESOURCES_DIR "/shop", "shop");
     manager.loadAll("shop");
-    for (const char* name : {"mana", "hint1", "hint2", "hint3", "ha_fifty_fifty", "ha_show_group", "ha_show_ele",
-                             "undo1", "key", "spin_fortune", "dotted", "gray", "disable_repetitions_frame", "luck",
-                             "disable_repetitions", "light1", "light2", "light3", "pentagram_power", "noads_com",
+    for (const char* name : {"mana",
+                             "hint1",
+                             "hint2",
+                             "hint3",
+                             "ha_fifty_fifty",
+                             "ha_show_group",
+                             "ha_show_ele",
+                             "undo1",
+                             "key",
+                             "spin_fortune",
+                             "dotted",
+                             "gray",
+                             "disable_repetitions_frame",
+                             "luck",
+                             "disable_repetitions",
+                             "light1",
+                             "light2",
+                             "light3",
+                             "pentagram_power",
+                             "noads_com",
                              "bonuspack"}) {
         const Commodity* found = manager.getCommodity(name);
         ASSERT_NE(found, nullptr) << name;

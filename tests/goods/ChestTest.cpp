@@ -1,10 +1,10 @@
 #include "GoodsFixture.h"
 
 #include "core/events/EventBus.h"
+#include "core/time/TimeFormat.h"
 #include "goods/Chest.h"
 #include "goods/ChestBonuses.h"
 #include "goods/FactorsBonus.h"
-#include "core/time/TimeFormat.h"
 #include "render/widgets/Label.h"
 
 namespace {

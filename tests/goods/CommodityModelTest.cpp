@@ -9,7 +9,7 @@
 namespace {
 
 // An offer-wall handler registered beside the goods: a factory object that is no good.
-class NotAGood : public im::FactoryObject {};
+class NotAGood : public im::FactoryObject { };
 
 using testsupport::EventRecorder;
 
@@ -130,9 +130,9 @@ TEST_F(GoodsTest, BuyingAHintCancelsItsWait)
 
 TEST_F(GoodsTest, Hint3WithoutItsSwitchAndArtifactHintsNeverRecharge)
 {
-    for (const char* key : {"initgame_params_hint3", "initgame_params_ha_fifty_fifty",
-                            "initgame_params_ha_fifty_fifty_buy", "initgame_params_ha_show_ele",
-                            "initgame_params_ha_show_ele_buy"})
+    for (const char* key :
+         {"initgame_params_hint3", "initgame_params_ha_fifty_fifty", "initgame_params_ha_fifty_fifty_buy",
+          "initgame_params_ha_show_ele", "initgame_params_ha_show_ele_buy"})
         config().setULong(key, 0);
     loadGoods();
     for (int frame = 0; frame < 3; ++frame) {
@@ -167,13 +167,13 @@ TEST_F(GoodsTest, ShopStates)
     services.power = 40;
     services.step = 20;
     const ShopCase cases[] = {
-        {"mana", ShopState::NotBuyable, 1.0f, 1},       {"undo1", ShopState::Buyable, 1.0f, 1},
-        {"key", ShopState::Buyable, 1.0f, 1},           {"spin_fortune", ShopState::NotBuyable, 9.0f, 9},
-        {"noads_com", ShopState::Owned, 9.0f, 9},       {"bonuspack", ShopState::Buyable, 1.0f, 0},
-        {"hint1", ShopState::Buyable, 1.0f, 1},         {"dotted", ShopState::Buyable, 1.0f, 24},
-        {"luck", ShopState::Buyable, 1.0f, 2},          {"disable_repetitions", ShopState::Buyable, 1.0f, 2147483647},
-        {"light1", ShopState::Buyable, 0.2f, 20},       {"light2", ShopState::Buyable, 1.0f, 100},
-        {"light3", ShopState::Buyable, 1.0f, 100},      {"pentagram_power", ShopState::Buyable, 1.0f, 3},
+        {"mana", ShopState::NotBuyable, 1.0f, 1},  {"undo1", ShopState::Buyable, 1.0f, 1},
+        {"key", ShopState::Buyable, 1.0f, 1},      {"spin_fortune", ShopState::NotBuyable, 9.0f, 9},
+        {"noads_com", ShopState::Owned, 9.0f, 9},  {"bonuspack", ShopState::Buyable, 1.0f, 0},
+        {"hint1", ShopState::Buyable, 1.0f, 1},    {"dotted", ShopState::Buyable, 1.0f, 24},
+        {"luck", ShopState::Buyable, 1.0f, 2},     {"disable_repetitions", ShopState::Buyable, 1.0f, 2147483647},
+        {"light1", ShopState::Buyable, 0.2f, 20},  {"light2", ShopState::Buyable, 1.0f, 100},
+        {"light3", ShopState::Buyable, 1.0f, 100}, {"pentagram_power", ShopState::Buyable, 1.0f, 3},
     };
     for (const ShopCase& c : cases) {
         float factor = 9.0f;

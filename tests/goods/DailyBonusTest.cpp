@@ -1,11 +1,11 @@
 #include "GoodsFixture.h"
 
 #include "core/events/EventBus.h"
+#include "core/localization/CharsetRetriever.h"
+#include "core/localization/Localization.h"
 #include "goods/FactorsBonus.h"
 #include "goods/GoodsWidgets.h"
 #include "goods/MessageBoxDailyBonus.h"
-#include "core/localization/CharsetRetriever.h"
-#include "core/localization/Localization.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/ZButton.h"
 
@@ -29,7 +29,8 @@ protected:
         device->setFile(application->aspectPath(MessageBoxDailyBonus::kTemplate), text.str());
         manager.addBonusPack(R"({"name":"d1","day":1,"chance":1,"items":[{"name":"hint1","amount":2}]})");
         manager.addBonusPack(R"({"name":"d2","day":2,"chance":1,"items":[{"name":"mana","amount":50}]})");
-        manager.addBonusPack(R"({"name":"d3","day":3,"chance":1,"items":[{"name":"hint2","amount":1},{"name":"key","amount":2}]})");
+        manager.addBonusPack(
+            R"({"name":"d3","day":3,"chance":1,"items":[{"name":"hint2","amount":1},{"name":"key","amount":2}]})");
         manager.addBonusPack(R"({"name":"d5_a","day":5,"chance":1,"items":[{"name":"undo1","amount":3}]})");
         manager.addBonusPack(R"({"name":"d5_b","day":5,"chance":1,"items":[{"name":"hint3","amount":1}]})");
         writePlan({"d1", "d2", "d3", "nothing", "bonuspack"});
@@ -57,7 +58,8 @@ protected:
 
 TEST_F(DailyBonusTest, DayThreeTilesArrowAndPacks)
 {
-    device->setFile("loc/EN/interface.xml", "<Localization><String name=\"DAILY_BONUS_DAY\">Day %s</String></Localization>");
+    device->setFile("loc/EN/interface.xml",
+                    "<Localization><String name=\"DAILY_BONUS_DAY\">Day %s</String></Localization>");
     Localization texts("loc", "EN");
     CharsetRetriever charset;
     texts.setLanguage("EN", charset);
@@ -87,7 +89,8 @@ TEST_F(DailyBonusTest, DayThreeTilesArrowAndPacks)
 // fit the day's text is written as it stands.
 TEST_F(DailyBonusTest, DayTextFormatFromTextsIsChecked)
 {
-    device->setFile("loc/EN/interface.xml", "<Localization><String name=\"DAILY_BONUS_DAY\">Tag %d %s %n</String></Localization>");
+    device->setFile("loc/EN/interface.xml",
+                    "<Localization><String name=\"DAILY_BONUS_DAY\">Tag %d %s %n</String></Localization>");
     Localization texts("loc", "EN");
     CharsetRetriever charset;
     texts.setLanguage("EN", charset);

@@ -17,9 +17,7 @@ protected:
     {
         GoodsTest::SetUp();
         loadGoods();
-        setTimeSpanTextSource([](const std::string& key) {
-            return key + " {1}d {2}h {3}m {4}s";
-        });
+        setTimeSpanTextSource([](const std::string& key) { return key + " {1}d {2}h {3}m {4}s"; });
     }
     void TearDown() override
     {

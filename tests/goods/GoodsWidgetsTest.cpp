@@ -49,7 +49,10 @@ protected:
 
     std::string text(Widget* view, const char* name) { return static_cast<Label*>(view->findChild(name))->getText(); }
     bool shown(Widget* view, const char* name) { return view->findChild(name)->isVisible(); }
-    CommodityWidget* goodIn(Widget* view, const char* name) { return static_cast<CommodityWidget*>(view->findChild(name)); }
+    CommodityWidget* goodIn(Widget* view, const char* name)
+    {
+        return static_cast<CommodityWidget*>(view->findChild(name));
+    }
 
     BonusPackWidget widget;
     Widget* small = nullptr;
@@ -62,8 +65,8 @@ struct PackCase {
     std::vector<std::pair<const char*, int>> items;
     std::string text;
     bool small, big;
-    const char* manaText;   // "" when the mana label is hidden
-    const char* firstGood;  // the good of bonus (one item) or bonus1 / bonus2 (two)
+    const char* manaText;  // "" when the mana label is hidden
+    const char* firstGood; // the good of bonus (one item) or bonus1 / bonus2 (two)
     int firstAmount;
 };
 

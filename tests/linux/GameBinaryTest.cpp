@@ -21,9 +21,9 @@ struct GameRun {
 GameRun runGame(const testsupport::TempDir& dir, const std::string& flags)
 {
     const std::string output = (dir.path() / "output.txt").string();
-    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY
-                                + "' --headless --documents '" + dir.str() + "/docs' --cache '" + dir.str()
-                                + "/cache' " + flags + " >'" + output + "' 2>&1";
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY +
+                                "' --headless --documents '" + dir.str() + "/docs' --cache '" + dir.str() + "/cache' " +
+                                flags + " >'" + output + "' 2>&1";
     GameRun run;
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -50,9 +50,9 @@ TEST(GameBinary, HeadlessRunWritesScreenshotOfTheFrame)
 {
     testsupport::TempDir dir;
     const std::string shot = (dir.path() / "out.png").string();
-    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY
-                                + "' --headless --frames 60 --size 320x240 --documents '" + dir.str() + "/docs'"
-                                + " --cache '" + dir.str() + "/cache' --screenshot '" + shot + "'";
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY +
+                                "' --headless --frames 60 --size 320x240 --documents '" + dir.str() + "/docs'" +
+                                " --cache '" + dir.str() + "/cache' --screenshot '" + shot + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     // The host device ran: it made the player's identity in the documents folder.
@@ -76,9 +76,9 @@ TEST(GameBinary, HeadlessWinsOverTheEnvironmentsVideoDriver)
 {
     testsupport::TempDir dir;
     const std::string shot = (dir.path() / "out.png").string();
-    const std::string command = std::string("SDL_VIDEODRIVER=nowhere SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY
-                                + "' --headless --frames 2 --size 64x48 --documents '" + dir.str() + "/docs'"
-                                + " --cache '" + dir.str() + "/cache' --screenshot '" + shot + "' >/dev/null 2>&1";
+    const std::string command = std::string("SDL_VIDEODRIVER=nowhere SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY +
+                                "' --headless --frames 2 --size 64x48 --documents '" + dir.str() + "/docs'" +
+                                " --cache '" + dir.str() + "/cache' --screenshot '" + shot + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     host::Pixels pixels;
     ASSERT_TRUE(host::readPng(shot, pixels));
@@ -91,9 +91,9 @@ TEST(GameBinary, ScreenshotOfNoFrameFailsWithAMessage)
     testsupport::TempDir dir;
     const std::string shot = (dir.path() / "out.png").string();
     const std::string output = (dir.path() / "output.txt").string();
-    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY
-                                + "' --headless --frames 0 --documents '" + dir.str() + "/docs'" + " --cache '"
-                                + dir.str() + "/cache' --screenshot '" + shot + "' >'" + output + "' 2>&1";
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY +
+                                "' --headless --frames 0 --documents '" + dir.str() + "/docs'" + " --cache '" +
+                                dir.str() + "/cache' --screenshot '" + shot + "' >'" + output + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
@@ -118,16 +118,16 @@ TEST(GameBinary, StartUpRunsEveryStageAndFadesTheSplash)
     const std::string early = (dir.path() / "early.png").string();
     const std::string bar = (dir.path() / "bar.png").string();
     const std::string late = (dir.path() / "late.png").string();
-    const GameRun run = runGame(dir, "--frames 30 --log notice --seed 1 --screenshot-at 0:" + early + " --screenshot-at 4:"
-                                     + bar + " --screenshot-at 29:" + late);
+    const GameRun run = runGame(dir, "--frames 30 --log notice --seed 1 --screenshot-at 0:" + early +
+                                         " --screenshot-at 4:" + bar + " --screenshot-at 29:" + late);
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::size_t at = 0;
-    for (const char* step : {"loading progress 0.0000000", "loading progress 0.1000000", "loading progress 0.2000000",
-                             "loading progress 0.3000000", "loading progress 0.4000000", "loading progress 0.5500000",
-                             "loading progress 0.9000000", "loading progress 0.9500000", "screen requested: MainMenu",
-                             "loading progress 1.0000000", "background stage complete", "setup queue drained",
-                             "splash faded"}) {
+    for (const char* step :
+         {"loading progress 0.0000000", "loading progress 0.1000000", "loading progress 0.2000000",
+          "loading progress 0.3000000", "loading progress 0.4000000", "loading progress 0.5500000",
+          "loading progress 0.9000000", "loading progress 0.9500000", "screen requested: MainMenu",
+          "loading progress 1.0000000", "background stage complete", "setup queue drained", "splash faded"}) {
         const std::size_t found = run.output.find(step, at);
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << run.output;
         at = found;
@@ -168,8 +168,9 @@ TEST(GameBinary, MainMenuButtonSwitchesToOptionsAndBackKeyReturns)
     const std::string menu = (dir.path() / "menu.png").string();
     const std::string options = (dir.path() / "options.png").string();
     const std::string back = (dir.path() / "back.png").string();
-    const GameRun run = runGame(dir, "--frames 90 --log notice --seed 3 --input '" + input + "' --screenshot-at 18:"
-                                     + menu + " --screenshot-at 45:" + options + " --screenshot-at 89:" + back);
+    const GameRun run =
+        runGame(dir, "--frames 90 --log notice --seed 3 --input '" + input + "' --screenshot-at 18:" + menu +
+                         " --screenshot-at 45:" + options + " --screenshot-at 89:" + back);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::size_t request = run.output.find("screen requested: Options");
     ASSERT_NE(request, std::string::npos) << run.output;
@@ -208,8 +209,8 @@ TEST(GameBinary, ReplayedInputIsRoutedAndRepeatable)
         testsupport::TempDir runDir;
         const std::string a = (runDir.path() / "a.png").string();
         const std::string b = (runDir.path() / "b.png").string();
-        const GameRun run = runGame(runDir, "--frames 30 --size 640x480 --log verbose --seed 7 --input '" + input
-                                            + "' --screenshot-at 3:" + a + " --screenshot-at 27:" + b);
+        const GameRun run = runGame(runDir, "--frames 30 --size 640x480 --log verbose --seed 7 --input '" + input +
+                                                "' --screenshot-at 3:" + a + " --screenshot-at 27:" + b);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         // Down and up after the splash are logged in virtual coordinates of the 1024x768 layout.
         EXPECT_NE(run.output.find("touch 1 at 819.200012, 614.400024"), std::string::npos) << run.output;
@@ -236,8 +237,8 @@ TEST(GameBinary, WindowedRunRoutesMouseAsTouchesAndClosesCleanly)
         GTEST_SKIP() << "Xvfb or xdotool is not installed (tools/packages.txt lists them)";
     testsupport::TempDir dir;
     const std::string output = (dir.path() / "run.txt").string();
-    const std::string command = std::string("bash '") + VY_WINDOWED_RUN + "' '" + VY_GAME_BINARY + "' '" + dir.str()
-                                + "' >'" + output + "' 2>&1";
+    const std::string command = std::string("bash '") + VY_WINDOWED_RUN + "' '" + VY_GAME_BINARY + "' '" + dir.str() +
+                                "' >'" + output + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string said = testsupport::readFileBytes(output);
     EXPECT_NE(said.find("splash faded"), std::string::npos) << said;
@@ -268,10 +269,10 @@ TEST(GameBinary, LoadsItsSoundsAndRunsSilentlyWithoutMessages)
         testsupport::TempDir dir;
         const std::string output = (dir.path() / "output.txt").string();
         const std::string raw = (dir.path() / "audio.raw").string();
-        const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=") + driver
-                                    + " SDL_DISKAUDIOFILE='" + raw + "' '" + VY_GAME_BINARY
-                                    + "' --headless --frames 30 --size 64x48 --documents '" + dir.str() + "/docs'"
-                                    + " --cache '" + dir.str() + "/cache' >'" + output + "' 2>&1";
+        const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=") + driver +
+                                    " SDL_DISKAUDIOFILE='" + raw + "' '" + VY_GAME_BINARY +
+                                    "' --headless --frames 30 --size 64x48 --documents '" + dir.str() + "/docs'" +
+                                    " --cache '" + dir.str() + "/cache' >'" + output + "' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         // SDL itself warns that the disk driver is in use.
         if (std::string(driver) == "dummy")
@@ -298,10 +299,10 @@ TEST(GameBinary, BrokenSoundFilesAreLoggedOnceAndDoNotStopStartUp)
 
     const std::string shot = (dir.path() / "out.png").string();
     const std::string output = (dir.path() / "output.txt").string();
-    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY
-                                + "' --headless --frames 10 --size 64x48 --resources '" + resources.string() + "'"
-                                + " --documents '" + dir.str() + "/docs' --cache '" + dir.str() + "/cache'"
-                                + " --screenshot '" + shot + "' >'" + output + "' 2>&1";
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY +
+                                "' --headless --frames 10 --size 64x48 --resources '" + resources.string() + "'" +
+                                " --documents '" + dir.str() + "/docs' --cache '" + dir.str() + "/cache'" +
+                                " --screenshot '" + shot + "' >'" + output + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_TRUE(std::filesystem::exists(shot));
     const std::string said = testsupport::readFileBytes(output);
@@ -378,7 +379,7 @@ TEST(GameBinary, MainMenuSparkleAndExportMoveBetweenFrames)
                 count += (first.at(x, y) >> 8) != (second.at(x, y) >> 8);
         return count;
     };
-    EXPECT_GT(differing(412, 20, 612, 200), 100); // the sparkle at (512, 100)
+    EXPECT_GT(differing(412, 20, 612, 200), 100);   // the sparkle at (512, 100)
     EXPECT_GT(differing(720, 420, 1000, 700), 100); // the export at (820, 520)
     EXPECT_EQ(differing(0, 300, 200, 600), 0);
 }

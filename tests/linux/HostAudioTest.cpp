@@ -28,7 +28,8 @@ std::string toneWav(double seconds, double frequency = 440.0)
     auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
     std::string data;
     for (std::uint32_t i = 0; i < samples; ++i)
-        data += u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(12000 * std::sin(6.283185 * frequency * i / 22050))));
+        data += u16(
+            static_cast<std::uint16_t>(static_cast<std::int16_t>(12000 * std::sin(6.283185 * frequency * i / 22050))));
     return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
            u32(22050) + u32(44100) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
 }

@@ -1,7 +1,7 @@
 #include "linux/HostDevice.h"
 
-#include "core/time/Clock.h"
 #include "core/json/Json.h"
+#include "core/time/Clock.h"
 #include "linux/UrlLauncher.h"
 #include "render/gl/OGLVertexBuffer.h"
 #include "support/FakeDeviceServices.h"
@@ -25,8 +25,7 @@ using testsupport::TempDir;
 class MailRecordingDevice : public HostDevice {
 public:
     using HostDevice::HostDevice;
-    void sendSupportMail(const std::string& recipient, const std::string& subject,
-                         const std::string& body) override
+    void sendSupportMail(const std::string& recipient, const std::string& subject, const std::string& body) override
     {
         mails.push_back({recipient, subject, body});
     }
@@ -190,11 +189,20 @@ TEST(UrlLauncherTest, OnlyWebAndMailSchemesAreOpenable)
         const char* url;
         bool openable;
     } cases[] = {
-        {"http://a.example", true},      {"https://a.example/x?y=1&z=2", true}, {"mailto:x@a.example", true},
-        {"HtTpS://a.example", true},     {"https:a.example", false},            {"http://", false},
-        {"mailto:", false},              {"file:///tmp/x", false},              {"javascript:x", false},
-        {"-https://a.example", false},   {"https://a.example/\tx", false},      {"https://a.example/\x7f", false},
-        {"a.example", false},            {"", false},
+        {"http://a.example", true},
+        {"https://a.example/x?y=1&z=2", true},
+        {"mailto:x@a.example", true},
+        {"HtTpS://a.example", true},
+        {"https:a.example", false},
+        {"http://", false},
+        {"mailto:", false},
+        {"file:///tmp/x", false},
+        {"javascript:x", false},
+        {"-https://a.example", false},
+        {"https://a.example/\tx", false},
+        {"https://a.example/\x7f", false},
+        {"a.example", false},
+        {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(host::isOpenableUrl(c.url), c.openable) << c.url;
@@ -207,8 +215,8 @@ TEST(UrlLauncherTest, TheUrlIsOneArgumentAndNeverACommand)
     const std::string record = folder.str() + "/args.txt";
     const std::string marker = folder.str() + "/pwned";
     const std::string program = folder.str() + "/fake-open";
-    testsupport::writeFileBytes(program, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record + ".part'\nmv '"
-                                             + record + ".part' '" + record + "'\n");
+    testsupport::writeFileBytes(program, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record + ".part'\nmv '" +
+                                             record + ".part' '" + record + "'\n");
     ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
 
     const std::string url = "https://a.example/?q=$(touch${IFS}" + marker + ")&x=`touch${IFS}" + marker + "`;touch";

@@ -1,11 +1,11 @@
 #include "linux/HostDevice.h"
 
-#include "core/time/Clock.h"
 #include "core/config/Config.h"
+#include "core/events/Event.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
 #include "core/events/EventNames.h"
-#include "core/events/Event.h"
+#include "core/time/Clock.h"
 #include "linux/AtomicFile.h"
 #include "support/DeviceQueries.h"
 #include "support/FakeDeviceServices.h"
@@ -76,8 +76,8 @@ TEST_F(HostDeviceTest, UnreadablePathsGiveFalseAndAnEmptyText)
 {
     HostDevice device(folders());
     fs::create_directories(documents() + "folder");
-    for (const std::string& path : {documents() + "missing.txt", documents() + "folder", std::string(),
-                                    documents() + "no/such/folder/file"}) {
+    for (const std::string& path :
+         {documents() + "missing.txt", documents() + "folder", std::string(), documents() + "no/such/folder/file"}) {
         std::string out = "previous content";
         EXPECT_FALSE(device.readFile(path, out)) << path;
         EXPECT_TRUE(out.empty()) << path;
@@ -126,8 +126,8 @@ TEST_F(HostDeviceTest, KilledWriterLeavesTheOldContentIntact)
         while (!killedMidway && !exited) {
             for (const auto& entry : fs::directory_iterator(documents())) {
                 std::error_code error;
-                if (entry.path().filename().string().find("game.xml.tmp.") != std::string::npos
-                    && fs::file_size(entry.path(), error) > 0 && !error) {
+                if (entry.path().filename().string().find("game.xml.tmp.") != std::string::npos &&
+                    fs::file_size(entry.path(), error) > 0 && !error) {
                     ::kill(child, SIGKILL);
                     killedMidway = true;
                     break;
@@ -187,11 +187,7 @@ TEST_F(HostDeviceTest, ConfigurationWritesKeepABackupOfThePreviousContent)
 // reads the configuration store from another thread while the event is handled.
 class ConfigStatListener : public EventListener {
 public:
-    explicit ConfigStatListener(Config& config)
-        : m_config(config)
-    {
-        listen(kEventCommonSendStatCstring);
-    }
+    explicit ConfigStatListener(Config& config) : m_config(config) { listen(kEventCommonSendStatCstring); }
     bool processEvent(Event* event) override
     {
         const char* text = event->paramAs<char>();
@@ -228,14 +224,19 @@ TEST_F(HostDeviceTest, ConfigurationWriteFailuresAreReportedWithoutHoldingTheSto
     };
     const Case cases[] = {
         {"first write", config, [] {}, true, {}},
-        {"per-user path in a missing folder", missing, [] {}, false,
+        {"per-user path in a missing folder",
+         missing,
+         [] {},
+         false,
          {{"ios_stat_config_fail_2", "cannot open: No such file or directory"}, {"ios_stat_config_fail_3", "0_vs_4"}}},
-        {"backup cannot be made", config,
+        {"backup cannot be made",
+         config,
          [this, config] {
              writeFileBytes(config, "k old\n");
              fs::create_directories(documents() + "config_bk.txt/inner");
          },
-         true, {{"ios_stat_config_fail_1", "cannot replace the file: "}}},
+         true,
+         {{"ios_stat_config_fail_1", "cannot replace the file: "}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,7 +270,7 @@ TEST_F(HostDeviceTest, RemoveFileAndDirectory)
     EXPECT_TRUE(device.fileExists(file));
     EXPECT_TRUE(device.removeFile(file));
     EXPECT_FALSE(device.fileExists(file));
-    EXPECT_FALSE(device.removeFile(file)); // nothing there any more
+    EXPECT_FALSE(device.removeFile(file));                // nothing there any more
     EXPECT_FALSE(device.removeFile(documents() + "dir")); // a folder is no file
     EXPECT_TRUE(device.removeDirectory(documents() + "dir"));
     EXPECT_FALSE(device.fileExists(documents() + "dir"));
@@ -412,9 +413,8 @@ TEST(HostDeviceTimeZoneTest, OffsetTextCountsHalfHours)
         long seconds;
         const char* expected;
     } cases[] = {
-        {0, "0"},        {3600, "1"},       {19800, "5.5"},   {-12600, "-3.5"}, {-18000, "-5"},
-        {34200, "9.5"},  {20700, "5.5"},    {-1800, "-0.5"},  {1800, "0.5"},    {50400, "14"},
-        {-43200, "-12"}, {2700, "0.5"},
+        {0, "0"},       {3600, "1"},     {19800, "5.5"}, {-12600, "-3.5"}, {-18000, "-5"},  {34200, "9.5"},
+        {20700, "5.5"}, {-1800, "-0.5"}, {1800, "0.5"},  {50400, "14"},    {-43200, "-12"}, {2700, "0.5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(host::HostDevice::timeZoneOffsetText(c.seconds), c.expected) << c.seconds;

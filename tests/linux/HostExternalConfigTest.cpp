@@ -60,7 +60,7 @@ TEST(HostExternalConfigTest, ValuesSurviveARestartInAnOwnerOnlyFile)
     EXPECT_FALSE(settings.getBool("options_notifications"));
     EXPECT_EQ(settings.getString("social_net_PushToken"), "token \"with\" quotes\\");
 
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(settings.filePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

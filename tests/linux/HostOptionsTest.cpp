@@ -35,9 +35,8 @@ private:
 TEST(HostOptions, ParsesFlags)
 {
     std::string error;
-    auto options = host::parseHostOptions({"--headless", "--frames", "60", "--screenshot", "out.png",
-                                           "--resources", "/r", "--documents", "/d", "--cache", "/c",
-                                           "--size", "800x600"},
+    auto options = host::parseHostOptions({"--headless", "--frames", "60", "--screenshot", "out.png", "--resources",
+                                           "/r", "--documents", "/d", "--cache", "/c", "--size", "800x600"},
                                           error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
@@ -53,8 +52,8 @@ TEST(HostOptions, ParsesFlags)
 TEST(HostOptions, RefusesBadFlags)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--frames"},           {"--frames", "ten"},  {"--frames", "-3"}, {"--frames", "5x"},
-        {"--size", "800"},      {"--size", "0x600"},  {"--bogus"},        {"--screenshot"},
+        {"--frames"},      {"--frames", "ten"}, {"--frames", "-3"}, {"--frames", "5x"},
+        {"--size", "800"}, {"--size", "0x600"}, {"--bogus"},        {"--screenshot"},
     };
     for (const auto& args : cases) {
         std::string error;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <thread>

@@ -13,10 +13,10 @@ TEST(InputScript, ReadsTouchesKeysAndSignalsInFrameOrder)
                              "20 move 1 2 3\n"
                              "30 focus-lost\n31 focus-gained\n32 memory-warning\n"
                              "\n"
-                             "x down 1 2\n"      // bad frame
-                             "7 down 1\n"        // no y
-                             "8 jump 1 2\n"      // unknown verb
-                             "9 down 1 2 -4\n";  // negative finger
+                             "x down 1 2\n"     // bad frame
+                             "7 down 1\n"       // no y
+                             "8 jump 1 2\n"     // unknown verb
+                             "9 down 1 2 -4\n"; // negative finger
     const auto inputs = host::parseInputScript(text, "taps.txt");
     ASSERT_EQ(inputs.size(), 7u);
     EXPECT_EQ(inputs[0].frame, 5);

@@ -61,10 +61,10 @@ TEST(PlatformBridgeTest, TextConversions)
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
         {std::string("cut\0here", 8), true, "cut"},
         {"bad \xFF", false, ""},
-        {"\xC0\xAF", false, ""},            // overlong
-        {"\xED\xA0\x80", false, ""},        // surrogate
-        {"\xE2\x82", false, ""},            // cut short
-        {"\xF4\x90\x80\x80", false, ""},    // past U+10FFFF
+        {"\xC0\xAF", false, ""},         // overlong
+        {"\xED\xA0\x80", false, ""},     // surrogate
+        {"\xE2\x82", false, ""},         // cut short
+        {"\xF4\x90\x80\x80", false, ""}, // past U+10FFFF
     };
     for (const auto& c : cases) {
         const auto converted = host::ofxStringToNSString(c.text);

@@ -1,7 +1,7 @@
 #include "linux/SandboxStore.h"
 
-#include "core/json/Json.h"
 #include "core/app/ZMutex.h"
+#include "core/json/Json.h"
 #include "linux/HostDevice.h"
 #include "linux/PlatformBridge.h"
 #include "support/FakeDevice.h"

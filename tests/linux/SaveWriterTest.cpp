@@ -1,9 +1,9 @@
 // The save writer thread: writes in order, a newer write superseding a queued one for the
 // same file, pending data visible to readers, flushes; and the host device's use of it.
 
+#include "linux/SaveWriter.h"
 #include "linux/AtomicFile.h"
 #include "linux/HostDevice.h"
-#include "linux/SaveWriter.h"
 #include "support/TestPaths.h"
 
 #include <SDL.h>
@@ -11,8 +11,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <pthread.h>
 #include <string>
@@ -221,10 +221,7 @@ TEST(SaveWriterTest, ManyWritesEndWithTheLatestOfEachFile)
 
 class HostDeviceWritesLater : public ::testing::Test {
 protected:
-    HostDeviceWritesLater()
-        : device({testsupport::resourcesDir().string(), documents.str(), cache.str()})
-    {
-    }
+    HostDeviceWritesLater() : device({testsupport::resourcesDir().string(), documents.str(), cache.str()}) { }
     std::string onDisk(const std::string& path)
     {
         std::string text;

@@ -67,9 +67,7 @@ TEST(TouchManager, SlotRules)
         {"a second finger cancels the single touch",
          {{'b', {{7, 1, 1}}}, {'b', {{8, 2, 2}}}},
          {"down 0@1,1", "cancelled 0@1,1", "multiDown 0@1,1 1@2,2"}},
-        {"two fingers in one callback",
-         {{'b', {{7, 1, 1}, {8, 2, 2}}}},
-         {"multiDown 0@1,1 1@2,2"}},
+        {"two fingers in one callback", {{'b', {{7, 1, 1}, {8, 2, 2}}}}, {"multiDown 0@1,1 1@2,2"}},
         {"three down, one lifted: the rest renumbered from 0",
          {{'b', {{7, 1, 1}, {8, 2, 2}, {9, 3, 3}}}, {'e', {{7, 1, 1}}}},
          {"multiDown 0@1,1 1@2,2 2@3,3", "multiUp 0@1,1 1@2,2 2@3,3", "multiDown 0@2,2 1@3,3"}},
@@ -92,10 +90,18 @@ TEST(TouchManager, SlotRules)
         TouchManager manager(reports);
         for (const Op& op : c.ops) {
             switch (op.kind) {
-            case 'b': manager.touchesBegan(op.touches); break;
-            case 'm': manager.touchesMoved(op.touches); break;
-            case 'e': manager.touchesEnded(op.touches); break;
-            case 'c': manager.touchesCancelled(op.touches); break;
+            case 'b':
+                manager.touchesBegan(op.touches);
+                break;
+            case 'm':
+                manager.touchesMoved(op.touches);
+                break;
+            case 'e':
+                manager.touchesEnded(op.touches);
+                break;
+            case 'c':
+                manager.touchesCancelled(op.touches);
+                break;
             }
         }
         EXPECT_EQ(reports.lines, c.expected) << c.name;

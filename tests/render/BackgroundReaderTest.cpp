@@ -32,8 +32,7 @@ TEST(BackgroundReader, EmptyDescriptions)
 {
     const char* texts[] = {
         "<Background><Layer name=\"a\" path=\"s\"/></Background>", // no Size
-        "<Backdrop><Size width=\"4\" height=\"4\"/><Layer name=\"a\" path=\"s\"/></Backdrop>",
-        "",
+        "<Backdrop><Size width=\"4\" height=\"4\"/><Layer name=\"a\" path=\"s\"/></Backdrop>", "",
         "<Background><Size width=", // broken
     };
     for (const char* text : texts) {

@@ -11,10 +11,10 @@
 #include "render/widgets/ButtonWidgetFactories.h"
 #include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/PictureServices.h"
+#include "render/widgets/ToolbarButton.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/ZButton.h"
-#include "render/widgets/ToolbarButton.h"
 #include "render/widgets/ZCheckButton.h"
 #include "render/widgets/ZRadioButton.h"
 #include "support/FakeDevice.h"
@@ -222,10 +222,18 @@ TEST_F(Buttons, TouchSequencesAgainstClicks)
         for (const Step& s : c.steps) {
             const ofPoint p(s.x, s.y);
             switch (s.kind) {
-            case Down: root->touchDown(p); break;
-            case Move: root->touchMoved(p); break;
-            case Up: root->touchUp(p); break;
-            case Cancel: root->touchCancelled(p); break;
+            case Down:
+                root->touchDown(p);
+                break;
+            case Move:
+                root->touchMoved(p);
+                break;
+            case Up:
+                root->touchUp(p);
+                break;
+            case Cancel:
+                root->touchCancelled(p);
+                break;
             }
         }
         EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "command go level1"), c.clicks);

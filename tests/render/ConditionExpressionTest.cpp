@@ -1,7 +1,7 @@
+#include "render/widgets/ConditionExpression.h"
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "game/GamePackages.h"
-#include "render/widgets/ConditionExpression.h"
 #include "render/widgets/ParserException.h"
 #include "render/widgets/Widget.h"
 #include "render/widgets/WidgetTypes.h"

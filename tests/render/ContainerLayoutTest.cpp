@@ -74,8 +74,7 @@ TEST_F(ContainerLayout, ArrangeFlowsRowsThatWrapAtTheContainerWidth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         auto root = screen(std::string("<Widget name=\"shop\" width=\"") + c.containerWidth + "\" height=\"10\">" +
-                           panels(3, c.lastWidth) +
-                           "</Widget><WidgetArrange container=\"shop\" spring=\"10,5\"/>");
+                           panels(3, c.lastWidth) + "</Widget><WidgetArrange container=\"shop\" spring=\"10,5\"/>");
         root->onShow();
         Widget* shop = root->findChild("shop");
         EXPECT_EQ(positions(*shop), c.expected);
@@ -93,10 +92,17 @@ TEST_F(ContainerLayout, ArrangeShowsTheOfferLookOfPanelsOnSale)
     const std::string looks = "<Widget name=\"is_action\" width=\"100\" height=\"50\"/>"
                               "<Widget name=\"default\" width=\"100\" height=\"50\"/>";
     auto root = screen("<Widget name=\"shop\" width=\"400\">"
-                       "<Widget name=\"mana500\">" + looks + "</Widget>"
-                       "<Widget name=\"mana1000\">" + looks + "</Widget>"
-                       "<Widget name=\"unknown\">" + looks + "</Widget>"
-                       "<Widget name=\"inappStarterKit\">" + looks + "<Widget name=\"mana200\">" + looks +
+                       "<Widget name=\"mana500\">" +
+                       looks +
+                       "</Widget>"
+                       "<Widget name=\"mana1000\">" +
+                       looks +
+                       "</Widget>"
+                       "<Widget name=\"unknown\">" +
+                       looks +
+                       "</Widget>"
+                       "<Widget name=\"inappStarterKit\">" +
+                       looks + "<Widget name=\"mana200\">" + looks +
                        "</Widget></Widget>"
                        "</Widget><WidgetArrange container=\"shop\"/>");
     const auto onSale = [&](const std::string& panel) {

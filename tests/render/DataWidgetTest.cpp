@@ -1,4 +1,6 @@
 #include "RenderTestSupport.h"
+#include "core/app/CommandBinding.h"
+#include "core/app/CommandHandlerRegistry.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
@@ -13,8 +15,6 @@
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/ProductID.h"
 #include "render/widgets/ResetControl.h"
-#include "core/app/CommandBinding.h"
-#include "core/app/CommandHandlerRegistry.h"
 #include "render/widgets/ScoreWidget.h"
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"
@@ -185,8 +185,8 @@ TEST_F(BadgeTest, CountsPickTheirPictureStep)
         std::int32_t index;
         std::uint32_t colour;
     };
-    const Case cases[] = {{1, 0, kRed}, {0, -1, kBlack}, {-5, -1, kBlack}, {2, 1, kGreen},
-                          {3, 2, kBlue}, {7, 2, kBlue}, {1, 0, kRed}};
+    const Case cases[] = {{1, 0, kRed},  {0, -1, kBlack}, {-5, -1, kBlack}, {2, 1, kGreen},
+                          {3, 2, kBlue}, {7, 2, kBlue},   {1, 0, kRed}};
     Badge badge("badge");
     read(badge, kThreePictures);
     ASSERT_EQ(badge.getImages(), (std::vector<std::string>{"one", "two", "three"}));
@@ -237,7 +237,9 @@ TEST_F(BadgeTest, OurBadgePicturesShowTheirSteps)
     m_manager->setResourceFolder(testsupport::resourcesDir().string() + "/");
     m_manager->setDirectory({"1024x768", 1.0f}, 0);
     Badge badge("badge");
-    read(badge, R"(<Badge><File>interface/badge_1</File><File>interface/badge_2</File><File>interface/badge_3</File></Badge>)");
+    read(
+        badge,
+        R"(<Badge><File>interface/badge_1</File><File>interface/badge_2</File><File>interface/badge_3</File></Badge>)");
     for (std::int32_t count : {1, 2, 3, 9}) {
         badge.setCount(count);
         ASSERT_NE(badge.getTexture(), nullptr) << count;
@@ -352,7 +354,8 @@ TEST(ResetControlTest, CommandsToggleThePanelUnlessAnAnimationRuns)
     root.addChild(panel);
     auto* control = new ResetControl("control");
     root.addChild(control);
-    read(*control, R"(<ResetControl handler="panel_ctl" container="panel" show="p_show" hide="p_hide" showStartup="1"/>)");
+    read(*control,
+         R"(<ResetControl handler="panel_ctl" container="panel" show="p_show" hide="p_hide" showStartup="1"/>)");
     Recorder shows("p_show");
     Recorder hides("p_hide");
     resetA->setVisible(false);
@@ -371,8 +374,9 @@ TEST(ResetControlTest, CommandsToggleThePanelUnlessAnAnimationRuns)
         std::int32_t effects;
     };
     const Step steps[] = {
-        {"toggle", 0, 1, 0}, {"toggle", 1, 1, 0}, {"eff_start", 1, 1, 1}, {"toggle", 1, 1, 1}, {"hide", 1, 1, 1},
-        {"show", 1, 1, 1},   {"eff_finished", 1, 1, 0}, {"eff_finished", 1, 1, 0}, {"hide", 1, 2, 0}, {"show", 2, 2, 0},
+        {"toggle", 0, 1, 0}, {"toggle", 1, 1, 0}, {"eff_start", 1, 1, 1},    {"toggle", 1, 1, 1},
+        {"hide", 1, 1, 1},   {"show", 1, 1, 1},   {"eff_finished", 1, 1, 0}, {"eff_finished", 1, 1, 0},
+        {"hide", 1, 2, 0},   {"show", 2, 2, 0},
     };
     for (const Step& s : steps) {
         send(s.command);

@@ -1,8 +1,8 @@
+#include "render/font/FontManager.h"
 #include "FontTestSupport.h"
-#include "render/image/ScalingImage.h"
 #include "RenderTestSupport.h"
 #include "core/app/Application.h"
-#include "render/font/FontManager.h"
+#include "render/image/ScalingImage.h"
 #include "support/FakeDevice.h"
 
 #include <gtest/gtest.h>
@@ -194,7 +194,8 @@ TEST_F(FontConfig, ShippedConfigurationLoadsForEveryLanguage)
     for (const char* set : {"1024x768", "512x384"}) {
         const auto path = resources / "resolution" / set / "fontconfig.xml";
         m_device->setFile(path.string(), testsupport::readFileBytes(path));
-        Mapper mapper("Gr\xC3\xBC\xC3\x9F" "e");
+        Mapper mapper("Gr\xC3\xBC\xC3\x9F"
+                      "e");
         FontManager manager;
         manager.readConfig(path.string());
         for (const char* language : {"EN", "DE"}) {
@@ -204,7 +205,11 @@ TEST_F(FontConfig, ShippedConfigurationLoadsForEveryLanguage)
             for (const char* name : {"Title", "Body", "Small", "Button", "Caption"}) {
                 ScalingFont* font = manager.getFont(name);
                 ASSERT_NE(font, nullptr) << name;
-                EXPECT_GT(font->stringWidth("Gr\xC3\xBC\xC3\x9F" "e", false), 0.0f) << name;
+                EXPECT_GT(font->stringWidth("Gr\xC3\xBC\xC3\x9F"
+                                            "e",
+                                            false),
+                          0.0f)
+                    << name;
             }
         }
         EXPECT_LT(manager.section("DE")->at("Button").size, manager.section("EN")->at("Button").size);

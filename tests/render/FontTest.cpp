@@ -1,8 +1,8 @@
 #include "FontTestSupport.h"
-#include "render/image/ScalingImage.h"
 #include "RenderTestSupport.h"
 #include "render/font/ofTrueTypeFont.h"
 #include "render/gl/ofGraphics.h"
+#include "render/image/ScalingImage.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -19,10 +19,8 @@ TEST(FontAtlas, SizeFromGlyphCountAndPixelSize)
         int glyphs, size, edge;
     } const cases[] = {
         {91, 20, 256}, // need 18200: 128 × 128 = 16384 is not above it
-        {2, 10, 32},
-        {1, 1, 32},
-        {100000, 100, 1024},
-        {1 << 20, 1 << 12, 1024}, // a need beyond 32 bits does not wrap round to a small atlas
+        {2, 10, 32},         {1, 1, 32},
+        {100000, 100, 1024}, {1 << 20, 1 << 12, 1024}, // a need beyond 32 bits does not wrap round to a small atlas
     };
     for (const Case& c : cases)
         EXPECT_EQ(ofTrueTypeFont::atlasSize(c.glyphs, c.size), c.edge) << c.glyphs << " glyphs at " << c.size;
@@ -129,8 +127,8 @@ TEST_F(Font, CharacterWidthModes)
     EXPECT_EQ(font->charAdvance("a", {}, true, false), static_cast<float>(a->width + a->left));
     EXPECT_EQ(font->charAdvance("\n", {}, false, false), 1.0f);
     EXPECT_EQ(font->charAdvance("\xC3\xA9", {}, false, false), 1.0f); // no glyph
-    EXPECT_EQ(font->charAdvance("V", "A", false, false), font->charAdvance("V", {}, false, false) +
-                                                             static_cast<float>(font->getKerning('A', 'V')));
+    EXPECT_EQ(font->charAdvance("V", "A", false, false),
+              font->charAdvance("V", {}, false, false) + static_cast<float>(font->getKerning('A', 'V')));
 }
 
 TEST_F(Font, TextWidthInVirtualUnitsDoesNotChangeWithTheFontScale)

@@ -16,7 +16,7 @@ inline std::string fontFile(const char* name = "DejaVuSans.ttf")
 
 // A shared code-point table held for the lifetime of the holder.
 struct Mapper {
-    explicit Mapper(const std::string& charset) : table(new uniMapper(charset)) {}
+    explicit Mapper(const std::string& charset) : table(new uniMapper(charset)) { }
     ~Mapper() { table->release(); }
     Mapper(const Mapper&) = delete;
     Mapper& operator=(const Mapper&) = delete;

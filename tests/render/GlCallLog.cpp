@@ -17,8 +17,7 @@ std::atomic<int> g_oomLeft{0};
 std::atomic<int> g_noNameLeft{0};
 thread_local bool t_pendingOom = false;
 
-template <typename Fn>
-Fn next(const char* name)
+template <typename Fn> Fn next(const char* name)
 {
     return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }
@@ -81,9 +80,18 @@ std::vector<CompressedUpload> compressedUploads()
     return g_compressed;
 }
 
-int genTexturesCalls() { return g_genCalls; }
-void injectOutOfMemory(int n) { g_oomLeft = n; }
-void injectNoTextureName(int n) { g_noNameLeft = n; }
+int genTexturesCalls()
+{
+    return g_genCalls;
+}
+void injectOutOfMemory(int n)
+{
+    g_oomLeft = n;
+}
+void injectNoTextureName(int n)
+{
+    g_noNameLeft = n;
+}
 
 void clearInjections()
 {
@@ -111,8 +119,8 @@ GL_API void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count)
     d.colorArray = glIsEnabled(GL_COLOR_ARRAY);
     d.texCoords = copyArray(GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_SIZE,
                             GL_TEXTURE_COORD_ARRAY_STRIDE, first, count);
-    d.positions = copyArray(GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_STRIDE,
-                            first, count);
+    d.positions =
+        copyArray(GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_STRIDE, first, count);
     {
         std::lock_guard lock(g_mutex);
         g_draws.push_back(std::move(d));
@@ -147,8 +155,8 @@ GL_API void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalf
 GL_API void GL_APIENTRY glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width,
                                                GLsizei height, GLint border, GLsizei imageSize, const void* data)
 {
-    static auto real = next<void (*)(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void*)>(
-        "glCompressedTexImage2D");
+    static auto real =
+        next<void (*)(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void*)>("glCompressedTexImage2D");
     {
         std::lock_guard lock(g_mutex);
         g_compressed.push_back({internalformat, width, height, imageSize});

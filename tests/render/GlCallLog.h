@@ -12,10 +12,10 @@ struct Draw {
     int first = 0;
     int count = 0;
     unsigned boundTexture = 0;
-    bool texturing = false;          // GL_TEXTURE_2D enabled
+    bool texturing = false; // GL_TEXTURE_2D enabled
     bool colorArray = false;
-    std::vector<float> texCoords;    // two per vertex, when the array is enabled
-    std::vector<float> positions;    // two per vertex
+    std::vector<float> texCoords; // two per vertex, when the array is enabled
+    std::vector<float> positions; // two per vertex
 };
 
 struct CompressedUpload {

@@ -1,9 +1,9 @@
+#include "render/widgets/GroupImagesManager.h"
 #include "RenderTestSupport.h"
-#include "render/gl/ofGraphics.h"
 #include "render/GlContextProvider.h"
+#include "render/gl/ofGraphics.h"
 #include "render/image/ImageManager.h"
 #include "render/image/ScalingImage.h"
-#include "render/widgets/GroupImagesManager.h"
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/ZImage.h"
 #include "support/FakeDevice.h"
@@ -60,8 +60,7 @@ protected:
                     sheet.rgba[(static_cast<std::size_t>(y) * 128 + x) * 4 + k] =
                         cell.rgba[(static_cast<std::size_t>(y % 24) * 32 + x % 32) * 4 + k];
         rendertest::writePng(m_root.path() / "resolution/set/groups/sheet.png", sheet);
-        rendertest::writePng(m_root.path() / "resolution/set/groups/other.png",
-                             rendertest::solid(32, 24, 0x00ff00ffu));
+        rendertest::writePng(m_root.path() / "resolution/set/groups/other.png", rendertest::solid(32, 24, 0x00ff00ffu));
     }
 
     std::uint64_t references(const std::string& name) const

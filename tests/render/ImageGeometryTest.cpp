@@ -1,5 +1,5 @@
-#include "render/widgets/Flip.h"
 #include "render/widgets/ImageGeometry.h"
+#include "render/widgets/Flip.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 using imagegeometry::contentRect;
 using imagegeometry::nineCell;
 
-class Flags : public Flip {};
+class Flags : public Flip { };
 
 TEST(FlipMath, MirrorsTheFlaggedAxes)
 {
@@ -76,9 +76,8 @@ TEST(NinePatch, CellsOfARectangle)
 {
     const ofRectangle r{10, 20, 90, 60};
     const ofRectangle expected[9] = {
-        {10, 20, 30, 20}, {40, 20, 30, 20}, {70, 20, 30, 20},
-        {10, 40, 30, 20}, {40, 40, 30, 20}, {70, 40, 30, 20},
-        {10, 60, 30, 20}, {40, 60, 30, 20}, {70, 60, 30, 20},
+        {10, 20, 30, 20}, {40, 20, 30, 20}, {70, 20, 30, 20}, {10, 40, 30, 20}, {40, 40, 30, 20},
+        {70, 40, 30, 20}, {10, 60, 30, 20}, {40, 60, 30, 20}, {70, 60, 30, 20},
     };
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(nineCell(i, r, 30, 20), expected[i]) << "cell " << i;

@@ -1,3 +1,4 @@
+#include "render/image/ImageManager.h"
 #include "GlCallLog.h"
 #include "RenderTestSupport.h"
 #include "core/events/Event.h"
@@ -6,7 +7,6 @@
 #include "linux/HostGlContextProvider.h"
 #include "render/gl/ofGraphics.h"
 #include "render/image/ImageLoaderThread.h"
-#include "render/image/ImageManager.h"
 #include "support/TestPaths.h"
 
 #include <GLES/gl.h>

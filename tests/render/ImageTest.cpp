@@ -135,24 +135,26 @@ TEST_F(Image, EachFormatLoadsAndDraws)
              rendertest::writePng(f, withAlpha, 32);
          },
          32, GL_RGBA, 0, Seen::AsIs},
-        {"png rgb", "b.png", "b.png", [](auto& f, auto& p) { rendertest::writePng(f, p, 24); }, 24, GL_RGB, 0, Seen::AsIs},
-        {"png grey", "c.png", "c", [](auto& f, auto& p) { rendertest::writePng(f, p, 8); }, 8, GL_LUMINANCE, 0, Seen::Grey},
+        {"png rgb", "b.png", "b.png", [](auto& f, auto& p) { rendertest::writePng(f, p, 24); }, 24, GL_RGB, 0,
+         Seen::AsIs},
+        {"png grey", "c.png", "c", [](auto& f, auto& p) { rendertest::writePng(f, p, 8); }, 8, GL_LUMINANCE, 0,
+         Seen::Grey},
         {"png palette", "d.png", "d", [](auto& f, auto& p) { rendertest::writePalettePng(f, p); }, 32, GL_RGBA, 0,
          Seen::AsIs},
         {"jpeg", "e.jpg", "e.jpg", [](auto& f, auto& p) { rendertest::writeJpeg(f, p); }, 24, GL_RGB, 12, Seen::AsIs},
         {"jpeg named png", "f.png", "f", [](auto& f, auto& p) { rendertest::writeJpeg(f, p); }, 24, GL_RGB, 12,
          Seen::AsIs},
-        {"jpeg 2000 file", "g.jp2", "g.jp2", [](auto& f, auto& p) { rendertest::writeJp2(f, p, false); }, 24,
-         GL_RGB, 0, Seen::AsIs},
+        {"jpeg 2000 file", "g.jp2", "g.jp2", [](auto& f, auto& p) { rendertest::writeJp2(f, p, false); }, 24, GL_RGB, 0,
+         Seen::AsIs},
         {"jpeg 2000 codestream", "h.j2k", "h.j2k", [](auto& f, auto& p) { rendertest::writeJp2(f, p, true); }, 24,
          GL_RGB, 0, Seen::AsIs},
         {"webp", "i.webp", "i.webp", [](auto& f, auto& p) { rendertest::writeWebp(f, p); }, 32, GL_RGBA, 0, Seen::AsIs},
-        {"pvr rgba8888", "j.pvr", "j.pvr",
-         [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x12, 32, p)); }, 32, GL_RGBA, 0, Seen::AsIs},
-        {"pvr rgb565", "k.pvr", "k.pvr",
-         [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x13, 16, p)); }, 24, GL_RGB, 0, Seen::AsIs},
-        {"pvr rgba4444", "l.pvr", "l.pvr",
-         [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x10, 16, p)); }, 32, GL_RGBA, 0, Seen::AsIs},
+        {"pvr rgba8888", "j.pvr", "j.pvr", [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x12, 32, p)); },
+         32, GL_RGBA, 0, Seen::AsIs},
+        {"pvr rgb565", "k.pvr", "k.pvr", [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x13, 16, p)); },
+         24, GL_RGB, 0, Seen::AsIs},
+        {"pvr rgba4444", "l.pvr", "l.pvr", [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x10, 16, p)); },
+         32, GL_RGBA, 0, Seen::AsIs},
         {"pvr i8", "m.pvr", "m.pvr", [](auto& f, auto& p) { testsupport::writeFileBytes(f, pvrOf(0x16, 8, p)); }, 8,
          GL_LUMINANCE, 0, Seen::Grey},
     };
@@ -179,8 +181,7 @@ TEST_F(Image, EachFormatLoadsAndDraws)
                 want = 0xffffffffu;
             }
             EXPECT_TRUE(near(px.at(s[0], s[1]), want, c.tolerance))
-                << c.what << " at " << s[0] << "," << s[1] << ": " << std::hex << px.at(s[0], s[1]) << " want "
-                << want;
+                << c.what << " at " << s[0] << "," << s[1] << ": " << std::hex << px.at(s[0], s[1]) << " want " << want;
         }
         EXPECT_EQ(px.at(64, 3), 0x000000ffu) << c.what;
     }
@@ -204,8 +205,8 @@ TEST_F(Image, PvrtcIsRefusedWhereGlHasNoPvrtc)
 struct PlainPvrCase {
     const char* what;
     std::uint32_t format;
-    int bpp;             // in the file
-    std::string texels;  // two texels, as stored
+    int bpp;            // in the file
+    std::string texels; // two texels, as stored
     int loadedBpp;
     int glDataType;
     std::vector<int> loaded; // the two pixels as loaded, top-down R G B (A)

@@ -5,17 +5,17 @@
 #include "core/events/EventListener.h"
 #include "core/events/EventNames.h"
 #include "core/text/StringStringProperty.h"
-#include "render/gl/ofGraphics.h"
 #include "render/GlContextProvider.h"
+#include "render/gl/ofGraphics.h"
 #include "render/image/ImageLoaderThread.h"
 #include "render/image/ImageManager.h"
 #include "render/widgets/BkgImage.h"
 #include "render/widgets/DynamicImage.h"
 #include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/PictureServices.h"
-#include "render/widgets/ZImage.h"
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/XmlDocumentCache.h"
+#include "render/widgets/ZImage.h"
 #include "render/widgets/ZImageScale9.h"
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"
@@ -145,25 +145,28 @@ TEST_F(ImageWidgets, ContentModesAndFlipsOnScreen)
     };
     // A 40 × 20 picture in a 64 × 64 widget at (32, 32).
     const Case cases[] = {
-        {"stretch", "",
-         {{40, 40, kRed}, {88, 40, kGreen}, {40, 88, kBlue}, {88, 88, kWhite}, {20, 20, kBlack}}},
-        {"fit: 64 × 32 centred", "content_mode=\"AspectFit\"",
+        {"stretch", "", {{40, 40, kRed}, {88, 40, kGreen}, {40, 88, kBlue}, {88, 88, kWhite}, {20, 20, kBlack}}},
+        {"fit: 64 × 32 centred",
+         "content_mode=\"AspectFit\"",
          {{40, 40, kBlack}, {40, 52, kRed}, {88, 52, kGreen}, {40, 76, kBlue}, {88, 76, kWhite}, {40, 84, kBlack}}},
-        {"fill: 128 × 64, overflowing sideways", "content_mode=\"AspectFill\"",
+        {"fill: 128 × 64, overflowing sideways",
+         "content_mode=\"AspectFill\"",
          {{4, 40, kRed}, {124, 40, kGreen}, {4, 90, kBlue}, {124, 90, kWhite}, {40, 20, kBlack}}},
         {"other mode text stretches", "content_mode=\"aspectfit\"", {{40, 40, kRed}, {88, 88, kWhite}}},
         {"flip x", "flip_x=\"1\"", {{40, 40, kGreen}, {88, 40, kRed}, {40, 88, kWhite}, {88, 88, kBlue}}},
         {"flip y", "flip_y=\"1\"", {{40, 40, kBlue}, {88, 40, kWhite}, {40, 88, kRed}}},
         {"flip both", "flip_x=\"5\" flip_y=\"1\"", {{40, 40, kWhite}, {88, 88, kRed}}},
-        {"fit mirrored: same place, mirrored picture", "content_mode=\"AspectFit\" flip_x=\"1\"",
+        {"fit mirrored: same place, mirrored picture",
+         "content_mode=\"AspectFit\" flip_x=\"1\"",
          {{40, 40, kBlack}, {40, 52, kGreen}, {88, 52, kRed}, {40, 84, kBlack}}},
-        {"fill mirrored both ways", "content_mode=\"AspectFill\" flip_x=\"1\" flip_y=\"1\"",
+        {"fill mirrored both ways",
+         "content_mode=\"AspectFill\" flip_x=\"1\" flip_y=\"1\"",
          {{4, 40, kWhite}, {124, 90, kRed}}},
     };
     for (const auto& c : cases) {
         ZImage image;
-        read(image, std::string("<Image image=\"/quad\" x=\"32\" y=\"32\" width=\"64\" height=\"64\" ") +
-                        c.attributes + "/>");
+        read(image,
+             std::string("<Image image=\"/quad\" x=\"32\" y=\"32\" width=\"64\" height=\"64\" ") + c.attributes + "/>");
         image.onShow();
         ASSERT_NE(image.getTexture(), nullptr) << c.what;
         expectPixels(frame(image), c.pixels, c.what);
@@ -178,9 +181,19 @@ TEST_F(ImageWidgets, NinePatchKeepsCornersAndStretchesTheRest)
     panel.onShow();
     // Corners 30 × 20 at their own size; edges and centre stretched.
     expectPixels(frame(panel),
-                 {{6, 6, kCells[0]}, {64, 6, kCells[1]}, {122, 6, kCells[2]}, {6, 54, kCells[3]}, {64, 54, kCells[4]},
-                  {122, 54, kCells[5]}, {6, 102, kCells[6]}, {64, 102, kCells[7]}, {122, 102, kCells[8]},
-                  {32, 22, kCells[0]}, {35, 22, kCells[1]}, {32, 26, kCells[3]}, {92, 86, kCells[7]},
+                 {{6, 6, kCells[0]},
+                  {64, 6, kCells[1]},
+                  {122, 6, kCells[2]},
+                  {6, 54, kCells[3]},
+                  {64, 54, kCells[4]},
+                  {122, 54, kCells[5]},
+                  {6, 102, kCells[6]},
+                  {64, 102, kCells[7]},
+                  {122, 102, kCells[8]},
+                  {32, 22, kCells[0]},
+                  {35, 22, kCells[1]},
+                  {32, 26, kCells[3]},
+                  {92, 86, kCells[7]},
                   {97, 86, kCells[8]}},
                  "120 × 100");
 }
@@ -196,8 +209,8 @@ TEST_F(ImageWidgets, NinePatchTooSmallDrawsOnePicture)
     const Case cases[] = {{60, kCells[6]}, {59, kCells[4]}};
     for (const auto& c : cases) {
         ZImageScale9 panel;
-        read(panel, "<ImageScale9 image=\"/nine\" x=\"0\" y=\"0\" width=\"" + std::to_string(c.width) +
-                        "\" height=\"40\"/>");
+        read(panel,
+             "<ImageScale9 image=\"/nine\" x=\"0\" y=\"0\" width=\"" + std::to_string(c.width) + "\" height=\"40\"/>");
         panel.onShow();
         expectPixels(frame(panel), {{29, 20, c.at29x20}, {2, 2, kCells[0]}}, "width " + std::to_string(c.width));
     }
@@ -264,8 +277,10 @@ TEST_F(ImageWidgets, AttributesAsRead)
         const char* attribute;
         int expected;
     };
-    const ModeCase modes[] = {{"content_mode=\"AspectFit\"", 2}, {"content_mode=\"AspectFill\"", 1},
-                              {"content_mode=\"Fit\"", 0}, {"", 1}};
+    const ModeCase modes[] = {{"content_mode=\"AspectFit\"", 2},
+                              {"content_mode=\"AspectFill\"", 1},
+                              {"content_mode=\"Fit\"", 0},
+                              {"", 1}};
     for (const auto& m : modes) {
         ZImage image;
         image.setContentMode(1);

@@ -1,7 +1,7 @@
+#include "render/image/Jpeg2000Header.h"
 #include "RenderTestSupport.h"
 #include "render/gl/ofTexture.h"
 #include "render/image/ImageLibrary.h"
-#include "render/image/Jpeg2000Header.h"
 #include "render/image/ofImage.h"
 #include "support/TestPaths.h"
 
@@ -13,7 +13,10 @@
 
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytesOf(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
 
 void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
 {

@@ -1,9 +1,9 @@
+#include "render/widgets/Label.h"
 #include "TextWidgetSupport.h"
 #include "core/localization/CharsetRetriever.h"
 #include "core/localization/Localization.h"
 #include "game/GameServices.h"
 #include "render/gl/ofGraphics.h"
-#include "render/widgets/Label.h"
 #include "render/widgets/PropertyLabel.h"
 #include "render/widgets/ReactionPropertyLabel.h"
 #include "support/FakeDevice.h"
@@ -249,8 +249,7 @@ TEST_F(Labels, PropertyLabelsShowBoundValues)
 TEST_F(Labels, KeysAreTranslatedAtLayout)
 {
     auto& device = testsupport::FakeDevice::install();
-    device.setFile("/loc/DE/interface.xml",
-                   "<Localization><String name=\"PLAY\">Spielen</String></Localization>");
+    device.setFile("/loc/DE/interface.xml", "<Localization><String name=\"PLAY\">Spielen</String></Localization>");
     Localization localization("/loc", "DE");
     CharsetRetriever charset;
     localization.setLanguage("DE", charset);

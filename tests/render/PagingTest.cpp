@@ -7,12 +7,12 @@
 #include "core/events/EventBus.h"
 #include "render/widgets/ButtonWidgetFactories.h"
 #include "render/widgets/WidgetTypes.h"
+#include "render/widgets/XmlDocumentCache.h"
 #include "render/widgets/containers/GalleryControl.h"
 #include "render/widgets/containers/PageController.h"
 #include "render/widgets/containers/ParallaxController.h"
-#include "support/FakeGalleryWidget.h"
-#include "render/widgets/XmlDocumentCache.h"
 #include "support/FakeDevice.h"
+#include "support/FakeGalleryWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@
 
 namespace {
 
-using testsupport::FakeGalleryWidget;
 using containertest::read;
+using testsupport::FakeGalleryWidget;
 
 void sendPage(const std::string& event, std::vector<std::string> pages)
 {
@@ -45,8 +45,9 @@ protected:
     std::unique_ptr<PageController> make(const std::string& attributes)
     {
         auto controller = std::make_unique<PageController>();
-        read(*controller, "<PageController event=\"page\" " + attributes +
-                              "><Widget name=\"a\"/><Widget name=\"b\"/><Widget/><Widget name=\"c\"/></PageController>");
+        read(*controller,
+             "<PageController event=\"page\" " + attributes +
+                 "><Widget name=\"a\"/><Widget name=\"b\"/><Widget/><Widget name=\"c\"/></PageController>");
         return controller;
     }
     using Pages = std::vector<std::string>;
@@ -122,8 +123,8 @@ protected:
         Application::setInstance(&m_app);
 
         m_screen.setRect({0, 0, 400, 300});
-        m_gallery = static_cast<FakeGalleryWidget*>(
-            m_screen.addOwnedChild(std::make_unique<FakeGalleryWidget>("gallery")));
+        m_gallery =
+            static_cast<FakeGalleryWidget*>(m_screen.addOwnedChild(std::make_unique<FakeGalleryWidget>("gallery")));
         m_bar = m_screen.addOwnedChild(std::make_unique<Widget>("bar"));
         m_bar->setRect({0, 250, 400, 40});
         auto control = std::make_unique<GalleryControl>();
@@ -219,8 +220,8 @@ protected:
     {
         registerWidgetTypes();
         m_screen.setRect({0, 0, 400, 300});
-        m_gallery = static_cast<FakeGalleryWidget*>(
-            m_screen.addOwnedChild(std::make_unique<FakeGalleryWidget>("gallery")));
+        m_gallery =
+            static_cast<FakeGalleryWidget*>(m_screen.addOwnedChild(std::make_unique<FakeGalleryWidget>("gallery")));
         m_gallery->elementCount = 5;
         m_back = m_screen.addOwnedChild(std::make_unique<Widget>("back"));
         m_back->setPosition(7.0f, 11.0f);

@@ -2,8 +2,8 @@
 // drawn headless, the splash bar following the start-up progress, the radial pie, and the
 // light power display following the pentagram.
 
-#include "RenderTestSupport.h"
 #include "ContainerTestSupport.h"
+#include "RenderTestSupport.h"
 
 #include "core/app/Application.h"
 #include "core/config/Config.h"
@@ -17,20 +17,20 @@
 #include "render/gl/OGLVertexBuffer.h"
 #include "render/gl/ofGraphics.h"
 #include "render/image/ImageManager.h"
+#include "render/widgets/ButtonWidgetFactories.h"
 #include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/WidgetTypes.h"
-#include "render/widgets/ZImage.h"
-#include "render/widgets/ButtonWidgetFactories.h"
 #include "render/widgets/XmlDocumentCache.h"
+#include "render/widgets/ZImage.h"
 #include "render/widgets/containers/PageController.h"
 #include "render/widgets/containers/ParallaxController.h"
 #include "render/widgets/containers/ProgressBarWidget.h"
-#include "render/widgets/containers/ScrollView.h"
-#include "render/widgets/containers/TabWidget.h"
 #include "render/widgets/containers/RadialProgressBarWidget.h"
+#include "render/widgets/containers/ScrollView.h"
 #include "render/widgets/containers/SplashProgressBarWidget.h"
 #include "render/widgets/containers/SynergyWidget.h"
+#include "render/widgets/containers/TabWidget.h"
 #include "support/FakeDevice.h"
 #include "support/FakeWidgetServices.h"
 #include "support/TestPaths.h"
@@ -69,11 +69,31 @@ TEST(ProgressBarValue, SettersKeepTheRangeAndNotifyOnChange)
         {"value above", [](ProgressBar& b) { b.setValue(3); }, 0, 1, 1, 1},
         {"value below", [](ProgressBar& b) { b.setValue(-3); }, 0, 1, 0, 1},
         {"same value", [](ProgressBar& b) { b.setValue(0); }, 0, 1, 0, 0},
-        {"above a full bar still notifies", [](ProgressBar& b) { b.setValue(1); b.setValue(2); }, 0, 1, 1, 2},
-        {"max below min pulls min", [](ProgressBar& b) { b.setMin(0.5); b.setMax(0.2); }, 0.2, 0.2, 0.2, 2},
-        {"min above max pushes max", [](ProgressBar& b) { b.setValue(0.5); b.setMin(4); }, 4, 4, 4, 2},
+        {"above a full bar still notifies",
+         [](ProgressBar& b) {
+             b.setValue(1);
+             b.setValue(2);
+         },
+         0, 1, 1, 2},
+        {"max below min pulls min",
+         [](ProgressBar& b) {
+             b.setMin(0.5);
+             b.setMax(0.2);
+         },
+         0.2, 0.2, 0.2, 2},
+        {"min above max pushes max",
+         [](ProgressBar& b) {
+             b.setValue(0.5);
+             b.setMin(4);
+         },
+         4, 4, 4, 2},
         {"same max", [](ProgressBar& b) { b.setMax(1); }, 0, 1, 0, 0},
-        {"max clamps the value", [](ProgressBar& b) { b.setValue(1); b.setMax(0.25); }, 0, 0.25, 0.25, 2},
+        {"max clamps the value",
+         [](ProgressBar& b) {
+             b.setValue(1);
+             b.setMax(0.25);
+         },
+         0, 0.25, 0.25, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -100,8 +120,7 @@ TEST(ProgressBarValue, FractionIsZeroForAnEmptyRange)
 TEST(ProgressBarValue, DirectionByFirstLetter)
 {
     const std::pair<const char*, int> cases[] = {
-        {"N", 0}, {"north", 0}, {"nope", 0}, {"S", 2}, {"s", 2}, {"W", 3}, {"west", 3},
-        {"E", 1}, {"", 1}, {"x", 1},
+        {"N", 0}, {"north", 0}, {"nope", 0}, {"S", 2}, {"s", 2}, {"W", 3}, {"west", 3}, {"E", 1}, {"", 1}, {"x", 1},
     };
     for (const auto& [text, direction] : cases)
         EXPECT_EQ(ProgressBarWidget::parseDirection(text), direction) << text;

@@ -1,5 +1,5 @@
-#include "RenderTestSupport.h"
 #include "render/image/PvrFile.h"
+#include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

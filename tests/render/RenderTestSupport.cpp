@@ -177,8 +177,8 @@ void writeWebp(const std::filesystem::path& path, const Picture& picture)
 {
     std::filesystem::create_directories(path.parent_path());
     std::uint8_t* out = nullptr;
-    const std::size_t size = WebPEncodeLosslessRGBA(picture.rgba.data(), picture.width, picture.height,
-                                                    picture.width * 4, &out);
+    const std::size_t size =
+        WebPEncodeLosslessRGBA(picture.rgba.data(), picture.width, picture.height, picture.width * 4, &out);
     if (size == 0)
         throw std::runtime_error("cannot encode webp fixture");
     testsupport::writeFileBytes(path, std::string(reinterpret_cast<const char*>(out), size));

@@ -1,8 +1,8 @@
+#include "render/image/ScalingImage.h"
 #include "GlCallLog.h"
 #include "RenderTestSupport.h"
 #include "core/text/OfUtils.h"
 #include "render/gl/ofGraphics.h"
-#include "render/image/ScalingImage.h"
 #include "support/TestPaths.h"
 
 #include <GLES/gl.h>

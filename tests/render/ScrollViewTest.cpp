@@ -1,22 +1,22 @@
 // The scroll view driven as the game drives it: touches through the root widget, frames
 // under the test clock, layouts read from XML, and frames drawn headless and read back.
 
-#include "RenderTestSupport.h"
 #include "ContainerTestSupport.h"
+#include "RenderTestSupport.h"
 
 #include "core/app/Application.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
 #include "core/time/Clock.h"
+#include "render/GlContextProvider.h"
 #include "render/gl/ofGraphics.h"
-#include "render/widgets/RectWidget.h"
+#include "render/image/ImageManager.h"
 #include "render/widgets/ButtonWidgetFactories.h"
+#include "render/widgets/PictureServices.h"
+#include "render/widgets/RectWidget.h"
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/ZButton.h"
 #include "render/widgets/containers/ScrollView.h"
-#include "render/image/ImageManager.h"
-#include "render/widgets/PictureServices.h"
-#include "render/GlContextProvider.h"
 #include "support/FakeWidgetServices.h"
 #include "support/TestPaths.h"
 
@@ -609,7 +609,8 @@ protected:
     ScrollView* loadWithSlider(const std::string& mode, int items = 10)
     {
         return load("slider=\"/slider.png\" sliderx=\"85\" arrow_image_down=\"/down.png\" arrow_image_up=\"/down.png\" "
-                    "slider_mode=\"" + mode + "\"",
+                    "slider_mode=\"" +
+                        mode + "\"",
                     items);
     }
 

@@ -1,13 +1,13 @@
+#include "render/font/TextLayout.h"
 #include "FontTestSupport.h"
-#include "render/image/ScalingImage.h"
 #include "RenderTestSupport.h"
 #include "core/localization/CharsetRetriever.h"
 #include "core/localization/Localization.h"
 #include "render/GlContextProvider.h"
-#include "render/font/TextLayout.h"
 #include "render/font/Utf8.h"
 #include "render/gl/ofGraphics.h"
 #include "render/image/ImageManager.h"
+#include "render/image/ScalingImage.h"
 #include "support/FakeDevice.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,11 @@ TEST(TextMarkup, UnknownAndBadTagsAreRemovedWithoutRun)
 
 TEST(TextReverse, KeepsSequencesWholeAndLinesInOrder)
 {
-    EXPECT_EQ(reverseUtf8Characters("a\xC3\xA4" "b", false), "b\xC3\xA4" "a");
+    EXPECT_EQ(reverseUtf8Characters("a\xC3\xA4"
+                                    "b",
+                                    false),
+              "b\xC3\xA4"
+              "a");
     EXPECT_EQ(reverseUtf8Characters("ab\ncd", false), "dc\nba");
     EXPECT_EQ(reverseUtf8Characters("ab\ncd\n", true), "ba\ndc\n");
     EXPECT_EQ(reverseUtf8Characters("\xC3", false), "\xC3");
@@ -104,8 +108,7 @@ protected:
     void rightToLeftLanguage()
     {
         auto& device = testsupport::FakeDevice::install();
-        device.setFile("/loc/AR/interface.xml",
-                       "<Localization><String name=\"IS_RTL\">1</String></Localization>");
+        device.setFile("/loc/AR/interface.xml", "<Localization><String name=\"IS_RTL\">1</String></Localization>");
         m_localization = std::make_unique<Localization>("/loc", "AR");
         CharsetRetriever charset;
         m_localization->setLanguage("AR", charset);
@@ -246,8 +249,8 @@ TEST_F(TextLayout, RightToLeftTextIsReversedForBreakingAndBackPerLine)
 TEST_F(TextLayout, ColourRunsBecomePiecesThatFollowEachOther)
 {
     const ofRectangle rect(10, 20, 400, 30);
-    const TextLines lines = layoutTextLines(*m_font, rect, "Hello {{color=ff00ff00}}green{{/color}} world", false,
-                                            0xFFFFFFFF, 0, 0x211);
+    const TextLines lines =
+        layoutTextLines(*m_font, rect, "Hello {{color=ff00ff00}}green{{/color}} world", false, 0xFFFFFFFF, 0, 0x211);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].text, "Hello ");
     EXPECT_FALSE(lines[0].ownColor);
@@ -304,8 +307,8 @@ TEST_F(TextLayout, MirroredAlignmentFollowsARightToLeftLanguage)
 TEST_F(TextLayout, WrappedLinesKeepTheirColours)
 {
     const ofRectangle rect(0, 0, static_cast<float>(advance("Hello green") + 1), 200);
-    const TextLines lines = layoutTextLines(*m_font, rect, "Hello {{color=ff00ff00}}green{{/color}} world", true,
-                                            0xFFFFFFFF, 30, 0x211);
+    const TextLines lines =
+        layoutTextLines(*m_font, rect, "Hello {{color=ff00ff00}}green{{/color}} world", true, 0xFFFFFFFF, 30, 0x211);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].text, "Hello ");
     EXPECT_EQ(lines[1].text, "green");
@@ -321,8 +324,7 @@ protected:
     void SetUp() override
     {
         TextLayout::SetUp();
-        rendertest::writePng(m_root.path() / "resolution" / "set" / "star.png",
-                             rendertest::solid(40, 40, 0x0000FFFF));
+        rendertest::writePng(m_root.path() / "resolution" / "set" / "star.png", rendertest::solid(40, 40, 0x0000FFFF));
         m_images = std::make_unique<ImageManager>(nullptr, false);
         m_images->setResourceFolder(m_root.str() + "/");
         m_images->setDirectory({"set", 1.0f}, 0);
@@ -353,8 +355,8 @@ TEST_F(TextImages, AnImageAloneSetsTheLineAdvance)
 TEST_F(TextImages, ImagesSitBetweenWordsAndAreStrippedForShadows)
 {
     const ofRectangle rect(0, 0, 400, 50);
-    TextLines lines = layoutTextLines(*m_font, rect, "Go {{img=star.png}}{{color=ffff0000}}now", false, 0xFFFFFFFF,
-                                      0, 0x211);
+    TextLines lines =
+        layoutTextLines(*m_font, rect, "Go {{img=star.png}}{{color=ffff0000}}now", false, 0xFFFFFFFF, 0, 0x211);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].text, "Go ");
     EXPECT_EQ(lines[1].image, "star.png");
@@ -382,8 +384,8 @@ TEST_F(TextImages, WideLineIsCutBeforeItsFirstRun)
 TEST_F(TextImages, DrawsColouredRunsAndImagesForReal)
 {
     const ofRectangle rect(4, 4, 120, 60);
-    const TextLines lines = layoutTextLines(*m_font, rect, "{{color=ffff0000}}II{{/color}}{{img=star.png}}II",
-                                            false, 0xFF00FF00, 0, 0x211);
+    const TextLines lines =
+        layoutTextLines(*m_font, rect, "{{color=ffff0000}}II{{/color}}{{img=star.png}}II", false, 0xFF00FF00, 0, 0x211);
     ASSERT_EQ(lines.size(), 3u);
     rendertest::drawingFrame();
     drawTextLines(*m_font, 0xFF00FF00, lines, 0);
@@ -398,10 +400,10 @@ TEST_F(TextImages, DrawsColouredRunsAndImagesForReal)
     };
     const float redEnd = lines[1].x;
     const float blueEnd = lines[1].x + 40;
-    EXPECT_GT(count(lines[0].x, redEnd, 0xFFFF0000, 0xFF000000), 10);    // red glyphs
-    EXPECT_EQ(count(lines[0].x, redEnd, 0xC0C00000, 0x00C00000), 0);     // no green there
+    EXPECT_GT(count(lines[0].x, redEnd, 0xFFFF0000, 0xFF000000), 10);       // red glyphs
+    EXPECT_EQ(count(lines[0].x, redEnd, 0xC0C00000, 0x00C00000), 0);        // no green there
     EXPECT_GT(count(redEnd + 2, blueEnd - 2, 0xFFFFFF00, 0x0000FF00), 500); // the picture
-    EXPECT_GT(count(blueEnd + 1, 128, 0xFFFF0000, 0x00FF0000), 10);      // green glyphs
+    EXPECT_GT(count(blueEnd + 1, 128, 0xFFFF0000, 0x00FF0000), 10);         // green glyphs
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "FontTestSupport.h"
-#include "render/image/ScalingImage.h"
 #include "RenderTestSupport.h"
 #include "render/font/FontManager.h"
 #include "render/gl/ofGraphics.h"
+#include "render/image/ScalingImage.h"
 #include "render/widgets/Widget.h"
 
 #include <GLES/gl.h>

@@ -13,8 +13,8 @@ namespace {
 
 using Vertex = VertexBuffer::Vertex;
 
-VertexBuffer::Quad quad(float x, float y, float size, ofBaseHasTexture* image, std::uint64_t mode,
-                        float texW = 8.0f, float texH = 6.0f)
+VertexBuffer::Quad quad(float x, float y, float size, ofBaseHasTexture* image, std::uint64_t mode, float texW = 8.0f,
+                        float texH = 6.0f)
 {
     VertexBuffer::Quad q;
     // Corners 0 top left, 1 top right, 2 bottom left, 3 bottom right: triangles 0 1 3 and 3 2 1.
@@ -101,12 +101,9 @@ struct BatchCase {
 TEST_F(Batching, BatchBreaks)
 {
     const BatchCase cases[] = {
-        {"same everything", 64, false, 1, {12}},
-        {"other image", 64, true, 1, {6, 6}},
-        {"other mode", 64, false, 2, {6, 6}},
-        {"full at six", 6, false, 1, {6, 6}},
-        {"full at eleven", 11, false, 1, {6, 6}},
-        {"exactly twelve", 12, false, 1, {12}},
+        {"same everything", 64, false, 1, {12}},  {"other image", 64, true, 1, {6, 6}},
+        {"other mode", 64, false, 2, {6, 6}},     {"full at six", 6, false, 1, {6, 6}},
+        {"full at eleven", 11, false, 1, {6, 6}}, {"exactly twelve", 12, false, 1, {12}},
     };
     for (const auto& c : cases) {
         glcalls::reset();

@@ -121,7 +121,7 @@ TEST_F(WidgetDraw, ClipToBoundsAndEscapeWithClipOff)
     addRect(*clipped, {-20, -20, 100, 100}, 0xFFFF0000u, 10);
     Widget* escape = addBox(*clipped, {0, 0, 10, 10}, 20);
     escape->setClipMode(Widget::kClipOff);
-    addRect(*escape, {60, 60, 20, 20}, 0xFF00FF00u); // at 80..100 in the frame
+    addRect(*escape, {60, 60, 20, 20}, 0xFF00FF00u);      // at 80..100 in the frame
     addRect(*clipped, {0, 60, 100, 40}, 0xFF0000FFu, 30); // after the escape: clipped again
 
     root.draw();

@@ -1,5 +1,5 @@
-#include "render/widgets/Widget.h"
 #include "render/widgets/WidgetPath.h"
+#include "render/widgets/Widget.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@ namespace widgettest {
 // A widget that records the calls it gets, in order, into a shared log ("name:call").
 class Probe : public Widget {
 public:
-    Probe(std::string name, std::vector<std::string>* log) : Widget(name), m_log(log) {}
+    Probe(std::string name, std::vector<std::string>* log) : Widget(name), m_log(log) { }
     ~Probe() override { note("destroyed"); }
 
     void onShow() override

@@ -34,13 +34,11 @@ TEST_F(WidgetTouch, EdgesAreOutside)
         bool accepted;
     };
     const Case cases[] = {
-        {{10, 20}, false},   // left edge
-        {{30, 10}, false},   // top edge
-        {{60, 20}, false},   // right edge
-        {{30, 30}, false},   // bottom edge
-        {{10.01f, 10.01f}, true},
-        {{59.99f, 29.99f}, true},
-        {{0, 0}, false},     // the root's own corner
+        {{10, 20}, false},                                                   // left edge
+        {{30, 10}, false},                                                   // top edge
+        {{60, 20}, false},                                                   // right edge
+        {{30, 30}, false},                                                   // bottom edge
+        {{10.01f, 10.01f}, true}, {{59.99f, 29.99f}, true}, {{0, 0}, false}, // the root's own corner
     };
     for (const Case& c : cases) {
         EXPECT_EQ(root.touchDown(c.point), c.accepted) << c.point.x << "," << c.point.y;

@@ -23,9 +23,14 @@ TEST(Angle, NormalisesToZeroUpTo360)
         float degrees;
     };
     const Case cases[] = {
-        {Angle::fromDegrees(-90), 270}, {Angle::fromDegrees(720), 0},    {Angle::fromDegrees(-360), 0},
-        {Angle::fromDegrees(370), 10},  {Angle::fromTurns(-0.5f), 180}, {Angle::fromRadians(kPi), 180},
-        {Angle::fromDegrees(350) + Angle::fromDegrees(20), 10},         {Angle::fromDegrees(10) - Angle::fromDegrees(20), 350},
+        {Angle::fromDegrees(-90), 270},
+        {Angle::fromDegrees(720), 0},
+        {Angle::fromDegrees(-360), 0},
+        {Angle::fromDegrees(370), 10},
+        {Angle::fromTurns(-0.5f), 180},
+        {Angle::fromRadians(kPi), 180},
+        {Angle::fromDegrees(350) + Angle::fromDegrees(20), 10},
+        {Angle::fromDegrees(10) - Angle::fromDegrees(20), 350},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.angle.degrees(), c.degrees, 1e-3f);

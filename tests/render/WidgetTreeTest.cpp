@@ -130,8 +130,7 @@ TEST(WidgetTree, AChildMayRemoveASiblingDuringItsUpdate)
             root.removeChild(sibling);
     };
     root.update(ZTime::fromMilliseconds(16));
-    EXPECT_EQ(log, (std::vector<std::string>{"first:update", "second:deactivate", "second:hide",
-                                             "second:destroyed"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first:update", "second:deactivate", "second:hide", "second:destroyed"}));
     EXPECT_EQ(names(root), (std::vector<std::string>{"first"}));
 }
 
@@ -221,8 +220,8 @@ TEST(WidgetTree, LifecycleOrderAndResourceLoading)
     parent.onHide();
     parent.onHide();
     EXPECT_EQ(log, (std::vector<std::string>{"p:show", "p:load", "c:show", "c:load", "p:activate", "c:activate",
-                                             "p:deactivate", "c:deactivate", "p:hide", "c:hide", "c:unload",
-                                             "p:unload", "p:hide", "c:hide"}))
+                                             "p:deactivate", "c:deactivate", "p:hide", "c:hide", "c:unload", "p:unload",
+                                             "p:hide", "c:hide"}))
         << "a second hide without a show does not unload again";
     EXPECT_FALSE(parent.isActive());
 }

@@ -195,12 +195,15 @@ TEST_F(WidgetXml, MissingOrBrokenFileLeavesTheWidgetEmpty)
 
 TEST_F(WidgetXml, TemplateThatIncludesItselfIsRefused)
 {
-    auto w = load(R"(<Widget name="loop" xml="loop.xml" width="10"><Widget name="inner"/></Widget>)", "layouts/loop.xml");
+    auto w =
+        load(R"(<Widget name="loop" xml="loop.xml" width="10"><Widget name="inner"/></Widget>)", "layouts/loop.xml");
     EXPECT_EQ(w->getName(), "loop");
     EXPECT_EQ(childNames(*w), (std::vector<std::string>{"inner"})) << "the inner copy is not read";
 
-    device->setFile(std::string(kAspect) + "layouts/a.xml", R"(<Widget name="a" xml="b.xml"><Widget name="fromA"/></Widget>)");
-    device->setFile(std::string(kAspect) + "layouts/b.xml", R"(<Widget name="b" xml="a.xml"><Widget name="fromB"/></Widget>)");
+    device->setFile(std::string(kAspect) + "layouts/a.xml",
+                    R"(<Widget name="a" xml="b.xml"><Widget name="fromA"/></Widget>)");
+    device->setFile(std::string(kAspect) + "layouts/b.xml",
+                    R"(<Widget name="b" xml="a.xml"><Widget name="fromB"/></Widget>)");
     Widget mutual;
     mutual.loadXmlFile("layouts/a.xml");
     EXPECT_EQ(childNames(mutual), (std::vector<std::string>{"fromB", "fromA"}));

@@ -266,7 +266,10 @@ TEST_F(MessageBoxes, ButtonModesAndAdvertising)
         int mode;
         bool left, middle, right;
     };
-    const Case cases[] = {{0, true, true, true}, {1, false, true, false}, {2, true, false, true}, {3, true, true, true}};
+    const Case cases[] = {{0, true, true, true},
+                          {1, false, true, false},
+                          {2, true, false, true},
+                          {3, true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         ZMessageBox box;

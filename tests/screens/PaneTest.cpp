@@ -249,7 +249,7 @@ protected:
 
 class CountedWaitScreen : public CloudSaveWaitScreen {
 public:
-    explicit CountedWaitScreen(int* deleted) : m_deleted(deleted) {}
+    explicit CountedWaitScreen(int* deleted) : m_deleted(deleted) { }
     ~CountedWaitScreen() override { ++*m_deleted; }
 
 private:

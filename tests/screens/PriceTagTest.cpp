@@ -11,7 +11,7 @@ namespace {
 // A picture of a fixed size that needs no GL.
 class SizedImage : public ScalingImage {
 public:
-    SizedImage(float width, float height) : m_width(width), m_height(height) {}
+    SizedImage(float width, float height) : m_width(width), m_height(height) { }
     float getWidth() override { return m_width; }
     float getHeight() override { return m_height; }
 
@@ -27,7 +27,7 @@ void read(PriceTag& tag, const std::string& xml)
     tag.loadFromXml("layouts/test.xml", document.RootElement());
 }
 
-class PriceTags : public screentest::ScreenFixture {};
+class PriceTags : public screentest::ScreenFixture { };
 
 TEST_F(PriceTags, IconAndTextPlacedByAlignment)
 {
@@ -60,7 +60,8 @@ TEST_F(PriceTags, IconAndTextPlacedByAlignment)
 TEST_F(PriceTags, SpaceShiftsTheTextAndReloadGoesBackToTheLightning)
 {
     PriceTag tag;
-    read(tag, "<PriceTag name='p' width='100' height='30' lineHeight='20' align='NW' space='5' price_icon='shop/other.png'/>");
+    read(tag, "<PriceTag name='p' width='100' height='30' lineHeight='20' align='NW' space='5' "
+              "price_icon='shop/other.png'/>");
     EXPECT_EQ(tag.getIconPath(), "shop/other.png");
     SizedImage texture(40, 20);
     tag.icon().setTexture(&texture);

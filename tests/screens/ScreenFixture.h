@@ -6,8 +6,6 @@
 #include "animation/ActionLoader.h"
 #include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"
-#include "support/FakeDevice.h"
-#include "support/FakeWidgetServices.h"
 #include "render/widgets/ButtonWidgetFactories.h"
 #include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/WidgetTypes.h"
@@ -15,6 +13,8 @@
 #include "screens/LayoutManager.h"
 #include "screens/LayoutSwitchAnimation.h"
 #include "screens/ScreenTypes.h"
+#include "support/FakeDevice.h"
+#include "support/FakeWidgetServices.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,7 @@ public:
     }
     void didChange(ChangeWidgetController*, const std::string& name) override { calls.push_back("did " + name); }
     Widget* findWidget(ChangeWidgetController*, const std::string& name) override { return m_layouts.find(name); }
-    Widget* acquireWidget(ChangeWidgetController*, const std::string& name) override
-    {
-        return m_layouts.acquire(name);
-    }
+    Widget* acquireWidget(ChangeWidgetController*, const std::string& name) override { return m_layouts.acquire(name); }
     void releaseWidget(ChangeWidgetController*, const std::string& name) override { m_layouts.release(name); }
 
     CallLog calls;

@@ -97,9 +97,10 @@ TEST_F(Screens, RegistryAttributesAndDuplicates)
         EXPECT_EQ(manager.isLandscape(), c.landscape) << c.xml;
     }
     LayoutManager manager;
-    ASSERT_TRUE(manager.loadConfigText("<Layouts><Layout name='A' xml='first.xml' class='Layout'/>"
-                                       "<Layout name='A' xml='second.xml' class='Other'/><Layout xml='x.xml'/>"
-                                       "<Layout name='B' class='crossfade'/><Layout name='C' class='NoSuch'/></Layouts>"));
+    ASSERT_TRUE(
+        manager.loadConfigText("<Layouts><Layout name='A' xml='first.xml' class='Layout'/>"
+                               "<Layout name='A' xml='second.xml' class='Other'/><Layout xml='x.xml'/>"
+                               "<Layout name='B' class='crossfade'/><Layout name='C' class='NoSuch'/></Layouts>"));
     EXPECT_EQ(manager.descriptions().size(), 3u);
     EXPECT_EQ(manager.descriptions().at("A").xmlFile, "first.xml");
     // Not a screen class, or unknown: a plain screen named after the description.
@@ -241,7 +242,7 @@ TEST_F(Screens, BackKey)
         int clicks = 0;
         class Counter : public ZButtonDelegate {
         public:
-            explicit Counter(int* n) : m_n(n) {}
+            explicit Counter(int* n) : m_n(n) { }
             void onButtonClicked(ZButton*) override { ++*m_n; }
             int* m_n;
         } counter(&clicks);

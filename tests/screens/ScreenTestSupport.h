@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/events/MessageQueue.h"
 #include "render/widgets/Widget.h"
 #include "screens/ChangeWidgetController.h"
-#include "core/events/MessageQueue.h"
 #include "screens/ScreenServices.h"
 
 #include <map>
@@ -18,11 +18,27 @@ using CallLog = std::vector<std::string>;
 // A widget that writes its life-cycle calls into a log.
 class RecordingWidget : public Widget {
 public:
-    RecordingWidget(const std::string& name, CallLog* log) : Widget(name), m_log(log) {}
-    void onShow() override { note("show"); Widget::onShow(); }
-    void onActivate() override { note("activate"); Widget::onActivate(); }
-    void onDeactivate() override { note("deactivate"); Widget::onDeactivate(); }
-    void onHide() override { note("hide"); Widget::onHide(); }
+    RecordingWidget(const std::string& name, CallLog* log) : Widget(name), m_log(log) { }
+    void onShow() override
+    {
+        note("show");
+        Widget::onShow();
+    }
+    void onActivate() override
+    {
+        note("activate");
+        Widget::onActivate();
+    }
+    void onDeactivate() override
+    {
+        note("deactivate");
+        Widget::onDeactivate();
+    }
+    void onHide() override
+    {
+        note("hide");
+        Widget::onHide();
+    }
     void update(const ZTime& dt) override
     {
         updates.push_back(dt.milliseconds());
@@ -46,7 +62,7 @@ private:
 // A delegate over a fixed set of widgets, logging its calls.
 class FakeSwitchDelegate : public ChangeWidgetControllerDelegate {
 public:
-    explicit FakeSwitchDelegate(CallLog* log) : m_log(log) {}
+    explicit FakeSwitchDelegate(CallLog* log) : m_log(log) { }
     RecordingWidget* add(const std::string& name)
     {
         auto widget = std::make_unique<RecordingWidget>(name, m_log);

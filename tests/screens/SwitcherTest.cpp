@@ -68,8 +68,8 @@ TEST_F(Switcher, SwitchWithoutTransitionCallsInOrderWithinOneFrame)
     EventRecorder events("event_widget_did_change");
     controller.change("B", "");
     controller.update(kFrame);
-    const CallLog expected = {"acquire B", "A.deactivate", "B.preload", "B.show", "will B", "B.activate",
-                              "A.hide", "release A", "did B"};
+    const CallLog expected = {"acquire B",  "A.deactivate", "B.preload", "B.show", "will B",
+                              "B.activate", "A.hide",       "release A", "did B"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(controller.getState(), ChangeWidgetController::IDLE);
     EXPECT_EQ(controller.getCurrentName(), "B");
@@ -79,7 +79,7 @@ TEST_F(Switcher, SwitchWithoutTransitionCallsInOrderWithinOneFrame)
 // The screens' calls of a switch with a transition, frame by frame.
 class UpdateLoggingWidget : public RecordingWidget {
 public:
-    UpdateLoggingWidget(const std::string& name, CallLog* log) : RecordingWidget(name, log), m_log(log) {}
+    UpdateLoggingWidget(const std::string& name, CallLog* log) : RecordingWidget(name, log), m_log(log) { }
     void update(const ZTime& dt) override
     {
         m_log->push_back(getName() + ".update " + std::to_string(static_cast<int>(dt.milliseconds())));
@@ -161,8 +161,8 @@ TEST_F(Switcher, SwitchAnimationsByName)
         bool finished;
     };
     const Case cases[] = {
-        {"crossfade", 250, 1.0f, 0.5f, false}, {"crossfade", 500, 1.0f, 1.0f, true},
-        {"crossfade2", 250, 0.5f, 0.5f, false}, {"crossfade2", 500, 1.0f, 1.0f, true},
+        {"crossfade", 250, 1.0f, 0.5f, false},       {"crossfade", 500, 1.0f, 1.0f, true},
+        {"crossfade2", 250, 0.5f, 0.5f, false},      {"crossfade2", 500, 1.0f, 1.0f, true},
         {"crossfade_planet", 50, 0.5f, 0.5f, false}, {"none", 0, 1.0f, 1.0f, true},
     };
     for (const Case& c : cases) {
@@ -354,7 +354,7 @@ TEST_F(Switcher, SwitchImmediatelyLeavesHistoryAndDelegateAlone)
 // Preload steps that each take 3 ms of a fake clock.
 class SlowPreload : public Widget {
 public:
-    SlowPreload(double* clock, int* steps) : m_clock(clock), m_steps(steps) {}
+    SlowPreload(double* clock, int* steps) : m_clock(clock), m_steps(steps) { }
     void preload(std::vector<Widget*>&, bool) override
     {
         *m_clock += 3.0;

@@ -5,7 +5,7 @@ namespace {
 TEST(Atlas, ReadsPagesAndRegions)
 {
     int loaded = 0;
-    struct Texture : skel::PageTexture {};
+    struct Texture : skel::PageTexture { };
     auto atlas = skel::Atlas::read(spinetest::kAtlas, "chain/chain.atlas", [&](skel::AtlasPage& page) {
         ++loaded;
         EXPECT_EQ(page.path, "chain/chain.png");

@@ -113,11 +113,11 @@ TEST_F(SkeletonTest, TimelinesAtSampleTimes)
     skel::Skeleton skeleton(*data);
     std::vector<skel::Event> events;
     move->apply(skeleton, -1.0f, 0.4f, false, &events);
-    EXPECT_NEAR(skeleton.bones()[1].x, 10 + 40, 1e-4);   // linear translate
-    EXPECT_NEAR(skeleton.bones()[2].rotation, 90, 1e-4); // stepped rotate holds
+    EXPECT_NEAR(skeleton.bones()[1].x, 10 + 40, 1e-4);           // linear translate
+    EXPECT_NEAR(skeleton.bones()[2].rotation, 90, 1e-4);         // stepped rotate holds
     EXPECT_NEAR(skeleton.slots()[0].color.r, 1 - 0.3676f, 3e-3); // bezier colour
     EXPECT_NE(skeleton.slots()[0].attachment, nullptr);
-    EXPECT_NE(skeleton.slots()[2].attachment, nullptr);  // keyed attachment
+    EXPECT_NE(skeleton.slots()[2].attachment, nullptr); // keyed attachment
     EXPECT_EQ(skeleton.drawOrder, (std::vector<int>{0, 1, 2, 3}));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].text, "thud");
@@ -159,12 +159,19 @@ TEST(SkeletonJson, BadFilesAreRefused)
         {"second root", R"({"bones":[{"name":"root"},{"name":"a"}]})"},
         {"bone named twice", R"({"bones":[{"name":"root"},{"name":"root","parent":"root"}]})"},
         {"slot on unknown bone", R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"x"}]})"},
-        {"unknown setup attachment", R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"q"}]})"},
+        {"unknown setup attachment",
+         R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"q"}]})"},
         {"region not in atlas", slotBase + R"("skin":{"s":{"q":{}}}})"},
         {"skin of unknown slot", slotBase + R"("skin":{"t":{"box":{}}}})"},
-        {"mesh index outside", slotBase + R"("skin":{"s":{"box":{"type":"mesh","uvs":[0,0,1,0,0,1],"triangles":[0,1,3],"vertices":[0,0,1,0,0,1]}}}})"},
-        {"mesh weights unknown bone", slotBase + R"("skin":{"s":{"box":{"type":"mesh","uvs":[0,0,1,0,0,1],"triangles":[0,1,2],"vertices":[1,9,0,0,1, 1,0,0,0,1, 1,0,0,0,1]}}}})"},
-        {"mesh weights short", slotBase + R"("skin":{"s":{"box":{"type":"mesh","uvs":[0,0,1,0,0,1],"triangles":[0,1,2],"vertices":[1,0,0,0,1, 1,0,0,0]}}}})"},
+        {"mesh index outside",
+         slotBase +
+             R"("skin":{"s":{"box":{"type":"mesh","uvs":[0,0,1,0,0,1],"triangles":[0,1,3],"vertices":[0,0,1,0,0,1]}}}})"},
+        {"mesh weights unknown bone",
+         slotBase +
+             R"("skin":{"s":{"box":{"type":"mesh","uvs":[0,0,1,0,0,1],"triangles":[0,1,2],"vertices":[1,9,0,0,1, 1,0,0,0,1, 1,0,0,0,1]}}}})"},
+        {"mesh weights short",
+         slotBase +
+             R"("skin":{"s":{"box":{"type":"mesh","uvs":[0,0,1,0,0,1],"triangles":[0,1,2],"vertices":[1,0,0,0,1, 1,0,0,0]}}}})"},
         {"unknown attachment type", slotBase + R"("skin":{"s":{"box":{"type":"clip"}}}})"},
         {"bad colour", R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","color":"fff"}]})"},
         {"bad blend", R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","blend":"screen"}]})"},
@@ -172,11 +179,16 @@ TEST(SkeletonJson, BadFilesAreRefused)
         {"timeline of unknown bone", R"({"bones":[{"name":"root"}],"animations":{"a":{"bones":{"q":{"rotate":[]}}}}})"},
         {"timeline of unknown slot", R"({"bones":[{"name":"root"}],"animations":{"a":{"slots":{"q":{"color":[]}}}}})"},
         {"unknown event keyed", R"({"bones":[{"name":"root"}],"animations":{"a":{"events":[{"time":0,"name":"e"}]}}})"},
-        {"keys going back", R"({"bones":[{"name":"root"}],"animations":{"a":{"bones":{"root":{"rotate":[{"time":1},{"time":0.5}]}}}}})"},
-        {"unknown keyed attachment", slotBase + R"("skin":{"s":{"box":{}}},"animations":{"a":{"slots":{"s":{"attachment":[{"name":"tip"}]}}}}})"},
-        {"unknown curve", R"({"bones":[{"name":"root"}],"animations":{"a":{"bones":{"root":{"rotate":[{"curve":"wobbly"}]}}}}})"},
-        {"draw order offset out of range", slotBase + R"("animations":{"a":{"drawOrder":[{"offsets":[{"slot":"s","offset":3}]}]}}})"},
-        {"draw order unknown slot", slotBase + R"("animations":{"a":{"drawOrder":[{"offsets":[{"slot":"zz","offset":0}]}]}}})"},
+        {"keys going back",
+         R"({"bones":[{"name":"root"}],"animations":{"a":{"bones":{"root":{"rotate":[{"time":1},{"time":0.5}]}}}}})"},
+        {"unknown keyed attachment",
+         slotBase + R"("skin":{"s":{"box":{}}},"animations":{"a":{"slots":{"s":{"attachment":[{"name":"tip"}]}}}}})"},
+        {"unknown curve",
+         R"({"bones":[{"name":"root"}],"animations":{"a":{"bones":{"root":{"rotate":[{"curve":"wobbly"}]}}}}})"},
+        {"draw order offset out of range",
+         slotBase + R"("animations":{"a":{"drawOrder":[{"offsets":[{"slot":"s","offset":3}]}]}}})"},
+        {"draw order unknown slot",
+         slotBase + R"("animations":{"a":{"drawOrder":[{"offsets":[{"slot":"zz","offset":0}]}]}}})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +200,8 @@ TEST(SkeletonJson, UnknownKeysAreSkipped)
 {
     auto atlas = spinetest::atlas();
     auto data = skel::readSkeletonJson(R"({"hash":"x","bones":[{"name":"root","inherit":"all"}],
-        "animations":{"a":{"bones":{"root":{"shear":[{"time":0}]}}}}})", *atlas, "extra.json");
+        "animations":{"a":{"bones":{"root":{"shear":[{"time":0}]}}}}})",
+                                       *atlas, "extra.json");
     ASSERT_TRUE(data);
     EXPECT_EQ(data->bones.size(), 1u);
     EXPECT_TRUE(data->findAnimation("a"));

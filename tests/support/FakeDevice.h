@@ -57,7 +57,7 @@ public:
 
     void openUrl(const std::string& url) override { openedUrls.push_back(url); }
     std::vector<std::string> openedUrls;
-    void sendSupportMail(const std::string&, const std::string&, const std::string&) override {}
+    void sendSupportMail(const std::string&, const std::string&, const std::string&) override { }
     bool canSendMail() override { return false; }
     bool canSendHTMLMail() override { return false; }
     bool isWaitScreenDisabled() override { return false; }
@@ -85,31 +85,31 @@ public:
     int getProductsState() override { return 1; }
     void restorePurchases(std::vector<InAppPurchase>&, ZMutex*, RestoreCallback callback) override;
     bool hasSystemShop() override { return false; }
-    void showSystemShop(const std::string&) override {}
+    void showSystemShop(const std::string&) override { }
     bool hasInAppSupport() override { return false; }
     bool hasNonConsumableInApps() override { return false; }
     bool buyProduct(const std::string&, PurchaseResultCallback) override { return false; }
 
-    void connectFacebook(SocialHandler*) override {}
-    void connectToTwitter(SocialHandler*) override {}
-    void connectToGooglePlus(SocialHandler*) override {}
+    void connectFacebook(SocialHandler*) override { }
+    void connectToTwitter(SocialHandler*) override { }
+    void connectToGooglePlus(SocialHandler*) override { }
     bool hasTwitterSupport() override { return false; }
     bool hasFacebookSupport() override { return false; }
     bool hasGooglePlusSupport() override { return false; }
     bool hasShareButton() override { return false; }
     std::string getFreeGameAppId() override { return {}; }
     std::string getFullGameAppId() override { return {}; }
-    void sendPlatformStat(const std::string&, const std::string&) override {}
+    void sendPlatformStat(const std::string&, const std::string&) override { }
     bool loadImageData(const std::string&, bool, ScalingImage* image) override { return image == nullptr; }
     std::string openNamedLink(const std::string& name) override { return name; }
 
     bool supportsRemoteNotifications() override { return false; }
-    void registerRemoteNotifications(bool) override {}
+    void registerRemoteNotifications(bool) override { }
     bool getRemoteNotificationTypes() override { return false; }
     std::string getGiftLink() override { return {}; }
     bool hasLocalNotifications() override { return false; }
-    void scheduleLocalNotification(const std::string&, const std::string&, unsigned) override {}
-    void cancelLocalNotifications() override {}
+    void scheduleLocalNotification(const std::string&, const std::string&, unsigned) override { }
+    void cancelLocalNotifications() override { }
     GameSocialNetwork* getSocialNetwork() override { return nullptr; }
     bool hasSystemAchievementsScreen() override { return false; }
     bool hasSystemLeaderboardsScreen() override { return false; }
@@ -140,7 +140,7 @@ public:
     bool canOpenUrlScheme(const std::string&) override { return false; }
     bool hasFullscreenSupport() override { return false; }
     bool isFullscreen() override { return false; }
-    void toggleFullscreen(bool) override {}
+    void toggleFullscreen(bool) override { }
     bool removeDirectory(const std::string& path) override;
     bool isInternetReachable() override { return false; }
     bool isReachableViaWiFi() override { return false; }

@@ -36,8 +36,8 @@ public:
     bool getBool(const std::string& key) override
     {
         const std::string value = getString(key);
-        return !value.empty() && value.find_first_not_of("0123456789") == std::string::npos
-            && value.find_first_not_of('0') != std::string::npos;
+        return !value.empty() && value.find_first_not_of("0123456789") == std::string::npos &&
+               value.find_first_not_of('0') != std::string::npos;
     }
     void setString(const std::string& key, const std::string& value) override { config[key] = value; }
     std::string getText(const std::string& key) override

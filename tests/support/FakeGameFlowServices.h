@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/time/Clock.h"
+#include "core/app/ICommodity.h"
 #include "core/events/Event.h"
 #include "core/events/EventListener.h"
-#include "core/app/ICommodity.h"
+#include "core/time/Clock.h"
 #include "game/GameFlowServices.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ namespace testsupport {
 class FakeCommodity : public ICommodity {
 public:
     FakeCommodity() = default;
-    explicit FakeCommodity(std::uint64_t free, std::uint64_t bought = 0) : freeAmount(free), boughtAmount(bought) {}
+    explicit FakeCommodity(std::uint64_t free, std::uint64_t bought = 0) : freeAmount(free), boughtAmount(bought) { }
 
     std::uint64_t getAmount() const override { return freeAmount + boughtAmount; }
     void add(std::uint64_t amount, bool bought) override { (bought ? boughtAmount : freeAmount) += amount; }

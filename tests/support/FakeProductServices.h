@@ -17,7 +17,7 @@ class FakeProductServices : public ProductServices {
 public:
     class FakeArtifactMng : public ArtifactMng {
     public:
-        explicit FakeArtifactMng(int& notified) : m_notified(notified) {}
+        explicit FakeArtifactMng(int& notified) : m_notified(notified) { }
         void notifyNewArtifacts() override { ++m_notified; }
         void checkNewArtifacts() override
         {

@@ -7,8 +7,14 @@
 
 namespace testsupport {
 
-std::filesystem::path dataDir() { return VY_TEST_DATA_DIR; }
-std::filesystem::path resourcesDir() { return VY_RESOURCES_DIR; }
+std::filesystem::path dataDir()
+{
+    return VY_TEST_DATA_DIR;
+}
+std::filesystem::path resourcesDir()
+{
+    return VY_RESOURCES_DIR;
+}
 
 TempDir::TempDir()
 {

@@ -208,8 +208,9 @@ void Particle::spawn()
             x = y = 0.0f;
         } else {
             const auto count = static_cast<std::int64_t>(e.maskPoints.size());
-            const auto index = std::clamp<std::int64_t>(
-                static_cast<std::int64_t>(particleRandom() * static_cast<float>(count)), 0, count - 1);
+            const auto index =
+                std::clamp<std::int64_t>(static_cast<std::int64_t>(particleRandom() * static_cast<float>(count)), 0,
+                                         count - 1);
             x = e.maskPoints[static_cast<std::size_t>(index)].x;
             y = e.maskPoints[static_cast<std::size_t>(index)].y;
         }
@@ -431,9 +432,9 @@ void ParticleEmitter::loadSpawnMask(const std::string& maskFile, ParticleSystemA
     const std::size_t bytes = static_cast<std::size_t>(bpp / 8);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const std::uint8_t* p =
-                pixels.get() + (static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
-                                static_cast<std::size_t>(column)) * bytes;
+            const std::uint8_t* p = pixels.get() + (static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                                                    static_cast<std::size_t>(column)) *
+                                                       bytes;
             if (std::any_of(p, p + bytes, [](std::uint8_t v) { return v != 0; }))
                 maskPoints.push_back({std::trunc(static_cast<float>(column - columns / 2) * scaleX),
                                       std::trunc(static_cast<float>(row - rows / 2) * scaleY)});

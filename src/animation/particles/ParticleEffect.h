@@ -20,7 +20,7 @@ using CollisionLine = std::vector<ParticlePoint>;
 // One short-lived sprite of an emitter.
 class Particle {
 public:
-    explicit Particle(ParticleEmitter* emitter) : emitter(emitter) {}
+    explicit Particle(ParticleEmitter* emitter) : emitter(emitter) { }
 
     void spawn();
     void update(float dt, float originX, float originY);

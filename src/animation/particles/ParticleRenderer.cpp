@@ -126,8 +126,8 @@ void ParticleOFAPI::setColor(float r, float g, float b, float a)
 
 void ParticleOFAPI::drawRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
 {
-    widgetServices().scaleRect(ofRectangle(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                                           static_cast<float>(h)));
+    widgetServices().scaleRect(
+        ofRectangle(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)));
 }
 
 void ParticleOFAPI::drawImage(Image* image, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)

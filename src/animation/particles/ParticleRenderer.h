@@ -20,7 +20,7 @@ class ParticleOFAPI : public ParticleSystemAPI {
 public:
     class OFImage : public Image {
     public:
-        OFImage(std::string name, ScalingImage* image) : m_name(std::move(name)), m_image(image) {}
+        OFImage(std::string name, ScalingImage* image) : m_name(std::move(name)), m_image(image) { }
         ~OFImage() override;
         OFImage(const OFImage&) = delete;
         OFImage& operator=(const OFImage&) = delete;
@@ -51,8 +51,8 @@ public:
     void drawImageRotated(Image* image, std::int32_t x, std::int32_t y, float angle, float scale) override;
     void drawImageRotated(Image* image, std::int32_t x, std::int32_t y, const Rect& source, float angle,
                           float scale) override;
-    void beginBatch() override {}
-    void endBatch() override {}
+    void beginBatch() override { }
+    void endBatch() override { }
 
 protected:
     static ScalingImage* pictureOf(Image* image);

@@ -10,9 +10,13 @@
 
 #include <tinyxml.h>
 
-ParticleWidget::ParticleWidget() : m_api(ParticleBatchedAPI::acquireShared()) {}
+ParticleWidget::ParticleWidget() : m_api(ParticleBatchedAPI::acquireShared())
+{
+}
 
-ParticleWidget::ParticleWidget(const std::string& name) : Widget(name), m_api(ParticleBatchedAPI::acquireShared()) {}
+ParticleWidget::ParticleWidget(const std::string& name) : Widget(name), m_api(ParticleBatchedAPI::acquireShared())
+{
+}
 
 ParticleWidget::~ParticleWidget()
 {

@@ -2,20 +2,20 @@
 
 #include "core/app/ApplicationServices.h"
 #include "core/app/CommandHandlerRegistry.h"
+#include "core/app/SaveArchive.h"
 #include "core/codec/Base64.h"
-#include "core/time/Clock.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "core/device/Device.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
+#include "core/events/ZEvent.h"
 #include "core/json/Json.h"
 #include "core/localization/Localization.h"
 #include "core/text/NumberUtils.h"
 #include "core/text/OfUtils.h"
-#include "core/app/SaveArchive.h"
 #include "core/text/StringUtils.h"
-#include "core/events/ZEvent.h"
+#include "core/time/Clock.h"
 
 namespace {
 

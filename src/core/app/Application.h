@@ -4,12 +4,12 @@
 #include "core/app/CommandHandler.h"
 #include "core/app/SetupQueue.h"
 #include "core/config/ConfigurationProvider.h"
+#include "core/device/NetworkingDelegate.h"
 #include "core/events/EventListener.h"
 #include "core/events/MessageQueue.h"
 #include "core/localization/CharsetRetriever.h"
 #include "core/localization/Localization.h"
 #include "core/localization/QuoteManager.h"
-#include "core/device/NetworkingDelegate.h"
 #include "core/time/TimerListener.h"
 
 #include <atomic>

@@ -21,23 +21,23 @@ public:
     virtual ~ApplicationFrame() = default;
 
     // ---- first stage (main thread, GL current)
-    virtual void checkTextureSizes() {}
-    virtual void createImageManager() {}
-    virtual void chooseAspect() {}
-    virtual void chooseImageSet() {}
-    virtual void loadShrinkList() {}
-    virtual void loadFonts() {}
-    virtual void loadLayouts() {}
+    virtual void checkTextureSizes() { }
+    virtual void createImageManager() { }
+    virtual void chooseAspect() { }
+    virtual void chooseImageSet() { }
+    virtual void loadShrinkList() { }
+    virtual void loadFonts() { }
+    virtual void loadLayouts() { }
 
     // ---- background stage (setup thread, while the frame loop only draws)
     // GameFlow::load: the game file and every game of it.
-    virtual void loadGameFlow() {}
+    virtual void loadGameFlow() { }
     // The sound bank and the music with the sound options of the configuration.
-    virtual void loadSounds(const Config* config) {}
+    virtual void loadSounds(const Config* config) { }
 
     // ---- setup-queue steps (main thread)
-    virtual void reloadFonts(const std::string& language, const std::string& charactersInUse) {}
-    virtual void loadGroupImages() {}
+    virtual void reloadFonts(const std::string& language, const std::string& charactersInUse) { }
+    virtual void loadGroupImages() { }
 
     // The folder name (below "resolution") of the image directory of that priority; none
     // while there is no ImageManager.
@@ -45,37 +45,37 @@ public:
 
     // ---- one frame
     // ChangeWidgetController::update: the screen transitions.
-    virtual void updateScreens(const ZTime& dt) {}
-    virtual void updateRoot(const ZTime& dt) {}
+    virtual void updateScreens(const ZTime& dt) { }
+    virtual void updateRoot(const ZTime& dt) { }
     // The application's DialogManager, once start-up has completed.
-    virtual void updateDialogs(const ZTime& dt) {}
-    virtual void draw() {}
+    virtual void updateDialogs(const ZTime& dt) { }
+    virtual void draw() { }
     // MusicManager::update.
-    virtual void updateMusic(const ZTime& dt) {}
+    virtual void updateMusic(const ZTime& dt) { }
 
     // ---- sound on focus changes
     // Music off, the single track stopped, the music updated once with a zero time.
-    virtual void stopMusic() {}
-    virtual void enableMusic(bool on) {}
+    virtual void stopMusic() { }
+    virtual void enableMusic(bool on) { }
     // SoundManager::unloadAll: everything but the preloaded sounds.
-    virtual void unloadSounds() {}
+    virtual void unloadSounds() { }
 
     // ---- touches: the root widget first, then the current screen
-    virtual void rootTouch(TouchPhase phase, const ofPoint& point) {}
-    virtual void rootTouches(TouchPhase phase, const TouchMap& touches) {}
+    virtual void rootTouch(TouchPhase phase, const ofPoint& point) { }
+    virtual void rootTouches(TouchPhase phase, const TouchMap& touches) { }
     virtual bool rootHasChildren() const { return false; }
     // A screen switch is pending or running.
     virtual bool screensBusy() const { return false; }
     virtual bool hasCurrentScreen() const { return false; }
-    virtual void screenTouch(TouchPhase phase, const ofPoint& point) {}
-    virtual void screenTouches(TouchPhase phase, const TouchMap& touches) {}
+    virtual void screenTouch(TouchPhase phase, const ofPoint& point) { }
+    virtual void screenTouches(TouchPhase phase, const TouchMap& touches) { }
 
     // ---- screens
     virtual std::string currentScreenName() const { return ""; }
-    virtual void requestScreen(const std::string& name, const std::string& transition) {}
-    virtual void resetScreens() {}
-    virtual void screenLostFocus() {}
-    virtual void screenGotFocus() {}
+    virtual void requestScreen(const std::string& name, const std::string& transition) { }
+    virtual void resetScreens() { }
+    virtual void screenLostFocus() { }
+    virtual void screenGotFocus() { }
     // The current screen's back handling (its dialogs first); false without a screen.
     virtual bool screenBack() { return false; }
     // Closes the application's current dialog; false when none is up.
@@ -85,5 +85,5 @@ public:
     // LayoutManager and ImageManager purge, particle templates, pooled message boxes; false
     // while there is no ImageManager.
     virtual bool purgeUnused() { return false; }
-    virtual void clearXmlCache() {}
+    virtual void clearXmlCache() { }
 };

@@ -19,31 +19,31 @@ public:
     // The RemoteNotificationManager exists (only where push notifications are supported).
     virtual bool hasRemoteNotificationManager() { return false; }
     // RemoteNotificationManager::addLaunched: a payload that launched the program.
-    virtual void addLaunchedNotification(const std::string& id, unsigned long number, const std::string& params) {}
+    virtual void addLaunchedNotification(const std::string& id, unsigned long number, const std::string& params) { }
     // RemoteNotificationManager::addReceived: a payload received while running.
-    virtual void addReceivedNotification(const std::string& id, unsigned long number, const std::string& params) {}
+    virtual void addReceivedNotification(const std::string& id, unsigned long number, const std::string& params) { }
 
     // InAppManager::findInAppItem: the product the store knows under the id.
     virtual std::optional<Device::InAppItem> findInAppItem(const std::string& productId) { return std::nullopt; }
     // The goods files of the shop folder, then the packs of the configuration; with clear,
     // the CommodityManager drops its goods and packs first.
-    virtual void loadCommodities(const std::string& shopFolder, bool clear) {}
+    virtual void loadCommodities(const std::string& shopFolder, bool clear) { }
     // CommodityManager::loadBonusPacksFromConfig.
-    virtual void loadBonusPacksFromConfig() {}
+    virtual void loadBonusPacksFromConfig() { }
 
     // FeaturedManager::parse, setFileName, save and requestImages.
-    virtual void parseFeatured(const std::string& answer) {}
-    virtual void setFeaturedFileName(const std::string& path) {}
-    virtual void saveFeatured() {}
-    virtual void requestFeaturedImages() {}
+    virtual void parseFeatured(const std::string& answer) { }
+    virtual void setFeaturedFileName(const std::string& path) { }
+    virtual void saveFeatured() { }
+    virtual void requestFeaturedImages() { }
 
     // The per-frame updates of the managers once start-up is done: DialogManager,
     // CommodityManager, StatisticsManager, SchedulerTime, InAppManager, AutoAction.
-    virtual void updateManagers(const ZTime& dt) {}
+    virtual void updateManagers(const ZTime& dt) { }
 
     // Networking::requestReward and Networking::requestConfig.
-    virtual void requestReward() {}
-    virtual void requestConfig() {}
+    virtual void requestReward() { }
+    virtual void requestConfig() { }
 
     // GameFlow knows the game and its episode definition has the property.
     virtual bool episodeHasProperty(const std::string& game, const std::string& property) { return false; }
@@ -57,8 +57,8 @@ public:
     virtual bool selectSaveConverters(const Config& userFile) { return false; }
     // The save converters of the game model: the product's converter of the game id and
     // SaveConverterCommon::convertAllGames, with the reset step first when `full`.
-    virtual void convertGameSaves(bool full) {}
+    virtual void convertGameSaves(bool full) { }
     // The product game object ("current_game"): created, set up and configured once the game
     // model and the save conversion are ready.
-    virtual void createProductGame() {}
+    virtual void createProductGame() { }
 };

@@ -316,7 +316,8 @@ void Application::onGotFocus()
     m_focusState = 1;
     startSession();
     if (m_config) {
-        const std::int64_t away = Clock::nowSeconds() - static_cast<std::int64_t>(m_config->getULong(cfg::kSocialNetSessionEnd));
+        const std::int64_t away =
+            Clock::nowSeconds() - static_cast<std::int64_t>(m_config->getULong(cfg::kSocialNetSessionEnd));
         if (away > static_cast<std::int64_t>(m_config->getULong(cfg::kInitgameParamsResetToMainMenuTimeout)))
             returnToMainMenu();
         frame().enableMusic(m_config->getBool(cfg::kOptionsMusic));

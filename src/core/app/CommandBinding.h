@@ -16,12 +16,12 @@ struct CommandBinding {
     {
     }
 
-    std::string id;                  // identifies the binding among its owner's bindings
+    std::string id; // identifies the binding among its owner's bindings
     std::string command;
     std::vector<std::string> params;
-    std::string handler;             // empty: the Application
-    std::string tag;                 // a label kept for the owner
-    bool completed = false;          // set by owners that track execution
+    std::string handler;    // empty: the Application
+    std::string tag;        // a label kept for the owner
+    bool completed = false; // set by owners that track execution
 };
 
 // Appends the binding that element describes ("cmd", "param", "handler", "tag", "id"

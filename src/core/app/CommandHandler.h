@@ -9,8 +9,5 @@ public:
     virtual ~CommandHandler() = default;
 
     // True when the command was recognised and handled.
-    virtual bool processCommand(const std::string& command, const std::vector<std::string>& params)
-    {
-        return false;
-    }
+    virtual bool processCommand(const std::string& command, const std::vector<std::string>& params) { return false; }
 };

@@ -13,8 +13,7 @@
 // Allocates one new default-constructed object; the caller owns it.
 using FactoryCreator = std::unique_ptr<im::FactoryObject> (*)();
 
-template <class T>
-std::unique_ptr<im::FactoryObject> createFactoryObject()
+template <class T> std::unique_ptr<im::FactoryObject> createFactoryObject()
 {
     return std::make_unique<T>();
 }
@@ -58,8 +57,7 @@ public:
 
     bool registerOnce(const std::string& name, FactoryCreator creator, Site where = here());
 
-    template <class T>
-    bool registerType(const std::string& name, Site where = here())
+    template <class T> bool registerType(const std::string& name, Site where = here())
     {
         return registerOnce(name, &createFactoryObject<T>, where);
     }
@@ -74,8 +72,7 @@ private:
 
 // A new object of base T made by the creator registered under name, or null when the
 // name is unknown or its class is not a T (the object made is destroyed then).
-template <class T>
-std::unique_ptr<T> createByName(const FactoryRegistry& registry, const std::string& name)
+template <class T> std::unique_ptr<T> createByName(const FactoryRegistry& registry, const std::string& name)
 {
     auto it = registry.find(name);
     if (it == registry.end() || !it->second)
@@ -92,8 +89,7 @@ std::unique_ptr<T> createByName(const FactoryRegistry& registry, const std::stri
 }
 
 // createByName, or a plain default-constructed T when that gives nothing; never null.
-template <class T>
-std::unique_ptr<T> createByNameOrDefault(const FactoryRegistry& registry, const std::string& name)
+template <class T> std::unique_ptr<T> createByNameOrDefault(const FactoryRegistry& registry, const std::string& name)
 {
     if (std::unique_ptr<T> object = createByName<T>(registry, name))
         return object;

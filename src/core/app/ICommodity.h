@@ -18,7 +18,6 @@ public:
     virtual void subtract(std::uint64_t amount) = 0;
 };
 
-template <>
-struct EventParamTraits<ICommodity> {
+template <> struct EventParamTraits<ICommodity> {
     static constexpr EventParamKind kind = EventParamKind::Commodity;
 };

@@ -1,11 +1,11 @@
 #include "core/app/SaveArchive.h"
 
+#include "core/codec/ZipReader.h"
+#include "core/codec/ZipWriter.h"
 #include "core/config/ConfigKeys.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
-#include "core/codec/ZipReader.h"
-#include "core/codec/ZipWriter.h"
 
 #include <optional>
 #include <set>
@@ -45,8 +45,7 @@ std::string_view lineKey(std::string_view line)
 }
 
 // Splits the text into lines (each with its line feed) and keeps those the filter accepts.
-template <typename Keep>
-std::string filterLines(const std::string& text, Keep keep)
+template <typename Keep> std::string filterLines(const std::string& text, Keep keep)
 {
     std::string out;
     std::size_t begin = 0;
@@ -225,8 +224,7 @@ bool SaveArchive::unpack(const void* bytes, std::size_t length) const
         }
         entries.push_back({std::move(name), std::string(reinterpret_cast<const char*>(data.get()), size)});
     }
-    const std::optional<std::uint64_t> declared =
-        declaredEntryCount(static_cast<const unsigned char*>(bytes), length);
+    const std::optional<std::uint64_t> declared = declaredEntryCount(static_cast<const unsigned char*>(bytes), length);
     if (entries.empty() || !declared || *declared != entries.size()) {
         ofLog(OF_ERROR, "SaveArchive: the archive of %zu bytes cannot be read whole; nothing is restored", length);
         return false;

@@ -18,7 +18,7 @@ public:
     static constexpr std::uint64_t kMaxEntrySize = std::uint64_t{16} << 20;
     static constexpr std::uint64_t kMaxTotalSize = std::uint64_t{64} << 20;
 
-    explicit SaveArchive(std::string folder) : m_folder(std::move(folder)) {}
+    explicit SaveArchive(std::string folder) : m_folder(std::move(folder)) { }
 
     // Longer than 4 characters and ending in ".xml" or ".json", or ".txt" when text files
     // are asked for (case-sensitive).

@@ -8,8 +8,7 @@
 
 // Member-function callbacks of the owner queued by the setup thread and run by the main
 // thread within a time budget each frame.
-template <class Owner>
-class SetupQueue {
+template <class Owner> class SetupQueue {
 public:
     using Callback = void (Owner::*)();
 

@@ -19,10 +19,14 @@ struct CipherCtxDeleter {
 const EVP_CIPHER* cipherFor(int bits, bool cbc)
 {
     switch (bits) {
-    case 128: return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
-    case 192: return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
-    case 256: return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
-    default: return nullptr;
+    case 128:
+        return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+    case 192:
+        return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+    case 256:
+        return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+    default:
+        return nullptr;
     }
 }
 
@@ -37,9 +41,15 @@ int AesDecryptor::setKey(const unsigned char* key, int bits)
 {
     int rounds = 0;
     switch (bits) {
-    case 128: rounds = 10; break;
-    case 192: rounds = 12; break;
-    case 256: rounds = 14; break;
+    case 128:
+        rounds = 10;
+        break;
+    case 192:
+        rounds = 12;
+        break;
+    case 256:
+        rounds = 14;
+        break;
     default:
         ofLog(OF_ERROR, "AesDecryptor: key length of %d bits is not 128, 192 or 256", bits);
         return 1;
@@ -86,8 +96,8 @@ bool AesDecryptor::run(bool cbc, const unsigned char* in, unsigned char* out, st
     if (!in || !out)
         return false;
     std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), cipherFor(m_keyBits, cbc), nullptr, m_key.data(), iv) != 1
-        || EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), cipherFor(m_keyBits, cbc), nullptr, m_key.data(), iv) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
         ofLog(OF_ERROR, "AesDecryptor: libcrypto refused the %d-bit AES setup", m_keyBits);
         return false;
     }
@@ -96,8 +106,8 @@ bool AesDecryptor::run(bool cbc, const unsigned char* in, unsigned char* out, st
         // EVP counts in int; keep each step a whole number of blocks.
         const std::size_t step = std::min<std::size_t>(length - done, INT_MAX - INT_MAX % kBlockSize);
         int produced = 0;
-        if (EVP_DecryptUpdate(ctx.get(), out + done, &produced, in + done, static_cast<int>(step)) != 1
-            || static_cast<std::size_t>(produced) != step) {
+        if (EVP_DecryptUpdate(ctx.get(), out + done, &produced, in + done, static_cast<int>(step)) != 1 ||
+            static_cast<std::size_t>(produced) != step) {
             ofLog(OF_ERROR, "AesDecryptor: AES decryption of %zu bytes failed", length);
             return false;
         }

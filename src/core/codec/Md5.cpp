@@ -9,8 +9,7 @@ struct Md5::Context {
     ~Context() { EVP_MD_CTX_free(ctx); }
 };
 
-Md5::Md5()
-    : m_context(std::make_unique<Context>())
+Md5::Md5() : m_context(std::make_unique<Context>())
 {
     m_context->ctx = EVP_MD_CTX_new();
     if (!m_context->ctx || EVP_DigestInit_ex(m_context->ctx, EVP_md5(), nullptr) != 1) {

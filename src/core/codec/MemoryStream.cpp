@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-void MemoryStream::FreeDeleter::operator()(unsigned char* p) const { std::free(p); }
+void MemoryStream::FreeDeleter::operator()(unsigned char* p) const
+{
+    std::free(p);
+}
 
 MemoryStream::MemoryStream(const void* bytes, std::size_t count)
 {

@@ -8,8 +8,14 @@
 
 namespace {
 
-zipio::MemoryFile* fileOf(voidpf opaque) { return static_cast<zipio::MemoryFile*>(opaque); }
-MemoryStream* streamOf(voidpf opaque) { return &fileOf(opaque)->stream; }
+zipio::MemoryFile* fileOf(voidpf opaque)
+{
+    return static_cast<zipio::MemoryFile*>(opaque);
+}
+MemoryStream* streamOf(voidpf opaque)
+{
+    return &fileOf(opaque)->stream;
+}
 
 voidpf ZCALLBACK openStream(voidpf opaque, const void* /*filename*/, int /*mode*/)
 {
@@ -45,10 +51,17 @@ long ZCALLBACK seekStream(voidpf opaque, voidpf /*stream*/, ZPOS64_T offset, int
     // minizip passes offsets unsigned; wrap-around arithmetic gives the intended target.
     std::uint64_t target = 0;
     switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: target = offset; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: target = static_cast<std::uint64_t>(s->tell()) + offset; break;
-    case ZLIB_FILEFUNC_SEEK_END: target = static_cast<std::uint64_t>(s->size()) + offset; break;
-    default: return -1;
+    case ZLIB_FILEFUNC_SEEK_SET:
+        target = offset;
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        target = static_cast<std::uint64_t>(s->tell()) + offset;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        target = static_cast<std::uint64_t>(s->size()) + offset;
+        break;
+    default:
+        return -1;
     }
     // Offsets read from a damaged archive may point anywhere: nothing lies past the end.
     if (target > s->size() || target > static_cast<std::uint64_t>(LONG_MAX))
@@ -56,10 +69,16 @@ long ZCALLBACK seekStream(voidpf opaque, voidpf /*stream*/, ZPOS64_T offset, int
     return s->seek(static_cast<long>(target), MemoryStream::kSeekStart) == 0 ? 0 : -1;
 }
 
-int ZCALLBACK closeStream(voidpf /*opaque*/, voidpf /*stream*/) { return 0; }
+int ZCALLBACK closeStream(voidpf /*opaque*/, voidpf /*stream*/)
+{
+    return 0;
+}
 
 // A damaged archive would otherwise be read past its end as if the missing bytes were there.
-int ZCALLBACK errorStream(voidpf opaque, voidpf /*stream*/) { return fileOf(opaque)->shortRead ? 1 : 0; }
+int ZCALLBACK errorStream(voidpf opaque, voidpf /*stream*/)
+{
+    return fileOf(opaque)->shortRead ? 1 : 0;
+}
 
 } // namespace
 

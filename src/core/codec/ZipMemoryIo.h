@@ -17,7 +17,7 @@ inline constexpr char kArchiveName[] = "memory.zip";
 // The archive bytes and what the library's error test reports.
 struct MemoryFile {
     MemoryFile() = default;
-    MemoryFile(const void* bytes, std::size_t count) : stream(bytes, count) {}
+    MemoryFile(const void* bytes, std::size_t count) : stream(bytes, count) { }
 
     MemoryStream stream;
     // The last read delivered fewer bytes than asked. minizip reads single bytes

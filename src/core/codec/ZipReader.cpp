@@ -1,7 +1,7 @@
 #include "core/codec/ZipReader.h"
 
-#include "core/text/OfUtils.h"
 #include "core/codec/ZipMemoryIo.h"
+#include "core/text/OfUtils.h"
 
 #include <unzip.h>
 
@@ -85,19 +85,18 @@ ZipBytes ZipReader::nextFile(std::size_t& size, std::string& name)
         return fail("", "has a header that cannot be read");
     // The format bounds a name to 65535 bytes; take it whole rather than cut it.
     std::vector<char> nameBuffer(info.size_filename + 1, '\0');
-    if (unzGetCurrentFileInfo64(m_unz, nullptr, nameBuffer.data(), static_cast<uLong>(nameBuffer.size()), nullptr,
-                                0, nullptr, 0)
-        != UNZ_OK)
+    if (unzGetCurrentFileInfo64(m_unz, nullptr, nameBuffer.data(), static_cast<uLong>(nameBuffer.size()), nullptr, 0,
+                                nullptr, 0) != UNZ_OK)
         return fail("", "has a header that cannot be read");
     std::string entryName(nameBuffer.data(), info.size_filename);
 
     const std::uint64_t declared = info.uncompressed_size;
     if (declared > m_limits.maxEntrySize)
-        return fail(entryName, "declares " + std::to_string(declared) + " bytes, more than the "
-                                   + std::to_string(m_limits.maxEntrySize) + " allowed");
+        return fail(entryName, "declares " + std::to_string(declared) + " bytes, more than the " +
+                                   std::to_string(m_limits.maxEntrySize) + " allowed");
     if (m_totalSize + declared > m_limits.maxTotalSize)
-        return fail(entryName, "of " + std::to_string(declared) + " bytes takes the archive past "
-                                   + std::to_string(m_limits.maxTotalSize) + " bytes");
+        return fail(entryName, "of " + std::to_string(declared) + " bytes takes the archive past " +
+                                   std::to_string(m_limits.maxTotalSize) + " bytes");
 
     if (unzOpenCurrentFile(m_unz) != UNZ_OK)
         return fail(entryName, "cannot be opened");

@@ -1,9 +1,9 @@
 #include "core/codec/ZipWriter.h"
 
-#include "core/time/Clock.h"
+#include "core/codec/ZipMemoryIo.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
-#include "core/codec/ZipMemoryIo.h"
+#include "core/time/Clock.h"
 
 #include <zip.h>
 
@@ -48,8 +48,7 @@ bool isUtf8BeyondAscii(const std::string& name)
 
 } // namespace
 
-ZipWriter::ZipWriter()
-    : m_file(std::make_unique<zipio::MemoryFile>())
+ZipWriter::ZipWriter() : m_file(std::make_unique<zipio::MemoryFile>())
 {
     zlib_filefunc64_def functions{};
     zipio::bindToFile(functions, *m_file);
@@ -91,8 +90,7 @@ bool ZipWriter::addFile(const std::string& name, const void* bytes, std::size_t 
         info.external_fa = kUnixRegularFileAttributes;
     if (zipOpenNewFileInZip4_64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, 0,
                                 -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, utf8Name ? kMadeByUnix : 0,
-                                utf8Name ? kUtf8NameFlag : 0, 1)
-        != ZIP_OK) {
+                                utf8Name ? kUtf8NameFlag : 0, 1) != ZIP_OK) {
         ofLog(OF_ERROR, "ZipWriter: cannot open entry \"%s\"; the archive is dropped", name.c_str());
         fail();
         return false;

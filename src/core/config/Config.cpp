@@ -1,14 +1,14 @@
 #include "core/config/Config.h"
 
+#include "core/app/ZMutexLocker.h"
 #include "core/codec/AesDecryptor.h"
 #include "core/codec/Base64.h"
 #include "core/config/ConfigKeys.h"
-#include "core/device/Device.h"
 #include "core/config/ExternalConfig.h"
+#include "core/device/Device.h"
 #include "core/text/NumberUtils.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
-#include "core/app/ZMutexLocker.h"
 
 #include <algorithm>
 #include <array>
@@ -241,8 +241,7 @@ void Config::getKeysWithNumberSuffix(std::vector<std::string>& list, const std::
             numbered.emplace_back(number, std::move(key));
     }
     // The keys arrive in byte-wise order, which a stable sort keeps among equal numbers.
-    std::stable_sort(numbered.begin(), numbered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     list.clear();
     for (auto& entry : numbered)
         list.push_back(std::move(entry.second));
@@ -327,9 +326,9 @@ void Config::load()
             // a copy equal to the bundle's value is dropped, so a later change of the
             // bundle is not masked by it.
             copiesDropped = std::erase_if(m_values, [this](const auto& entry) {
-                const auto bundled = m_bundle.find(entry.first);
-                return bundled != m_bundle.end() && bundled->second == entry.second;
-            }) != 0;
+                                const auto bundled = m_bundle.find(entry.first);
+                                return bundled != m_bundle.end() && bundled->second == entry.second;
+                            }) != 0;
         }
     }
 

@@ -12,9 +12,12 @@ namespace {
 // Table-service signatures of the two cloud tables, enciphered with the default shared key
 // (tools/make_cloud_signatures.py). The planet variant shares the base game's tables.
 constexpr char kCloudDebugSaves[] =
-    "hqpbNO2HkXC8HWh6ClsVrXA/4v9gUTMwJ0BlK9q1RkVGI8IuSrZfj4swvk6abFbKlTggAi+TLIRvEZTnx8VQPz9dhGz48aezoroBtxHr7dxcP9TjfpHyTTbmgPeZ7jglFaG1xTP67r7YjLzN6xC1Nv9Cd8OVjogobaUPbT2hajs=";
+    "hqpbNO2HkXC8HWh6ClsVrXA/"
+    "4v9gUTMwJ0BlK9q1RkVGI8IuSrZfj4swvk6abFbKlTggAi+"
+    "TLIRvEZTnx8VQPz9dhGz48aezoroBtxHr7dxcP9TjfpHyTTbmgPeZ7jglFaG1xTP67r7YjLzN6xC1Nv9Cd8OVjogobaUPbT2hajs=";
 constexpr char kCloudFacebookSaves[] =
-    "hqpbNO2HkXC8HWh6ClsVra/afJ0DFNrl47OVd4i1IHy1AmsxgEfjlxAvxHxgi0UFVUqsKlg6z6jnMnFmFUqsOJn64njy9P0d3jWCw/l+qdY5LX+SPFAOtvja4MHF+mPVvmlFTqXH+Zo9E+XEGPD4kKsI8V0x36kXVbV9y7m0rK4=";
+    "hqpbNO2HkXC8HWh6ClsVra/afJ0DFNrl47OVd4i1IHy1AmsxgEfjlxAvxHxgi0UFVUqsKlg6z6jnMnFmFUqsOJn64njy9P0d3jWCw/"
+    "l+qdY5LX+SPFAOtvja4MHF+mPVvmlFTqXH+Zo9E+XEGPD4kKsI8V0x36kXVbV9y7m0rK4=";
 constexpr const char* kCloudGameIds[] = {"VimbleYorn", "VimbleYornPlanet"};
 
 } // namespace
@@ -113,10 +116,9 @@ void Config::setDefaults()
     config.setDefaultULong(cfg::kGhostElementUnlocksCount, 0);
     config.setDefaultULong(cfg::kPriceAttempts, 100);
     config.setDefault(cfg::kSocialNetAdditionalCommodity, "add_bonuspack");
-    config.setDefault(cfg::kAdHintsConfig,
-                      "{\"hint1\": {\"enabled\":1, \"max_quantity\":1, \"resp_rate\":1},"
-                      "  \"hint2\": {\"enabled\":0, \"max_quantity\":1, \"resp_rate\":1},"
-                      " \"hint3\": {\"enabled\":0, \"max_quantity\":1, \"resp_rate\":1}}");
+    config.setDefault(cfg::kAdHintsConfig, "{\"hint1\": {\"enabled\":1, \"max_quantity\":1, \"resp_rate\":1},"
+                                           "  \"hint2\": {\"enabled\":0, \"max_quantity\":1, \"resp_rate\":1},"
+                                           " \"hint3\": {\"enabled\":0, \"max_quantity\":1, \"resp_rate\":1}}");
     config.setDefaultULong(cfg::kAdHintInappInactiveInterval, 604800);
     config.setDefaultULong(cfg::kLastInappTime, 0);
 
@@ -185,8 +187,7 @@ void Config::setDefaults()
     config.setDefault(cfg::kListMultiMediations, "{\"presage\": [\"en\",\"ru\"],\"applovinmax\":[]}");
     config.setDefault(cfg::kListMultiMediationsPrior, "{\"applovinmax\":1.0}");
     config.setDefaultULong(cfg::kMaxPercentMultiMediations, 10);
-    config.setDefault(cfg::kChanceOffers,
-                      "{\"offertoro\":25,\"nativex\":25,\"supersonic\":25,\"adgatemedia\":25}");
+    config.setDefault(cfg::kChanceOffers, "{\"offertoro\":25,\"nativex\":25,\"supersonic\":25,\"adgatemedia\":25}");
     config.setDefaultULong(cfg::kChanceMultiplier, 1);
     config.setDefault(cfg::kSocialNetAdvertisersWeight,
                       "{\"flurry\" : 10, \"chartboost\" : 10, \"sponsorpay\": 10, \"tapjoy\": 10,"
@@ -341,8 +342,7 @@ void Config::setDefaults()
     config.setDefault("price_boss_attack", "{ \"currency\" : \"gold\", \"value\" : 80}");
     config.setDefault("promo_game_after_reaction_probabilities",
                       "{\"vs\":10, \"vn\":10, \"vt\":10, \"vm\":10, \"vg\":10}");
-    config.setDefault("cross_promo_game_probabilities",
-                      "{\"vs\":10, \"vn\":10, \"vt\":10, \"vm\":10, \"vg\":10}");
+    config.setDefault("cross_promo_game_probabilities", "{\"vs\":10, \"vn\":10, \"vt\":10, \"vm\":10, \"vg\":10}");
     config.setDefault("cross_promo_hide_for_regions", "{}");
     config.setDefault("cross_promo_game_probabilities_by_regions", "{}");
 
@@ -353,10 +353,8 @@ void Config::setDefaults()
     config.setDefault("inapp4", "{\"id\":\"mana3000\", \"what\":\"mana3000\"}");
     config.setDefault("inapp5", "{\"id\":\"mana10000\", \"what\":\"mana10000\"}");
     config.setDefault("inapp6", "{\"id\":\"mana30000\", \"what\":\"mana30000\"}");
-    config.setDefault("inapp7",
-                      "{\"id\":\"mana_unlimited\", \"what\":\"mana_unlimited\", \"consumable\": false}");
-    config.setDefault("inapp8",
-                      "{\"id\":\"mana_unlimited_sale\", \"what\":\"mana_unlimited\", \"consumable\": false}");
+    config.setDefault("inapp7", "{\"id\":\"mana_unlimited\", \"what\":\"mana_unlimited\", \"consumable\": false}");
+    config.setDefault("inapp8", "{\"id\":\"mana_unlimited_sale\", \"what\":\"mana_unlimited\", \"consumable\": false}");
     config.setDefault("inappStarterKit",
                       "{\"id\":\"inappStarterKit\", \"what\":\"starterKit\", \"bonus\" : \"starterKitBonus\"}");
     config.setDefault("inappFortumo", "{\"id\":\"fortumo\", \"what\":\"fortumo\"}");
@@ -380,9 +378,8 @@ void Config::setDefaults()
     config.setDefaultULong("price_inappStarterKit", 199);
 
     // Shop bonuses
-    config.setDefault("shop_bonus_0",
-                      "{\"class\" = \"bonus_install\", \"reward\" : 100, \"type\" : \"custom\","
-                      " \"action\" : \"checked\", \"timeout\": 0, \"text\": \"100\"}");
+    config.setDefault("shop_bonus_0", "{\"class\" = \"bonus_install\", \"reward\" : 100, \"type\" : \"custom\","
+                                      " \"action\" : \"checked\", \"timeout\": 0, \"text\": \"100\"}");
     config.setDefault("shop_bonus_1", "");
     config.setDefault("shop_bonus_2", "");
     config.setDefault("shop_bonus_4", "");

@@ -14,14 +14,17 @@ namespace {
 
 Device* g_instance = nullptr;
 
-const char* boolText(bool value) { return value ? "true" : "false"; }
+const char* boolText(bool value)
+{
+    return value ? "true" : "false";
+}
 
 constexpr std::array<const char*, 23> kForwardedStats = {
-    "STAT_PLAY_CLICK",        "STAT_TEASER_SKIP",         "STAT_TEASER_SHOWN",    "STAT_PLAY_IN_PLANET",
-    "STAT_TUTORIAL_COMPLETE", "STAT_ELEMENT_OPENED",      "STAT_HINT_USE",        "STAT_MANA_DEPLETED",
-    "STAT_SHOP_ITEM_BUY",     "STAT_PLAY_EPISODE",        "STAT_PUZZLE_COMPLETE", "STAT_QUEST_COMPLETE",
-    "STAT_MAIN_COMPLETE",     "STAT_ELEMENT_OPENED_Q",    "STAT_ELEMENT_OPENED_P", "STAT_ADS_BUTTON_CALLBACK",
-    "STAT_BANNER_ACTION",     "STAT_FAKE_OFFER_ACTION",   "STAT_VIDEO_ACTION",    "STAT_NEEDED_FACTOR",
+    "STAT_PLAY_CLICK",          "STAT_TEASER_SKIP",       "STAT_TEASER_SHOWN",     "STAT_PLAY_IN_PLANET",
+    "STAT_TUTORIAL_COMPLETE",   "STAT_ELEMENT_OPENED",    "STAT_HINT_USE",         "STAT_MANA_DEPLETED",
+    "STAT_SHOP_ITEM_BUY",       "STAT_PLAY_EPISODE",      "STAT_PUZZLE_COMPLETE",  "STAT_QUEST_COMPLETE",
+    "STAT_MAIN_COMPLETE",       "STAT_ELEMENT_OPENED_Q",  "STAT_ELEMENT_OPENED_P", "STAT_ADS_BUTTON_CALLBACK",
+    "STAT_BANNER_ACTION",       "STAT_FAKE_OFFER_ACTION", "STAT_VIDEO_ACTION",     "STAT_NEEDED_FACTOR",
     "STAT_INTERSTITIAL_ACTION", "STAT_DIGITAL_OPEN",      "STAT_DIGITAL_DOWNLOAD",
 };
 
@@ -30,16 +33,28 @@ struct GameTypeName {
     const char* name;
 };
 constexpr std::array<GameTypeName, 8> kGameTypes = {{
-    {0, "DEBUG"}, {1, "FREE"}, {2, "LITE"}, {4, "PAID"}, {8, "TRIAL"}, {16, "F2P"}, {32, "BLITZ"}, {48, "FREEBLITZ"},
+    {0, "DEBUG"},
+    {1, "FREE"},
+    {2, "LITE"},
+    {4, "PAID"},
+    {8, "TRIAL"},
+    {16, "F2P"},
+    {32, "BLITZ"},
+    {48, "FREEBLITZ"},
 }};
 
 } // namespace
 
-Device::Device() : m_queryTable(buildQueryTable()) {}
+Device::Device() : m_queryTable(buildQueryTable())
+{
+}
 
 Device::~Device() = default;
 
-Device* Device::instance() { return g_instance; }
+Device* Device::instance()
+{
+    return g_instance;
+}
 
 void Device::setInstance(Device* device)
 {
@@ -75,10 +90,14 @@ std::map<std::string, Device::Query> Device::buildQueryTable()
     table["getRevision"] = [](Device&) { return std::string(kRevision); };
     table["getDeviceType"] = [](Device& d) -> std::string {
         switch (d.getDeviceTypeId()) {
-        case 1: return "PC";
-        case 2: return "TABLET";
-        case 3: return "PHONE";
-        default: return "UNKNOWN";
+        case 1:
+            return "PC";
+        case 2:
+            return "TABLET";
+        case 3:
+            return "PHONE";
+        default:
+            return "UNKNOWN";
         }
     };
     table["getGameType"] = [](Device& d) { return gameTypeName(d.getGameType()); };
@@ -175,8 +194,14 @@ std::vector<std::string> Device::queryNames() const
     return names;
 }
 
-std::string Device::getGameVariant() { return ""; }
-std::string Device::getShortGameVariant() { return ""; }
+std::string Device::getGameVariant()
+{
+    return "";
+}
+std::string Device::getShortGameVariant()
+{
+    return "";
+}
 
 bool Device::hasVideoAvail()
 {
@@ -200,14 +225,34 @@ bool Device::isAchievementSharingReady()
     return hasShareButton();
 }
 
-bool Device::cacheFileExists(const std::string& path) { return fileExists(path); }
-bool Device::readCacheFile(const std::string& path, std::string& out) { return readFile(path, out); }
-bool Device::writeCacheFile(const std::string& path, const std::string& data) { return writeFile(path, data); }
-bool Device::removeCacheFile(const std::string& path) { return removeFile(path); }
-bool Device::writeFileLater(const std::string& path, std::string data) { return writeFile(path, data); }
-void Device::flushWrites() {}
+bool Device::cacheFileExists(const std::string& path)
+{
+    return fileExists(path);
+}
+bool Device::readCacheFile(const std::string& path, std::string& out)
+{
+    return readFile(path, out);
+}
+bool Device::writeCacheFile(const std::string& path, const std::string& data)
+{
+    return writeFile(path, data);
+}
+bool Device::removeCacheFile(const std::string& path)
+{
+    return removeFile(path);
+}
+bool Device::writeFileLater(const std::string& path, std::string data)
+{
+    return writeFile(path, data);
+}
+void Device::flushWrites()
+{
+}
 
-std::optional<std::string> Device::getProductExtras(const InAppItem&) { return std::nullopt; }
+std::optional<std::string> Device::getProductExtras(const InAppItem&)
+{
+    return std::nullopt;
+}
 
 void Device::reportPurchaseResult(const std::string& productId, const std::string& receipt,
                                   PurchaseResultCallback callback)
@@ -218,13 +263,24 @@ void Device::reportPurchaseResult(const std::string& productId, const std::strin
         m_purchaseResultCallback(productId, receipt, true, "");
 }
 
-void Device::onPurchaseProcessed(const std::string&, const std::string&) {}
+void Device::onPurchaseProcessed(const std::string&, const std::string&)
+{
+}
 
-void Device::openReviewPage() { openUrl(getReviewUrl()); }
+void Device::openReviewPage()
+{
+    openUrl(getReviewUrl());
+}
 
-std::string Device::loadLinks(const std::string& name) { return PlistReader().getValue("data/links.plist", name); }
+std::string Device::loadLinks(const std::string& name)
+{
+    return PlistReader().getValue("data/links.plist", name);
+}
 
-bool Device::hasVibrationSupport() { return false; }
+bool Device::hasVibrationSupport()
+{
+    return false;
+}
 
 int Device::formatString(const char* format, ...)
 {
@@ -237,7 +293,10 @@ int Device::formatString(const char* format, ...)
     return length < 0 ? 0 : length;
 }
 
-bool Device::isDebugMode() { return false; }
+bool Device::isDebugMode()
+{
+    return false;
+}
 
 bool Device::playVideo(const std::string& file, VideoPlaybackDelegate* delegate, bool animated)
 {
@@ -246,13 +305,23 @@ bool Device::playVideo(const std::string& file, VideoPlaybackDelegate* delegate,
     return m_videoPlayer->playVideo(file, delegate, animated);
 }
 
-void Device::submitTicket(const InAppItem&, const std::string&, const std::string&, double) {}
+void Device::submitTicket(const InAppItem&, const std::string&, const std::string&, double)
+{
+}
 
-bool Device::hasDigitalStarEnabled() { return m_services && m_services->isDigitalStartEnabled(); }
+bool Device::hasDigitalStarEnabled()
+{
+    return m_services && m_services->isDigitalStartEnabled();
+}
 
-bool Device::hasSystemExitDialog() { return false; }
+bool Device::hasSystemExitDialog()
+{
+    return false;
+}
 
-void Device::showSystemExitDialog(int) {}
+void Device::showSystemExitDialog(int)
+{
+}
 
 void Device::askAdvertisementManager(bool flag)
 {
@@ -267,7 +336,10 @@ bool Device::hasFactorsEnable()
     return hasVideoAvail();
 }
 
-std::string Device::getCountryCode() { return ""; }
+std::string Device::getCountryCode()
+{
+    return "";
+}
 
 bool Device::sendStatEvent(const std::string& name, const std::string&)
 {
@@ -278,15 +350,30 @@ bool Device::sendStatEvent(const std::string& name, const std::string&)
     return false;
 }
 
-std::string Device::getBundleValue(const std::string&) { return ""; }
+std::string Device::getBundleValue(const std::string&)
+{
+    return "";
+}
 
-bool Device::isOptionsReloadSuppressed() { return false; }
+bool Device::isOptionsReloadSuppressed()
+{
+    return false;
+}
 
-int Device::getGameType() { return 0; }
+int Device::getGameType()
+{
+    return 0;
+}
 
-int Device::getAppearanceVersionType() { return getGameType(); }
+int Device::getAppearanceVersionType()
+{
+    return getGameType();
+}
 
-std::string Device::getGameTypeName() { return gameTypeName(getGameType()); }
+std::string Device::getGameTypeName()
+{
+    return gameTypeName(getGameType());
+}
 
 std::string gameTypeName(int gameType)
 {
@@ -337,12 +424,19 @@ double extractReal(const std::string& text)
 std::string productInitials(int productNumber)
 {
     switch (productNumber) {
-    case 1: return "vo";
-    case 2: return "vs";
-    case 3: return "vn";
-    case 4: return "vt";
-    case 5: return "vm";
-    case 6: return "vg";
-    default: return "";
+    case 1:
+        return "vo";
+    case 2:
+        return "vs";
+    case 3:
+        return "vn";
+    case 4:
+        return "vt";
+    case 5:
+        return "vm";
+    case 6:
+        return "vg";
+    default:
+        return "";
     }
 }

@@ -40,7 +40,7 @@ public:
     struct DirectoryEntry {
         std::string folder; // exactly as the caller passed it
         std::string name;
-        int isFolder = 0;   // 1 for a folder
+        int isFolder = 0; // 1 for a folder
     };
     // Plays a video file for the base playVideo.
     class VideoPlayer {
@@ -254,8 +254,8 @@ public:
     virtual bool isReachableViaWiFi() = 0;
 
     // ---- hooks with base behaviour
-    virtual void submitTicket(const InAppItem& product, const std::string& formattedPrice,
-                              const std::string& ticket, double price);
+    virtual void submitTicket(const InAppItem& product, const std::string& formattedPrice, const std::string& ticket,
+                              double price);
     virtual bool hasDigitalStarEnabled();
     virtual bool hasSystemExitDialog();
     virtual void showSystemExitDialog(int tag);

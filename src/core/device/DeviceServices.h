@@ -14,7 +14,7 @@ public:
     // Config::getString / getBool / setString.
     virtual std::string getString(const std::string& key) { return ""; }
     virtual bool getBool(const std::string& key) { return false; }
-    virtual void setString(const std::string& key, const std::string& value) {}
+    virtual void setString(const std::string& key, const std::string& value) { }
 
     // Localization::getText; the key itself while no Localization exists.
     virtual std::string getText(const std::string& key) { return key; }
@@ -26,11 +26,11 @@ public:
     virtual bool isVideoAvailable() { return false; }
     virtual bool hasAnyOfferWall() { return false; }
     // Shows an ad of one of the manager's two kinds.
-    virtual void showAd(bool secondKind) {}
+    virtual void showAd(bool secondKind) { }
     // NoAdsInappControl::isOfferAvailable.
     virtual bool isNoAdsInappVisible() { return false; }
     // FactorsBonus::instance: creates the singleton on first use.
-    virtual void ensureFactorsBonus() {}
+    virtual void ensureFactorsBonus() { }
     // The enabled flag of DigitalStartHandler (created on first use).
     virtual bool isDigitalStartEnabled() { return false; }
 

@@ -8,6 +8,6 @@ class DialogDelegate {
 public:
     virtual ~DialogDelegate() = default;
 
-    virtual void dialogShown(Dialog* dialog, unsigned tag) {}
-    virtual void dialogClosed(Dialog* dialog, unsigned tag) {}
+    virtual void dialogShown(Dialog* dialog, unsigned tag) { }
+    virtual void dialogClosed(Dialog* dialog, unsigned tag) { }
 };

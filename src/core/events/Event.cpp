@@ -9,19 +9,32 @@
 const char* eventParamKindName(EventParamKind kind)
 {
     switch (kind) {
-    case EventParamKind::None: return "none";
-    case EventParamKind::Json: return "json";
-    case EventParamKind::Text: return "text";
-    case EventParamKind::CText: return "c-text";
-    case EventParamKind::Number: return "number";
-    case EventParamKind::TextList: return "text list";
-    case EventParamKind::Widget: return "widget";
-    case EventParamKind::Game: return "game";
-    case EventParamKind::Element: return "element";
-    case EventParamKind::ElementGroup: return "element group";
-    case EventParamKind::Reaction: return "reaction";
-    case EventParamKind::Commodity: return "commodity";
-    case EventParamKind::BonusPack: return "bonus pack";
+    case EventParamKind::None:
+        return "none";
+    case EventParamKind::Json:
+        return "json";
+    case EventParamKind::Text:
+        return "text";
+    case EventParamKind::CText:
+        return "c-text";
+    case EventParamKind::Number:
+        return "number";
+    case EventParamKind::TextList:
+        return "text list";
+    case EventParamKind::Widget:
+        return "widget";
+    case EventParamKind::Game:
+        return "game";
+    case EventParamKind::Element:
+        return "element";
+    case EventParamKind::ElementGroup:
+        return "element group";
+    case EventParamKind::Reaction:
+        return "reaction";
+    case EventParamKind::Commodity:
+        return "commodity";
+    case EventParamKind::BonusPack:
+        return "bonus pack";
     }
     return "unknown";
 }

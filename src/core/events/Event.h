@@ -10,15 +10,15 @@
 enum class EventParamKind : std::uint8_t {
     None,
     Json,
-    Text,      // std::string
-    CText,     // char (a NUL-terminated text)
-    Number,    // std::int32_t
-    TextList,  // std::vector<std::string>
+    Text,     // std::string
+    CText,    // char (a NUL-terminated text)
+    Number,   // std::int32_t
+    TextList, // std::vector<std::string>
     Widget,
     Game,
-    Element,   // a game's element record
+    Element, // a game's element record
     ElementGroup,
-    Reaction,  // a game's reaction record
+    Reaction, // a game's reaction record
     Commodity,
     BonusPack, // a goods bundle
 };
@@ -26,21 +26,24 @@ enum class EventParamKind : std::uint8_t {
 const char* eventParamKindName(EventParamKind kind);
 
 // Specialised for each parameter type; a type without one cannot be sent.
-template <class T>
-struct EventParamTraits;
+template <class T> struct EventParamTraits;
 
 template <class T>
-concept EventParam = requires { EventParamTraits<std::remove_cv_t<T>>::kind; };
+concept EventParam = requires
+{
+    EventParamTraits<std::remove_cv_t<T>>::kind;
+};
 
 // A named event with its sender and a parameter that says what it is. The event owns
 // neither.
 class Event {
 public:
-    Event(std::string name, void* sender) : name(std::move(name)), sender(sender) {}
-    Event(std::string name, void* sender, std::nullptr_t) : Event(std::move(name), sender) {}
+    Event(std::string name, void* sender) : name(std::move(name)), sender(sender) { }
+    Event(std::string name, void* sender, std::nullptr_t) : Event(std::move(name), sender) { }
     template <EventParam T>
     Event(std::string name, void* sender, T* param)
-        : name(std::move(name)), sender(sender),
+        : name(std::move(name)),
+          sender(sender),
           param(param == nullptr ? nullptr : const_cast<std::remove_cv_t<T>*>(param)),
           paramKind(param == nullptr ? EventParamKind::None : EventParamTraits<std::remove_cv_t<T>>::kind)
     {
@@ -49,8 +52,7 @@ public:
 
     // The parameter when it is of T's kind; null (logged once per event name and kind)
     // when the event carries another kind, null without a log when it has none.
-    template <EventParam T>
-    T* paramAs() const
+    template <EventParam T> T* paramAs() const
     {
         constexpr EventParamKind wanted = EventParamTraits<std::remove_cv_t<T>>::kind;
         if (paramKind == wanted)
@@ -79,23 +81,18 @@ private:
 };
 
 class Json;
-template <>
-struct EventParamTraits<Json> {
+template <> struct EventParamTraits<Json> {
     static constexpr EventParamKind kind = EventParamKind::Json;
 };
-template <>
-struct EventParamTraits<std::string> {
+template <> struct EventParamTraits<std::string> {
     static constexpr EventParamKind kind = EventParamKind::Text;
 };
-template <>
-struct EventParamTraits<char> {
+template <> struct EventParamTraits<char> {
     static constexpr EventParamKind kind = EventParamKind::CText;
 };
-template <>
-struct EventParamTraits<std::int32_t> {
+template <> struct EventParamTraits<std::int32_t> {
     static constexpr EventParamKind kind = EventParamKind::Number;
 };
-template <>
-struct EventParamTraits<std::vector<std::string>> {
+template <> struct EventParamTraits<std::vector<std::string>> {
     static constexpr EventParamKind kind = EventParamKind::TextList;
 };

@@ -2,8 +2,8 @@
 
 #include "core/events/Event.h"
 #include "core/events/EventListener.h"
-#include "core/text/XmlReaders.h"
 #include "core/events/ZEvent.h"
+#include "core/text/XmlReaders.h"
 
 #include <tinyxml.h>
 
@@ -36,8 +36,8 @@ void EventBus::listen(EventListener* listener, const std::string& name)
     if (!listener || name.empty())
         return;
     std::vector<Subscription>& list = m_listeners[name];
-    const bool present = std::any_of(list.begin(), list.end(),
-                                     [listener](const Subscription& s) { return s.listener == listener; });
+    const bool present =
+        std::any_of(list.begin(), list.end(), [listener](const Subscription& s) { return s.listener == listener; });
     if (!present)
         list.push_back({listener, m_nextSerial++});
 }

@@ -54,8 +54,7 @@ inline bool dispatchNamedEvent(const std::string& name, void* sender, std::nullp
 {
     return dispatchNamedEvent(name, sender);
 }
-template <EventParam T>
-bool dispatchNamedEvent(const std::string& name, void* sender, T* param)
+template <EventParam T> bool dispatchNamedEvent(const std::string& name, void* sender, T* param)
 {
     Event event(name, sender, param);
     return dispatchEvent(&event);

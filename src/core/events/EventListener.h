@@ -9,7 +9,7 @@ class EventListener {
 public:
     EventListener() = default;
     // A copy is a new listener with no subscriptions.
-    EventListener(const EventListener&) {}
+    EventListener(const EventListener&) { }
     EventListener& operator=(const EventListener&) { return *this; }
     virtual ~EventListener();
 

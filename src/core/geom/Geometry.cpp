@@ -54,7 +54,10 @@ ofPoint unitVectorFromAngle(float degrees)
     return {std::cos(radians), std::sin(radians), 0.0f};
 }
 
-float angleOfVector(const ofPoint& vector) { return ofRadToDeg(std::atan2(vector.y, vector.x)); }
+float angleOfVector(const ofPoint& vector)
+{
+    return ofRadToDeg(std::atan2(vector.y, vector.x));
+}
 
 float angleBetween(const ofPoint& a, const ofPoint& b)
 {
@@ -66,7 +69,10 @@ ofPoint lerpPoint(const ofPoint& a, const ofPoint& b, float t)
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z};
 }
 
-float vectorLength(const ofPoint& vector) { return std::sqrt(vector.x * vector.x + vector.y * vector.y); }
+float vectorLength(const ofPoint& vector)
+{
+    return std::sqrt(vector.x * vector.x + vector.y * vector.y);
+}
 
 ofPoint normalizeVector(const ofPoint& vector)
 {

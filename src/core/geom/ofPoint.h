@@ -7,7 +7,7 @@ struct ofPoint {
     float z = 0.0f;
 
     constexpr ofPoint() = default;
-    constexpr ofPoint(float px, float py, float pz = 0.0f) : x(px), y(py), z(pz) {}
+    constexpr ofPoint(float px, float py, float pz = 0.0f) : x(px), y(py), z(pz) { }
 
     constexpr void set(float px, float py, float pz = 0.0f)
     {

@@ -8,7 +8,7 @@ struct ofRectangle {
     float height = 0.0f;
 
     constexpr ofRectangle() = default;
-    constexpr ofRectangle(float px, float py, float w, float h) : x(px), y(py), width(w), height(h) {}
+    constexpr ofRectangle(float px, float py, float w, float h) : x(px), y(py), width(w), height(h) { }
 
     constexpr void set(float px, float py, float w, float h)
     {

@@ -9,9 +9,11 @@ namespace {
 // Blocks double from the configured size up to this, so a large document takes a few
 // dozen heap blocks instead of thousands, while a small one still takes a single block.
 constexpr std::size_t kMaxGrownBlockSize = 64 * 1024;
-}
+} // namespace
 
-block_allocator::block_allocator(std::size_t blockSize) : m_blockSize(blockSize), m_nextBlockSize(blockSize) {}
+block_allocator::block_allocator(std::size_t blockSize) : m_blockSize(blockSize), m_nextBlockSize(blockSize)
+{
+}
 
 block_allocator::~block_allocator()
 {

@@ -32,8 +32,8 @@ public:
 
 private:
     struct block {
-        std::size_t size;  // whole block, header included
-        std::size_t used;  // header included
+        std::size_t size; // whole block, header included
+        std::size_t used; // header included
         block* next;
     };
     static constexpr std::size_t kHeaderSize = (sizeof(block) + kAlignment - 1) & ~(kAlignment - 1);

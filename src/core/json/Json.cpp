@@ -16,9 +16,11 @@ constexpr std::size_t kBlockSize = 1024;
 // within what a node records. No document of the game comes near it.
 constexpr std::size_t kMaxTextLength = json_value::kMaxNameLength;
 constexpr std::size_t kLoggedExcerpt = 40;
-}  // namespace
+} // namespace
 
-Json::Json() : Json(std::string_view()) {}
+Json::Json() : Json(std::string_view())
+{
+}
 
 Json::Json(std::string_view text) : m_allocator(std::make_unique<block_allocator>(kBlockSize))
 {

@@ -48,7 +48,7 @@ private:
     void parse(std::string_view text);
 
     std::unique_ptr<block_allocator> m_allocator;
-    char* m_text = nullptr;  // the document's copy, rewritten by the parser
+    char* m_text = nullptr; // the document's copy, rewritten by the parser
     std::size_t m_textLength = 0;
     json_value* m_root = nullptr;
     std::size_t m_errorPosition = 0;

@@ -245,8 +245,8 @@ private:
     char* m_end;
     block_allocator& m_allocator;
     json_value* m_root = nullptr;
-    json_value* m_top = nullptr;  // the innermost open container
-    json_value** m_stack = nullptr;  // open containers, outermost first
+    json_value* m_top = nullptr;    // the innermost open container
+    json_value** m_stack = nullptr; // open containers, outermost first
     std::size_t m_depth = 0;
     std::size_t m_capacity = 0;
     const char* m_pendingName = nullptr;
@@ -361,7 +361,7 @@ bool Parser::parseNumber(char*& p)
         }
         json_value* node = append(JsonType::Integer);
         node->integer = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
-                                                                 : static_cast<std::int64_t>(magnitude));
+                                                           : static_cast<std::int64_t>(magnitude));
         p = s;
         return true;
     }
@@ -540,7 +540,7 @@ json_value* Parser::run(char** errorPosition, const char** errorMessage, int* er
     }
 }
 
-}  // namespace
+} // namespace
 
 json_value* json_parse(char* text, std::size_t length, block_allocator& allocator, char** errorPosition,
                        const char** errorMessage, int* errorLine)

@@ -13,7 +13,7 @@ class block_allocator;
 class JsonRef {
 public:
     JsonRef() = default;
-    JsonRef(json_value* node, block_allocator* allocator) : m_node(node), m_allocator(allocator) {}
+    JsonRef(json_value* node, block_allocator* allocator) : m_node(node), m_allocator(allocator) { }
 
     bool isNull() const { return m_node == nullptr; }
     bool isNullValue() const { return m_node == nullptr || m_node->type() == JsonType::Null; }

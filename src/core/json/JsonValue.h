@@ -20,15 +20,15 @@ enum class JsonType : std::uint8_t {
 // no parent or last-child link (the parser and the writer keep their own stack), and
 // the type shares a word with the name length, so names are shorter than 2^29 bytes.
 struct json_value {
-    json_value* next = nullptr;  // next sibling, in document order
+    json_value* next = nullptr; // next sibling, in document order
     union {
-        json_value* firstChild = nullptr;  // object, array
-        char* string;  // string; null: no value (an empty string set in code)
-        std::int32_t integer;  // integer; bool as 1 or 0
-        float number;  // float
+        json_value* firstChild = nullptr; // object, array
+        char* string;                     // string; null: no value (an empty string set in code)
+        std::int32_t integer;             // integer; bool as 1 or 0
+        float number;                     // float
     };
-    const char* name = nullptr;  // null: no name (array element, root)
-    std::uint32_t size = 0;  // children of an object or array, bytes of a string
+    const char* name = nullptr; // null: no name (array element, root)
+    std::uint32_t size = 0;     // children of an object or array, bytes of a string
     std::uint32_t nameLength : 29 = 0;
     std::uint32_t typeCode : 3 = 0;
 

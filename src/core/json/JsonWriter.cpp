@@ -90,7 +90,7 @@ bool isContainer(const json_value* node)
     return node->type() == JsonType::Object || node->type() == JsonType::Array;
 }
 
-}  // namespace
+} // namespace
 
 void writeJson(std::string& out, JsonRef ref, std::string_view separator, std::string_view indent, bool withName)
 {
@@ -116,7 +116,7 @@ void writeJson(std::string& out, JsonRef ref, std::string_view separator, std::s
     };
 
     // Walked without recursion, so deeply nested documents cannot exhaust the stack.
-    std::vector<const json_value*> open;  // containers whose children are being written
+    std::vector<const json_value*> open; // containers whose children are being written
     std::string indentation(indent);
     const json_value* node = top;
     for (;;) {

@@ -1,11 +1,13 @@
 #include "core/localization/CSVParser.h"
 
-#include "core/localization/CSVParserState.h"
 #include "core/device/Device.h"
+#include "core/localization/CSVParserState.h"
 
 #include <algorithm>
 
-CSVParser::CSVParser(char separator, char quote) : m_separator(separator), m_quote(quote) {}
+CSVParser::CSVParser(char separator, char quote) : m_separator(separator), m_quote(quote)
+{
+}
 
 CSVParser::~CSVParser() = default;
 

@@ -31,7 +31,7 @@ struct CSVParserContext {
 
 class CSVParserState {
 public:
-    explicit CSVParserState(CSVParserContext& context) : m_context(context) {}
+    explicit CSVParserState(CSVParserContext& context) : m_context(context) { }
     virtual ~CSVParserState() = default;
     CSVParserState(const CSVParserState&) = delete;
     CSVParserState& operator=(const CSVParserState&) = delete;
@@ -51,7 +51,7 @@ protected:
 class CSVParserStateOutside : public CSVParserState {
 public:
     using CSVParserState::CSVParserState;
-    void enter() override {}
+    void enter() override { }
     CSVParserState* handleChar(char c) override;
 };
 

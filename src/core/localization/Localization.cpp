@@ -1,11 +1,11 @@
 #include "core/localization/Localization.h"
 
-#include "core/localization/CharsetRetriever.h"
 #include "core/device/Device.h"
+#include "core/localization/CharsetRetriever.h"
 #include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "core/text/XmlParse.h"
 #include "core/time/Random.h"
-#include "core/text/StringUtils.h"
 #include "core/time/TimeFormat.h"
 
 #include <tinyxml.h>

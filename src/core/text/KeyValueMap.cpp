@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-KeyValueMap::KeyValueMap(const std::string& text) { parse(text); }
+KeyValueMap::KeyValueMap(const std::string& text)
+{
+    parse(text);
+}
 
 void KeyValueMap::parse(const std::string& text)
 {
@@ -64,17 +67,22 @@ float KeyValueMap::getFloat(const std::string& key, float defaultValue) const
     return it != m_entries.end() ? static_cast<float>(std::atof(it->second.c_str())) : defaultValue;
 }
 
-bool KeyValueMap::has(const std::string& key) const { return m_entries.count(key) != 0; }
+bool KeyValueMap::has(const std::string& key) const
+{
+    return m_entries.count(key) != 0;
+}
 
-void KeyValueMap::getList(const std::string& key, std::vector<std::string>& result,
-                          const std::string& delimiters) const
+void KeyValueMap::getList(const std::string& key, std::vector<std::string>& result, const std::string& delimiters) const
 {
     const auto it = m_entries.find(key);
     if (it != m_entries.end())
         splitString(result, it->second, delimiters, false);
 }
 
-void KeyValueMap::setString(const std::string& key, const std::string& value) { m_entries[key] = value; }
+void KeyValueMap::setString(const std::string& key, const std::string& value)
+{
+    m_entries[key] = value;
+}
 
 void KeyValueMap::setInt(const std::string& key, int value)
 {

@@ -9,7 +9,10 @@
 
 namespace {
 
-bool consumedAll(const std::string& text, const char* end) { return end == text.c_str() + text.size(); }
+bool consumedAll(const std::string& text, const char* end)
+{
+    return end == text.c_str() + text.size();
+}
 
 std::vector<std::string> listPieces(const std::string& text)
 {
@@ -44,7 +47,10 @@ unsigned long parseHex(const std::string& text, bool& ok)
     return value;
 }
 
-bool parseBoolNumber(const std::string& text, bool& ok) { return parseUnsigned(text, ok) != 0; }
+bool parseBoolNumber(const std::string& text, bool& ok)
+{
+    return parseUnsigned(text, ok) != 0;
+}
 
 std::uint32_t parseHexOr(const std::string& text, std::uint32_t defaultValue)
 {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -141,7 +141,7 @@ private:
 // without being taken.
 class CheckedArgs {
 public:
-    explicit CheckedArgs(std::span<const ofFormatArg> args) : m_args(args) {}
+    explicit CheckedArgs(std::span<const ofFormatArg> args) : m_args(args) { }
 
     bool starInt(int& out)
     {
@@ -201,8 +201,8 @@ public:
         return true;
     }
     // No argument kind fits these, so they take nothing.
-    void skipFloating(Length) {}
-    void skipPointer() {}
+    void skipFloating(Length) { }
+    void skipPointer() { }
 
 private:
     const ofFormatArg* integer() const
@@ -265,7 +265,10 @@ private:
     std::size_t m_next = 0;
 };
 
-void pad(std::string& out, std::size_t count, char c) { out.append(count, c); }
+void pad(std::string& out, std::size_t count, char c)
+{
+    out.append(count, c);
+}
 
 // Writes `body` (already holding any sign or prefix in `head`) into its field.
 void emitField(std::string& out, const Conversion& conv, std::string_view head, std::string_view body, bool zeroPad)
@@ -326,8 +329,7 @@ void emitInteger(std::string& out, const Conversion& conv, char conversion, bool
     emitField(out, conv, head, digits, conv.zero && !conv.left && conv.precision < 0);
 }
 
-template <typename Args>
-void formatWith(std::string& out, const char* format, Args& args)
+template <typename Args> void formatWith(std::string& out, const char* format, Args& args)
 {
     const char* p = format;
     while (*p) {

@@ -163,9 +163,15 @@ std::string ofToDataPath(const std::string& path, bool /*makeAbsolute*/)
     return root + result;
 }
 
-void ofSetDataPathRoot(const std::string& root) { dataRoot() = root; }
+void ofSetDataPathRoot(const std::string& root)
+{
+    dataRoot() = root;
+}
 
-void ofDisableDataPath() { g_dataPathEnabled = false; }
+void ofDisableDataPath()
+{
+    g_dataPathEnabled = false;
+}
 
 // Log ------------------------------------------------------------------------------
 
@@ -195,10 +201,18 @@ std::string escapeForLog(std::string_view text)
             continue;
         }
         switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\\': out += "\\\\"; break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
         default:
             if (c < 0x20 || c == 0x7F)
                 hexByte(c);
@@ -262,12 +276,30 @@ void ofLogPlain(int level, const char* format, ...)
 
 // Text and numbers ---------------------------------------------------------------
 
-std::string ofToString(int value) { return std::to_string(value); }
-std::string ofToString(unsigned value) { return std::to_string(value); }
-std::string ofToString(long value) { return std::to_string(value); }
-std::string ofToString(unsigned long value) { return std::to_string(value); }
-std::string ofToString(long long value) { return std::to_string(value); }
-std::string ofToString(unsigned long long value) { return std::to_string(value); }
+std::string ofToString(int value)
+{
+    return std::to_string(value);
+}
+std::string ofToString(unsigned value)
+{
+    return std::to_string(value);
+}
+std::string ofToString(long value)
+{
+    return std::to_string(value);
+}
+std::string ofToString(unsigned long value)
+{
+    return std::to_string(value);
+}
+std::string ofToString(long long value)
+{
+    return std::to_string(value);
+}
+std::string ofToString(unsigned long long value)
+{
+    return std::to_string(value);
+}
 
 std::string ofToString(double value, int precision)
 {
@@ -337,21 +369,45 @@ std::vector<std::string> ofSplitString(const std::string& text, const std::strin
 
 // Time ------------------------------------------------------------------------------
 
-std::int64_t ofGetSystemTime() { return Clock::nowMillis(); }
+std::int64_t ofGetSystemTime()
+{
+    return Clock::nowMillis();
+}
 
 float ofGetElapsedTimef()
 {
     return static_cast<float>(static_cast<double>(Clock::nowMillis() - g_startMillis.load()) / 1000.0);
 }
 
-void ofResetElapsedTimeCounter() { g_startMillis = Clock::nowMillis(); }
+void ofResetElapsedTimeCounter()
+{
+    g_startMillis = Clock::nowMillis();
+}
 
-int ofGetSeconds() { return localTimeOf(Clock::nowSeconds()).tm_sec; }
-int ofGetMinutes() { return localTimeOf(Clock::nowSeconds()).tm_min; }
-int ofGetHours() { return localTimeOf(Clock::nowSeconds()).tm_hour; }
-int localTimeHour() { return ofGetHours(); }
-int localTimeMinute() { return ofGetMinutes(); }
-int localTimeSecond() { return ofGetSeconds(); }
+int ofGetSeconds()
+{
+    return localTimeOf(Clock::nowSeconds()).tm_sec;
+}
+int ofGetMinutes()
+{
+    return localTimeOf(Clock::nowSeconds()).tm_min;
+}
+int ofGetHours()
+{
+    return localTimeOf(Clock::nowSeconds()).tm_hour;
+}
+int localTimeHour()
+{
+    return ofGetHours();
+}
+int localTimeMinute()
+{
+    return ofGetMinutes();
+}
+int localTimeSecond()
+{
+    return ofGetSeconds();
+}
 
 void ofSleepMillis(int millis)
 {
@@ -381,11 +437,20 @@ float ofRandom(float x, float y)
     return value < hi ? value : std::nextafter(hi, lo);
 }
 
-float ofRandomf() { return unitRandom() * 2.0f - 1.0f; }
+float ofRandomf()
+{
+    return unitRandom() * 2.0f - 1.0f;
+}
 
-float ofRandomuf() { return unitRandom(); }
+float ofRandomuf()
+{
+    return unitRandom();
+}
 
-float ofClamp(float value, float lo, float hi) { return value < lo ? lo : std::min(value, hi); }
+float ofClamp(float value, float lo, float hi)
+{
+    return value < lo ? lo : std::min(value, hi);
+}
 
 float ofDist(float x1, float y1, float x2, float y2)
 {
@@ -403,11 +468,20 @@ float ofSign(float value)
     return 0.0f;
 }
 
-float ofRadToDeg(float radians) { return radians * 57.29578f; }
+float ofRadToDeg(float radians)
+{
+    return radians * 57.29578f;
+}
 
-float ofDegToRad(float degrees) { return degrees * 0.017453292f; }
+float ofDegToRad(float degrees)
+{
+    return degrees * 0.017453292f;
+}
 
-float ofLerp(float a, float b, float t) { return a + (b - a) * t; }
+float ofLerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
 
 float ofLerpDegrees(float a, float b, float t)
 {

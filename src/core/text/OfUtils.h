@@ -94,8 +94,7 @@ public:
     enum class Kind { Signed, Unsigned, Text, Pointer };
 
     template <typename T>
-        requires std::is_integral_v<T>
-    ofFormatArg(T value)
+    requires std::is_integral_v<T> ofFormatArg(T value)
     {
         if constexpr (std::is_signed_v<T>) {
             m_kind = Kind::Signed;
@@ -109,9 +108,9 @@ public:
         : m_kind(Kind::Text), m_text(text ? std::string_view(text) : std::string_view()), m_isNull(text == nullptr)
     {
     }
-    ofFormatArg(const std::string& text) : m_kind(Kind::Text), m_text(text) {}
-    ofFormatArg(std::string_view text) : m_kind(Kind::Text), m_text(text) {}
-    ofFormatArg(const void* pointer) : m_kind(Kind::Pointer), m_pointer(pointer) {}
+    ofFormatArg(const std::string& text) : m_kind(Kind::Text), m_text(text) { }
+    ofFormatArg(std::string_view text) : m_kind(Kind::Text), m_text(text) { }
+    ofFormatArg(const void* pointer) : m_kind(Kind::Pointer), m_pointer(pointer) { }
 
     Kind kind() const { return m_kind; }
     long long asSigned() const { return m_kind == Kind::Signed ? m_signed : static_cast<long long>(m_unsigned); }
@@ -138,8 +137,7 @@ private:
 // format and takes nothing; integers of any kind fit d i u o x X c, and pointers fit p.
 std::string ofFormatStringArgs(const char* format, std::span<const ofFormatArg> args);
 
-template <typename... Args>
-std::string ofFormatStringChecked(const char* format, const Args&... args)
+template <typename... Args> std::string ofFormatStringChecked(const char* format, const Args&... args)
 {
     if constexpr (sizeof...(Args) == 0) {
         return ofFormatStringArgs(format, {});

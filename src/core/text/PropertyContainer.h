@@ -11,8 +11,7 @@
 
 // Named values with typed readers that take a default. The readers are meant for
 // text values.
-template <class Key, class Value>
-class PropertyContainer : public ISerializable {
+template <class Key, class Value> class PropertyContainer : public ISerializable {
 public:
     ~PropertyContainer() override { m_properties.clear(); }
 

@@ -114,7 +114,10 @@ std::string toLower(std::string_view text)
     return out;
 }
 
-int compareNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
+int compareNoCase(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str());
+}
 
 void splitString(std::vector<std::string>& result, const std::string& text, const std::string& delimiters,
                  bool dropEmpty)

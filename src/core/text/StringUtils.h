@@ -50,13 +50,21 @@ std::string urlDecode(std::string_view text);
 std::string formatIndexed(const char* format, std::span<const std::string_view> args);
 
 namespace detail {
-inline std::string_view indexedArg(const char* text) { return text ? std::string_view(text) : std::string_view(); }
-inline std::string_view indexedArg(std::string_view text) { return text; }
-inline std::string_view indexedArg(const std::string& text) { return text; }
+inline std::string_view indexedArg(const char* text)
+{
+    return text ? std::string_view(text) : std::string_view();
+}
+inline std::string_view indexedArg(std::string_view text)
+{
+    return text;
+}
+inline std::string_view indexedArg(const std::string& text)
+{
+    return text;
+}
 } // namespace detail
 
-template <typename... Args>
-std::string formatIndexed(const char* format, const Args&... args)
+template <typename... Args> std::string formatIndexed(const char* format, const Args&... args)
 {
     if constexpr (sizeof...(Args) == 0) {
         return formatIndexed(format, std::span<const std::string_view>());

@@ -125,7 +125,10 @@ TiXmlNode* addXmlText(TiXmlNode* node, const std::string& text)
     return node;
 }
 
-TiXmlNode* addXmlTextInt(TiXmlNode* node, int value) { return addXmlText(node, ofToString(value)); }
+TiXmlNode* addXmlTextInt(TiXmlNode* node, int value)
+{
+    return addXmlText(node, ofToString(value));
+}
 
 TiXmlElement* addXmlElement(TiXmlNode* node, const std::string& name)
 {

@@ -42,8 +42,7 @@ struct ManualClock::State {
     std::atomic<std::int64_t> millis;
 };
 
-ManualClock::ManualClock(std::int64_t startMillis)
-    : m_state(std::make_shared<State>())
+ManualClock::ManualClock(std::int64_t startMillis) : m_state(std::make_shared<State>())
 {
     m_state->millis = startMillis;
     std::weak_ptr<State> weak = m_state;
@@ -58,6 +57,15 @@ ManualClock::~ManualClock()
     Clock::useSystemClock();
 }
 
-void ManualClock::set(std::int64_t millis) { m_state->millis = millis; }
-void ManualClock::advance(std::int64_t millis) { m_state->millis += millis; }
-std::int64_t ManualClock::now() const { return m_state->millis; }
+void ManualClock::set(std::int64_t millis)
+{
+    m_state->millis = millis;
+}
+void ManualClock::advance(std::int64_t millis)
+{
+    m_state->millis += millis;
+}
+std::int64_t ManualClock::now() const
+{
+    return m_state->millis;
+}

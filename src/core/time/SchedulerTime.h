@@ -14,7 +14,7 @@ public:
     struct TimerData {
         ZTime elapsed;
         ZTime interval;
-        std::int32_t repeats = -1; // -1: for ever; 0 or 1: once; N: N times
+        std::int32_t repeats = -1;         // -1: for ever; 0 or 1: once; N: N times
         TimerListener* listener = nullptr; // null marks an entry to drop
     };
 

@@ -38,10 +38,10 @@ constexpr std::int64_t kMinute = 60;
 } // namespace
 
 TimeFormat::TimeFormat(std::string daysKey, std::string hoursKey, std::string minutesKey, std::string secondsKey)
-    : m_daysKey(std::move(daysKey))
-    , m_hoursKey(std::move(hoursKey))
-    , m_minutesKey(std::move(minutesKey))
-    , m_secondsKey(std::move(secondsKey))
+    : m_daysKey(std::move(daysKey)),
+      m_hoursKey(std::move(hoursKey)),
+      m_minutesKey(std::move(minutesKey)),
+      m_secondsKey(std::move(secondsKey))
 {
 }
 

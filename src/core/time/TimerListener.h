@@ -13,7 +13,7 @@ class TimerListener {
 public:
     TimerListener() = default;
     // A copy is a new listener: it is not registered anywhere.
-    TimerListener(const TimerListener&) {}
+    TimerListener(const TimerListener&) { }
     TimerListener& operator=(const TimerListener&) { return *this; }
     virtual ~TimerListener();
 

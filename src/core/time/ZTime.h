@@ -18,19 +18,31 @@ public:
     constexpr ZTime operator+(ZTime other) const { return ZTime(m_ms + other.m_ms); }
     constexpr ZTime operator-(ZTime other) const { return ZTime(m_ms - other.m_ms); }
     constexpr ZTime operator-() const { return ZTime(-m_ms); }
-    constexpr ZTime& operator+=(ZTime other) { m_ms += other.m_ms; return *this; }
-    constexpr ZTime& operator-=(ZTime other) { m_ms -= other.m_ms; return *this; }
+    constexpr ZTime& operator+=(ZTime other)
+    {
+        m_ms += other.m_ms;
+        return *this;
+    }
+    constexpr ZTime& operator-=(ZTime other)
+    {
+        m_ms -= other.m_ms;
+        return *this;
+    }
 
     constexpr ZTime operator*(double factor) const { return ZTime(m_ms * factor); }
     constexpr ZTime operator/(double divisor) const { return ZTime(m_ms / divisor); }
-    constexpr ZTime& operator/=(double divisor) { m_ms /= divisor; return *this; }
+    constexpr ZTime& operator/=(double divisor)
+    {
+        m_ms /= divisor;
+        return *this;
+    }
     // The ratio of two times, e.g. elapsed / duration for an animation's progress.
     constexpr double operator/(ZTime other) const { return m_ms / other.m_ms; }
 
     constexpr auto operator<=>(const ZTime&) const = default;
 
 private:
-    constexpr explicit ZTime(double ms) : m_ms(ms) {}
+    constexpr explicit ZTime(double ms) : m_ms(ms) { }
 
     double m_ms = 0.0;
 };

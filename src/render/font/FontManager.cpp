@@ -47,8 +47,14 @@ std::string resourcePathOf(const std::string& path)
 
 } // namespace
 
-FontManager* FontManager::instance() { return g_instance; }
-void FontManager::setInstance(FontManager* manager) { g_instance = manager; }
+FontManager* FontManager::instance()
+{
+    return g_instance;
+}
+void FontManager::setInstance(FontManager* manager)
+{
+    g_instance = manager;
+}
 
 void FontManager::readConfig(const std::string& path)
 {

@@ -1,8 +1,8 @@
 #include "render/font/ScalingFont.h"
 
 #include "core/text/OfUtils.h"
-#include "render/image/ScalingImage.h"
 #include "render/font/Utf8.h"
+#include "render/image/ScalingImage.h"
 
 #include <cmath>
 
@@ -12,9 +12,15 @@ float ScalingFont::contentScale()
     return scale > 0 ? scale : 1.0f;
 }
 
-void ScalingFont::setLineHeight(float height) { ofTrueTypeFont::setLineHeight(contentScale() * height); }
+void ScalingFont::setLineHeight(float height)
+{
+    ofTrueTypeFont::setLineHeight(contentScale() * height);
+}
 
-float ScalingFont::getLineHeight() const { return ofTrueTypeFont::getLineHeight() / contentScale(); }
+float ScalingFont::getLineHeight() const
+{
+    return ofTrueTypeFont::getLineHeight() / contentScale();
+}
 
 void ScalingFont::drawString(std::string_view text, float x, float y)
 {
@@ -26,7 +32,8 @@ ofRectangle ScalingFont::getStringBoundingBox(std::string_view text, bool padded
                                               float y) const
 {
     const float c = contentScale();
-    ofRectangle box = ofTrueTypeFont::getStringBoundingBox(text, padded, static_cast<int>(c * lineHeight), c * x, c * y);
+    ofRectangle box =
+        ofTrueTypeFont::getStringBoundingBox(text, padded, static_cast<int>(c * lineHeight), c * x, c * y);
     return {box.x / c, box.y / c, box.width / c, box.height / c};
 }
 

@@ -31,7 +31,10 @@ struct TextPiece {
 };
 using TextLines = std::vector<TextPiece>;
 
-inline void clearTextLines(TextLines& lines) { lines.clear(); }
+inline void clearTextLines(TextLines& lines)
+{
+    lines.clear();
+}
 
 // Every tag: "color=", "/color" and "img=". Returns the text without tags.
 std::string parseTextMarkup(const std::string& text, std::uint32_t defaultColor, std::vector<MarkupRun>& runs);
@@ -45,8 +48,8 @@ std::string wrapText(const ScalingFont& font, const std::string& text, int width
 
 // wrapText over a text without tags (no right-to-left handling): the byte offsets in
 // `positions` are moved to where the same places stand in the wrapped text.
-std::string wrapPlainText(const ScalingFont& font, const std::string& plain, int width, int lineHeight,
-                          int* widestLine, int* height, std::vector<std::size_t>& positions);
+std::string wrapPlainText(const ScalingFont& font, const std::string& plain, int width, int lineHeight, int* widestLine,
+                          int* height, std::vector<std::size_t>& positions);
 
 // The pieces of a text laid out in the rectangle with an anchor alignment. The font's line
 // height is set to the layout's while it runs and given back afterwards.

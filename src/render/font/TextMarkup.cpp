@@ -10,8 +10,7 @@ namespace {
 
 ImageManager* g_imageManager = nullptr;
 
-std::string parseMarkup(const std::string& text, std::uint32_t defaultColor, std::vector<MarkupRun>& runs,
-                        bool images)
+std::string parseMarkup(const std::string& text, std::uint32_t defaultColor, std::vector<MarkupRun>& runs, bool images)
 {
     runs.clear();
     std::string out = text;
@@ -106,5 +105,11 @@ void stripImagePieces(TextLines& lines)
     std::erase_if(lines, [](const TextPiece& piece) { return !piece.image.empty(); });
 }
 
-void setTextImageManager(ImageManager* manager) { g_imageManager = manager; }
-ImageManager* textImageManager() { return g_imageManager; }
+void setTextImageManager(ImageManager* manager)
+{
+    g_imageManager = manager;
+}
+ImageManager* textImageManager()
+{
+    return g_imageManager;
+}

@@ -32,8 +32,8 @@ std::string_view charAt(const WorkBuffer& b, std::size_t i)
 
 } // namespace
 
-std::string wrapPlainText(const ScalingFont& font, const std::string& plain, int width, int lineHeight,
-                          int* widestLine, int* height, std::vector<std::size_t>& positions)
+std::string wrapPlainText(const ScalingFont& font, const std::string& plain, int width, int lineHeight, int* widestLine,
+                          int* height, std::vector<std::size_t>& positions)
 {
     if (width < 1)
         return plain;
@@ -136,8 +136,8 @@ std::string wrapPlainText(const ScalingFont& font, const std::string& plain, int
             if (cls == CharClass::Mark && b.inserted[j]) {
                 const std::size_t bar = j - 1;
                 b.bytes[bar] = '-';
-                const float used = font.rangeWidth(b.bytes.data() + g, b.bytes.data() + bar + 1, false,
-                                                   b.bytes.data() + n);
+                const float used =
+                    font.rangeWidth(b.bytes.data() + g, b.bytes.data() + bar + 1, false, b.bytes.data() + n);
                 if (std::trunc(used) <= static_cast<float>(width)) {
                     b.classes[j] = CharClass::Hard;
                     b.bytes[j] = '\n';
@@ -171,7 +171,8 @@ std::string wrapPlainText(const ScalingFont& font, const std::string& plain, int
     float widest = 0;
     auto endLine = [&]() {
         if (widestLine != nullptr && out.size() > lineStart) {
-            widest = std::max(widest, std::trunc(font.rangeWidth(out.data() + lineStart, out.data() + out.size(), true)));
+            widest =
+                std::max(widest, std::trunc(font.rangeWidth(out.data() + lineStart, out.data() + out.size(), true)));
         }
     };
     for (std::size_t i = 0; i < n; ++i) {
@@ -227,8 +228,9 @@ std::string wrapText(const ScalingFont& font, const std::string& text, int width
     std::size_t next = 0;
     for (std::size_t i = 0; i < wrapped.size(); ++i) {
         for (; next < runs.size() && positions[next] <= i; ++next)
-            result += runs[next].closing ? std::string("{{/color}}")
-                                         : ofFormatString("{{color=%08lx}}", static_cast<unsigned long>(runs[next].color));
+            result += runs[next].closing
+                          ? std::string("{{/color}}")
+                          : ofFormatString("{{color=%08lx}}", static_cast<unsigned long>(runs[next].color));
         result.push_back(wrapped[i]);
     }
     return reversed ? reverseUtf8Characters(result, true) : result;

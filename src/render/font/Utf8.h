@@ -20,4 +20,7 @@ struct Utf8Char {
 Utf8Char decodeUTF8(const char* text, const char* end);
 
 // The length of the sequence at `text` as decodeUTF8 reads it (1 for an invalid one).
-inline int utf8CharLength(const char* text, const char* end) { return decodeUTF8(text, end).length; }
+inline int utf8CharLength(const char* text, const char* end)
+{
+    return decodeUTF8(text, end).length;
+}

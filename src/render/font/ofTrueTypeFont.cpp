@@ -34,7 +34,7 @@ struct FreeTypeSession {
 struct Atlas {
     int size = 0;
     std::vector<unsigned char> texels; // luminance, alpha
-    explicit Atlas(int edge) : size(edge), texels(static_cast<std::size_t>(edge) * edge * 2, 0) {}
+    explicit Atlas(int edge) : size(edge), texels(static_cast<std::size_t>(edge) * edge * 2, 0) { }
 };
 
 unsigned uploadAtlas(const Atlas& atlas)
@@ -46,8 +46,8 @@ unsigned uploadAtlas(const Atlas& atlas)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, atlas.size, atlas.size, 0, GL_LUMINANCE_ALPHA,
-                 GL_UNSIGNED_BYTE, atlas.texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, atlas.size, atlas.size, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                 atlas.texels.data());
     return name;
 }
 
@@ -95,7 +95,10 @@ int ofTrueTypeFont::atlasSize(int glyphCount, int glyphSize)
     return 1024;
 }
 
-void ofTrueTypeFont::loadFont(const std::string& path, float size) { loadAtPixelSize(path, size * m_scale); }
+void ofTrueTypeFont::loadFont(const std::string& path, float size)
+{
+    loadAtPixelSize(path, size * m_scale);
+}
 
 void ofTrueTypeFont::loadAtPixelSize(const std::string& path, float pixelSize)
 {
@@ -220,7 +223,10 @@ void ofTrueTypeFont::recomputeBaseline()
     m_baseline = std::floor((m_lineHeight * 64 + m_ascender + m_descender) / 128 + 0.5f) / m_scale;
 }
 
-float ofTrueTypeFont::getLineHeight() const { return m_lineHeight / m_scale; }
+float ofTrueTypeFont::getLineHeight() const
+{
+    return m_lineHeight / m_scale;
+}
 
 void ofTrueTypeFont::setLineHeight(float height)
 {
@@ -252,14 +258,16 @@ void ofTrueTypeFont::reloadTextures()
     setLineHeight(lineHeight * (m_scale / oldScale));
 }
 
-void ofTrueTypeFont::reload() { reloadTextures(); }
+void ofTrueTypeFont::reload()
+{
+    reloadTextures();
+}
 
 bool ofTrueTypeFont::atlasesValid() const
 {
     if (m_atlases.empty())
         return false;
-    return std::all_of(m_atlases.begin(), m_atlases.end(),
-                       [](unsigned name) { return glIsTexture(name) == GL_TRUE; });
+    return std::all_of(m_atlases.begin(), m_atlases.end(), [](unsigned name) { return glIsTexture(name) == GL_TRUE; });
 }
 
 const ofTrueTypeFont::Glyph* ofTrueTypeFont::glyphFor(std::uint32_t code) const

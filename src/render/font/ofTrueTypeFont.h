@@ -92,10 +92,10 @@ private:
     std::string m_path;
     float m_pixelSize = 0;
     float m_scale = 1.0f;
-    float m_lineHeight = 0;   // pixels
-    float m_baseline = 0;     // font units
-    long m_ascender = 0;      // 26.6
-    long m_descender = 0;     // 26.6
+    float m_lineHeight = 0; // pixels
+    float m_baseline = 0;   // font units
+    long m_ascender = 0;    // 26.6
+    long m_descender = 0;   // 26.6
     bool m_loaded = false;
     std::vector<Glyph> m_glyphs;
     std::vector<unsigned> m_atlases;

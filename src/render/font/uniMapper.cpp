@@ -64,7 +64,10 @@ void uniMapper::release()
         delete this;
 }
 
-uniMapper* uniMapper::current() { return g_current; }
+uniMapper* uniMapper::current()
+{
+    return g_current;
+}
 
 void uniMapper::setCurrent(uniMapper* mapper)
 {

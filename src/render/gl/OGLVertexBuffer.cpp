@@ -5,7 +5,9 @@
 
 #include <GLES/gl.h>
 
-OGLVertexBuffer::OGLVertexBuffer(unsigned capacity) : m_vertices(capacity) {}
+OGLVertexBuffer::OGLVertexBuffer(unsigned capacity) : m_vertices(capacity)
+{
+}
 
 void OGLVertexBuffer::addTriangle(const Triangle& triangle)
 {

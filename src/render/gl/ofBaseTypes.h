@@ -10,9 +10,9 @@ public:
     virtual void draw(float x, float y, float w, float h) = 0;
     virtual float getHeight() = 0;
     virtual float getWidth() = 0;
-    virtual void setAnchorPercent(float xPct, float yPct) {}
-    virtual void setAnchorPoint(float x, float y) {}
-    virtual void resetAnchor() {}
+    virtual void setAnchorPercent(float xPct, float yPct) { }
+    virtual void setAnchorPoint(float x, float y) { }
+    virtual void resetAnchor() { }
 };
 
 class ofBaseHasTexture {
@@ -28,5 +28,4 @@ public:
     virtual unsigned char* getPixels() = 0;
 };
 
-class ofBaseImage : public ofBaseDraws, public ofBaseHasTexture, public ofBaseHasPixels {
-};
+class ofBaseImage : public ofBaseDraws, public ofBaseHasTexture, public ofBaseHasPixels { };

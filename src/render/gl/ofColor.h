@@ -4,7 +4,7 @@
 class ofColor {
 public:
     ofColor() = default;
-    ofColor(float red, float green, float blue, float alpha = 255.0f) : r(red), g(green), b(blue), a(alpha) {}
+    ofColor(float red, float green, float blue, float alpha = 255.0f) : r(red), g(green), b(blue), a(alpha) { }
     virtual ~ofColor() = default;
     ofColor(const ofColor&) = default;
     ofColor& operator=(const ofColor&) = default;

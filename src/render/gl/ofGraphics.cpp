@@ -33,7 +33,10 @@ DrawState& state()
     return s;
 }
 
-float clampUnit(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clampUnit(float v)
+{
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 void applyGlColor()
 {
@@ -66,7 +69,10 @@ void ofSetColor(int r, int g, int b, int a)
     applyGlColor();
 }
 
-void ofSetColor(int r, int g, int b) { ofSetColor(r, g, b, 255); }
+void ofSetColor(int r, int g, int b)
+{
+    ofSetColor(r, g, b, 255);
+}
 
 void ofSetHexColor(unsigned int hex)
 {
@@ -113,7 +119,10 @@ void ofEnableAdditiveBlending()
     state().style.blending = true;
 }
 
-ofStyle ofGetStyle() { return state().style; }
+ofStyle ofGetStyle()
+{
+    return state().style;
+}
 
 void ofPushStyle()
 {
@@ -151,15 +160,39 @@ void ofSetStyle(const ofStyle& style)
     }
 }
 
-void ofPushMatrix() { glPushMatrix(); }
-void ofPopMatrix() { glPopMatrix(); }
-void ofTranslate(float x, float y, float z) { glTranslatef(x, y, z); }
-void ofScale(float x, float y, float z) { glScalef(x, y, z); }
-void ofRotate(float degrees) { glRotatef(degrees, 0.0f, 0.0f, 1.0f); }
-void ofRotate(float degrees, float x, float y, float z) { glRotatef(degrees, x, y, z); }
-void ofMultMatrix(const float* m) { glMultMatrixf(m); }
+void ofPushMatrix()
+{
+    glPushMatrix();
+}
+void ofPopMatrix()
+{
+    glPopMatrix();
+}
+void ofTranslate(float x, float y, float z)
+{
+    glTranslatef(x, y, z);
+}
+void ofScale(float x, float y, float z)
+{
+    glScalef(x, y, z);
+}
+void ofRotate(float degrees)
+{
+    glRotatef(degrees, 0.0f, 0.0f, 1.0f);
+}
+void ofRotate(float degrees, float x, float y, float z)
+{
+    glRotatef(degrees, x, y, z);
+}
+void ofMultMatrix(const float* m)
+{
+    glMultMatrixf(m);
+}
 
-void ofSetClipRect(const ofRectangle& rect, float screenHeight) { applyClip(rect, screenHeight); }
+void ofSetClipRect(const ofRectangle& rect, float screenHeight)
+{
+    applyClip(rect, screenHeight);
+}
 
 void ofDisableClip()
 {
@@ -168,7 +201,10 @@ void ofDisableClip()
     state().clip.enabled = false;
 }
 
-void ofPushClip() { state().clipStack.push_back(state().clip); }
+void ofPushClip()
+{
+    state().clipStack.push_back(state().clip);
+}
 
 void ofPopClip()
 {
@@ -211,5 +247,11 @@ void ofRect(float x, float y, float width, float height)
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
-bool ofbClearBg() { return state().clearBackground; }
-const float* ofGetBackground() { return state().background; }
+bool ofbClearBg()
+{
+    return state().clearBackground;
+}
+const float* ofGetBackground()
+{
+    return state().background;
+}

@@ -161,7 +161,10 @@ void ofTexture::forget()
     m_data.bAllocated = false;
 }
 
-bool ofTexture::isValid() const { return m_data.textureID != 0 && glIsTexture(m_data.textureID) == GL_TRUE; }
+bool ofTexture::isValid() const
+{
+    return m_data.textureID != 0 && glIsTexture(m_data.textureID) == GL_TRUE;
+}
 
 ofTextureData& ofTexture::getTextureData()
 {
@@ -196,7 +199,10 @@ void ofTexture::resetAnchor()
     m_bAnchorIsPct = false;
 }
 
-void ofTexture::draw(float x, float y) { draw(x, y, m_data.width, m_data.height); }
+void ofTexture::draw(float x, float y)
+{
+    draw(x, y, m_data.width, m_data.height);
+}
 
 void ofTexture::draw(float x, float y, float w, float h)
 {
@@ -271,10 +277,22 @@ void ofTexture::drawQuad(float x, float y, float z, float w, float h, float t0x,
     glDisable(target);
 }
 
-void ofSetTexturePowerOfTwo(bool on) { g_powerOfTwo = on; }
-bool ofGetTexturePowerOfTwo() { return g_powerOfTwo; }
-void ofDisableTextureEdgeHack() { g_edgeHack = false; }
-void ofEnableTextureEdgeHack() { g_edgeHack = true; }
+void ofSetTexturePowerOfTwo(bool on)
+{
+    g_powerOfTwo = on;
+}
+bool ofGetTexturePowerOfTwo()
+{
+    return g_powerOfTwo;
+}
+void ofDisableTextureEdgeHack()
+{
+    g_edgeHack = false;
+}
+void ofEnableTextureEdgeHack()
+{
+    g_edgeHack = true;
+}
 
 bool ofGLHasExtension(const std::string& name)
 {

@@ -69,8 +69,14 @@ void ofCloseFreeImage()
     g_initialised = false;
 }
 
-FREE_IMAGE_FORMAT ofImageFormatPvr() { return g_pvr; }
-FREE_IMAGE_FORMAT ofImageFormatWebp() { return g_webp; }
+FREE_IMAGE_FORMAT ofImageFormatPvr()
+{
+    return g_pvr;
+}
+FREE_IMAGE_FORMAT ofImageFormatWebp()
+{
+    return g_webp;
+}
 
 void ofMarkPvrtcBitmap(FIBITMAP* dib, const PvrtcDescription& description)
 {

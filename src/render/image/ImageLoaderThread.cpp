@@ -9,7 +9,10 @@ ImageLoaderThread::ImageLoaderThread(ImageManager& owner, std::unique_ptr<GlCont
 {
 }
 
-ImageLoaderThread::~ImageLoaderThread() { waitForThread(true); }
+ImageLoaderThread::~ImageLoaderThread()
+{
+    waitForThread(true);
+}
 
 void ImageLoaderThread::startThread()
 {
@@ -58,7 +61,8 @@ void ImageLoaderThread::run()
 {
     const bool hasContext = m_context != nullptr && m_context->makeCurrent();
     if (m_context != nullptr && !hasContext)
-        ofLog(OF_ERROR, "ImageLoaderThread: the shared GL context cannot be made current; textures are left to the main thread");
+        ofLog(OF_ERROR,
+              "ImageLoaderThread: the shared GL context cannot be made current; textures are left to the main thread");
     while (m_running) {
         if (!runOnce())
             ofSleepMillis(5);

@@ -334,8 +334,8 @@ ScalingImage* ImageManager::finishPixelsLoaded(std::unique_lock<std::mutex>& loc
         ScalingImage* image = entry.image.get();
         // Decoding is skipped: the pixels are there; only the texture is made. The image's own
         // file name is kept so that a later reload reads the variant it came from.
-        const int status = image != nullptr ? image->loadImage(image->getFileName(), !keepPixels)
-                                            : OF_LOAD_FILE_NOT_READ;
+        const int status =
+            image != nullptr ? image->loadImage(image->getFileName(), !keepPixels) : OF_LOAD_FILE_NOT_READ;
         if (status == OF_LOAD_OK) {
             entry.state = State::Loaded;
             ++entry.references;

@@ -103,8 +103,8 @@ private:
     };
     using HandOutKey = std::pair<bool, std::string>; // byPath, name
 
-    Created createForName(const std::string& path, const std::string& altPath, const std::string& name,
-                          bool keepPixels, bool byPath);
+    Created createForName(const std::string& path, const std::string& altPath, const std::string& name, bool keepPixels,
+                          bool byPath);
     Created createImage(const std::string& path, bool keepPixels, bool byPath, float shrink, float base);
     std::unique_ptr<ScalingImage> createWithRetries(const std::string& path, const std::string& altPath,
                                                     const std::string& name, bool keepPixels, bool byPath,

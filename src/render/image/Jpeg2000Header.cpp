@@ -2,14 +2,20 @@
 
 namespace {
 
-std::uint32_t be16(const std::uint8_t* p) { return (std::uint32_t(p[0]) << 8) | p[1]; }
+std::uint32_t be16(const std::uint8_t* p)
+{
+    return (std::uint32_t(p[0]) << 8) | p[1];
+}
 
 std::uint32_t be32(const std::uint8_t* p)
 {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-std::uint64_t be64(const std::uint8_t* p) { return (std::uint64_t(be32(p)) << 32) | be32(p + 4); }
+std::uint64_t be64(const std::uint8_t* p)
+{
+    return (std::uint64_t(be32(p)) << 32) | be32(p + 4);
+}
 
 // SIZ: FF4F FF51, Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz, XTsiz, YTsiz, XTOsiz, YTOsiz, Csiz.
 std::optional<Jpeg2000Size> readCodestream(const std::uint8_t* p, std::size_t size)

@@ -116,8 +116,8 @@ std::optional<Info> checkHeader(const Header& header, std::uint64_t fileSize, st
     info.dataSize = compressed ? pvrtcLevelSize(format, info.width, info.height)
                                : static_cast<std::size_t>(info.width) * info.height * (bpp / 8);
     if (header.dataLength < info.dataSize) {
-        error = "data length " + std::to_string(header.dataLength) + " is below the " +
-                std::to_string(info.dataSize) + " bytes of the first level";
+        error = "data length " + std::to_string(header.dataLength) + " is below the " + std::to_string(info.dataSize) +
+                " bytes of the first level";
         return std::nullopt;
     }
     if (fileSize < info.dataOffset || fileSize - info.dataOffset < info.dataSize) {

@@ -14,12 +14,30 @@ namespace {
 
 int g_formatId = -1;
 
-const char* DLL_CALLCONV format() { return "PVR"; }
-const char* DLL_CALLCONV description() { return "PVR: Compressed OpenGL texture"; }
-const char* DLL_CALLCONV extension() { return "pvr"; }
-const char* DLL_CALLCONV regExpr() { return "^................................................PVR!"; }
-const char* DLL_CALLCONV mimeType() { return "image/pvr"; }
-BOOL DLL_CALLCONV supportsNoPixels() { return TRUE; }
+const char* DLL_CALLCONV format()
+{
+    return "PVR";
+}
+const char* DLL_CALLCONV description()
+{
+    return "PVR: Compressed OpenGL texture";
+}
+const char* DLL_CALLCONV extension()
+{
+    return "pvr";
+}
+const char* DLL_CALLCONV regExpr()
+{
+    return "^................................................PVR!";
+}
+const char* DLL_CALLCONV mimeType()
+{
+    return "image/pvr";
+}
+BOOL DLL_CALLCONV supportsNoPixels()
+{
+    return TRUE;
+}
 
 BOOL DLL_CALLCONV validate(FreeImageIO* io, fi_handle handle)
 {
@@ -162,8 +180,8 @@ FIBITMAP* DLL_CALLCONV load(FreeImageIO* io, fi_handle handle, int page, int fla
     const bool headerOnly = (flags & FIF_LOAD_NOPIXELS) != 0;
     const long start = io->tell_proc(handle);
     std::array<std::uint8_t, pvr::kHeaderSize> headerBytes{};
-    if (start < 0 || io->read_proc(headerBytes.data(), 1, static_cast<unsigned>(headerBytes.size()), handle) !=
-                         headerBytes.size()) {
+    if (start < 0 ||
+        io->read_proc(headerBytes.data(), 1, static_cast<unsigned>(headerBytes.size()), handle) != headerBytes.size()) {
         FreeImage_OutputMessageProc(g_formatId, "Can't read header from file");
         return nullptr;
     }
@@ -203,8 +221,7 @@ FIBITMAP* DLL_CALLCONV load(FreeImageIO* io, fi_handle handle, int page, int fla
         return uncompressedBitmap(*info, level.data(), headerOnly);
 
     // The blocks as the bits of a one-row 8-bit bitmap, exactly as long as the level.
-    FIBITMAP* dib =
-        FreeImage_AllocateHeader(headerOnly ? TRUE : FALSE, static_cast<int>(info->dataSize), 1, 8);
+    FIBITMAP* dib = FreeImage_AllocateHeader(headerOnly ? TRUE : FALSE, static_cast<int>(info->dataSize), 1, 8);
     if (dib == nullptr) {
         FreeImage_OutputMessageProc(g_formatId, "Memory allocation failed");
         return nullptr;

@@ -10,7 +10,10 @@ std::function<float()>& contentScaleSource()
 
 } // namespace
 
-void ScalingImage::setContentScaleSource(std::function<float()> source) { contentScaleSource() = std::move(source); }
+void ScalingImage::setContentScaleSource(std::function<float()> source)
+{
+    contentScaleSource() = std::move(source);
+}
 
 float ScalingImage::contentScale()
 {
@@ -19,11 +22,20 @@ float ScalingImage::contentScale()
     return cs > 0.0f ? cs : 1.0f;
 }
 
-float ScalingImage::getWidth() { return m_scale * ofImage::getWidth() / contentScale(); }
+float ScalingImage::getWidth()
+{
+    return m_scale * ofImage::getWidth() / contentScale();
+}
 
-float ScalingImage::getHeight() { return m_scale * ofImage::getHeight() / contentScale(); }
+float ScalingImage::getHeight()
+{
+    return m_scale * ofImage::getHeight() / contentScale();
+}
 
-void ScalingImage::draw(float x, float y) { draw(x, y, getWidth(), getHeight()); }
+void ScalingImage::draw(float x, float y)
+{
+    draw(x, y, getWidth(), getHeight());
+}
 
 void ScalingImage::draw(float x, float y, float w, float h)
 {
@@ -46,11 +58,14 @@ void ScalingImage::drawSubsection(float x, float y, float w, float h, float sx, 
 void ScalingImage::drawSubsection(float x, float y, float z, float w, float h, float sx, float sy, float sw, float sh)
 {
     const float cs = contentScale();
-    ofImage::drawSubsection(cs * x, cs * y, z, cs * w, cs * h, cs * sx / m_scale, cs * sy / m_scale,
-                            cs * sw / m_scale, cs * sh / m_scale);
+    ofImage::drawSubsection(cs * x, cs * y, z, cs * w, cs * h, cs * sx / m_scale, cs * sy / m_scale, cs * sw / m_scale,
+                            cs * sh / m_scale);
 }
 
-void ScalingImage::updateScale(float directoryUpscale) { m_scale = m_upscale * m_shrink * directoryUpscale; }
+void ScalingImage::updateScale(float directoryUpscale)
+{
+    m_scale = m_upscale * m_shrink * directoryUpscale;
+}
 
 void ScalingImage::setUpscale(float upscale)
 {

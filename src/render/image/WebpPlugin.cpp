@@ -17,12 +17,30 @@ int g_formatId = -1;
 // libwebp refuses larger pictures anyway; this keeps the RGBA buffer bounded.
 constexpr int kMaxSide = 16383;
 
-const char* DLL_CALLCONV format() { return "WEBP"; }
-const char* DLL_CALLCONV description() { return "Google WebP image"; }
-const char* DLL_CALLCONV extension() { return "webp"; }
-const char* DLL_CALLCONV regExpr() { return "^RIFF....WEBP"; }
-const char* DLL_CALLCONV mimeType() { return "image/webp"; }
-BOOL DLL_CALLCONV supportsNoPixels() { return TRUE; }
+const char* DLL_CALLCONV format()
+{
+    return "WEBP";
+}
+const char* DLL_CALLCONV description()
+{
+    return "Google WebP image";
+}
+const char* DLL_CALLCONV extension()
+{
+    return "webp";
+}
+const char* DLL_CALLCONV regExpr()
+{
+    return "^RIFF....WEBP";
+}
+const char* DLL_CALLCONV mimeType()
+{
+    return "image/webp";
+}
+BOOL DLL_CALLCONV supportsNoPixels()
+{
+    return TRUE;
+}
 
 BOOL DLL_CALLCONV validate(FreeImageIO* io, fi_handle handle)
 {
@@ -66,8 +84,8 @@ FIBITMAP* DLL_CALLCONV load(FreeImageIO* io, fi_handle handle, int page, int fla
 
     int width = 0;
     int height = 0;
-    if (!WebPGetInfo(file.data(), file.size(), &width, &height) || width <= 0 || height <= 0 ||
-        width > kMaxSide || height > kMaxSide) {
+    if (!WebPGetInfo(file.data(), file.size(), &width, &height) || width <= 0 || height <= 0 || width > kMaxSide ||
+        height > kMaxSide) {
         FreeImage_OutputMessageProc(g_formatId, "Can't detect webp stream");
         return nullptr;
     }
@@ -90,8 +108,7 @@ FIBITMAP* DLL_CALLCONV load(FreeImageIO* io, fi_handle handle, int page, int fla
         FreeImage_OutputMessageProc(g_formatId, "Memory allocation failed");
         return nullptr;
     }
-    if (WebPDecodeRGBAInto(file.data(), file.size(), rgba.data(), rgba.size(), static_cast<int>(stride)) ==
-        nullptr) {
+    if (WebPDecodeRGBAInto(file.data(), file.size(), rgba.data(), rgba.size(), static_cast<int>(stride)) == nullptr) {
         FreeImage_Unload(dib);
         FreeImage_OutputMessageProc(g_formatId, "Can't decode image data");
         return nullptr;

@@ -7,8 +7,8 @@
 #include <GLES/gl.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,7 +43,7 @@ FIBITMAP* standardBitmap(FIBITMAP* dib)
     const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib);
     if (type != FIT_BITMAP) {
         current = (type == FIT_RGB16 || type == FIT_RGBA16) ? FreeImage_ConvertTo32Bits(dib)
-                                                             : FreeImage_ConvertToStandardType(dib, TRUE);
+                                                            : FreeImage_ConvertToStandardType(dib, TRUE);
         if (current == nullptr)
             return nullptr;
     }
@@ -117,8 +117,8 @@ float checkedShrink(float shrink, const std::string& name)
 {
     if (shrink > 0.0f && std::isfinite(shrink))
         return shrink;
-    ofLog(OF_ERROR, "ofImage: shrink factor %d for %s is not positive; loading at full size",
-          static_cast<int>(shrink), name.c_str());
+    ofLog(OF_ERROR, "ofImage: shrink factor %d for %s is not positive; loading at full size", static_cast<int>(shrink),
+          name.c_str());
     return 1.0f;
 }
 
@@ -172,16 +172,28 @@ bool jpeg2000Acceptable(const std::uint8_t* data, std::size_t size, const std::s
     return true;
 }
 
-bool isJpeg2000(FREE_IMAGE_FORMAT fif) { return fif == FIF_J2K || fif == FIF_JP2; }
+bool isJpeg2000(FREE_IMAGE_FORMAT fif)
+{
+    return fif == FIF_J2K || fif == FIF_JP2;
+}
 
 // A GL context is current on this thread (the extension string needs one).
-bool glContextCurrent() { return glGetString(GL_VERSION) != nullptr; }
+bool glContextCurrent()
+{
+    return glGetString(GL_VERSION) != nullptr;
+}
 
 } // namespace
 
-ofImage::ofImage() { ofInitFreeImage(); }
+ofImage::ofImage()
+{
+    ofInitFreeImage();
+}
 
-ofImage::~ofImage() { clear(); }
+ofImage::~ofImage()
+{
+    clear();
+}
 
 std::string ofImage::resolveName(const std::string& name)
 {
@@ -196,7 +208,10 @@ std::string ofImage::resolveName(const std::string& name)
     return ofToDataPath(result);
 }
 
-int ofImage::loadImage(const std::string& name, bool freePixels) { return loadImage(name, freePixels, 1.0f); }
+int ofImage::loadImage(const std::string& name, bool freePixels)
+{
+    return loadImage(name, freePixels, 1.0f);
+}
 
 int ofImage::loadImage(const std::string& name, bool freePixels, float shrink)
 {
@@ -228,8 +243,8 @@ int ofImage::loadImageFromBuffer(const std::string& name, const std::string& byt
     m_fileName = name;
     m_freePixels = freePixels;
     if (!m_pixelsLoaded) {
-        FIMEMORY* memory =
-            FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())), static_cast<DWORD>(bytes.size()));
+        FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                                                static_cast<DWORD>(bytes.size()));
         if (memory == nullptr) {
             ofLog(OF_ERROR, "Couldn't create memory handle");
             return OF_LOAD_OUT_OF_MEMORY;
@@ -375,8 +390,8 @@ void ofImage::resizePixels(int w, int h)
         m_pixels.pixels.reset(new unsigned char[outRow * h]);
         m_pixels.byteCount = outRow * h;
     }
-    FreeImage_ConvertToRawBits(m_pixels.pixels.get(), dst, static_cast<int>(outRow), static_cast<unsigned>(bpp), 0,
-                               0, 0, TRUE);
+    FreeImage_ConvertToRawBits(m_pixels.pixels.get(), dst, static_cast<int>(outRow), static_cast<unsigned>(bpp), 0, 0,
+                               0, TRUE);
     FreeImage_Unload(dst);
     m_pixels.width = w;
     m_pixels.height = h;
@@ -403,9 +418,15 @@ void ofImage::clear()
     m_reloadsLeft = 0;
 }
 
-void ofImage::draw(float x, float y) { draw(x, y, static_cast<float>(m_pixels.width), static_cast<float>(m_pixels.height)); }
+void ofImage::draw(float x, float y)
+{
+    draw(x, y, static_cast<float>(m_pixels.width), static_cast<float>(m_pixels.height));
+}
 
-void ofImage::draw(float x, float y, float w, float h) { drawIfValid(x, y, 0.0f, w, h, nullptr); }
+void ofImage::draw(float x, float y, float w, float h)
+{
+    drawIfValid(x, y, 0.0f, w, h, nullptr);
+}
 
 void ofImage::drawSubsection(float x, float y, float z, float w, float h, float sx, float sy, float sw, float sh)
 {

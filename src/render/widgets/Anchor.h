@@ -11,11 +11,26 @@ inline constexpr unsigned kLeft = 1, kHCenter = 2, kRight = 3;
 inline constexpr unsigned kTop = 0x10, kVCenter = 0x20, kBottom = 0x30;
 inline constexpr unsigned kSnap = 0x200, kFree = 0x100, kMirror = 0x400;
 
-inline constexpr unsigned horizontal(unsigned code) { return code & 0xFu; }
-inline constexpr unsigned vertical(unsigned code) { return code & 0xF0u; }
-inline constexpr unsigned mode(unsigned code) { return code & 0xF00u; }
-inline constexpr bool mirrored(unsigned code) { return (code & kMirror) != 0; }
-inline constexpr bool isAnchored(unsigned code) { return horizontal(code) != 0 || vertical(code) != 0; }
+inline constexpr unsigned horizontal(unsigned code)
+{
+    return code & 0xFu;
+}
+inline constexpr unsigned vertical(unsigned code)
+{
+    return code & 0xF0u;
+}
+inline constexpr unsigned mode(unsigned code)
+{
+    return code & 0xF00u;
+}
+inline constexpr bool mirrored(unsigned code)
+{
+    return (code & kMirror) != 0;
+}
+inline constexpr bool isAnchored(unsigned code)
+{
+    return horizontal(code) != 0 || vertical(code) != 0;
+}
 } // namespace anchor
 
 // "NW" … "SE", "CH", "CV", each with an "s" form that does not snap; a leading "*" adds

@@ -28,8 +28,17 @@ Angle Angle::fromDegrees(float degrees)
     return angle;
 }
 
-Angle Angle::fromRadians(float radians) { return fromDegrees(static_cast<float>(radians * 180.0 / kPi)); }
+Angle Angle::fromRadians(float radians)
+{
+    return fromDegrees(static_cast<float>(radians * 180.0 / kPi));
+}
 
-Angle Angle::fromTurns(float turns) { return fromDegrees(turns * 360.0f); }
+Angle Angle::fromTurns(float turns)
+{
+    return fromDegrees(turns * 360.0f);
+}
 
-float Angle::radians() const { return m_degrees * kDegreesToRadians; }
+float Angle::radians() const
+{
+    return m_degrees * kDegreesToRadians;
+}

@@ -29,7 +29,10 @@ bool readColor(const std::string& name, const std::string& text, std::uint32_t& 
 }
 
 // Column and row are whole cells: the number is cut toward zero (nonsense reads as 0).
-float wholeCells(float value) { return std::isfinite(value) ? std::trunc(value) : 0.0f; }
+float wholeCells(float value)
+{
+    return std::isfinite(value) ? std::trunc(value) : 0.0f;
+}
 
 } // namespace
 

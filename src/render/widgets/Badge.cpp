@@ -45,7 +45,8 @@ void Badge::setCount(std::int32_t count)
     }
     if (m_images.empty())
         return;
-    const auto step = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(count) - 1, m_images.size() - 1));
+    const auto step =
+        static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(count) - 1, m_images.size() - 1));
     if (step == m_shownIndex)
         return;
     releaseShown();

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 
-BkgImage::~BkgImage() { unlistenAll(); }
+BkgImage::~BkgImage()
+{
+    unlistenAll();
+}
 
 void BkgImage::onShow()
 {

@@ -15,7 +15,10 @@ constexpr int kOpMarker = 0;
 constexpr int kOpAnd = 1;
 constexpr int kOpOr = 2;
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isSpace(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 // Both whole decimal integers (the empty text is 0): compared as 32-bit signed numbers;
 // otherwise byte by byte.

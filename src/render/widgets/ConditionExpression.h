@@ -16,7 +16,7 @@ public:
     static constexpr int kMaxNesting = 200;
 
     // The resolver is not owned and may be null ("$" tokens then stay as they are).
-    explicit ConditionExpression(SymbolResolver* resolver = nullptr) : m_resolver(resolver) {}
+    explicit ConditionExpression(SymbolResolver* resolver = nullptr) : m_resolver(resolver) { }
 
     // Throws ParserException for a "(" without its ")".
     bool evaluate(const std::string& text);

@@ -151,7 +151,8 @@ void Label::drawContent()
         const std::uint32_t color = multiplyAlpha(m_shadowColor, alpha);
         if (m_shadowPieces.empty()) {
             layoutText(false, 0.0f);
-            m_shadowPieces = layoutTextLines(*font, shadowBounds, m_displayedText, false, color, lineHeightInt(), m_align);
+            m_shadowPieces =
+                layoutTextLines(*font, shadowBounds, m_displayedText, false, color, lineHeightInt(), m_align);
             stripImagePieces(m_shadowPieces);
         }
         drawTextLines(*font, color, m_shadowPieces, lineHeightInt());
@@ -171,7 +172,10 @@ void Label::drawContent()
     drawTextLines(*font, color, m_pieces, lineHeightInt());
 }
 
-bool Label::fitToChildren(bool /*visibleOnly*/) { return fitToText(); }
+bool Label::fitToChildren(bool /*visibleOnly*/)
+{
+    return fitToText();
+}
 
 void Label::arrangeChildren()
 {

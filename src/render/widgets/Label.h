@@ -16,7 +16,7 @@ class ScalingFont;
 class Label : public Widget {
 public:
     Label() = default;
-    explicit Label(const std::string& name) : Widget(name) {}
+    explicit Label(const std::string& name) : Widget(name) { }
     ~Label() override = default;
 
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;

@@ -20,4 +20,7 @@ PictureServices& pictureServices()
     return g_installed != nullptr ? *g_installed : defaults;
 }
 
-void setPictureServices(PictureServices* services) { g_installed = services; }
+void setPictureServices(PictureServices* services)
+{
+    g_installed = services;
+}

@@ -8,7 +8,7 @@ class ScalingImage;
 // own virtual units.
 struct TexturePart {
     TexturePart() = default;
-    TexturePart(ScalingImage* image, const ofRectangle& rect) : image(image), rect(rect) {}
+    TexturePart(ScalingImage* image, const ofRectangle& rect) : image(image), rect(rect) { }
     // The whole image, as it reports its size; empty for a null image.
     explicit TexturePart(ScalingImage* image);
 

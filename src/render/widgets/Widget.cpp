@@ -8,10 +8,11 @@
 
 Widget::Widget() = default;
 
-Widget::Widget(const std::string& name) : m_name(name) {}
+Widget::Widget(const std::string& name) : m_name(name)
+{
+}
 
-template <class F>
-void Widget::forEachChild(F&& f)
+template <class F> void Widget::forEachChild(F&& f)
 {
     if (m_children.empty())
         return;
@@ -249,9 +250,15 @@ void Widget::setPosition(float x, float y)
     m_transform.setPosition(ofPoint(x, y, 0.0f));
 }
 
-void Widget::setPosition(const ofPoint& point) { setPosition(point.x, point.y); }
+void Widget::setPosition(const ofPoint& point)
+{
+    setPosition(point.x, point.y);
+}
 
-ofPoint Widget::getPosition() const { return ofPoint(m_rect.x, m_rect.y, 0.0f); }
+ofPoint Widget::getPosition() const
+{
+    return ofPoint(m_rect.x, m_rect.y, 0.0f);
+}
 
 void Widget::setRect(const ofRectangle& rect)
 {
@@ -332,7 +339,10 @@ void Widget::setAlpha(float alpha)
     m_color = (m_color & 0x00FFFFFFu) | (byte << 24);
 }
 
-float Widget::getAlpha() const { return static_cast<float>(m_color >> 24) / 255.0f; }
+float Widget::getAlpha() const
+{
+    return static_cast<float>(m_color >> 24) / 255.0f;
+}
 
 void Widget::keyPressed(int key)
 {
@@ -346,7 +356,19 @@ void Widget::keyReleased(int key)
 
 // ---- transform
 
-void Widget::setScale(float scale) { m_transform.setScale(ofPoint(scale, scale, 0.0f)); }
-void Widget::setScale(const ofPoint& scale) { m_transform.setScale(scale); }
-void Widget::setRotation(const Angle& rotation) { m_transform.setRotation(rotation); }
-void Widget::setPivot(const ofPoint& pivot) { m_transform.setPivot(pivot); }
+void Widget::setScale(float scale)
+{
+    m_transform.setScale(ofPoint(scale, scale, 0.0f));
+}
+void Widget::setScale(const ofPoint& scale)
+{
+    m_transform.setScale(scale);
+}
+void Widget::setRotation(const Angle& rotation)
+{
+    m_transform.setRotation(rotation);
+}
+void Widget::setPivot(const ofPoint& pivot)
+{
+    m_transform.setPivot(pivot);
+}

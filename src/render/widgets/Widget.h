@@ -37,11 +37,11 @@ public:
     using TouchSet = std::map<int, ofPoint>;
     // Clip modes while the subtree draws.
     enum ClipMode : int {
-        kClipNone = 0,     // clip state unchanged
-        kClipOff = 1,      // clipping switched off
-        kClipBounds = 2,   // own bounds
-        kClipRect = 3,     // the clip rect, in local coordinates
-        kClipScreen = 4,   // the whole virtual screen
+        kClipNone = 0,   // clip state unchanged
+        kClipOff = 1,    // clipping switched off
+        kClipBounds = 2, // own bounds
+        kClipRect = 3,   // the clip rect, in local coordinates
+        kClipScreen = 4, // the whole virtual screen
     };
     static constexpr int kDefaultZ = 100;
 
@@ -82,7 +82,7 @@ public:
     // Every direct child that is a button takes the delegate; recursive goes down the tree.
     virtual void setButtonDelegate(ZButtonDelegate* delegate, bool recursive = false);
     // Buttons override it to take the delegate of setButtonDelegate; nothing here.
-    virtual void acceptButtonDelegate(ZButtonDelegate* delegate) {}
+    virtual void acceptButtonDelegate(ZButtonDelegate* delegate) { }
     // The value of the key in the property store of this widget or the nearest ancestor
     // that has it; "" when none has it.
     std::string getInheritedProperty(const std::string& key) const;
@@ -103,7 +103,7 @@ public:
     bool isActive() const { return m_active; }
 
     // ---- drawing (the bracket of beginDraw / endDraw around content and children)
-    virtual void drawContent() {}
+    virtual void drawContent() { }
     virtual void draw();
 
     // ---- touches: points in the parent's coordinate space
@@ -161,15 +161,15 @@ public:
     virtual bool fitToChildren(bool visibleOnly = false);
     void fitToChildrenUpwards();
     // A child's size changed through setRect; nothing here.
-    virtual void onChildResized(Widget* child) {}
+    virtual void onChildResized(Widget* child) { }
     bool isVisibleInTree() const override;
 
     // A tap at the centre of the bounds: through the application when this tree is the
     // current screen, straight to this widget otherwise.
     void select() override;
 
-    virtual void onLoadResources(bool async) {}
-    virtual void onUnloadResources() {}
+    virtual void onLoadResources(bool async) { }
+    virtual void onUnloadResources() { }
 
     // Places the visible anchored children along the edges or around the centre.
     virtual void arrangeChildren();
@@ -254,8 +254,7 @@ private:
     void beginClip();
     // Calls f for each child of a snapshot of the list that is still a child when its turn
     // comes; children destroyed meanwhile are kept alive until the walk ends.
-    template <class F>
-    void forEachChild(F&& f);
+    template <class F> void forEachChild(F&& f);
     void endWalk();
 
     bool m_layoutDirty = true;
@@ -299,7 +298,6 @@ private:
     std::string m_sourceFile;
 };
 
-template <>
-struct EventParamTraits<Widget> {
+template <> struct EventParamTraits<Widget> {
     static constexpr EventParamKind kind = EventParamKind::Widget;
 };

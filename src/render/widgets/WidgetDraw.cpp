@@ -109,7 +109,10 @@ AffineTransform2D Widget::getWorldMatrix() const
     return matrix;
 }
 
-AffineTransform2D Widget::getInverseWorldMatrix() const { return getWorldMatrix().inverted(); }
+AffineTransform2D Widget::getInverseWorldMatrix() const
+{
+    return getWorldMatrix().inverted();
+}
 
 namespace {
 

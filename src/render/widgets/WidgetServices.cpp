@@ -31,9 +31,15 @@ WidgetServices& widgetServices()
     return services ? *services : s_defaults;
 }
 
-void setWidgetServices(WidgetServices* services) { installed() = services; }
+void setWidgetServices(WidgetServices* services)
+{
+    installed() = services;
+}
 
-float WidgetServices::getContentScale() { return ScalingImage::contentScale(); }
+float WidgetServices::getContentScale()
+{
+    return ScalingImage::contentScale();
+}
 
 float WidgetServices::getVirtualWidth()
 {
@@ -74,4 +80,7 @@ void WidgetServices::pushClip(const ofRectangle& rect)
     ofSetClipRect(ofRectangle(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)), viewportSize(3));
 }
 
-void WidgetServices::popClip() { ofDisableClip(); }
+void WidgetServices::popClip()
+{
+    ofDisableClip();
+}

@@ -38,8 +38,8 @@ public:
     virtual GameFlow* getGameFlow() { return nullptr; }
     // Application::touchDown / touchUp: a point in root (virtual) coordinates through the
     // application's whole routing.
-    virtual void touchDown(const ofPoint& point) {}
-    virtual void touchUp(const ofPoint& point) {}
+    virtual void touchDown(const ofPoint& point) { }
+    virtual void touchUp(const ofPoint& point) { }
     // The last pointer position the application stored, in root coordinates.
     virtual ofPoint getLastTouchPoint() { return {}; }
 

@@ -41,9 +41,15 @@ public:
     DepthScope& operator=(const DepthScope&) = delete;
 };
 
-const char* attr(const TiXmlElement* element, const char* name) { return element->Attribute(name); }
+const char* attr(const TiXmlElement* element, const char* name)
+{
+    return element->Attribute(name);
+}
 
-bool readFlag(const char* text) { return text && (std::string(text) == "1" || std::string(text) == "true"); }
+bool readFlag(const char* text)
+{
+    return text && (std::string(text) == "1" || std::string(text) == "true");
+}
 
 } // namespace
 

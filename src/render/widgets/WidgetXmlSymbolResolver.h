@@ -10,7 +10,7 @@ class Widget;
 class WidgetXmlSymbolResolver : public SymbolResolver {
 public:
     // The widget is not owned and may be null.
-    explicit WidgetXmlSymbolResolver(const Widget* widget = nullptr) : m_widget(widget) {}
+    explicit WidgetXmlSymbolResolver(const Widget* widget = nullptr) : m_widget(widget) { }
 
     std::string resolve(const std::string& symbol) override;
 

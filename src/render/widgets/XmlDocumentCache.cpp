@@ -50,4 +50,7 @@ TiXmlDocument* XmlDocumentCache::get(const std::string& path)
     return raw;
 }
 
-void XmlDocumentCache::clear() { m_documents.clear(); }
+void XmlDocumentCache::clear()
+{
+    m_documents.clear();
+}

@@ -428,7 +428,8 @@ void ZButton::update(const ZTime& dt)
 {
     if (m_hoverable && m_enabled) {
         if (m_hovered)
-            m_hovered = strictlyInside(getBounds(), getInverseWorldMatrix().apply(widgetServices().getLastTouchPoint()));
+            m_hovered =
+                strictlyInside(getBounds(), getInverseWorldMatrix().apply(widgetServices().getLastTouchPoint()));
         const float rate = m_hovered && m_hoverGlowEnabled ? 2.5f : -2.0f;
         m_glow = std::clamp(m_glow + static_cast<float>(dt.toSeconds()) * rate, 0.0f, 1.0f);
     }

@@ -21,7 +21,7 @@ class ScalingImage;
 class ZButton : public ZImage {
 public:
     ZButton() = default;
-    explicit ZButton(const std::string& name) : ZImage(name) {}
+    explicit ZButton(const std::string& name) : ZImage(name) { }
     ~ZButton() override;
 
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;

@@ -7,6 +7,6 @@ class ZButtonDelegate {
 public:
     virtual ~ZButtonDelegate() = default;
     // Never sent by a button; kept for owners that implement it.
-    virtual void onButtonPressed(ZButton* button) {}
+    virtual void onButtonPressed(ZButton* button) { }
     virtual void onButtonClicked(ZButton* button) = 0;
 };

@@ -90,7 +90,10 @@ void ZImage::releaseHeldImage()
     m_heldPath.clear();
 }
 
-void ZImage::arrangeChildren() { Widget::arrangeChildren(); }
+void ZImage::arrangeChildren()
+{
+    Widget::arrangeChildren();
+}
 
 void ZImage::setTexture(ScalingImage* image)
 {
@@ -98,9 +101,15 @@ void ZImage::setTexture(ScalingImage* image)
     updateSizeFromTexture(false);
 }
 
-ScalingImage* ZImage::getTexture() const { return m_part.image; }
+ScalingImage* ZImage::getTexture() const
+{
+    return m_part.image;
+}
 
-void ZImage::clearTexture() { m_part = TexturePart(); }
+void ZImage::clearTexture()
+{
+    m_part = TexturePart();
+}
 
 void ZImage::setTexturePart(const TexturePart& part)
 {

@@ -16,7 +16,7 @@ class ScalingImage;
 class ZImage : public Widget, public Flip {
 public:
     ZImage() = default;
-    explicit ZImage(const std::string& name) : Widget(name) {}
+    explicit ZImage(const std::string& name) : Widget(name) { }
     // A reference still held is not given back here: the image manager may be gone already.
     ~ZImage() override = default;
 

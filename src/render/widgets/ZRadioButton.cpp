@@ -10,11 +10,20 @@ namespace {
 constexpr const char* kRadioEvent = "event_radio_button_change";
 }
 
-ZRadioButton::ZRadioButton() { listen(kRadioEvent); }
+ZRadioButton::ZRadioButton()
+{
+    listen(kRadioEvent);
+}
 
-ZRadioButton::ZRadioButton(const std::string& name) : ZCheckButton(name) { listen(kRadioEvent); }
+ZRadioButton::ZRadioButton(const std::string& name) : ZCheckButton(name)
+{
+    listen(kRadioEvent);
+}
 
-ZRadioButton::~ZRadioButton() { unlistenAll(); }
+ZRadioButton::~ZRadioButton()
+{
+    unlistenAll();
+}
 
 void ZRadioButton::setGroup(const std::string& layout, const std::string& group)
 {

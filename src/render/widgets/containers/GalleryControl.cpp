@@ -6,7 +6,10 @@
 
 #include <cstdio>
 
-GalleryControl::~GalleryControl() { destroyRow(); }
+GalleryControl::~GalleryControl()
+{
+    destroyRow();
+}
 
 void GalleryControl::loadFromXml(const std::string& basePath, const TiXmlElement* element)
 {

@@ -16,7 +16,7 @@ class IGalleryWidget;
 class GalleryControl : public Widget, public ZButtonDelegate {
 public:
     GalleryControl() = default;
-    explicit GalleryControl(const std::string& name) : Widget(name) {}
+    explicit GalleryControl(const std::string& name) : Widget(name) { }
     ~GalleryControl() override;
 
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;

@@ -8,7 +8,7 @@
 class GridWidget : public Widget {
 public:
     GridWidget() = default;
-    explicit GridWidget(const std::string& name) : Widget(name) {}
+    explicit GridWidget(const std::string& name) : Widget(name) { }
 
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     void onShow() override;

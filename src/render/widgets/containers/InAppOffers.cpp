@@ -17,4 +17,7 @@ InAppOffers& inAppOffers()
     return offers != nullptr ? *offers : s_defaults;
 }
 
-void setInAppOffers(InAppOffers* offers) { installed() = offers; }
+void setInAppOffers(InAppOffers* offers)
+{
+    installed() = offers;
+}

@@ -11,7 +11,7 @@
 class PageController : public Widget, public EventListener {
 public:
     PageController() = default;
-    explicit PageController(const std::string& name) : Widget(name) {}
+    explicit PageController(const std::string& name) : Widget(name) { }
 
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     void onShow() override;

@@ -23,7 +23,7 @@ public:
     };
 
     ParallaxController() = default;
-    explicit ParallaxController(const std::string& name) : Widget(name) {}
+    explicit ParallaxController(const std::string& name) : Widget(name) { }
     ~ParallaxController() override = default;
 
     // "Item" children (path, from_x, from_y, to_x, to_y, mode) and the last "Source" (path).

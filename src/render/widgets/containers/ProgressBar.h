@@ -22,7 +22,7 @@ public:
     float getFraction() const;
 
 protected:
-    virtual void onValueChanged() {}
+    virtual void onValueChanged() { }
 
 private:
     double m_min = 0.0;

@@ -28,7 +28,7 @@ public:
     enum Direction : int { kBottomToTop = 0, kLeftToRight = 1, kTopToBottom = 2, kRightToLeft = 3 };
 
     ProgressBarWidget() = default;
-    explicit ProgressBarWidget(const std::string& name) : Widget(name) {}
+    explicit ProgressBarWidget(const std::string& name) : Widget(name) { }
 
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     void onShow() override;

@@ -32,13 +32,20 @@ VertexBuffer::Vertex vertex(float x, float y, float u, float v)
 
 } // namespace
 
-RadialProgressBarWidget::RadialProgressBarWidget() : m_buffer(makeBuffer()) {}
+RadialProgressBarWidget::RadialProgressBarWidget() : m_buffer(makeBuffer())
+{
+}
 
-RadialProgressBarWidget::RadialProgressBarWidget(const std::string& name) : ZImage(name), m_buffer(makeBuffer()) {}
+RadialProgressBarWidget::RadialProgressBarWidget(const std::string& name) : ZImage(name), m_buffer(makeBuffer())
+{
+}
 
 RadialProgressBarWidget::~RadialProgressBarWidget() = default;
 
-void RadialProgressBarWidget::onShow() { Widget::onShow(); }
+void RadialProgressBarWidget::onShow()
+{
+    Widget::onShow();
+}
 
 int RadialProgressBarWidget::wedgeCount() const
 {

@@ -53,9 +53,15 @@ void giveBackImage(const std::string& path, ScalingImage*& image)
 
 } // namespace
 
-ScrollView::ScrollView() { init(); }
+ScrollView::ScrollView()
+{
+    init();
+}
 
-ScrollView::ScrollView(const std::string& name) : Widget(name) { init(); }
+ScrollView::ScrollView(const std::string& name) : Widget(name)
+{
+    init();
+}
 
 // The content keeps the view as its parent (for world matrices, paths and inherited
 // properties) without standing in the view's own child list.
@@ -89,7 +95,10 @@ void ScrollView::removeChild(Widget* child)
     m_content->removeChild(child);
 }
 
-Widget* ScrollView::findChild(const std::string& name, bool recursive) { return m_content->findChild(name, recursive); }
+Widget* ScrollView::findChild(const std::string& name, bool recursive)
+{
+    return m_content->findChild(name, recursive);
+}
 
 void ScrollView::setButtonDelegate(ZButtonDelegate* delegate, bool recursive)
 {
@@ -102,9 +111,15 @@ const std::vector<Widget*>& ScrollView::getChildren() const
     return content.getChildren();
 }
 
-std::vector<Widget*>& ScrollView::getChildren() { return m_content->getChildren(); }
+std::vector<Widget*>& ScrollView::getChildren()
+{
+    return m_content->getChildren();
+}
 
-void ScrollView::arrangeChildren() { m_content->arrangeChildren(); }
+void ScrollView::arrangeChildren()
+{
+    m_content->arrangeChildren();
+}
 
 void ScrollView::clearContent()
 {
@@ -417,8 +432,8 @@ void ScrollView::touchMoved(const ofPoint& point)
         return;
 
     m_lastDelta = ofPoint(local.x - m_lastTouch.x, local.y - m_lastTouch.y, local.z - m_lastTouch.z);
-    m_dragDistance = static_cast<int>(std::fabs(m_lastDelta.x) + std::fabs(m_lastDelta.y) +
-                                      static_cast<float>(m_dragDistance));
+    m_dragDistance =
+        static_cast<int>(std::fabs(m_lastDelta.x) + std::fabs(m_lastDelta.y) + static_cast<float>(m_dragDistance));
     if (m_dragDistance > kTapLimit)
         cancelContentTouch();
     m_lastStepDuration = m_timeSinceLastMove;
@@ -494,7 +509,10 @@ void ScrollView::touchCancelled(const ofPoint& point)
     m_lastStepDuration = ZTime::zero;
 }
 
-bool ScrollView::scrollWheel(float delta) { return scrollWheel(ofPoint(0.0f, delta, 0.0f)); }
+bool ScrollView::scrollWheel(float delta)
+{
+    return scrollWheel(ofPoint(0.0f, delta, 0.0f));
+}
 
 bool ScrollView::scrollWheel(const ofPoint& delta)
 {

@@ -10,7 +10,10 @@
 
 namespace {
 
-ofRectangle moved(const ofRectangle& r, const ofPoint& by) { return ofRectangle(r.x + by.x, r.y + by.y, r.width, r.height); }
+ofRectangle moved(const ofRectangle& r, const ofPoint& by)
+{
+    return ofRectangle(r.x + by.x, r.y + by.y, r.width, r.height);
+}
 
 // The visible part of [start, start + length) in [0, viewExtent) as a scale of the length,
 // and the length to add to the translation when the cut is at the leading edge.
@@ -62,8 +65,7 @@ void ScrollView::drawContent()
         const ofPoint content = m_content->getPosition();
         const Widget* lastChild = m_lastContentChild;
         if (m_horizontal &&
-            (lastChild == nullptr ||
-             lastChild->getRect().x + content.x == view.width - lastChild->getRect().width))
+            (lastChild == nullptr || lastChild->getRect().x + content.x == view.width - lastChild->getRect().width))
             m_endReached = true;
         if (m_vertical &&
             (lastChild == nullptr || lastChild->getRect().y + content.y + static_cast<float>(m_leadingOffset) ==

@@ -10,7 +10,7 @@
 class SplashProgressBarWidget : public Widget, public ProgressBar, public EventListener {
 public:
     SplashProgressBarWidget() = default;
-    explicit SplashProgressBarWidget(const std::string& name) : Widget(name) {}
+    explicit SplashProgressBarWidget(const std::string& name) : Widget(name) { }
 
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     void onShow() override;

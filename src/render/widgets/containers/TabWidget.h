@@ -11,7 +11,7 @@
 class TabWidget : public Widget, public ZButtonDelegate {
 public:
     TabWidget() = default;
-    explicit TabWidget(const std::string& name) : Widget(name) {}
+    explicit TabWidget(const std::string& name) : Widget(name) { }
 
     void onShow() override;
     void onButtonClicked(ZButton* button) override;

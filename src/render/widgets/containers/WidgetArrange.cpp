@@ -8,9 +8,15 @@
 
 #include <tinyxml.h>
 
-WidgetArrange::WidgetArrange() { listen(kEventInappBuy); }
+WidgetArrange::WidgetArrange()
+{
+    listen(kEventInappBuy);
+}
 
-WidgetArrange::WidgetArrange(const std::string& name) : Widget(name) { listen(kEventInappBuy); }
+WidgetArrange::WidgetArrange(const std::string& name) : Widget(name)
+{
+    listen(kEventInappBuy);
+}
 
 void WidgetArrange::loadFromXml(const std::string& basePath, const TiXmlElement* element)
 {
