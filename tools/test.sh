@@ -17,6 +17,9 @@ export CC=clang CXX=clang++
 SECONDS=0
 phase() { echo "== $1 (at ${SECONDS}s)"; }
 
+phase "source format"
+bash tools/check-format.sh
+
 phase "build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzers, benchmarks"
 bash tools/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DVY_FUZZ=ON >/dev/null
 
