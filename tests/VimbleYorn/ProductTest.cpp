@@ -252,7 +252,7 @@ TEST_F(ProductTest, QuestProgressBadgeStepsByTenPercentGained)
             game("q").setProperty("last_viewed_progress", c.lastViewed);
         Widget parent("row");
         auto* badge = new QuestProgressBadge("badge");
-        parent.addChild(badge);
+        parent.addOwnedChild(std::unique_ptr<Widget>(badge));
         TiXmlDocument doc;
         doc.Parse("<QuestProgressBadge><File>a</File><File>b</File><File>c</File></QuestProgressBadge>");
         badge->loadFromXml("layouts/test.xml", doc.RootElement());

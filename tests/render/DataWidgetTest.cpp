@@ -83,7 +83,7 @@ TEST(ScoreWidgetTest, RecordsFormatTheLabelAndPostTheAnimation)
         SCOPED_TRACE(c.name);
         ScoreWidget score("score");
         auto* label = new Label("value");
-        score.addChild(label);
+        score.addOwnedChild(std::unique_ptr<Widget>(label));
         read(score, std::string(R"(<ScoreWidget catch="got" send="ani" )") + c.attributes + "/>");
         Recorder posted("ani");
         score.onShow();
@@ -103,7 +103,7 @@ TEST(ScoreWidgetTest, AParameterOfAnotherKindIsIgnored)
 {
     ScoreWidget score("score");
     auto* label = new Label("value");
-    score.addChild(label);
+    score.addOwnedChild(std::unique_ptr<Widget>(label));
     read(score, R"(<ScoreWidget catch="got" send="ani"/>)");
     Recorder posted("ani");
     score.onShow();
@@ -342,18 +342,18 @@ TEST(ResetControlTest, CommandsToggleThePanelUnlessAnAnimationRuns)
     auto* panel = new Widget("panel");
     auto* rowA = new Widget("a");
     auto* resetA = new Widget("reset");
-    rowA->addChild(resetA);
+    rowA->addOwnedChild(std::unique_ptr<Widget>(resetA));
     auto* rowB = new Widget("b");
     auto* inner = new Widget("inner");
     auto* resetB = new Widget("reset");
-    inner->addChild(resetB);
-    rowB->addChild(inner);
-    panel->addChild(rowA);
-    panel->addChild(rowB);
-    panel->addChild(new Widget("c"));
-    root.addChild(panel);
+    inner->addOwnedChild(std::unique_ptr<Widget>(resetB));
+    rowB->addOwnedChild(std::unique_ptr<Widget>(inner));
+    panel->addOwnedChild(std::unique_ptr<Widget>(rowA));
+    panel->addOwnedChild(std::unique_ptr<Widget>(rowB));
+    panel->addOwnedChild(std::make_unique<Widget>("c"));
+    root.addOwnedChild(std::unique_ptr<Widget>(panel));
     auto* control = new ResetControl("control");
-    root.addChild(control);
+    root.addOwnedChild(std::unique_ptr<Widget>(control));
     read(*control,
          R"(<ResetControl handler="panel_ctl" container="panel" show="p_show" hide="p_hide" showStartup="1"/>)");
     Recorder shows("p_show");
@@ -395,11 +395,11 @@ TEST(ResetControlTest, WithShowStartupOffResetWidgetsAreHidden)
     auto* panel = new Widget("panel");
     auto* row = new Widget("row");
     auto* reset = new Widget("reset");
-    row->addChild(reset);
-    panel->addChild(row);
-    root.addChild(panel);
+    row->addOwnedChild(std::unique_ptr<Widget>(reset));
+    panel->addOwnedChild(std::unique_ptr<Widget>(row));
+    root.addOwnedChild(std::unique_ptr<Widget>(panel));
     auto* control = new ResetControl("control");
-    root.addChild(control);
+    root.addOwnedChild(std::unique_ptr<Widget>(control));
     read(*control, R"(<ResetControl container="panel"/>)");
     control->onShow();
     EXPECT_FALSE(reset->isVisible());
@@ -416,8 +416,8 @@ TEST(ProductIdTest, SevenAnswersJoinedBySlashes)
     ProductID id("id");
     auto* label = new Label("value");
     auto* holder = new Widget("holder");
-    holder->addChild(label);
-    id.addChild(holder);
+    holder->addOwnedChild(std::unique_ptr<Widget>(label));
+    id.addOwnedChild(std::unique_ptr<Widget>(holder));
     id.onShow();
     const std::string text = label->getText();
     EXPECT_EQ(std::count(text.begin(), text.end(), '/'), 6) << text;
@@ -425,7 +425,7 @@ TEST(ProductIdTest, SevenAnswersJoinedBySlashes)
     EXPECT_EQ(text.back(), '/') << "an empty device id leaves an empty last field";
 
     ProductID noLabel("id");
-    noLabel.addChild(new Widget("value"));
+    noLabel.addOwnedChild(std::make_unique<Widget>("value"));
     noLabel.onShow();
 
     VersionWidget version("version");
