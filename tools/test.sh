@@ -12,9 +12,10 @@ bash tools/setup.sh
 jobs="${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export VY_JOBS="$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-# Mesa's software rasteriser draws on the calling thread: the test programs run side by side
-# anyway, and LeakSanitizer's stop-the-world at exit can crash among many driver threads.
-export LP_NUM_THREADS=0
+# Mesa's software rasteriser draws on the calling thread and keeps no shader cache on disk:
+# the test programs run side by side anyway, and LeakSanitizer's stop-the-world at exit
+# crashes when a driver thread (rasteriser or cache writer) is still running.
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CC=clang CXX=clang++
 SECONDS=0
