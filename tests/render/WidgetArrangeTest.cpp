@@ -86,11 +86,11 @@ TEST(Arrangement, Table)
         parent.setRect(c.parent);
         parent.setHorizontalFlow(c.horizontal);
         std::vector<Widget*> children;
-        for (const ChildSpec& spec : c.children) {
+        for (const ChildSpec& wanted : c.children) {
             auto child = std::make_unique<Widget>();
-            child->setRect(spec.rect);
-            child->setAnchor(parseAnchor(spec.anchor));
-            child->setVisible(spec.visible);
+            child->setRect(wanted.rect);
+            child->setAnchor(parseAnchor(wanted.anchor));
+            child->setVisible(wanted.visible);
             children.push_back(parent.addOwnedChild(std::move(child)));
         }
         parent.update(ZTime::zero);
