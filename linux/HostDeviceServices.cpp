@@ -84,7 +84,22 @@ void HostDevice::openUrl(const std::string& url)
     }
     // No native apps of the social networks exist here, so "facebook" and "twitter" open
     // their configured web pages like any other link word.
-    openExternally(openNamedLink(url));
+    const std::string address = openNamedLink(url);
+    if (address.empty()) {
+        ofLog(OF_NOTICE, "No address for the link \"%s\" on this host; nothing opens", url.c_str());
+        return;
+    }
+    openExternally(address);
+}
+
+void HostDevice::openReviewPage()
+{
+    const std::string address = getReviewUrl();
+    if (address.empty()) {
+        ofLog(OF_NOTICE, "The store's review page is not available on this host");
+        return;
+    }
+    openExternally(address);
 }
 
 void HostDevice::sendInvite()
