@@ -59,7 +59,7 @@ bool AppCommands::msgBox(const Params& params)
     if (params[0] == kNoEnoughLight) {
         // The light box belongs to the goods that are not built yet; until it is, the player
         // gets the plain box with the same text rather than nothing.
-        ofLog(OF_NOTICE, "msg_box %s: the light box is not built yet; the plain message box shows", params[0].c_str());
+        ofLog(OF_WARNING, "msg_box %s: the light box is not built yet; the plain message box shows", params[0].c_str());
     }
     m_boxes.showMessageBox(nullptr, 0, params[0], "DISMISS", "");
     return true;
@@ -167,7 +167,7 @@ bool AppCommands::gotoAllGames(const Params&)
         return false;
     const std::string link = device->getAllZandrelGamesLink();
     if (link.empty())
-        ofLog(OF_NOTICE, "goto_AllZandrelGames: there is no address of the maker's games on this host");
+        ofLog(OF_WARNING, "goto_AllZandrelGames: there is no address of the maker's games on this host");
     else
         device->openUrl(link);
     return false;

@@ -30,7 +30,7 @@ void BuyInAppMessageBox::dialogShown(Dialog* dialog, unsigned)
     if (auto* label = dynamic_cast<Label*>(dialog->findChild("priceStr", true))) {
         // A price the store did not give is not made up: the line stays away.
         if (price.empty()) {
-            ofLog(OF_NOTICE, "The store gives no price for \"%s\"; the buy box shows none", m_productId.c_str());
+            ofLog(OF_WARNING, "The store gives no price for \"%s\"; the buy box shows none", m_productId.c_str());
             show(label, false);
         } else {
             label->setText(false, price);
