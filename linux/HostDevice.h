@@ -86,6 +86,7 @@ public:
     std::string getReviewUrl() override;
 
     void openUrl(const std::string& url) override;
+    void openReviewPage() override;
     void sendSupportMail(const std::string& recipient, const std::string& subject,
                          const std::string& htmlBody) override;
     bool canSendMail() override;

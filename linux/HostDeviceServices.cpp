@@ -84,7 +84,22 @@ void HostDevice::openUrl(const std::string& url)
     }
     // No native apps of the social networks exist here, so "facebook" and "twitter" open
     // their configured web pages like any other link word.
-    openExternally(openNamedLink(url));
+    const std::string address = openNamedLink(url);
+    if (address.empty()) {
+        ofLog(OF_WARNING, "No address for the link \"%s\" on this host; nothing opens", url.c_str());
+        return;
+    }
+    openExternally(address);
+}
+
+void HostDevice::openReviewPage()
+{
+    const std::string address = getReviewUrl();
+    if (address.empty()) {
+        ofLog(OF_WARNING, "The store's review page is not available on this host");
+        return;
+    }
+    openExternally(address);
 }
 
 void HostDevice::sendInvite()
@@ -132,7 +147,7 @@ bool HostDevice::canSendHTMLMail()
 void HostDevice::sendSupportMail(const std::string& recipient, const std::string&, const std::string&)
 {
     if (!canSendMail())
-        ofLog(OF_NOTICE, "Mail cannot be composed on this host; nothing is sent to \"%s\"", recipient.c_str());
+        ofLog(OF_WARNING, "Mail cannot be composed on this host; nothing is sent to \"%s\"", recipient.c_str());
 }
 
 bool HostDevice::canPlayVideo(const std::string&)

@@ -47,6 +47,25 @@ std::unique_ptr<im::FactoryObject> createVisible()
 
 void registerAnimationFactories(FactoryRegistry& registry)
 {
+    // The widgets, keyframes and animation targets, then the actions, each in the order of
+    // the registration list.
+    registry.registerType<AnimatedImage>("Animation");
+    registry.registerType<PeriodicAnimatedImage>("PeriodicAnimation");
+    registry.registerType<ParticleWidget>("Particles");
+    registry.registerType<AnimationController>("AnimController");
+    registry.registerType<SWFAnim>("SWFAnim");
+    registry.registerType<SkeletonWidget>("SkeletonWidget");
+    registry.registerType<ZColorFrame>("ColorFrame");
+    registry.registerType<ZPositionFrame>("PositionFrame");
+    registry.registerType<ZScaleFrame>("ScaleFrame");
+    registry.registerType<ZRotateFrame>("RotateFrame");
+    registry.registerType<ZEventFrame>("EventFrame");
+    registry.registerType<ZVisibleFrame>("VisibleFrame");
+    registry.registerType<ZSkeletonFrame>("SkeletonFrame");
+    registry.registerType<ZTarget>("Target");
+    registry.registerType<ZAnim>("Anim");
+    registry.registerType<ZAnimPlayer>("AnimPlayer");
+
     registry.registerType<EffectorWidgetMoveBottom>("move_up");
     registry.registerType<EffectorWidgetMoveLeft>("move_left");
     registry.registerType<EffectorWidgetPopup>("EfxPopup");
@@ -74,24 +93,6 @@ void registerAnimationFactories(FactoryRegistry& registry)
     registry.registerType<EffectorWidgetScaleAmp>("EfxScaleAmp");
     registry.registerType<ActionMarkedForDelete>("EfxMarkedForDelete");
     registry.registerType<PostProcessAction>("EfxPostProcess");
-
-    registry.registerType<AnimationController>("AnimController");
-    registry.registerType<AnimatedImage>("Animation");
-    registry.registerType<PeriodicAnimatedImage>("PeriodicAnimation");
-    registry.registerType<ParticleWidget>("Particles");
-    registry.registerType<SWFAnim>("SWFAnim");
-
-    registry.registerType<ZAnimPlayer>("AnimPlayer");
-    registry.registerType<ZAnim>("Anim");
-    registry.registerType<ZTarget>("Target");
-    registry.registerType<ZColorFrame>("ColorFrame");
-    registry.registerType<ZPositionFrame>("PositionFrame");
-    registry.registerType<ZScaleFrame>("ScaleFrame");
-    registry.registerType<ZRotateFrame>("RotateFrame");
-    registry.registerType<ZEventFrame>("EventFrame");
-    registry.registerType<ZVisibleFrame>("VisibleFrame");
-    registry.registerType<ZSkeletonFrame>("SkeletonFrame");
-    registry.registerType<SkeletonWidget>("SkeletonWidget");
 }
 
 std::unique_ptr<EffectorWidget> createAction(const TiXmlElement* element)

@@ -5,7 +5,9 @@
 #include "animation/PostProcess.h"
 #include "animation/particles/ParticleEffect.h"
 #include "app/AnimationServices.h"
+#include "app/AppCommands.h"
 #include "app/AppGameServices.h"
+#include "app/AppMessageBoxes.h"
 #include "app/AppScreenServices.h"
 #include "app/ImageSetChoice.h"
 #include "app/ScreenMetrics.h"
@@ -20,8 +22,8 @@
 #include "core/events/EventNames.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
-#include "game/ConditionTypes.h"
 #include "game/GameFlow.h"
+#include "game/GameTypes.h"
 #include "goods/GoodsRegistration.h"
 #include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
@@ -30,10 +32,7 @@
 #include "render/image/ImageManager.h"
 #include "render/widgets/AffineTransform2D.h"
 #include "render/widgets/ButtonServices.h"
-#include "render/widgets/ButtonWidgetFactories.h"
-#include "render/widgets/DataWidgetFactories.h"
 #include "render/widgets/GroupImagesManager.h"
-#include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "screens/Layout.h"
@@ -51,11 +50,11 @@
 
 void registerApplicationTypes()
 {
+    // One function per subsystem, in the order of the families they mostly register:
+    // widgets, games, screens, actions, goods (screen switch animations come with the
+    // screens). No name is registered by two of them, so the order decides nothing yet.
     registerWidgetTypes();
-    registerImageWidgetTypes();
-    registerTextAndButtonTypes();
-    registerDataWidgetTypes();
-    registerConditionTypes();
+    registerGameTypes();
     registerScreenTypes(FactoryRegistry::instance());
     registerAnimationFactories(FactoryRegistry::instance());
     registerGoodsTypes();
@@ -81,6 +80,8 @@ AppFrame::AppFrame(Application& application, bool startImageLoader)
       m_music(std::make_unique<MusicManager>()),
       m_actionSounds(std::make_unique<SoundBankPlayer>(*m_sounds))
 {
+    m_boxes = std::make_unique<AppMessageBoxes>(m_application, *this);
+    m_commands = std::make_unique<AppCommands>(m_application, *this, *m_boxes);
     m_switcher.setDelegate(this);
     m_application.setFrame(this);
     m_gameServices = std::make_unique<AppGameServices>(m_application, *this);
@@ -95,6 +96,8 @@ AppFrame::AppFrame(Application& application, bool startImageLoader)
 
 AppFrame::~AppFrame()
 {
+    // Boxes still up or queued go first, silently: what was kept for them goes with them.
+    m_dialogs.closeAll(true);
     setSoundPlayer(nullptr);
     buttonServices().playSound = nullptr;
     m_services->setMusic(nullptr, nullptr);
@@ -104,7 +107,7 @@ AppFrame::~AppFrame()
     for (Dialog* dialog : m_hostedDialogs)
         dialog->removeFromParent();
     m_hostedDialogs.clear();
-    m_messageBoxes->clear();
+    m_messageBoxes->clearAll();
     m_switcher.setDelegate(nullptr);
     uninstallAnimationServices();
     setPictureServices(nullptr);
@@ -512,14 +515,37 @@ void AppFrame::didChange(ChangeWidgetController*, const std::string& name)
     dispatchNamedEvent(kEventLayoutDidChange, &m_application, static_cast<Widget*>(screen));
 }
 
+void AppFrame::setPendingLayoutXml(const std::string& screen, const std::string& xmlFile)
+{
+    m_pendingLayoutXml[screen] = xmlFile;
+}
+
+void AppFrame::applyPendingLayoutXml(const std::string& name, Widget* screen)
+{
+    auto it = m_pendingLayoutXml.find(name);
+    if (screen == nullptr || it == m_pendingLayoutXml.end())
+        return;
+    if (!it->second.empty())
+        screen->setXmlFile(it->second);
+    m_pendingLayoutXml.erase(it);
+}
+
 Widget* AppFrame::findWidget(ChangeWidgetController*, const std::string& name)
 {
-    return m_layoutManager ? m_layoutManager->find(name) : nullptr;
+    Widget* screen = m_layoutManager ? m_layoutManager->find(name) : nullptr;
+    applyPendingLayoutXml(name, screen);
+    return screen;
 }
 
 Widget* AppFrame::acquireWidget(ChangeWidgetController*, const std::string& name)
 {
-    return m_layoutManager ? m_layoutManager->acquire(name) : nullptr;
+    if (!m_layoutManager)
+        return nullptr;
+    Widget* screen = m_layoutManager->acquire(name);
+    if (screen == nullptr && !name.empty() && m_unknownScreens.insert(name).second)
+        ofLog(OF_WARNING, "Screens: no screen named \"%s\" in layouts.xml; the request changes nothing.", name.c_str());
+    applyPendingLayoutXml(name, screen);
+    return screen;
 }
 
 void AppFrame::releaseWidget(ChangeWidgetController*, const std::string& name)
@@ -533,17 +559,24 @@ void AppFrame::dialogShown(Dialog* dialog, std::int64_t)
     if (dialog == nullptr)
         return;
     if (dialog->getParent() == nullptr)
-        m_root.addChild(dialog, 0);
+        m_root.addChild(dialog, 0, true);
     m_hostedDialogs.push_back(dialog);
 }
 
 void AppFrame::dialogHidden(Dialog* dialog, std::int64_t)
 {
     auto it = std::find(m_hostedDialogs.begin(), m_hostedDialogs.end(), dialog);
-    if (it == m_hostedDialogs.end())
-        return;
-    dialog->removeFromParent();
-    m_hostedDialogs.erase(it);
+    if (it != m_hostedDialogs.end()) {
+        dialog->removeFromParent();
+        m_hostedDialogs.erase(it);
+    }
+    // The last the dialog machinery does with a box: what lives only for it may go now.
+    m_boxes->dialogGone(dialog);
+}
+
+bool AppFrame::processCommand(const std::string& command, const std::vector<std::string>& params)
+{
+    return m_commands->process(command, params);
 }
 
 bool AppFrame::purgeUnused()

@@ -6,10 +6,14 @@
 #include "screens/ChangeWidgetController.h"
 #include "screens/Dialog.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+class AppCommands;
+class AppMessageBoxes;
 class Application;
 class FontManager;
 class GameFlow;
@@ -76,6 +80,7 @@ public:
     void screenGotFocus() override;
     bool screenBack() override;
     bool closeCurrentDialog() override;
+    bool processCommand(const std::string& command, const std::vector<std::string>& params) override;
     bool purgeUnused() override;
     void clearXmlCache() override;
 
@@ -90,6 +95,9 @@ public:
     ChangeWidgetController& getSwitcher() { return m_switcher; }
     DialogManager& getDialogManager() { return m_dialogs; }
     ZMessageBoxManager& getMessageBoxManager() { return *m_messageBoxes; }
+    // The application's message boxes and its own answers to them.
+    AppMessageBoxes& messageBoxes() { return *m_boxes; }
+    AppCommands& commands() { return *m_commands; }
     AppScreenServices& getScreenServices() { return *m_services; }
     AppGameServices& getGameServices() { return *m_gameServices; }
     SoundManager& getSoundManager() { return *m_sounds; }
@@ -100,6 +108,10 @@ public:
     // A stand-in screen for tests of the frame without screen files; null ends it.
     void setCurrentScreen(Widget* screen, const std::string& name);
     void setScreensBusy(bool busy) { m_busy = busy; }
+
+    // The XML file the screen loads instead of its own when it is next acquired or found;
+    // an empty name leaves its own. Replaces an earlier entry of the screen.
+    void setPendingLayoutXml(const std::string& screen, const std::string& xmlFile);
 
     // The switcher's delegate: screens come from the layout manager.
     void willChange(ChangeWidgetController* controller, const std::string& name) override;
@@ -114,6 +126,7 @@ public:
 
 private:
     std::vector<std::string> listFolder(const std::string& path) const;
+    void applyPendingLayoutXml(const std::string& name, Widget* screen);
 
     Application& m_application;
     bool m_startImageLoader;
@@ -126,6 +139,11 @@ private:
     DialogManager m_dialogs;
     std::unique_ptr<ZMessageBoxManager> m_messageBoxes;
     std::vector<Dialog*> m_hostedDialogs;
+    std::unique_ptr<AppMessageBoxes> m_boxes;
+    std::unique_ptr<AppCommands> m_commands;
+    std::map<std::string, std::string> m_pendingLayoutXml;
+    // Screen names asked for that "layouts.xml" does not describe, logged once each.
+    std::set<std::string> m_unknownScreens;
     std::unique_ptr<AppGameServices> m_gameServices;
     Widget m_root{"root"};
     Widget* m_standIn = nullptr;
@@ -137,6 +155,6 @@ private:
     std::unique_ptr<SoundBankPlayer> m_actionSounds;
 };
 
-// The widget, picture, text and button types, the game's condition types, the screen
-// types, the animation types, then the goods types, in the order of their registration.
+// Every subsystem's factory names: the widget toolkit, the game model (conditions and game
+// types), the screens, the animations and actions, then the goods.
 void registerApplicationTypes();

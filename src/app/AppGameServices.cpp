@@ -22,7 +22,7 @@ std::string gameId()
 } // namespace
 
 AppGameServices::AppGameServices(Application& application, AppFrame& frame)
-    : m_frame(frame), m_goods(std::make_unique<AppGoods>(application, frame))
+    : m_application(application), m_frame(frame), m_goods(std::make_unique<AppGoods>(application, frame))
 {
     ProductServices::setInstance(this);
 }
@@ -50,6 +50,21 @@ void AppGameServices::loadBonusPacksFromConfig()
 void AppGameServices::updateManagers(const ZTime&)
 {
     m_goods->update();
+}
+
+void AppGameServices::processCommand(const std::string& command, const std::vector<std::string>& params)
+{
+    m_application.processCommand(command, params);
+}
+
+bool AppGameServices::hasCurrentDialog()
+{
+    return m_frame.getDialogManager().getCurrentDialog() != nullptr;
+}
+
+void AppGameServices::closeAllDialogs()
+{
+    m_frame.getDialogManager().closeAll(false);
 }
 
 GameFlow* AppGameServices::getGameFlow()

@@ -33,8 +33,12 @@ public:
 
     GameFlow* getGameFlow() override;
     std::string getCurrentLayoutName() override;
+    void processCommand(const std::string& command, const std::vector<std::string>& params) override;
+    bool hasCurrentDialog() override;
+    void closeAllDialogs() override;
 
 private:
+    Application& m_application;
     AppFrame& m_frame;
     std::unique_ptr<AppGoods> m_goods;
     std::unique_ptr<IVimbleGame> m_productGame;

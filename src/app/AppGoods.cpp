@@ -1,10 +1,12 @@
 #include "app/AppGoods.h"
 
 #include "app/AppFrame.h"
+#include "app/AppMessageBoxes.h"
 #include "audio/SoundManager.h"
 #include "core/app/Application.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "screens/ZMessageBox.h"
 
 AppGoods::AppGoods(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
 {
@@ -25,6 +27,36 @@ void AppGoods::load(const std::string& shopFolder, bool clear)
     if (clear)
         m_runtime.manager().clear();
     m_runtime.load(shopFolder);
+}
+
+void AppGoods::showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
+                              const std::string& button1, const std::string& button2)
+{
+    m_frame.messageBoxes().showMessageBox(delegate, tag, message, button1, button2);
+}
+
+void AppGoods::setupMessageBox(const std::string& templatePath, DialogDelegate* delegate, unsigned tag,
+                               const std::string& message, const std::string& button1, const std::string& button2)
+{
+    m_frame.messageBoxes().setupOwnedMessageBox(std::make_unique<ZMessageBox>(templatePath), delegate, tag, message,
+                                                button1, button2);
+}
+
+std::optional<int> AppGoods::getMessageBoxResult(Dialog* dialog)
+{
+    if (const auto* box = dynamic_cast<const ZMessageBox*>(dialog))
+        return box->getResult();
+    return std::nullopt;
+}
+
+void AppGoods::changeScreen(const std::string& name)
+{
+    m_application.changeLayout(name, "");
+}
+
+void AppGoods::queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate)
+{
+    m_frame.messageBoxes().setupOwnedMessageBox(std::move(box), delegate, 0, "", "", "");
 }
 
 ICommodity* AppGoods::getCommodity(const std::string& name)

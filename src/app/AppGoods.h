@@ -5,6 +5,8 @@
 #include "goods/GoodsServices.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 class AppFrame;
@@ -27,6 +29,16 @@ public:
     CommodityManager& manager() { return m_runtime.manager(); }
 
     ICommodity* getCommodity(const std::string& name) override;
+
+    // The game flow's message boxes and screens, through the application's.
+    void showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message, const std::string& button1,
+                        const std::string& button2) override;
+    void setupMessageBox(const std::string& templatePath, DialogDelegate* delegate, unsigned tag,
+                         const std::string& message, const std::string& button1, const std::string& button2) override;
+    std::optional<int> getMessageBoxResult(Dialog* dialog) override;
+    void changeScreen(const std::string& name) override;
+    // The goods' own boxes: kept by the application until they have gone.
+    void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate) override;
     void refreshAllCommodities() override;
     std::int64_t getLastUpdateTime() override;
 

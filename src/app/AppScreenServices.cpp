@@ -1,6 +1,7 @@
 #include "app/AppScreenServices.h"
 
 #include "app/AppFrame.h"
+#include "app/AppMessageBoxes.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
 #include "core/device/Device.h"
@@ -45,6 +46,11 @@ MessageQueue& AppScreenServices::messageQueue()
 bool AppScreenServices::isReady()
 {
     return m_application.isReady();
+}
+
+void AppScreenServices::showExitQuestion()
+{
+    m_frame.messageBoxes().showExitDialog();
 }
 
 void AppScreenServices::changeLayout(const std::string& name, const std::string& transition)

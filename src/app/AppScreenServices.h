@@ -29,6 +29,7 @@ public:
 
     MessageQueue& messageQueue() override;
     bool isReady() override;
+    void showExitQuestion() override;
     void changeLayout(const std::string& name, const std::string& transition) override;
     std::string currentLayoutName() override;
     void playSound(const std::string& name) override;

@@ -11,13 +11,14 @@
 
 void registerScreenTypes(FactoryRegistry& registry)
 {
+    // Widgets, screens, then the screen switch animations, as the registration list orders them.
+    registry.registerType<Dialog>("Dialog");
+    registry.registerType<PriceTag>("PriceTag");
+    registry.registerType<PaneControllerWidget>("PaneController");
+    registry.registerType<Layout>("Layout");
+    registry.registerType<LayoutCustomChangeWidget>("LayoutCustomChangeWidget");
     registry.registerType<LayoutSwitchAnimationInstant>("none");
     registry.registerType<LayoutSwitchAnimationCrossFade>("crossfade");
     registry.registerType<LayoutSwitchAnimationCrossFade2>("crossfade2");
     registry.registerType<LayoutSwitchAnimationCrossFadePlanet>("crossfade_planet");
-    registry.registerType<Layout>("Layout");
-    registry.registerType<PriceTag>("PriceTag");
-    registry.registerType<Dialog>("Dialog");
-    registry.registerType<LayoutCustomChangeWidget>("LayoutCustomChangeWidget");
-    registry.registerType<PaneControllerWidget>("PaneController");
 }

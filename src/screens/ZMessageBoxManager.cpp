@@ -52,6 +52,17 @@ void ZMessageBoxManager::clear()
     m_free.clear();
 }
 
+void ZMessageBoxManager::clearAll()
+{
+    clear();
+    // Taken out first: a box's destructor must not find itself in the pool.
+    Boxes inUse;
+    inUse.swap(m_inUse);
+    for (auto& [path, boxes] : inUse)
+        for (ZMessageBox* box : boxes)
+            delete box;
+}
+
 std::size_t ZMessageBoxManager::freeCount(const std::string& path) const
 {
     auto it = m_free.find(path);

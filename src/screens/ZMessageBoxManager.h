@@ -17,7 +17,10 @@ public:
 
     ZMessageBox* spawn(const std::string& templatePath);
     void release(ZMessageBox* box);
+    // Deletes the free boxes.
     void clear();
+    // Deletes every box, free or in use: only once no dialog queue refers to one any more.
+    void clearAll();
 
     std::size_t freeCount(const std::string& path) const;
     std::size_t inUseCount(const std::string& path) const;

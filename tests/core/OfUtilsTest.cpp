@@ -363,6 +363,41 @@ TEST(OfFormatStringChecked, NeverReadsPastTheArgumentsOrTheWrongKind)
     EXPECT_EQ(ofFormatStringChecked(nullptr, 1), "");
 }
 
+// A format from data that does not fit its arguments says so in the log, once per text,
+// and shows the conversions that found no argument as they stand.
+TEST(OfFormatStringChecked, AFormatThatDoesNotFitIsLoggedOnce)
+{
+    const struct {
+        const char* format;
+        std::vector<ofFormatArg> args;
+        const char* text;
+        bool logged;
+    } cases[] = {
+        {"fits %d of %s", {3, "six"}, "fits 3 of six", false},
+        {"leaves one out %s", {"a", 2}, "leaves one out a", false},
+        {"percent %%", {}, "percent %", false},
+        {"number %d", {"text"}, "number %d", true},
+        {"two %s %s", {"a"}, "two a %s", true},
+        {"float %f", {1}, "float f", true},
+        {"ends in %", {}, "ends in %", true},
+        {"writes %n", {1}, "writes n", true},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        const std::string first = ofFormatStringArgs(c.format, c.args);
+        const std::string second = ofFormatStringArgs(c.format, c.args);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(first, c.text) << c.format;
+        EXPECT_EQ(second, c.text) << c.format;
+        const std::size_t at = log.find("does not fit");
+        EXPECT_EQ(at != std::string::npos, c.logged) << c.format << ": " << log;
+        if (at != std::string::npos) {
+            EXPECT_NE(log.find(c.format), std::string::npos) << log;
+            EXPECT_EQ(log.find("does not fit", at + 1), std::string::npos) << "logged twice: " << log;
+        }
+    }
+}
+
 // Time -------------------------------------------------------------------------------
 
 TEST(OfTime, FollowsTheClock)

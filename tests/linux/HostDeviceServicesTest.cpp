@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
@@ -142,6 +144,29 @@ TEST_F(HostDeviceServicesTest, ServicesTheHostLacksSayNotAvailable)
     // Reachability: Wi-Fi is one way of being reachable.
     if (m_device->isReachableViaWiFi()) {
         EXPECT_TRUE(m_device->isInternetReachable());
+    }
+}
+
+// The sandbox store has no review page and no gift link: asking for them opens nothing and
+// says so, rather than opening an empty address without a word.
+TEST_F(HostDeviceServicesTest, LinksWithoutAnAddressSayTheyAreNotAvailable)
+{
+    const struct {
+        const char* what;
+        std::function<void(HostDevice&)> ask;
+        const char* logged;
+    } cases[] = {
+        {"review page", [](HostDevice& device) { device.openReviewPage(); }, "review page is not available"},
+        {"gift link", [](HostDevice& device) { device.openUrl("gift_market_link"); },
+         "No address for the link \"gift_market_link\""},
+        {"review link", [](HostDevice& device) { device.openUrl("review"); }, "No address for the link \"review\""},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        c.ask(*m_device);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
+        EXPECT_TRUE(m_opened.empty()) << c.what;
     }
 }
 

@@ -446,7 +446,7 @@ TEST_F(MessageBoxes, PoolBoxStartsFromTheTemplateTexts)
     again->setText(2, "OK");
     show(again);
     EXPECT_EQ(again->getMessage()->getText(), "");
-    EXPECT_EQ(dynamic_cast<Label*>(again->findChild("right_text", true))->getText(), "NO");
+    EXPECT_EQ(dynamic_cast<Label*>(again->findChild("right_text", true))->getText(), "MESSAGEBOX_NO");
     EXPECT_EQ(dynamic_cast<Label*>(again->findChild("middle_text", true))->getText(), "OK");
     EXPECT_FALSE(again->getPriceTag()->isVisible());
     EXPECT_FALSE(visible(again, "advertising"));

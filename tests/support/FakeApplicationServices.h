@@ -46,6 +46,15 @@ public:
         auto it = products.find(productId);
         return it != products.end() ? std::optional<Device::InAppItem>(it->second) : std::nullopt;
     }
+    bool inAppManager = false;
+    bool hasInAppManager() override { return inAppManager; }
+    void buyInApp(const std::string& productId) override { calls.push_back("buyInApp " + productId); }
+    void restorePurchases() override { calls.push_back("restorePurchases"); }
+    void connectSocial(const std::string& network) override { calls.push_back("connectSocial " + network); }
+    void askEnableRemoteNotifications(bool on, const std::string& text) override
+    {
+        calls.push_back(std::string("askEnableRemoteNotifications ") + (on ? "on " : "off ") + text);
+    }
     void loadBonusPacksFromConfig() override { calls.push_back("loadBonusPacksFromConfig"); }
     void parseFeatured(const std::string& answer) override { calls.push_back("parseFeatured " + answer); }
     void setFeaturedFileName(const std::string& path) override { calls.push_back("setFeaturedFileName " + path); }

@@ -57,9 +57,21 @@ public:
 
     void openUrl(const std::string& url) override { openedUrls.push_back(url); }
     std::vector<std::string> openedUrls;
-    void sendSupportMail(const std::string&, const std::string&, const std::string&) override { }
-    bool canSendMail() override { return false; }
-    bool canSendHTMLMail() override { return false; }
+    struct Mail {
+        std::string recipient;
+        std::string subject;
+        std::string body;
+    };
+    void sendSupportMail(const std::string& recipient, const std::string& subject, const std::string& body) override
+    {
+        mails.push_back({recipient, subject, body});
+    }
+    std::vector<Mail> mails;
+    bool htmlMail = false;
+    bool canSendMail() override { return htmlMail; }
+    bool canSendHTMLMail() override { return htmlMail; }
+    void openReviewPage() override { ++reviewPagesOpened; }
+    int reviewPagesOpened = 0;
     bool isWaitScreenDisabled() override { return false; }
     void openWebPage(const std::string& url) override { openedUrls.push_back(url); }
 
@@ -84,8 +96,14 @@ public:
     void requestProducts(std::vector<InAppItem>&, ZMutex*, ProductsReadyCallback callback) override;
     int getProductsState() override { return 1; }
     void restorePurchases(std::vector<InAppPurchase>&, ZMutex*, RestoreCallback callback) override;
-    bool hasSystemShop() override { return false; }
-    void showSystemShop(const std::string&) override { }
+    bool hasSystemShop() override { return systemShop; }
+    bool systemShop = false;
+    void showSystemShop(const std::string& transition) override { systemShops.push_back(transition); }
+    std::vector<std::string> systemShops;
+    bool hasSystemExitDialog() override { return systemExitDialog; }
+    void showSystemExitDialog(int) override { ++systemExitDialogs; }
+    bool systemExitDialog = false;
+    int systemExitDialogs = 0;
     bool hasInAppSupport() override { return false; }
     bool hasNonConsumableInApps() override { return false; }
     bool buyProduct(const std::string&, PurchaseResultCallback) override { return false; }
@@ -119,19 +137,27 @@ public:
 
     std::string getMarketLink() override { return {}; }
     std::string getInviteImageUrl() override { return {}; }
-    std::string getAllZandrelGamesLink() override { return {}; }
-    std::string getVOLink() override { return {}; }
-    std::string getVSLink() override { return {}; }
-    std::string getVTLink() override { return {}; }
-    std::string getVNLink() override { return {}; }
-    std::string getVMLink() override { return {}; }
-    std::string getVGLink() override { return {}; }
-    std::string getVOFreeLink() override { return {}; }
-    std::string getVSFreeLink() override { return {}; }
-    std::string getVTFreeLink() override { return {}; }
-    std::string getVNFreeLink() override { return {}; }
-    std::string getVMFreeLink() override { return {}; }
-    std::string getVGFreeLink() override { return {}; }
+    // The maker's links by getter name without "get" ("AllZandrelGamesLink", "VOLink", ...);
+    // "" for those not set.
+    std::map<std::string, std::string> links;
+    std::string link(const std::string& name) const
+    {
+        auto it = links.find(name);
+        return it != links.end() ? it->second : std::string();
+    }
+    std::string getAllZandrelGamesLink() override { return link("AllZandrelGamesLink"); }
+    std::string getVOLink() override { return link("VOLink"); }
+    std::string getVSLink() override { return link("VSLink"); }
+    std::string getVTLink() override { return link("VTLink"); }
+    std::string getVNLink() override { return link("VNLink"); }
+    std::string getVMLink() override { return link("VMLink"); }
+    std::string getVGLink() override { return link("VGLink"); }
+    std::string getVOFreeLink() override { return link("VOFreeLink"); }
+    std::string getVSFreeLink() override { return link("VSFreeLink"); }
+    std::string getVTFreeLink() override { return link("VTFreeLink"); }
+    std::string getVNFreeLink() override { return link("VNFreeLink"); }
+    std::string getVMFreeLink() override { return link("VMFreeLink"); }
+    std::string getVGFreeLink() override { return link("VGFreeLink"); }
     std::unique_ptr<OGLVertexBuffer> createVertexBuffer(unsigned) override;
 
     bool canPlayVideo(const std::string&) override { return false; }

@@ -24,6 +24,12 @@ public:
         if (bonusPack)
             withBonus.insert(productId);
     }
+    // An offer whose bonus is the named pack.
+    void addOfferWithPack(const std::string& productId, const std::string& bonusPack)
+    {
+        offers[productId] = OfferInfo{productId, bonusPack};
+        withBonus.insert(productId);
+    }
 
     bool starterKitActive = false;
     std::string baseManaProduct = "mana200";

@@ -86,8 +86,8 @@ public:
     // "back" goes back; any other name is a switch to that screen.
     void changeLayout(const std::string& name, const std::string& transition);
     void goToMainMenu();
-    // The command handler under the empty name, registered by the background stage.
-    // Of the application's commands only the screen switch "layout" is handled so far.
+    // The command handler under the empty name, registered by the background stage: the
+    // application's command vocabulary, which the installed frame carries out.
     bool processCommand(const std::string& command, const std::vector<std::string>& params) override;
     Localization* getLocalization() const { return m_localization.get(); }
     // Appends the language steps to the setup queue (five with the wait screen, else three).

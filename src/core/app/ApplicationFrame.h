@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 enum class TouchPhase { Down, Moved, Up, Cancelled };
 
@@ -69,6 +70,11 @@ public:
     virtual bool hasCurrentScreen() const { return false; }
     virtual void screenTouch(TouchPhase phase, const ofPoint& point) { }
     virtual void screenTouches(TouchPhase phase, const TouchMap& touches) { }
+
+    // ---- the application's command vocabulary (Application::processCommand): its commands
+    // reach the screens, the game flow and the dialogs, which live above the core. Every
+    // command answers false while none is installed.
+    virtual bool processCommand(const std::string& command, const std::vector<std::string>& params) { return false; }
 
     // ---- screens
     virtual std::string currentScreenName() const { return ""; }

@@ -25,6 +25,18 @@ public:
 
     // InAppManager::findInAppItem: the product the store knows under the id.
     virtual std::optional<Device::InAppItem> findInAppItem(const std::string& productId) { return std::nullopt; }
+    // The InAppManager exists.
+    virtual bool hasInAppManager() { return false; }
+    // InAppManager::buy: starts a purchase of the product through the Device. Without the
+    // manager nothing would grant what is bought, so nothing starts and the log says so.
+    virtual void buyInApp(const std::string& productId);
+    // InAppManager::restorePurchases; logged and skipped without the manager.
+    virtual void restorePurchases();
+    // SocialShareHelper::connect (network name, no callback); logged without sharing.
+    virtual void connectSocial(const std::string& network);
+    // RemoteNotificationManager::askEnable: asks the player, then registers or unregisters
+    // push notifications; logged and skipped without the manager.
+    virtual void askEnableRemoteNotifications(bool on, const std::string& text);
     // The goods files of the shop folder, then the packs of the configuration; with clear,
     // the CommodityManager drops its goods and packs first.
     virtual void loadCommodities(const std::string& shopFolder, bool clear) { }

@@ -126,13 +126,7 @@ void Application::changeLayout(const std::string& name, const std::string& trans
 
 bool Application::processCommand(const std::string& command, const std::vector<std::string>& params)
 {
-    if (command == "layout") {
-        if (params.empty())
-            return false;
-        changeLayout(params[0], params.size() > 1 ? params[1] : std::string());
-        return true;
-    }
-    return false;
+    return frame().processCommand(command, params);
 }
 
 void Application::goToMainMenu()

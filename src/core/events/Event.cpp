@@ -19,6 +19,8 @@ const char* eventParamKindName(EventParamKind kind)
         return "c-text";
     case EventParamKind::Number:
         return "number";
+    case EventParamKind::Count:
+        return "count";
     case EventParamKind::TextList:
         return "text list";
     case EventParamKind::Widget:

@@ -13,6 +13,7 @@ enum class EventParamKind : std::uint8_t {
     Text,     // std::string
     CText,    // char (a NUL-terminated text)
     Number,   // std::int32_t
+    Count,    // std::uint64_t
     TextList, // std::vector<std::string>
     Widget,
     Game,
@@ -92,6 +93,9 @@ template <> struct EventParamTraits<char> {
 };
 template <> struct EventParamTraits<std::int32_t> {
     static constexpr EventParamKind kind = EventParamKind::Number;
+};
+template <> struct EventParamTraits<std::uint64_t> {
+    static constexpr EventParamKind kind = EventParamKind::Count;
 };
 template <> struct EventParamTraits<std::vector<std::string>> {
     static constexpr EventParamKind kind = EventParamKind::TextList;

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -38,6 +41,9 @@ public:
     ~VaArgs() { va_end(m_args); }
     VaArgs(const VaArgs&) = delete;
     VaArgs& operator=(const VaArgs&) = delete;
+
+    // A format written in code is trusted.
+    void mismatch() { }
 
     bool starInt(int& out)
     {
@@ -142,6 +148,12 @@ private:
 class CheckedArgs {
 public:
     explicit CheckedArgs(std::span<const ofFormatArg> args) : m_args(args) { }
+
+    // A conversion that found no fitting argument, or one no argument can fit.
+    void mismatch() { m_mismatch = true; }
+    // Every conversion had its argument (arguments left over are allowed: a text may leave
+    // a value out).
+    bool fits() const { return !m_mismatch; }
 
     bool starInt(int& out)
     {
@@ -263,6 +275,7 @@ private:
 
     std::span<const ofFormatArg> m_args;
     std::size_t m_next = 0;
+    bool m_mismatch = false;
 };
 
 void pad(std::string& out, std::size_t count, char c)
@@ -422,11 +435,13 @@ template <typename Args> void formatWith(std::string& out, const char* format, A
         const char conversion = *p;
         if (conversion == '\0') {
             // A format that ends inside a conversion: keep what was written.
+            args.mismatch();
             out.append(specStart);
             return;
         }
         ++p;
         if (!ok) {
+            args.mismatch();
             out.append(specStart, static_cast<std::size_t>(p - specStart));
             continue;
         }
@@ -511,20 +526,25 @@ template <typename Args> void formatWith(std::string& out, const char* format, A
         case 'A':
             // Floating point is not printed: the letter alone.
             args.skipFloating(conv.length);
+            args.mismatch();
             out.push_back(conversion);
             break;
         case 'n':
             // Nothing is ever written through the pointer.
             args.skipPointer();
+            args.mismatch();
             out.push_back(conversion);
             break;
         default:
             // Floating point and unknown conversions: the letter alone, no argument taken.
+            args.mismatch();
             out.push_back(conversion);
             break;
         }
-        if (!ok)
+        if (!ok) {
+            args.mismatch();
             out.append(specStart, static_cast<std::size_t>(p - specStart));
+        }
     }
 }
 
@@ -562,5 +582,15 @@ std::string ofFormatStringArgs(const char* format, std::span<const ofFormatArg> 
         return out;
     CheckedArgs source(args);
     formatWith(out, format, source);
+    if (!source.fits()) {
+        // Once per text: the same bad translation may be formatted every frame.
+        static std::mutex lock;
+        static std::set<std::string> reported;
+        std::lock_guard guard(lock);
+        if (reported.insert(format).second)
+            ofLog(OF_ERROR,
+                  "Format \"%s\" does not fit its %zu argument(s); the conversions without one are shown as written",
+                  format, args.size());
+    }
     return out;
 }

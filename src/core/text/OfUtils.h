@@ -135,6 +135,7 @@ private:
 // from data (translations, XML). A conversion with no argument left, or whose argument
 // has the wrong kind (a text for %d, a number for %s), is written as it stands in the
 // format and takes nothing; integers of any kind fit d i u o x X c, and pointers fit p.
+// Such a format is logged once as an error; arguments left over are allowed.
 std::string ofFormatStringArgs(const char* format, std::span<const ofFormatArg> args);
 
 template <typename... Args> std::string ofFormatStringChecked(const char* format, const Args&... args)

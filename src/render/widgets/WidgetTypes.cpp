@@ -2,7 +2,10 @@
 
 #include "core/app/FactoryRegistry.h"
 #include "game/GamePackages.h"
+#include "render/widgets/ButtonWidgetFactories.h"
 #include "render/widgets/ConditionExpression.h"
+#include "render/widgets/DataWidgetFactories.h"
+#include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/RectWidget.h"
 #include "render/widgets/Widget.h"
 #include "render/widgets/WidgetXmlSymbolResolver.h"
@@ -11,9 +14,12 @@
 void registerWidgetTypes()
 {
     FactoryRegistry& registry = FactoryRegistry::instance();
+    registerTextAndButtonTypes();
+    registerImageWidgetTypes();
     registry.registerType<Widget>("Widget");
     registry.registerType<Widget>("ClipWidget");
     registry.registerType<RectWidget>("RectWidget");
+    registerDataWidgetTypes();
     registerContainerWidgetTypes();
 }
 

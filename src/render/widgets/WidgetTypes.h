@@ -1,7 +1,9 @@
 #pragma once
 
-// Registers the widget classes of the toolkit under their layout tag names ("Widget",
-// "ClipWidget", "RectWidget", ...). Running it again is harmless.
+// Registers every widget class of the toolkit under its layout tag name ("Button",
+// "Image", "Widget", "ClipWidget", "RectWidget", ...): the texts and buttons, the pictures,
+// the plain widgets, the data-bound widgets and the containers. Running it again is
+// harmless.
 void registerWidgetTypes();
 
 // Lets the game packages evaluate "unlocked_if" and "create_if" with the condition

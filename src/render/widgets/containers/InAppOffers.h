@@ -11,6 +11,7 @@ public:
     // The part of an offer record the panels read.
     struct OfferInfo {
         std::string productId;
+        std::string bonusPack = {}; // the name of the offer's bonus pack; "" for none
     };
 
     virtual ~InAppOffers() = default;
@@ -25,6 +26,9 @@ public:
     virtual const OfferInfo* findInAppInfo(const std::string& productId) { return nullptr; }
     // InAppManager::getInAppBonus: whether the offer's bonus names a bonus pack.
     virtual bool hasInAppBonusPack(const OfferInfo& offer) { return false; }
+    // InAppWidget::cleanPrice: the store's price text prepared for display; unchanged while
+    // the shop is absent.
+    virtual std::string cleanPrice(const std::string& price) { return price; }
 };
 
 // The installed offers (not owned); the defaults while none is installed.

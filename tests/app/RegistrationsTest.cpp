@@ -1,0 +1,250 @@
+#include "app/AppFrame.h"
+
+#include "animation/ActionComposite.h"
+#include "animation/AnimatedImage.h"
+#include "animation/AnimationController.h"
+#include "animation/EffectorWidgetAlpha.h"
+#include "animation/EffectorWidgetMove.h"
+#include "animation/EffectorWidgetOscillators.h"
+#include "animation/EffectorWidgetPopup.h"
+#include "animation/EffectorWidgetScale.h"
+#include "animation/MessageActions.h"
+#include "animation/PostProcess.h"
+#include "animation/SWFAnim.h"
+#include "animation/SkeletonWidget.h"
+#include "animation/ValueActions.h"
+#include "animation/ZAniFrame.h"
+#include "animation/ZAnim.h"
+#include "animation/ZAnimPlayer.h"
+#include "animation/particles/ParticleWidget.h"
+#include "core/app/FactoryRegistry.h"
+#include "core/device/Device.h"
+#include "game/Game.h"
+#include "goods/Chest.h"
+#include "goods/Commodity.h"
+#include "goods/CommodityHint.h"
+#include "goods/CommodityPresenter.h"
+#include "goods/CommodityTypes.h"
+#include "goods/FrameItemTimer.h"
+#include "goods/GoodsWidgets.h"
+#include "goods/ManaWidget.h"
+#include "render/widgets/Badge.h"
+#include "render/widgets/BkgImage.h"
+#include "render/widgets/DynamicImage.h"
+#include "render/widgets/EventSwitchWidget.h"
+#include "render/widgets/Label.h"
+#include "render/widgets/ProductID.h"
+#include "render/widgets/PropertyLabel.h"
+#include "render/widgets/ReactionPropertyLabel.h"
+#include "render/widgets/RectWidget.h"
+#include "render/widgets/ResetControl.h"
+#include "render/widgets/ScoreWidget.h"
+#include "render/widgets/ToolbarButton.h"
+#include "render/widgets/ZButton.h"
+#include "render/widgets/ZCheckButton.h"
+#include "render/widgets/ZImage.h"
+#include "render/widgets/ZImageScale9.h"
+#include "render/widgets/ZRadioButton.h"
+#include "render/widgets/containers/GalleryControl.h"
+#include "render/widgets/containers/GridWidget.h"
+#include "render/widgets/containers/PageController.h"
+#include "render/widgets/containers/ParallaxController.h"
+#include "render/widgets/containers/ProgressBarWidget.h"
+#include "render/widgets/containers/RadialProgressBarWidget.h"
+#include "render/widgets/containers/ScrollView.h"
+#include "render/widgets/containers/SplashProgressBarWidget.h"
+#include "render/widgets/containers/SynergyWidget.h"
+#include "render/widgets/containers/TabWidget.h"
+#include "render/widgets/containers/WidgetArrange.h"
+#include "screens/Dialog.h"
+#include "screens/Layout.h"
+#include "screens/LayoutSwitchAnimation.h"
+#include "screens/PaneControllerWidget.h"
+#include "screens/PriceTag.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <typeindex>
+#include <typeinfo>
+
+namespace {
+
+struct Registered {
+    const char* name;
+    std::type_index type;
+};
+
+template <class T> Registered as(const char* name)
+{
+    return {name, std::type_index(typeid(T))};
+}
+
+// The registered names whose classes exist, in the order of the registration list, with the
+// class each one creates.
+const Registered kRegistered[] = {
+    // widgets
+    as<AnimatedImage>("Animation"),
+    as<PeriodicAnimatedImage>("PeriodicAnimation"),
+    as<ZButton>("Button"),
+    as<ZCheckButton>("CheckButton"),
+    as<ZRadioButton>("RadioButton"),
+    as<ZImage>("Image"),
+    as<BkgImage>("BkgImage"),
+    as<ParticleWidget>("Particles"),
+    as<Label>("Text"),
+    as<ScrollView>("ScrollView"),
+    as<Widget>("Widget"),
+    as<Widget>("ClipWidget"),
+    as<RectWidget>("RectWidget"),
+    as<ToolbarButton>("ToolbarButton"),
+    as<ZImageScale9>("ImageScale9"),
+    as<Dialog>("Dialog"),
+    as<PriceTag>("PriceTag"),
+    as<BonusPackWidget>("BonusPackWidget"),
+    as<CommodityWidget>("CommodityWidget"),
+    as<AnimationController>("AnimController"),
+    as<PageController>("PageController"),
+    as<PaneControllerWidget>("PaneController"),
+    as<ResetControl>("ResetControl"),
+    as<FirstVisitBonus>("FirstVisitBonus"),
+    as<Badge>("Badge"),
+    as<QuestProgressBadge>("QuestProgressBadge"),
+    as<SynergyWidget>("SynergyWidget"),
+    as<ManaWidget>("ManaWidget"),
+    as<FrameItemTimer>("FrameItemTimer"),
+    as<ScoreWidget>("ScoreWidget"),
+    as<ProgressBarWidget>("ProgressBarWidget"),
+    as<RadialProgressBarWidget>("RadialProgressBarWidget"),
+    as<SplashProgressBarWidget>("SplashProgressBarWidget"),
+    as<TabWidget>("TabWidget"),
+    as<ProductID>("ProductID"),
+    as<SWFAnim>("SWFAnim"),
+    as<SkeletonWidget>("SkeletonWidget"),
+    as<VersionWidget>("VersionWidget"),
+    as<EventSwitchWidget>("EventSwitchWidget"),
+    as<ConditionCheckerWidget>("ConditionCheckerWidget"),
+    as<PropertyLabel>("PropertyText"),
+    as<ReactionPropertyLabel>("ReactionPropertyText"),
+    as<DynamicImage>("DynamicImage"),
+    as<WidgetArrange>("WidgetArrange"),
+    as<ZColorFrame>("ColorFrame"),
+    as<ZPositionFrame>("PositionFrame"),
+    as<ZScaleFrame>("ScaleFrame"),
+    as<ZRotateFrame>("RotateFrame"),
+    as<ZEventFrame>("EventFrame"),
+    as<ZVisibleFrame>("VisibleFrame"),
+    as<ZSkeletonFrame>("SkeletonFrame"),
+    as<ZTarget>("Target"),
+    as<ZAnim>("Anim"),
+    as<ZAnimPlayer>("AnimPlayer"),
+    as<GalleryControl>("GalleryControl"),
+    as<ChestButton>("ChestButton"),
+    as<GridWidget>("Grid"),
+    as<ParallaxController>("ParallaxController"),
+    // games
+    as<Game>("Game"),
+    as<Game>("main"),
+    // screens
+    as<Layout>("Layout"),
+    // effectors and actions
+    as<EffectorWidgetMoveBottom>("move_up"),
+    as<EffectorWidgetMoveLeft>("move_left"),
+    as<EffectorWidgetPopup>("EfxPopup"),
+    as<EffectorWidgetAlpha>("EfxAlpha"),
+    as<ActionRepeat>("ActionRepeat"),
+    as<ActionGroup>("ActionGroup"),
+    as<ActionChain>("ActionChain"),
+    as<EffectorWidgetMove>("EfxMove"),
+    as<EffectorWidgetMoveSin>("EfxMoveSin"),
+    as<EffectorWidgetRotateSin>("EfxRotateSin"),
+    as<ActionAniImage>("EfxAniImg"),
+    as<ActionRotate>("EfxRotate"),
+    as<ActionRotateBy>("EfxRotateBy"),
+    as<ActionWait>("EfxWait"),
+    as<EffectorWidgetSetVisible>("EfxVisible"),
+    as<EffectorWidgetScale>("EfxScale"),
+    as<ActionScale>("EfxScaleXY"),
+    as<ActionButtonScale>("EfxButtonScaleXY"),
+    as<ActionSendCmd>("EfxSendCmd"),
+    as<ActionColor>("EfxColor"),
+    as<ActionSendEvent>("EfxSendEvent"),
+    as<ActionMoveSpline>("EfxMoveSpline"),
+    as<ActionPlaySound>("EfxPlaySound"),
+    as<EffectorWidgetAlphaAmp>("EfxAlphaAmp"),
+    as<EffectorWidgetScaleAmp>("EfxScaleAmp"),
+    as<ActionMarkedForDelete>("EfxMarkedForDelete"),
+    as<PostProcessAction>("EfxPostProcess"),
+    // screen switch animations
+    as<LayoutSwitchAnimationInstant>("none"),
+    as<LayoutSwitchAnimationCrossFade>("crossfade"),
+    as<LayoutSwitchAnimationCrossFade2>("crossfade2"),
+    as<LayoutSwitchAnimationCrossFadePlanet>("crossfade_planet"),
+    // goods
+    as<CommoditySpinFortune>("spin_fortune"),
+    as<CommodityMana>("mana"),
+    as<CommodityHint1>("hint1"),
+    as<CommodityHint2>("hint2"),
+    as<CommodityHint3>("hint3"),
+    as<CommodityFrameDotted>("dotted"),
+    as<CommodityFrameGray>("gray"),
+    as<CommodityDisableRepetitions>("disable_repetitions"),
+    as<CommodityDisableRepetitionsFrame>("disable_repetitions_frame"),
+    as<CommodityLight1>("light1"),
+    as<CommodityLight2>("light2"),
+    as<CommodityLight3>("light3"),
+    as<CommodityUndo>("undo1"),
+    as<CommodityBonuspack>("bonuspack"),
+    as<CommodityKey>("key"),
+    as<CommodityLuck>("luck"),
+    as<CommodityNoAds>("noads_com"),
+    as<CommodityPentagramPower>("pentagram_power"),
+};
+
+class Registrations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // No device: the widgets that would ask one for GL buffers go without.
+        Device::setInstance(nullptr);
+        registerApplicationTypes();
+    }
+    FactoryRegistry& registry = FactoryRegistry::instance();
+};
+
+TEST_F(Registrations, EachNameCreatesItsClass)
+{
+    for (const Registered& entry : kRegistered) {
+        std::unique_ptr<im::FactoryObject> object = createByName<im::FactoryObject>(registry, entry.name);
+        ASSERT_NE(object, nullptr) << entry.name;
+        EXPECT_EQ(std::type_index(typeid(*object)), entry.type) << entry.name;
+    }
+}
+
+TEST_F(Registrations, NamesIgnoreLetterCaseAndAskForTheirBase)
+{
+    for (const char* name : {"text", "TEXT", "Text"})
+        EXPECT_NE(createByName<Label>(registry, name), nullptr) << name;
+    // Creation yields nothing when the class is not of the base asked for, or is not there.
+    EXPECT_EQ(createByName<Layout>(registry, "Button"), nullptr);
+    EXPECT_EQ(createByName<Commodity>(registry, "bonus_subscribe"), nullptr);
+    EXPECT_NE(createByNameOrDefault<Layout>(registry, "Button"), nullptr);
+}
+
+// Running the registrations again changes nothing, not even a name that a later
+// registration gave to another class.
+TEST_F(Registrations, ASecondRunChangesNothing)
+{
+    std::map<std::string, FactoryCreator, CompareNoCaseLess> before(registry.begin(), registry.end());
+    const FactoryCreator clip = registry.find("ClipWidget")->second;
+    registry.registerType<RectWidget>("ClipWidget");
+    const FactoryCreator replaced = registry.find("ClipWidget")->second;
+    ASSERT_NE(replaced, clip);
+    registerApplicationTypes();
+    EXPECT_EQ(registry.find("ClipWidget")->second, replaced);
+    registry["ClipWidget"] = clip;
+    const std::map<std::string, FactoryCreator, CompareNoCaseLess> after(registry.begin(), registry.end());
+    EXPECT_EQ(after, before);
+}
+
+} // namespace
