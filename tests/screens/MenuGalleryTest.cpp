@@ -2,10 +2,19 @@
 #include "ScreenFixture.h"
 
 #include "core/config/Config.h"
+#include "core/text/OfUtils.h"
 #include "core/time/Random.h"
 #include "render/widgets/ZButton.h"
 #include "screens/menus/GalleryWidget.h"
+#include "render/gl/ofGraphics.h"
+#include "render/GlContextProvider.h"
+#include "render/image/ImageManager.h"
+#include "render/image/ScalingImage.h"
 #include "screens/menus/MainMenuGallery.h"
+#include "support/PixelFrame.h"
+#include "support/ScopedPictureImages.h"
+
+#include <GLES/gl.h>
 
 #include <tinyxml.h>
 
@@ -431,6 +440,101 @@ TEST_F(GalleryTest, BadAttributesAreLoggedAndKeepTheirDefaults)
     EXPECT_FLOAT_EQ(gallery->getSpacing(), 200.0f) << "half the width";
     EXPECT_FALSE(gallery->hasTarget() && gallery->getTarget() != 0.0f);
     EXPECT_EQ(gallery->getStarCount(), 0);
+}
+
+// Drawn for real: the stars need all six pictures; while they are only queued (a background
+// load) nothing of them is drawn, and nothing is indexed that is not held.
+class GalleryDrawTest : public GalleryTest {
+protected:
+    static constexpr int kWidth = 256;
+    static constexpr int kHeight = 192;
+    static constexpr float kScale = 0.25f;
+
+    void SetUp() override
+    {
+        GalleryTest::SetUp();
+        m_window = testsupport::makeHeadlessWindow(kWidth, kHeight);
+        if (!m_window)
+            GTEST_SKIP() << "no GL context";
+        widgets.contentScale = kScale;
+        ScalingImage::setContentScaleSource([] { return kScale; });
+        ofDisableDataPath();
+    }
+    void TearDown() override
+    {
+        ScalingImage::setContentScaleSource(nullptr);
+        GalleryTest::TearDown();
+    }
+
+    // The lit pixels of a frame with only the gallery in it.
+    int litPixels(Widget* gallery)
+    {
+        testsupport::beginPixelFrame(kWidth, kHeight);
+        ofEnableAlphaBlending();
+        gallery->draw();
+        glFinish();
+        const host::Pixels pixels = m_window->readPixels();
+        int lit = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                lit += (pixels.at(x, y) >> 8) != 0 ? 1 : 0;
+        return lit;
+    }
+
+    MainMenuGallery* starField()
+    {
+        const std::string xml = "<G name=\"gallery\" width=\"1024\" height=\"768\" stars=\"80\"/>";
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        auto gallery = std::make_unique<MainMenuGallery>();
+        gallery->loadFromXml("gallery.xml", document.RootElement());
+        return static_cast<MainMenuGallery*>(screen.addOwnedChild(std::move(gallery)));
+    }
+
+    std::unique_ptr<host::HostWindow> m_window;
+};
+
+TEST_F(GalleryDrawTest, StarsAreDrawnOnlyWhileAllSixPicturesAreHeld)
+{
+    ImageManager images(nullptr, false);
+    images.setResourceFolder(testsupport::resourcesDir().string() + "/");
+    images.setDirectory({"1024x768", 1.0f}, 0);
+    testsupport::ScopedPictureImages pictures(&images);
+    Random::seed(4);
+
+    MainMenuGallery* gallery = starField();
+    std::vector<Widget*> queue;
+    gallery->preload(queue, true);
+    EXPECT_FALSE(gallery->hasStarPictures()) << "a background load only queues them";
+    gallery->onShow();
+    ASSERT_TRUE(gallery->hasStarPictures()) << "the showing loads them at once";
+    gallery->update(ZTime::fromMilliseconds(100));
+    EXPECT_GT(litPixels(gallery), 20);
+    EXPECT_GT(gallery->getStarsDrawn(), 10);
+
+    // Loaded again in the background while shown: the stars wait for their pictures.
+    gallery->onLoadResources(true);
+    EXPECT_FALSE(gallery->hasStarPictures());
+    EXPECT_EQ(litPixels(gallery), 0);
+    EXPECT_EQ(gallery->getStarsDrawn(), 0);
+    gallery->onLoadResources(false);
+    EXPECT_GT(litPixels(gallery), 20);
+    gallery->onHide();
+    EXPECT_FALSE(gallery->hasStarPictures()) << "given back when hidden";
+}
+
+TEST_F(GalleryDrawTest, MissingStarPicturesDrawNoStars)
+{
+    ImageManager images(nullptr, false);
+    images.setResourceFolder(testsupport::resourcesDir().string() + "/");
+    images.setDirectory({"no_such_set", 1.0f}, 0);
+    testsupport::ScopedPictureImages pictures(&images);
+    MainMenuGallery* gallery = starField();
+    gallery->onShow();
+    EXPECT_EQ(gallery->getStars().size(), 80u);
+    EXPECT_FALSE(gallery->hasStarPictures());
+    EXPECT_EQ(litPixels(gallery), 0);
+    gallery->onHide();
 }
 
 } // namespace
