@@ -196,7 +196,7 @@ def main():
                 mandatory, body)
             mp.write(os.path.join(base, "particles", name), text.encode())
         swf = os.path.join(base, "layouts", "screens", "swf")
-        write_png(os.path.join(swf, "body.png"), swf_part(scale, 0xFFFFFF, "square"))
+        write_png(os.path.join(swf, "body.png"), swf_part(scale, 0xFFFFFF, "round"))
         write_png(os.path.join(swf, "spark.png"), swf_part(scale, 0xFFE060, "round"))
     mp.write(os.path.join(root, "aspect", ASPECT, "layouts", "screens", "swf", "menu_export.xml"),
              export_xml().encode())

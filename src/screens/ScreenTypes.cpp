@@ -8,6 +8,11 @@
 #include "screens/PaneControllerWidget.h"
 #include "screens/PriceTag.h"
 #include "screens/ZMessageBox.h"
+#include "screens/menus/GalleryWidget.h"
+#include "screens/menus/LayoutMainMenu.h"
+#include "screens/menus/MainMenuGallery.h"
+#include "screens/menus/PlayMenu.h"
+#include "screens/menus/PlayMenuLandscape.h"
 
 void registerScreenTypes(FactoryRegistry& registry)
 {
@@ -15,8 +20,13 @@ void registerScreenTypes(FactoryRegistry& registry)
     registry.registerType<Dialog>("Dialog");
     registry.registerType<PriceTag>("PriceTag");
     registry.registerType<PaneControllerWidget>("PaneController");
+    registry.registerType<MainMenuGallery>("MainMenuGallery");
+    registry.registerType<GalleryWidget>("GalleryWidget");
     registry.registerType<Layout>("Layout");
     registry.registerType<LayoutCustomChangeWidget>("LayoutCustomChangeWidget");
+    registry.registerType<PlayMenu>("PlayMenu");
+    registry.registerType<PlayMenuLandscape>("PlayMenuLandscape");
+    registry.registerType<LayoutMainMenu>("LayoutMainMenu");
     registry.registerType<LayoutSwitchAnimationInstant>("none");
     registry.registerType<LayoutSwitchAnimationCrossFade>("crossfade");
     registry.registerType<LayoutSwitchAnimationCrossFade2>("crossfade2");

@@ -2,6 +2,6 @@
 
 class FactoryRegistry;
 
-// Registers the switch animations, the screen classes, "Dialog" and "PaneController" by
-// their factory names.
+// Registers the switch animations, the screen classes, "Dialog", "PaneController" and the
+// menu galleries by their factory names.
 void registerScreenTypes(FactoryRegistry& registry);

@@ -12,6 +12,8 @@
 #include "render/gl/ofGraphics.h"
 #include "render/image/ImageManager.h"
 #include "render/image/ScalingImage.h"
+#include "render/widgets/ButtonWidgetFactories.h"
+#include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "support/FakeDevice.h"
@@ -37,15 +39,6 @@ int differing(const host::Pixels& a, const host::Pixels& b, int x0, int y0, int 
     return count;
 }
 
-int lit(const host::Pixels& p, int x0, int y0, int x1, int y1, std::uint32_t background)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            count += (p.at(x, y) >> 8) != background ? 1 : 0;
-    return count;
-}
-
 // The shipped main menu layout with its sparkle and exported animation, drawn headless at
 // two moments: both change between the frames, and both draw near where they are placed.
 TEST(MainMenuEffects, TheSparkleAndTheExportChangeBetweenFrames)
@@ -59,6 +52,10 @@ TEST(MainMenuEffects, TheSparkleAndTheExportChangeBetweenFrames)
         GTEST_SKIP() << "no GL context";
     window->makeCurrent();
     registerWidgetTypes();
+    // The pictures and buttons too: the layout's fly-in would move the screen itself if they
+    // were missing.
+    registerImageWidgetTypes();
+    registerTextAndButtonTypes();
     registerAnimationOnce();
     ofDisableDataPath();
     ScalingImage::setContentScaleSource([] { return kScale; });
@@ -75,7 +72,7 @@ TEST(MainMenuEffects, TheSparkleAndTheExportChangeBetweenFrames)
     images.setDirectory({"1024x768", 1.0f}, 0);
     testsupport::ScopedPictureImages pictures(&images);
 
-    host::Pixels first, second;
+    host::Pixels first, second, withoutExport;
     {
         TiXmlDocument document;
         ASSERT_TRUE(document.LoadFile(resources + "/aspect/1024x768/layouts/screens/main_menu.xml"));
@@ -103,19 +100,21 @@ TEST(MainMenuEffects, TheSparkleAndTheExportChangeBetweenFrames)
         for (int i = 0; i < 7; ++i)
             screen.update(ZTime::fromSeconds(1.0 / 30.0));
         second = frame();
+        anim->setVisible(false);
+        withoutExport = frame();
         screen.onHide();
     }
     ScalingImage::setContentScaleSource(nullptr);
     ParticleEffect::clearTemplateCache();
     XmlDocumentCache::instance().clear();
 
-    const std::uint32_t backdrop = 0x203060;
-    // Around the emitter at (512, 100): (128, 25) in pixels, over the title band.
-    EXPECT_GT(differing(first, second, 108, 5, 148, 60), 10);
-    // The export at (820, 520): its nodes lie within about 160 units of it.
-    EXPECT_GT(lit(first, 205, 130, 250, 175, backdrop), 10);
+    // Around the emitter at (512, 80): (128, 20) in pixels, over the title.
+    EXPECT_GT(differing(first, second, 108, 0, 148, 60), 10);
+    // The export at (830, 540): its nodes lie within about 160 units of it.
+    EXPECT_GT(differing(second, withoutExport, 205, 130, 250, 175), 10);
+    EXPECT_EQ(differing(second, withoutExport, 0, 0, 160, 192), 0) << "and nowhere else";
     EXPECT_GT(differing(first, second, 205, 130, 250, 175), 10);
-    // Far from both, the backdrop is unchanged.
+    // Far from both, the picture is unchanged.
     EXPECT_EQ(differing(first, second, 10, 100, 60, 150), 0);
 }
 

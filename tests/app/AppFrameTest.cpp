@@ -418,6 +418,8 @@ TEST_F(AppFrameGoodsTest, BackgroundStageLoadsTheGoodsAndFramesTickThem)
 
     // The goods reach the game model through their services.
     ASSERT_NE(frame.getGameFlow(), nullptr);
+    // The widgets (the menus among them) reach the same game flow.
+    EXPECT_EQ(widgetServices().getGameFlow(), frame.getGameFlow());
     GoodsServices::instance().setPentagramPower(2);
     EXPECT_EQ(frame.getGameFlow()->getPentagram().getPower(), 2u);
     EXPECT_EQ(GoodsServices::instance().pentagramPower(), 2u);

@@ -61,6 +61,11 @@
 #include "screens/LayoutSwitchAnimation.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/PriceTag.h"
+#include "screens/menus/GalleryWidget.h"
+#include "screens/menus/LayoutMainMenu.h"
+#include "screens/menus/MainMenuGallery.h"
+#include "screens/menus/PlayMenu.h"
+#include "screens/menus/PlayMenuLandscape.h"
 
 #include <gtest/gtest.h>
 
@@ -142,11 +147,16 @@ const Registered kRegistered[] = {
     as<ChestButton>("ChestButton"),
     as<GridWidget>("Grid"),
     as<ParallaxController>("ParallaxController"),
+    as<MainMenuGallery>("MainMenuGallery"),
+    as<GalleryWidget>("GalleryWidget"),
     // games
     as<Game>("Game"),
     as<Game>("main"),
     // screens
     as<Layout>("Layout"),
+    as<PlayMenu>("PlayMenu"),
+    as<PlayMenuLandscape>("PlayMenuLandscape"),
+    as<LayoutMainMenu>("LayoutMainMenu"),
     // effectors and actions
     as<EffectorWidgetMoveBottom>("move_up"),
     as<EffectorWidgetMoveLeft>("move_left"),

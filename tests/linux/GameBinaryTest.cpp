@@ -1,3 +1,5 @@
+#include "GameRunSupport.h"
+
 #include "linux/HostWindow.h"
 #include "support/TestPaths.h"
 
@@ -12,36 +14,43 @@
 
 namespace {
 
-struct GameRun {
-    int exitCode = -1;
-    std::string output;
-};
+using gamerun::channel;
+using gamerun::GameRun;
+using gamerun::runGame;
 
-// Runs the game headless on the bundled content in fresh folders; extra flags appended.
-GameRun runGame(const testsupport::TempDir& dir, const std::string& flags)
-{
-    const std::string output = (dir.path() / "output.txt").string();
-    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY +
-                                "' --headless --documents '" + dir.str() + "/docs' --cache '" + dir.str() + "/cache' " +
-                                flags + " >'" + output + "' 2>&1";
-    GameRun run;
-    const int status = std::system(command.c_str());
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.output = testsupport::readFileBytes(output);
-    return run;
-}
-
-int channel(std::uint32_t rgba, int c)
-{
-    return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);
-}
-
-// Colours (RGB) of our content's screens: the main menu's backdrop, title band and options
-// button plate, and the options screen's backdrop.
-constexpr std::uint32_t kMenuBackdrop = 0x203060;
-constexpr std::uint32_t kMenuTitle = 0xE0C040;
-constexpr std::uint32_t kMenuOptions = 0xC04040;
+// The options screen's backdrop (RGB).
 constexpr std::uint32_t kOptionsBackdrop = 0x206030;
+
+// Colours of the main menu's pictures: the night sky and hills, the green play button, the
+// blue buttons and the golden title.
+bool night(std::uint32_t rgba)
+{
+    return channel(rgba, 0) < 90 && channel(rgba, 1) < 90 && channel(rgba, 2) < 140;
+}
+
+bool playGreen(std::uint32_t rgba)
+{
+    return channel(rgba, 1) > 120 && channel(rgba, 1) > channel(rgba, 0) + 40 &&
+           channel(rgba, 1) > channel(rgba, 2) + 40;
+}
+
+bool buttonBlue(std::uint32_t rgba)
+{
+    return channel(rgba, 2) > 150 && channel(rgba, 2) > channel(rgba, 0) + 60;
+}
+
+// The share of golden pixels of the title (virtual 207..816 × 36..129) at the given scale.
+double titleGold(const host::Pixels& pixels, float scale)
+{
+    int gold = 0;
+    int all = 0;
+    for (int y = static_cast<int>(36 * scale); y < static_cast<int>(129 * scale); ++y)
+        for (int x = static_cast<int>(207 * scale); x < static_cast<int>(816 * scale); ++x, ++all) {
+            const std::uint32_t p = pixels.at(x, y);
+            gold += channel(p, 0) > 180 && channel(p, 1) > 100 && channel(p, 0) > channel(p, 2) + 80 ? 1 : 0;
+        }
+    return all > 0 ? static_cast<double>(gold) / all : 0.0;
+}
 
 } // namespace
 
@@ -62,12 +71,12 @@ TEST(GameBinary, HeadlessRunWritesScreenshotOfTheFrame)
     ASSERT_TRUE(host::readPng(shot, pixels));
     EXPECT_EQ(pixels.width, 320);
     EXPECT_EQ(pixels.height, 240);
-    // The splash has faded and the main menu fills the frame: its backdrop everywhere but
-    // on the title band (virtual 1024x768 at a fit scale of 0.3125).
-    for (auto [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {160, 120}, {319, 239}})
-        EXPECT_EQ(pixels.at(x, y) >> 8, kMenuBackdrop) << x << "," << y;
-    // A corner of the title band, clear of the sparkle over its middle.
-    EXPECT_EQ(pixels.at(90, 45) >> 8, kMenuTitle);
+    // The splash has faded and the main menu fills the frame (virtual 1024x768 at a fit scale
+    // of 0.3125): the night sky in the corners, the green play button at (480, 547), the title.
+    for (auto [x, y] : {std::pair{1, 1}, {318, 1}, {1, 238}})
+        EXPECT_TRUE(night(pixels.at(x, y))) << x << "," << y << std::hex << " " << pixels.at(x, y);
+    EXPECT_TRUE(playGreen(pixels.at(150, 171))) << std::hex << pixels.at(150, 171);
+    EXPECT_GT(titleGold(pixels, 0.3125f), 0.15);
 }
 
 // --headless must win over a video driver chosen in the environment (a desktop session's
@@ -149,10 +158,10 @@ TEST(GameBinary, StartUpRunsEveryStageAndFadesTheSplash)
     const std::uint32_t besideBar = withBar.at(700, 641);
     EXPECT_GT(channel(barPixel, 1), channel(besideBar, 1) + 30) << std::hex << barPixel << " " << besideBar;
     EXPECT_GT(channel(barPixel, 2), channel(besideBar, 2) + 30) << std::hex << barPixel << " " << besideBar;
-    // Later neither is left: the main menu is shown.
+    // Later neither is left: the main menu's night sky and hills are shown, with its title.
     for (auto [x, y] : {std::pair{512, 10}, {330, 641}, {700, 641}})
-        EXPECT_EQ(last.at(x, y) >> 8, kMenuBackdrop) << x << "," << y;
-    EXPECT_EQ(last.at(280, 150) >> 8, kMenuTitle);
+        EXPECT_TRUE(night(last.at(x, y))) << x << "," << y << std::hex << " " << last.at(x, y);
+    EXPECT_GT(titleGold(last, 1.0f), 0.15);
 }
 
 // The main menu's options button opens the options screen; there the back key presses its
@@ -161,16 +170,17 @@ TEST(GameBinary, MainMenuButtonSwitchesToOptionsAndBackKeyReturns)
 {
     testsupport::TempDir dir;
     const std::string input = (dir.path() / "input.txt").string();
-    // Window 1024x768: window pixels are virtual units. A tap beside the button first.
-    std::ofstream(input) << "12 down 300 300\n13 up 300 300\n"
-                            "20 down 512 300\n21 up 512 300\n"
-                            "50 key Escape\n";
+    // Window 1024x768: window pixels are virtual units. Once the buttons have flown in, a tap
+    // beside the options button first.
+    std::ofstream(input) << "40 down 300 652\n41 up 300 652\n"
+                            "50 down 512 652\n51 up 512 652\n"
+                            "80 key Escape\n";
     const std::string menu = (dir.path() / "menu.png").string();
     const std::string options = (dir.path() / "options.png").string();
     const std::string back = (dir.path() / "back.png").string();
     const GameRun run =
-        runGame(dir, "--frames 90 --log notice --seed 3 --input '" + input + "' --screenshot-at 18:" + menu +
-                         " --screenshot-at 45:" + options + " --screenshot-at 89:" + back);
+        runGame(dir, "--frames 130 --log notice --seed 3 --input '" + input + "' --screenshot-at 48:" + menu +
+                         " --screenshot-at 75:" + options + " --screenshot-at 129:" + back);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::size_t request = run.output.find("screen requested: Options");
     ASSERT_NE(request, std::string::npos) << run.output;
@@ -185,13 +195,13 @@ TEST(GameBinary, MainMenuButtonSwitchesToOptionsAndBackKeyReturns)
     ASSERT_TRUE(host::readPng(options, during));
     ASSERT_TRUE(host::readPng(back, after));
     // The tap beside the button changed nothing.
-    EXPECT_EQ(before.at(100, 400) >> 8, kMenuBackdrop);
-    EXPECT_EQ(before.at(512, 300) >> 8, kMenuOptions);
-    for (auto [x, y] : {std::pair{100, 400}, {512, 300}, {512, 100}})
+    EXPECT_TRUE(night(before.at(300, 652)));
+    EXPECT_TRUE(buttonBlue(before.at(460, 640)));
+    for (auto [x, y] : {std::pair{100, 400}, {512, 652}, {512, 100}})
         EXPECT_EQ(during.at(x, y) >> 8, kOptionsBackdrop) << x << "," << y;
-    EXPECT_EQ(after.at(100, 400) >> 8, kMenuBackdrop);
-    EXPECT_EQ(after.at(512, 300) >> 8, kMenuOptions);
-    EXPECT_EQ(after.at(280, 150) >> 8, kMenuTitle);
+    EXPECT_TRUE(night(after.at(300, 652)));
+    EXPECT_TRUE(buttonBlue(after.at(460, 640)));
+    EXPECT_GT(titleGold(after, 1.0f), 0.15);
 }
 
 // Replayed touches go the way of SDL's: ignored while the splash shows, then converted to
@@ -360,7 +370,7 @@ TEST(GameBinary, OldSaveIsConvertedOnceAtStartUp)
 }
 
 // The main menu's sparkle and its exported animation move: two later frames differ near the
-// emitter and over the export, and nowhere on the plain backdrop.
+// emitter and over the export, and nowhere on the still hills.
 TEST(GameBinary, MainMenuSparkleAndExportMoveBetweenFrames)
 {
     testsupport::TempDir dir;
@@ -379,18 +389,32 @@ TEST(GameBinary, MainMenuSparkleAndExportMoveBetweenFrames)
                 count += (first.at(x, y) >> 8) != (second.at(x, y) >> 8);
         return count;
     };
-    EXPECT_GT(differing(412, 20, 612, 200), 100);   // the sparkle at (512, 100)
-    EXPECT_GT(differing(720, 420, 1000, 700), 100); // the export at (820, 520)
-    EXPECT_EQ(differing(0, 300, 200, 600), 0);
+    EXPECT_GT(differing(412, 20, 612, 200), 100);   // the sparkle at (512, 80)
+    EXPECT_GT(differing(720, 420, 1000, 700), 100); // the export at (830, 540)
+    EXPECT_EQ(differing(0, 620, 300, 760), 0);
 }
 
 // The main menu's mana counter on a first run: the start amount in white, right-aligned in
 // the counter's box (x 744..1004, y 20..60), the mana icon ending where the number starts.
+// The counter of our main menu is shown alone on a plain backdrop, away from the stars of
+// the night sky.
 TEST(GameBinary, MainMenuShowsTheManaCounter)
 {
     testsupport::TempDir dir;
+    const std::filesystem::path resources = dir.path() / "resources";
+    std::filesystem::copy(testsupport::resourcesDir(), resources, std::filesystem::copy_options::recursive);
+    const std::filesystem::path menuFile = resources / "aspect" / "1024x768" / "layouts" / "screens" / "main_menu.xml";
+    const std::string shipped = testsupport::readFileBytes(menuFile);
+    const std::size_t from = shipped.find("<ManaWidget");
+    const std::size_t to = shipped.find("</ManaWidget>");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << shipped;
+    testsupport::writeFileBytes(menuFile, "<Widget name=\"main_menu\"><RectWidget name=\"backdrop\" width=\"1024\" "
+                                          "height=\"768\" color=\"FF203060\" z=\"0\" />" +
+                                              shipped.substr(from, to - from) + "</ManaWidget></Widget>");
+    const std::uint32_t kMenuBackdrop = 0x203060;
     const std::string shot = (dir.path() / "menu.png").string();
-    const GameRun run = runGame(dir, "--frames 60 --size 1024x768 --screenshot-at 59:" + shot);
+    const GameRun run =
+        runGame(dir, "--frames 60 --size 1024x768 --resources '" + resources.string() + "' --screenshot-at 59:" + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     host::Pixels pixels;
     ASSERT_TRUE(host::readPng(shot, pixels));

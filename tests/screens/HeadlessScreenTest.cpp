@@ -93,30 +93,30 @@ protected:
 
 TEST_F(HeadlessScreens, ScreenCrossfadeAndAMessageBoxOverIt)
 {
-    switcher.change("MainMenu", "");
+    switcher.change("Options", "");
     switcher.update(ZTime::zero);
-    ASSERT_EQ(switcher.getCurrentName(), "MainMenu");
-    host::Pixels menu = frame();
-    saveShot(menu, "menu.png");
-    expectColour(rgb(menu, 100, 700), 0x203060, "menu backdrop");
-    expectColour(rgb(menu, 500, 100), 0xE0C040, "menu title");
+    ASSERT_EQ(switcher.getCurrentName(), "Options");
+    host::Pixels options = frame();
+    saveShot(options, "options.png");
+    expectColour(rgb(options, 100, 700), 0x206030, "options backdrop");
+    expectColour(rgb(options, 200, 200), 0x206030, "options backdrop");
 
-    // Half-way through a crossfade to the options the two backdrops mix half and half.
-    switcher.change("Options", "crossfade");
+    // Half-way through a crossfade to the credits the two backdrops mix half and half.
+    switcher.change("Credits", "crossfade");
     switcher.update(ZTime::zero);
     switcher.update(ZTime::fromMilliseconds(250));
     host::Pixels mixed = frame();
-    expectColour(rgb(mixed, 100, 700), 0x204848, "crossfade at half time");
+    expectColour(rgb(mixed, 200, 200), 0x504028, "crossfade at half time");
     for (int i = 0; i < 10; ++i)
         switcher.update(ZTime::fromMilliseconds(50));
-    expectColour(rgb(frame(), 100, 700), 0x206030, "options backdrop");
+    expectColour(rgb(frame(), 200, 200), 0x802020, "credits backdrop");
     switcher.back("");
     for (int i = 0; i < 3; ++i)
         switcher.update(ZTime::fromMilliseconds(50));
-    ASSERT_EQ(switcher.getCurrentName(), "MainMenu");
+    ASSERT_EQ(switcher.getCurrentName(), "Options");
 
-    // A message box over the menu: its panel, and the black cover halving the screen behind.
-    Layout* screen = layouts.find("MainMenu");
+    // A message box over the options: its panel, and the black cover halving the screen behind.
+    Layout* screen = layouts.find("Options");
     ZMessageBoxManager pool;
     ZMessageBox* box = pool.spawn("");
     box->setText(0, "MESSAGEBOX_EXIT_GAME");
@@ -126,25 +126,25 @@ TEST_F(HeadlessScreens, ScreenCrossfadeAndAMessageBoxOverIt)
         switcher.update(ZTime::fromMilliseconds(50));
     ASSERT_EQ(box->getParent(), screen);
     host::Pixels boxed = frame();
-    saveShot(boxed, "menu_with_box.png");
+    saveShot(boxed, "options_with_box.png");
     expectColour(rgb(boxed, 400, 300), 0xE0E0E0, "message box panel");
-    expectColour(rgb(boxed, 100, 700), 0x101830, "menu behind the box");
-    expectColour(rgb(boxed, 300, 100), 0x706020, "title behind the box");
+    expectColour(rgb(boxed, 100, 700), 0x103018, "options behind the box");
+    expectColour(rgb(boxed, 500, 100), 0x103018, "options behind the box");
 
     box->getButton("left")->click();
     for (int i = 0; i < 3; ++i)
         switcher.update(ZTime::fromMilliseconds(50));
     EXPECT_EQ(box->getParent(), nullptr);
     EXPECT_EQ(box->getResult(), 1);
-    expectColour(rgb(frame(), 100, 700), 0x203060, "menu after the box");
+    expectColour(rgb(frame(), 100, 700), 0x206030, "options after the box");
     pool.clear();
 }
 
 TEST_F(HeadlessScreens, MessageTextIsDrawnAndALongMessageWithAPriceNarrowsTheGap)
 {
-    switcher.change("MainMenu", "");
+    switcher.change("Options", "");
     switcher.update(ZTime::zero);
-    Layout* screen = layouts.find("MainMenu");
+    Layout* screen = layouts.find("Options");
     ZMessageBoxManager pool;
     ZMessageBox* box = pool.spawn("");
     box->setText(0, "SHORT");

@@ -27,7 +27,7 @@ TEST_F(Screens, RegistryReadsOurLayoutsFile)
     EXPECT_TRUE(menu->isXmlLoaded());
     EXPECT_NE(menu->findChild("title", true), nullptr);
     EXPECT_EQ(menu->getRect(), ofRectangle(0, 0, 1024, 768));
-    EXPECT_EQ(menu->getPreloadList(), std::vector<std::string>{"Options"});
+    EXPECT_EQ(menu->getPreloadList(), (std::vector<std::string>{"Options", "PlayMenu"}));
     // A file that places and sizes itself keeps that.
     Layout* credits = manager.acquire("Credits");
     credits->onShow();
@@ -228,9 +228,8 @@ TEST_F(Screens, BackKey)
         const char* pressed;
     };
     const Case cases[] = {
-        {"MainMenu", "MainMenu", 1, "back"},
-        {"MainMenu", "Options", 0, "back"},
-        {"Options", "Options", 0, "back_main"},
+        {"MainMenu", "MainMenu", 1, nullptr}, {"PlayMenu", "PlayMenu", 0, "back"},
+        {"PlayMenu", "MainMenu", 1, "back"},  {"Options", "Options", 0, "back_main"},
         {"Credits", "Credits", 1, nullptr},
     };
     for (const Case& c : cases) {

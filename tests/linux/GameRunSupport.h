@@ -1,0 +1,40 @@
+#pragma once
+
+#include "linux/HostWindow.h"
+#include "support/TestPaths.h"
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace gamerun {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the game headless in fresh folders of dir; extra flags appended, and the environment
+// in front of the command (SDL's dummy audio unless it names another driver).
+inline GameRun runGame(const testsupport::TempDir& dir, const std::string& flags, const std::string& environment = "")
+{
+    const std::string output = (dir.path() / "output.txt").string();
+    const std::string audio = environment.find("SDL_AUDIODRIVER=") == std::string::npos ? "SDL_AUDIODRIVER=dummy " : "";
+    const std::string command = "SDL_VIDEODRIVER=offscreen " + audio + environment + " '" + VY_GAME_BINARY +
+                                "' --headless --documents '" + dir.str() + "/docs' --cache '" + dir.str() + "/cache' " +
+                                flags + " >'" + output + "' 2>&1";
+    GameRun run;
+    const int status = std::system(command.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.output = testsupport::readFileBytes(output);
+    return run;
+}
+
+inline int channel(std::uint32_t rgba, int c)
+{
+    return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);
+}
+
+} // namespace gamerun
