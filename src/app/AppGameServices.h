@@ -33,6 +33,8 @@ public:
 
     GameFlow* getGameFlow() override;
     std::string getCurrentLayoutName() override;
+    // The product's entries join the options' debug-code table.
+    void addTapCode(const std::string& code, void (*action)()) override;
 
 private:
     AppFrame& m_frame;

@@ -8,6 +8,7 @@
 #include "screens/PaneControllerWidget.h"
 #include "screens/PriceTag.h"
 #include "screens/ZMessageBox.h"
+#include "screens/options/OptionsTypes.h"
 
 void registerScreenTypes(FactoryRegistry& registry)
 {
@@ -20,4 +21,5 @@ void registerScreenTypes(FactoryRegistry& registry)
     registry.registerType<Dialog>("Dialog");
     registry.registerType<LayoutCustomChangeWidget>("LayoutCustomChangeWidget");
     registry.registerType<PaneControllerWidget>("PaneController");
+    registerOptionsScreenTypes(registry);
 }

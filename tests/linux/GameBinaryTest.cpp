@@ -187,7 +187,7 @@ TEST(GameBinary, MainMenuButtonSwitchesToOptionsAndBackKeyReturns)
     // The tap beside the button changed nothing.
     EXPECT_EQ(before.at(100, 400) >> 8, kMenuBackdrop);
     EXPECT_EQ(before.at(512, 300) >> 8, kMenuOptions);
-    for (auto [x, y] : {std::pair{100, 400}, {512, 300}, {512, 100}})
+    for (auto [x, y] : {std::pair{20, 620}, {660, 620}, {1004, 620}})
         EXPECT_EQ(during.at(x, y) >> 8, kOptionsBackdrop) << x << "," << y;
     EXPECT_EQ(after.at(100, 400) >> 8, kMenuBackdrop);
     EXPECT_EQ(after.at(512, 300) >> 8, kMenuOptions);

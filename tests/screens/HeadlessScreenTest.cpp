@@ -106,10 +106,10 @@ TEST_F(HeadlessScreens, ScreenCrossfadeAndAMessageBoxOverIt)
     switcher.update(ZTime::zero);
     switcher.update(ZTime::fromMilliseconds(250));
     host::Pixels mixed = frame();
-    expectColour(rgb(mixed, 100, 700), 0x204848, "crossfade at half time");
+    expectColour(rgb(mixed, 660, 700), 0x204848, "crossfade at half time");
     for (int i = 0; i < 10; ++i)
         switcher.update(ZTime::fromMilliseconds(50));
-    expectColour(rgb(frame(), 100, 700), 0x206030, "options backdrop");
+    expectColour(rgb(frame(), 660, 700), 0x206030, "options backdrop");
     switcher.back("");
     for (int i = 0; i < 3; ++i)
         switcher.update(ZTime::fromMilliseconds(50));
