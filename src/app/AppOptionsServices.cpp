@@ -57,6 +57,9 @@ AppOptionsServices::~AppOptionsServices()
 
 void AppOptionsServices::addProductTapCode(const std::string& code, void (*action)())
 {
+    // A build without debug codes runs no debug action, whoever offers one.
+    if (!CheatManager::enabled())
+        return;
     CheatManager::Counts counts;
     for (char c : code) {
         if (c < '0' || c > '9') {

@@ -191,6 +191,10 @@ TEST_F(AppOptions, TheProductsTapCodesJoinTheTable)
     CheatManager& cheats = *options.getCheatManager();
     const std::size_t before = cheats.size();
     ProductServices::instance().addTapCode("1243", &countRun);
+    if (!CheatManager::enabled()) {
+        EXPECT_EQ(cheats.size(), 0u);
+        return;
+    }
     EXPECT_TRUE(cheats.hasCode(CheatManager::makeCode({1, 2, 4, 3})));
     for (const char* bad : {"12a3", "123", "12345", ""})
         options.addProductTapCode(bad, &countRun);
