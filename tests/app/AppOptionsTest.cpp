@@ -158,6 +158,10 @@ TEST_F(AppOptions, MessageBoxesComeFromThePoolOverTheScreen)
     EXPECT_EQ(single->getButtonMode(), 1);
     EXPECT_EQ(single->getTexts(), (std::map<int, std::string>{{0, "+10000"}, {2, "DISMISS"}}));
     frame.getDialogManager().closeAll(true);
+    // Before start-up has completed a hidden box does not go back to the pool by itself.
+    frame.getMessageBoxManager().release(box);
+    frame.getMessageBoxManager().release(single);
+    EXPECT_EQ(frame.getMessageBoxManager().inUseCount(""), 0u);
 }
 
 TEST_F(AppOptions, ABoxMadeByTheCallerIsKeptUntilItClosed)
