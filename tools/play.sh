@@ -4,7 +4,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/tools/setup.sh"
-bash "$root/tools/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A tree of its own, without the testers' debug codes.
+VY_TARGETS=vimble_yorn bash "$root/tools/build.sh" build-play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVY_DEBUG_CODES=OFF \
+  >/dev/null
 args=("$@")
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [[ " ${args[*]-} " != *" --headless "* ]]; then
   echo "play: no display here, running headless for 600 frames (screenshot: last-frame.png)"
@@ -13,4 +15,4 @@ fi
 if [[ " ${args[*]} " == *" --headless "* ]]; then
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 fi
-exec "$root/build/linux/vimble_yorn" "${args[@]}"
+exec "$root/build-play/linux/vimble_yorn" "${args[@]}"

@@ -14,7 +14,7 @@ namespace {
 constexpr char kPlayScreen[] = "Groups";
 constexpr char kResultScreen[] = "ReactionResult";
 constexpr char kMainMenu[] = "MainMenu";
-// The driver's entry of the debug tap-code table: the four corners clockwise from top left.
+// The driver's entry of the debug tap-code table: four counts, each a decimal digit.
 constexpr char kAutoPlayTapCode[] = "1243";
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/AppCommands.h"
 #include "app/AppGameServices.h"
 #include "app/AppMessageBoxes.h"
+#include "app/AppOptionsServices.h"
 #include "app/AppScreenServices.h"
 #include "app/ImageSetChoice.h"
 #include "app/ScreenMetrics.h"
@@ -86,6 +87,7 @@ AppFrame::AppFrame(Application& application, bool startImageLoader)
     m_application.setFrame(this);
     m_gameServices = std::make_unique<AppGameServices>(m_application, *this);
     m_application.setServices(m_gameServices.get());
+    m_options = std::make_unique<AppOptionsServices>(m_application, *this);
     setPictureServices(this);
     m_services->install();
     m_services->setMusic([this] { return m_music->getCurrentPlayListName(); },

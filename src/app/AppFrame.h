@@ -26,6 +26,7 @@ class SoundBankPlayer;
 class SoundManager;
 class ZMessageBoxManager;
 class AppGameServices;
+class AppOptionsServices;
 class AppScreenServices;
 
 // The drawing and widget side of the Application: the image and font managers, the root
@@ -102,6 +103,7 @@ public:
     AppGameServices& getGameServices() { return *m_gameServices; }
     SoundManager& getSoundManager() { return *m_sounds; }
     MusicManager& getMusicManager() { return *m_music; }
+    AppOptionsServices& getOptionsServices() { return *m_options; }
     // The screen that takes touches and draws: the layout manager's screen under the
     // switcher's current name, unless a stand-in is set.
     Widget* currentScreen() const;
@@ -153,6 +155,8 @@ private:
     std::unique_ptr<SoundManager> m_sounds;
     std::unique_ptr<MusicManager> m_music;
     std::unique_ptr<SoundBankPlayer> m_actionSounds;
+    // Last: its kept message boxes go before the screens and dialogs they refer to.
+    std::unique_ptr<AppOptionsServices> m_options;
 };
 
 // Every subsystem's factory names: the widget toolkit, the game model (conditions and game

@@ -3,6 +3,7 @@
 #include "VimbleYorn/IVimbleGame.h"
 #include "app/AppFrame.h"
 #include "app/AppGoods.h"
+#include "app/AppOptionsServices.h"
 #include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/device/Device.h"
@@ -75,6 +76,11 @@ GameFlow* AppGameServices::getGameFlow()
 std::string AppGameServices::getCurrentLayoutName()
 {
     return m_frame.currentScreenName();
+}
+
+void AppGameServices::addTapCode(const std::string& code, void (*action)())
+{
+    m_frame.getOptionsServices().addProductTapCode(code, action);
 }
 
 void AppGameServices::createProductGame()

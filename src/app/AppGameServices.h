@@ -36,6 +36,8 @@ public:
     void processCommand(const std::string& command, const std::vector<std::string>& params) override;
     bool hasCurrentDialog() override;
     void closeAllDialogs() override;
+    // The product's entries join the options' debug-code table.
+    void addTapCode(const std::string& code, void (*action)()) override;
 
 private:
     Application& m_application;

@@ -13,6 +13,7 @@
 #include "screens/menus/MainMenuGallery.h"
 #include "screens/menus/PlayMenu.h"
 #include "screens/menus/PlayMenuLandscape.h"
+#include "screens/options/OptionsTypes.h"
 
 void registerScreenTypes(FactoryRegistry& registry)
 {
@@ -27,6 +28,7 @@ void registerScreenTypes(FactoryRegistry& registry)
     registry.registerType<PlayMenu>("PlayMenu");
     registry.registerType<PlayMenuLandscape>("PlayMenuLandscape");
     registry.registerType<LayoutMainMenu>("LayoutMainMenu");
+    registerOptionsScreenTypes(registry);
     registry.registerType<LayoutSwitchAnimationInstant>("none");
     registry.registerType<LayoutSwitchAnimationCrossFade>("crossfade");
     registry.registerType<LayoutSwitchAnimationCrossFade2>("crossfade2");

@@ -197,7 +197,7 @@ TEST(GameBinary, MainMenuButtonSwitchesToOptionsAndBackKeyReturns)
     // The tap beside the button changed nothing.
     EXPECT_TRUE(night(before.at(300, 652)));
     EXPECT_TRUE(buttonBlue(before.at(460, 640)));
-    for (auto [x, y] : {std::pair{100, 400}, {512, 652}, {512, 100}})
+    for (auto [x, y] : {std::pair{20, 620}, {660, 620}, {1004, 620}})
         EXPECT_EQ(during.at(x, y) >> 8, kOptionsBackdrop) << x << "," << y;
     EXPECT_TRUE(night(after.at(300, 652)));
     EXPECT_TRUE(buttonBlue(after.at(460, 640)));

@@ -98,18 +98,17 @@ TEST_F(HeadlessScreens, ScreenCrossfadeAndAMessageBoxOverIt)
     ASSERT_EQ(switcher.getCurrentName(), "Options");
     host::Pixels options = frame();
     saveShot(options, "options.png");
-    expectColour(rgb(options, 100, 700), 0x206030, "options backdrop");
-    expectColour(rgb(options, 200, 200), 0x206030, "options backdrop");
+    expectColour(rgb(options, 660, 700), 0x206030, "options backdrop");
 
     // Half-way through a crossfade to the credits the two backdrops mix half and half.
     switcher.change("Credits", "crossfade");
     switcher.update(ZTime::zero);
     switcher.update(ZTime::fromMilliseconds(250));
     host::Pixels mixed = frame();
-    expectColour(rgb(mixed, 200, 200), 0x504028, "crossfade at half time");
+    expectColour(rgb(mixed, 660, 700), 0x183C2C, "crossfade at half time");
     for (int i = 0; i < 10; ++i)
         switcher.update(ZTime::fromMilliseconds(50));
-    expectColour(rgb(frame(), 200, 200), 0x802020, "credits backdrop");
+    expectColour(rgb(frame(), 660, 700), 0x101828, "credits backdrop");
     switcher.back("");
     for (int i = 0; i < 3; ++i)
         switcher.update(ZTime::fromMilliseconds(50));

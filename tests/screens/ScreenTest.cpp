@@ -18,7 +18,7 @@ TEST_F(Screens, RegistryReadsOurLayoutsFile)
     LayoutManager manager;
     ASSERT_TRUE(manager.loadConfig(layoutsFile()));
     EXPECT_TRUE(manager.isLandscape());
-    EXPECT_EQ(manager.descriptions().at("Options").className, "Layout");
+    EXPECT_EQ(manager.descriptions().at("Options").className, "LayoutOptionsLandscape");
     Layout* menu = manager.acquire("MainMenu");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getLayoutName(), "MainMenu");
@@ -29,9 +29,9 @@ TEST_F(Screens, RegistryReadsOurLayoutsFile)
     EXPECT_EQ(menu->getRect(), ofRectangle(0, 0, 1024, 768));
     EXPECT_EQ(menu->getPreloadList(), (std::vector<std::string>{"Options", "PlayMenu"}));
     // A file that places and sizes itself keeps that.
-    Layout* credits = manager.acquire("Credits");
-    credits->onShow();
-    EXPECT_EQ(credits->getRect(), ofRectangle(10, 20, 500, 400));
+    Layout* page = manager.acquire("GalleryPage");
+    page->onShow();
+    EXPECT_EQ(page->getRect(), ofRectangle(0, 0, 512, 768));
 }
 
 TEST_F(Screens, SwitchingOurScreensWithHistoryAndPreloads)
@@ -228,9 +228,9 @@ TEST_F(Screens, BackKey)
         const char* pressed;
     };
     const Case cases[] = {
-        {"MainMenu", "MainMenu", 1, nullptr}, {"PlayMenu", "PlayMenu", 0, "back"},
-        {"PlayMenu", "MainMenu", 1, "back"},  {"Options", "Options", 0, "back_main"},
-        {"Credits", "Credits", 1, nullptr},
+        {"MainMenu", "MainMenu", 1, nullptr},   {"PlayMenu", "PlayMenu", 0, "back"},
+        {"PlayMenu", "MainMenu", 1, "back"},    {"Options", "Options", 0, "back_main"},
+        {"Interlude", "Interlude", 1, nullptr}, {"Credits", "Credits", 0, "back_main"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);

@@ -111,9 +111,11 @@ public:
     void connectFacebook(SocialHandler*) override { }
     void connectToTwitter(SocialHandler*) override { }
     void connectToGooglePlus(SocialHandler*) override { }
-    bool hasTwitterSupport() override { return false; }
+    bool hasTwitterSupport() override { return twitterSupport; }
     bool hasFacebookSupport() override { return false; }
-    bool hasGooglePlusSupport() override { return false; }
+    bool hasGooglePlusSupport() override { return googlePlusSupport; }
+    bool twitterSupport = false;
+    bool googlePlusSupport = false;
     bool hasShareButton() override { return false; }
     std::string getFreeGameAppId() override { return {}; }
     std::string getFullGameAppId() override { return {}; }
@@ -121,7 +123,8 @@ public:
     bool loadImageData(const std::string&, bool, ScalingImage* image) override { return image == nullptr; }
     std::string openNamedLink(const std::string& name) override { return name; }
 
-    bool supportsRemoteNotifications() override { return false; }
+    bool supportsRemoteNotifications() override { return remoteNotifications; }
+    bool remoteNotifications = false;
     void registerRemoteNotifications(bool) override { }
     bool getRemoteNotificationTypes() override { return false; }
     std::string getGiftLink() override { return {}; }
@@ -164,9 +167,16 @@ public:
     bool canDetectInstalledApps() override { return false; }
     bool isProductInstalled(int, int) override { return false; }
     bool canOpenUrlScheme(const std::string&) override { return false; }
-    bool hasFullscreenSupport() override { return false; }
-    bool isFullscreen() override { return false; }
-    void toggleFullscreen(bool) override { }
+    bool hasFullscreenSupport() override { return fullscreenSupport; }
+    bool isFullscreen() override { return fullscreen; }
+    void toggleFullscreen(bool on) override
+    {
+        fullscreen = on;
+        ++fullscreenToggles;
+    }
+    bool fullscreenSupport = false;
+    bool fullscreen = false;
+    int fullscreenToggles = 0;
     bool removeDirectory(const std::string& path) override;
     bool isInternetReachable() override { return false; }
     bool isReachableViaWiFi() override { return false; }

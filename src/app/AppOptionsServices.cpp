@@ -1,0 +1,193 @@
+#include "app/AppOptionsServices.h"
+
+#include "app/AppFrame.h"
+#include "app/ScreenMetrics.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "core/app/Application.h"
+#include "core/app/ApplicationServices.h"
+#include "core/device/DialogDelegate.h"
+#include "core/text/OfUtils.h"
+#include "screens/LayoutManager.h"
+#include "screens/ZMessageBox.h"
+#include "screens/ZMessageBoxManager.h"
+
+#include <algorithm>
+
+// A box made by a caller, kept until it has closed; its delegate hears of it through here.
+class AppOptionsServices::OwnedBox : public DialogDelegate {
+public:
+    OwnedBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate) : m_box(std::move(box)), m_delegate(delegate)
+    {
+    }
+
+    void dialogShown(Dialog* dialog, unsigned tag) override
+    {
+        if (m_delegate != nullptr)
+            m_delegate->dialogShown(dialog, tag);
+    }
+    void dialogClosed(Dialog* dialog, unsigned tag) override
+    {
+        m_closed = true;
+        if (m_delegate != nullptr)
+            m_delegate->dialogClosed(dialog, tag);
+    }
+
+    ZMessageBox* box() const { return m_box.get(); }
+    // Closed and detached from its host: nothing refers to it any more.
+    bool isDone() const { return m_closed && m_box->getParent() == nullptr && m_box->getDialogManager() == nullptr; }
+
+private:
+    std::unique_ptr<ZMessageBox> m_box;
+    DialogDelegate* m_delegate;
+    bool m_closed = false;
+};
+
+AppOptionsServices::AppOptionsServices(Application& application, AppFrame& frame)
+    : m_application(application), m_frame(frame)
+{
+    OptionsServices::setInstance(this);
+}
+
+AppOptionsServices::~AppOptionsServices()
+{
+    if (&OptionsServices::instance() == this)
+        OptionsServices::setInstance(nullptr);
+}
+
+void AppOptionsServices::addProductTapCode(const std::string& code, void (*action)())
+{
+    // A build without debug codes runs no debug action, whoever offers one.
+    if (!CheatManager::enabled())
+        return;
+    CheatManager::Counts counts;
+    for (char c : code) {
+        if (c < '0' || c > '9') {
+            counts.clear();
+            break;
+        }
+        counts.push_back(c - '0');
+    }
+    // The code itself is never logged.
+    if (counts.size() != 4 || action == nullptr) {
+        ofLog(OF_ERROR, "Debug codes: a product entry is not four decimal digits with an action; it is left out.");
+        return;
+    }
+    m_cheats.addCode(CheatManager::makeCode(counts), action);
+}
+
+GameFlow* AppOptionsServices::getGameFlow()
+{
+    return m_frame.getGameFlow();
+}
+
+ZMessageBox* AppOptionsServices::showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
+                                                const std::string& button1, const std::string& button2)
+{
+    ZMessageBox* box = m_frame.getMessageBoxManager().spawn("");
+    if (!message.empty())
+        box->setText(ZMessageBox::kMessage, message);
+    if (!button2.empty()) {
+        box->setButtonMode(2);
+        box->setText(ZMessageBox::kLeftText, button1);
+        box->setText(ZMessageBox::kRightText, button2);
+    } else {
+        box->setButtonMode(1);
+        box->setText(ZMessageBox::kMiddleText, button1);
+    }
+    box->setPrice("");
+    m_frame.getDialogManager().enqueue(box, &m_frame, delegate, tag);
+    return box;
+}
+
+void AppOptionsServices::setupMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate, unsigned tag)
+{
+    dropClosedBoxes();
+    if (!box)
+        return;
+    auto owned = std::make_unique<OwnedBox>(std::move(box), delegate);
+    m_frame.getDialogManager().enqueue(owned->box(), &m_frame, owned.get(), tag);
+    m_ownedBoxes.push_back(std::move(owned));
+}
+
+void AppOptionsServices::dropClosedBoxes()
+{
+    std::erase_if(m_ownedBoxes, [](const std::unique_ptr<OwnedBox>& owned) { return owned->isDone(); });
+}
+
+void AppOptionsServices::purgeScreensExcept(Layout* keep)
+{
+    // The switcher's preload list holds widgets of the screens about to go.
+    m_frame.getSwitcher().dropPreloads();
+    if (LayoutManager* layouts = m_frame.getLayoutManager())
+        layouts->purgeAllExcept(keep);
+}
+
+void AppOptionsServices::purgeUnusedScreens()
+{
+    m_frame.getSwitcher().dropPreloads();
+    if (LayoutManager* layouts = m_frame.getLayoutManager())
+        layouts->purgeUnused();
+}
+
+float AppOptionsServices::getUsableWidth()
+{
+    return static_cast<float>(ScreenMetrics::instance().getUsableWidth());
+}
+
+float AppOptionsServices::getUsableHeight()
+{
+    return static_cast<float>(ScreenMetrics::instance().getUsableHeight());
+}
+
+void AppOptionsServices::setSoundEnabled(bool on)
+{
+    m_frame.getSoundManager().setSoundEnabled(on);
+}
+
+void AppOptionsServices::setVoiceEnabled(bool on)
+{
+    m_frame.getSoundManager().setVoiceEnabled(on);
+}
+
+void AppOptionsServices::setMusicEnabled(bool on)
+{
+    m_frame.getMusicManager().setMusicEnabled(on);
+}
+
+void AppOptionsServices::playSound(const std::string& name)
+{
+    m_frame.getSoundManager().playSound(name, false);
+}
+
+void AppOptionsServices::playVoice(const std::string& name)
+{
+    m_frame.getSoundManager().playVoice(name, false);
+}
+
+void AppOptionsServices::connectSocial(const std::string& network, SocialResult done)
+{
+    ofLog(OF_WARNING, "Social log-in (%s) is not available on this host", network.c_str());
+    if (done)
+        done(network, true, "not available");
+}
+
+bool AppOptionsServices::hasRemoteNotificationManager()
+{
+    return m_application.services().hasRemoteNotificationManager();
+}
+
+bool AppOptionsServices::setSlotElement(Widget* slot, std::unique_ptr<Widget> picture)
+{
+    // Until the play screens' element slots are built, a place of the PIN-code screen keeps
+    // its picture as a child named "element", replacing the one before.
+    if (slot == nullptr)
+        return false;
+    if (Widget* previous = slot->findChild("element"))
+        slot->removeChild(previous);
+    if (picture) {
+        picture->setName("element");
+        slot->addOwnedChild(std::move(picture));
+    }
+    return true;
+}
