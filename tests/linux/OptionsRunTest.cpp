@@ -26,12 +26,16 @@ struct Tap {
     int y;
 };
 
+// The main menu's buttons fly in: frames below count from when they have settled.
+constexpr int kMenuSettled = 30;
+
 std::string taps(std::initializer_list<Tap> list)
 {
     std::string script;
     for (const Tap& tap : list) {
-        script += std::to_string(tap.frame) + " down " + std::to_string(tap.x) + " " + std::to_string(tap.y) + "\n";
-        script += std::to_string(tap.frame + 1) + " up " + std::to_string(tap.x) + " " + std::to_string(tap.y) + "\n";
+        const int frame = tap.frame + kMenuSettled;
+        script += std::to_string(frame) + " down " + std::to_string(tap.x) + " " + std::to_string(tap.y) + "\n";
+        script += std::to_string(frame + 1) + " up " + std::to_string(tap.x) + " " + std::to_string(tap.y) + "\n";
     }
     return script;
 }
@@ -66,7 +70,7 @@ TEST(OptionsRun, SoundKidsModeLanguageAndCredits)
     testsupport::TempDir dir;
     const std::string input = (dir.path() / "input.txt").string();
     std::ofstream(input) << taps({
-        {20, 512, 300},                                               // main menu: options
+        {20, 512, 652},                                               // main menu: options
         {40, 540, 138},                                               // sound off
         {60, 540, 534},                                               // kids-safe mode: to the PIN code
         digit(100, 1),   digit(103, 2), digit(106, 3), digit(109, 4), // a new code
@@ -80,10 +84,11 @@ TEST(OptionsRun, SoundKidsModeLanguageAndCredits)
         {380, 835, 470},                                              // credits
     });
     std::map<int, std::string> shots;
-    std::string flags = "--frames 860 --log notice --seed 5 --input '" + input + "'";
+    std::string flags =
+        "--frames " + std::to_string(860 + kMenuSettled) + " --log notice --seed 5 --input '" + input + "'";
     for (int frame : {38, 45, 120, 160, 250, 372, 480, 770, 850}) {
         shots[frame] = (dir.path() / ("f" + std::to_string(frame) + ".png")).string();
-        flags += " --screenshot-at " + std::to_string(frame) + ":" + shots[frame];
+        flags += " --screenshot-at " + std::to_string(frame + kMenuSettled) + ":" + shots[frame];
     }
     const std::string output = (dir.path() / "output.txt").string();
     const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY +

@@ -127,15 +127,14 @@ TEST_F(HeadlessScreens, ScreenCrossfadeAndAMessageBoxOverIt)
     host::Pixels boxed = frame();
     saveShot(boxed, "options_with_box.png");
     expectColour(rgb(boxed, 400, 300), 0xE0E0E0, "message box panel");
-    expectColour(rgb(boxed, 100, 700), 0x103018, "options behind the box");
-    expectColour(rgb(boxed, 500, 100), 0x103018, "options behind the box");
+    expectColour(rgb(boxed, 660, 700), 0x103018, "options behind the box");
 
     box->getButton("left")->click();
     for (int i = 0; i < 3; ++i)
         switcher.update(ZTime::fromMilliseconds(50));
     EXPECT_EQ(box->getParent(), nullptr);
     EXPECT_EQ(box->getResult(), 1);
-    expectColour(rgb(frame(), 100, 700), 0x206030, "options after the box");
+    expectColour(rgb(frame(), 660, 700), 0x206030, "options after the box");
     pool.clear();
 }
 
