@@ -274,6 +274,22 @@ def back_button(s, pressed=False):
     return p
 
 
+def exit_button(s, pressed=False):
+    n = 72 * s
+    p = Picture(n, n)
+    c = n / 2
+    top, bottom = hex_colour(0xFF8A7A), hex_colour(0xB81E2A)
+    if pressed:
+        top, bottom = shade(top, -0.25), shade(bottom, -0.25)
+    p.fill(circle(c + 2 * s, c + 3 * s, c - 3 * s), (0, 0, 0, 0.35), soft=2 * s + 1)
+    p.fill(circle(c, c, c - 3 * s), shade(bottom, -0.45))
+    p.fill(circle(c, c, c - 6 * s), vertical(top, bottom, 6 * s, n - 6 * s))
+    d = 12 * s
+    cross = union(capsule(c - d, c - d, c + d, c + d, 4 * s), capsule(c - d, c + d, c + d, c - d, 4 * s))
+    p.fill(cross, (1, 1, 1, 0.95))
+    return p
+
+
 def entry_button(s, selected):
     w, h = 300 * s, 84 * s
     p = Picture(w, h)
@@ -625,6 +641,8 @@ PICTURES = {
     "main_menu/button_play_pressed.png": lambda s: play_button(s, True),
     "main_menu/button.png": menu_button,
     "main_menu/button_pressed.png": lambda s: menu_button(s, True),
+    "main_menu/button_exit.png": exit_button,
+    "main_menu/button_exit_pressed.png": lambda s: exit_button(s, True),
     **{"main_menu/element_%s.png" % name: (lambda s, v=value: medallion(s, *v)) for name, value in ELEMENTS.items()},
     **{"play_menu/star_%02d.png" % n: (lambda s, n=n: star_sprite(s, n)) for n in range(1, 7)},
     "play_menu/panel.png": panel,

@@ -1,6 +1,7 @@
 // The game binary on our menus: the main menu's screenshot, and a replayed player who
 // presses play, watches the fly-out, turns a page of the play menu and goes back, with the
-// buttons' click recorded through SDL's disk audio driver.
+// buttons' click recorded through SDL's disk audio driver; and one who starts an episode,
+// comes back and answers the exit question with each of its buttons.
 
 #include "GameRunSupport.h"
 
@@ -34,6 +35,15 @@ constexpr Area kOptionsButton{392, 616, 632, 688};
 constexpr Area kTitle{207, 36, 816, 129};
 constexpr Area kSkyCorner{0, 0, 120, 30};
 constexpr Area kEpisodeCard{490, 128, 894, 412};
+// The message box in the middle of the window, and its answers.
+constexpr Area kBoxArea{270, 242, 754, 526};
+struct Point {
+    int x, y;
+};
+constexpr Point kStartButton{692, 576};
+constexpr Point kBoxYes{372, 486};
+constexpr Point kBoxNo{652, 486};
+constexpr Point kBoxClose{734, 262};
 
 using Test = std::function<bool(std::uint32_t)>;
 
@@ -205,4 +215,67 @@ TEST(MenuBinary, WithTheSoundOptionOffTheClicksAreSilent)
     EXPECT_NE(replayed.run.output.find("screen requested: back"), std::string::npos) << "the same way was taken";
     ASSERT_FALSE(replayed.audio.empty());
     EXPECT_EQ(peakOf(replayed.audio), 0);
+}
+
+// Taps play, then the front page's start button, goes back to the main menu and asks to leave
+// three times: answered "no", closed with the cross, and at last answered "yes".
+TEST(MenuBinary, ReplayedPlayerStartsAnEpisodeGoesBackAndAnswersTheExitQuestion)
+{
+    testsupport::TempDir dir;
+    const std::string input = (dir.path() / "input.txt").string();
+    std::ofstream(input) << "# play\n45 down 512 548\n46 up 512 548\n"
+                            "# the front page's start button\n140 down "
+                         << kStartButton.x << ' ' << kStartButton.y << "\n141 up " << kStartButton.x << ' '
+                         << kStartButton.y
+                         << "\n# back\n200 down 84 684\n201 up 84 684\n"
+                            "# exit, answered no\n290 down 60 708\n291 up 60 708\n"
+                         << "330 down " << kBoxNo.x << ' ' << kBoxNo.y << "\n331 up " << kBoxNo.x << ' ' << kBoxNo.y
+                         << "\n# exit, closed\n370 down 60 708\n371 up 60 708\n"
+                         << "410 down " << kBoxClose.x << ' ' << kBoxClose.y << "\n411 up " << kBoxClose.x << ' '
+                         << kBoxClose.y << "\n# exit, answered yes\n450 down 60 708\n451 up 60 708\n"
+                         << "490 down " << kBoxYes.x << ' ' << kBoxYes.y << "\n491 up " << kBoxYes.x << ' ' << kBoxYes.y
+                         << "\n";
+    std::string shots;
+    for (int frame : {280, 320, 360, 400, 440, 580})
+        shots += " --screenshot-at " + std::to_string(frame) + ":'" + (dir.path() / "").string() + "f" +
+                 std::to_string(frame) + ".png'";
+    const GameRun run = runGame(dir, "--frames 600 --seed 3 --log verbose --input '" + input + "'" + shots);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
+
+    // Each expected line after the one before it.
+    std::size_t from = 0;
+    const auto next = [&](const std::string& line) {
+        const std::size_t at = run.output.find(line, from);
+        EXPECT_NE(at, std::string::npos) << "no \"" << line << "\" after offset " << from << "\n" << run.output;
+        if (at != std::string::npos)
+            from = at + line.size();
+    };
+    next("screen requested: PlayMenu with crossfade");
+    next("command: play_episode main_game_1 crossfade 1");
+    next("event: event_play_episode");
+    next("screen requested: Groups with crossfade");
+    next("command: layout back");
+    next("screen requested: back");
+    for (const char* answer : {"no", "close", "yes"}) {
+        SCOPED_TRACE(answer);
+        // The button's command asks the question; the menu tells the listeners.
+        next("command: exit");
+        next("event: event_application_exit");
+        next("event: e_dialog_show");
+        next("event: e_dialog_dismiss");
+        next("event: e_dialog_hide");
+    }
+    EXPECT_EQ(run.output.find("no shell is listening"), std::string::npos);
+    // "no" and the cross leave the game running; "yes" ends it before its last frame.
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "f440.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "f580.png")) << "\"yes\" leaves";
+
+    // The box over the main menu while the question is open, gone after each answer.
+    const auto at = [&](int frame) { return shot((dir.path() / ("f" + std::to_string(frame) + ".png")).string()); };
+    const host::Pixels before = at(280);
+    for (int frame : {320, 400})
+        EXPECT_GT(changed(before, at(frame), kBoxArea), 0.5) << frame;
+    for (int frame : {360, 440})
+        EXPECT_LT(changed(before, at(frame), kBoxArea), 0.05) << frame;
 }

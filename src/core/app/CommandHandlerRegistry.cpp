@@ -2,6 +2,7 @@
 
 #include "core/app/CommandBinding.h"
 #include "core/app/CommandHandler.h"
+#include "core/text/OfUtils.h"
 
 CommandHandlerRegistry& CommandHandlerRegistry::instance()
 {
@@ -32,6 +33,11 @@ CommandHandler* CommandHandlerRegistry::handler(const std::string& name) const
 bool CommandHandlerRegistry::dispatch(const CommandBinding& binding) const
 {
     CommandHandler* target = handler(binding.handler);
+    // Commands come from taps and animations, a few a second at most: tracing costs nothing.
+    std::string params;
+    for (const std::string& param : binding.params)
+        params += " " + param;
+    ofLog(OF_VERBOSE, "command: %s%s%s", binding.command.c_str(), params.c_str(), target ? "" : " (no handler)");
     if (!target)
         return false;
     return target->processCommand(binding.command, binding.params);

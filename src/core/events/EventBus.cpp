@@ -3,6 +3,7 @@
 #include "core/events/Event.h"
 #include "core/events/EventListener.h"
 #include "core/events/ZEvent.h"
+#include "core/text/OfUtils.h"
 #include "core/text/XmlReaders.h"
 
 #include <tinyxml.h>
@@ -71,6 +72,8 @@ bool EventBus::dispatch(Event* event)
 {
     if (!event)
         return false;
+    // Traced before the listeners are looked up: an event nobody hears is worth seeing too.
+    ofLog(OF_VERBOSE, "event: %s", event->name.c_str());
     auto it = m_listeners.find(event->name);
     if (it == m_listeners.end() || it->second.empty())
         return false;
