@@ -94,6 +94,7 @@ private:
     // The wait screen's cover blocks every touch; the splash blocks single touches.
     bool coveredByWaitScreen() const;
     bool touchesBlocked() const;
+    bool multiTouchesBlocked() const;
     void drawSplash();
 
     HostDevice& m_device;

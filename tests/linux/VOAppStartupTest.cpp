@@ -15,18 +15,25 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// The loading progress as the background stage reports it, from its own thread.
+// The loading progress as the background stage reports it, from its own thread. At each
+// step the stage waits until the frame loop has drawn two more frames, so every step meets
+// frames, however slow the first frame is (it loads the splash pictures).
 class ProgressRecorder : public EventListener {
 public:
-    ProgressRecorder() { listen(kEventApplicationProgressLoading); }
+    explicit ProgressRecorder(const std::atomic<int>& framesDrawn) : m_framesDrawn(framesDrawn)
+    {
+        listen(kEventApplicationProgressLoading);
+    }
     ~ProgressRecorder() override { unlistenAll(); }
     bool processEvent(Event* event) override
     {
@@ -37,6 +44,12 @@ public:
             std::lock_guard lock(m_lock);
             m_values.push_back(json->get("val").toString());
         }
+        // Relaxed loads and sleeps order nothing: ThreadSanitizer still sees every access
+        // the two threads share unguarded.
+        const int until = m_framesDrawn.load(std::memory_order_relaxed) + 2;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_framesDrawn.load(std::memory_order_relaxed) < until && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return false;
     }
     std::vector<std::string> values()
@@ -46,6 +59,7 @@ public:
     }
 
 private:
+    const std::atomic<int>& m_framesDrawn;
     std::mutex m_lock;
     std::vector<std::string> m_values;
 };
@@ -60,9 +74,9 @@ TEST(VOAppStartup, BackgroundStageRunsBesideTheFramesUpToTheFirstScreen)
     auto& device = host::HostDevice::install({resources, dir.str() + "/docs", dir.str() + "/cache"});
     host::HostExternalConfig externalConfig(device.documentsFolder());
     host::HostAudio audio;
-    (void)audio.open();
     setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
-    ProgressRecorder progress;
+    std::atomic<int> framesDrawn{0};
+    ProgressRecorder progress(framesDrawn);
 
     int framesBesideTheStage = 0;
     int frames = 0;
@@ -86,11 +100,19 @@ TEST(VOAppStartup, BackgroundStageRunsBesideTheFramesUpToTheFirstScreen)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
         host::FrameHooks hooks;
         hooks.setup = [&](host::HostWindow& window) {
+            (void)audio.open(); // as the game does: after the window's hints
             device.setScreenSize(window.width(), window.height());
             app.setup(window.width(), window.height());
         };
+        // Two fingers on the splash in every frame of the stage: nothing they could reach
+        // is ready yet.
+        const host::TouchRecordMap fingers = {{0, {0, 300, 300}}, {1, {1, 700, 400}}};
         hooks.update = [&](double) {
             device.processEvents();
+            if (app.setupRunning()) {
+                app.touchesDown(fingers);
+                app.touchesUp(fingers);
+            }
             app.update();
         };
         hooks.draw = [&] {
@@ -98,6 +120,7 @@ TEST(VOAppStartup, BackgroundStageRunsBesideTheFramesUpToTheFirstScreen)
                 ++framesBesideTheStage;
             app.draw();
             ++frames;
+            framesDrawn.fetch_add(1, std::memory_order_relaxed);
             if (!app.splashVisible() && !app.setupRunning()) {
                 firstScreenReady = true;
                 firstScreen = app.frame()->currentScreenName();
@@ -117,7 +140,7 @@ TEST(VOAppStartup, BackgroundStageRunsBesideTheFramesUpToTheFirstScreen)
     const std::vector<std::string> expected = {"0.0000000", "0.1000000", "0.2000000", "0.3000000", "0.4000000",
                                                "0.5500000", "0.9000000", "0.9500000", "1.0000000"};
     EXPECT_EQ(progress.values(), expected);
-    RecordProperty("frames_beside_the_background_stage", framesBesideTheStage);
+    EXPECT_GE(framesBesideTheStage, 2 * static_cast<int>(expected.size()));
 }
 
 } // namespace
