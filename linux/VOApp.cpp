@@ -19,6 +19,7 @@
 #include <sched.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace host {
 
@@ -128,8 +129,12 @@ void VOApp::setup(int screenWidth, int screenHeight)
 void VOApp::update()
 {
     if (m_setupThread) {
-        if (m_settings.waitForSetup)
+        if (m_settings.waitForSetup) {
+            // Not even a finished stage is taken in the first frame, or runs would differ.
+            if (!std::exchange(m_firstUpdateDone, true))
+                return;
             m_setupThread->join();
+        }
         if (!m_setupThread->isComplete())
             return;
         m_setupThread->join();
