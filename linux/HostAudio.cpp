@@ -71,7 +71,7 @@ bool HostAudio::open()
         logOnce("audio-init", std::string("No audio device (") + SDL_GetError() + "); the game runs without sound.");
         return false;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         logOnce("audio-open",
                 std::string("Audio cannot be opened (") + Mix_GetError() + "); the game runs without sound.");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -14,6 +14,10 @@ namespace host {
 class HostAudio {
 public:
     static constexpr int kChannels = 32;
+    // The mixer runs at the rate our sounds are made at (tools/make_sounds.py): a file at
+    // the mixer's rate loads without resampling, which at twice the rate cost tens of
+    // milliseconds of the start-up for the same sound.
+    static constexpr int kMixRate = 22050;
 
     // One start of a chunk on a mixer channel; a zero serial is no play.
     struct Play {

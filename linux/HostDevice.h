@@ -106,6 +106,8 @@ public:
     bool writeFileLater(const std::string& path, std::string data) override;
     void flushWrites() override;
     bool removeFile(const std::string& path) override;
+    // Waits for the writer when either file has a write queued.
+    bool renameFile(const std::string& from, const std::string& to) override;
     bool listDirectory(const std::string& path, std::vector<DirectoryEntry>& out) override;
     std::vector<std::string> getPreferredLanguage() override;
 

@@ -194,6 +194,19 @@ bool HostDevice::removeFile(const std::string& path)
     return true;
 }
 
+bool HostDevice::renameFile(const std::string& from, const std::string& to)
+{
+    if (pendingWrite(from, nullptr) || pendingWrite(to, nullptr))
+        flushWrites(); // a queued write must land before the move, not after it
+    std::lock_guard lock(m_fileLock);
+    if (from.empty() || to.empty() || ::rename(from.c_str(), to.c_str()) != 0) {
+        ofLog(OF_ERROR, "Error renaming file %s to %s: %s", from.c_str(), to.c_str(),
+              std::strerror(from.empty() || to.empty() ? ENOENT : errno));
+        return false;
+    }
+    return true;
+}
+
 bool HostDevice::removeDirectory(const std::string& path)
 {
     flushWrites();

@@ -19,6 +19,7 @@
 #include <sched.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace host {
 
@@ -127,16 +128,13 @@ void VOApp::setup(int screenWidth, int screenHeight)
 
 void VOApp::update()
 {
-    {
-        std::lock_guard lock(m_notificationLock);
-        if (!m_pendingNotifications.empty()) {
-            m_application->handleUrl(m_pendingNotifications.front());
-            m_pendingNotifications.pop_front();
-        }
-    }
     if (m_setupThread) {
-        if (m_settings.waitForSetup)
+        if (m_settings.waitForSetup) {
+            // Not even a finished stage is taken in the first frame, or runs would differ.
+            if (!std::exchange(m_firstUpdateDone, true))
+                return;
             m_setupThread->join();
+        }
         if (!m_setupThread->isComplete())
             return;
         m_setupThread->join();
@@ -146,6 +144,14 @@ void VOApp::update()
         m_deferredSignals.clear();
         for (Signal signal : deferred)
             deliver(signal);
+    }
+    // A notification reaches what the background stage builds, so it waits for the stage too.
+    {
+        std::lock_guard lock(m_notificationLock);
+        if (!m_pendingNotifications.empty()) {
+            m_application->handleUrl(m_pendingNotifications.front());
+            m_pendingNotifications.pop_front();
+        }
     }
     const std::int64_t now = Clock::nowMillis();
     m_application->update(ZTime::fromMilliseconds(static_cast<double>(now - m_lastFrameTime)));
@@ -174,7 +180,8 @@ HostWaitScreen* VOApp::waitScreen() const
 
 void VOApp::draw()
 {
-    if (m_application)
+    // While the background stage runs it builds the screens; the opaque splash hides them.
+    if (m_application && !m_setupThread)
         m_application->draw();
     if (HostWaitScreen* wait = waitScreen())
         wait->draw(static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight));
@@ -282,6 +289,12 @@ bool VOApp::touchesBlocked() const
     return m_splash || !m_application || coveredByWaitScreen();
 }
 
+bool VOApp::multiTouchesBlocked() const
+{
+    // The splash lets several fingers through, but not before the stage built what they reach.
+    return m_setupThread || !m_application || coveredByWaitScreen();
+}
+
 void VOApp::touchDown(const TouchRecord& touch)
 {
     if (touchesBlocked())
@@ -328,7 +341,7 @@ ApplicationFrame::TouchMap convert(const TouchRecordMap& touches)
 
 void VOApp::touchesDown(const TouchRecordMap& touches)
 {
-    if (touches.empty() || !m_application || coveredByWaitScreen())
+    if (touches.empty() || multiTouchesBlocked())
         return;
     const auto map = convert(touches);
     for (const auto& [id, p] : map)
@@ -338,7 +351,7 @@ void VOApp::touchesDown(const TouchRecordMap& touches)
 
 void VOApp::touchesMoved(const TouchRecordMap& touches)
 {
-    if (touches.empty() || !m_application || coveredByWaitScreen())
+    if (touches.empty() || multiTouchesBlocked())
         return;
     const auto map = convert(touches);
     for (const auto& [id, p] : map)
@@ -348,7 +361,7 @@ void VOApp::touchesMoved(const TouchRecordMap& touches)
 
 void VOApp::touchesUp(const TouchRecordMap& touches)
 {
-    if (touches.empty() || !m_application || coveredByWaitScreen())
+    if (touches.empty() || multiTouchesBlocked())
         return;
     const auto map = convert(touches);
     for (const auto& [id, p] : map)
@@ -358,7 +371,7 @@ void VOApp::touchesUp(const TouchRecordMap& touches)
 
 void VOApp::touchesCancelled(const TouchRecordMap& touches)
 {
-    if (touches.empty() || !m_application || coveredByWaitScreen())
+    if (touches.empty() || multiTouchesBlocked())
         return;
     const auto map = convert(touches);
     for (const auto& [id, p] : map)

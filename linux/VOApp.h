@@ -49,7 +49,9 @@ public:
         std::string documentsFolder;
         std::string cacheFolder;
         std::string resourceFolder;
-        // Wait for the background stage in the first update instead of polling.
+        // Wait for the background stage in the second frame's update instead of polling: the
+        // first frame shows the splash alone, as a window's first frame does, and every run
+        // reaches the same frames.
         bool waitForSetup = false;
         // The platform's settings provider for the Config (not owned); may be null.
         ExternalConfig* externalConfig = nullptr;
@@ -94,6 +96,7 @@ private:
     // The wait screen's cover blocks every touch; the splash blocks single touches.
     bool coveredByWaitScreen() const;
     bool touchesBlocked() const;
+    bool multiTouchesBlocked() const;
     void drawSplash();
 
     HostDevice& m_device;
@@ -111,6 +114,7 @@ private:
     int m_screenWidth = 0;
     int m_screenHeight = 0;
     bool m_setupQueueWasEmpty = false;
+    bool m_firstUpdateDone = false;
     // Focus changes and memory warnings that came while the background stage ran; they touch
     // what that stage builds, so they wait for it and then run in order.
     enum class Signal { LostFocus, GotFocus, MemoryWarning };

@@ -68,15 +68,16 @@ int main(int argc, char** argv)
     settings.externalConfig = &externalConfig;
     // The platform's sound factory, before the background stage loads the sounds (VOApp's
     // steps 15 and 16). Without an audio device the game runs silent. The audio device
-    // outlives the application, whose managers hold its players.
+    // outlives the application, whose managers hold its players; it opens once the window
+    // is made, as SDL's hints are set before its audio thread reads them.
     host::HostAudio audio;
-    (void)audio.open();
     setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
     host::VOApp app(device, settings);
     host::TouchManager touches(app);
 
     host::FrameHooks hooks;
     hooks.setup = [&](host::HostWindow& window) {
+        (void)audio.open();
         device.setScreenSize(window.width(), window.height());
         app.setup(window.width(), window.height());
     };

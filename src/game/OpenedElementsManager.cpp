@@ -238,7 +238,7 @@ OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::str
     if (device == nullptr || !device->readFile(path, text)) {
         if (device == nullptr || !device->fileExists(path))
             return ReadResult::Missing;
-        ofLog(OF_ERROR, "Opened elements file %s exists but cannot be read; it is kept as it is.", path.c_str());
+        ofLog(OF_ERROR, "Opened elements file %s exists but cannot be read; it is kept aside.", path.c_str());
         return ReadResult::Unreadable;
     }
     // An empty file holds no records; writing over it loses nothing.
@@ -265,19 +265,16 @@ OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::str
     return ReadResult::Loaded;
 }
 
-namespace {
-
-// What a load leaves for the file's next write.
-template <class State> void noteReadResult(State& state, bool unreadable, bool broken, std::string text)
+void OpenedElementsManager::noteReadResult(FileState& state, ReadResult result, std::string text)
 {
-    state = State();
-    state.unreadable = unreadable;
-    state.broken = broken;
-    if (broken)
+    state = FileState();
+    if (result == ReadResult::Broken) {
+        state.keepAside = KeepAside::CopyText;
         state.brokenText = std::move(text);
+    } else if (result == ReadResult::Unreadable) {
+        state.keepAside = KeepAside::MoveFile;
+    }
 }
-
-} // namespace
 
 void OpenedElementsManager::load()
 {
@@ -285,7 +282,7 @@ void OpenedElementsManager::load()
         TiXmlDocument document;
         std::string text;
         const ReadResult result = readFile(documentsPath(kMainFile), document, text);
-        noteReadResult(m_mainFile, result == ReadResult::Unreadable, result == ReadResult::Broken, std::move(text));
+        noteReadResult(m_mainFile, result, std::move(text));
         if (result != ReadResult::Missing && result != ReadResult::Unreadable)
             clearMain();
         if (result == ReadResult::Loaded)
@@ -295,7 +292,7 @@ void OpenedElementsManager::load()
     TiXmlDocument document;
     std::string text;
     const ReadResult result = readFile(documentsPath(kQuestFile), document, text);
-    noteReadResult(m_questFile, result == ReadResult::Unreadable, result == ReadResult::Broken, std::move(text));
+    noteReadResult(m_questFile, result, std::move(text));
     if (result != ReadResult::Missing && result != ReadResult::Unreadable)
         clearQuests();
     if (result == ReadResult::Loaded)
@@ -321,11 +318,15 @@ std::string OpenedElementsManager::questText()
     return printXml(root);
 }
 
-bool OpenedElementsManager::keepBroken(const std::string& path, FileState& state)
+bool OpenedElementsManager::keepAside(const std::string& path, FileState& state)
 {
     Device* device = Device::instance();
     const std::string copy = path + ".broken";
-    if (device == nullptr || !device->writeFile(copy, state.brokenText)) {
+    // Unread bytes cannot be copied, but the file itself can still be moved.
+    const bool kept = device != nullptr && (state.keepAside == KeepAside::CopyText
+                                                ? device->writeFile(copy, state.brokenText)
+                                                : device->renameFile(path, copy));
+    if (!kept) {
         if (!state.failureLogged) {
             state.failureLogged = true;
             ofLog(OF_ERROR,
@@ -339,7 +340,7 @@ bool OpenedElementsManager::keepBroken(const std::string& path, FileState& state
           "Opened elements file %s, which did not load, was kept as %s; this run's records are written "
           "in its place.",
           path.c_str(), copy.c_str());
-    state.broken = false;
+    state.keepAside = KeepAside::Nothing;
     state.brokenText.clear();
     state.failureLogged = false;
     return true;
@@ -347,18 +348,7 @@ bool OpenedElementsManager::keepBroken(const std::string& path, FileState& state
 
 bool OpenedElementsManager::writeFile(const std::string& path, const std::string& text, FileState& state)
 {
-    if (state.unreadable) {
-        // Nothing to copy aside, and writing would destroy what the file holds.
-        if (!state.unreadableLogged) {
-            state.unreadableLogged = true;
-            ofLog(OF_ERROR,
-                  "Opened elements file %s exists but cannot be read, so it cannot be kept; this run's "
-                  "records are not written over it.",
-                  path.c_str());
-        }
-        return true;
-    }
-    if (state.broken && !keepBroken(path, state))
+    if (state.keepAside != KeepAside::Nothing && !keepAside(path, state))
         return false;
     Device* device = Device::instance();
     // Off the main thread, like the game saves: the frame after a discovery never waits on the disk.

@@ -32,13 +32,13 @@ public:
     // and "event_element_reaction".
     void init();
     void setup() { init(); }
-    // Reads each file on its own. A file that exists but does not parse is copied aside
-    // (name + ".broken") before the store first writes over it; one that cannot be read at
-    // all cannot be kept and is left untouched on disk for this run.
+    // Reads each file on its own. A file that exists but did not load (it does not parse,
+    // or its bytes cannot be read) is kept aside as name + ".broken" before the store first
+    // writes over it: copied when its text was read, moved when it was not.
     void load();
     // Writes both files when a record gained something since the last successful write;
-    // a failed write (or a broken file not yet kept aside) keeps the store unsaved, so the
-    // next call tries again.
+    // a failed write (or a file that did not load and is not yet kept aside) keeps the store
+    // unsaved, so the next call tries again.
     void save();
     // Records the element opened in the game; true when a record gained it.
     bool addElement(Game* game, const Game::ElementInfo* element);
@@ -65,13 +65,12 @@ public:
     bool isKidsSafe() const { return m_kidsSafe; }
 
 private:
+    // What becomes of a file that exists but did not load, before the store writes over it.
+    enum class KeepAside { Nothing, CopyText, MoveFile };
     struct FileState {
-        // The file exists but did not parse: its text, copied aside before the first write.
+        KeepAside keepAside = KeepAside::Nothing;
+        // The text of a file that was read but did not parse.
         std::string brokenText;
-        bool broken = false;
-        // The file exists but cannot be read: it cannot be kept, so it is not written over.
-        bool unreadable = false;
-        bool unreadableLogged = false;
         // A failed write was reported; repeats stay quiet until a write succeeds.
         bool failureLogged = false;
     };
@@ -89,8 +88,10 @@ private:
     // Parses the file into the document; Loaded when it has a root element. Unreadable
     // and Broken files are logged.
     ReadResult readFile(const std::string& path, TiXmlDocument& document, std::string& text) const;
-    // Copies a broken file's text aside; false when that could not be done.
-    static bool keepBroken(const std::string& path, FileState& state);
+    // What a load leaves for the file's next write.
+    static void noteReadResult(FileState& state, ReadResult result, std::string text);
+    // Keeps a file that did not load as name + ".broken"; false when that could not be done.
+    static bool keepAside(const std::string& path, FileState& state);
     bool writeFile(const std::string& path, const std::string& text, FileState& state);
     std::string mainText();
     std::string questText();

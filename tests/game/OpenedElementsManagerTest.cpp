@@ -9,7 +9,6 @@
 
 #include <gmock/gmock.h>
 
-#include <set>
 
 using namespace gameplay;
 using testing::ElementsAre;
@@ -20,25 +19,15 @@ namespace {
 const std::string kMainPath = "docs/opened_elements_save.xml";
 const std::string kQuestPath = "docs/quest_opened_elements_save.xml";
 
-// A device whose reads of chosen files fail although the files are there, and which
-// counts writes per path.
+// A device that counts writes per path.
 class StoreDevice : public testsupport::FakeDevice {
 public:
-    bool readFile(const std::string& path, std::string& out) override
-    {
-        if (unreadable.contains(path)) {
-            out.clear();
-            return false;
-        }
-        return FakeDevice::readFile(path, out);
-    }
     bool writeFile(const std::string& path, const std::string& data) override
     {
         ++writes[path];
         return FakeDevice::writeFile(path, data);
     }
 
-    std::set<std::string> unreadable;
     std::map<std::string, int> writes;
 };
 
@@ -441,9 +430,10 @@ const ProtectCase kProtectCases[] = {
 
 // Fault guarded: a file that exists but did not load was first written over with the
 // records the store had without it, destroying what the player had found; then it was
-// kept, but the run's discoveries were silently dropped (the write answered success).
-// Now a file that does not parse is copied aside and the run's records are written; one
-// that cannot be read at all cannot be kept and is left alone, which is logged.
+// kept, but the run's discoveries were silently dropped (the write answered success); then
+// only a file that did not parse was kept aside, while one whose bytes could not be read
+// was left alone and the run's discoveries were still not written. Every failed load now
+// keeps the file aside and writes the run's records.
 TEST_F(OpenedElementsManagerTest, AFileThatFailedToLoadIsKeptAsideAndTheRunIsWritten)
 {
     for (const ProtectCase& test : kProtectCases) {
@@ -453,10 +443,10 @@ TEST_F(OpenedElementsManagerTest, AFileThatFailedToLoadIsKeptAsideAndTheRunIsWri
         startGame();
         game->setUnlocked(true);
         store->writes.clear();
-        store->unreadable.clear();
+        device->unreadableFiles.clear();
         device->setFile(test.path, test.content);
         if (test.unreadable)
-            store->unreadable.insert(test.path);
+            device->unreadableFiles.insert(test.path);
         start();
         TestGame& quest = addGame("q", "quest", true);
         game->openElement("Steam", 0, false);
@@ -467,24 +457,17 @@ TEST_F(OpenedElementsManagerTest, AFileThatFailedToLoadIsKeptAsideAndTheRunIsWri
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(manager->isDirty());
         const std::string written = test.path == kMainPath ? "name=\"Steam\"" : "name=\"Plant\"";
-        if (test.unreadable) {
-            EXPECT_EQ(file(test.path), test.content);
-            EXPECT_EQ(store->writes[test.path], 0);
-            EXPECT_EQ(file(test.path + ".broken"), "<missing>");
-            EXPECT_NE(log.find("cannot be kept"), std::string::npos) << log;
-        } else {
-            EXPECT_EQ(file(test.path + ".broken"), test.content);
-            EXPECT_NE(file(test.path).find(written), std::string::npos) << file(test.path);
-            EXPECT_EQ(store->writes[test.path], 1);
-            EXPECT_NE(log.find(test.path + ".broken"), std::string::npos) << log;
-        }
+        EXPECT_EQ(file(test.path + ".broken"), test.content);
+        EXPECT_NE(file(test.path).find(written), std::string::npos) << file(test.path);
+        EXPECT_EQ(store->writes[test.path], 1);
+        EXPECT_NE(log.find(test.path + ".broken"), std::string::npos) << log;
         // The other file is written as usual.
         const std::string& other = test.path == kMainPath ? kQuestPath : kMainPath;
         EXPECT_EQ(store->writes[other], 1);
+        EXPECT_EQ(file(other + ".broken"), "<missing>");
         manager.reset();
 
         // Once the file loads again, it is written again, and nothing more is kept aside.
-        store->unreadable.clear();
         device->removeFile(test.path + ".broken");
         device->setFile(test.path, test.path == kMainPath ? "<Elements/>" : "<Quests/>");
         start();
@@ -497,24 +480,37 @@ TEST_F(OpenedElementsManagerTest, AFileThatFailedToLoadIsKeptAsideAndTheRunIsWri
     }
 }
 
-// A broken file whose copy cannot be made is not written over; both are tried again.
-TEST_F(OpenedElementsManagerTest, BrokenFileIsNotWrittenOverBeforeItIsKept)
+// A file that did not load and cannot be kept aside is not written over; both are tried
+// again.
+TEST_F(OpenedElementsManagerTest, AFileThatFailedToLoadIsNotWrittenOverBeforeItIsKept)
 {
     const std::string broken = "<Elements><Element name=\"Fire\"";
-    device->setFile(kMainPath, broken);
-    start();
-    game->openElement("Steam", 0, false);
-    device->writesFail = true;
-    manager->save();
-    EXPECT_TRUE(manager->isDirty());
-    EXPECT_EQ(file(kMainPath), broken);
-    EXPECT_EQ(store->writes[kMainPath], 0);
+    const std::string unreadable = "<Elements><Element name=\"Fire\"/></Elements>";
+    for (const bool readFails : {false, true}) {
+        SCOPED_TRACE(readFails ? "unreadable" : "broken");
+        manager.reset();
+        device->removeAllFiles();
+        startGame();
+        game->setUnlocked(true);
+        store->writes.clear();
+        const std::string& content = readFails ? unreadable : broken;
+        device->setFile(kMainPath, content);
+        if (readFails)
+            device->unreadableFiles.insert(kMainPath);
+        start();
+        game->openElement("Steam", 0, false);
+        device->writesFail = true;
+        manager->save();
+        EXPECT_TRUE(manager->isDirty());
+        EXPECT_EQ(file(kMainPath), content);
+        EXPECT_EQ(store->writes[kMainPath], 0);
 
-    device->writesFail = false;
-    manager->save();
-    EXPECT_FALSE(manager->isDirty());
-    EXPECT_EQ(file(kMainPath + ".broken"), broken);
-    EXPECT_NE(file(kMainPath).find("name=\"Steam\""), std::string::npos);
+        device->writesFail = false;
+        manager->save();
+        EXPECT_FALSE(manager->isDirty());
+        EXPECT_EQ(file(kMainPath + ".broken"), content);
+        EXPECT_NE(file(kMainPath).find("name=\"Steam\""), std::string::npos);
+    }
 }
 
 TEST_F(OpenedElementsManagerTest, AnEmptyFileHoldsNothingAndIsWritten)

@@ -142,6 +142,10 @@ TEST(GameBinary, StartUpRunsEveryStageAndFadesTheSplash)
         at = found;
     }
     EXPECT_EQ(run.output.find("OF_FATAL_ERROR"), std::string::npos) << run.output;
+    // As in a window, the first frame does not wait for the background stage.
+    const std::size_t firstFrame = run.output.find("first frame drawn after");
+    ASSERT_NE(firstFrame, std::string::npos) << run.output;
+    EXPECT_LT(firstFrame, run.output.find("background stage complete")) << run.output;
 
     host::Pixels first;
     host::Pixels withBar;
@@ -210,7 +214,8 @@ TEST(GameBinary, ReplayedInputIsRoutedAndRepeatable)
 {
     testsupport::TempDir dir;
     const std::string input = (dir.path() / "input.txt").string();
-    std::ofstream(input) << "1 down 10 10 1\n1 down 20 20 2\n1 up 10 10 1\n1 up 20 20 2\n"
+    std::ofstream(input) << "0 down 30 30 1\n0 down 40 40 2\n0 up 30 30 1\n0 up 40 40 2\n"
+                            "2 down 10 10 1\n2 down 20 20 2\n2 up 10 10 1\n2 up 20 20 2\n"
                             "2 down 100 100\n2 up 100 100\n"
                             "20 down 512 384\n21 move 600 400\n22 up 600 400\n"
                             "23 focus-lost\n24 focus-gained\n25 memory-warning\n26 key Escape\n";
@@ -225,9 +230,12 @@ TEST(GameBinary, ReplayedInputIsRoutedAndRepeatable)
         // Down and up after the splash are logged in virtual coordinates of the 1024x768 layout.
         EXPECT_NE(run.output.find("touch 1 at 819.200012, 614.400024"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("touch 2 at 960.000000, 640.000000"), std::string::npos) << run.output;
-        // Two fingers on the splash are still handed on, as a set (kind 0, down).
+        // Two fingers on the splash are still handed on, as a set (kind 0, down), once the
+        // background stage has built what they reach; before, they are dropped.
         EXPECT_NE(run.output.find("touch 0 at 16.000000, 16.000000"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("touch 0 at 32.000000, 32.000000"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("touch 0 at 48.000000, 48.000000"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("touch 0 at 64.000000, 64.000000"), std::string::npos) << run.output;
         // The single touch at frame 2 fell on the splash and went nowhere.
         EXPECT_EQ(run.output.find("touch 1 at 160.000000"), std::string::npos) << run.output;
         // The main menu takes the back key: it has a back button.

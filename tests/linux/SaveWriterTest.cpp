@@ -271,6 +271,31 @@ TEST_F(HostDeviceWritesLater, RemovingAQueuedFileLeavesNothing)
     EXPECT_EQ(onDisk(path("game.xml")), "(none)");
 }
 
+// A queued write of either file lands before the move, never over its result.
+TEST_F(HostDeviceWritesLater, RenameMovesTheFileOverTheTargetAfterQueuedWrites)
+{
+    const std::string from = path("store.xml");
+    const std::string to = path("store.xml.broken");
+    testsupport::writeFileBytes(to, "old copy");
+    queueSaves("<Save>1</Save>");
+    ASSERT_TRUE(device.writeFileLater(from, "queued"));
+    EXPECT_TRUE(device.renameFile(from, to));
+    device.flushWrites();
+    EXPECT_EQ(onDisk(from), "(none)");
+    EXPECT_EQ(onDisk(to), "queued");
+
+    ASSERT_TRUE(device.writeFileLater(to, "queued again"));
+    testsupport::writeFileBytes(from, "on disk");
+    EXPECT_TRUE(device.renameFile(from, to));
+    device.flushWrites();
+    EXPECT_EQ(onDisk(to), "on disk");
+
+    EXPECT_FALSE(device.renameFile(from, to)); // nothing there any more
+    EXPECT_EQ(onDisk(to), "on disk");
+    EXPECT_FALSE(device.renameFile(to, path("no/such/folder/file")));
+    EXPECT_FALSE(device.renameFile("", to));
+}
+
 struct LeavingCase {
     const char* what;
     SDL_Event event;

@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "DialogFixture.h"
 
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
@@ -12,52 +12,11 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <thread>
 
 using namespace screentest;
 
 namespace {
 
-constexpr ZTime kFrame = ZTime::fromMilliseconds(50.0);
-
-// Logs the delegate calls and the "e_dialog_*" events together, in order.
-class DialogLog : public DialogDelegate, public EventListener {
-public:
-    DialogLog()
-    {
-        for (const char* name : {"e_dialog_show", "e_dialog_hide", "e_dialog_dismiss"})
-            listen(name);
-    }
-    void dialogShown(Dialog* dialog, unsigned tag) override { log.push_back("shown " + name(dialog, tag)); }
-    void dialogClosed(Dialog* dialog, unsigned tag) override { log.push_back("closed " + name(dialog, tag)); }
-    bool processEvent(Event* event) override
-    {
-        auto* widget = static_cast<Widget*>(event->sender);
-        const bool fromDialog = event->name != "e_dialog_dismiss";
-        log.push_back(event->name + (fromDialog && widget ? " " + widget->getName() : ""));
-        return false;
-    }
-    static std::string name(Dialog* d, unsigned tag) { return d->getName() + "#" + std::to_string(tag); }
-    CallLog log;
-};
-
-class Dialogs : public ScreenFixture {
-protected:
-    void SetUp() override
-    {
-        ScreenFixture::SetUp();
-        widgets.currentLayout = &screen;
-    }
-    void frame(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-            screen.update(kFrame);
-    }
-    DialogManager& manager() { return screen.getDialogManager(); }
-
-    Layout screen;
-    DialogLog delegate;
-};
 
 TEST_F(Dialogs, WithoutAnimationHandOverFrameByFrame)
 {
@@ -169,31 +128,6 @@ TEST_F(Dialogs, CloseAllSilentlyStillDetaches)
                             [](const std::string& s) { return s.rfind("closed", 0) == 0; }),
               0);
     EXPECT_TRUE(manager().isIdle());
-}
-
-TEST_F(Dialogs, QueuedFromAnotherThread)
-{
-    Dialog dialog("d");
-    std::thread worker([&] { manager().enqueue(&dialog, &screen, &delegate, 4); });
-    worker.join();
-    EXPECT_FALSE(manager().isIdle());
-    frame(3);
-    EXPECT_EQ(dialog.getParent(), &screen);
-    EXPECT_EQ(delegate.log.back(), "shown d#4");
-    // Without an appear action, touches reach the dialog's children at once.
-    dialog.setRect(ofRectangle(0, 0, 100, 100));
-    class Hit : public Widget {
-    public:
-        using Widget::Widget;
-        bool touchDown(const ofPoint&) override { return hit = true; }
-        bool hit = false;
-    };
-    auto* hit = new Hit("hit");
-    hit->setRect(ofRectangle(0, 0, 50, 50));
-    dialog.addOwnedChild(std::unique_ptr<Widget>(hit));
-    EXPECT_TRUE(screen.touchDown(ofPoint(10, 10)));
-    EXPECT_TRUE(hit->hit);
-    manager().closeAll(true);
 }
 
 TEST_F(Dialogs, QueuedBeforeAScreenExistsComesUpLater)

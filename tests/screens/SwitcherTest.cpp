@@ -1,22 +1,18 @@
-#include "ScreenTestSupport.h"
+#include "SwitcherFixture.h"
 
 #include "animation/AnimationController.h"
-#include "core/app/FactoryRegistry.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
 #include "core/events/MessageQueue.h"
 #include "screens/LayoutSwitchAnimation.h"
-#include "screens/ScreenTypes.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 using namespace screentest;
 
 namespace {
 
-constexpr ZTime kFrame = ZTime::fromMilliseconds(50.0);
 // Alpha is kept in eight bits.
 constexpr float kAlphaStep = 1.0f / 255.0f;
 
@@ -30,35 +26,6 @@ public:
         return false;
     }
     std::vector<std::string> names;
-};
-
-class Switcher : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        registerScreenTypes(FactoryRegistry::instance());
-        for (const char* name : {"A", "B", "C", "W"})
-            delegate.add(name);
-        controller.setDelegate(&delegate);
-    }
-
-    // Runs frames until the switcher is idle and has nothing queued.
-    void settle(ZTime dt = kFrame)
-    {
-        for (int i = 0; i < 100 && (controller.isBusy() || controller.getState() != ChangeWidgetController::IDLE); ++i)
-            controller.update(dt);
-    }
-    void go(const std::string& name, const std::string& transition = "")
-    {
-        controller.change(name, transition);
-        settle();
-    }
-    std::vector<std::string> history() { return {controller.getHistory().begin(), controller.getHistory().end()}; }
-
-    CallLog log;
-    FakeScreenServices services;
-    FakeSwitchDelegate delegate{&log};
-    ChangeWidgetController controller;
 };
 
 TEST_F(Switcher, SwitchWithoutTransitionCallsInOrderWithinOneFrame)
@@ -110,16 +77,6 @@ TEST_F(Switcher, OrderOfCallsOfASwitchWithTransition)
         {"B.activate", "A.hide", "release A", "did B"},
     };
     EXPECT_EQ(frames, expected);
-}
-
-TEST_F(Switcher, RequestsFromAnotherThread)
-{
-    go("A");
-    std::thread setup([this] { controller.change("B", ""); });
-    setup.join();
-    EXPECT_TRUE(controller.isBusy());
-    settle();
-    EXPECT_EQ(controller.getCurrentName(), "B");
 }
 
 TEST_F(Switcher, CrossfadeHalfAlphaAtHalfTimeAndBothScreensRunMeanwhile)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 namespace testsupport {
 
@@ -47,7 +48,7 @@ bool FakeDevice::readFile(const std::string& path, std::string& out)
 {
     ++m_readCounts[path];
     const auto it = m_files.find(path);
-    if (it == m_files.end()) {
+    if (it == m_files.end() || unreadableFiles.contains(path)) {
         out.clear();
         return false;
     }
@@ -61,6 +62,23 @@ bool FakeDevice::writeFile(const std::string& path, const std::string& data)
         return false;
     }
     m_files[path] = data;
+    unreadableFiles.erase(path);
+    return true;
+}
+
+bool FakeDevice::renameFile(const std::string& from, const std::string& to)
+{
+    const auto it = m_files.find(from);
+    if (writesFail || it == m_files.end())
+        return false;
+    if (from == to)
+        return true;
+    m_files[to] = std::move(it->second);
+    m_files.erase(from);
+    if (unreadableFiles.erase(from) != 0)
+        unreadableFiles.insert(to);
+    else
+        unreadableFiles.erase(to);
     return true;
 }
 

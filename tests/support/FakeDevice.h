@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,11 @@ public:
     std::string version = "1.0";
     std::string region = "US";
     std::vector<std::string> preferredLanguages;
+    // Writes and renames fail.
     bool writesFail = false;
+    // Reads of these files fail although they are there, as with a bad sector; a rename
+    // takes the mark along, a new write clears it.
+    std::set<std::string> unreadableFiles;
     // Lists folder entries in descending name order, as a platform lister may.
     bool listInReverse = false;
 
@@ -88,6 +93,7 @@ public:
     }
     std::vector<std::string> laterWrites;
     bool removeFile(const std::string& path) override { return m_files.erase(path) != 0; }
+    bool renameFile(const std::string& from, const std::string& to) override;
     // Direct children of the folder (files and implied folders), in map order.
     bool listDirectory(const std::string& path, std::vector<DirectoryEntry>& out) override;
     std::vector<std::string> getPreferredLanguage() override { return preferredLanguages; }

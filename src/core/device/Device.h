@@ -145,6 +145,9 @@ public:
     virtual bool writeCacheFile(const std::string& path, const std::string& data);
     // False when nothing is there or it cannot be deleted.
     virtual bool removeFile(const std::string& path) = 0;
+    // Moves the file to `to`, replacing what is there; its bytes need not be readable.
+    // False when nothing is moved.
+    virtual bool renameFile(const std::string& from, const std::string& to) = 0;
     virtual bool removeCacheFile(const std::string& path);
     // Appends the entries of the folder to `out`; false on error.
     virtual bool listDirectory(const std::string& path, std::vector<DirectoryEntry>& out) = 0;

@@ -1,0 +1,70 @@
+#include "DailyBonusFixture.h"
+
+#include "core/events/EventListener.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+
+namespace {
+
+// Calls back for every change of a good.
+class GoodChanged : public EventListener {
+public:
+    explicit GoodChanged(std::function<void()> onChange) : m_onChange(std::move(onChange))
+    {
+        listen("commodity_cgf_changed");
+    }
+    ~GoodChanged() override { unlistenAll(); }
+    bool processEvent(Event*) override
+    {
+        m_onChange();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onChange;
+};
+
+using DailyBonusGive = DailyBonusTest;
+
+// Fault guarded: giving today's goods under the registry's lock hangs as soon as a good's
+// change reaches code that reads or reloads the registry. The give runs on a worker, so a
+// hang fails the test instead of stopping the run.
+TEST_F(DailyBonusGive, TodaysGoodsAreGivenWithTheRegistryUnlocked)
+{
+    box.setDay(3);
+    box.onShow();
+    int changes = 0;
+    bool lockHeld = false;
+    GoodChanged listener([&] {
+        ++changes;
+        // Asked from another thread: whether anyone holds the lock at this moment.
+        auto probe = std::async(std::launch::async, [&] {
+            if (!manager.mutex().tryLock())
+                return true;
+            manager.mutex().unlock();
+            return false;
+        });
+        lockHeld = lockHeld || probe.get();
+        // Re-entering the registry: reloads the packs under its lock.
+        manager.loadBonusPacksFromConfig();
+    });
+    const std::uint64_t hints = good("hint2").getFreeAmount();
+    auto give = std::async(std::launch::async, [&] { click("open_bonus"); });
+    if (give.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "Opening the daily bonus did not finish: the give waits on the goods registry's lock.";
+        std::fflush(stdout);
+        std::_Exit(1); // the worker cannot be stopped
+    }
+    give.get();
+    EXPECT_FALSE(lockHeld);
+    EXPECT_EQ(changes, 2); // hint2 and key
+    EXPECT_EQ(good("hint2").getFreeAmount(), hints + 1);
+    EXPECT_EQ(good("key").getFreeAmount(), 2u);
+    EXPECT_TRUE(box.isOpened());
+}
+
+} // namespace
