@@ -6,6 +6,7 @@
 #include "animation/particles/ParticleEffect.h"
 #include "app/AnimationServices.h"
 #include "app/AppGameServices.h"
+#include "app/AppProgress.h"
 #include "app/AppScreenServices.h"
 #include "app/ImageSetChoice.h"
 #include "app/ScreenMetrics.h"
@@ -23,6 +24,7 @@
 #include "game/ConditionTypes.h"
 #include "game/GameFlow.h"
 #include "goods/GoodsRegistration.h"
+#include "progress/ProgressRegistration.h"
 #include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
 #include "render/gl/ofGraphics.h"
@@ -59,6 +61,7 @@ void registerApplicationTypes()
     registerScreenTypes(FactoryRegistry::instance());
     registerAnimationFactories(FactoryRegistry::instance());
     registerGoodsTypes();
+    registerProgressTypes();
 }
 
 // The action trees' sounds and voices go to the sound bank.
@@ -85,6 +88,7 @@ AppFrame::AppFrame(Application& application, bool startImageLoader)
     m_application.setFrame(this);
     m_gameServices = std::make_unique<AppGameServices>(m_application, *this);
     m_application.setServices(m_gameServices.get());
+    m_progress = std::make_unique<AppProgress>(m_application, *this);
     setPictureServices(this);
     m_services->install();
     m_services->setMusic([this] { return m_music->getCurrentPlayListName(); },

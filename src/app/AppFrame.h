@@ -22,6 +22,7 @@ class SoundBankPlayer;
 class SoundManager;
 class ZMessageBoxManager;
 class AppGameServices;
+class AppProgress;
 class AppScreenServices;
 
 // The drawing and widget side of the Application: the image and font managers, the root
@@ -127,6 +128,7 @@ private:
     std::unique_ptr<ZMessageBoxManager> m_messageBoxes;
     std::vector<Dialog*> m_hostedDialogs;
     std::unique_ptr<AppGameServices> m_gameServices;
+    std::unique_ptr<AppProgress> m_progress;
     Widget m_root{"root"};
     Widget* m_standIn = nullptr;
     std::string m_standInName;
@@ -139,4 +141,5 @@ private:
 
 // The widget, picture, text and button types, the game's condition types, the screen
 // types, the animation types, then the goods types, in the order of their registration.
+// The status bar and episode widgets come last.
 void registerApplicationTypes();

@@ -35,6 +35,8 @@ const char* eventParamKindName(EventParamKind kind)
         return "commodity";
     case EventParamKind::BonusPack:
         return "bonus pack";
+    case EventParamKind::CatalogueRecord:
+        return "catalogue record";
     }
     return "unknown";
 }

@@ -20,7 +20,8 @@ enum class EventParamKind : std::uint8_t {
     ElementGroup,
     Reaction, // a game's reaction record
     Commodity,
-    BonusPack, // a goods bundle
+    BonusPack,       // a goods bundle
+    CatalogueRecord, // a catalogue record (BaseInfo: an artifact)
 };
 
 const char* eventParamKindName(EventParamKind kind);
