@@ -132,7 +132,7 @@ def slider_track(s):
     c.shape(rounded_rect(0, 0, w, h, h / 2), hex_colour(0x0D1530, 0.85))
     # Chevrons that point the way to drag.
     for i in range(6):
-        x = w * (0.3 + i * 0.08)
+        x = w * (0.46 + i * 0.07)
         c.shape(polygon([(x, h * 0.3), (x + h * 0.2, h / 2), (x, h * 0.7), (x - h * 0.08, h * 0.7),
                          (x + h * 0.12, h / 2), (x - h * 0.08, h * 0.3)]), hex_colour(0xFFFFFF, 0.25 + 0.1 * i))
     return c
