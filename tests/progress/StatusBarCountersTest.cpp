@@ -48,8 +48,11 @@ protected:
     {
         ProgressTest::SetUp();
         // Both counters start from a finished flash.
-        BaseStatusBarElements::sharedFlashTimer().update(0);
-        BaseStatusBarGroups::sharedFlashTimer().update(0);
+        for (FlashTimer* timer :
+             {&BaseStatusBarElements::sharedFlashTimer(), &BaseStatusBarGroups::sharedFlashTimer()}) {
+            timer->advance(ZTime::fromSeconds(FlashTimer::kDurationSeconds));
+            timer->update(0);
+        }
     }
     GameFlow& mainChain()
     {
