@@ -70,6 +70,15 @@ World& world()
 }
 
 // A counter as our layouts declare it.
+// Clears the strip of the window that the counters draw into.
+void clearCounters()
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 768 - 80, 440, 80);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 template <class Counter> std::unique_ptr<Counter> counter(float x)
 {
     auto made = std::make_unique<Counter>();
@@ -90,13 +99,14 @@ void BM_TwoFlashingCounters(benchmark::State& state)
     auto groups = counter<StatusBarGroups>(220);
     elements->onShow();
     groups->onShow();
+    testsupport::beginPixelFrame(1024, 768);
+    ofEnableAlphaBlending();
     for (auto _ : state) {
         if (!BaseStatusBarElements::sharedFlashTimer().isActive())
             dispatchNamedEvent(kEventUpdateStatusbar, nullptr);
         elements->update(kFrame);
         groups->update(kFrame);
-        testsupport::beginPixelFrame(1024, 768);
-        ofEnableAlphaBlending();
+        clearCounters();
         elements->draw();
         groups->draw();
         glFinish();
@@ -125,13 +135,44 @@ void BM_TwoFlashingCountersUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_TwoFlashingCountersUpdate)->Unit(benchmark::kMicrosecond);
 
-// The drawing alone, into a cleared frame, for comparison: the clear and the finish of
-// the software rasteriser.
+// The frame's own calls without waiting for the rasteriser: the GL commands are queued.
+void BM_TwoFlashingCountersQueued(benchmark::State& state)
+{
+    world();
+    auto elements = counter<StatusBarElements>(0);
+    auto groups = counter<StatusBarGroups>(220);
+    elements->onShow();
+    groups->onShow();
+    testsupport::beginPixelFrame(1024, 768);
+    ofEnableAlphaBlending();
+    int frames = 0;
+    for (auto _ : state) {
+        if (!BaseStatusBarElements::sharedFlashTimer().isActive())
+            dispatchNamedEvent(kEventUpdateStatusbar, nullptr);
+        elements->update(kFrame);
+        groups->update(kFrame);
+        elements->draw();
+        groups->draw();
+        // The queue is emptied now and then, outside the measured time.
+        if (++frames % 64 == 0) {
+            state.PauseTiming();
+            clearCounters();
+            glFinish();
+            state.ResumeTiming();
+        }
+    }
+    elements->onHide();
+    groups->onHide();
+}
+BENCHMARK(BM_TwoFlashingCountersQueued)->Unit(benchmark::kMicrosecond);
+
+// For comparison: clearing the counters' strip and waiting for the software rasteriser.
 void BM_EmptyFrame(benchmark::State& state)
 {
     world();
+    testsupport::beginPixelFrame(1024, 768);
     for (auto _ : state) {
-        testsupport::beginPixelFrame(1024, 768);
+        clearCounters();
         glFinish();
     }
 }
