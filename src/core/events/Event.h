@@ -20,8 +20,9 @@ enum class EventParamKind : std::uint8_t {
     ElementGroup,
     Reaction, // a game's reaction record
     Commodity,
-    BonusPack,       // a goods bundle
-    CatalogueRecord, // a catalogue record (BaseInfo: an artifact)
+    BonusPack, // a goods bundle
+    // a catalogue record (BaseInfo: an artifact)
+    CatalogueRecord,
 };
 
 const char* eventParamKindName(EventParamKind kind);
