@@ -141,6 +141,8 @@ TEXTS = {
     "STATUS_GARDEN_START": ("Combine two elements to find a new one.",
                             "Verbinde zwei Elemente, um ein neues zu finden."),
     "STATUS_FROST_FOUND": ("Snow and ice: the cold has come.", "Schnee und Eis: die Kälte ist da."),
+    "STATUS_KEEPER_DONE": ("The lighthouse keeper's house is complete!",
+                           "Das Haus des Leuchtturmwärters ist fertig!"),
     "PUZZLE_1_WIN": ("You caught the rainbow!", "Du hast den Regenbogen gefangen!"),
     "GAME_SNOW": ("Let It Snow", "Es schneit"),
     "GAME_XMASTREE": ("The Winter Tree", "Der Winterbaum"),
@@ -431,12 +433,13 @@ FROST_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
 
 KEEPER_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
 <Episode>
-    <Layout>Groups</Layout>
+    <Layout>GroupsQuest</Layout>
     <Elements>quest_1_elements.xml</Elements>
     <Reactions>quest_1_reactions.xml</Reactions>
     <GameType>quest</GameType>
     <Save>quest_1_save.xml</Save>
     <Actions>
+        <Condition class="quest_elements" id="0_status" cmd="set_status" param="STATUS_KEEPER_DONE"/>
         <Condition class="quest_elements" id="a_done" cmd="complete">
             <Action cmd="finish"/>
         </Condition>
@@ -457,6 +460,7 @@ KEEPER_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
 # The puzzle plays on the garden's elements and reactions.
 PUZZLE_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
 <Episode>
+    <Layout>GroupsPuzzle</Layout>
     <Elements>main_game_1_elements.xml</Elements>
     <Reactions type="csv">main_game_1_reactions.csv</Reactions>
     <GameType>puzzle</GameType>
@@ -497,7 +501,7 @@ SEASON_REACTIONS = {
 def season_episode(name):
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <Episode>
-    <Layout>Groups</Layout>
+    <Layout>GroupsQuest</Layout>
     <Elements>{name}_elements.xml</Elements>
     <Reactions type="csv">{name}_reactions.csv</Reactions>
     <GameType>quest</GameType>

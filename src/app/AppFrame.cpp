@@ -9,6 +9,7 @@
 #include "app/AppGameServices.h"
 #include "app/AppMessageBoxes.h"
 #include "app/AppOptionsServices.h"
+#include "app/AppProgress.h"
 #include "app/AppScreenServices.h"
 #include "app/ImageSetChoice.h"
 #include "app/ScreenMetrics.h"
@@ -26,6 +27,7 @@
 #include "game/GameFlow.h"
 #include "game/GameTypes.h"
 #include "goods/GoodsRegistration.h"
+#include "progress/ProgressRegistration.h"
 #include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
 #include "render/gl/ofGraphics.h"
@@ -59,6 +61,7 @@ void registerApplicationTypes()
     registerScreenTypes(FactoryRegistry::instance());
     registerAnimationFactories(FactoryRegistry::instance());
     registerGoodsTypes();
+    registerProgressTypes();
 }
 
 // The action trees' sounds and voices go to the sound bank.
@@ -88,6 +91,7 @@ AppFrame::AppFrame(Application& application, bool startImageLoader)
     m_gameServices = std::make_unique<AppGameServices>(m_application, *this);
     m_application.setServices(m_gameServices.get());
     m_options = std::make_unique<AppOptionsServices>(m_application, *this);
+    m_progress = std::make_unique<AppProgress>(m_application, *this);
     setPictureServices(this);
     m_services->install();
     m_services->setMusic([this] { return m_music->getCurrentPlayListName(); },

@@ -27,6 +27,7 @@ class SoundManager;
 class ZMessageBoxManager;
 class AppGameServices;
 class AppOptionsServices;
+class AppProgress;
 class AppScreenServices;
 
 // The drawing and widget side of the Application: the image and font managers, the root
@@ -147,6 +148,7 @@ private:
     // Screen names asked for that "layouts.xml" does not describe, logged once each.
     std::set<std::string> m_unknownScreens;
     std::unique_ptr<AppGameServices> m_gameServices;
+    std::unique_ptr<AppProgress> m_progress;
     Widget m_root{"root"};
     Widget* m_standIn = nullptr;
     std::string m_standInName;
@@ -160,5 +162,6 @@ private:
 };
 
 // Every subsystem's factory names: the widget toolkit, the game model (conditions and game
-// types), the screens, the animations and actions, then the goods.
+// types), the screens, the animations and actions, the goods, then the status bar and
+// episode widgets.
 void registerApplicationTypes();

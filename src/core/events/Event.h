@@ -22,6 +22,8 @@ enum class EventParamKind : std::uint8_t {
     Reaction, // a game's reaction record
     Commodity,
     BonusPack, // a goods bundle
+    // a catalogue record (BaseInfo: an artifact)
+    CatalogueRecord,
 };
 
 const char* eventParamKindName(EventParamKind kind);

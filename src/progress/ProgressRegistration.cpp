@@ -1,0 +1,36 @@
+#include "progress/ProgressRegistration.h"
+
+#include "core/app/FactoryRegistry.h"
+#include "progress/episode/DragResetWidget.h"
+#include "progress/episode/GameProgressWidget.h"
+#include "progress/episode/NextEpisodeWidget.h"
+#include "progress/notification/NotificationWidget.h"
+#include "progress/statusbar/StatusBarActionBox.h"
+#include "progress/statusbar/StatusBarArtDescHeader.h"
+#include "progress/statusbar/StatusBarControl.h"
+#include "progress/statusbar/StatusBarElements.h"
+#include "progress/statusbar/StatusBarGoal.h"
+#include "progress/statusbar/StatusBarGroups.h"
+#include "progress/statusbar/StatusBarItem.h"
+#include "progress/statusbar/StatusBarPentagram.h"
+#include "progress/statusbar/StatusBarProgress.h"
+#include "progress/statusbar/StatusBarQuestEndMsg.h"
+
+void registerProgressTypes()
+{
+    FactoryRegistry& registry = FactoryRegistry::instance();
+    registry.registerType<StatusBarControl>("StatusBarControl");
+    registry.registerType<StatusBarElements>("StatusBarElements");
+    registry.registerType<StatusBarGroups>("StatusBarGroups");
+    registry.registerType<StatusBarProgress>("StatusBarProgress");
+    registry.registerType<StatusBarPentagram>("StatusBarPentagram");
+    registry.registerType<StatusBarItem>("StatusBarItem");
+    registry.registerType<StatusBarActionBox>("StatusBarActionBox");
+    registry.registerType<StatusBarGoal>("StatusBarGoal");
+    registry.registerType<StatusBarQuestEndMsg>("StatusBarQuestEndMsg");
+    registry.registerType<StatusBarArtDescHeader>("StatusBarArtDescHeader");
+    registry.registerType<NotificationWidget>("Notification");
+    registry.registerType<DragResetWidget>("DragResetWidget");
+    registry.registerType<NextEpisodeWidget>("NextEpisodeWidget");
+    registry.registerType<GameProgressWidget>("GameProgressWidget");
+}

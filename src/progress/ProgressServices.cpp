@@ -1,0 +1,67 @@
+#include "progress/ProgressServices.h"
+
+#include "game/GameFlowServices.h"
+#include "render/widgets/WidgetServices.h"
+#include "screens/ScreenServices.h"
+#include "screens/ZMessageBox.h"
+
+namespace {
+
+ProgressServices* g_installed = nullptr;
+
+} // namespace
+
+ProgressServices& ProgressServices::instance()
+{
+    static ProgressServices defaults;
+    return g_installed != nullptr ? *g_installed : defaults;
+}
+
+void ProgressServices::setInstance(ProgressServices* services)
+{
+    g_installed = services;
+}
+
+GameFlow* ProgressServices::getGameFlow()
+{
+    return widgetServices().getGameFlow();
+}
+
+std::int64_t ProgressServices::getLastUpdateTime()
+{
+    return GameFlowServices::instance().getLastUpdateTime();
+}
+
+void ProgressServices::showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
+                                      const std::string& button1, const std::string& button2)
+{
+    GameFlowServices::instance().showMessageBox(delegate, tag, message, button1, button2);
+}
+
+std::optional<int> ProgressServices::getMessageBoxResult(Dialog* dialog)
+{
+    if (auto* box = dynamic_cast<ZMessageBox*>(dialog))
+        return box->getResult();
+    return GameFlowServices::instance().getMessageBoxResult(dialog);
+}
+
+void ProgressServices::changeLayout(const std::string& name, const std::string& transition)
+{
+    screenServices().changeLayout(name, transition);
+}
+
+void ProgressServices::playSound(const std::string& name)
+{
+    screenServices().playSound(name);
+}
+
+ScalingImage* ProgressServices::getImage(const std::string& name)
+{
+    return name.empty() ? nullptr : screenServices().getImage(name);
+}
+
+void ProgressServices::releaseImage(const std::string& name)
+{
+    if (!name.empty())
+        screenServices().releaseImage(name);
+}

@@ -1,0 +1,176 @@
+#include "progress/statusbar/StatusBarPentagram.h"
+
+#include "animation/AnimationController.h"
+#include "core/config/Config.h"
+#include "core/config/ConfigKeys.h"
+#include "core/events/EventNames.h"
+#include "core/text/NumberUtils.h"
+#include "core/text/OfUtils.h"
+#include "core/time/TimeFormat.h"
+#include "game/GameFlow.h"
+#include "game/LightEconomy.h"
+#include "progress/ProgressServices.h"
+#include "progress/ProgressText.h"
+#include "render/widgets/Label.h"
+#include "render/widgets/ZButton.h"
+#include "render/widgets/containers/ProgressBarWidget.h"
+
+#include <cmath>
+
+namespace {
+
+template <class T> T* directChild(Widget& parent, const std::string& name)
+{
+    return dynamic_cast<T*>(parent.findChild(name, false));
+}
+
+// The type as a number; a text that is not a whole number reads as 0.
+std::uint32_t lightTypeNumber(const std::string& text)
+{
+    bool ok = false;
+    const unsigned long value = parseUnsigned(text, ok);
+    return ok && !text.empty() ? static_cast<std::uint32_t>(value) : 0u;
+}
+
+} // namespace
+
+StatusBarPentagram::~StatusBarPentagram()
+{
+    unlistenAll();
+}
+
+std::string StatusBarPentagram::lightTypeText()
+{
+    if (!isLightEconomyOn())
+        return std::to_string(kUnlimitedType);
+    const Config* config = progressConfig();
+    return config != nullptr ? config->getString(cfg::kInitgameParamsLightType) : std::string("1");
+}
+
+void StatusBarPentagram::onShow()
+{
+    listen(kPentagramPowerChanged);
+    Widget::onShow();
+    GameFlow* flow = ProgressServices::instance().getGameFlow();
+    m_shownPercent = flow != nullptr ? flow->getShownPowerPercent() : 0.0;
+    m_bar = directChild<ProgressBarWidget>(*this, "pentagram_progress");
+    m_more = directChild<Label>(*this, "pentagram_more");
+    m_charges = directChild<Label>(*this, "pentagram_stat");
+    updateBar(m_shownPercent);
+    updateButton(flow != nullptr ? flow->getPentagram().getPowerPercent() : 0);
+    m_lastSeconds = 0;
+}
+
+void StatusBarPentagram::onHide()
+{
+    m_shownPercent = 0.0;
+    m_lastSeconds = 0;
+    Widget::onHide();
+    unlistenAll();
+}
+
+void StatusBarPentagram::update(const ZTime& dt)
+{
+    Widget::update(dt);
+    GameFlow* flow = ProgressServices::instance().getGameFlow();
+    if (flow == nullptr)
+        return;
+    const double shown = flow->getShownPowerPercent();
+    if (shown != m_shownPercent) {
+        m_shownPercent = shown;
+        updateBar(shown);
+    }
+    updateMoreLight();
+}
+
+bool StatusBarPentagram::processEvent(Event* event)
+{
+    if (event == nullptr || event->name != kPentagramPowerChanged)
+        return false;
+    GameFlow* flow = ProgressServices::instance().getGameFlow();
+    if (flow != nullptr)
+        updateButton(flow->getPentagram().getPowerPercent());
+    return false;
+}
+
+void StatusBarPentagram::updateBar(double percent)
+{
+    if (m_bar == nullptr)
+        return;
+    const double fraction = percent * 0.01;
+    GameFlow* flow = ProgressServices::instance().getGameFlow();
+    if (m_charges != nullptr && flow != nullptr) {
+        const unsigned max = flow->getPentagramMaxPower();
+        const unsigned step = flow->getPentagramStep();
+        // No refill step means no charges to count, not a division by zero.
+        unsigned charges = 0;
+        if (step != 0) {
+            float c = static_cast<float>(fraction * max) / static_cast<float>(step);
+            float whole = 0.0f;
+            if (std::modf(c, &whole) > 0.95f)
+                c += 1.0f;
+            charges = c > 0.0f ? static_cast<unsigned>(c) : 0u;
+        }
+        const unsigned total = step != 0 ? max / step : 0u;
+        m_charges->setText(false, ofFormatString("%u/%u", charges, total));
+    }
+    m_bar->setValue(fraction);
+}
+
+void StatusBarPentagram::updateButton(int percent)
+{
+    GameFlow* flow = ProgressServices::instance().getGameFlow();
+    if (auto* button = dynamic_cast<ZButton*>(findChild("pentagram_btn", true))) {
+        const std::string before = button->getState();
+        const std::string type = lightTypeText();
+        button->setState(type);
+        if (auto* infinity = dynamic_cast<Label*>(findChild("label_infinity", true)))
+            infinity->setVisible(lightTypeNumber(type) == kUnlimitedType);
+        if (button->getState() != before && flow != nullptr)
+            updateBar(flow->getShownPowerPercent());
+    }
+    auto* on = dynamic_cast<AnimationController*>(findChild("flash_on", true));
+    auto* off = dynamic_cast<AnimationController*>(findChild("flash_off", true));
+    if (on == nullptr || off == nullptr)
+        return;
+    on->setAutoPlay(false);
+    off->setAutoPlay(false);
+    if (percent > kLowLightPercent && on->isPlaying()) {
+        on->stop(true);
+        off->play(false);
+    } else if (percent <= kLowLightPercent && !on->isPlaying()) {
+        on->play(false);
+        off->stop(true);
+    }
+    if (m_more != nullptr && flow != nullptr)
+        m_more->setVisible(percent < static_cast<int>(flow->getPentagramMaxPower()));
+}
+
+void StatusBarPentagram::updateMoreLight()
+{
+    if (m_more == nullptr)
+        return;
+    if (lightTypeNumber(lightTypeText()) == kUnlimitedType) {
+        m_more->setVisible(false);
+        if (m_charges != nullptr)
+            m_charges->setVisible(false);
+        return;
+    }
+    if (m_charges != nullptr)
+        m_charges->setVisible(true);
+    if (!m_more->isVisible())
+        return;
+    GameFlow* flow = ProgressServices::instance().getGameFlow();
+    if (flow == nullptr)
+        return;
+    const std::int64_t seconds = flow->getPentagram().getSecondsToNextReload();
+    if (seconds <= 0) {
+        m_more->setVisible(false);
+        return;
+    }
+    if (seconds != m_lastSeconds) {
+        m_lastSeconds = seconds;
+        m_more->setText(false, ofFormatStringChecked(localizedText("MORE_LIGHT").c_str(),
+                                                     formatTimeSpan(timeFormat, seconds, 0)));
+    }
+}

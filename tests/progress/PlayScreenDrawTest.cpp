@@ -1,0 +1,384 @@
+// Our play screen layouts drawn headless on our game data: the status bar's counters and
+// light, the counters' flash, the notification popup and its animation, the reset slider
+// dropped on its target with the confirmation answered "MESSAGEBOX_YES", and the end screen.
+#include "../game/GameFlowFixture.h"
+#include "../render/FontTestSupport.h"
+
+#include "animation/ActionLoader.h"
+#include "core/app/CommandHandlerRegistry.h"
+#include "core/app/FactoryRegistry.h"
+#include "core/config/ConfigKeys.h"
+#include "core/events/EventNames.h"
+#include "core/localization/CharsetRetriever.h"
+#include "core/localization/Localization.h"
+#include "game/ConditionTypes.h"
+#include "game/LightEconomy.h"
+#include "goods/CommodityManager.h"
+#include "goods/GoodsRegistration.h"
+#include "linux/HostWindow.h"
+#include "progress/ProgressRegistration.h"
+#include "progress/episode/DragResetWidget.h"
+#include "progress/notification/NotificationWidget.h"
+#include "render/GlContextProvider.h"
+#include "render/font/FontManager.h"
+#include "render/gl/ofGraphics.h"
+#include "render/image/ImageManager.h"
+#include "render/image/ScalingImage.h"
+#include "render/widgets/ButtonWidgetFactories.h"
+#include "render/widgets/ImageWidgetFactories.h"
+#include "render/widgets/WidgetTypes.h"
+#include "render/widgets/XmlDocumentCache.h"
+#include "render/widgets/ZButton.h"
+#include "screens/Layout.h"
+#include "screens/LayoutManager.h"
+#include "screens/ScreenTypes.h"
+#include "screens/ZMessageBox.h"
+#include "screens/ZMessageBoxManager.h"
+#include "support/FakeDevice.h"
+#include "support/FakeGameFlowServices.h"
+#include "support/FakeGoodsServices.h"
+#include "support/FakeNotificationLog.h"
+#include "support/FakeProgressServices.h"
+#include "support/FakeWidgetServices.h"
+#include "support/PixelFrame.h"
+#include "support/ScopedPictureImages.h"
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kWidth = 512;
+constexpr int kHeight = 384;
+// The 1024 x 768 virtual screen on 512 x 384 pixels, scaled as the application fits its
+// screen to the window: pictures and fonts at the image set's size, the matrix scaled.
+constexpr float kScale = 0.5f;
+constexpr ZTime kFrame = ZTime::fromMilliseconds(1000.0 / 60.0);
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb rgbAt(const host::Pixels& pixels, float vx, float vy)
+{
+    const std::uint32_t p = pixels.at(static_cast<int>(vx * kScale), static_cast<int>(vy * kScale));
+    return {static_cast<int>(p >> 24 & 0xFF), static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF)};
+}
+
+// Pixels of a virtual rectangle for which the test holds.
+template <class Test> int count(const host::Pixels& pixels, float x0, float y0, float x1, float y1, Test test)
+{
+    int n = 0;
+    for (int y = static_cast<int>(y0 * kScale); y < static_cast<int>(y1 * kScale); ++y)
+        for (int x = static_cast<int>(x0 * kScale); x < static_cast<int>(x1 * kScale); ++x) {
+            const std::uint32_t p = pixels.at(x, y);
+            n += test(Rgb{static_cast<int>(p >> 24 & 0xFF), static_cast<int>(p >> 16 & 0xFF),
+                          static_cast<int>(p >> 8 & 0xFF)})
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
+
+bool white(Rgb c)
+{
+    return c.r > 170 && c.g > 170 && c.b > 170;
+}
+bool red(Rgb c)
+{
+    return c.r > 170 && c.g < 90 && c.b < 90;
+}
+
+// The real message box of the layouts over the current screen, as the application shows it.
+class ScreenServices : public testsupport::FakeProgressServices {
+public:
+    void showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message, const std::string& button1,
+                        const std::string& button2) override
+    {
+        FakeProgressServices::showMessageBox(delegate, tag, message, button1, button2);
+        ZMessageBox* box = pool.spawn("");
+        box->setText(ZMessageBox::kMessage, message);
+        box->setText(ZMessageBox::kLeftText, button1);
+        box->setText(ZMessageBox::kRightText, button2);
+        box->setButtonMode(2);
+        shownBox = box;
+        screen->getDialogManager().enqueue(box, screen, delegate, tag);
+    }
+    std::optional<int> getMessageBoxResult(Dialog* dialog) override
+    {
+        return ProgressServices::getMessageBoxResult(dialog);
+    }
+
+    Layout* screen = nullptr;
+    ZMessageBox* shownBox = nullptr;
+    ZMessageBoxManager pool;
+};
+
+class CommandLog : public CommandHandler {
+public:
+    CommandLog() { CommandHandlerRegistry::instance().registerHandler("", this); }
+    ~CommandLog() override { CommandHandlerRegistry::instance().unregisterHandler("", this); }
+    bool processCommand(const std::string& command, const std::vector<std::string>& params) override
+    {
+        commands.push_back(command);
+        parameters.push_back(params);
+        return true;
+    }
+    std::vector<std::string> commands;
+    std::vector<std::vector<std::string>> parameters;
+};
+
+class PlayScreenDraw : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = testsupport::makeHeadlessWindow(kWidth, kHeight);
+        if (!window)
+            GTEST_SKIP() << "no GL context";
+        FactoryRegistry& registry = FactoryRegistry::instance();
+        registerWidgetTypes();
+        registerImageWidgetTypes();
+        registerTextAndButtonTypes();
+        registerAnimationFactories(registry);
+        registerScreenTypes(registry);
+        registerConditionTypes();
+        registerGoodsTypes();
+        registerProgressTypes();
+        ofDisableDataPath();
+        widgets.contentScale = 1.0f;
+        widgets.virtualWidth = 1024.0f;
+        widgets.virtualHeight = 768.0f;
+
+        const std::string resources = VY_RESOURCES_DIR;
+        device = &testsupport::FakeDevice::install();
+        for (const char* folder : {"aspect", "localization", "shop"})
+            device->addFilesFrom(resources + "/" + folder, resources + "/" + folder);
+        device->addFilesFrom(resources + "/data", "data");
+        XmlDocumentCache::instance().clear();
+        application = std::make_unique<Application>();
+        Application::setInstance(application.get());
+        application->setResourceFolder(resources);
+        application->setAspectFolder("1024x768");
+        application->setDocumentsFolder("docs");
+        application->createConfig();
+        images.setResourceFolder(resources + "/");
+        images.setDirectory({"1024x768", 1.0f}, 0);
+
+        localization = std::make_unique<Localization>(application->resourcePath("localization"), "EN");
+        localization->setLanguage("EN", charset);
+        Localization::setInstance(localization.get());
+        for (const auto& [name, lineHeight, size] : {std::tuple{"Title", 38, 30},
+                                                     {"Body", 24, 18},
+                                                     {"Small", 18, 14},
+                                                     {"Button", 26, 20},
+                                                     {"Caption", 20, 16}})
+            ASSERT_NE(fonts.loadFont(name, fonttest::fontFile(), lineHeight, static_cast<float>(size), mapper.table),
+                      nullptr);
+        FontManager::setInstance(&fonts);
+
+        CommodityManager::setInstance(&goods);
+        goods.readCommodities(application->resourcePath("shop/commodities.xml"));
+        flowServices.scheduler = &scheduler;
+        flow = std::make_unique<GameFlow>();
+        flow->load();
+        flow->switchToGame("main_game_1");
+        progress.flow = flow.get();
+        progress.log = &log;
+        ASSERT_TRUE(layouts.loadConfig(application->aspectPath("layouts.xml")));
+    }
+
+    void TearDown() override
+    {
+        if (screen != nullptr) {
+            screen->getDialogManager().closeAll(true);
+            screen->onHide();
+        }
+        widgets.currentLayout = nullptr;
+        progress.pool.clear();
+        FontManager::setInstance(nullptr);
+        Localization::setInstance(nullptr);
+        progress.flow = nullptr;
+        flow.reset();
+        goods.clear();
+        CommodityManager::setInstance(nullptr);
+        XmlDocumentCache::instance().clear();
+        Application::setInstance(nullptr);
+        application.reset();
+        Device::setInstance(nullptr);
+    }
+
+    void show(const std::string& name)
+    {
+        screen = layouts.acquire(name);
+        ASSERT_NE(screen, nullptr) << name;
+        progress.screen = screen;
+        widgets.currentLayout = screen;
+        CommandHandlerRegistry::instance().registerHandler("cur_layout", screen);
+        screen->onShow();
+        screen->onActivate();
+        screen->update(ZTime::zero);
+    }
+    void run(double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) {
+            flow->update(kFrame);
+            screen->update(kFrame);
+        }
+    }
+    host::Pixels frame(const char* shot = nullptr)
+    {
+        // The frame that lays a text out does not draw it yet.
+        for (int pass = 0; pass < 2; ++pass) {
+            testsupport::beginPixelFrame(kWidth, kHeight);
+            ofEnableAlphaBlending();
+            ofPushMatrix();
+            ofScale(kScale, kScale);
+            screen->draw();
+            ofPopMatrix();
+        }
+        glFinish();
+        host::Pixels pixels = window->readPixels();
+        if (const char* dir = std::getenv("VY_SCREENSHOT_DIR"); dir != nullptr && shot != nullptr) {
+            EXPECT_TRUE(host::writePng(std::string(dir) + "/" + shot, pixels));
+        }
+        return pixels;
+    }
+
+    std::unique_ptr<host::HostWindow> window;
+    testsupport::FakeWidgetServices widgets;
+    testsupport::FakeDevice* device = nullptr;
+    std::unique_ptr<Application> application;
+    ImageManager images{nullptr, false};
+    testsupport::ScopedPictureImages pictures{&images};
+    CharsetRetriever charset;
+    std::unique_ptr<Localization> localization;
+    fonttest::Mapper mapper{uniMapper::defaultCharset()};
+    FontManager fonts;
+    CommodityManager goods;
+    testsupport::FakeGoodsServices goodsServices;
+    SchedulerTime scheduler;
+    testsupport::FakeGameFlowServices flowServices;
+    std::unique_ptr<GameFlow> flow;
+    testsupport::FakeNotificationLog log;
+    ScreenServices progress;
+    LayoutManager layouts;
+    Layout* screen = nullptr;
+    LightEconomyOverride economy{true};
+};
+
+TEST_F(PlayScreenDraw, StatusBarShowsCountersAndTheLight)
+{
+    application->getConfig()->setULong(cfg::kInitgameParamsLightPower, 80);
+    flow = std::make_unique<GameFlow>();
+    flow->load();
+    flow->switchToGame("main_game_1");
+    progress.flow = flow.get();
+    show("Groups");
+    host::Pixels pixels = frame("groups.png");
+
+    // The strip: dark blue.
+    const Rgb strip = rgbAt(pixels, 600, 4);
+    EXPECT_GT(strip.b, strip.r + 40);
+    EXPECT_LT(strip.r, 80);
+    // The found-element count in white beside its icon.
+    EXPECT_GT(count(pixels, 58, 24, 162, 72, white), 4);
+    // The light bar filled to 80 %: the fill's warm yellow within, the dark back beyond.
+    const Rgb fill = rgbAt(pixels, 850, 32);
+    EXPECT_GT(fill.r, 200);
+    EXPECT_GT(fill.g, 140);
+    EXPECT_LT(fill.b, 160);
+    const Rgb back = rgbAt(pixels, 990, 32);
+    EXPECT_LT(back.r, 60);
+    // No sale runs: no offer box over the strip.
+    EXPECT_EQ(count(pixels, 510, 20, 670, 76, red), 0);
+    // The slider's handle at the bottom left; the next-episode button hidden.
+    const Rgb handle = rgbAt(pixels, 56, 712);
+    EXPECT_GT(handle.r, 200);
+    EXPECT_GT(handle.g, 120);
+    EXPECT_EQ(count(pixels, 810, 690, 990, 740, [](Rgb c) { return c.g > 160 && c.r < 160; }), 0);
+}
+
+TEST_F(PlayScreenDraw, CountFlashesRedThenReturnsToWhite)
+{
+    show("Groups");
+    dispatchNamedEvent(kEventUpdateStatusbar, nullptr);
+    screen->update(ZTime::zero);
+    host::Pixels flashing = frame("groups_flash.png");
+    EXPECT_GT(count(flashing, 58, 24, 162, 72, red), 2);
+    run(1.6);
+    host::Pixels after = frame();
+    EXPECT_EQ(count(after, 58, 24, 162, 72, red), 0);
+    EXPECT_GT(count(after, 58, 24, 162, 72, white), 4);
+}
+
+TEST_F(PlayScreenDraw, PopupDropsInOnceTheScreenAllowsItAndIsMarkedBeforeItLeaves)
+{
+    log.add("GAME_MAIN_GAME_1");
+    testsupport::EventRecorder ends({"event_achievement_animation_end"});
+    show("Groups");
+    auto* popup = dynamic_cast<NotificationWidget*>(screen->findChild("notification", true));
+    ASSERT_NE(popup, nullptr);
+    run(0.5);
+    EXPECT_EQ(popup->getCurrent(), nullptr) << "the screen allows popups after a second";
+    EXPECT_EQ(count(frame("groups_before_popup.png"), 384, 114, 716, 190, white), 0);
+
+    run(0.6);
+    ASSERT_NE(popup->getCurrent(), nullptr);
+    run(0.5);
+    EXPECT_EQ(log.marked, std::vector<std::string>{"GAME_MAIN_GAME_1"});
+    EXPECT_TRUE(ends.heard_.empty()) << "the animation lasts longer than the half second to the mark";
+    host::Pixels shown = frame("groups_popup.png");
+    EXPECT_GT(count(shown, 384, 114, 716, 190, white), 10) << "the message in the popup";
+    run(3.0);
+    EXPECT_EQ(ends.heard_.size(), 1u);
+    EXPECT_EQ(popup->getCurrent(), nullptr);
+}
+
+TEST_F(PlayScreenDraw, SliderDroppedOnItsTargetAsksAndYesRestarts)
+{
+    CommandLog application;
+    Game& garden = *flow->getGame("main_game_1");
+    garden.openElement("Steam", 0, false);
+    ASSERT_TRUE(garden.isElementOpened("Steam"));
+    show("Groups");
+    auto* slider = dynamic_cast<DragResetWidget*>(screen->findChild("reset_slider", true));
+    ASSERT_NE(slider, nullptr);
+
+    // A finger on the handle, moved onto the circular arrow, let go there.
+    ASSERT_TRUE(screen->touchDown(ofPoint(56, 712)));
+    for (float x = 56; x <= 552; x += 31)
+        screen->touchMoved(ofPoint(x, 712));
+    screen->touchMoved(ofPoint(552, 712));
+    screen->touchUp(ofPoint(552, 712));
+    ASSERT_EQ(progress.boxes.size(), 1u);
+    EXPECT_EQ(progress.boxes.front().message, "MESSAGEBOX_RESET_CONFIRM");
+    run(0.5);
+    ASSERT_NE(progress.shownBox, nullptr);
+    ASSERT_EQ(progress.shownBox->getParent(), screen);
+    frame("groups_reset_box.png");
+
+    progress.shownBox->getButton("left")->click();
+    run(0.5);
+    EXPECT_EQ(slider->getState(), DragResetWidget::State::Idle);
+    EXPECT_FALSE(flow->getGame("main_game_1")->isElementOpened("Steam")) << "the garden starts over";
+    ASSERT_EQ(application.commands, std::vector<std::string>{"play_episode"});
+    EXPECT_EQ(application.parameters.front(), (std::vector<std::string>{"main_game_1", "", "1"}));
+}
+
+TEST_F(PlayScreenDraw, PuzzleNamesItsTargetAndTheEndScreenThanks)
+{
+    flow->switchToGame("puzzle_1");
+    show("GroupsPuzzle");
+    // "Make: Rainbow" in the goal's text beside the (empty) icon.
+    EXPECT_GT(count(frame("groups_puzzle.png"), 80, 24, 500, 84, [](Rgb c) { return c.r > 200 && c.g > 180; }), 10);
+    screen->onHide();
+
+    show("GameOver");
+    host::Pixels end = frame("game_over.png");
+    EXPECT_GT(count(end, 112, 300, 912, 380, [](Rgb c) { return c.r > 200 && c.g > 180 && c.b < 180; }), 20)
+        << "the golden title";
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// The light indicator on the game flow's pentagram: charges, the warning animations, the
+// light types and the refill countdown.
+#include "ProgressFixture.h"
+
+#include "animation/AnimationController.h"
+#include "core/config/ConfigKeys.h"
+#include "game/LightEconomy.h"
+#include "progress/statusbar/StatusBarPentagram.h"
+#include "render/widgets/Label.h"
+#include "render/widgets/ZButton.h"
+#include "render/widgets/containers/ProgressBarWidget.h"
+
+using namespace progresstest;
+using gameflow::PackageText;
+
+namespace {
+
+constexpr const char* kIndicator = R"(<StatusBarPentagram name="light" width="300" height="60">
+  <ProgressBarWidget name="pentagram_progress" width="200" height="20"/>
+  <Text name="pentagram_stat" width="80" height="20"/>
+  <Text name="pentagram_more" width="200" height="20"/>
+  <Widget name="box">
+    <Button name="pentagram_btn" width="40" height="40"/>
+    <Text name="label_infinity" width="40" height="40"/>
+    <AnimController name="flash_on" autoPlay="1"><EfxAlpha path="../pentagram_btn" from="1" to="0" duration="1"/></AnimController>
+    <AnimController name="flash_off" autoPlay="1"/>
+  </Widget>
+</StatusBarPentagram>)";
+
+class Light : public ProgressTest {
+protected:
+    void SetUp() override
+    {
+        ProgressTest::SetUp();
+        useTexts({{"MORE_LIGHT", "More in %s"},
+                  {"FORMAT_TIME_MINUTES_SECONDS", "{3}:{4}"},
+                  {"FORMAT_TIME_HOURS_MINUTES", "{2}h {3}m"},
+                  {"FORMAT_TIME_SECONDS", "{4}s"},
+                  {"FORMAT_TIME_DAYS_HOURS", "{1}d {2}h"}});
+        config().setULong(cfg::kLightpowerMaxPower, 100);
+        config().setULong(cfg::kLightpowerIncByRegularNew, 10);
+        config().setString(cfg::kInitgameParamsLightType, "1");
+        playWorld({PackageText("main_game_1")});
+        indicator = make<StatusBarPentagram>(kIndicator);
+        indicator->onShow();
+    }
+    void TearDown() override
+    {
+        indicator->onHide();
+        indicator.reset();
+        ProgressTest::TearDown();
+    }
+    Label* label(const std::string& name) { return dynamic_cast<Label*>(indicator->findChild(name, true)); }
+    AnimationController* animation(const std::string& name)
+    {
+        return dynamic_cast<AnimationController*>(indicator->findChild(name, true));
+    }
+
+    LightEconomyOverride economy{true};
+    std::unique_ptr<StatusBarPentagram> indicator;
+};
+
+TEST_F(Light, ChargesAreWholeStepsOfTheSmoothedPercent)
+{
+    struct Case {
+        double percent;
+        std::uint64_t step;
+        const char* charges;
+        double fraction;
+    };
+    const std::vector<Case> cases = {
+        {29.97, 10, "3/10", 0.2997}, // 2.997 has a fractional part above 0.95
+        {29.4, 10, "2/10", 0.294},   {100.0, 10, "10/10", 1.0},
+        {0.0, 10, "0/10", 0.0},      {50.0, 0, "0/0", 0.5}, // no refill step: no charges and no division by zero
+    };
+    auto* bar = dynamic_cast<ProgressBarWidget*>(indicator->findChild("pentagram_progress", false));
+    ASSERT_NE(bar, nullptr);
+    for (const Case& c : cases) {
+        config().setULong(cfg::kLightpowerIncByRegularNew, c.step);
+        indicator->updateBar(c.percent);
+        EXPECT_EQ(label("pentagram_stat")->getText(), c.charges) << c.percent;
+        EXPECT_NEAR(bar->getValue(), c.fraction, 1e-9) << c.percent;
+    }
+}
+
+TEST_F(Light, WarningPlaysAtFivePercentAndStopsAtSix)
+{
+    AnimationController* on = animation("flash_on");
+    AnimationController* off = animation("flash_off");
+    ASSERT_NE(on, nullptr);
+    struct Case {
+        int percent;
+        bool onPlaying;
+        bool offPlaying;
+    };
+    const std::vector<Case> cases = {{5, true, false},
+                                     {5, true, false},
+                                     {6, false, true},
+                                     {6, false, true},
+                                     {0, true, false}};
+    for (const Case& c : cases) {
+        indicator->updateButton(c.percent);
+        EXPECT_EQ(on->isPlaying(), c.onPlaying) << c.percent;
+        EXPECT_EQ(off->isPlaying(), c.offPlaying) << c.percent;
+    }
+    // A repeated low level does not rewind a warning that plays.
+    Widget* button = indicator->findChild("pentagram_btn", true);
+    indicator->update(ZTime::fromMilliseconds(500));
+    EXPECT_NEAR(button->getAlpha(), 0.5f, 0.01f);
+    indicator->updateButton(5);
+    indicator->update(ZTime::zero);
+    EXPECT_NEAR(button->getAlpha(), 0.5f, 0.01f);
+}
+
+TEST_F(Light, LightTypeChoosesTheButtonAndInfinity)
+{
+    auto* button = dynamic_cast<ZButton*>(indicator->findChild("pentagram_btn", true));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getState(), "1");
+    EXPECT_FALSE(label("label_infinity")->isVisible());
+
+    config().setString(cfg::kInitgameParamsLightType, "3");
+    flow->getPentagram().setPower(40);
+    EXPECT_EQ(button->getState(), "3");
+    EXPECT_TRUE(label("label_infinity")->isVisible());
+    indicator->update(kFrame);
+    EXPECT_FALSE(label("pentagram_stat")->isVisible());
+    EXPECT_FALSE(label("pentagram_more")->isVisible());
+
+    // A type that is no whole number is its own state name and no infinity.
+    config().setString(cfg::kInitgameParamsLightType, "x");
+    flow->getPentagram().setPower(30);
+    EXPECT_EQ(button->getState(), "x");
+    EXPECT_FALSE(label("label_infinity")->isVisible());
+
+    {
+        // With the light economy off the light is unlimited whatever the setting.
+        LightEconomyOverride off(false);
+        indicator->updateButton(100);
+        EXPECT_EQ(button->getState(), "3");
+        EXPECT_TRUE(label("label_infinity")->isVisible());
+    }
+}
+
+TEST_F(Light, CountdownIsRewrittenOnlyWhenTheSecondsChange)
+{
+    flow->getPentagram().setPower(40);
+    Label* more = label("pentagram_more");
+    ASSERT_TRUE(more->isVisible());
+    indicator->update(kFrame);
+    const std::string first = more->getText();
+    EXPECT_EQ(first.rfind("More in ", 0), 0u) << first;
+    more->setText(false, "marker");
+    clock.advance(400);
+    indicator->update(kFrame);
+    EXPECT_EQ(more->getText(), "marker") << "the same second is not written again";
+    clock.advance(1000);
+    indicator->update(kFrame);
+    EXPECT_NE(more->getText(), "marker");
+
+    // Full: the label hides.
+    flow->getPentagram().setPower(100);
+    indicator->update(kFrame);
+    EXPECT_FALSE(more->isVisible());
+}
+
+TEST_F(Light, BarFollowsTheSmoothedPercent)
+{
+    flow->getPentagram().setPower(20);
+    for (int i = 0; i < 600; ++i) {
+        flow->update(kFrame);
+        indicator->update(kFrame);
+    }
+    EXPECT_NEAR(indicator->getShownPercent(), flow->getShownPowerPercent(), 1e-9);
+    EXPECT_EQ(label("pentagram_stat")->getText(), "2/10");
+}
+
+} // namespace
