@@ -23,6 +23,8 @@
 #include "game/ConditionTypes.h"
 #include "game/GameFlow.h"
 #include "goods/GoodsRegistration.h"
+#include "play/PlayRegistration.h"
+#include "play/pictures/ElementImagesManager2.h"
 #include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
 #include "render/gl/ofGraphics.h"
@@ -59,6 +61,7 @@ void registerApplicationTypes()
     registerScreenTypes(FactoryRegistry::instance());
     registerAnimationFactories(FactoryRegistry::instance());
     registerGoodsTypes();
+    registerPlayTypes();
 }
 
 // The action trees' sounds and voices go to the sound bank.
@@ -287,6 +290,14 @@ void AppFrame::loadGroupImages()
         m_groupImages = std::make_unique<GroupImagesManager>();
     if (!m_groupImages->isLoaded())
         m_groupImages->load(m_application.imageSetPath("groups/groups.xml"));
+}
+
+void AppFrame::loadElementImages(const std::string& path)
+{
+    if (!m_elementImages)
+        m_elementImages = std::make_unique<ElementImagesManager2>();
+    if (!m_elementImages->isLoaded())
+        m_elementImages->load(path);
 }
 
 std::optional<std::string> AppFrame::imageDirectory(int priority) const

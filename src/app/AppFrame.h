@@ -23,6 +23,7 @@ class SoundManager;
 class ZMessageBoxManager;
 class AppGameServices;
 class AppScreenServices;
+class ElementImagesManager2;
 
 // The drawing and widget side of the Application: the image and font managers, the root
 // widget (dialogs and overlays), the screens with their switcher and the screen transform.
@@ -49,6 +50,7 @@ public:
     void loadSounds(const Config* config) override;
     void reloadFonts(const std::string& language, const std::string& charactersInUse) override;
     void loadGroupImages() override;
+    void loadElementImages(const std::string& path) override;
 
     std::optional<std::string> imageDirectory(int priority) const override;
 
@@ -84,7 +86,8 @@ public:
 
     Widget& rootWidget() { return m_root; }
     FontManager* getFontManager() const { return m_fontManager.get(); }
-    GroupImagesManager* getGroupImagesManager() const { return m_groupImages.get(); }
+    GroupImagesManager* getGroupImagesManager() const override { return m_groupImages.get(); }
+    ElementImagesManager2* getElementImagesManager() const override { return m_elementImages.get(); }
     GameFlow* getGameFlow() const { return m_gameFlow.get(); }
     LayoutManager* getLayoutManager() const { return m_layoutManager.get(); }
     ChangeWidgetController& getSwitcher() { return m_switcher; }
@@ -120,6 +123,7 @@ private:
     std::unique_ptr<ImageManager> m_imageManager;
     std::unique_ptr<FontManager> m_fontManager;
     std::unique_ptr<GroupImagesManager> m_groupImages;
+    std::unique_ptr<ElementImagesManager2> m_elementImages;
     std::unique_ptr<GameFlow> m_gameFlow;
     std::unique_ptr<LayoutManager> m_layoutManager;
     ChangeWidgetController m_switcher;
@@ -138,5 +142,6 @@ private:
 };
 
 // The widget, picture, text and button types, the game's condition types, the screen
-// types, the animation types, then the goods types, in the order of their registration.
+// types, the animation types, the goods types, then the element play screens' types, in the
+// order of their registration.
 void registerApplicationTypes();
