@@ -65,12 +65,28 @@ void BaseGroupLandscapeWidgetElements::reloadElements()
                              return compareByAlphabet(a->getName(), b->getName());
                          });
     }
+    m_rebuild = true;
     arrangeChildren();
+}
+
+bool BaseGroupLandscapeWidgetElements::takeRebuildRequest()
+{
+    const bool wanted = m_rebuild;
+    m_rebuild = false;
+    return wanted;
+}
+
+void BaseGroupLandscapeWidgetElements::setRect(const ofRectangle& rect)
+{
+    if (rect.width != getRect().width || rect.height != getRect().height)
+        m_rebuild = true;
+    Widget::setRect(rect);
 }
 
 void BaseGroupLandscapeWidgetElements::onShow()
 {
     reloadElements();
+    m_rebuild = true;
     setLayoutDirty();
     Widget::onShow();
 }
@@ -78,8 +94,10 @@ void BaseGroupLandscapeWidgetElements::onShow()
 void BaseGroupLandscapeWidgetElements::update(const ZTime& dt)
 {
     m_effects.update(dt);
-    if (m_groupName != m_builtGroupName || m_elements != m_builtElements)
+    if (m_groupName != m_builtGroupName || m_elements != m_builtElements) {
+        m_rebuild = true;
         setLayoutDirty();
+    }
     Widget::update(dt);
 }
 

@@ -29,6 +29,7 @@ public:
     void onShow() override;
     void onHide() override;
     void update(const ZTime& dt) override;
+    void setRect(const ofRectangle& rect) override;
 
     // Stores the group and reloads its elements.
     virtual void setGroup(const std::string& group);
@@ -68,6 +69,10 @@ public:
     EffectorGroup& getEffects() { return m_effects; }
 
 protected:
+    // Whether the pictures are to be built afresh: when shown, resized, given a group or when
+    // the elements changed. Other layout passes (an effector's bookkeeping) must not destroy
+    // the pictures an animation moves. Taking the request clears it.
+    bool takeRebuildRequest();
     ZImage* findSketch();
     Widget* findPlaceholder() { return findChild("group_placeholder", true); }
     Widget* findFrame() { return findChild("group_frame", false); }
@@ -89,4 +94,5 @@ private:
     bool m_sketchHeld = false;
     EffectorGroup m_effects;
     int m_side = -1;
+    bool m_rebuild = true;
 };

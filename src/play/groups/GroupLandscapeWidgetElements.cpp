@@ -22,6 +22,8 @@ float overlapArea(const ofRectangle& a, const ofRectangle& b)
 void GroupLandscapeWidgetElements::arrangeChildren()
 {
     Widget::arrangeChildren();
+    if (!takeRebuildRequest())
+        return;
     clearCreatedWidgets();
     const std::string group = getGroupName();
     const ElementList elements = getElements();

@@ -5,7 +5,7 @@
 // The open group on the landscape play field ("GroupLandscapeWidgetElements"): the group's
 // tile in "group_placeholder" (it closes the group) and, in the numbered places of
 // "elements_placeholder", the picture of each held element and the "empty" picture for the
-// others. Every layout pass builds the pictures afresh.
+// others. The pictures are built afresh by each layout pass that the base asks for.
 class GroupLandscapeWidgetElements : public BaseGroupLandscapeWidgetElements {
 public:
     GroupLandscapeWidgetElements() = default;

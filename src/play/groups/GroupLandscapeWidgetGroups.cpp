@@ -55,6 +55,7 @@ std::vector<std::string> GroupLandscapeWidgetGroups::collectGroupNames() const
 void GroupLandscapeWidgetGroups::onShow()
 {
     setLayoutDirty();
+    m_placeTiles = true;
     if (!m_templateLoaded) {
         m_template.loadXmlFile(kTemplateFile);
         m_templateLoaded = true;
@@ -95,8 +96,17 @@ void GroupLandscapeWidgetGroups::update(const ZTime& dt)
 {
     m_effects.update(dt);
     Widget::update(dt);
-    if (m_names != m_builtNames)
+    if (m_names != m_builtNames) {
+        m_placeTiles = true;
         setLayoutDirty();
+    }
+}
+
+void GroupLandscapeWidgetGroups::setRect(const ofRectangle& rect)
+{
+    if (rect.width != getRect().width || rect.height != getRect().height)
+        m_placeTiles = true;
+    Widget::setRect(rect);
 }
 
 std::vector<ofRectangle> GroupLandscapeWidgetGroups::gridRects()
@@ -144,7 +154,9 @@ std::vector<ofRectangle> GroupLandscapeWidgetGroups::gridRects()
 
 void GroupLandscapeWidgetGroups::arrangeChildren()
 {
-    if (m_template.findChild(std::to_string(m_names.size())) != nullptr) {
+    const bool place = m_placeTiles;
+    m_placeTiles = false;
+    if (place && m_template.findChild(std::to_string(m_names.size())) != nullptr) {
         const std::vector<ofRectangle> rects = gridRects();
         for (std::size_t i = 0; i < m_tiles.size(); ++i) {
             m_tiles[i]->setRect(rects[i]);
@@ -170,8 +182,10 @@ void GroupLandscapeWidgetGroups::onButtonClicked(ZButton* button)
 void GroupLandscapeWidgetGroups::animateGroupOpen(const std::string& group, const ofRectangle& target, ZTime duration,
                                                   ZTime delay)
 {
-    if (m_names != m_builtNames)
+    if (m_names != m_builtNames) {
+        m_placeTiles = true;
         arrangeChildren();
+    }
     auto* chain = new EffectorChain();
     chain->add(panelfx::setVisible(this, true, delay), true);
     auto* together = new EffectorGroup();
@@ -195,6 +209,7 @@ void GroupLandscapeWidgetGroups::animateGroupOpen(const std::string& group, cons
 
 void GroupLandscapeWidgetGroups::animateGroupClose(const std::string& group, const ofRectangle& start, ZTime duration)
 {
+    m_placeTiles = true;
     arrangeChildren();
     m_effects.add(panelfx::setVisible(this, true), true);
     for (GroupImage* tile : m_tiles) {

@@ -26,7 +26,10 @@ public:
     void onShow() override;
     void onHide() override;
     void update(const ZTime& dt) override;
+    // Places the tiles on the grid when shown, resized, given other groups or before an
+    // animation; other layout passes (an effector's bookkeeping) leave animated tiles alone.
     void arrangeChildren() override;
+    void setRect(const ofRectangle& rect) override;
 
     // The current game's opened groups, in the order the game lists them.
     virtual std::vector<std::string> collectGroupNames() const;
@@ -55,6 +58,7 @@ private:
 
     Widget m_template;
     bool m_templateLoaded = false;
+    bool m_placeTiles = true;
     GroupPanelOwner* m_owner = nullptr;
     std::vector<std::string> m_names;
     std::vector<std::string> m_builtNames;
