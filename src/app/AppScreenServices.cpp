@@ -143,6 +143,11 @@ Widget* AppScreenServices::getCurrentLayout()
     return m_frame.currentScreen();
 }
 
+GameFlow* AppScreenServices::getGameFlow()
+{
+    return m_frame.getGameFlow();
+}
+
 void AppScreenServices::touchDown(const ofPoint& point)
 {
     m_application.touchDown(point);

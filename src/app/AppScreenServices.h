@@ -47,6 +47,7 @@ public:
     void pushClip(const ofRectangle& rect) override;
     void popClip() override;
     Widget* getCurrentLayout() override;
+    GameFlow* getGameFlow() override;
     void touchDown(const ofPoint& point) override;
     void touchUp(const ofPoint& point) override;
     ofPoint getLastTouchPoint() override;
