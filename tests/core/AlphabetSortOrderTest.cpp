@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <ostream>
+
 namespace {
 
 using testsupport::FakeDevice;
@@ -27,6 +29,8 @@ struct KeyCase {
     bool lexical;
     std::string text;
     std::string key;
+
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SortKey : public testing::TestWithParam<KeyCase> { };
@@ -62,6 +66,8 @@ struct OrderCase {
     std::string b;
     bool aFirst;
     bool bFirst;
+
+    friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SortLess : public testing::TestWithParam<OrderCase> { };

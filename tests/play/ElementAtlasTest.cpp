@@ -7,6 +7,8 @@
 #include "core/localization/Localization.h"
 #include "render/image/ScalingImage.h"
 
+#include <ostream>
+
 namespace {
 
 using namespace playtest;
@@ -50,6 +52,8 @@ struct CellCase {
     const char* layer;
     float contentScale;
     ofRectangle cell;
+
+    friend void PrintTo(const CellCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class AtlasCells : public ElementAtlas, public testing::WithParamInterface<CellCase> { };
@@ -131,6 +135,8 @@ struct StateCase {
     bool noPairMarking;
     bool finalMarking;
     ElementImageState state;
+
+    friend void PrintTo(const StateCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class ElementStates : public ElementAtlas, public testing::WithParamInterface<StateCase> { };

@@ -8,6 +8,8 @@
 #include "play/pictures/ElementImageDelegate.h"
 #include "play/pictures/ElementWidget.h"
 
+#include <ostream>
+
 namespace {
 
 using namespace playtest;
@@ -84,6 +86,8 @@ struct TouchCase {
     bool withDelegate;
     bool touchEnabled;
     bool taken;
+
+    friend void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class PictureTouches : public ElementPictures, public testing::WithParamInterface<TouchCase> { };
@@ -204,6 +208,8 @@ struct StepCase {
     std::vector<std::string> fonts;
     std::string name;
     int step;
+
+    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class CaptionSteps : public ElementPictures, public testing::WithParamInterface<StepCase> { };

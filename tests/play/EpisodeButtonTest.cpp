@@ -11,6 +11,8 @@
 
 #include <tinyxml.h>
 
+#include <ostream>
+
 namespace {
 
 using namespace playtest;
@@ -84,6 +86,8 @@ struct VisibilityCase {
     const char* attributes;
     const char* shown;
     const char* playState;
+
+    friend void PrintTo(const VisibilityCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class TileParts : public EpisodeTile, public testing::WithParamInterface<VisibilityCase> { };

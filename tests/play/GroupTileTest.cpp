@@ -5,6 +5,8 @@
 
 #include <tinyxml.h>
 
+#include <ostream>
+
 namespace {
 
 using namespace playtest;
@@ -85,6 +87,8 @@ struct HaloCase {
     bool landscape;
     float alpha;
     std::uint32_t pixel;
+
+    friend void PrintTo(const HaloCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class Halo : public GroupTile, public testing::WithParamInterface<HaloCase> { };
