@@ -4,8 +4,10 @@
 Two image sets of the same aspect: "1024x768" (the full set) and "512x384" (half size,
 the full set's fallback, enlarged twice when used). Every picture is our own drawing:
 shapes, gradients and block letters. Each set also gets the group picture sheets with
-their description, "groups/groups.xml" (one cell and one colour per group of the game data). Standard library only; the output is the same on
-every run.
+their description, "groups/groups.xml" (one cell and one colour per group of the game data),
+a sketch of each group, and the element atlas "elements/elements.xml" (one cell per element
+of our episodes, each in a key colour of its own). Standard library only; the output is the
+same on every run.
 
     python3 tools/make_pictures.py [resources folder]
 """
@@ -151,6 +153,10 @@ GLYPHS = {
     "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
     "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
     "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "+": ["00000", "00100", "00100", "11111", "00100", "00100", "00000"],
 }
 
 
@@ -270,11 +276,6 @@ def substrate(s):
     return c
 
 
-def border(s, colour, width, alpha=1.0):
-    size = int(128 * s)
-    c = Canvas(size, size)
-    c.shape(ring(size / 2, size / 2, size * 0.48, size * 0.48 - width * s), hex_colour(colour, alpha))
-    return c
 
 
 def lightning(s):
@@ -507,6 +508,220 @@ def groups_xml(s):
     return ("\n".join(lines) + "\n").encode()
 
 
+# ---------------------------------------------------------------- element pictures
+# Every element of our episodes gets one cell of an atlas sheet: a flat plate in a key
+# colour of its own, so that tests can find each element on screen. The key colours are
+# listed as the layers' "bgcolor" in "elements/elements.xml" (the game does not read it for
+# elements). The border pictures of the states frame a 128 × 128 tile.
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_game_data  # noqa: E402  (the episodes' element tables)
+
+ELEMENT_CELL = (88, 64)
+ELEMENT_COLUMNS = 8
+TILE = 128
+QUEST_ADDITION = "quest_addition.png"
+
+
+def element_names():
+    """(main names, other names): the main episodes' elements, then the quest's and the seasons'."""
+    main, other = [], []
+    for name, _, elements, _, _, _ in make_game_data.EPISODES:
+        target = main if name.startswith("main_game") else other
+        for element, _, _ in elements:
+            if element not in main and element not in other:
+                target.append(element)
+    return sorted(main), sorted(other)
+
+
+def quest_elements():
+    return sorted({element for _, _, elements, _, _, _ in make_game_data.EPISODES
+                   for element, _, attributes in elements if attributes.get("quest") == "true"})
+
+
+def key_colours():
+    """One colour per element: levels of a 5-step grid far from grey, spread by a fixed stride."""
+    levels = (48, 96, 144, 192, 240)
+    grid = [(r, g, b) for r in levels for g in levels for b in levels if max(r, g, b) - min(r, g, b) >= 96]
+    names = sorted(sum(element_names(), []))
+    if len(names) > len(grid):
+        raise SystemExit("more elements than key colours")
+    stride = 37
+    while math.gcd(stride, len(grid)) != 1:
+        stride += 1
+    return {name: grid[(i * stride) % len(grid)] for i, name in enumerate(names)}
+
+
+ELEMENT_SHEETS = [("elements_main.png", 0), ("elements_extra.png", 1)]
+
+
+def element_plate(c, left, top, w, h, rgb):
+    key = tuple(v / 255 for v in rgb) + (1.0,)
+    edge = mix(key, (0.0, 0.0, 0.0, 1.0), 0.35)
+    radius = h * 0.18
+    box = (left, top, left + w, top + h)
+    c.shape(rounded_rect(left, top, left + w, top + h, radius), edge, box, samples=2)
+    inset = max(1.0, h * 0.05)
+    c.shape(rounded_rect(left + inset, top + inset, left + w - inset, top + h - inset, radius - inset), key, box,
+            samples=2)
+
+
+def element_sheet(s, names):
+    w, h = int(ELEMENT_CELL[0] * s), int(ELEMENT_CELL[1] * s)
+    rows = (len(names) + ELEMENT_COLUMNS - 1) // ELEMENT_COLUMNS
+    c = Canvas(w * ELEMENT_COLUMNS, h * rows)
+    colours = key_colours()
+    for index, name in enumerate(names):
+        element_plate(c, (index % ELEMENT_COLUMNS) * w, (index // ELEMENT_COLUMNS) * h, w, h, colours[name])
+    return c
+
+
+def elements_xml(s):
+    w, h = int(ELEMENT_CELL[0] * s), int(ELEMENT_CELL[1] * s)
+    colours = key_colours()
+    quests = set(quest_elements())
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             "<!-- The element atlas: one cell per element; bgcolor is the element's key colour. -->",
+             "<Background>", f'\t<Size width="{w}" height="{h}"/>']
+    for (path, which), names in zip(ELEMENT_SHEETS, element_names()):
+        for index, name in enumerate(names):
+            r, g, b = colours[name]
+            addition = f' addition="{QUEST_ADDITION}"' if name in quests else ""
+            lines.append(f'\t<Layer name="{name}" path="{path}" x="{index % ELEMENT_COLUMNS}" '
+                         f'y="{index // ELEMENT_COLUMNS}" bgcolor="FF{r:02X}{g:02X}{b:02X}"{addition}/>')
+    lines += ["</Background>",
+              '<Layout color="FFFFFFFF">',
+              '\t<Solid image="elements/border_solid.png"/>',
+              '\t<Dublicate image="elements/border_gray.png" color="FFC8C8C8"/>',
+              '\t<Substrate image="elements/substrate.png"/>',
+              '\t<NoPair image="elements/border_dotted.png" color="FFB4DCFF"/>',
+              '\t<Final image="elements/border_gray.png" color="FFC8C8C8"/>',
+              '\t<Ghost image="elements/border_orange.png" color="FFFFB84D"/>',
+              '\t<Shadow image="elements/border_shadow.png"/>',
+              '\t<SelectBorder image="elements/border_select.png"/>',
+              "\t<Transparency/>",
+              '\t<Overflow image="elements/border_overflow.png"/>',
+              "</Layout>"]
+    return ("\n".join(lines) + "\n").encode()
+
+
+def tile_frame(s, colour, width, alpha=1.0, dotted=False):
+    """A rounded square frame around the 128 × 128 element tile."""
+    size = int(TILE * s)
+    c = Canvas(size, size)
+    m = 3 * s
+    outer = rounded_rect(m, m, size - m, size - m, 18 * s)
+    inner = rounded_rect(m + width * s, m + width * s, size - m - width * s, size - m - width * s,
+                         max(1.0, (18 - width) * s))
+
+    def inside(x, y):
+        if not outer(x, y) or inner(x, y):
+            return False
+        if dotted:
+            # Dashes along the frame: on for 8 units of the perimeter, off for 6.
+            t = (x + y) / s
+            return int(t) % 14 < 8
+        return True
+    c.shape(inside, hex_colour(colour, alpha))
+    return c
+
+
+def tile_shadow(s):
+    size = int(TILE * s)
+    c = Canvas(size, size)
+    c.shape(rounded_rect(6 * s, 7 * s, size - 1 * s, size - 0 * s, 20 * s), (0.0, 0.0, 0.0, 0.45))
+    c.shape(rounded_rect(3 * s, 3 * s, size - 3 * s, size - 3 * s, 18 * s), hex_colour(0x1C2233, 0.92))
+    return c
+
+
+def tile_overflow(s):
+    """A thin gloss along the top of the frame, clear of the element's plate."""
+    size = int(TILE * s)
+    c = Canvas(size, size)
+    c.shape(rounded_rect(14 * s, 8 * s, size - 14 * s, 13 * s, 2.5 * s), (1.0, 1.0, 1.0, 0.35))
+    return c
+
+
+def quest_addition(s):
+    size = int(TILE * s)
+    c = Canvas(size, size)
+    c.shape(polygon(star_points(size - 20 * s, 20 * s, 15 * s, 6.5 * s)), hex_colour(0xFFD34A))
+    return c
+
+
+def element_empty(s):
+    """The picture of an element place whose element is not held yet."""
+    w, h = int(ELEMENT_CELL[0] * s), int(ELEMENT_CELL[1] * s)
+    c = Canvas(w, h)
+    outer = rounded_rect(0, 0, w, h, h * 0.18)
+    inner = rounded_rect(2 * s, 2 * s, w - 2 * s, h - 2 * s, h * 0.18 - 2 * s)
+    c.shape(lambda x, y: outer(x, y) and not inner(x, y), (1.0, 1.0, 1.0, 0.35))
+    c.shape(inner, (1.0, 1.0, 1.0, 0.08))
+    return c
+
+
+def new_badge(s, count):
+    """The badge of a group with new elements: a red disc with 1, 2 or 3+."""
+    size = int(44 * s)
+    c = Canvas(size, size)
+    r = size / 2
+    c.shape(lambda x, y: (x - r) ** 2 + (y - r) ** 2 <= (r - 1) ** 2, hex_colour(0xE8412C))
+    c.shape(ring(r, r, r - 1, r - 3.5 * s), hex_colour(0xFFFFFF))
+    label = str(min(count, 3)) + ("+" if count >= 3 else "")
+    cell = 3.2 * s
+    text(c, label, (size - text_width(label, cell)) / 2, (size - 7 * cell) / 2, cell, hex_colour(0xFFFFFF))
+    return c
+
+
+def lock(s):
+    w, h = int(56 * s), int(64 * s)
+    c = Canvas(w, h)
+    c.shape(ring(w / 2, h * 0.42, w * 0.3, w * 0.18), hex_colour(0xD8DCE6), (0, 0, w, h * 0.45))
+    c.shape(rounded_rect(w * 0.1, h * 0.4, w * 0.9, h * 0.98, 6 * s), hex_colour(0xD8DCE6))
+    c.shape(lambda x, y: (x - w / 2) ** 2 + (y - h * 0.65) ** 2 <= (5 * s) ** 2, hex_colour(0x3A4256))
+    return c
+
+
+def episode_ready(s):
+    """The completion mark of an episode tile: a green disc with a tick."""
+    size = int(48 * s)
+    c = Canvas(size, size)
+    r = size / 2
+    c.shape(lambda x, y: (x - r) ** 2 + (y - r) ** 2 <= (r - 1) ** 2, hex_colour(0x3DBE5A))
+    c.shape(any_of(bar(size * 0.26, size * 0.52, size * 0.43, size * 0.68, 3 * s),
+                   bar(size * 0.43, size * 0.68, size * 0.74, size * 0.32, 3 * s)), hex_colour(0xFFFFFF))
+    return c
+
+
+def group_sketch(s, name):
+    """The big pale drawing of a group behind its open elements."""
+    w, h = int(256 * s), int(192 * s)
+    c = Canvas(w, h)
+    by_name = {g[0]: g for g in GROUPS}
+    _, colour, kind = by_name[name]
+    n = h
+    inside = symbol(kind, n)
+    left = (w - n) / 2
+    c.shape(lambda x, y: inside(x - left, y), hex_colour(colour, 0.45), (left, 0, left + n, h), samples=2)
+    c.shape(lambda x, y: inside(x - left - 3 * s, y - 3 * s) and not inside(x - left, y),
+            hex_colour(0xFFFFFF, 0.25), (left, 0, left + n + 4 * s, h), samples=2)
+    return c
+
+
+def element_pictures(base, scale):
+    """The atlas sheets, their description and the quest addition of one image set."""
+    for (path, _), names in zip(ELEMENT_SHEETS, element_names()):
+        canvas = element_sheet(scale, names)
+        write(os.path.join(base, "elements", path), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+    canvas = quest_addition(scale)
+    write(os.path.join(base, "elements", QUEST_ADDITION), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+    write(os.path.join(base, "elements", "elements.xml"), elements_xml(scale))
+    for name, _, _ in GROUPS:
+        canvas = group_sketch(scale, name)
+        write(os.path.join(base, "groups", "sketch", name + ".png"),
+              png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+
+
 # ---------------------------------------------------------------- goods icons
 # A coloured disc per good with a white mark; the hint icons carry one to three dots.
 GOODS_ICONS = {
@@ -574,11 +789,19 @@ PICTURES = {
     "interface/landscape.png": landscape,
     "message_box/semiblack.png": semiblack,
     "elements/substrate.png": substrate,
-    "elements/border_gray.png": lambda s: border(s, 0x9A9A9A, 6),
-    "elements/border_solid.png": lambda s: border(s, 0xFFFFFF, 6),
-    "elements/border_select.png": lambda s: border(s, 0x6FE34B, 8),
-    "elements/border_orange.png": lambda s: border(s, 0xFF9A1F, 6),
-    "elements/border_shadow.png": lambda s: border(s, 0x000000, 10, 0.35),
+    "elements/border_gray.png": lambda s: tile_frame(s, 0x9A9A9A, 5),
+    "elements/border_solid.png": lambda s: tile_frame(s, 0xFFFFFF, 5),
+    "elements/border_select.png": lambda s: tile_frame(s, 0x6FE34B, 8),
+    "elements/border_orange.png": lambda s: tile_frame(s, 0xFF9A1F, 5),
+    "elements/border_dotted.png": lambda s: tile_frame(s, 0x8CC8FF, 5, dotted=True),
+    "elements/border_shadow.png": tile_shadow,
+    "elements/border_overflow.png": tile_overflow,
+    "interface/element_empty.png": element_empty,
+    "interface/new1.png": lambda s: new_badge(s, 1),
+    "interface/new2.png": lambda s: new_badge(s, 2),
+    "interface/new3.png": lambda s: new_badge(s, 3),
+    "interface/lock.png": lock,
+    "interface/episode_ready.png": episode_ready,
     "shop/lightning.png": lightning,
     **{"shop/icon_%s.png" % name: (lambda s, v=value: goods_icon(s, *v)) for name, value in GOODS_ICONS.items()},
     **{"shop/icon_%s_big.png" % name: (lambda s, v=value: goods_icon(s, *v, size=128))
@@ -613,6 +836,7 @@ def main():
             canvas = group_sheet(scale, names)
             write(os.path.join(base, "groups", path), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
         write(os.path.join(base, "groups", "groups.xml"), groups_xml(scale))
+        element_pictures(base, scale)
     # The menu background is soft enough to ship at half size only: the full set carries it
     # as the reduced variant "_2", drawn twice as large.
     w, h, data = menu_background(0.5)

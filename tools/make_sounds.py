@@ -164,6 +164,13 @@ def sound_effects():
     add("click", "click_2.wav", envelope(tone(1400, 0.035, "square"), attack=0.001, decay=0.01, release=0.005), True)
     add("select_alphabetical_tab", "tab.wav",
         envelope(tone(900, 0.05, "triangle", 1300), attack=0.001, decay=0.015, release=0.005))
+    # The alphabet list glides to a letter: one of two slides, rising or falling.
+    add("encyclopedia_sorting_slide_0", "sorting_slide_0.wav",
+        envelope(mix((0.0, noise(0.25, 81, 0.85), 0.5), (0.0, tone(700, 0.25, "sine", 1400), 0.5)),
+                 attack=0.03, release=0.08))
+    add("encyclopedia_sorting_slide_1", "sorting_slide_1.wav",
+        envelope(mix((0.0, noise(0.25, 82, 0.85), 0.5), (0.0, tone(1400, 0.25, "sine", 700), 0.5)),
+                 attack=0.03, release=0.08))
     add("wrong_click", "wrong_click.wav", envelope(tone(160, 0.14, "square", 110), attack=0.002, decay=0.05))
     add("no", "no.wav", mix((0.0, envelope(tone(330, 0.13, "square"), decay=0.08), 1.0),
                             (0.13, envelope(tone(247, 0.18, "square"), decay=0.1), 1.0)))

@@ -27,6 +27,8 @@
 #include "game/GameFlow.h"
 #include "game/GameTypes.h"
 #include "goods/GoodsRegistration.h"
+#include "play/PlayRegistration.h"
+#include "play/pictures/ElementImagesManager2.h"
 #include "progress/ProgressRegistration.h"
 #include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
@@ -61,6 +63,7 @@ void registerApplicationTypes()
     registerScreenTypes(FactoryRegistry::instance());
     registerAnimationFactories(FactoryRegistry::instance());
     registerGoodsTypes();
+    registerPlayTypes();
     registerProgressTypes();
 }
 
@@ -296,6 +299,14 @@ void AppFrame::loadGroupImages()
         m_groupImages = std::make_unique<GroupImagesManager>();
     if (!m_groupImages->isLoaded())
         m_groupImages->load(m_application.imageSetPath("groups/groups.xml"));
+}
+
+void AppFrame::loadElementImages(const std::string& path)
+{
+    if (!m_elementImages)
+        m_elementImages = std::make_unique<ElementImagesManager2>();
+    if (!m_elementImages->isLoaded())
+        m_elementImages->load(path);
 }
 
 std::optional<std::string> AppFrame::imageDirectory(int priority) const

@@ -29,6 +29,7 @@ class AppGameServices;
 class AppOptionsServices;
 class AppProgress;
 class AppScreenServices;
+class ElementImagesManager2;
 
 // The drawing and widget side of the Application: the image and font managers, the root
 // widget (dialogs and overlays), the screens with their switcher and the screen transform.
@@ -55,6 +56,7 @@ public:
     void loadSounds(const Config* config) override;
     void reloadFonts(const std::string& language, const std::string& charactersInUse) override;
     void loadGroupImages() override;
+    void loadElementImages(const std::string& path) override;
 
     std::optional<std::string> imageDirectory(int priority) const override;
 
@@ -91,7 +93,8 @@ public:
 
     Widget& rootWidget() { return m_root; }
     FontManager* getFontManager() const { return m_fontManager.get(); }
-    GroupImagesManager* getGroupImagesManager() const { return m_groupImages.get(); }
+    GroupImagesManager* getGroupImagesManager() const override { return m_groupImages.get(); }
+    ElementImagesManager2* getElementImagesManager() const override { return m_elementImages.get(); }
     GameFlow* getGameFlow() const { return m_gameFlow.get(); }
     LayoutManager* getLayoutManager() const { return m_layoutManager.get(); }
     ChangeWidgetController& getSwitcher() { return m_switcher; }
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<ImageManager> m_imageManager;
     std::unique_ptr<FontManager> m_fontManager;
     std::unique_ptr<GroupImagesManager> m_groupImages;
+    std::unique_ptr<ElementImagesManager2> m_elementImages;
     std::unique_ptr<GameFlow> m_gameFlow;
     std::unique_ptr<LayoutManager> m_layoutManager;
     ChangeWidgetController m_switcher;
@@ -162,6 +166,6 @@ private:
 };
 
 // Every subsystem's factory names: the widget toolkit, the game model (conditions and game
-// types), the screens, the animations and actions, the goods, then the status bar and
-// episode widgets.
+// types), the screens, the animations and actions, the goods, the element play screens, then
+// the status bar and episode widgets.
 void registerApplicationTypes();

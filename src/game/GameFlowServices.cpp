@@ -1,5 +1,6 @@
 #include "game/GameFlowServices.h"
 
+#include "core/localization/AlphabetSortOrder.h"
 #include "core/time/Clock.h"
 
 namespace {
@@ -22,4 +23,9 @@ void GameFlowServices::setInstance(GameFlowServices* services)
 std::int64_t GameFlowServices::getLastUpdateTime()
 {
     return Clock::nowSeconds();
+}
+
+bool GameFlowServices::compareByAlphabet(const std::string& a, const std::string& b)
+{
+    return ::compareByAlphabet(a, b);
 }

@@ -74,6 +74,7 @@ public:
     virtual void applyAudioOptions(bool sound, bool voice, bool music) { }
     // CommodityManager::refreshAll: every good reads its amounts from the configuration again.
     virtual void refreshAllCommodities() { }
-    // compareByAlphabet: a is listed before b. Byte order of the names by default.
-    virtual bool compareByAlphabet(const std::string& a, const std::string& b) { return a < b; }
+    // compareByAlphabet: a is listed before b in the current language's alphabet (byte
+    // order of the names while no Localization exists).
+    virtual bool compareByAlphabet(const std::string& a, const std::string& b);
 };

@@ -1,5 +1,6 @@
 #include "game/GameServices.h"
 
+#include "core/localization/AlphabetSortOrder.h"
 #include "core/time/Clock.h"
 
 namespace {
@@ -22,4 +23,9 @@ void GameServices::setInstance(GameServices* services)
 std::int64_t GameServices::getLastUpdateTime()
 {
     return Clock::nowSeconds();
+}
+
+bool GameServices::compareByAlphabet(const std::string& a, const std::string& b)
+{
+    return ::compareByAlphabet(a, b);
 }

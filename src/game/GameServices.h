@@ -43,6 +43,7 @@ public:
     virtual std::int64_t getLastUpdateTime();
     // SocialShareHelper::postCompleted: kind "episode", "puzzle" or "quest" and the id.
     virtual void postCompleted(const std::string& kind, const std::string& id) { }
-    // compareByAlphabet: a is listed before b. Byte order of the names by default.
-    virtual bool compareByAlphabet(const std::string& a, const std::string& b) { return a < b; }
+    // compareByAlphabet: a is listed before b in the current language's alphabet (byte
+    // order of the names while no Localization exists).
+    virtual bool compareByAlphabet(const std::string& a, const std::string& b);
 };

@@ -97,6 +97,9 @@ public:
     void reloadFonts();
     void loadGroupImages();
     void loadElementImages();
+    // The single element picture atlas and the group pictures; null before the frame has them.
+    ElementImagesManager2* getElementImagesManager() const { return frame().getElementImagesManager(); }
+    GroupImagesManager* getGroupImagesManager() const { return frame().getGroupImagesManager(); }
     void showWaitScreen();
     void hideWaitScreen();
 

@@ -10,6 +10,9 @@
 
 enum class TouchPhase { Down, Moved, Up, Cancelled };
 
+class ElementImagesManager2;
+class GroupImagesManager;
+
 // The drawing and widget side of the Application: the image and font managers, the root
 // widget, the screens and the screen metrics live in libraries above the core, which
 // install their implementation here. Every default is the answer while none exists.
@@ -39,10 +42,15 @@ public:
     // ---- setup-queue steps (main thread)
     virtual void reloadFonts(const std::string& language, const std::string& charactersInUse) { }
     virtual void loadGroupImages() { }
+    // The element picture atlas from the description at the resource path, once.
+    virtual void loadElementImages(const std::string& path) { }
 
     // The folder name (below "resolution") of the image directory of that priority; none
     // while there is no ImageManager.
     virtual std::optional<std::string> imageDirectory(int priority) const { return std::nullopt; }
+    // The element picture atlas and the group pictures; null while they do not exist.
+    virtual ElementImagesManager2* getElementImagesManager() const { return nullptr; }
+    virtual GroupImagesManager* getGroupImagesManager() const { return nullptr; }
 
     // ---- one frame
     // ChangeWidgetController::update: the screen transitions.

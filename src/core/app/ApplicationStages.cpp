@@ -207,7 +207,7 @@ void Application::loadGroupImages()
 
 void Application::loadElementImages()
 {
-    // The element pictures come with the play screens; nothing to load before them.
+    frame().loadElementImages(imageSetPath(cfg::kFileElements));
 }
 
 void Application::showWaitScreen()

@@ -1,9 +1,40 @@
 #include "core/localization/AlphabetSortOrder.h"
 
 #include "core/device/Device.h"
+#include "core/localization/Localization.h"
 #include "core/text/XmlParse.h"
 
 #include <tinyxml.h>
+
+#include <algorithm>
+
+namespace {
+
+// Bytes of the UTF-8 character a lead byte announces; a stray continuation byte or an
+// invalid lead stands alone.
+std::size_t utf8Length(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
+
+std::string asciiLower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+} // namespace
 
 void AlphabetSortOrder::load(const std::string& path)
 {
@@ -27,4 +58,45 @@ void AlphabetSortOrder::load(const std::string& path)
         const char* text = entry->GetText();
         m_ranks[text ? text : ""] = rank++;
     }
+}
+
+std::string AlphabetSortOrder::sortKey(std::string_view text) const
+{
+    if (!m_lexicalOrder)
+        return asciiLower(text);
+    if (text.empty())
+        return {};
+    // A lead byte may announce more bytes than the text still holds: the key stops at its end.
+    const std::size_t length = std::min(utf8Length(static_cast<unsigned char>(text[0])), text.size());
+    return asciiLower(text.substr(0, length));
+}
+
+bool AlphabetSortOrder::less(std::string_view a, std::string_view b) const
+{
+    const auto rankA = m_ranks.find(sortKey(a));
+    const auto rankB = m_ranks.find(sortKey(b));
+    const bool rankedA = rankA != m_ranks.end();
+    const bool rankedB = rankB != m_ranks.end();
+    if (rankedA && rankedB)
+        return rankA->second < rankB->second;
+    if (rankedA != rankedB)
+        return rankedA;
+    // string_view compares as unsigned bytes (char_traits<char>), a prefix first.
+    return a < b;
+}
+
+bool compareByAlphabet(const AlphabetSortOrder& order, const std::string& a, const std::string& b)
+{
+    const Localization* localization = Localization::instance();
+    if (localization == nullptr)
+        return order.less(a, b);
+    return order.less(localization->mapLetters(localization->getText(a)),
+                      localization->mapLetters(localization->getText(b)));
+}
+
+bool compareByAlphabet(const std::string& a, const std::string& b)
+{
+    static const AlphabetSortOrder kByteOrder;
+    const Localization* localization = Localization::instance();
+    return compareByAlphabet(localization != nullptr ? localization->sortOrder() : kByteOrder, a, b);
 }

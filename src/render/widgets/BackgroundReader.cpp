@@ -38,9 +38,16 @@ float wholeCells(float value)
 
 BackgroundSheets readBackground(const TiXmlDocument& document, BackgroundColors* colors)
 {
-    BackgroundSheets sheets;
     const TiXmlElement* root = document.RootElement();
     if (root == nullptr || root->ValueStr() != "Background")
+        return {};
+    return readBackground(root, colors);
+}
+
+BackgroundSheets readBackground(const TiXmlElement* root, BackgroundColors* colors)
+{
+    BackgroundSheets sheets;
+    if (root == nullptr)
         return sheets;
     const TiXmlElement* size = root->FirstChildElement("Size");
     if (size == nullptr)

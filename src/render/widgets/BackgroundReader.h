@@ -7,6 +7,7 @@
 #include <string>
 
 class TiXmlDocument;
+class TiXmlElement;
 
 // One named cell of a picture sheet, as a background description lists it.
 struct BackgroundLayer {
@@ -23,3 +24,6 @@ using BackgroundColors = std::map<std::string, std::uint32_t>;
 // "Layer" elements naming cells of sheets. A later layer of the same sheet and name wins.
 // With colours given, each layer's usable "bgcolor" is stored under its name.
 BackgroundSheets readBackground(const TiXmlDocument& document, BackgroundColors* colors);
+// The same for a "Background" element anywhere (a description with other parts beside it);
+// a null element reads as empty.
+BackgroundSheets readBackground(const TiXmlElement* background, BackgroundColors* colors);

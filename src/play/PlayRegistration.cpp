@@ -1,0 +1,25 @@
+#include "play/PlayRegistration.h"
+
+#include "core/app/FactoryRegistry.h"
+#include "play/alphabet/AlphabetLine.h"
+#include "play/alphabet/AlphabetWidget.h"
+#include "play/episodes/EpisodeButton.h"
+#include "play/groups/GroupImage.h"
+#include "play/groups/GroupLandscapeWidgetElements.h"
+#include "play/groups/GroupLandscapeWidgetGroups.h"
+#include "play/pictures/ElementWidget.h"
+#include "play/pictures/TeaserElementImage.h"
+
+void registerPlayTypes()
+{
+    FactoryRegistry& registry = FactoryRegistry::instance();
+    registry.registerType<ElementWidget>("ElementWidget");
+    registry.registerType<TeaserElementImage>("TeaserElementImage");
+    registry.registerType<GroupImage>("GroupImage");
+    registry.registerType<GroupLandscapeWidgetGroups>("GroupLandscapeWidgetGroups");
+    registry.registerType<GroupLandscapeWidgetElements>("GroupLandscapeWidgetElements");
+    registry.registerType<AlphabetWidget>("AlphabetWidget");
+    registry.registerType<AlphabetLine>("AlphabetLine");
+    registry.registerType<EpisodeButton>("EpisodeButton");
+    registry.registerType<EpisodeButton>("EpisodeControl");
+}

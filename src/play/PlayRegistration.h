@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the layout names of the element play screens' widgets: the element and group
+// pictures, the landscape group panels, the alphabet list and the episode tiles.
+void registerPlayTypes();
