@@ -668,7 +668,7 @@ def new_badge(s, count):
     c.shape(lambda x, y: (x - r) ** 2 + (y - r) ** 2 <= (r - 1) ** 2, hex_colour(0xE8412C))
     c.shape(ring(r, r, r - 1, r - 3.5 * s), hex_colour(0xFFFFFF))
     label = str(min(count, 3)) + ("+" if count >= 3 else "")
-    cell = 3.2 * s
+    cell = (3.2 if len(label) == 1 else 2.4) * s
     text(c, label, (size - text_width(label, cell)) / 2, (size - 7 * cell) / 2, cell, hex_colour(0xFFFFFF))
     return c
 
