@@ -217,8 +217,9 @@ TEST(MenuBinary, WithTheSoundOptionOffTheClicksAreSilent)
     EXPECT_EQ(peakOf(replayed.audio), 0);
 }
 
-// Taps play, then the front page's start button, goes back to the main menu and asks to leave
-// three times: answered "no", closed with the cross, and at last answered "yes".
+// Taps play, then the front page's start button (the play screen shows), goes back with the
+// back key and the play menu's back button to the main menu, and asks to leave three times:
+// answered "no", closed with the cross, and at last answered "yes".
 TEST(MenuBinary, ReplayedPlayerStartsAnEpisodeGoesBackAndAnswersTheExitQuestion)
 {
     testsupport::TempDir dir;
@@ -227,19 +228,20 @@ TEST(MenuBinary, ReplayedPlayerStartsAnEpisodeGoesBackAndAnswersTheExitQuestion)
                             "# the front page's start button\n140 down "
                          << kStartButton.x << ' ' << kStartButton.y << "\n141 up " << kStartButton.x << ' '
                          << kStartButton.y
-                         << "\n# back\n200 down 84 684\n201 up 84 684\n"
-                            "# exit, answered no\n290 down 60 708\n291 up 60 708\n"
-                         << "330 down " << kBoxNo.x << ' ' << kBoxNo.y << "\n331 up " << kBoxNo.x << ' ' << kBoxNo.y
-                         << "\n# exit, closed\n370 down 60 708\n371 up 60 708\n"
-                         << "410 down " << kBoxClose.x << ' ' << kBoxClose.y << "\n411 up " << kBoxClose.x << ' '
-                         << kBoxClose.y << "\n# exit, answered yes\n450 down 60 708\n451 up 60 708\n"
-                         << "490 down " << kBoxYes.x << ' ' << kBoxYes.y << "\n491 up " << kBoxYes.x << ' ' << kBoxYes.y
+                         << "\n# the play screen's back key, then the play menu's back button\n200 key Escape\n"
+                            "250 down 84 684\n251 up 84 684\n"
+                            "# exit, answered no\n350 down 60 708\n351 up 60 708\n"
+                         << "390 down " << kBoxNo.x << ' ' << kBoxNo.y << "\n391 up " << kBoxNo.x << ' ' << kBoxNo.y
+                         << "\n# exit, closed\n430 down 60 708\n431 up 60 708\n"
+                         << "470 down " << kBoxClose.x << ' ' << kBoxClose.y << "\n471 up " << kBoxClose.x << ' '
+                         << kBoxClose.y << "\n# exit, answered yes\n510 down 60 708\n511 up 60 708\n"
+                         << "550 down " << kBoxYes.x << ' ' << kBoxYes.y << "\n551 up " << kBoxYes.x << ' ' << kBoxYes.y
                          << "\n";
     std::string shots;
-    for (int frame : {280, 320, 360, 400, 440, 580})
+    for (int frame : {340, 380, 420, 460, 500, 640})
         shots += " --screenshot-at " + std::to_string(frame) + ":'" + (dir.path() / "").string() + "f" +
                  std::to_string(frame) + ".png'";
-    const GameRun run = runGame(dir, "--frames 600 --seed 3 --log verbose --input '" + input + "'" + shots);
+    const GameRun run = runGame(dir, "--frames 660 --seed 3 --log verbose --input '" + input + "'" + shots);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
 
@@ -255,8 +257,10 @@ TEST(MenuBinary, ReplayedPlayerStartsAnEpisodeGoesBackAndAnswersTheExitQuestion)
     next("command: play_episode main_game_1 crossfade 1");
     next("event: event_play_episode");
     next("screen requested: Groups with crossfade");
-    next("command: layout back");
-    next("screen requested: back");
+    for (int step = 0; step < 2; ++step) {
+        next("command: layout back");
+        next("screen requested: back");
+    }
     for (const char* answer : {"no", "close", "yes"}) {
         SCOPED_TRACE(answer);
         // The button's command asks the question; the menu tells the listeners.
@@ -268,14 +272,14 @@ TEST(MenuBinary, ReplayedPlayerStartsAnEpisodeGoesBackAndAnswersTheExitQuestion)
     }
     EXPECT_EQ(run.output.find("no shell is listening"), std::string::npos);
     // "no" and the cross leave the game running; "yes" ends it before its last frame.
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "f440.png"));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "f580.png")) << "\"yes\" leaves";
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "f500.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "f640.png")) << "\"yes\" leaves";
 
     // The box over the main menu while the question is open, gone after each answer.
     const auto at = [&](int frame) { return shot((dir.path() / ("f" + std::to_string(frame) + ".png")).string()); };
-    const host::Pixels before = at(280);
-    for (int frame : {320, 400})
+    const host::Pixels before = at(340);
+    for (int frame : {380, 460})
         EXPECT_GT(changed(before, at(frame), kBoxArea), 0.5) << frame;
-    for (int frame : {360, 440})
+    for (int frame : {420, 500})
         EXPECT_LT(changed(before, at(frame), kBoxArea), 0.05) << frame;
 }
