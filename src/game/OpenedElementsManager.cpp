@@ -323,9 +323,9 @@ bool OpenedElementsManager::keepAside(const std::string& path, FileState& state)
     Device* device = Device::instance();
     const std::string copy = path + ".broken";
     // Unread bytes cannot be copied, but the file itself can still be moved.
-    const bool kept = device != nullptr && (state.keepAside == KeepAside::CopyText
-                                                ? device->writeFile(copy, state.brokenText)
-                                                : device->renameFile(path, copy));
+    const bool kept =
+        device != nullptr && (state.keepAside == KeepAside::CopyText ? device->writeFile(copy, state.brokenText)
+                                                                     : device->renameFile(path, copy));
     if (!kept) {
         if (!state.failureLogged) {
             state.failureLogged = true;

@@ -9,7 +9,6 @@
 
 #include <gmock/gmock.h>
 
-
 using namespace gameplay;
 using testing::ElementsAre;
 using testing::IsEmpty;

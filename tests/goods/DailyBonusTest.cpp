@@ -7,7 +7,6 @@
 #include "goods/GoodsWidgets.h"
 #include "render/widgets/Label.h"
 
-
 namespace {
 
 using testsupport::EventRecorder;

@@ -17,7 +17,6 @@ using namespace screentest;
 
 namespace {
 
-
 TEST_F(Dialogs, WithoutAnimationHandOverFrameByFrame)
 {
     Dialog first("first"), second("second");
