@@ -17,6 +17,8 @@
 #include "render/gl/ofGraphics.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <utility>
@@ -51,6 +53,13 @@ ProgressLogger& progressLogger()
 
 // ---- VOAppThread
 
+namespace {
+
+// Nice value of the setup thread (and the loader threads it starts), below the frames'.
+constexpr int kSetupNice = 10;
+
+} // namespace
+
 VOAppThread::~VOAppThread()
 {
     join();
@@ -60,6 +69,8 @@ void VOAppThread::start()
 {
     m_complete.store(false, std::memory_order_release);
     m_thread = std::thread([this] {
+        // Frames come first: on a busy or single core the splash is drawn while loading goes on.
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kSetupNice);
         if (m_application != nullptr)
             m_application->backgroundSetup();
         m_complete.store(true, std::memory_order_release);

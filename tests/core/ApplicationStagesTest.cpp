@@ -220,6 +220,21 @@ TEST_F(ApplicationStagesTest, StagesReportProgressInOrderAndRequestTheMainMenu)
     EXPECT_EQ(app.getConfig()->getULong(cfg::kSocialNetSessionNumber), 1u);
 }
 
+// The first stage counts the session; the background stage writes it, so the first frame
+// does not wait on the disk.
+TEST_F(ApplicationStagesTest, TheSessionTheFirstStageStartsIsWrittenByTheBackgroundStage)
+{
+    const std::string file = "/var/docs/config.txt";
+    app.firstStageSetup();
+    ASSERT_NE(app.getConfig(), nullptr);
+    EXPECT_EQ(app.getConfig()->getULong(cfg::kSocialNetSessionNumber), 1u);
+    EXPECT_FALSE(device.files().contains(file));
+    app.backgroundSetup();
+    ASSERT_TRUE(device.files().contains(file));
+    EXPECT_NE(device.files().at(file).find(std::string(cfg::kSocialNetSessionNumber) + " 1\n"), std::string::npos)
+        << device.files().at(file);
+}
+
 // The goods of the resources' shop folder load right after the sounds, before the game flow.
 TEST_F(ApplicationStagesTest, GoodsLoadRightAfterTheSounds)
 {

@@ -123,7 +123,9 @@ public:
     void onMemoryWarning();
     // True when the back action was taken or swallowed.
     bool onBack();
-    void startSession();
+    // Counts a new session and notes its start; saves the configuration unless told the
+    // caller saves it later.
+    void startSession(bool save = true);
     void returnToMainMenu();
     // 0 normal, 1 returning, 2 leaving.
     int getFocusState() const { return m_focusState; }

@@ -57,7 +57,8 @@ void Application::firstStageSetup()
     ofDisableDataPath();
     frame().checkTextureSizes();
     createConfig();
-    startSession();
+    // Written by the background stage: the first frame does not wait on the disk.
+    startSession(false);
     frame().createImageManager();
     frame().chooseAspect();
     frame().chooseImageSet();
@@ -74,6 +75,8 @@ void Application::firstStageSetup()
 
 void Application::backgroundSetup()
 {
+    if (m_config)
+        (void)m_config->save(); // the session the first stage started
     reportLoadingProgress(0.0f);
     reportLoadingProgress(0.1f);
     if (!m_localization) {
@@ -269,13 +272,14 @@ void Application::touches(TouchPhase phase, const ApplicationFrame::TouchMap& ma
 
 // ---- focus and memory
 
-void Application::startSession()
+void Application::startSession(bool save)
 {
     if (!m_config || m_sessionStarted)
         return;
     m_config->setULong(cfg::kSocialNetSessionNumber, m_config->getULong(cfg::kSocialNetSessionNumber) + 1);
     m_config->setULong(cfg::kSocialNetSessionBegin, static_cast<unsigned long>(m_lastUpdateTime));
-    (void)m_config->save();
+    if (save)
+        (void)m_config->save();
     m_sessionStarted = true;
 }
 
