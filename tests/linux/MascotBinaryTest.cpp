@@ -29,8 +29,8 @@ struct Area {
 // Window pixels of a 1024 × 768 run. The play menu is active from frame 102 on (the tap at
 // 46, the main menu's fly-out, the crossfade), so its intro's time at frame f is
 // (f - 102) / 60 s.
-constexpr int kInAir = 165;   // 1.05 s: jumping (landed at 0.6 s, glow off 0.9 to 1.4 s)
-constexpr int kWaving = 240;  // 2.3 s: turned round at 1.6 s, waving from 1.6 s
+constexpr int kInAir = 165;  // 1.05 s: jumping (landed at 0.6 s, glow off 0.9 to 1.4 s)
+constexpr int kWaving = 240; // 2.3 s: turned round at 1.6 s, waving from 1.6 s
 // The hands (inside their discs).
 constexpr Area kLeftHandUp{164, 538, 178, 551};
 constexpr Area kRightHandUp{320, 530, 334, 543};
