@@ -524,6 +524,22 @@ def frost_card(s):
     return p
 
 
+def episode_glow(s):
+    """The warm halo that pulses around the card of the episode to take next."""
+    w, h = 432 * s, 312 * s
+    p = Picture(w, h)
+    p.fill(rounded_box(1 * s, 1 * s, w - 1 * s, h - 1 * s, 28 * s), hex_colour(0xFFE080), soft=5 * s)
+    return p
+
+
+def episode_veil(s):
+    """The dark veil over the card of a locked episode, in the card's rounded shape."""
+    w, h = 420 * s, 300 * s
+    p = Picture(w, h)
+    p.fill(rounded_box(8 * s, 8 * s, w - 8 * s, h - 8 * s, 22 * s), (16 / 255, 16 / 255, 32 / 255, 0.75))
+    return p
+
+
 # ---------------------------------------------------------------- backgrounds (half size)
 
 
@@ -656,6 +672,8 @@ PICTURES = {
     "play_menu/dot_off.png": lambda s: dot(s, False),
     "play_menu/episode_main_game_1.png": garden_card,
     "play_menu/episode_main_game_2.png": frost_card,
+    "play_menu/episode_glow.png": episode_glow,
+    "play_menu/episode_veil.png": episode_veil,
     "play_menu/mountains.png": mountains_strip,
 }
 

@@ -184,7 +184,8 @@ TEST(MenuBinary, ReplayedPlayerOpensThePlayMenuTurnsAPageAndGoesBack)
     EXPECT_LT(share(flyingOut, kPlayButtonTop, playGreen), 0.2) << "the button is on its way down";
     EXPECT_LT(share(firstPage, kPlayButton, playGreen), 0.05) << "the main menu is gone";
 
-    // The first page, the garden: sky above, grass below; after the drag the frost page.
+    // The first page, the garden: sky above, grass below; after the drag the frost page,
+    // its sea dark under the veil of a locked episode.
     const auto sky = [](std::uint32_t p) { return channel(p, 2) > channel(p, 0) + 40; };
     const auto grass = [](std::uint32_t p) {
         return channel(p, 1) > channel(p, 0) + 30 && channel(p, 1) > channel(p, 2);
@@ -194,8 +195,11 @@ TEST(MenuBinary, ReplayedPlayerOpensThePlayMenuTurnsAPageAndGoesBack)
     EXPECT_GT(share(firstPage, cardTop, sky), 0.8);
     EXPECT_GT(share(firstPage, cardBottom, grass), 0.6);
     EXPECT_GT(changed(firstPage, secondPage, kEpisodeCard), 0.8) << "another page is in front";
+    const auto veiledSea = [](std::uint32_t p) {
+        return channel(p, 2) > channel(p, 0) + 10 && channel(p, 0) < 100 && channel(p, 1) < 130;
+    };
     EXPECT_LT(share(secondPage, cardBottom, grass), 0.05);
-    EXPECT_GT(share(secondPage, cardBottom, sky), 0.8) << "the sea";
+    EXPECT_GT(share(secondPage, cardBottom, veiledSea), 0.7) << "the sea";
     // The page turn moved nothing in the left column.
     EXPECT_LT(changed(firstPage, secondPage, {40, 140, 340, 224}), 0.01);
 

@@ -1,6 +1,7 @@
 // Our episode tiles in the running application: the start-up stages on our own content, the
 // tiles of "layouts/episodes/episodes.xml" as the screen, touches through the application's
-// routing and the frame read back from a headless window (1024 × 768 virtual at half size).
+// routing and the frame read back from a headless window (1024 × 768 virtual at half size);
+// and the play menu's main game pages, which are episode tiles too.
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
@@ -8,10 +9,14 @@
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/localization/Localization.h"
 #include "game/GameFlow.h"
+#include "play/episodes/EpisodeButton.h"
 #include "play/pictures/ElementImagesManager2.h"
+#include "play/pictures/ElementWidget.h"
 #include "render/widgets/BackgroundReader.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/XmlDocumentCache.h"
+#include "render/widgets/ZButton.h"
+#include "screens/menus/GalleryWidget.h"
 #include "support/FakeDevice.h"
 #include "support/PixelFrame.h"
 #include "support/TestPaths.h"
@@ -218,6 +223,44 @@ TEST_F(EpisodeMenu, TilesShowTheirElementLockAndCount)
         application->touchUp(point);
     }
     EXPECT_EQ(appCommands.calls, std::vector<std::string>{"play_episode main_game_1 crossfade 1"});
+}
+
+// The play menu's main games are pages of the carousel, each an episode tile named after a
+// game of our data: its element is one of that game's, its title the game's name, and its
+// start button, shown only while the game is open, plays it.
+TEST_F(EpisodeMenu, MainGamePagesAreEpisodeTilesThatPlayTheirGames)
+{
+    auto pane = std::make_unique<Widget>();
+    pane->loadXmlFile("layouts/screens/main_game_menu.xml");
+    pane->onShow();
+    pane->onActivate();
+    auto* gallery = dynamic_cast<GalleryWidget*>(pane->findChild("episodes", true));
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->elementCount(), 2);
+
+    const GameFlow& flow = *frame->getGameFlow();
+    std::vector<std::string> expected;
+    for (Widget* page : gallery->getElements()) {
+        SCOPED_TRACE(page->getName());
+        EXPECT_NE(dynamic_cast<EpisodeButton*>(page), nullptr);
+        const Game* game = flow.getGame(page->getName());
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->getGameType(), "main");
+        auto* element = dynamic_cast<ElementWidget*>(page->findChild("element"));
+        ASSERT_NE(element, nullptr);
+        EXPECT_NE(game->findElement(element->getElementName()), nullptr) << element->getElementName();
+        auto* title = dynamic_cast<Label*>(page->findChild("title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getText(), game->getEpisode()->getString("gameName", ""));
+        auto* play = dynamic_cast<ZButton*>(page->findChild("play"));
+        ASSERT_NE(play, nullptr);
+        EXPECT_EQ(play->isVisible(), game->isUnlocked());
+        play->click();
+        expected.push_back("play_episode " + page->getName() + " crossfade 1");
+    }
+    EXPECT_EQ(appCommands.calls, expected);
+    pane->onDeactivate();
+    pane->onHide();
 }
 
 } // namespace

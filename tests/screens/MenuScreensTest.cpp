@@ -550,42 +550,17 @@ TEST_F(LandscapeMenuTest, MessageAtActivationNamesTheSubScreen)
 
 // ---------------------------------------------------------------- our play menus
 
-// Each page of our main games starts its episode through the application's "play_episode",
-// with the name of a package of the game data and that episode's title.
-TEST_F(MenuTest, ShippedMainGamePagesPlayTheirEpisodes)
+// Our play menu is the landscape one, and its main games' pane holds the carousel of
+// episode pages (the pages themselves are episode tiles, tested with the element play screens).
+TEST_F(MenuTest, ShippedPlayMenuShowsTheMainGamesCarousel)
 {
     ASSERT_TRUE(layouts.loadConfig(layoutsFile()));
     EXPECT_EQ(layouts.descriptions().at("PlayMenu").className, "PlayMenuLandscape");
-    RecordingCommands application("");
     Layout* sub = layouts.acquire("MainGameMenu");
     ASSERT_NE(sub, nullptr);
     sub->onShow();
     sub->onActivate();
-    auto* gallery = dynamic_cast<GalleryWidget*>(sub->findChild("episodes", true));
-    ASSERT_NE(gallery, nullptr);
-
-    TiXmlDocument game;
-    ASSERT_TRUE(game.LoadFile((testsupport::resourcesDir() / "data" / "vimble_yorn.xml").string()));
-    std::vector<std::string> expected;
-    for (Widget* page : gallery->getElements()) {
-        SCOPED_TRACE(page->getName());
-        const TiXmlElement* package = game.RootElement()->FirstChildElement("Package");
-        while (package != nullptr && page->getName() != package->Attribute("name"))
-            package = package->NextSiblingElement("Package");
-        ASSERT_NE(package, nullptr) << "a page for a package of the game data";
-        TiXmlDocument episode;
-        ASSERT_TRUE(episode.LoadFile((testsupport::resourcesDir() / "data" / package->Attribute("file")).string()));
-        std::string title;
-        for (const TiXmlElement* p = episode.RootElement()->FirstChildElement("Properties")->FirstChildElement();
-             p != nullptr; p = p->NextSiblingElement())
-            if (std::string(p->Attribute("key")) == "gameName")
-                title = p->GetText();
-        EXPECT_EQ(dynamic_cast<Label*>(page->findChild("title"))->getText(), title);
-        dynamic_cast<ZButton*>(page->findChild("start", true))->click();
-        expected.push_back("play_episode|" + page->getName() + "|crossfade|1");
-    }
-    EXPECT_EQ(gallery->elementCount(), 2);
-    EXPECT_EQ(application.calls, expected);
+    EXPECT_NE(dynamic_cast<GalleryWidget*>(sub->findChild("episodes", true)), nullptr);
     sub->onHide();
 }
 
