@@ -267,4 +267,13 @@ TEST(PlayMenuBinary, OldSaveIsConvertedAndThePlayMenuShowsTheBadgeAndTheCompleti
     // The badge by the heading, over whichever page is in front.
     EXPECT_GT(share(first, kBadge, badgeRed), 0.3);
     EXPECT_GT(share(second, kBadge, badgeRed), 0.3);
+
+    // A second start finds the save current: nothing is converted again, the completed game
+    // stays completed and keeps its tick.
+    const MenuRun again = openPlayMenu(dir);
+    ASSERT_EQ(again.run.exitCode, 0) << again.run.output;
+    EXPECT_EQ(again.run.output.find("Save conversion: the old per-user save was converted."), std::string::npos)
+        << again.run.output;
+    EXPECT_NE(testsupport::readFileBytes(docs / "main_game_1_save.xml").find("completed=\"1\""), std::string::npos);
+    EXPECT_GT(share(again.front, kTick, tickGreen), 0.4);
 }
