@@ -138,6 +138,11 @@ void HostWindow::makeCurrent()
 
 void HostWindow::swapBuffers()
 {
+    // The offscreen driver draws into a pbuffer, whose swap neither waits like a window's
+    // nor flushes: frames then pile up in the software rasteriser's queue faster than its
+    // threads draw them, and its memory grows frame by frame. Each frame is finished instead.
+    if (m_impl->headless)
+        glFinish();
     SDL_GL_SwapWindow(m_impl->window);
 }
 
