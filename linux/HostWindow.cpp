@@ -11,6 +11,19 @@ namespace host {
 
 namespace {
 
+void setContextAttributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
 // Every window holds one reference on SDL's video subsystem.
 bool acquireVideo(bool headless)
 {
@@ -25,22 +38,12 @@ bool acquireVideo(bool headless)
     // and a process makes its windows again and again only in tests.
     // The GL library is kept loaded too: SDL unloads it with the last GL window, and the
     // driver would be loaded again (and its memory lost to leak reports) for the next one.
+    // With the GL ES profile asked for first, SDL loads the GL ES library the game links
+    // anyway, not the desktop GL library and its GLX beside it.
+    setContextAttributes();
     static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
     (void)kept;
     return true;
-}
-
-void setContextAttributes()
-{
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
 } // namespace
@@ -138,6 +141,11 @@ void HostWindow::makeCurrent()
 
 void HostWindow::swapBuffers()
 {
+    // The offscreen driver draws into a pbuffer, whose swap neither waits like a window's
+    // nor flushes: frames then pile up in the software rasteriser's queue faster than its
+    // threads draw them, and its memory grows frame by frame. Each frame is finished instead.
+    if (m_impl->headless)
+        glFinish();
     SDL_GL_SwapWindow(m_impl->window);
 }
 

@@ -10,6 +10,8 @@
 #include "linux/TouchManager.h"
 #include "linux/VOApp.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,9 @@ long peakResidentKb()
 
 int main(int argc, char** argv)
 {
+    // A fixed threshold: glibc raises its own after the first large block is freed, and the
+    // start-up's decoded pictures, freed once uploaded, then stay in the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // Start-up figures in real time, also when the game's clock steps frame by frame.
     const auto started = std::chrono::steady_clock::now();
     auto sinceStart = [started] {

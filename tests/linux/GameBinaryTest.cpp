@@ -465,3 +465,49 @@ TEST(GameBinary, MainMenuShowsTheManaCounter)
         for (int x = 763; x < iconLeft - 3; ++x)
             EXPECT_EQ(pixels.at(x, y) >> 8, kMenuBackdrop) << x << "," << y;
 }
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The figure of the run's "peak resident memory N kB" line; -1 when there is none.
+long peakResidentKb(const std::string& output)
+{
+    const std::string key = "peak resident memory ";
+    const std::size_t at = output.rfind(key);
+    return at == std::string::npos ? -1 : std::strtol(output.c_str() + at + key.size(), nullptr, 10);
+}
+
+} // namespace
+
+// Regression: a headless frame's swap neither waited nor flushed, so the rasteriser's threads
+// fell behind and queued frames kept their memory: a run of 300 frames peaked some 60 MB
+// above one of 30. With each frame finished the two stay close.
+TEST(GameBinary, LongHeadlessRunKeepsItsMemory)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's quarantine grows with the run";
+    // The rasteriser's own threads, whatever the test run chose.
+    const std::string threads = "LP_NUM_THREADS=4";
+    testsupport::TempDir shortDir;
+    testsupport::TempDir longDir;
+    const GameRun shortRun = runGame(shortDir, "--frames 30 --seed 1 --log notice", threads);
+    const GameRun longRun = runGame(longDir, "--frames 300 --seed 1 --log notice", threads);
+    ASSERT_EQ(shortRun.exitCode, 0) << shortRun.output;
+    ASSERT_EQ(longRun.exitCode, 0) << longRun.output;
+    const long shortPeak = peakResidentKb(shortRun.output);
+    const long longPeak = peakResidentKb(longRun.output);
+    ASSERT_GT(shortPeak, 0) << shortRun.output;
+    ASSERT_GT(longPeak, 0) << longRun.output;
+    EXPECT_LT(longPeak - shortPeak, 12 * 1024) << shortPeak << " kB after 30 frames, " << longPeak << " after 300";
+}
