@@ -11,6 +11,7 @@
 #include "play/pictures/ElementImagesManager2.h"
 #include "progress/ProgressRegistration.h"
 #include "progress/log/ReactionLogWidget.h"
+#include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
 #include "render/font/uniMapper.h"
 #include "render/gl/ofGraphics.h"
