@@ -202,7 +202,7 @@ bool BaseReactionLogWidget::fitImageToSlot(Widget* slot, const std::string& imag
         rect.y += (rect.height - height) / 2.0f;
         rect.height = height;
     }
-    slot->setRect(rect);
+    // After the picture: a slot that sizes itself to its picture keeps the fitted rect.
     if (image != nullptr)
         image->setTexture(picture);
     slot->setRect(rect);
