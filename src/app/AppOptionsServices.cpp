@@ -201,7 +201,10 @@ float AppOptionsServices::getElementHeight()
 
 bool AppOptionsServices::setSlotElement(Widget* slot, std::unique_ptr<Widget> picture)
 {
+    // A place of a layout may hold its element slot as a child.
     auto* elementSlot = dynamic_cast<ElementSlot*>(slot);
+    if (elementSlot == nullptr && slot != nullptr)
+        elementSlot = dynamic_cast<ElementSlot*>(slot->findChild("slot", true));
     if (elementSlot == nullptr)
         return false;
     elementSlot->setElement(picture.release());

@@ -233,7 +233,15 @@ TEST_F(AppOptions, OnlyAnElementSlotTakesAPicture)
     EXPECT_TRUE(options.setSlotElement(&place, nullptr));
     EXPECT_TRUE(place.isEmpty());
 
-    Widget plain("place1");
+    // A place that holds its slot as a child.
+    Widget place1("place1");
+    auto* inner = static_cast<ElementSlot*>(place1.addOwnedChild(std::make_unique<ElementSlot>("slot")));
+    inner->addOwnedChild(std::make_unique<Widget>("element"));
+    EXPECT_TRUE(options.setSlotElement(&place1, std::make_unique<Widget>("Earth")));
+    ASSERT_NE(inner->getElementWidget(), nullptr);
+    EXPECT_EQ(inner->getElementWidget()->getName(), "Earth");
+
+    Widget plain("place2");
     EXPECT_FALSE(options.setSlotElement(&plain, std::make_unique<Widget>("Air")));
     EXPECT_TRUE(plain.getChildren().empty());
     EXPECT_FALSE(options.setSlotElement(nullptr, nullptr));
