@@ -1,7 +1,7 @@
 // Arbitrary bytes as a layout of the element play screens' widgets (element and group
-// pictures, group panels, the alphabet list, episode tiles) over a small game: the tree
-// must load or refuse them, never crash. It is shown, updated, arranged, touched, animated
-// and torn down.
+// pictures, group panels, the alphabet list, episode tiles, element slots) over a small game:
+// the tree must load or refuse them, never crash. It is shown, updated, arranged, touched,
+// animated and torn down.
 #include "animation/ActionLoader.h"
 #include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"

@@ -109,6 +109,28 @@ def repeat_icon(s, on):
     return c
 
 
+def log_button(s, open_):
+    """The log button: a scroll of three lines on a disc, lighter while the log is open."""
+    n = int(48 * s)
+    c = Canvas(n, n)
+    c.shape(circle(n / 2, n / 2, n * 0.48), hex_colour(0x4C63B8 if open_ else 0x2F3F86))
+    c.shape(rounded_rect(n * 0.26, n * 0.20, n * 0.74, n * 0.80, n * 0.06), hex_colour(0xF3E6C0))
+    for k in range(3):
+        y = n * (0.34 + 0.14 * k)
+        c.shape(rounded_rect(n * 0.33, y, n * 0.67, y + n * 0.05, n * 0.02), hex_colour(0x6B4A2A))
+    return c
+
+
+def log_panel(s):
+    """The back of the open log: a dark blue sheet with a golden rim."""
+    w, h = int(620 * s), int(456 * s)
+    c = Canvas(w, h)
+    c.shape(rounded_rect(0, 0, w, h, 18 * s), hex_colour(0xE9B949))
+    c.shape(rounded_rect(4 * s, 4 * s, w - 4 * s, h - 4 * s, 14 * s),
+            lambda x, y: mix(hex_colour(0x1D2F66), hex_colour(0x101A3E), y / h))
+    return c
+
+
 def offer_box(s):
     w, h = int(180 * s), int(72 * s)
     c = Canvas(w, h)
@@ -193,6 +215,9 @@ PICTURES = {
     "statusbar/repeat_on.png": lambda s: repeat_icon(s, True),
     "statusbar/repeat_off.png": lambda s: repeat_icon(s, False),
     "statusbar/offer.png": offer_box,
+    "statusbar/log_button.png": lambda s: log_button(s, False),
+    "statusbar/log_button_open.png": lambda s: log_button(s, True),
+    "statusbar/log_panel.png": log_panel,
     "notification/popup.png": popup_back,
     "episode/slider_track.png": slider_track,
     "episode/slider_handle.png": slider_handle,

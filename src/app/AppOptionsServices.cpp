@@ -8,6 +8,9 @@
 #include "core/app/ApplicationServices.h"
 #include "core/device/DialogDelegate.h"
 #include "core/text/OfUtils.h"
+#include "play/pictures/ElementImage.h"
+#include "play/pictures/ElementImagesManager2.h"
+#include "play/slots/ElementSlot.h"
 #include "screens/LayoutManager.h"
 #include "screens/ZMessageBox.h"
 #include "screens/ZMessageBoxManager.h"
@@ -177,17 +180,33 @@ bool AppOptionsServices::hasRemoteNotificationManager()
     return m_application.services().hasRemoteNotificationManager();
 }
 
+std::unique_ptr<Widget> AppOptionsServices::createElementPicture(const std::string& element)
+{
+    if (m_application.getElementImagesManager() == nullptr)
+        return OptionsServices::createElementPicture(element);
+    return std::make_unique<ElementImage>(element, "");
+}
+
+float AppOptionsServices::getElementWidth()
+{
+    const ElementImagesManager2* atlas = m_application.getElementImagesManager();
+    return atlas != nullptr ? atlas->getElementWidth() : 0.0f;
+}
+
+float AppOptionsServices::getElementHeight()
+{
+    const ElementImagesManager2* atlas = m_application.getElementImagesManager();
+    return atlas != nullptr ? atlas->getElementHeight() : 0.0f;
+}
+
 bool AppOptionsServices::setSlotElement(Widget* slot, std::unique_ptr<Widget> picture)
 {
-    // Until the play screens' element slots are built, a place of the PIN-code screen keeps
-    // its picture as a child named "element", replacing the one before.
-    if (slot == nullptr)
+    // A place of a layout may hold its element slot as a child.
+    auto* elementSlot = dynamic_cast<ElementSlot*>(slot);
+    if (elementSlot == nullptr && slot != nullptr)
+        elementSlot = dynamic_cast<ElementSlot*>(slot->findChild("slot", true));
+    if (elementSlot == nullptr)
         return false;
-    if (Widget* previous = slot->findChild("element"))
-        slot->removeChild(previous);
-    if (picture) {
-        picture->setName("element");
-        slot->addOwnedChild(std::move(picture));
-    }
+    elementSlot->setElement(picture.release());
     return true;
 }

@@ -13,7 +13,8 @@ class Application;
 // The running game's answers to the options, PIN-code, language and credits screens: the
 // debug-code table, message boxes from the application's pool and queue, the screen registry
 // behind the main switcher, the sound and music switches and the host's answers for the
-// services it does not have (no social log-in, no push). Installs itself while it lives.
+// services it does not have (no social log-in, no push), and the element pictures and slots
+// of the play screens. Installs itself while it lives.
 class AppOptionsServices : public OptionsServices {
 public:
     AppOptionsServices(Application& application, AppFrame& frame);
@@ -43,6 +44,9 @@ public:
     void connectSocial(const std::string& network, SocialResult done) override;
     bool hasRemoteNotificationManager() override;
 
+    std::unique_ptr<Widget> createElementPicture(const std::string& element) override;
+    float getElementWidth() override;
+    float getElementHeight() override;
     bool setSlotElement(Widget* slot, std::unique_ptr<Widget> picture) override;
 
     // Boxes made by callers that are still kept.

@@ -9,6 +9,7 @@
 #include "play/groups/GroupLandscapeWidgetGroups.h"
 #include "play/pictures/ElementWidget.h"
 #include "play/pictures/TeaserElementImage.h"
+#include "play/slots/ElementSlot.h"
 
 void registerPlayTypes()
 {
@@ -22,4 +23,5 @@ void registerPlayTypes()
     registry.registerType<AlphabetLine>("AlphabetLine");
     registry.registerType<EpisodeButton>("EpisodeButton");
     registry.registerType<EpisodeButton>("EpisodeControl");
+    registry.registerType<ElementSlot>("ElementSlot");
 }

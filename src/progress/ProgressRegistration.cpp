@@ -4,6 +4,7 @@
 #include "progress/episode/DragResetWidget.h"
 #include "progress/episode/GameProgressWidget.h"
 #include "progress/episode/NextEpisodeWidget.h"
+#include "progress/log/ReactionLogWidget.h"
 #include "progress/notification/NotificationWidget.h"
 #include "progress/statusbar/StatusBarActionBox.h"
 #include "progress/statusbar/StatusBarArtDescHeader.h"
@@ -30,6 +31,7 @@ void registerProgressTypes()
     registry.registerType<StatusBarQuestEndMsg>("StatusBarQuestEndMsg");
     registry.registerType<StatusBarArtDescHeader>("StatusBarArtDescHeader");
     registry.registerType<NotificationWidget>("Notification");
+    registry.registerType<ReactionLogWidget>("ReactionLogWidget");
     registry.registerType<DragResetWidget>("DragResetWidget");
     registry.registerType<NextEpisodeWidget>("NextEpisodeWidget");
     registry.registerType<GameProgressWidget>("GameProgressWidget");

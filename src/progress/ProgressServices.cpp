@@ -1,6 +1,8 @@
 #include "progress/ProgressServices.h"
 
+#include "core/text/OfUtils.h"
 #include "game/GameFlowServices.h"
+#include "progress/log/ReactionShareBox.h"
 #include "render/widgets/WidgetServices.h"
 #include "screens/ScreenServices.h"
 #include "screens/ZMessageBox.h"
@@ -64,4 +66,10 @@ void ProgressServices::releaseImage(const std::string& name)
 {
     if (!name.empty())
         screenServices().releaseImage(name);
+}
+
+std::unique_ptr<ReactionShareBox> ProgressServices::createReactionShareBox()
+{
+    ofLog(OF_NOTICE, "Sharing a reaction is not available on this host.");
+    return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@ class Dialog;
 class DialogDelegate;
 class GameFlow;
 class NotificationLog;
+class ReactionShareBox;
 class ScalingImage;
 
 // What the status bar, the notification popup and the episode widgets ask of the
@@ -50,6 +52,12 @@ public:
     virtual void changeLayout(const std::string& name, const std::string& transition);
     // SoundManager::playSound, not looping.
     virtual void playSound(const std::string& name);
+    // The share box of the online services (MessageBoxShareReaction), built from its layout;
+    // null (logged) while sharing is not available, as on this host.
+    virtual std::unique_ptr<ReactionShareBox> createReactionShareBox();
+    // Application::setupMessageBox for the box: its own delegate, no tag, no message, the
+    // buttons "MESSAGEBOX_YES" and "MESSAGEBOX_NO".
+    virtual void showReactionShareBox(ReactionShareBox& box) { }
     // ImageManager::getImage and ImageManager::releaseImage; null for an empty name.
     virtual ScalingImage* getImage(const std::string& name);
     virtual void releaseImage(const std::string& name);

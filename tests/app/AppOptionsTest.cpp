@@ -1,4 +1,5 @@
 #include "app/AppOptionsServices.h"
+#include "play/slots/ElementSlot.h"
 
 #include "VimbleYorn/ProductServices.h"
 #include "app/AppFrame.h"
@@ -220,15 +221,29 @@ TEST_F(AppOptions, TheHostHasNoSocialLogInAndNoPush)
     EXPECT_FALSE(options.hasRemoteNotificationManager());
 }
 
-TEST_F(AppOptions, APlaceTakesOnePictureAtATime)
+TEST_F(AppOptions, OnlyAnElementSlotTakesAPicture)
 {
-    Widget place("place0");
+    ElementSlot place("place0");
+    auto holder = std::make_unique<Widget>("element");
+    Widget* element = place.addOwnedChild(std::move(holder));
     EXPECT_TRUE(options.setSlotElement(&place, std::make_unique<Widget>("Air")));
     EXPECT_TRUE(options.setSlotElement(&place, std::make_unique<Widget>("Fire")));
-    ASSERT_EQ(place.getChildren().size(), 1u);
-    EXPECT_EQ(place.getChildren()[0]->getName(), "element");
+    ASSERT_EQ(element->getChildren().size(), 1u) << "the first picture went";
+    EXPECT_EQ(place.getElementWidget()->getName(), "Fire");
     EXPECT_TRUE(options.setSlotElement(&place, nullptr));
-    EXPECT_TRUE(place.getChildren().empty());
+    EXPECT_TRUE(place.isEmpty());
+
+    // A place that holds its slot as a child.
+    Widget place1("place1");
+    auto* inner = static_cast<ElementSlot*>(place1.addOwnedChild(std::make_unique<ElementSlot>("slot")));
+    inner->addOwnedChild(std::make_unique<Widget>("element"));
+    EXPECT_TRUE(options.setSlotElement(&place1, std::make_unique<Widget>("Earth")));
+    ASSERT_NE(inner->getElementWidget(), nullptr);
+    EXPECT_EQ(inner->getElementWidget()->getName(), "Earth");
+
+    Widget plain("place2");
+    EXPECT_FALSE(options.setSlotElement(&plain, std::make_unique<Widget>("Air")));
+    EXPECT_TRUE(plain.getChildren().empty());
     EXPECT_FALSE(options.setSlotElement(nullptr, nullptr));
 }
 

@@ -86,7 +86,7 @@ TEST(OptionsRun, SoundKidsModeLanguageAndCredits)
     std::map<int, std::string> shots;
     std::string flags =
         "--frames " + std::to_string(860 + kMenuSettled) + " --log notice --seed 5 --input '" + input + "'";
-    for (int frame : {38, 45, 120, 160, 250, 372, 480, 770, 850}) {
+    for (int frame : {38, 45, 108, 120, 160, 250, 372, 480, 770, 850}) {
         shots[frame] = (dir.path() / ("f" + std::to_string(frame) + ".png")).string();
         flags += " --screenshot-at " + std::to_string(frame + kMenuSettled) + ":" + shots[frame];
     }
@@ -105,6 +105,24 @@ TEST(OptionsRun, SoundKidsModeLanguageAndCredits)
     EXPECT_EQ(rgb(at[38], 20, 620), kOptionsBackdrop);
     EXPECT_EQ(rgb(at[38], 498, 138), kToggleOn);
     EXPECT_EQ(rgb(at[45], 498, 138), kKnob);
+    // Three digits entered: their element pictures in the places, filled from the left.
+    const auto plates = [&](int x0, std::uint32_t key) {
+        int count = 0;
+        for (int y = 120; y < 230; ++y)
+            for (int x = x0; x < x0 + 110; ++x) {
+                const std::uint32_t p = rgb(at[108], x, y);
+                bool near = true;
+                for (int shift : {16, 8, 0})
+                    near = near &&
+                           std::abs(static_cast<int>((p >> shift & 0xFF)) - static_cast<int>(key >> shift & 0xFF)) < 24;
+                count += near ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(plates(277, 0x303090), 300) << "Air for 1";
+    EXPECT_GT(plates(397, 0x3030C0), 300) << "Earth for 2";
+    EXPECT_GT(plates(517, 0x30F030), 300) << "Fire for 3";
+    EXPECT_EQ(plates(637, 0x30F030) + plates(637, 0x303090) + plates(637, 0x3030C0), 0) << "the last place is empty";
     // The confirmation step of the PIN code, its title where the options had theirs.
     EXPECT_NE(rgb(at[120], 20, 620), kOptionsBackdrop);
     EXPECT_GT(brightPixels(at[120], 100, 45, 924, 85), 100);
@@ -117,12 +135,13 @@ TEST(OptionsRun, SoundKidsModeLanguageAndCredits)
     const int english = brightPixels(at[45], 200, 30, 824, 70);
     const int german = brightPixels(at[372], 200, 30, 824, 70);
     EXPECT_GT(german, english * 13 / 10) << english << " " << german;
-    // Credits: the first page after its reaction, the second credit's reaction, its page.
+    // Credits: the first page after its reaction, the second credit's reaction (its element
+    // pictures flying in), its page.
     EXPECT_EQ(rgb(at[480], 20, 620), kCreditsBackdrop);
     EXPECT_EQ(rgb(at[480], 182, 140), kGamePageBand);
     EXPECT_GT(brightPixels(at[480], 200, 206, 824, 320), 100);
     EXPECT_EQ(rgb(at[770], 182, 140), kCreditsBackdrop);
-    EXPECT_EQ(brightPixels(at[770], 200, 206, 824, 320), 0);
+    EXPECT_GT(brightPixels(at[770], 440, 200, 780, 400), 1000) << "the rims of the reaction's two element tiles";
     EXPECT_EQ(rgb(at[850], 182, 140), kLibrariesPageBand);
 
     // What the player chose was stored.

@@ -1,6 +1,9 @@
 // The play screen in the real game binary: reached from a button added to a copy of our main
 // menu, its status bar draws the strip, the light bar filled from the game flow's light and
-// the reset slider.
+// the reset slider. And a replayed player who goes from the main menu through the play menu
+// into the first episode of a prepared save, opens its log, and starts the episode over.
+#include "GameRunSupport.h"
+
 #include "linux/HostWindow.h"
 #include "support/TestPaths.h"
 
@@ -9,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -62,6 +66,116 @@ TEST(PlayScreenBinary, StatusBarShowsTheLightOfTheGameFlow)
     const std::uint32_t handle = pixels.at(56, 712);
     EXPECT_GT(channel(handle, 0), 200);
     EXPECT_GT(channel(handle, 1), 120);
+}
+
+struct Area {
+    int x0, y0, x1, y1;
+};
+
+int countIn(const host::Pixels& pixels, const Area& a, const std::function<bool(int, int, int)>& test)
+{
+    int n = 0;
+    for (int y = a.y0; y < a.y1; ++y)
+        for (int x = a.x0; x < a.x1; ++x) {
+            const std::uint32_t p = pixels.at(x, y);
+            n += test(channel(p, 0), channel(p, 1), channel(p, 2)) ? 1 : 0;
+        }
+    return n;
+}
+
+// Near the key colour 0xRRGGBB of an element's plate.
+std::function<bool(int, int, int)> plate(std::uint32_t key)
+{
+    return [key](int r, int g, int b) {
+        return std::abs(r - static_cast<int>(key >> 16 & 0xFF)) < 24 &&
+               std::abs(g - static_cast<int>(key >> 8 & 0xFF)) < 24 && std::abs(b - static_cast<int>(key & 0xFF)) < 24;
+    };
+}
+
+bool figureYellow(int r, int g, int b)
+{
+    return r > 200 && g > 180 && b < 170;
+}
+
+bool countWhite(int r, int g, int b)
+{
+    return r > 200 && g > 200 && b > 200;
+}
+
+TEST(PlayScreenBinary, ReplayedPlayerOpensTheLogOfAPreparedSaveAndStartsOver)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "docs");
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "main_game_1_save.xml",
+                               dir.path() / "docs" / "main_game_1_save.xml");
+    const std::string input = (dir.path() / "input.txt").string();
+    {
+        std::ofstream script(input);
+        script << "# play, then the first page's start button\n45 down 512 548\n46 up 512 548\n"
+                  "140 down 692 576\n141 up 692 576\n"
+                  "# the log opens and closes by its button\n240 down 696 48\n241 up 696 48\n"
+                  "300 down 696 48\n301 up 696 48\n"
+                  "# the slider's handle dropped on its target\n330 down 56 712\n";
+        for (int i = 1; i <= 16; ++i)
+            script << 330 + i << " move " << 56 + 31 * i << " 712\n";
+        script << "347 up 552 712\n# yes, then the log again\n400 down 372 486\n401 up 372 486\n"
+                  "430 down 696 48\n431 up 696 48\n";
+    }
+    std::string shots;
+    for (int frame : {130, 230, 290, 380, 470})
+        shots += " --screenshot-at " + std::to_string(frame) + ":'" + (dir.path() / "").string() + "f" +
+                 std::to_string(frame) + ".png'";
+    const gamerun::GameRun run =
+        gamerun::runGame(dir, "--frames 480 --size 1024x768 --seed 5 --log verbose --resources '" +
+                                  testsupport::resourcesDir().string() + "' --input '" + input + "'" + shots);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
+    std::size_t from = 0;
+    const auto next = [&](const std::string& line) {
+        const std::size_t at = run.output.find(line, from);
+        EXPECT_NE(at, std::string::npos) << "no \"" << line << "\" after offset " << from << "\n" << run.output;
+        if (at != std::string::npos)
+            from = at + line.size();
+    };
+    next("screen requested: PlayMenu with crossfade");
+    next("command: play_episode main_game_1 crossfade 1");
+    next("screen requested: Groups with crossfade");
+    next("command: change log");
+    next("command: change log");
+    next("command: play_episode main_game_1  1");
+    next("command: change log");
+
+    const auto shot = [&](int frame) {
+        host::Pixels pixels;
+        EXPECT_TRUE(host::readPng((dir.path() / ("f" + std::to_string(frame) + ".png")).string(), pixels)) << frame;
+        return pixels;
+    };
+    // The play menu: the first card's figure on its plate at the card's top left.
+    EXPECT_GT(countIn(shot(130), {510, 148, 634, 188}, figureYellow), 40) << "the percentage";
+
+    // The episode: counters and the light bar.
+    const host::Pixels episode = shot(230);
+    EXPECT_GT(countIn(episode, {58, 24, 162, 72}, countWhite), 40) << "the found-element count";
+    EXPECT_GT(channel(episode.at(850, 32), 0), 200) << "the light bar's fill";
+    EXPECT_EQ(countIn(episode, {216, 472, 280, 544}, plate(0x6060F0)), 0) << "the log is closed";
+
+    // The log: the prepared save's reactions, the newest (Earth + Water = Mud) at the bottom.
+    const host::Pixels log = shot(290);
+    EXPECT_GT(countIn(log, {216, 472, 280, 544}, plate(0x6060F0)), 100) << "Mud in the bottom row";
+    EXPECT_GT(countIn(log, {32, 472, 96, 544}, plate(0x3030C0)), 100) << "Earth";
+    EXPECT_GT(countIn(log, {120, 472, 184, 544}, plate(0xC03030)), 100) << "Water";
+    EXPECT_GT(countIn(log, {216, 400, 280, 472}, plate(0x30C060)), 100) << "Steam above it";
+    EXPECT_GT(countIn(log, {216, 328, 400, 400}, plate(0x30F0C0)), 100) << "Smoke, the oldest, on top";
+    EXPECT_EQ(countIn(log, {216, 104, 280, 328}, plate(0x30F0C0)), 0) << "nothing above the oldest";
+
+    // The question after the drop, then the episode started over: its log is empty.
+    EXPECT_GT(countIn(shot(380), {270, 242, 754, 526}, countWhite), 200) << "the message box";
+    const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "main_game_1_save.xml");
+    EXPECT_EQ(save.find("name=\"Mud\""), std::string::npos) << save;
+    const host::Pixels restarted = shot(470);
+    EXPECT_GT(countIn(restarted, {14, 96, 634, 104}, figureYellow), 300) << "the log's rim: the log is open";
+    EXPECT_EQ(countIn(restarted, {216, 472, 280, 544}, plate(0x6060F0)), 0);
+    EXPECT_EQ(countIn(restarted, {32, 104, 96, 544}, plate(0x3030C0)), 0) << "no rows";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "../render/FontTestSupport.h"
 
 #include "animation/ActionLoader.h"
+#include "core/app/ApplicationFrame.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/config/ConfigKeys.h"
@@ -16,8 +17,11 @@
 #include "goods/CommodityManager.h"
 #include "goods/GoodsRegistration.h"
 #include "linux/HostWindow.h"
+#include "play/PlayRegistration.h"
+#include "play/pictures/ElementImagesManager2.h"
 #include "progress/ProgressRegistration.h"
 #include "progress/episode/DragResetWidget.h"
+#include "progress/log/ReactionLogWidget.h"
 #include "progress/notification/NotificationWidget.h"
 #include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
@@ -29,6 +33,7 @@
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "render/widgets/ZButton.h"
+#include "render/widgets/ZImage.h"
 #include "screens/Layout.h"
 #include "screens/LayoutManager.h"
 #include "screens/ScreenTypes.h"
@@ -116,6 +121,13 @@ public:
     ZMessageBoxManager pool;
 };
 
+// The element picture atlas the pictures reach through the application.
+class AtlasFrame : public ApplicationFrame {
+public:
+    ElementImagesManager2* getElementImagesManager() const override { return atlas; }
+    ElementImagesManager2* atlas = nullptr;
+};
+
 class CommandLog : public CommandHandler {
 public:
     CommandLog() { CommandHandlerRegistry::instance().registerHandler("", this); }
@@ -145,6 +157,7 @@ protected:
         registerScreenTypes(registry);
         registerConditionTypes();
         registerGoodsTypes();
+        registerPlayTypes();
         registerProgressTypes();
         ofDisableDataPath();
         widgets.contentScale = 1.0f;
@@ -153,7 +166,7 @@ protected:
 
         const std::string resources = VY_RESOURCES_DIR;
         device = &testsupport::FakeDevice::install();
-        for (const char* folder : {"aspect", "localization", "shop"})
+        for (const char* folder : {"aspect", "localization", "shop", "resolution"})
             device->addFilesFrom(resources + "/" + folder, resources + "/" + folder);
         device->addFilesFrom(resources + "/data", "data");
         XmlDocumentCache::instance().clear();
@@ -165,6 +178,9 @@ protected:
         application->createConfig();
         images.setResourceFolder(resources + "/");
         images.setDirectory({"1024x768", 1.0f}, 0);
+        atlas.load(elementsPath("elements.xml"));
+        atlasFrame.atlas = &atlas;
+        application->setFrame(&atlasFrame);
 
         localization = std::make_unique<Localization>(application->resourcePath("localization"), "EN");
         localization->setLanguage("EN", charset);
@@ -204,11 +220,17 @@ protected:
         goods.clear();
         CommodityManager::setInstance(nullptr);
         XmlDocumentCache::instance().clear();
+        if (application)
+            application->setFrame(nullptr);
         Application::setInstance(nullptr);
         application.reset();
         Device::setInstance(nullptr);
     }
 
+    static std::string elementsPath(const std::string& name)
+    {
+        return std::string(VY_RESOURCES_DIR) + "/resolution/1024x768/elements/" + name;
+    }
     void show(const std::string& name)
     {
         screen = layouts.acquire(name);
@@ -252,6 +274,8 @@ protected:
     std::unique_ptr<Application> application;
     ImageManager images{nullptr, false};
     testsupport::ScopedPictureImages pictures{&images};
+    ElementImagesManager2 atlas;
+    AtlasFrame atlasFrame;
     CharsetRetriever charset;
     std::unique_ptr<Localization> localization;
     fonttest::Mapper mapper{uniMapper::defaultCharset()};
@@ -379,6 +403,97 @@ TEST_F(PlayScreenDraw, PuzzleNamesItsTargetAndTheEndScreenThanks)
     host::Pixels end = frame("game_over.png");
     EXPECT_GT(count(end, 112, 300, 912, 380, [](Rgb c) { return c.r > 200 && c.g > 180 && c.b < 180; }), 20)
         << "the golden title";
+}
+
+TEST_F(PlayScreenDraw, PuzzleGoalShowsItsElementFromTheAtlas)
+{
+    struct Case {
+        const char* name;
+        bool rainbowInAtlas;
+        float width;
+    };
+    // The icon is 56 high; our cells are 88 × 64.
+    const std::vector<Case> cases = {{"in the atlas", true, 56.0f * 88.0f / 64.0f}, {"missing", false, 0.0f}};
+    device->setFile(elementsPath("without_rainbow.xml"), R"(<Background><Size width="88" height="64"/>
+        <Layer name="Fire" path="elements_main.png" x="5" y="1"/></Background>)");
+    ElementImagesManager2 partial;
+    partial.load(elementsPath("without_rainbow.xml"));
+    const auto rainbow = [](Rgb c) { return std::abs(c.r - 0x60) < 30 && std::abs(c.g - 0xC0) < 30 && c.b > 200; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        atlasFrame.atlas = c.rainbowInAtlas ? &atlas : &partial;
+        flow->switchToGame("puzzle_1");
+        show("GroupsPuzzle");
+        auto* icon = dynamic_cast<ZImage*>(screen->findChild("icon", true));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FLOAT_EQ(icon->getRect().width, c.width);
+        EXPECT_FLOAT_EQ(icon->getRect().height, 56.0f);
+        const host::Pixels pixels = frame(c.rainbowInAtlas ? "groups_puzzle_icon.png" : nullptr);
+        // The icon's place: the goal at (12, 12), the icon at (0, 8) in it.
+        const int plate = count(pixels, 12, 20, 12 + 77, 76, rainbow);
+        if (c.rainbowInAtlas) {
+            EXPECT_GT(plate, 600) << "the Rainbow plate";
+        } else {
+            EXPECT_EQ(plate, 0);
+        }
+        screen->onHide();
+        screen = nullptr;
+    }
+    atlasFrame.atlas = &atlas;
+}
+
+TEST_F(PlayScreenDraw, LogButtonListsTheGamesReactionsNewestAtTheBottom)
+{
+    Game& garden = *flow->getGame("main_game_1");
+    garden.getLastReactions().clear();
+    const auto add = [&](const char* a, const char* b, const char* result, std::int64_t time) {
+        ReactionResult results;
+        results.add(result);
+        LogicReactionInfo reaction(ReactionSource(a, b), results, {});
+        reaction.setTime(time);
+        garden.getLastReactions().push_back(reaction);
+    };
+    add("Air", "Fire", "Smoke", 10);
+    add("Fire", "Water", "Steam", 20);
+    add("Earth", "Water", "Mud", 30);
+    log.add("GAME_MAIN_GAME_1", "", "", "", "", 25);
+    show("Groups");
+    run(0.2);
+    screen->touchDown(ofPoint(696, 48));
+    screen->touchUp(ofPoint(696, 48));
+    run(0.5);
+    auto* list = dynamic_cast<ReactionLogWidget*>(screen->findChild("reaction_log", true));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getChildren().size(), 4u) << "three reactions and the notification";
+    const host::Pixels pixels = frame("groups_log.png");
+
+    const auto near = [](std::uint32_t key) {
+        return [key](Rgb c) {
+            return std::abs(c.r - static_cast<int>(key >> 16 & 0xFF)) < 24 &&
+                   std::abs(c.g - static_cast<int>(key >> 8 & 0xFF)) < 24 &&
+                   std::abs(c.b - static_cast<int>(key & 0xFF)) < 24;
+        };
+    };
+    // The list's bottom edge at 544, rows of 72; the result slot "3" at 192 in a row.
+    const auto resultSlot = [&](int fromBottom, std::uint32_t key) {
+        const float bottom = 544.0f - 72.0f * static_cast<float>(fromBottom);
+        return count(pixels, 24 + 192, bottom - 72.0f, 24 + 256, bottom, near(key));
+    };
+    constexpr std::uint32_t kMud = 0x6060F0, kSteam = 0x30C060, kSmoke = 0x30F0C0;
+    EXPECT_GT(resultSlot(0, kMud), 100) << "the newest reaction in the bottom row";
+    EXPECT_EQ(resultSlot(0, kSteam), 0);
+    EXPECT_GT(resultSlot(2, kSteam), 100) << "the notification between";
+    EXPECT_GT(resultSlot(3, kSmoke), 100) << "the oldest on top";
+    // Sources: Earth and Water in the bottom row.
+    EXPECT_GT(count(pixels, 24 + 8, 472, 24 + 72, 544, near(0x3030C0)), 100);
+    EXPECT_GT(count(pixels, 24 + 96, 472, 24 + 160, 544, near(0xC03030)), 100);
+    EXPECT_EQ(log.resets, 1) << "opening the log clears the count of new notifications";
+
+    // The button again closes it.
+    screen->touchDown(ofPoint(696, 48));
+    screen->touchUp(ofPoint(696, 48));
+    run(0.5);
+    EXPECT_EQ(count(frame(), 24 + 192, 472, 24 + 256, 544, near(kMud)), 0);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "game/LogicReactionInfo.h"
 #include "progress/ProgressServices.h"
+#include "progress/log/ReactionShareBox.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -65,6 +68,12 @@ public:
         return found->second;
     }
     void releaseImage(const std::string& name) override { released.push_back(name); }
+    std::unique_ptr<ReactionShareBox> createReactionShareBox() override
+    {
+        ++shareBoxesMade;
+        return sharingAvailable ? std::make_unique<ShareBox>(*this) : nullptr;
+    }
+    void showReactionShareBox(ReactionShareBox& box) override { shownShareBoxes.push_back(&box); }
 
     GameFlow* flow = nullptr;
     bool dialogsIdle = true;
@@ -82,6 +91,26 @@ public:
     std::map<std::string, ScalingImage*> images;
     std::vector<std::string> taken;
     std::vector<std::string> released;
+    bool sharingAvailable = true;
+    int shareBoxesMade = 0;
+    std::vector<ReactionShareBox*> shownShareBoxes;
+    // What the share boxes were given: each reaction's text and each network.
+    std::vector<std::string> sharedReactions;
+    std::vector<std::string> shareNetworks;
+
+private:
+    class ShareBox : public ReactionShareBox {
+    public:
+        explicit ShareBox(FakeProgressServices& owner) : m_owner(owner) { }
+        void setReactionItem(const LogicReactionInfo& reaction) override
+        {
+            m_owner.sharedReactions.push_back(reaction.toString());
+        }
+        void setNetwork(const std::string& network) override { m_owner.shareNetworks.push_back(network); }
+
+    private:
+        FakeProgressServices& m_owner;
+    };
 };
 
 } // namespace testsupport

@@ -4,9 +4,12 @@
 #include "core/text/XmlReaders.h"
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
+#include "play/pictures/BaseElementImage.h"
+#include "play/pictures/ElementImagesManager2.h"
 #include "progress/ProgressServices.h"
 #include "progress/ProgressText.h"
 #include "render/widgets/Label.h"
+#include "render/widgets/ZImage.h"
 
 namespace {
 
@@ -52,6 +55,16 @@ void StatusBarGoal::refresh()
     const std::string target = targetElement(*game);
     if (target.empty())
         return;
+    if (auto* icon = dynamic_cast<ZImage*>(findChild("icon", true))) {
+        const ElementImagesManager2* atlas = BaseElementImage::applicationElementImages();
+        const TexturePart picture = atlas != nullptr ? atlas->findElementRect(target) : TexturePart();
+        icon->setTexturePart(picture);
+        // An element missing from the atlas has an empty cell: width 0, not a division by 0.
+        const float h = picture.rect.height;
+        const float width = h > 0.0f ? m_iconHeight * picture.rect.width / h : 0.0f;
+        const ofRectangle& r = icon->getRect();
+        icon->setRect(ofRectangle(r.x, r.y, width, m_iconHeight));
+    }
     if (auto* text = dynamic_cast<Label*>(findChild("text", true)))
         text->setText(false, ofFormatStringChecked(localizedText(m_messageKey).c_str(), localizedText(target)));
 }
