@@ -151,7 +151,7 @@ TEST(PlayScreenBinary, ReplayedPlayerOpensTheLogOfAPreparedSaveAndStartsOver)
         return pixels;
     };
     // The play menu: the first card's figure on its plate at the card's top left.
-    EXPECT_GT(countIn(shot(130), {510, 148, 634, 188}, figureYellow), 40) << "the percentage";
+    EXPECT_GT(countIn(shot(130), {774, 252, 886, 288}, figureYellow), 40) << "the percentage";
 
     // The episode: counters and the light bar.
     const host::Pixels episode = shot(230);
