@@ -9,6 +9,10 @@
 #include "play/groups/GroupLandscapeWidgetGroups.h"
 #include "play/pictures/ElementWidget.h"
 #include "play/pictures/TeaserElementImage.h"
+#include "play/reaction/LayoutReaction.h"
+#include "play/reaction/LayoutReactionResultLandscape.h"
+#include "play/reaction/LayoutReactionResultPortrait.h"
+#include "play/reaction/QuoteWidget.h"
 
 void registerPlayTypes()
 {
@@ -22,4 +26,8 @@ void registerPlayTypes()
     registry.registerType<AlphabetLine>("AlphabetLine");
     registry.registerType<EpisodeButton>("EpisodeButton");
     registry.registerType<EpisodeButton>("EpisodeControl");
+    registry.registerType<LayoutReaction>("LayoutReaction");
+    registry.registerType<LayoutReactionResultLandscape>("LayoutReactionResultLandscape");
+    registry.registerType<LayoutReactionResultPortrait>("LayoutReactionResultPortrait");
+    registry.registerType<QuoteWidget>("Quote");
 }

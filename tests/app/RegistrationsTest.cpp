@@ -57,6 +57,10 @@
 #include "render/widgets/containers/TabWidget.h"
 #include "render/widgets/containers/WidgetArrange.h"
 #include "screens/Dialog.h"
+#include "play/reaction/LayoutReaction.h"
+#include "play/reaction/LayoutReactionResultLandscape.h"
+#include "play/reaction/LayoutReactionResultPortrait.h"
+#include "play/reaction/QuoteWidget.h"
 #include "screens/Layout.h"
 #include "screens/LayoutSwitchAnimation.h"
 #include "screens/PaneControllerWidget.h"
@@ -209,6 +213,11 @@ const Registered kRegistered[] = {
     as<CommodityLuck>("luck"),
     as<CommodityNoAds>("noads_com"),
     as<CommodityPentagramPower>("pentagram_power"),
+    // the reaction screens
+    as<LayoutReaction>("LayoutReaction"),
+    as<LayoutReactionResultLandscape>("LayoutReactionResultLandscape"),
+    as<LayoutReactionResultPortrait>("LayoutReactionResultPortrait"),
+    as<QuoteWidget>("Quote"),
 };
 
 class Registrations : public ::testing::Test {
