@@ -7,6 +7,7 @@
 #include "game/LightEconomy.h"
 #include "play/pictures/ElementImage.h"
 #include "play/reaction/ReactionRecord.h"
+#include "screens/ScreenTypes.h"
 
 #include <tinyxml.h>
 
@@ -62,6 +63,7 @@ protected:
         PlayTest::SetUp();
         if (IsSkipped())
             return;
+        registerScreenTypes(FactoryRegistry::instance());
         std::string atlasText = kElementsXml;
         const std::string water = R"(<Layer name="Water" path="atlas.png" x="1" y="0" addition="quest.png"/>)";
         atlasText.replace(atlasText.find(water), water.size(),

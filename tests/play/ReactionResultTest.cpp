@@ -187,7 +187,7 @@ TEST_F(ReactionResultPage, ButtonsFollowTheRecordAndTheSettings)
     EXPECT_FALSE(visible(*page, "winshare_button"));
     page->onHide();
 
-    config().setBool("options_kids_safe", true);
+    config().setULong("options_kids_safe", 1);
     auto safe = shown<LayoutReactionResultLandscape>(record({{"Lava", true}}));
     EXPECT_TRUE(visible(*safe, "share_container"));
     EXPECT_FALSE(visible(*safe, "wiki"));
@@ -235,7 +235,7 @@ TEST_F(ReactionResultPage, PromoMarkerOfTheOtherProduct)
     device->twitterSupport = true;
     device->shortGameId = "vo";
     device->links["VSLink"] = "https://example.org/vs";
-    config().setBool("internal_cross_promo", true);
+    config().setULong("internal_cross_promo", 1);
     auto page = shown<LayoutReactionResultLandscape>(record({{"Lava", true}}));
     EXPECT_TRUE(visible(*page, "promo_button"));
     EXPECT_FALSE(visible(*page, "twitter_button"));

@@ -239,15 +239,17 @@ TEST_F(ReactionScreen, ContainerNoLargerThanACellFliesThroughItsCorner)
 TEST_F(ReactionScreen, StatusBarPaneByGameTypeAndUnknownGameSkipsIt)
 {
     auto quest = shown(record({{"Lava", true}}, "q"));
-    quest->update(ZTime::fromMilliseconds(10));
-    EXPECT_EQ(dynamic_cast<PaneControllerWidget*>(quest->findChild("status_bar"))->getCurrentPane(), "quest");
+    run(*quest, ZTime::fromMilliseconds(500));
+    auto* questBar = dynamic_cast<PaneControllerWidget*>(quest->findChild("status_bar"));
+    ASSERT_NE(questBar, nullptr);
+    EXPECT_EQ(questBar->getCurrentPane(), "quest");
 
     auto unknown = shown(record({{"Lava", true}}, "nowhere"));
-    unknown->update(ZTime::fromMilliseconds(10));
-    EXPECT_NE(dynamic_cast<PaneControllerWidget*>(unknown->findChild("status_bar"))->getCurrentPane(), "quest");
+    run(*unknown, ZTime::fromMilliseconds(500));
+    EXPECT_EQ(dynamic_cast<PaneControllerWidget*>(unknown->findChild("status_bar"))->getCurrentPane(), "main");
     EXPECT_TRUE(unknown->findChild("elements")->getChildren().empty());
     run(*unknown, unknown->getDuration() + ZTime::fromSeconds(1));
-    EXPECT_EQ(switchLog.switches.size(), 2u);
+    EXPECT_EQ(switchLog.switches, std::vector<std::string>{"ReactionResult"});
 }
 
 // A result the game does not have gets no picture; the others still form their row.

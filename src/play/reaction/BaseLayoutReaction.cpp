@@ -8,6 +8,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "play/reaction/ReactionRecord.h"
+#include "play/reaction/ReactionStatusBar.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/ZImage.h"
@@ -78,8 +79,7 @@ void BaseLayoutReaction::onShow()
     // A record naming no game we know leaves the status bar as it is.
     if (game != nullptr) {
         if (Widget* bar = findChild("status_bar", true)) {
-            if (auto* handler = dynamic_cast<CommandHandler*>(bar))
-                handler->processCommand("change", {game->getGameType(), ""});
+            showReactionStatusBarPane(bar, game->getGameType());
             bar->setVisible(game->getBool("showStatusBar", true));
         }
     } else if (!m_gameName.empty()) {
@@ -228,7 +228,9 @@ void BaseLayoutReaction::finish()
 void BaseLayoutReaction::deleteCreated()
 {
     for (Widget* widget : m_created) {
+        // Hidden first, so pictures give back what they took from the image manager.
         widget->removeFromParent();
+        widget->onHide();
         delete widget;
     }
     m_created.clear();

@@ -84,5 +84,5 @@ private:
     bool m_finished = false;
     std::string m_gameName;
     ReactionPowerCounter m_counter;
-    std::minstd_rand m_random;
+    std::mt19937 m_random;
 };

@@ -17,6 +17,7 @@
 #include "play/reaction/QuoteWidget.h"
 #include "play/reaction/ReactionRecord.h"
 #include "play/reaction/ReactionSharing.h"
+#include "play/reaction/ReactionStatusBar.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/WidgetServices.h"
 #include "screens/ScreenServices.h"
@@ -284,8 +285,7 @@ void LayoutReactionResult::showStatusBarPane(Game* game)
 {
     if (game == nullptr)
         return;
-    if (auto* bar = dynamic_cast<CommandHandler*>(findChild("status_bar", true)))
-        bar->processCommand("change", {game->getGameType(), ""});
+    showReactionStatusBarPane(findChild("status_bar", true), game->getGameType());
 }
 
 bool LayoutReactionResult::processCommand(const std::string& command, const std::vector<std::string>& params)

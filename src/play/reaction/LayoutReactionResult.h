@@ -82,5 +82,5 @@ private:
     Game* m_game = nullptr; // not owned
     std::uint64_t m_newCount = 0;
     bool m_backPressed = false;
-    std::minstd_rand m_random;
+    std::mt19937 m_random;
 };

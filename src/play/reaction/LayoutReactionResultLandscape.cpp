@@ -27,7 +27,9 @@ LayoutReactionResultLandscape::~LayoutReactionResultLandscape()
 void LayoutReactionResultLandscape::deleteCreated()
 {
     for (Widget* widget : m_created) {
+        // Hidden first, so pictures give back what they took from the image manager.
         widget->removeFromParent();
+        widget->onHide();
         delete widget;
     }
     m_created.clear();

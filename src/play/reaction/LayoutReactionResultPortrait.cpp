@@ -30,7 +30,9 @@ void discard(Widget* widget)
 {
     if (widget == nullptr)
         return;
+    // Hidden first, so pictures give back what they took from the image manager.
     widget->removeFromParent();
+    widget->onHide();
     delete widget;
 }
 
@@ -84,7 +86,7 @@ void LayoutReactionResultPortrait::placeResults(Game* game, Widget* groups, Widg
     float tileCentre = half + (groupsRect.width - total) / 2.0f;
     float pictureCentre = half + (elementsRect.width - total) / 2.0f;
     const float c = groupsRect.x + groupsRect.width / 2.0f;
-    std::minstd_rand turns(std::random_device{}());
+    std::mt19937 turns(std::random_device{}());
 
     for (std::size_t k = 0; k < n; ++k) {
         const auto& [element, isNew] = getResults()[k];
@@ -208,10 +210,10 @@ bool LayoutReactionResultPortrait::goBack(const std::vector<std::string>& params
 
 void LayoutReactionResultPortrait::onHide()
 {
-    LayoutReactionResult::onHide();
     const std::string firstGroup = m_entries.empty() ? std::string() : m_entries.front().tile->getGroupName();
     // The page built these for one showing: they go with it.
     deleteEntries();
+    LayoutReactionResult::onHide();
     if (!firstGroup.empty())
         screenServices().messageQueue().addMessage(kEndReaction, firstGroup);
     pageEffects().clear();
