@@ -141,10 +141,9 @@ TEST_F(ReactionApp, EarthAndFireShowLavaThenItsResultPage)
     ASSERT_TRUE(flow.switchToGame("main_game_1"));
     Game& game = *flow.getGame("main_game_1");
     const ReactionSource sources("Earth", "Fire");
-    const ReactionRecord record =
-        ReactionRecord::performCombination(flow, {"Earth", ofRectangle(600, 500, 88, 64)},
-                                           {"Fire", ofRectangle(100, 500, 88, 64)}, sources,
-                                           game.findReactionResult(sources));
+    const ReactionRecord record = ReactionRecord::performCombination(flow, {"Earth", ofRectangle(600, 500, 88, 64)},
+                                                                     {"Fire", ofRectangle(100, 500, 88, 64)}, sources,
+                                                                     game.findReactionResult(sources));
     ASSERT_EQ(record.results, (std::vector<ReactionRecord::Result>{{"Lava", true}}));
     record.post(application->getMessageQueue());
     application->changeLayout("Reaction", "");
@@ -181,8 +180,15 @@ TEST_F(ReactionApp, EarthAndFireShowLavaThenItsResultPage)
     ASSERT_NE(quote, nullptr);
     EXPECT_EQ(quote->getQuote().getText(), "Ground that has been patient with fire long enough begins to flow.");
     EXPECT_GT(count(result, 112, 500, 912, 650, 0xFFFFFF, 40), 40);
-    // The turning light: warm yellow beside the tiles, where the backdrop alone is dark blue.
-    EXPECT_GT(count(result, 360, 120, 460, 420, 0xFFE27A, 110), 40);
+    // The turning light between the tile and the result (virtual 430..600 by 208..234): warm
+    // pixels, where the backdrop and the rainbow alone are blue.
+    int warm = 0;
+    for (int y = 104; y < 117; ++y)
+        for (int x = 215; x < 300; ++x) {
+            const std::uint32_t c = result.at(x, y) >> 8;
+            warm += static_cast<int>((c >> 16) & 0xFF) > static_cast<int>(c & 0xFF) ? 1 : 0;
+        }
+    EXPECT_GT(warm, 40);
 
     // Back goes to the game's play screen once.
     EXPECT_TRUE(page->processCommand("back", {}));

@@ -4,10 +4,10 @@
 #include "ReactionFixture.h"
 
 #include "animation/MessageActions.h"
-#include "game/ReactionResult.h"
-#include "game/ReactionSource.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/config/Config.h"
+#include "game/ReactionResult.h"
+#include "game/ReactionSource.h"
 #include "play/groups/GroupImage.h"
 #include "play/reaction/LayoutReactionResultLandscape.h"
 #include "play/reaction/LayoutReactionResultPortrait.h"
@@ -295,8 +295,7 @@ const char* const kPortraitPage = kPage;
 TEST_F(ReactionResultPage, PortraitFiveTilesFlyInFromBothSides)
 {
     auto page = shown<LayoutReactionResultPortrait>(
-        record({{"Lava", true}, {"Steam", false}, {"Stone", false}, {"Mud", false}, {"Earth", false}}),
-        kPortraitPage);
+        record({{"Lava", true}, {"Steam", false}, {"Stone", false}, {"Mud", false}, {"Earth", false}}), kPortraitPage);
     const auto& entries = page->entries();
     ASSERT_EQ(entries.size(), 5u);
     std::vector<float> targets;

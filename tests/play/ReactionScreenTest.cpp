@@ -86,7 +86,9 @@ TEST_F(ReactionScreen, ThreeResultsEndInRecordOrderFromTheLeft)
 // others do nothing more, and neither does the end of the animation.
 TEST_F(ReactionScreen, TapBackAndSkipHandOverOnce)
 {
-    const std::vector<std::string> orders[] = {{"tap", "back", "skip"}, {"back", "skip", "tap"}, {"skip", "tap", "back"}};
+    const std::vector<std::string> orders[] = {{"tap", "back", "skip"},
+                                               {"back", "skip", "tap"},
+                                               {"skip", "tap", "back"}};
     for (const auto& order : orders) {
         SCOPED_TRACE(order.front());
         switchLog.switches.clear();
@@ -148,8 +150,8 @@ TEST_F(ReactionScreen, PentagramLevelFollowsTheLight)
         const std::string expected = "interface/pentagram_0" + std::to_string(flow->getPentagram().getType()) + "_" +
                                      std::to_string(c.level) + ".png";
         EXPECT_EQ(picture->getImagePath(), expected);
-        EXPECT_EQ(BaseLayoutReaction::pentagramPicture(1, c.power), "interface/pentagram_01_" +
-                                                                        std::to_string(c.level) + ".png");
+        EXPECT_EQ(BaseLayoutReaction::pentagramPicture(1, c.power),
+                  "interface/pentagram_01_" + std::to_string(c.level) + ".png");
     }
 }
 

@@ -29,7 +29,9 @@ GameFlow* flow()
 
 } // namespace
 
-BaseLayoutReaction::BaseLayoutReaction() : m_random(std::random_device{}()) { }
+BaseLayoutReaction::BaseLayoutReaction() : m_random(std::random_device{}())
+{
+}
 
 BaseLayoutReaction::~BaseLayoutReaction()
 {

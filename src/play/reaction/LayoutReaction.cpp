@@ -3,11 +3,11 @@
 #include "animation/EffectorWidgetAlpha.h"
 #include "animation/EffectorWidgetMove.h"
 #include "core/app/Application.h"
+#include "core/text/OfUtils.h"
 #include "game/Game.h"
 #include "play/pictures/ElementImage.h"
 #include "play/pictures/ElementImagesManager2.h"
 #include "play/reaction/ReactionRecord.h"
-#include "core/text/OfUtils.h"
 
 namespace {
 

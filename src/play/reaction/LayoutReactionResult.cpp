@@ -52,7 +52,9 @@ std::string text(const std::string& key)
 
 } // namespace
 
-LayoutReactionResult::LayoutReactionResult() : m_random(std::random_device{}()) { }
+LayoutReactionResult::LayoutReactionResult() : m_random(std::random_device{}())
+{
+}
 
 LayoutReactionResult::~LayoutReactionResult() = default;
 
