@@ -138,7 +138,8 @@ protected:
 TEST_F(ReactionApp, EarthAndFireShowLavaThenItsResultPage)
 {
     GameFlow& flow = *frame->getGameFlow();
-    ASSERT_TRUE(flow.switchToGame("main_game_1"));
+    flow.switchToGame("main_game_1");
+    ASSERT_EQ(flow.getCurrentGameName(), "main_game_1");
     Game& game = *flow.getGame("main_game_1");
     const ReactionSource sources("Earth", "Fire");
     const ReactionRecord record = ReactionRecord::performCombination(flow, {"Earth", ofRectangle(600, 500, 88, 64)},
@@ -154,7 +155,10 @@ TEST_F(ReactionApp, EarthAndFireShowLavaThenItsResultPage)
     EXPECT_EQ(reaction->getGameName(), "main_game_1");
 
     // After the flight Lava stands in the centre (512, 400) in its key colour.
-    run(reaction->getDuration().toSeconds() + 0.1);
+    // The results show in the update that reaches the reaction's time; the hand-over comes
+    // two updates later.
+    for (int i = 0; i < 1000 && reaction->getElapsed() < reaction->getDuration(); ++i)
+        application->update(ZTime::fromMilliseconds(16));
     ASSERT_EQ(currentName(), "Reaction");
     const host::Pixels flight = frameDrawn("reaction.png");
     const std::uint32_t lava = colours.at("Lava");
