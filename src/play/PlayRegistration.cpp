@@ -10,6 +10,10 @@
 #include "play/pictures/ElementWidget.h"
 #include "play/pictures/TeaserElementImage.h"
 #include "play/slots/ElementSlot.h"
+#include "play/reaction/LayoutReaction.h"
+#include "play/reaction/LayoutReactionResultLandscape.h"
+#include "play/reaction/LayoutReactionResultPortrait.h"
+#include "play/reaction/QuoteWidget.h"
 
 void registerPlayTypes()
 {
@@ -24,4 +28,8 @@ void registerPlayTypes()
     registry.registerType<EpisodeButton>("EpisodeButton");
     registry.registerType<EpisodeButton>("EpisodeControl");
     registry.registerType<ElementSlot>("ElementSlot");
+    registry.registerType<LayoutReaction>("LayoutReaction");
+    registry.registerType<LayoutReactionResultLandscape>("LayoutReactionResultLandscape");
+    registry.registerType<LayoutReactionResultPortrait>("LayoutReactionResultPortrait");
+    registry.registerType<QuoteWidget>("Quote");
 }

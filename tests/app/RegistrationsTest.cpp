@@ -28,6 +28,10 @@
 #include "goods/FrameItemTimer.h"
 #include "goods/GoodsWidgets.h"
 #include "goods/ManaWidget.h"
+#include "play/reaction/LayoutReaction.h"
+#include "play/reaction/LayoutReactionResultLandscape.h"
+#include "play/reaction/LayoutReactionResultPortrait.h"
+#include "play/reaction/QuoteWidget.h"
 #include "render/widgets/Badge.h"
 #include "render/widgets/BkgImage.h"
 #include "render/widgets/DynamicImage.h"
@@ -209,6 +213,11 @@ const Registered kRegistered[] = {
     as<CommodityLuck>("luck"),
     as<CommodityNoAds>("noads_com"),
     as<CommodityPentagramPower>("pentagram_power"),
+    // the reaction screens
+    as<LayoutReaction>("LayoutReaction"),
+    as<LayoutReactionResultLandscape>("LayoutReactionResultLandscape"),
+    as<LayoutReactionResultPortrait>("LayoutReactionResultPortrait"),
+    as<QuoteWidget>("Quote"),
 };
 
 class Registrations : public ::testing::Test {

@@ -94,6 +94,8 @@ public:
     void reloadLanguage(bool withWaitScreen);
     void reloadTexts();
     void loadQuotes();
+    // The quotes of the current language; null before the texts are loaded.
+    QuoteManager* getQuoteManager() const { return m_quoteManager.get(); }
     void reloadFonts();
     void loadGroupImages();
     void loadElementImages();
