@@ -9,6 +9,8 @@
 #include "play/groups/GroupLandscapeWidgetGroups.h"
 #include "play/pictures/ElementWidget.h"
 #include "play/pictures/TeaserElementImage.h"
+#include "play/portrait/GroupPortraitWidgetGroups.h"
+#include "play/portrait/LayoutGroups.h"
 
 void registerPlayTypes()
 {
@@ -22,4 +24,6 @@ void registerPlayTypes()
     registry.registerType<AlphabetLine>("AlphabetLine");
     registry.registerType<EpisodeButton>("EpisodeButton");
     registry.registerType<EpisodeButton>("EpisodeControl");
+    registry.registerType<LayoutGroups>("LayoutGroups");
+    registry.registerType<GroupPortraitWidgetGroups>("GroupPortraitWidgetGroups");
 }
