@@ -388,9 +388,16 @@ void LayoutGroups::finishTransition()
         m_right.tile->setAlpha(1.0f);
         break;
     }
-    if (!m_requestA.empty() || !m_requestB.empty()) {
+    if (!m_requestA.empty() || !m_requestB.empty())
         resolveGroupRequest();
-    } else if (!m_pendingA.empty() && !m_pendingB.empty() && m_state == GroupsLayoutState::BothOpen) {
+    // A request met without a further transition lets the pending combination or selection
+    // follow at once; otherwise they wait for the last step's end.
+    const bool waiting = isTransitionRunning() || !m_requestA.empty() || !m_requestB.empty();
+    if (waiting) {
+        updateButtons();
+        return;
+    }
+    if (!m_pendingA.empty() && !m_pendingB.empty() && m_state == GroupsLayoutState::BothOpen) {
         const bool aLeft = m_left.find(m_pendingA) != nullptr;
         GroupPane* paneA = aLeft ? &m_left : &m_right;
         GroupPane* paneB = aLeft ? &m_right : &m_left;
