@@ -36,7 +36,7 @@ protected:
         application->setResourceFolder("res");
         application->setAspectFolder("test");
         device->setFile("res/aspect/test/pages/widget.xml",
-                        R"(<GroupPortraitWidgetGroups name="pages" left="page.xml" middle="" />)");
+                        R"(<Widget><GroupPortraitWidgetGroups name="pages" left="page.xml" middle="" /></Widget>)");
     }
     void startWith(const std::vector<std::string>& start)
     {
@@ -59,8 +59,6 @@ protected:
         holder->onShow();
         holder->update(ZTime::fromMilliseconds(16));
         auto* pages = dynamic_cast<GroupPortraitWidgetGroups*>(raw->findChild("pages", true));
-        if (pages == nullptr)
-            pages = dynamic_cast<GroupPortraitWidgetGroups*>(raw);
         EXPECT_NE(pages, nullptr);
         pages->arrangeChildren();
         return *pages;

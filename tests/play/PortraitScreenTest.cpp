@@ -341,8 +341,8 @@ TEST_F(PortraitScreen, EightHeldElementsSixBesideTheTileTwoAboveIt)
     const GroupPane& pane = screen->getLeftPane();
     ASSERT_EQ(pane.pictures.size(), 8u);
     EXPECT_EQ(pane.find("Smoke"), nullptr);
-    const int cw = 40;
-    const int ch = 24;
+    const int cw = static_cast<int>(atlas.getElementWidth());
+    const int ch = static_cast<int>(atlas.getElementHeight());
     const int top = static_cast<int>(kField.y + (kField.height - 6 * ch) * 0.5f);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(pane.pictures[i].second->getRect().x, kField.x + cw) << i;
@@ -564,8 +564,10 @@ TEST_F(PortraitScreen, FailureWobblesBothSendsItsJsonAndPlaysWrongClick)
     openBoth();
     drag(centreOf(screen->getLeftPane(), "Air"), centreOf(screen->getRightPane(), "Mud"));
     EXPECT_EQ(soundsPlayed().back(), "wrong_click");
-    EXPECT_EQ(events.json_["event_element_reaction_failed"],
-              R"({"aspect":"portrait","element1":"Mud","element2":"Air"})");
+    const Json failure(events.json_["event_element_reaction_failed"]);
+    EXPECT_EQ(failure.get("aspect").toString(), "portrait");
+    EXPECT_EQ(failure.get("element1").toString(), "Mud");
+    EXPECT_EQ(failure.get("element2").toString(), "Air");
     run(1, 20.0);
     const float offset = screen->wobbleOffset(screen->getRightPane().find("Mud"));
     EXPECT_NE(offset, 0.0f);
