@@ -266,15 +266,16 @@ TEST(PortraitRun, DrawerPanesWobbleAndTheLavaRecord)
 
     ASSERT_TRUE(seen.drawer);
     // Two groups in the drawer: one column of 0.7 × 128 tiles centred in the field
-    // (x 88, y 112, 592 × 800); "Basics" first.
+    // (x 128, y 112, 512 × 800); "Basics" first.
     EXPECT_EQ(seen.basicsTile, ofRectangle(339, 423, 89, 89));
     ASSERT_TRUE(seen.twoPanes);
-    // The panes' tiles half outside the field's edges, six rows of 88 × 64 cells high.
-    EXPECT_EQ(seen.leftTile.x, 0.0f);
-    EXPECT_EQ(seen.rightTile.x, 88.0f + 592.0f - 88.0f);
-    EXPECT_EQ(seen.leftTile.width, 176.0f);
-    EXPECT_EQ(seen.fire.x, 88.0f + 88.0f);
-    EXPECT_EQ(seen.seed.x, 592.0f - 88.0f);
+    // The panes' tiles half outside the field's edges (cells of 128), their pictures beside
+    // them inside the field: Fire third of the four Basics, Seed first of the right column,
+    // where the three Seeds held stand one under the other.
+    EXPECT_EQ(seen.leftTile, ofRectangle(0, 112 + (800 - 4 * 128) / 2 + (4 * 128 - 256) / 2, 256, 256));
+    EXPECT_EQ(seen.rightTile.x, 128.0f + 512.0f - 128.0f);
+    EXPECT_EQ(seen.fire, ofRectangle(256, 112 + (800 - 4 * 128) / 2 + 2 * 128, 128, 128));
+    EXPECT_EQ(seen.seed, ofRectangle(384, 112 + (800 - 3 * 128) / 2, 128, 128));
     EXPECT_GT(seen.fireShare, 0.15) << "Fire's key colour in its picture";
     EXPECT_GT(seen.seedShare, 0.15) << "Seed's key colour in its picture";
     EXPECT_TRUE(seen.seedWobbled);
