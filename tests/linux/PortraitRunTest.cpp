@@ -121,7 +121,8 @@ public:
     {
         m_queue.push_back({0, from});
         for (int i = 1; i <= steps; ++i)
-            m_queue.push_back({1, ofPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, 0)});
+            m_queue.push_back(
+                {1, ofPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, 0)});
         m_queue.push_back({2, to});
     }
     bool idle() const { return m_queue.empty(); }
@@ -187,8 +188,8 @@ TEST(PortraitRun, DrawerPanesWobbleAndTheLavaRecord)
             if (app.splashVisible() || app.setupRunning() || !player.idle())
                 return;
             auto* screen = dynamic_cast<LayoutGroups*>(app.frame()->currentScreen());
-            const bool settled = screen != nullptr && !screen->isTransitionRunning() &&
-                                 app.frame()->currentScreenName() == "Groups";
+            const bool settled =
+                screen != nullptr && !screen->isTransitionRunning() && app.frame()->currentScreenName() == "Groups";
             Application& application = *app.application();
             switch (step) {
             case 0: {

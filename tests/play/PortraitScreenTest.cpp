@@ -53,10 +53,7 @@ public:
             text_[event->name] = *text;
         return false;
     }
-    int count(const std::string& name) const
-    {
-        return static_cast<int>(std::count(names.begin(), names.end(), name));
-    }
+    int count(const std::string& name) const { return static_cast<int>(std::count(names.begin(), names.end(), name)); }
     std::vector<std::string> names;
     std::map<std::string, std::string> json_;
     std::map<std::string, std::string> text_;
@@ -307,8 +304,8 @@ TEST_F(PortraitScreen, OpeningFliesTheTilesIntoTheGridAndEndsExactlyAfterATransi
     // Two groups: one column of 0.7 × 32 tiles, centred in the field.
     const int tile = 22;
     const ofRectangle expected(static_cast<float>(static_cast<int>(kField.x + (kField.width - tile) * 0.5f)),
-                               static_cast<float>(static_cast<int>(kField.y + (kField.height - 2 * tile) * 0.5f)),
-                               tile, tile);
+                               static_cast<float>(static_cast<int>(kField.y + (kField.height - 2 * tile) * 0.5f)), tile,
+                               tile);
     EXPECT_EQ(screen->findGroupTile("Basics")->getRect(), expected);
     EXPECT_EQ(screen->findGroupTile("Mix")->getRect().y, expected.y + tile);
 }
@@ -352,7 +349,8 @@ TEST_F(PortraitScreen, EightHeldElementsSixBesideTheTileTwoAboveIt)
     EXPECT_EQ(pane.pictures[7].second->getRect(), ofRectangle(kField.x, top + ch, cw, ch));
     EXPECT_EQ(pane.tile->getRect(), ofRectangle(kField.x - cw, top + (6 * ch - 2 * ch) / 2, 2 * cw, 2 * ch));
     // The other groups stand in the column at the right edge.
-    EXPECT_EQ(screen->findGroupTile("Mix")->getRect().x, static_cast<float>(static_cast<int>(kField.x + kField.width - 22)));
+    EXPECT_EQ(screen->findGroupTile("Mix")->getRect().x,
+              static_cast<float>(static_cast<int>(kField.x + kField.width - 22)));
 }
 
 TEST_F(PortraitScreen, NoTouchOrBackKeyHasAnEffectDuringATransition)

@@ -1,6 +1,8 @@
 #include "play/portrait/GroupPane.h"
 
-GroupPane::GroupPane() : tile(std::make_unique<GroupImage>(std::string(), std::string())) { }
+GroupPane::GroupPane() : tile(std::make_unique<GroupImage>(std::string(), std::string()))
+{
+}
 
 GroupPane::~GroupPane() = default;
 

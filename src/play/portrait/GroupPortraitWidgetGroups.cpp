@@ -29,7 +29,9 @@ bool parseIndex(const std::string& name, unsigned& value)
 
 } // namespace
 
-GroupPortraitWidgetGroups::GroupPortraitWidgetGroups() : m_container(std::make_unique<Widget>("tiles")) { }
+GroupPortraitWidgetGroups::GroupPortraitWidgetGroups() : m_container(std::make_unique<Widget>("tiles"))
+{
+}
 
 GroupPortraitWidgetGroups::~GroupPortraitWidgetGroups()
 {
@@ -117,7 +119,8 @@ void GroupPortraitWidgetGroups::arrangeChildren()
     for (std::size_t k = 0; k < m_groupNames.size(); ++k) {
         const auto place = places.find(static_cast<unsigned>(k));
         if (place == places.end()) {
-            ofLog(OF_ERROR, "GroupPortraitWidgetGroups: page \"%s\" has no place \"%zu\" for %zu groups; tile of \"%s\" skipped",
+            ofLog(OF_ERROR,
+                  "GroupPortraitWidgetGroups: page \"%s\" has no place \"%zu\" for %zu groups; tile of \"%s\" skipped",
                   page->getXmlFile().c_str(), k, m_groupNames.size(), m_groupNames[k].c_str());
             continue;
         }

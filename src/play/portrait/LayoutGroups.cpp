@@ -580,7 +580,9 @@ bool LayoutGroups::processEvent(Event* event)
         collectOpenedGroups(opened);
         const bool known = values.size() >= 2 && std::find(opened.begin(), opened.end(), values[0]) != opened.end();
         if (!known || (values[1] != "left" && values[1] != "right")) {
-            ofLog(OF_ERROR, "LayoutGroups: \"e_open_group\" wants [opened group, \"left\" or \"right\"]; got %zu value(s)%s%s; ignored",
+            ofLog(OF_ERROR,
+                  "LayoutGroups: \"e_open_group\" wants [opened group, \"left\" or \"right\"]; got %zu value(s)%s%s; "
+                  "ignored",
                   values.size(), values.empty() ? "" : ", first ", values.empty() ? "" : values[0].c_str());
             return true;
         }

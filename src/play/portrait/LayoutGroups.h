@@ -21,10 +21,7 @@ class GroupsDrawer;
 // The portrait play screen ("LayoutGroups"): the drawer of the opened groups, one or two
 // groups open side by side, and the combining of elements picked from them. Layout states
 // change through short interpolated transitions; touches are ignored while one runs.
-class LayoutGroups : public Layout,
-                     public SetupQueue<LayoutGroups>,
-                     public DialogDelegate,
-                     public EventListener {
+class LayoutGroups : public Layout, public SetupQueue<LayoutGroups>, public DialogDelegate, public EventListener {
 public:
     using Tiles = std::map<std::string, std::unique_ptr<GroupImage>>;
     static constexpr double kTransitionMs = 200.0;

@@ -2,6 +2,7 @@
 // the checks in their order, the failure feedback and the hand-over to "Reaction".
 #include "play/portrait/LayoutGroups.h"
 
+#include "VimbleYorn/IVimbleGame.h"
 #include "core/app/Application.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/app/ICommodity.h"
@@ -22,7 +23,6 @@
 #include "play/reaction/ReactionRecord.h"
 #include "screens/ScreenServices.h"
 #include "screens/ZMessageBox.h"
-#include "VimbleYorn/IVimbleGame.h"
 
 #include <cmath>
 
@@ -385,8 +385,7 @@ void LayoutGroups::failureFeedback(GroupPane* paneA, int indexA, GroupPane* pane
     const Quote quote = quotes->randomQuote(a + b);
     GameFlow* flow = services.getGameFlow();
     const Game* game = flow != nullptr ? flow->getCurrentGame() : nullptr;
-    if (!quote.isEmpty() && services.getGameID() == "VimbleThrund" && game != nullptr &&
-        game->getGameType() == "quest")
+    if (!quote.isEmpty() && services.getGameID() == "VimbleThrund" && game != nullptr && game->getGameType() == "quest")
         (void)services.showMessageBox(this, 0, quote.getText(), "DISMISS", "");
 }
 
@@ -410,11 +409,11 @@ void LayoutGroups::askBuyGhost(const std::string& element)
     if (game == nullptr || game->findElement(element) == nullptr)
         return;
     // The text comes from the language files: a broken format must not read stray arguments.
-    const std::string text = ofFormatStringChecked(localized("MESSAGEBOX_GHOST_ELEMENT_BUY").c_str(), localized(element));
+    const std::string text =
+        ofFormatStringChecked(localized("MESSAGEBOX_GHOST_ELEMENT_BUY").c_str(), localized(element));
     const Config* settings = config();
-    const std::uint64_t base = settings != nullptr && settings->has(cfg::kPriceGhostElem)
-                                   ? settings->getULong(cfg::kPriceGhostElem)
-                                   : 50;
+    const std::uint64_t base =
+        settings != nullptr && settings->has(cfg::kPriceGhostElem) ? settings->getULong(cfg::kPriceGhostElem) : 50;
     const std::uint64_t bought = settings != nullptr ? settings->getULong(cfg::kGhostElementUnlocksCount) : 0;
     const std::uint64_t price = ghostPrice(base, bought);
     const unsigned tag = m_nextOfferTag++;

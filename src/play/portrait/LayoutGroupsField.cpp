@@ -124,7 +124,8 @@ void LayoutGroups::layoutGroupGrid(Tiles& tiles, GroupPane& left, GroupPane& rig
     const auto [maxWidth, maxHeight] = maxGroupSize();
     const portrait::GridShape shape = portrait::gridShape(tiles.size());
     const portrait::ColumnFill fill = portrait::fillColumns(tiles.size(), shape, maxWidth, maxHeight, m_field);
-    const int x0 = static_cast<int>(m_field.x + (m_field.width - static_cast<float>(shape.columns * fill.tileWidth)) * 0.5f);
+    const int x0 =
+        static_cast<int>(m_field.x + (m_field.width - static_cast<float>(shape.columns * fill.tileWidth)) * 0.5f);
     std::size_t k = 0;
     for (auto& [name, tile] : tiles) {
         const portrait::ColumnCell& cell = fill.cells[k++];
@@ -177,9 +178,9 @@ void LayoutGroups::layoutSideColumn(Tiles& tiles, bool leftSide)
     const auto [maxWidth, maxHeight] = maxGroupSize();
     const portrait::GridShape shape = portrait::sideShape(tiles.size());
     const portrait::ColumnFill fill = portrait::fillColumns(tiles.size(), shape, maxWidth, maxHeight, m_field);
-    const int x0 = leftSide ? static_cast<int>(m_field.x)
-                            : static_cast<int>(m_field.x + m_field.width -
-                                               static_cast<float>(shape.columns * fill.tileWidth));
+    const int x0 =
+        leftSide ? static_cast<int>(m_field.x)
+                 : static_cast<int>(m_field.x + m_field.width - static_cast<float>(shape.columns * fill.tileWidth));
     std::size_t k = 0;
     for (auto& [name, tile] : tiles) {
         const portrait::ColumnCell& cell = fill.cells[k++];
@@ -424,8 +425,8 @@ void LayoutGroups::interpolateWidget(Widget& widget, const Widget& from, const W
     const float f = span > 0.0 ? static_cast<float>(std::clamp((m_clock - m_start) / span, 0.0, 1.0)) : 1.0f;
     const ofRectangle& a = from.getRect();
     const ofRectangle& b = to.getRect();
-    widget.setRect(ofRectangle(lerp(a.x, b.x, f), lerp(a.y, b.y, f), lerp(a.width, b.width, f),
-                               lerp(a.height, b.height, f)));
+    widget.setRect(
+        ofRectangle(lerp(a.x, b.x, f), lerp(a.y, b.y, f), lerp(a.width, b.width, f), lerp(a.height, b.height, f)));
     widget.setScale(lerp(from.getScale().x, to.getScale().x, f));
     widget.setAlpha(lerp(from.getAlpha(), to.getAlpha(), f));
 }
@@ -438,8 +439,8 @@ void LayoutGroups::interpolateFrame()
         if (from != m_from.tiles.end() && to != m_to.tiles.end())
             interpolateWidget(*tile, *from->second, *to->second);
     }
-    const std::pair<GroupPane*, std::pair<const GroupPane*, const GroupPane*>> panes[] = {
-        {&m_left, {&m_from.left, &m_to.left}}, {&m_right, {&m_from.right, &m_to.right}}};
+    const std::pair<GroupPane*, std::pair<const GroupPane*, const GroupPane*>> panes[] =
+        {{&m_left, {&m_from.left, &m_to.left}}, {&m_right, {&m_from.right, &m_to.right}}};
     for (const auto& [pane, ends] : panes) {
         if (pane->isEmpty())
             continue;
