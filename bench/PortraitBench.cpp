@@ -1,8 +1,8 @@
 // The portrait play screen on a generated game of 27 opened groups, two of them holding ten
 // elements: one frame (update and draw, headless GL) in the middle of the transition that
 // opens the second group beside the first, and the start of the screen (show and the frame
-// that builds the opening). Goals: the frame under 10 % of a 60 Hz frame (1.67 ms), the start
-// under one frame (16.7 ms).
+// that builds the opening); the frame's update and its drawing apart. Goals: the frame under
+// 10 % of a 60 Hz frame (1.67 ms), the start under one frame (16.7 ms).
 #include "BenchWindow.h"
 #include "core/app/Application.h"
 #include "core/app/ApplicationFrame.h"
@@ -10,6 +10,7 @@
 #include "game/GameFlow.h"
 #include "play/pictures/ElementImagesManager2.h"
 #include "play/portrait/LayoutGroups.h"
+#include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
 #include "render/font/uniMapper.h"
 #include "render/gl/ofGraphics.h"
@@ -190,7 +191,9 @@ void prepareDrawing()
     ofEnableAlphaBlending();
 }
 
-void BM_GroupsFrameMidTransition(benchmark::State& state)
+enum class Part { Frame, Update, Draw };
+
+void frameMidTransition(benchmark::State& state, Part part)
 {
     World& w = world();
     prepareDrawing();
@@ -210,13 +213,32 @@ void BM_GroupsFrameMidTransition(benchmark::State& state)
     }
     for (auto _ : state) {
         // No time passes: every frame interpolates the same middle of the transition.
-        screen->update(ZTime::fromMilliseconds(0));
-        glClear(GL_COLOR_BUFFER_BIT);
-        screen->draw();
-        glFinish();
+        if (part != Part::Draw)
+            screen->update(ZTime::fromMilliseconds(0));
+        if (part != Part::Update) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            screen->draw();
+            glFinish();
+        }
     }
     state.counters["tiles"] = static_cast<double>(screen->getGroupTiles().size());
     screen->onHide();
+}
+
+void BM_GroupsFrameMidTransition(benchmark::State& state)
+{
+    frameMidTransition(state, Part::Frame);
+}
+
+// The screen's own share of the frame, and the drawing (the software rasteriser's share).
+void BM_GroupsUpdateMidTransition(benchmark::State& state)
+{
+    frameMidTransition(state, Part::Update);
+}
+
+void BM_GroupsDrawMidTransition(benchmark::State& state)
+{
+    frameMidTransition(state, Part::Draw);
 }
 
 void BM_StartGroups(benchmark::State& state)
@@ -237,6 +259,8 @@ void BM_StartGroups(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_GroupsFrameMidTransition)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroupsUpdateMidTransition)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroupsDrawMidTransition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartGroups)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
