@@ -136,12 +136,13 @@ TEST_F(PortraitPages, TappingATilePostsItsGroup)
 
 TEST(PortraitPageFile, OurPageHasEveryPlaceForEachCount)
 {
+    registerWidgetTypes();
     testsupport::FakeDevice& device = testsupport::FakeDevice::install();
     const std::filesystem::path file =
         testsupport::resourcesDir() / "aspect" / "768x1024" / "interface" / "group_page_left.xml";
-    device.setFile(file.string(), testsupport::readFileBytes(file));
+    device.setFile("group_page_left.xml", testsupport::readFileBytes(file));
     Widget page;
-    page.loadXmlFile(file.string());
+    page.loadXmlFile("group_page_left.xml");
     for (int count = 1; count <= 14; ++count) {
         Widget* arrangement = page.findChild(std::to_string(count));
         ASSERT_NE(arrangement, nullptr) << count;

@@ -27,22 +27,23 @@ ReactionRecord playRecord()
     return record;
 }
 
-TEST(ReactionRecordText, PlayFormIsCompactWithItsMembersInOrder)
+TEST(ReactionRecordText, PlayFormIsOneLineWithItsMembersInOrder)
 {
-    EXPECT_EQ(
-        playRecord().toJson(),
-        R"({"game":"main_game_1","elements":[{"name":"Fire","rect":"8.0000000,16.0000000,64.0000000,64.0000000"},)"
-        R"({"name":"Earth","rect":"100.5000000,0.0000000,64.0000000,64.0000000"}],)"
-        R"("results":[{"name":"Lava","new":true}],"properties":[{"name":"heat","value":"1"}],)"
-        R"("sources":["Earth","Fire"],"cost":10})");
+    // The game's JSON writer with an empty separator: one line, blanks between the tokens.
+    EXPECT_EQ(playRecord().toJson(),
+              R"({ "game" : "main_game_1", "elements" : [ {   "name" : "Fire",   )"
+              R"("rect" : "8.0000000,16.0000000,64.0000000,64.0000000" }, {   "name" : "Earth",   )"
+              R"("rect" : "100.5000000,0.0000000,64.0000000,64.0000000" } ], "results" : [ {   "name" : "Lava",   )"
+              R"("new" : true } ], "properties" : [ {   "name" : "heat",   "value" : "1" } ], )"
+              R"("sources" : [ "Earth", "Fire" ], "cost" : 10 })");
 }
 
 TEST(ReactionRecordText, UndoFormHasOnlyGameSourcesResultsAndTheMark)
 {
     ReactionRecord record = playRecord();
     record.isUndo = true;
-    EXPECT_EQ(record.toJson(), R"({"game":"main_game_1","sources":["Earth","Fire"],)"
-                               R"("results":[{"name":"Lava","new":true}],"isUndo":true})");
+    EXPECT_EQ(record.toJson(), R"({ "game" : "main_game_1", "sources" : [ "Earth", "Fire" ], )"
+                               R"("results" : [ {   "name" : "Lava",   "new" : true } ], "isUndo" : true })");
 }
 
 TEST(ReactionRecordText, ReadsBackWhatItWrote)
