@@ -2,7 +2,9 @@
 """Draws the game's first pictures from scratch and writes them into resources/.
 
 Two image sets of the same aspect: "1024x768" (the full set) and "512x384" (half size,
-the full set's fallback, enlarged twice when used). Every picture is our own drawing:
+the full set's fallback, enlarged twice when used); and the portrait set "768x1024", which
+describes the element atlas and the group pictures, draws the portrait play background and
+falls back to the other two for the sheets and everything else. Every picture is our own drawing:
 shapes, gradients and block letters. Each set also gets the group picture sheets with
 their description, "groups/groups.xml" (one cell and one colour per group of the game data),
 a sketch of each group, and the element atlas "elements/elements.xml" (one cell per element
@@ -20,6 +22,7 @@ import zlib
 
 FULL = "1024x768"
 HALF = "512x384"
+PORTRAIT = "768x1024"
 
 # ---------------------------------------------------------------- PNG writing
 
@@ -304,6 +307,17 @@ def loading_star(s):
 def menu_background(s):
     w, h = int(1024 * s), int(768 * s)
     top, bottom = hex_colour(0x10204A), hex_colour(0x3A1A5C)
+    data = bytearray()
+    for y in range(h):
+        r, g, b, a = mix(top, bottom, y / (h - 1))
+        data += bytes((int(r * 255), int(g * 255), int(b * 255), 255)) * w
+    return w, h, data
+
+
+def portrait_background():
+    """The portrait play field: a deep green-blue, lighter towards the bottom."""
+    w, h = 768, 1024
+    top, bottom = hex_colour(0x0E2A3A), hex_colour(0x1E5A52)
     data = bytearray()
     for y in range(h):
         r, g, b, a = mix(top, bottom, y / (h - 1))
@@ -817,6 +831,13 @@ FALLBACK_XML = """<?xml version="1.0" encoding="UTF-8"?>
 </Fallback>
 """
 
+PORTRAIT_FALLBACK_XML = """<?xml version="1.0" encoding="UTF-8"?>
+<Fallback>
+\t<Resolution value="1024x768" upscale="1"/>
+\t<Resolution value="512x384" upscale="2"/>
+</Fallback>
+"""
+
 
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -843,6 +864,13 @@ def main():
     write(os.path.join(root, "resolution", FULL, "backgrounds", "menu_2.png"), png_bytes(w, h, data))
     write(os.path.join(root, "resolution", HALF, "backgrounds", "menu.png"), png_bytes(w, h, data))
     write(os.path.join(root, "resolution", FULL, "fallback.xml"), FALLBACK_XML.encode())
+    # The portrait set describes the full set's sheets, which it finds through its fallback.
+    portrait = os.path.join(root, "resolution", PORTRAIT)
+    write(os.path.join(portrait, "groups", "groups.xml"), groups_xml(1.0))
+    write(os.path.join(portrait, "elements", "elements.xml"), elements_xml(1.0))
+    w, h, data = portrait_background()
+    write(os.path.join(portrait, "backgrounds", "groups_portrait.png"), png_bytes(w, h, data))
+    write(os.path.join(portrait, "fallback.xml"), PORTRAIT_FALLBACK_XML.encode())
     w, h, data = launch_image()
     write(os.path.join(root, "splash", "launch.png"), png_bytes(w, h, data))
 

@@ -14,6 +14,8 @@
 #include "play/reaction/LayoutReactionResultLandscape.h"
 #include "play/reaction/LayoutReactionResultPortrait.h"
 #include "play/reaction/QuoteWidget.h"
+#include "play/portrait/GroupPortraitWidgetGroups.h"
+#include "play/portrait/LayoutGroups.h"
 
 void registerPlayTypes()
 {
@@ -32,4 +34,6 @@ void registerPlayTypes()
     registry.registerType<LayoutReactionResultLandscape>("LayoutReactionResultLandscape");
     registry.registerType<LayoutReactionResultPortrait>("LayoutReactionResultPortrait");
     registry.registerType<QuoteWidget>("Quote");
+    registry.registerType<LayoutGroups>("LayoutGroups");
+    registry.registerType<GroupPortraitWidgetGroups>("GroupPortraitWidgetGroups");
 }

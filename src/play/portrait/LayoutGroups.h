@@ -1,0 +1,196 @@
+#pragma once
+
+#include "core/app/SetupQueue.h"
+#include "core/device/DialogDelegate.h"
+#include "core/events/EventListener.h"
+#include "core/time/ZTime.h"
+#include "play/portrait/GroupPane.h"
+#include "play/portrait/GroupsLayoutState.h"
+#include "screens/Layout.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class GroupImage;
+class ElementImage;
+class GroupsDrawer;
+
+// The portrait play screen ("LayoutGroups"): the drawer of the opened groups, one or two
+// groups open side by side, and the combining of elements picked from them. Layout states
+// change through short interpolated transitions; touches are ignored while one runs.
+class LayoutGroups : public Layout, public SetupQueue<LayoutGroups>, public DialogDelegate, public EventListener {
+public:
+    using Tiles = std::map<std::string, std::unique_ptr<GroupImage>>;
+    static constexpr double kTransitionMs = 200.0;
+    static constexpr double kWobbleMs = 500.0;
+
+    LayoutGroups();
+    ~LayoutGroups() override;
+
+    void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
+    void onShow() override;
+    void onHide() override;
+    void update(const ZTime& dt) override;
+    void onUnloadResources() override;
+    bool touchDown(const ofPoint& point) override;
+    void touchMoved(const ofPoint& point) override;
+    void touchUp(const ofPoint& point) override;
+    void touchCancelled(const ofPoint& point) override;
+    bool onBack() override;
+    bool processCommand(const std::string& command, const std::vector<std::string>& params) override;
+    bool processEvent(Event* event) override;
+    void dialogClosed(Dialog* dialog, unsigned tag) override;
+    using Layout::dialogShown;
+
+    virtual void openGroup(const std::string& group, bool leftHalf);
+    virtual void collectOpenedGroups(std::vector<std::string>& names) const;
+    virtual std::size_t getOpenedGroupCount() const;
+    virtual void buildInitial();
+    virtual void openLeftFromDrawer(const std::string& group);
+    virtual void openRightFromDrawer(const std::string& group);
+    virtual void openRightBeside(const std::string& group);
+    virtual void openLeftBeside(const std::string& group);
+    virtual void closeRightOfTwo();
+    virtual void closeLeftOfTwo();
+    virtual void closeLeft();
+    virtual void closeRight();
+    virtual void closeBoth();
+    virtual void leave();
+
+    // The combine road.
+    void combine(GroupPane* paneA, int indexA, GroupPane* paneB, int indexB);
+    void selectElement(GroupPane* pane, int index);
+    void askBuyGhost(const std::string& element);
+    void resolveGroupRequest();
+    // "e_ui_init", or after a planet transition "e_show_scene" and "e_ui_show".
+    void sendUiEvents();
+
+    // Accessors of the play field.
+    const Tiles& getGroupTiles() const { return m_tiles; }
+    const GroupPane& getLeftPane() const { return m_left; }
+    const GroupPane& getRightPane() const { return m_right; }
+    GroupPane& getLeftPane() { return m_left; }
+    GroupPane& getRightPane() { return m_right; }
+    GroupImage* findGroupTile(const std::string& group) const;
+    bool isSelectedElement(const std::string& name) const;
+    GroupsLayoutState getState() const { return m_state; }
+    bool isTransitionRunning() const { return m_end != 0.0; }
+    double getClockMs() const { return m_clock; }
+    double getTransitionEndMs() const { return m_end; }
+    const ofRectangle& getFieldRect() const { return m_field; }
+    const ElementImage* getDragPicture() const { return m_dragging ? m_dragPicture.get() : nullptr; }
+    std::pair<const GroupPane*, int> getSelection() const { return {m_selectedPane, m_selectedIndex}; }
+    std::pair<const GroupPane*, int> getHover() const { return {m_hoverPane, m_hoverIndex}; }
+    // The horizontal shift of a wobbling picture; 0 when it does not wobble.
+    float wobbleOffset(const ElementImage* picture) const;
+    const std::vector<std::pair<std::string, ofRectangle>>& getStartList() const { return m_startList; }
+    const std::string& getLogBadge() const { return m_logBadge; }
+
+    // Drawn by the drawer: a pane with its tile and pictures, in the pane's temporary looks.
+    void drawPane(const GroupPane& pane) const;
+    void drawTiles() const;
+
+    // 6.204's layouts, public for the drawer and tests.
+    void layoutGroupGrid(Tiles& tiles, GroupPane& left, GroupPane& right);
+    void layoutGroupsOffscreen(Tiles& tiles, GroupPane& left, GroupPane& right);
+    void layoutSideColumn(Tiles& tiles, bool leftSide);
+    void layoutPaneElements(GroupPane& pane, bool leftSide, float alpha, float scale);
+
+    // Reads "GROUPS_INITIAL" lines; bad lines are skipped with a logged error.
+    static std::vector<std::pair<std::string, ofRectangle>> parseStartList(const std::string& text);
+    // The ghost price for the configured price and the number of ghosts bought.
+    static std::uint64_t ghostPrice(std::uint64_t basePrice, std::uint64_t bought);
+
+private:
+    struct PaneSet {
+        Tiles tiles;
+        GroupPane left;
+        GroupPane right;
+    };
+    struct GhostOffer {
+        std::string element;
+        std::uint64_t price = 0;
+    };
+    struct Wobble {
+        float offset = 0.0f;
+        float phase = 0.0f;
+    };
+
+    void reset();
+    void runOpening();
+    void readBackground();
+    void ensureDrawer();
+    void applySelectElement(const std::string& name);
+    void updateButtons();
+    void updateLogBadge();
+    void finishTransition();
+    void interpolateFrame();
+    void startTransition(GroupsLayoutState from, GroupsLayoutState to);
+    void commitFrom();
+    void clearTiles(Tiles& tiles);
+    void copyTiles(Tiles& into, const Tiles& from);
+    void copySet(PaneSet& into, const PaneSet& from);
+    void snapshot(PaneSet& into);
+    void makeTiles(Tiles& tiles);
+    GroupImage* newTile(Tiles& tiles, const std::string& group);
+    void slidePane(GroupPane& pane, bool leftSide);
+    void morphIntoPane(Tiles& tiles, const GroupPane& pane);
+    void layoutPaneGroup(GroupPane& pane, const std::string& group, bool leftSide, float alpha, float scale);
+    void interpolateWidget(Widget& widget, const Widget& from, const Widget& to) const;
+    bool hitElement(const ofPoint& point, GroupPane*& pane, int& index);
+    bool isUsable(const std::string& name) const;
+    void clearSelection();
+    void endDrag();
+    void closeSelectionIn(const GroupPane& pane);
+    void failureFeedback(GroupPane* paneA, int indexA, GroupPane* paneB, int indexB, const std::string& a,
+                         const std::string& b);
+    void tapTile(const ofPoint& point);
+    void setPictureRotation(GroupPane* pane, int index, float degrees);
+    ElementImage* pictureAt(GroupPane* pane, int index) const;
+
+    ofRectangle m_field;
+    double m_start = 0.0;
+    double m_end = 0.0;
+    double m_clock = 0.0;
+    GroupsLayoutState m_state = GroupsLayoutState::None;
+    GroupsLayoutState m_fromState = GroupsLayoutState::None;
+    GroupsLayoutState m_toState = GroupsLayoutState::None;
+    Tiles m_tiles;
+    GroupPane m_left;
+    GroupPane m_right;
+    PaneSet m_from;
+    PaneSet m_to;
+
+    // Selection, drag, hover and wobble.
+    GroupPane* m_selectedPane = nullptr;
+    int m_selectedIndex = -1;
+    std::string m_selectedName;
+    bool m_dragging = false;
+    GroupPane* m_dragPane = nullptr;
+    int m_dragIndex = -1;
+    std::unique_ptr<ElementImage> m_dragPicture;
+    ofPoint m_dragOffset;
+    GroupPane* m_hoverPane = nullptr;
+    int m_hoverIndex = -1;
+    std::map<const ElementImage*, Wobble> m_wobble;
+    double m_wobbleClock = 0.0;
+
+    std::vector<std::pair<std::string, ofRectangle>> m_startList;
+    std::string m_requestA;
+    std::string m_requestB;
+    std::string m_pendingA;
+    std::string m_pendingB;
+    std::string m_pendingSelection;
+    std::string m_backgroundName;
+    std::string m_logBadge;
+    std::map<unsigned, GhostOffer> m_ghostOffers;
+    unsigned m_nextOfferTag = 1;
+    GroupsDrawer* m_drawer = nullptr; // owned by its parent in the tree
+    bool m_childTookTouch = false;
+};
+
+// The picture of the element in the pane, or null.
+ElementImage* findElementImageInPane(const GroupPane& pane, const std::string& element);
