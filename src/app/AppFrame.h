@@ -28,6 +28,7 @@ class ZMessageBoxManager;
 class AppGameServices;
 class AppOptionsServices;
 class AppProgress;
+class AppPlay;
 class AppScreenServices;
 class ElementImagesManager2;
 
@@ -153,6 +154,7 @@ private:
     std::set<std::string> m_unknownScreens;
     std::unique_ptr<AppGameServices> m_gameServices;
     std::unique_ptr<AppProgress> m_progress;
+    std::unique_ptr<AppPlay> m_play;
     Widget m_root{"root"};
     Widget* m_standIn = nullptr;
     std::string m_standInName;

@@ -7,6 +7,9 @@
 #include "play/groups/GroupImage.h"
 #include "play/groups/GroupLandscapeWidgetElements.h"
 #include "play/groups/GroupLandscapeWidgetGroups.h"
+#include "play/landscape/GroupLandscapeGameWidget.h"
+#include "play/landscape/LayoutGroupsLandscape.h"
+#include "play/landscape/UndoLayout.h"
 #include "play/pictures/ElementWidget.h"
 #include "play/pictures/TeaserElementImage.h"
 
@@ -22,4 +25,7 @@ void registerPlayTypes()
     registry.registerType<AlphabetLine>("AlphabetLine");
     registry.registerType<EpisodeButton>("EpisodeButton");
     registry.registerType<EpisodeButton>("EpisodeControl");
+    registry.registerType<GroupLandscapeGameWidget>("GroupLandscapeGameWidget");
+    registry.registerType<LayoutGroupsLandscape>("LayoutGroupsLandscape");
+    registry.registerType<UndoLayout>("UndoLayout");
 }

@@ -1,6 +1,7 @@
 #include "../game/GameFlowFixture.h"
 
 #include "core/events/MessageQueue.h"
+#include "core/json/Json.h"
 #include "game/Game.h"
 #include "game/ReactionResult.h"
 #include "game/ReactionSource.h"
@@ -27,22 +28,30 @@ ReactionRecord playRecord()
     return record;
 }
 
+// The Json writer's one-line form of the text.
+std::string oneLine(const std::string& text)
+{
+    return Json(text).toString();
+}
+
 TEST(ReactionRecordText, PlayFormIsCompactWithItsMembersInOrder)
 {
+    EXPECT_EQ(playRecord().toJson().find('\n'), std::string::npos);
     EXPECT_EQ(
         playRecord().toJson(),
-        R"({"game":"main_game_1","elements":[{"name":"Fire","rect":"8.0000000,16.0000000,64.0000000,64.0000000"},)"
-        R"({"name":"Earth","rect":"100.5000000,0.0000000,64.0000000,64.0000000"}],)"
-        R"("results":[{"name":"Lava","new":true}],"properties":[{"name":"heat","value":"1"}],)"
-        R"("sources":["Earth","Fire"],"cost":10})");
+        oneLine(
+            R"({"game":"main_game_1","elements":[{"name":"Fire","rect":"8.0000000,16.0000000,64.0000000,64.0000000"},)"
+            R"({"name":"Earth","rect":"100.5000000,0.0000000,64.0000000,64.0000000"}],)"
+            R"("results":[{"name":"Lava","new":true}],"properties":[{"name":"heat","value":"1"}],)"
+            R"("sources":["Earth","Fire"],"cost":10})"));
 }
 
 TEST(ReactionRecordText, UndoFormHasOnlyGameSourcesResultsAndTheMark)
 {
     ReactionRecord record = playRecord();
     record.isUndo = true;
-    EXPECT_EQ(record.toJson(), R"({"game":"main_game_1","sources":["Earth","Fire"],)"
-                               R"("results":[{"name":"Lava","new":true}],"isUndo":true})");
+    EXPECT_EQ(record.toJson(), oneLine(R"({"game":"main_game_1","sources":["Earth","Fire"],)"
+                                       R"("results":[{"name":"Lava","new":true}],"isUndo":true})"));
 }
 
 TEST(ReactionRecordText, ReadsBackWhatItWrote)

@@ -90,6 +90,7 @@ public:
     // application's command vocabulary, which the installed frame carries out.
     bool processCommand(const std::string& command, const std::vector<std::string>& params) override;
     Localization* getLocalization() const { return m_localization.get(); }
+    QuoteManager* getQuoteManager() const { return m_quoteManager.get(); }
     // Appends the language steps to the setup queue (five with the wait screen, else three).
     void reloadLanguage(bool withWaitScreen);
     void reloadTexts();
