@@ -37,7 +37,10 @@ struct StartedGame {
             return;
         window->makeCurrent();
         folder = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(folder);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        std::filesystem::create_directories(folder / "docs");
+        std::filesystem::create_directories(folder / "cache");
         auto& device =
             host::HostDevice::install({VY_RESOURCES_DIR, (folder / "docs").string(), (folder / "cache").string()});
         Application::setTypeRegistrations({registerApplicationTypes});
@@ -62,7 +65,9 @@ struct StartedGame {
         frame.reset();
         Application::setInstance(nullptr);
         application.reset();
-        std::filesystem::remove_all(folder);
+        // The save writer may still be finishing a file.
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
     void step()
     {
