@@ -10,6 +10,7 @@
 #include "app/AppMessageBoxes.h"
 #include "app/AppOptionsServices.h"
 #include "app/AppPortrait.h"
+#include "app/AppPlay.h"
 #include "app/AppProgress.h"
 #include "app/AppScreenServices.h"
 #include "app/ImageSetChoice.h"
@@ -97,6 +98,7 @@ AppFrame::AppFrame(Application& application, bool startImageLoader)
     m_options = std::make_unique<AppOptionsServices>(m_application, *this);
     m_progress = std::make_unique<AppProgress>(m_application, *this);
     m_portrait = std::make_unique<AppPortrait>(m_application, *this);
+    m_play = std::make_unique<AppPlay>(m_application, *this);
     setPictureServices(this);
     m_services->install();
     m_services->setMusic([this] { return m_music->getCurrentPlayListName(); },

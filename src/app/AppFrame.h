@@ -29,6 +29,7 @@ class AppGameServices;
 class AppOptionsServices;
 class AppProgress;
 class AppPortrait;
+class AppPlay;
 class AppScreenServices;
 class ElementImagesManager2;
 
@@ -155,6 +156,7 @@ private:
     std::unique_ptr<AppGameServices> m_gameServices;
     std::unique_ptr<AppProgress> m_progress;
     std::unique_ptr<AppPortrait> m_portrait;
+    std::unique_ptr<AppPlay> m_play;
     Widget m_root{"root"};
     Widget* m_standIn = nullptr;
     std::string m_standInName;

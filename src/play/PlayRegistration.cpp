@@ -7,6 +7,9 @@
 #include "play/groups/GroupImage.h"
 #include "play/groups/GroupLandscapeWidgetElements.h"
 #include "play/groups/GroupLandscapeWidgetGroups.h"
+#include "play/landscape/GroupLandscapeGameWidget.h"
+#include "play/landscape/LayoutGroupsLandscape.h"
+#include "play/landscape/UndoLayout.h"
 #include "play/pictures/ElementWidget.h"
 #include "play/pictures/TeaserElementImage.h"
 #include "play/slots/ElementSlot.h"
@@ -36,4 +39,7 @@ void registerPlayTypes()
     registry.registerType<QuoteWidget>("Quote");
     registry.registerType<LayoutGroups>("LayoutGroups");
     registry.registerType<GroupPortraitWidgetGroups>("GroupPortraitWidgetGroups");
+    registry.registerType<GroupLandscapeGameWidget>("GroupLandscapeGameWidget");
+    registry.registerType<LayoutGroupsLandscape>("LayoutGroupsLandscape");
+    registry.registerType<UndoLayout>("UndoLayout");
 }

@@ -74,7 +74,9 @@ void PaneControllerWidget::onHide()
 
 void PaneControllerWidget::update(const ZTime& dt)
 {
-    Widget::update(dt);
+    // The panes are children and the switcher updates the ones it shows: the tree's pass
+    // only keeps their layout, or every animation in a pane would run at twice its speed.
+    Widget::update(ZTime());
     m_switcher.update(dt);
 }
 

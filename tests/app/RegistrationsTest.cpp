@@ -32,6 +32,9 @@
 #include "play/reaction/LayoutReactionResultLandscape.h"
 #include "play/reaction/LayoutReactionResultPortrait.h"
 #include "play/reaction/QuoteWidget.h"
+#include "play/landscape/GroupLandscapeGameWidget.h"
+#include "play/landscape/LayoutGroupsLandscape.h"
+#include "play/landscape/UndoLayout.h"
 #include "render/widgets/Badge.h"
 #include "render/widgets/BkgImage.h"
 #include "render/widgets/DynamicImage.h"
@@ -161,6 +164,9 @@ const Registered kRegistered[] = {
     as<PlayMenu>("PlayMenu"),
     as<PlayMenuLandscape>("PlayMenuLandscape"),
     as<LayoutMainMenu>("LayoutMainMenu"),
+    as<LayoutGroupsLandscape>("LayoutGroupsLandscape"),
+    as<UndoLayout>("UndoLayout"),
+    as<GroupLandscapeGameWidget>("GroupLandscapeGameWidget"),
     // effectors and actions
     as<EffectorWidgetMoveBottom>("move_up"),
     as<EffectorWidgetMoveLeft>("move_left"),

@@ -86,7 +86,9 @@ public:
 class PlayWidgetServices : public testsupport::FakeWidgetServices {
 public:
     GameFlow* getGameFlow() override { return flow; }
+    Widget* getCurrentLayout() override { return currentLayout; }
     GameFlow* flow = nullptr;
+    Widget* currentLayout = nullptr;
 };
 
 // Screen services with a message queue, a screen list (landscape or not) and a sound log.
@@ -96,6 +98,7 @@ public:
     ~PlayScreenServices() override { setScreenServices(nullptr); }
     MessageQueue& messageQueue() override { return queue; }
     void playSound(const std::string& name) override { sounds.push_back(name); }
+    void changeLayout(const std::string& name, const std::string& transition) override { changes.push_back(name); }
     LayoutManager* layoutManager() override { return layouts.get(); }
     void setLandscape(bool landscape)
     {
@@ -104,6 +107,7 @@ public:
     }
     MessageQueue queue;
     std::vector<std::string> sounds;
+    std::vector<std::string> changes;
     std::unique_ptr<LayoutManager> layouts;
 };
 

@@ -299,3 +299,32 @@ TEST_F(WaitScreens, InstallingDeletesThePreviousAndDisabledDoesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the time its updates bring.
+class Clocked : public Widget {
+public:
+    void update(const ZTime& dt) override
+    {
+        elapsed += dt.milliseconds();
+        Widget::update(dt);
+    }
+    double elapsed = 0.0;
+};
+
+// Regression: a pane was updated by the tree and by the switcher, so it aged twice a frame.
+TEST_F(Panes, ThePaneShownAgesOnceAFrame)
+{
+    settle();
+    auto* pane = panes->findPane(panes->getCurrentPane());
+    ASSERT_NE(pane, nullptr);
+    auto* clock = new Clocked();
+    clock->setOwnedByParent(true);
+    pane->addChild(clock, 0, true);
+    for (int i = 0; i < 4; ++i)
+        screen->update(kFrame);
+    EXPECT_DOUBLE_EQ(clock->elapsed, 4 * kFrame.milliseconds());
+}
+
+} // namespace

@@ -1,0 +1,364 @@
+#include "play/landscape/LayoutGroupsLandscape.h"
+
+#include "core/app/Application.h"
+#include "core/app/CommandBinding.h"
+#include "core/app/CommandHandlerRegistry.h"
+#include "core/events/EventBus.h"
+#include "core/events/EventNames.h"
+#include "core/events/MessageQueue.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "game/LogicReactionInfo.h"
+#include "goods/CommodityPresenter.h"
+#include "play/PlayServices.h"
+#include "play/landscape/BaseGroupLandscapeGameWidget.h"
+#include "render/widgets/WidgetServices.h"
+#include "render/widgets/ZButton.h"
+#include "render/widgets/ZImage.h"
+#include "screens/ScreenServices.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kHandlerName[] = "layout_groups";
+
+GameFlow* currentFlow()
+{
+    return widgetServices().getGameFlow();
+}
+
+Game* currentGame()
+{
+    GameFlow* flow = currentFlow();
+    return flow != nullptr ? flow->getCurrentGame() : nullptr;
+}
+
+void dispatchCommand(const std::string& command, std::vector<std::string> params, const std::string& handler)
+{
+    (void)CommandHandlerRegistry::instance().dispatch(CommandBinding(command, std::move(params), handler));
+}
+
+// The application is the handler of the empty name.
+void applicationCommand(const std::string& command, std::vector<std::string> params)
+{
+    dispatchCommand(command, std::move(params), "");
+}
+
+// "e_show_scene" and "e_ui_show" after a transition from the planet, else "e_ui_init".
+void postPlaySceneEvents(Widget* screen)
+{
+    MessageQueue& queue = screenServices().messageQueue();
+    const char* const play = R"({"cmd":"play"})";
+    if (queue.hasMessages("msg_id_transition_from_planet")) {
+        queue.clearMessages("msg_id_transition_from_planet");
+        dispatchZEvent("e_show_scene", screen, play);
+        dispatchZEvent("e_ui_show", screen, play);
+    } else {
+        dispatchZEvent("e_ui_init", screen, play);
+    }
+}
+
+void showIf(Widget* widget, bool visible)
+{
+    if (widget != nullptr)
+        widget->setVisible(visible);
+}
+
+} // namespace
+
+LayoutGroupsLandscape::LayoutGroupsLandscape()
+{
+    m_commands["grp_layout_changed"] = [](LayoutGroupsLandscape& screen, const auto&) { screen.updateToolbar(); };
+    m_commands["close_groups"] = [](LayoutGroupsLandscape& screen, const auto&) {
+        if (screen.m_field != nullptr)
+            screen.m_field->queueCloseGroups();
+    };
+    m_commands["close_group"] = [](LayoutGroupsLandscape& screen, const auto& params) {
+        if (screen.m_field != nullptr && !params.empty())
+            screen.m_field->queueCloseGroup(params[0] == "right" || params[0] == "1" ? 1 : 0);
+    };
+    const auto pane = [](int side) {
+        return [side](LayoutGroupsLandscape& screen, const std::vector<std::string>& params) {
+            if (screen.m_field != nullptr && !params.empty())
+                screen.m_field->changePane(side, params[0], params.size() > 1 ? params[1] : std::string());
+        };
+    };
+    m_commands["left_pane"] = pane(0);
+    m_commands["right_pane"] = pane(1);
+    m_commands["initialize"] = [](LayoutGroupsLandscape& screen, const auto&) { screen.initialize(); };
+    m_commands["next_episode"] = [](LayoutGroupsLandscape& screen, const auto&) { screen.nextEpisode(); };
+    m_commands["layout"] = [](LayoutGroupsLandscape&, const std::vector<std::string>& params) {
+        applicationCommand("layout", params);
+    };
+    m_commands["location"] = [](LayoutGroupsLandscape&, const auto&) {
+        if (GameFlow* flow = currentFlow())
+            flow->setShowLocation();
+    };
+}
+
+LayoutGroupsLandscape::~LayoutGroupsLandscape()
+{
+    CommandHandlerRegistry::instance().unregisterHandler(kHandlerName, this);
+    unlistenAll();
+}
+
+void LayoutGroupsLandscape::loadFromXml(const std::string& basePath, const TiXmlElement* element)
+{
+    Layout::loadFromXml(basePath, element);
+    // The glow tutorials and the sale-action widget come with their own subsystems; the
+    // present widget is ours to attach.
+    CommodityPresenter::attach(this);
+}
+
+void LayoutGroupsLandscape::onShow()
+{
+    Layout::onShow();
+    m_field = dynamic_cast<BaseGroupLandscapeGameWidget*>(findChild("game", true));
+    CommandHandlerRegistry::instance().registerHandler(kHandlerName, this);
+    updateToolbar();
+    listen(kEventUpdateButtons);
+    listen("event_artifact_use_hint");
+    listen("event_artifact_need_buy_hint");
+    listen("e_next_episode");
+    Game* game = currentGame();
+    if (game != nullptr && !game->hasEnoughLight())
+        dispatchCommand("msg_box", {"no_enough_light"}, "");
+    if (GameFlow* flow = currentFlow())
+        flow->showSwitchedMessage();
+    postPlaySceneEvents(this);
+    dispatchNamedEvent("e_layout_groups_will_appear", this);
+    const std::string background = getProperty("reaction_bkg");
+    if (!background.empty() && game != nullptr) {
+        game->setProperty("reaction_game_background", background);
+        game->save();
+    }
+}
+
+void LayoutGroupsLandscape::onHide()
+{
+    Layout::onHide();
+    CommandHandlerRegistry::instance().unregisterHandler(kHandlerName, this);
+    unlistenAll();
+}
+
+void LayoutGroupsLandscape::update(const ZTime& dt)
+{
+    if (m_badgeRefresh)
+        refreshBadge();
+    Layout::update(dt);
+}
+
+void LayoutGroupsLandscape::onUnloadResources()
+{
+    releaseBadge();
+    Layout::onUnloadResources();
+}
+
+bool LayoutGroupsLandscape::onBack()
+{
+    if (m_field == nullptr || m_field->areAllGroupsClosed()) {
+        if (auto* pause = dynamic_cast<ZButton*>(findChild("pause", true)))
+            pause->press();
+    }
+    if (m_field != nullptr)
+        m_field->queueCloseGroups();
+    return true;
+}
+
+bool LayoutGroupsLandscape::processCommand(const std::string& command, const std::vector<std::string>& params)
+{
+    auto found = m_commands.find(command);
+    if (found == m_commands.end())
+        return false;
+    found->second(*this, params);
+    return true;
+}
+
+bool LayoutGroupsLandscape::processEvent(Event* event)
+{
+    if (event->name == "event_artifact_use_hint") {
+        // Only a text names a hint; any other parameter is ignored.
+        const std::string* hint = event->paramAs<std::string>();
+        if (hint != nullptr) {
+            if (*hint == "hint1")
+                useHint(1);
+            else if (*hint == "hint2")
+                useHint(2);
+            else if (*hint == "hint3")
+                useHint(3);
+        }
+    } else if (event->name == "event_artifact_need_buy_hint") {
+        dispatchCommand("layout", {"Shop", ""}, "");
+    } else if (event->name == kEventUpdateButtons) {
+        updateToolbar();
+    }
+    return true;
+}
+
+void LayoutGroupsLandscape::updateToolbar()
+{
+    Widget* toolbar = findChild("toolbar", true);
+    Game* game = currentGame();
+    if (m_field == nullptr || toolbar == nullptr)
+        return;
+    const bool closed = m_field->areAllGroupsClosed();
+    const bool completed = game != nullptr && game->isCompleted();
+    showIf(toolbar->findChild("pause", true), closed);
+    showIf(toolbar->findChild("back", true), !closed);
+    showIf(toolbar->findChild("next_episode", true), completed);
+    showIf(toolbar->findChild("hint", true), !completed);
+    showIf(toolbar->findChild("hint1", true), !completed);
+    showIf(toolbar->findChild("hint2", true), !completed);
+}
+
+// Hints
+
+void LayoutGroupsLandscape::findHintReaction(LogicReactionInfo& info, int)
+{
+    if (GameFlow* flow = currentFlow())
+        info = flow->findPossibleReactions();
+}
+
+void LayoutGroupsLandscape::showHintElement(const std::string& element, const LogicReactionInfo&)
+{
+    screenServices().messageQueue().addMessage("HINT_ELEMENT", element);
+}
+
+bool LayoutGroupsLandscape::playPossibleReaction(const LogicReactionInfo& info)
+{
+    Game* game = currentGame();
+    if (game == nullptr || m_field == nullptr)
+        return false;
+    const std::vector<std::string> sources(info.getSources().begin(), info.getSources().end());
+    if (sources.size() < 2)
+        return false;
+    const Game::ElementMap& visible = game->getVisibleElements();
+    auto first = visible.find(sources[0]);
+    auto second = visible.find(sources[1]);
+    if (first == visible.end() || second == visible.end())
+        return false;
+    m_field->playHintPair(sources[0], first->second->getGroup(), sources[1], second->second->getGroup());
+    return true;
+}
+
+void LayoutGroupsLandscape::useHint(int hint)
+{
+    LogicReactionInfo info;
+    findHintReaction(info, hint);
+    Game* game = currentGame();
+    GameFlow* flow = currentFlow();
+    if (info.getSources().isEmpty() || info.getResults().isEmpty()) {
+        screenServices().playSound("no");
+        const bool puzzle = game != nullptr && game->getGameType() == "puzzle";
+        PlayServices::instance().showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO",
+                                                "DISMISS", "");
+        return;
+    }
+    if (hint == 3) {
+        (void)playPossibleReaction(info);
+        dispatchNamedEvent("use_hint_3", this);
+    } else if (hint == 2) {
+        const std::vector<std::string> sources(info.getSources().begin(), info.getSources().end());
+        const Game::ElementMap* visible = game != nullptr ? &game->getVisibleElements() : nullptr;
+        if (m_field != nullptr && visible != nullptr && sources.size() >= 2) {
+            auto first = visible->find(sources[0]);
+            auto second = visible->find(sources[1]);
+            if (first != visible->end() && second != visible->end())
+                m_field->openGroupPair(first->second->getGroup(), second->second->getGroup(), true);
+        }
+        dispatchNamedEvent("use_hint_2", this);
+    } else if (hint == 1) {
+        std::vector<std::string> results(info.getResults().begin(), info.getResults().end());
+        std::sort(results.begin(), results.end());
+        std::string shown = results.front();
+        if (game != nullptr) {
+            const Game::ElementMap& opened = game->getOpenedElements();
+            auto unopened = std::find_if(results.begin(), results.end(),
+                                         [&opened](const std::string& name) { return !opened.contains(name); });
+            if (unopened != results.end())
+                shown = *unopened;
+        }
+        showHintElement(shown, info);
+        if (m_field != nullptr) {
+            m_field->changePane(1, "hint1", "crossfade2");
+            m_field->changePane(0, "game", "crossfade2");
+        }
+        dispatchNamedEvent("use_hint_1", this);
+    }
+    if (flow != nullptr)
+        flow->useHint(hint);
+}
+
+void LayoutGroupsLandscape::initialize()
+{
+    GameFlow* flow = currentFlow();
+    const LogicReactionInfo info = flow != nullptr ? flow->findPossibleReactions() : LogicReactionInfo();
+    if (info.getSources().isEmpty() || info.getResults().isEmpty()) {
+        PlayServices::instance().showMessageBox(nullptr, 0, "HINT_NO_ELEMENTS_CANT_DO", "DISMISS", "");
+        return;
+    }
+    (void)playPossibleReaction(info);
+}
+
+// The end of an episode
+
+void LayoutGroupsLandscape::nextEpisode()
+{
+    GameFlow* flow = currentFlow();
+    if (flow == nullptr)
+        return;
+    const std::string next = flow->getGamePackages().getNextGameName(flow->getCurrentGameName());
+    Game* game = flow->getCurrentGame();
+    const std::string type = game != nullptr ? game->getGameType() : std::string();
+    if (!next.empty()) {
+        if (Application* application = Application::instance())
+            application->markFirstShowPlanet(next);
+        applicationCommand("play_episode", {next, "crossfade"});
+        static std::string empty;
+        dispatchNamedEvent("event_step_next_episode", this, &empty);
+    } else if (flow->isMainGameCurrent()) {
+        applicationCommand("layout", {"GameOver", "crossfade"});
+    } else {
+        // Quests, puzzles and any other kind go back to where the episode was started from;
+        // a layout command naming no layout would leave the player on a finished episode.
+        applicationCommand("layout", {"back", "crossfade"});
+    }
+}
+
+// The notification badge
+
+void LayoutGroupsLandscape::refreshBadge()
+{
+    const std::int32_t count = PlayServices::instance().newNotificationCount();
+    const char* picture = count <= 0   ? ""
+                          : count == 1 ? "interface/new1.png"
+                          : count == 2 ? "interface/new2.png"
+                                       : "interface/new3.png";
+    setBadge(picture);
+}
+
+void LayoutGroupsLandscape::setBadge(const std::string& picture)
+{
+    if (!picture.empty() && picture == m_badgeImage)
+        return;
+    Widget* log = findChild("log", true);
+    auto* badge = log != nullptr ? dynamic_cast<ZImage*>(log->findChild("badge", true)) : nullptr;
+    if (badge != nullptr) {
+        if (picture.empty() && m_badgeImage.empty()) {
+            badge->setTexture(nullptr);
+        } else {
+            releaseBadge();
+            m_badgeImage = picture;
+            badge->setTexture(picture.empty() ? nullptr : screenServices().getImage(picture));
+        }
+    }
+    setLayoutDirty();
+}
+
+void LayoutGroupsLandscape::releaseBadge()
+{
+    if (!m_badgeImage.empty())
+        screenServices().releaseImage(m_badgeImage);
+    m_badgeImage.clear();
+}
