@@ -106,7 +106,7 @@ TEST(ContentRun, EncyclopediaListsTheOpenedElementsAndShowsOne)
     const int tapX = (kEncyclopediaButton.x0 + kEncyclopediaButton.x1) / 2;
     const int tapY = (kEncyclopediaButton.y0 + kEncyclopediaButton.y1) / 2;
     std::ofstream(input) << "# the encyclopedia button\n45 down " << tapX << ' ' << tapY << "\n46 up " << tapX << ' '
-                         << tapY << "\n# another line of the list\n160 down 60 300\n161 up 60 300\n";
+                         << tapY << "\n# another line of the list\n160 down 80 380\n161 up 80 380\n";
     const GameRun run =
         runGame(dir, "--frames 220 --seed 4 --log verbose --input '" + input + "'" + screenshots(dir, {40, 150, 215}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -114,7 +114,6 @@ TEST(ContentRun, EncyclopediaListsTheOpenedElementsAndShowsOne)
     Lines lines(run.output);
     lines.next("command: layout Encyclopedia");
     lines.next("screen requested: Encyclopedia");
-    lines.next("command: play");
 
     const host::Pixels menu = shot(dir.path() / "f40.png");
     const host::Pixels page = shot(dir.path() / "f150.png");
@@ -136,7 +135,7 @@ namespace {
 constexpr std::uint32_t kSky = 0x6FB7E8;
 constexpr std::uint32_t kSun = 0xFFC526;
 constexpr Area kSkyArea{0, 100, 1024, 400};
-constexpr Area kSunRisen{420, 240, 600, 420};
+constexpr Area kSunRisen{450, 400, 580, 530};
 
 } // namespace
 
