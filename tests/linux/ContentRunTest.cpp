@@ -91,7 +91,7 @@ std::string screenshots(const testsupport::TempDir& dir, std::initializer_list<i
 // Our encyclopedia layout, in window pixels of a 1024 × 768 run.
 constexpr std::uint32_t kPageBackdrop = 0x16233A;
 constexpr std::uint32_t kHeaderBand = 0x2E4A78;
-constexpr Area kEncyclopediaButton{122, 616, 362, 688};
+constexpr Area kEncyclopediaButton{712, 616, 952, 688};
 constexpr Area kList{16, 116, 544, 752};
 constexpr Area kHeaderElement{718, 92, 806, 192};
 constexpr Area kHeaderBandArea{568, 72, 1000, 212};
