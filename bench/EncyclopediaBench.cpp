@@ -124,27 +124,28 @@ World& world()
 void BM_OpenEncyclopedia5000(benchmark::State& state)
 {
     World& w = world();
-    LayoutEncyclopedia page;
-    page.loadXmlFile("layouts/screens/encyclopedia.xml");
-    w.widgets.currentLayout = &page;
-    // The first opening also attaches the list's index and names provider.
-    page.onShow();
-    page.onHide();
+    std::size_t pictures = 0;
+    std::size_t headers = 0;
+    // Each opening on a page made afresh: the list is built for its names provider then.
     for (auto _ : state) {
-        page.onShow();
         state.PauseTiming();
-        benchmark::DoNotOptimize(page.getCurrentPicture());
-        page.onHide();
+        auto page = std::make_unique<LayoutEncyclopedia>();
+        page->loadXmlFile("layouts/screens/encyclopedia.xml");
+        w.widgets.currentLayout = page.get();
+        state.ResumeTiming();
+        page->onShow();
+        state.PauseTiming();
+        benchmark::DoNotOptimize(page->getCurrentPicture());
+        pictures = page->getList() != nullptr ? page->getList()->getPictures().size() : 0;
+        headers = page->getList() != nullptr ? page->getList()->getHeaders().size() : 0;
+        page->onHide();
+        w.widgets.currentLayout = nullptr;
+        page.reset();
         state.ResumeTiming();
     }
-    page.onShow();
     state.counters["opened"] = static_cast<double>(w.flow.getCurrentGame()->getOpenedElements().size());
-    state.counters["pictures"] =
-        static_cast<double>(page.getList() != nullptr ? page.getList()->getPictures().size() : 0);
-    state.counters["headers"] =
-        static_cast<double>(page.getList() != nullptr ? page.getList()->getHeaders().size() : 0);
-    page.onHide();
-    w.widgets.currentLayout = nullptr;
+    state.counters["pictures"] = static_cast<double>(pictures);
+    state.counters["headers"] = static_cast<double>(headers);
 }
 
 } // namespace
