@@ -403,6 +403,7 @@ FROST_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
     <GameType>main</GameType>
     <Save>main_game_2_save.xml</Save>
     <Actions>
+        <Condition class="initial" id="0_intro" cmd="show_teaser" param="layouts/teaser/sea_intro.xml"/>
         <Condition class="check_elements" id="a_frost" elements="Snow, Ice" cmd="set_status" param="STATUS_FROST_FOUND"/>
         <Condition class="all_elements" id="b_all" cmd="complete">
             <Action cmd="finish"/>

@@ -228,6 +228,8 @@ def voices():
         "miss": [("voice_miss.wav", normalise(formant_voice("uo", 180, 0.4, 81)))],
         "new_element": [("voice_new_element.wav", normalise(formant_voice("ai", 220, 0.45, 82)))],
         "yorn_thanks": [("voice_thanks.wav", normalise(formant_voice("ae", 200, 0.4, 83)))],
+        # The keeper's greeting in the garden's cutscene.
+        "teaser_keeper": [("voice_teaser_keeper.wav", normalise(formant_voice("oae", 160, 0.9, 84)))],
     }
 
 
@@ -275,8 +277,17 @@ def music_tracks():
         [("G2", "D4", "G4", "B4")],
         ["D5", None, "G5", None, "B5", None, "D6", None],
         301, lead_shape="sine")
+    # The garden's cutscene: four slow bars, one for each stage.
+    teaser = track(
+        80, 4,
+        [("C3", "G4", "C5", "E5"), ("A2", "E4", "A4", "C5"), ("F2", "F4", "A4", "C5"), ("G2", "D4", "G4", "B4")],
+        ["E5", None, "G5", None, "C6", None, None, None,
+         "A5", None, "E5", None, "C5", None, None, None,
+         "F5", None, "A5", None, "C6", None, "A5", None,
+         "G5", None, "D5", None, "B4", None, None, None],
+        401, lead_shape="sine")
     return {"theme_main": ("theme_main.wav", main), "theme_play": ("theme_play.wav", play),
-            "intro": ("intro.wav", intro)}
+            "intro": ("intro.wav", intro), "teaser_garden": ("teaser_garden.wav", teaser)}
 
 
 # ---------------------------------------------------------------- writing
@@ -317,7 +328,7 @@ def main():
     lines = ["<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<Musics>"]
     for name, (file_name, samples) in music_tracks().items():
         write_wav(os.path.join(folder, file_name), samples, 8)
-        volume = " volume=\"0.8\"" if name != "intro" else ""
+        volume = " volume=\"0.8\"" if name not in ("intro", "teaser_garden") else ""
         lines.append("\t<Music name=\"%s\"%s>%s</Music>" % (name, volume, file_name))
     lines += [
         "\t<PlayLists crossfade=\"0.5\">",

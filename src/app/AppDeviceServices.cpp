@@ -3,6 +3,7 @@
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/localization/Localization.h"
+#include "goods/partner/DigitalStartHandler.h"
 
 bool AppDeviceServices::hasConfig()
 {
@@ -13,6 +14,11 @@ std::string AppDeviceServices::getString(const std::string& key)
 {
     Config* config = m_application.getConfig();
     return config != nullptr ? config->getString(key) : std::string();
+}
+
+bool AppDeviceServices::isDigitalStartEnabled()
+{
+    return DigitalStartHandler::instance().isEnabled();
 }
 
 bool AppDeviceServices::getBool(const std::string& key)

@@ -17,6 +17,8 @@ public:
     std::string getText(const std::string& key) override;
     int languagesNumber() override;
     std::string packSaves() override;
+    // The partner offers' handler, made on first use; false until its partner layer speaks.
+    bool isDigitalStartEnabled() override;
 
 private:
     Application& m_application;

@@ -103,6 +103,7 @@ AppFrame::AppFrame(Application& application, bool startImageLoader)
     m_services->install();
     m_services->setMusic([this] { return m_music->getCurrentPlayListName(); },
                          [this](const std::string& name) { m_music->setPlayList(name); });
+    m_services->setAudio(m_music.get(), m_sounds.get());
     buttonServices().playSound = [this](const std::string& name, bool loop) { m_sounds->playSound(name, loop); };
     setSoundPlayer(m_actionSounds.get());
 }
@@ -114,6 +115,7 @@ AppFrame::~AppFrame()
     setSoundPlayer(nullptr);
     buttonServices().playSound = nullptr;
     m_services->setMusic(nullptr, nullptr);
+    m_services->setAudio(nullptr, nullptr);
     m_services->uninstall();
     CommandHandlerRegistry::instance().unregisterHandler("cur_layout", nullptr);
     // The hosted dialogs belong to their owners; only the links to the root go.

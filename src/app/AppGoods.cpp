@@ -102,6 +102,12 @@ std::uint32_t AppGoods::pentagramStep()
     return flow != nullptr ? static_cast<std::uint32_t>(flow->getPentagram().getStep()) : 0;
 }
 
+std::uint32_t AppGoods::pentagramMaxPower()
+{
+    GameFlow* flow = m_frame.getGameFlow();
+    return flow != nullptr ? static_cast<std::uint32_t>(flow->getPentagram().getMaxPower()) : 0;
+}
+
 void AppGoods::setPentagramPower(std::uint32_t power)
 {
     if (GameFlow* flow = m_frame.getGameFlow())

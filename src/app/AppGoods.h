@@ -49,6 +49,7 @@ public:
     bool currentGame(std::string& type, std::string& name) override;
     std::uint32_t pentagramPower() override;
     std::uint32_t pentagramStep() override;
+    std::uint32_t pentagramMaxPower() override;
     void setPentagramPower(std::uint32_t power) override;
 
 private:

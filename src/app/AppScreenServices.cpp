@@ -3,6 +3,8 @@
 #include "app/AppFrame.h"
 #include "app/AppMessageBoxes.h"
 #include "app/ScreenMetrics.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "core/app/Application.h"
 #include "core/device/Device.h"
 #include "render/image/ImageManager.h"
@@ -73,6 +75,55 @@ void AppScreenServices::setMusic(std::function<std::string()> currentPlayList,
 {
     m_currentPlayList = std::move(currentPlayList);
     m_setPlayList = std::move(setPlayList);
+}
+
+void AppScreenServices::setAudio(MusicManager* music, SoundManager* sounds)
+{
+    m_music = music;
+    m_sounds = sounds;
+}
+
+bool AppScreenServices::playTrack(const std::string& name)
+{
+    return m_music != nullptr && m_music->playTrack(name);
+}
+
+void AppScreenServices::stopTrack(const std::string& name)
+{
+    if (m_music != nullptr)
+        m_music->stopTrack(name);
+}
+
+bool AppScreenServices::isTrackPlaying()
+{
+    return m_music != nullptr && m_music->isTrackPlaying();
+}
+
+ZTime AppScreenServices::getTrackPosition()
+{
+    return m_music != nullptr ? m_music->getTrackPosition() : ZTime();
+}
+
+bool AppScreenServices::canSeekTrack()
+{
+    return m_music != nullptr && m_music->canSeekTrack();
+}
+
+void AppScreenServices::setTrackPosition(const ZTime& position)
+{
+    if (m_music != nullptr)
+        m_music->setTrackPosition(position);
+}
+
+const void* AppScreenServices::playVoice(const std::string& name)
+{
+    return m_sounds != nullptr ? m_sounds->playVoice(name, false) : nullptr;
+}
+
+void AppScreenServices::stopVoice(const std::string& name, const void* handle)
+{
+    if (m_sounds != nullptr)
+        m_sounds->stopVoice(name, handle);
 }
 
 std::string AppScreenServices::currentPlayList()

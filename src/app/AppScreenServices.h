@@ -7,6 +7,8 @@
 
 class AppFrame;
 class Application;
+class MusicManager;
+class SoundManager;
 
 // The running game's answers to the screens and the widget tree: the application's message
 // queue, ready flag, switcher and current screen, the interface sounds, the frame's images
@@ -27,6 +29,10 @@ public:
     // switch no music.
     void setMusic(std::function<std::string()> currentPlayList, std::function<void(const std::string&)> setPlayList);
 
+    // The music and sound managers of the host's audio (not owned); null leaves the track and
+    // voice calls without effect.
+    void setAudio(MusicManager* music, SoundManager* sounds);
+
     MessageQueue& messageQueue() override;
     bool isReady() override;
     void showExitQuestion() override;
@@ -39,6 +45,14 @@ public:
     void releaseImage(const std::string& name) override;
     LayoutManager* layoutManager() override;
     bool isWaitScreenDisabled() override;
+    bool playTrack(const std::string& name) override;
+    void stopTrack(const std::string& name) override;
+    bool isTrackPlaying() override;
+    ZTime getTrackPosition() override;
+    bool canSeekTrack() override;
+    void setTrackPosition(const ZTime& position) override;
+    const void* playVoice(const std::string& name) override;
+    void stopVoice(const std::string& name, const void* handle) override;
 
     float getContentScale() override;
     float getVirtualWidth() override;
@@ -59,4 +73,6 @@ private:
     bool m_installed = false;
     std::function<std::string()> m_currentPlayList;
     std::function<void(const std::string&)> m_setPlayList;
+    MusicManager* m_music = nullptr;
+    SoundManager* m_sounds = nullptr;
 };

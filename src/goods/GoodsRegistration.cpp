@@ -8,6 +8,7 @@
 #include "goods/FrameItemTimer.h"
 #include "goods/GoodsWidgets.h"
 #include "goods/ManaWidget.h"
+#include "goods/partner/MessageBoxDigitalStar.h"
 
 void registerGoodsTypes()
 {
@@ -19,6 +20,8 @@ void registerGoodsTypes()
     registry.registerType<ManaWidget>("ManaWidget");
     registry.registerType<FrameItemTimer>("FrameItemTimer");
     registry.registerType<ChestButton>("ChestButton");
+    registry.registerType<MessageBoxDigitalStar>("MessageBoxDigitalStar");
+    registry.registerType<MessageBoxDigitalStar>("DigitalStar");
     registry.registerType<CommoditySpinFortune>("spin_fortune");
     registry.registerType<CommodityMana>("mana");
     registry.registerType<CommodityHint1>("hint1");

@@ -56,6 +56,8 @@ public:
     virtual std::uint32_t pentagramPower() { return 0; }
     virtual std::uint32_t pentagramStep() { return 0; }
     virtual void setPentagramPower(std::uint32_t power) { }
+    // Pentagram::getMaxPower.
+    virtual std::uint32_t pentagramMaxPower() { return 0; }
     // buyNoAds of the ads side: "ad_inapp_bought" := 1, then "no_ads_bought".
     virtual void buyNoAds();
 };

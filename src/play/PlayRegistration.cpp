@@ -3,6 +3,9 @@
 #include "core/app/FactoryRegistry.h"
 #include "play/alphabet/AlphabetLine.h"
 #include "play/alphabet/AlphabetWidget.h"
+#include "play/alphabet/LayoutAlphabetView.h"
+#include "play/alphabet/LayoutAlphabetViewPortrait.h"
+#include "play/encyclopedia/LayoutEncyclopedia.h"
 #include "play/episodes/EpisodeButton.h"
 #include "play/groups/GroupImage.h"
 #include "play/groups/GroupLandscapeWidgetElements.h"
@@ -25,11 +28,16 @@ void registerPlayTypes()
     FactoryRegistry& registry = FactoryRegistry::instance();
     registry.registerType<ElementWidget>("ElementWidget");
     registry.registerType<TeaserElementImage>("TeaserElementImage");
+    // Layouts name element pictures by the general name too: the same class.
+    registry.registerType<TeaserElementImage>("ElementImage");
     registry.registerType<GroupImage>("GroupImage");
     registry.registerType<GroupLandscapeWidgetGroups>("GroupLandscapeWidgetGroups");
     registry.registerType<GroupLandscapeWidgetElements>("GroupLandscapeWidgetElements");
     registry.registerType<AlphabetWidget>("AlphabetWidget");
     registry.registerType<AlphabetLine>("AlphabetLine");
+    registry.registerType<LayoutAlphabetView>("LayoutAlphabetView");
+    registry.registerType<LayoutAlphabetViewPortrait>("LayoutAlphabetViewPortrait");
+    registry.registerType<LayoutEncyclopedia>("LayoutEncyclopedia");
     registry.registerType<EpisodeButton>("EpisodeButton");
     registry.registerType<EpisodeButton>("EpisodeControl");
     registry.registerType<ElementSlot>("ElementSlot");

@@ -16,6 +16,12 @@
 #include "progress/statusbar/StatusBarPentagram.h"
 #include "progress/statusbar/StatusBarProgress.h"
 #include "progress/statusbar/StatusBarQuestEndMsg.h"
+#include "progress/teaser/BlinkFullScreen.h"
+#include "progress/teaser/FloatingElements.h"
+#include "progress/teaser/FlyingElements.h"
+#include "progress/teaser/LayoutTeaser.h"
+#include "progress/teaser/TeaserTextAlpha.h"
+#include "progress/teaser/TeaserTextFromLeft.h"
 
 void registerProgressTypes()
 {
@@ -35,4 +41,10 @@ void registerProgressTypes()
     registry.registerType<DragResetWidget>("DragResetWidget");
     registry.registerType<NextEpisodeWidget>("NextEpisodeWidget");
     registry.registerType<GameProgressWidget>("GameProgressWidget");
+    registry.registerType<LayoutTeaser>("Teaser");
+    registry.registerType<BlinkFullScreen>("BlinkFullScreen");
+    registry.registerType<TeaserTextFromLeft>("TeaserTextFromLeft");
+    registry.registerType<TeaserTextAlpha>("TeaserTextAlpha");
+    registry.registerType<FloatingElements>("FloatingElements");
+    registry.registerType<FlyingElements>("FlyingElements");
 }

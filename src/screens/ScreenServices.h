@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/time/ZTime.h"
+
 #include <string>
 
 class LayoutManager;
@@ -35,6 +37,18 @@ public:
     virtual LayoutManager* layoutManager() { return nullptr; }
     // Device::isWaitScreenDisabled.
     virtual bool isWaitScreenDisabled() { return false; }
+
+    // MusicManager's single track: playTrack answers whether it started; the position is
+    // zero with no track playing.
+    virtual bool playTrack(const std::string& name) { return false; }
+    virtual void stopTrack(const std::string& name) { }
+    virtual bool isTrackPlaying() { return false; }
+    virtual ZTime getTrackPosition() { return {}; }
+    virtual bool canSeekTrack() { return false; }
+    virtual void setTrackPosition(const ZTime& position) { }
+    // SoundManager::playVoice once, not looping, and stopVoice with the handle it gave.
+    virtual const void* playVoice(const std::string& name) { return nullptr; }
+    virtual void stopVoice(const std::string& name, const void* handle) { }
 };
 
 // The installed services (not owned); the defaults while none is installed.

@@ -133,7 +133,7 @@ TEST(HostAudioContent, ShippedSoundsAndMusicAllLoad)
                                  "group_close", "wrong_click", "synthesis_complete"})
             EXPECT_EQ(sounds.sounds().count(name), 1u) << name;
         EXPECT_GE(sounds.sounds().at("click").size(), 2u);
-        EXPECT_EQ(sounds.getVoiceCount(), 3u);
+        EXPECT_EQ(sounds.getVoiceCount(), 4u);
         for (const SoundManager::Table* table : {&sounds.sounds(), &sounds.voices()}) {
             for (const auto& [name, variants] : *table) {
                 for (const SoundInfo& info : variants)

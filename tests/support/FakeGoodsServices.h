@@ -56,6 +56,7 @@ public:
     std::uint32_t pentagramPower() override { return power; }
     std::uint32_t pentagramStep() override { return step; }
     void setPentagramPower(std::uint32_t value) override { power = value; }
+    std::uint32_t pentagramMaxPower() override { return maxPower; }
 
     std::vector<std::string> sounds;
     std::vector<Notification> notifications;
@@ -68,6 +69,7 @@ public:
     int planWrites = 0;
     std::uint32_t power = 0;
     std::uint32_t step = 0;
+    std::uint32_t maxPower = 0;
 };
 
 // Records the names of the events it hears, with the text or number parameter.

@@ -90,6 +90,8 @@ public:
     // application's command vocabulary, which the installed frame carries out.
     bool processCommand(const std::string& command, const std::vector<std::string>& params) override;
     Localization* getLocalization() const { return m_localization.get(); }
+    // The quotes of the current language, created empty when they are not loaded yet.
+    QuoteManager& quotes();
     // Appends the language steps to the setup queue (five with the wait screen, else three).
     void reloadLanguage(bool withWaitScreen);
     void reloadTexts();

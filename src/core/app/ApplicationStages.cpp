@@ -169,6 +169,13 @@ void Application::reloadTexts()
     m_localization->setLanguage(language, m_charset);
 }
 
+QuoteManager& Application::quotes()
+{
+    if (!m_quoteManager)
+        m_quoteManager = std::make_unique<QuoteManager>();
+    return *m_quoteManager;
+}
+
 void Application::loadQuotes()
 {
     if (!m_localization)

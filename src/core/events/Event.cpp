@@ -37,6 +37,8 @@ const char* eventParamKindName(EventParamKind kind)
         return "commodity";
     case EventParamKind::BonusPack:
         return "bonus pack";
+    case EventParamKind::Duration:
+        return "duration";
     case EventParamKind::CatalogueRecord:
         return "catalogue record";
     }

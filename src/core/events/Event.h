@@ -24,6 +24,7 @@ enum class EventParamKind : std::uint8_t {
     BonusPack, // a goods bundle
     // a catalogue record (BaseInfo: an artifact)
     CatalogueRecord,
+    Duration, // ZTime
 };
 
 const char* eventParamKindName(EventParamKind kind);
@@ -101,4 +102,8 @@ template <> struct EventParamTraits<std::uint64_t> {
 };
 template <> struct EventParamTraits<std::vector<std::string>> {
     static constexpr EventParamKind kind = EventParamKind::TextList;
+};
+class ZTime;
+template <> struct EventParamTraits<ZTime> {
+    static constexpr EventParamKind kind = EventParamKind::Duration;
 };

@@ -123,6 +123,9 @@ void AlphabetWidget::setNameSource(ElementNameSource* source)
 
 void AlphabetWidget::setTabBar(Widget* tabBar)
 {
+    // Hosts attach their index at every showing; the same bar needs no second build.
+    if (tabBar == m_tabBar)
+        return;
     m_tabBar = tabBar;
     if (m_tabBar != nullptr)
         m_tabBar->setButtonDelegate(this, false);
@@ -158,6 +161,9 @@ struct AlphabetWidget::Filed {
     struct Record {
         std::string name;
         std::string mapped;
+        // The rank of the text's sort key, looked up once per name rather than per comparison.
+        int rank = 0;
+        bool ranked = false;
     };
     std::vector<Record> records;
     std::string firstOfFirst;
@@ -179,10 +185,13 @@ void AlphabetWidget::buildLines()
     auto keyLess = [&order](const std::string& a, const std::string& b) { return order.less(a, b); };
     std::map<std::string, Filed, decltype(keyLess)> keys(keyLess);
 
+    const std::map<std::string, int>& ranks = order.ranks();
     for (const std::string& name : getElementNames()) {
         const std::string text = localization != nullptr ? localization->getText(name) : name;
         const std::string mapped = localization != nullptr ? localization->mapLetters(text) : text;
-        auto [entry, added] = keys.try_emplace(lexical ? order.sortKey(mapped) : std::string());
+        const std::string key = order.sortKey(mapped);
+        const auto rank = ranks.find(key);
+        auto [entry, added] = keys.try_emplace(lexical ? key : std::string());
         Filed& filed = entry->second;
         const std::string first = firstCharacter(mapped);
         if (filed.records.empty()) {
@@ -193,7 +202,7 @@ void AlphabetWidget::buildLines()
         }
         if (std::find(filed.firsts.begin(), filed.firsts.end(), first) == filed.firsts.end())
             filed.firsts.push_back(first);
-        filed.records.push_back({name, mapped});
+        filed.records.push_back({name, mapped, rank != ranks.end() ? rank->second : 0, rank != ranks.end()});
     }
 
     const ElementImagesManager2* atlas = BaseElementImage::applicationElementImages();
@@ -202,9 +211,14 @@ void AlphabetWidget::buildLines()
     const Game* game = currentGame();
     int tab = 0;
     for (auto& [key, filed] : keys) {
+        // AlphabetSortOrder::less over the ranks found above.
         std::stable_sort(filed.records.begin(), filed.records.end(),
-                         [&order](const Filed::Record& a, const Filed::Record& b) {
-                             return order.less(a.mapped, b.mapped);
+                         [](const Filed::Record& a, const Filed::Record& b) {
+                             if (a.ranked && b.ranked)
+                                 return a.rank < b.rank;
+                             if (a.ranked != b.ranked)
+                                 return a.ranked;
+                             return std::string_view(a.mapped) < std::string_view(b.mapped);
                          });
         if (lexical) {
             std::string header;

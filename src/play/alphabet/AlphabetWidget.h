@@ -39,7 +39,8 @@ public:
     // A new source (not owned; null for the opened elements) rebuilds the list.
     void setNameSource(ElementNameSource* source);
     void setDelegate(ElementImageDelegate* delegate) { m_delegate = delegate; }
-    // The tab buttons are the bar's direct ZButton children, named "1", "2", ...
+    // The tab buttons are the bar's direct ZButton children, named "1", "2", ...; another
+    // bar than the attached one rebuilds the list.
     void setTabBar(Widget* tabBar);
     Widget* getTabBar() const { return m_tabBar; }
     // Builds afresh, fits the content and sends "e_alphabet_rebuild".

@@ -1,0 +1,178 @@
+// The game binary on the encyclopedia and the cutscene, replayed by touches: the main menu
+// leads to the encyclopedia, which lists the opened elements and shows one with its header
+// and quotes; a tap on another line rebuilds the right side. The second garden's first start
+// plays its cutscene; a tap starts the next stage and the last one returns to the game.
+
+#include "GameRunSupport.h"
+
+#include "linux/HostWindow.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+using gamerun::channel;
+using gamerun::GameRun;
+using gamerun::runGame;
+
+struct Area {
+    int x0, y0, x1, y1;
+    int size() const { return (x1 - x0) * (y1 - y0); }
+};
+
+using Test = std::function<bool(std::uint32_t)>;
+
+double share(const host::Pixels& pixels, const Area& a, const Test& test)
+{
+    int hits = 0;
+    for (int y = a.y0; y < a.y1; ++y)
+        for (int x = a.x0; x < a.x1; ++x)
+            hits += test(pixels.at(x, y)) ? 1 : 0;
+    return static_cast<double>(hits) / a.size();
+}
+
+double changed(const host::Pixels& a, const host::Pixels& b, const Area& area)
+{
+    int count = 0;
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x)
+            count += (a.at(x, y) >> 8) != (b.at(x, y) >> 8) ? 1 : 0;
+    return static_cast<double>(count) / area.size();
+}
+
+host::Pixels shot(const std::filesystem::path& path)
+{
+    host::Pixels pixels;
+    EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
+    return pixels;
+}
+
+bool near(std::uint32_t p, std::uint32_t rgb, int tolerance)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(channel(p, c) - static_cast<int>((rgb >> (16 - 8 * c)) & 0xff)) > tolerance)
+            return false;
+    return true;
+}
+
+// Each expected line after the one before it.
+class Lines {
+public:
+    explicit Lines(const std::string& output) : m_output(output) { }
+    void next(const std::string& line)
+    {
+        const std::size_t at = m_output.find(line, m_from);
+        EXPECT_NE(at, std::string::npos) << "no \"" << line << "\" after offset " << m_from << "\n" << m_output;
+        if (at != std::string::npos)
+            m_from = at + line.size();
+    }
+
+private:
+    const std::string& m_output;
+    std::size_t m_from = 0;
+};
+
+std::string screenshots(const testsupport::TempDir& dir, std::initializer_list<int> frames)
+{
+    std::string flags;
+    for (int frame : frames)
+        flags += " --screenshot-at " + std::to_string(frame) + ":'" + (dir.path() / "").string() + "f" +
+                 std::to_string(frame) + ".png'";
+    return flags;
+}
+
+// Our encyclopedia layout, in window pixels of a 1024 × 768 run.
+constexpr std::uint32_t kPageBackdrop = 0x16233A;
+constexpr std::uint32_t kHeaderBand = 0x2E4A78;
+constexpr Area kEncyclopediaButton{712, 616, 952, 688};
+constexpr Area kList{16, 116, 544, 752};
+constexpr Area kHeaderElement{718, 92, 806, 192};
+constexpr Area kHeaderBandArea{568, 72, 1000, 212};
+constexpr Area kQuotes{568, 222, 1000, 400};
+
+} // namespace
+
+TEST(ContentRun, EncyclopediaListsTheOpenedElementsAndShowsOne)
+{
+    testsupport::TempDir dir;
+    const std::string input = (dir.path() / "input.txt").string();
+    const int tapX = (kEncyclopediaButton.x0 + kEncyclopediaButton.x1) / 2;
+    const int tapY = (kEncyclopediaButton.y0 + kEncyclopediaButton.y1) / 2;
+    std::ofstream(input) << "# the encyclopedia button\n45 down " << tapX << ' ' << tapY << "\n46 up " << tapX << ' '
+                         << tapY << "\n# another line of the list\n160 down 80 380\n161 up 80 380\n";
+    const GameRun run =
+        runGame(dir, "--frames 220 --seed 4 --log verbose --input '" + input + "'" + screenshots(dir, {40, 150, 215}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
+    Lines lines(run.output);
+    lines.next("command: layout Encyclopedia");
+    lines.next("screen requested: Encyclopedia");
+
+    const host::Pixels menu = shot(dir.path() / "f40.png");
+    const host::Pixels page = shot(dir.path() / "f150.png");
+    const host::Pixels picked = shot(dir.path() / "f215.png");
+    const auto backdrop = [](std::uint32_t p) { return near(p, kPageBackdrop, 6); };
+    const auto band = [](std::uint32_t p) { return near(p, kHeaderBand, 6); };
+    EXPECT_LT(share(menu, kList, backdrop), 0.05) << "the main menu first";
+    // The list holds pictures: much of its area is not the page's backdrop.
+    EXPECT_GT(share(page, kList, backdrop), 0.3);
+    EXPECT_LT(share(page, {16, 116, 544, 300}, backdrop), 0.8);
+    // The right side: the header band with an element picture, and quotes below it.
+    EXPECT_GT(share(page, kHeaderBandArea, band), 0.3);
+    EXPECT_LT(share(page, kHeaderElement, band), 0.6) << "a picture on the band";
+    EXPECT_GT(changed(page, picked, kHeaderElement), 0.2) << "another element on the right";
+}
+
+namespace {
+
+constexpr std::uint32_t kSky = 0x6FB7E8;
+constexpr std::uint32_t kSun = 0xFFC526;
+constexpr Area kSkyArea{0, 100, 1024, 400};
+constexpr Area kSunRisen{450, 400, 580, 530};
+
+} // namespace
+
+TEST(ContentRun, TheSecondGardensCutscenePlaysStageByStageAndReturnsToTheGame)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "docs");
+    // Music off: the stages run on the frame clock, as the replay needs. The second garden
+    // unlocked and open, as after twenty elements of the first.
+    std::ofstream(dir.path() / "docs" / "config.txt") << "options_music 0\n";
+    std::ofstream(dir.path() / "docs" / "main_game_2_save.xml")
+        << R"(<Save completed="0" save_version="2" episode_version="0"><Unlocked value="1"/><CanOpened value="1"/></Save>)";
+    const std::string input = (dir.path() / "input.txt").string();
+    std::ofstream(input) << "# play\n45 down 512 548\n46 up 512 548\n"
+                            "# the second page\n130 down 692 250\n131 move 592 250\n132 move 492 250\n"
+                            "133 move 392 250\n134 move 392 250\n135 up 392 250\n"
+                            "# its start button\n200 down 692 576\n201 up 692 576\n"
+                            "# three taps: the stages after the first\n300 down 300 700\n301 up 300 700\n"
+                            "350 down 300 700\n351 up 300 700\n400 down 300 700\n401 up 300 700\n";
+    const GameRun run = runGame(dir, "--frames 480 --seed 2 --log verbose --input '" + input + "'" +
+                                         screenshots(dir, {290, 340, 390, 470}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Lines lines(run.output);
+    lines.next("command: play_episode main_game_2 crossfade 1");
+    lines.next("screen requested: Teaser");
+    lines.next("command: game_layout");
+    lines.next("screen requested: Groups");
+
+    const host::Pixels first = shot(dir.path() / "f290.png");
+    const host::Pixels second = shot(dir.path() / "f340.png");
+    const host::Pixels third = shot(dir.path() / "f390.png");
+    const host::Pixels game = shot(dir.path() / "f470.png");
+    const auto sky = [](std::uint32_t p) { return near(p, kSky, 8); };
+    const auto sun = [](std::uint32_t p) { return near(p, kSun, 20); };
+    EXPECT_GT(share(first, kSkyArea, sky), 0.5) << "the cutscene's sky";
+    EXPECT_LT(share(first, kSunRisen, sun), 0.01) << "no sun in the first stage";
+    EXPECT_GT(share(second, kSunRisen, sun), 0.05) << "the sun rises in the second";
+    EXPECT_GT(changed(second, third, {212, 300, 812, 560}), 0.05) << "the elements of the third";
+    EXPECT_LT(share(game, kSkyArea, sky), 0.05) << "back in the game";
+}
