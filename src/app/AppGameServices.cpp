@@ -11,6 +11,7 @@
 #include "game/GameFlow.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
+#include "progress/menus/VOTreeMainGame.h"
 
 namespace {
 
@@ -111,4 +112,9 @@ void AppGameServices::convertGameSaves(bool full)
     if (application == nullptr || application->getConfig() == nullptr || flow == nullptr)
         return;
     runSaveConverters(*flow, *application->getConfig(), gameId(), full);
+}
+
+void AppGameServices::registerProductTreeScreen()
+{
+    FactoryRegistry::instance().registerType<VOTreeMainGame>("TreeMainGame");
 }

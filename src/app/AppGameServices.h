@@ -38,6 +38,8 @@ public:
     void closeAllDialogs() override;
     // The product's entries join the options' debug-code table.
     void addTapCode(const std::string& code, void (*action)()) override;
+    // The product's tree screen under "TreeMainGame".
+    void registerProductTreeScreen() override;
 
 private:
     Application& m_application;

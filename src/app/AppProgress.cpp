@@ -1,8 +1,10 @@
 #include "app/AppProgress.h"
 
 #include "app/AppFrame.h"
+#include "app/AppMessageBoxes.h"
 #include "core/app/Application.h"
 #include "screens/Layout.h"
+#include "screens/ZMessageBox.h"
 
 AppProgress::AppProgress(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
 {
@@ -36,4 +38,14 @@ bool AppProgress::hasCurrentDialog()
 std::int64_t AppProgress::getLastUpdateTime()
 {
     return m_application.getLastUpdateTime();
+}
+
+Dialog* AppProgress::showMessageBoxWithId(const std::string& dialogId, DialogDelegate* delegate, unsigned tag,
+                                          const std::string& message, const std::string& button1,
+                                          const std::string& button2)
+{
+    ZMessageBox* box = m_frame.messageBoxes().showMessageBox(delegate, tag, message, button1, button2);
+    if (box != nullptr)
+        box->setDialogId(dialogId);
+    return box;
 }

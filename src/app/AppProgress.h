@@ -19,6 +19,9 @@ public:
     bool isDialogManagerIdle() override;
     bool hasCurrentDialog() override;
     std::int64_t getLastUpdateTime() override;
+    Dialog* showMessageBoxWithId(const std::string& dialogId, DialogDelegate* delegate, unsigned tag,
+                                 const std::string& message, const std::string& button1,
+                                 const std::string& button2) override;
 
 private:
     Application& m_application;

@@ -5,7 +5,10 @@
 #include "progress/episode/GameProgressWidget.h"
 #include "progress/episode/NextEpisodeWidget.h"
 #include "progress/log/ReactionLogWidget.h"
+#include "progress/menus/QuestsMenu.h"
+#include "progress/menus/TreeMainGame.h"
 #include "progress/notification/NotificationWidget.h"
+#include "progress/quests/QuestProgressScreens.h"
 #include "progress/statusbar/StatusBarActionBox.h"
 #include "progress/statusbar/StatusBarArtDescHeader.h"
 #include "progress/statusbar/StatusBarControl.h"
@@ -47,4 +50,13 @@ void registerProgressTypes()
     registry.registerType<TeaserTextAlpha>("TeaserTextAlpha");
     registry.registerType<FloatingElements>("FloatingElements");
     registry.registerType<FlyingElements>("FlyingElements");
+    registry.registerType<QuestsMenu>("QuestsMenu");
+    // The product game object replaces this with its own tree screen.
+    registry.registerType<TreeMainGame>("TreeMainGame");
+    registry.registerType<LayoutSurvivorProgress>("LayoutSurvivorProgress");
+    registry.registerType<LayoutSantaProgress>("LayoutSantaProgress");
+    registry.registerType<LayoutPrincessProgress>("LayoutPrincessProgress");
+    registry.registerType<LayoutQADProgress>("LayoutQADProgress");
+    registry.registerType<Layout20thProgress>("Layout20thProgress");
+    registry.registerType<LayoutYornVsSkarnProgress>("LayoutYornVsSkarnProgress");
 }

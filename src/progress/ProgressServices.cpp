@@ -1,5 +1,6 @@
 #include "progress/ProgressServices.h"
 
+#include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "game/GameFlowServices.h"
 #include "progress/log/ReactionShareBox.h"
@@ -38,6 +39,28 @@ void ProgressServices::showMessageBox(DialogDelegate* delegate, unsigned tag, co
                                       const std::string& button1, const std::string& button2)
 {
     GameFlowServices::instance().showMessageBox(delegate, tag, message, button1, button2);
+}
+
+Dialog* ProgressServices::showMessageBoxWithId(const std::string& dialogId, DialogDelegate* delegate, unsigned tag,
+                                               const std::string& message, const std::string& button1,
+                                               const std::string& button2)
+{
+    ofLog(OF_ERROR, "Message box \"%s\" (%s) is not available on this host without the application.", message.c_str(),
+          dialogId.c_str());
+    return nullptr;
+}
+
+bool ProgressServices::hasInAppSupport()
+{
+    Device* device = Device::instance();
+    return device != nullptr && device->hasInAppSupport();
+}
+
+Dialog* ProgressServices::showArtifactsEpisodeBox(DialogDelegate*, unsigned, const std::vector<std::string>&, bool,
+                                                  bool)
+{
+    ofLog(OF_WARNING, "The artifacts box of an episode is not available on this host yet.");
+    return nullptr;
 }
 
 std::optional<int> ProgressServices::getMessageBoxResult(Dialog* dialog)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Dialog;
 class DialogDelegate;
@@ -46,6 +47,20 @@ public:
     // empty second button gives one middle button.
     virtual void showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
                                 const std::string& button1, const std::string& button2);
+    // The same box with its dialog id set; the box, or null when none was shown.
+    virtual Dialog* showMessageBoxWithId(const std::string& dialogId, DialogDelegate* delegate, unsigned tag,
+                                         const std::string& message, const std::string& button1,
+                                         const std::string& button2);
+    // Device::hasInAppSupport; false without a device.
+    virtual bool hasInAppSupport();
+    // The number of artifacts in the artifact catalogue; empty until the artifacts exist.
+    virtual std::size_t artifactCatalogueSize() { return 0; }
+    // The artifacts box of an episode (the artifacts it needs, whether it can be opened
+    // already, whether skipping is free), queued with the delegate and tag; null (logged)
+    // while the artifact screens do not exist.
+    virtual Dialog* showArtifactsEpisodeBox(DialogDelegate* delegate, unsigned tag,
+                                            const std::vector<std::string>& needArtifacts, bool canBeOpened,
+                                            bool skipFree);
     // ZMessageBox::getResult when the dialog is a message box; nothing otherwise.
     virtual std::optional<int> getMessageBoxResult(Dialog* dialog);
     // Application::changeLayout.

@@ -149,6 +149,13 @@ public:
     // The maker's links by getter name without "get" ("AllZandrelGamesLink", "VOLink", ...);
     // "" for those not set.
     std::map<std::string, std::string> links;
+    // The bundle settings by key.
+    std::map<std::string, std::string> bundle;
+    std::string getBundleValue(const std::string& key) override
+    {
+        const auto found = bundle.find(key);
+        return found != bundle.end() ? found->second : std::string();
+    }
     std::string link(const std::string& name) const
     {
         auto it = links.find(name);

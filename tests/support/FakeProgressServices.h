@@ -4,7 +4,10 @@
 #include "progress/ProgressServices.h"
 #include "progress/log/ReactionShareBox.h"
 
+#include "screens/Dialog.h"
+
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +29,7 @@ public:
         std::string message;
         std::string button1;
         std::string button2;
+        std::string dialogId;
     };
 
     FakeProgressServices() { ProgressServices::setInstance(this); }
@@ -48,6 +52,24 @@ public:
                         const std::string& button2) override
     {
         boxes.push_back({delegate, tag, message, button1, button2});
+    }
+    Dialog* showMessageBoxWithId(const std::string& dialogId, DialogDelegate* delegate, unsigned tag,
+                                 const std::string& message, const std::string& button1,
+                                 const std::string& button2) override
+    {
+        boxes.push_back({delegate, tag, message, button1, button2, dialogId});
+        Dialog& shown = shownDialogs.emplace_back();
+        shown.setDialogId(dialogId);
+        return &shown;
+    }
+    bool hasInAppSupport() override { return inApp; }
+    std::size_t artifactCatalogueSize() override { return artifacts; }
+    Dialog* showArtifactsEpisodeBox(DialogDelegate* delegate, unsigned tag, const std::vector<std::string>& needed,
+                                    bool canBeOpened, bool skipFree) override
+    {
+        boxes.push_back({delegate, tag, "artifacts", "", "", ""});
+        artifactBoxes.push_back({needed, canBeOpened, skipFree});
+        return &shownDialogs.emplace_back();
     }
     std::optional<int> getMessageBoxResult(Dialog* dialog) override
     {
@@ -84,6 +106,16 @@ public:
     int saleQueries = 0;
     std::int64_t now = 1'700'000'000;
     std::vector<MessageBox> boxes;
+    bool inApp = false;
+    std::size_t artifacts = 0;
+    struct ArtifactBox {
+        std::vector<std::string> needed;
+        bool canBeOpened = false;
+        bool skipFree = false;
+    };
+    std::vector<ArtifactBox> artifactBoxes;
+    // The dialogs handed out by the calls above; stable addresses.
+    std::deque<Dialog> shownDialogs;
     // The answer each dialog closed with, as a message box.
     std::map<Dialog*, int> results;
     std::vector<std::pair<std::string, std::string>> layouts;
