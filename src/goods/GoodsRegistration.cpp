@@ -8,6 +8,10 @@
 #include "goods/FrameItemTimer.h"
 #include "goods/GoodsWidgets.h"
 #include "goods/ManaWidget.h"
+#include "goods/shop/AdditionalControll.h"
+#include "goods/shop/LayoutShop.h"
+#include "goods/shop/ShopItem.h"
+#include "goods/shop/ShopToolbarButton.h"
 
 void registerGoodsTypes()
 {
@@ -19,6 +23,11 @@ void registerGoodsTypes()
     registry.registerType<ManaWidget>("ManaWidget");
     registry.registerType<FrameItemTimer>("FrameItemTimer");
     registry.registerType<ChestButton>("ChestButton");
+    registry.registerType<ShopItem>("ShopItem");
+    registry.registerType<SPentagramItem>("SPentagramItem");
+    registry.registerType<LayoutShop>("LayoutShop");
+    registry.registerType<AdditionalControll>("AdditionalControll");
+    registry.registerType<ShopToolbarButton>("ShopToolbarButton");
     registry.registerType<CommoditySpinFortune>("spin_fortune");
     registry.registerType<CommodityMana>("mana");
     registry.registerType<CommodityHint1>("hint1");
