@@ -50,6 +50,13 @@ public:
     std::uint32_t pentagramPower() override;
     std::uint32_t pentagramStep() override;
     void setPentagramPower(std::uint32_t power) override;
+    std::uint32_t pentagramMaxPower() override;
+    std::uint32_t pentagramType() override;
+    std::int64_t pentagramSecondsToNextReload() override;
+    void updateGameFlow(const ZTime& dt) override;
+    // The shop's boxes, with their price line.
+    ZMessageBox* openMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
+                                const std::string& button1, const std::string& button2) override;
 
 private:
     Application& m_application;

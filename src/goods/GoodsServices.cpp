@@ -61,7 +61,7 @@ void GoodsServices::queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDele
           box ? box->getXmlFile().c_str() : "");
 }
 
-ZMessageBox* GoodsServices::showMessageBox(DialogDelegate*, unsigned, const std::string& message, const std::string&,
+ZMessageBox* GoodsServices::openMessageBox(DialogDelegate*, unsigned, const std::string& message, const std::string&,
                                            const std::string&)
 {
     ofLog(OF_WARNING, "Message box \"%s\" not shown: no application shows the goods' boxes.", message.c_str());

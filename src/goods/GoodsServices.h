@@ -62,13 +62,15 @@ public:
     // GameFlow::getPentagramMaxPower and getPentagramType (3 is the unlimited light).
     virtual std::uint32_t pentagramMaxPower() { return 0; }
     virtual std::uint32_t pentagramType() { return 3; }
+    // Pentagram::getSecondsToNextReload; 0 when no charge is on its way.
+    virtual std::int64_t pentagramSecondsToNextReload() { return 0; }
     // GameFlow::update, so that the game's timers run while a goods screen is up.
     virtual void updateGameFlow(const ZTime& dt) { }
 
     // Application::showMessageBox: a box of the default template with the texts as keys (two
     // texts give left and right buttons, one the middle one). Null, logged, while there is
     // no application to show it.
-    virtual ZMessageBox* showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
+    virtual ZMessageBox* openMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
                                         const std::string& button1, const std::string& button2);
     // An application command, such as "show_bank" with "crossfade".
     virtual void applicationCommand(const std::string& command, const std::vector<std::string>& params);

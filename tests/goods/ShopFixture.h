@@ -87,7 +87,8 @@ protected:
     // An entry of the tag for the good with every child the entry looks up.
     static std::string entryXml(const std::string& tag, const std::string& good, const std::string& extra = "")
     {
-        return "<" + tag + " name=\"" + good + "\" commodity=\"" + good + "\" buy_message=\"SHOP_BUY\" sell_message=\"SHOP_SELL\" " + extra +
+        return "<" + tag + " name=\"" + good + "\" commodity=\"" + good +
+               "\" buy_message=\"SHOP_BUY\" sell_message=\"SHOP_SELL\" " + extra +
                ">"
                "<Button name=\"buy\"/><Button name=\"sell\"/><Button name=\"timer\"/>"
                "<Button name=\"disabled\"/><Button name=\"icon\"/><Image name=\"glow\"/>"

@@ -142,7 +142,7 @@ TEST_F(ShopItemTest, UnlimitedManaBuysWithoutSpending)
     EXPECT_EQ(good("mana").getAmount(), 0u);
     EXPECT_EQ(good("hint1").getAmount(), hints + 3);
     ASSERT_EQ(heard.names(), (std::vector<std::string>{"event_shop_item_buy", "event_shop_item_buy_statistic",
-                                                        "event_shop_item_anim"}));
+                                                       "event_shop_item_anim"}));
     EXPECT_EQ(heard.heard_[1].text, "hint1&free_mana=0&paid_mana=0&unlimited_mana=1");
     EXPECT_EQ(heard.heard_[2].text, "hint1");
     EXPECT_EQ(services.sounds, std::vector<std::string>{"hint_buy"});

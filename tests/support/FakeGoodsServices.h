@@ -62,7 +62,7 @@ public:
     std::uint32_t pentagramType() override { return lightType; }
     void updateGameFlow(const ZTime&) override { ++flowUpdates; }
     // A real box with the answer buttons of the default template, shown and kept here.
-    ZMessageBox* showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
+    ZMessageBox* openMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
                                 const std::string& button1, const std::string& button2) override
     {
         auto box = std::make_unique<ZMessageBox>();

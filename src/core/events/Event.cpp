@@ -39,6 +39,8 @@ const char* eventParamKindName(EventParamKind kind)
         return "bonus pack";
     case EventParamKind::CatalogueRecord:
         return "catalogue record";
+    case EventParamKind::AdPresence:
+        return "ad presence query";
     }
     return "unknown";
 }

@@ -24,6 +24,7 @@ enum class EventParamKind : std::uint8_t {
     BonusPack, // a goods bundle
     // a catalogue record (BaseInfo: an artifact)
     CatalogueRecord,
+    AdPresence, // AdPresenceQuery
 };
 
 const char* eventParamKindName(EventParamKind kind);

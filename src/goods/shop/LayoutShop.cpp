@@ -102,8 +102,8 @@ void LayoutShop::arrangeChildren()
     if (m_manaTag == nullptr || m_manaLabel == nullptr)
         return;
     ScalingFont* font = m_manaLabel->getFont();
-    const float textWidth =
-        font != nullptr ? font->stringWidth(m_manaLabel->getDisplayedText(), false) : m_manaLabel->getTextBounds().width;
+    const float textWidth = font != nullptr ? font->stringWidth(m_manaLabel->getDisplayedText(), false)
+                                            : m_manaLabel->getTextBounds().width;
     const ofRectangle& label = m_manaLabel->getRect();
     m_manaTag->setPosition(label.x + label.width / 2.0f + textWidth / 2.0f + 5.0f, m_manaTag->getPosition().y);
 }
@@ -140,7 +140,7 @@ bool LayoutShop::processEvent(Event* event)
         Config* config = goodsConfig();
         if (config != nullptr && !config->getBool(kAnnounced)) {
             config->setUInt(kAnnounced, 1);
-            GoodsServices::instance().showMessageBox(nullptr, 0, "SHOP_DISCOUNTS_ANNOUNCE_MSG", "DISMISS", "");
+            GoodsServices::instance().openMessageBox(nullptr, 0, "SHOP_DISCOUNTS_ANNOUNCE_MSG", "DISMISS", "");
         }
     }
     return false;

@@ -78,8 +78,7 @@ int readPriceShopDiscount(const std::string& json, const std::string& commodity)
         return 0;
     const Json table(json);
     if (!table.root().isObject()) {
-        ofLog(OF_ERROR, "configuration \"%s\": \"%s\" is not a JSON object; no discounts", kDiscountsKey,
-              json.c_str());
+        ofLog(OF_ERROR, "configuration \"%s\": \"%s\" is not a JSON object; no discounts", kDiscountsKey, json.c_str());
         return 0;
     }
     const JsonRef value = table.get(commodity);
@@ -160,7 +159,8 @@ void ShopItem::loadFromXml(const std::string& basePath, const TiXmlElement* elem
             }
         }
     }
-    m_quantity = packAmount != 0 ? packAmount : getAttrInt(element, "qty", good != nullptr ? good->getInfo().getAmount() : 0);
+    m_quantity =
+        packAmount != 0 ? packAmount : getAttrInt(element, "qty", good != nullptr ? good->getInfo().getAmount() : 0);
     if (m_quantity < 0) {
         ofLog(OF_ERROR, "shop entry \"%s\" (%s): qty %d is below 0; the good's own count is used", getName().c_str(),
               basePath.c_str(), m_quantity);
@@ -349,15 +349,15 @@ void ShopItem::onButtonClicked(ZButton* button)
     }
 }
 
-void ShopItem::showBox(unsigned tag, const std::string& message, const std::string& button1,
-                       const std::string& button2, bool showPrice)
+void ShopItem::showBox(unsigned tag, const std::string& message, const std::string& button1, const std::string& button2,
+                       bool showPrice)
 {
     if (message.empty() || m_commodity == nullptr)
         return;
     float factor = 1.0f;
     unsigned count = 0;
     shopState(factor, count);
-    ZMessageBox* box = GoodsServices::instance().showMessageBox(this, tag, message, button1, button2);
+    ZMessageBox* box = GoodsServices::instance().openMessageBox(this, tag, message, button1, button2);
     if (box != nullptr)
         box->setPrice(showPrice ? std::to_string(static_cast<unsigned long>(factor * static_cast<float>(m_price)))
                                 : std::string());
