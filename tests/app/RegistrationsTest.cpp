@@ -28,6 +28,10 @@
 #include "goods/FrameItemTimer.h"
 #include "goods/GoodsWidgets.h"
 #include "goods/ManaWidget.h"
+#include "goods/shop/AdditionalControll.h"
+#include "goods/shop/LayoutShop.h"
+#include "goods/shop/ShopItem.h"
+#include "goods/shop/ShopToolbarButton.h"
 #include "render/widgets/Badge.h"
 #include "render/widgets/BkgImage.h"
 #include "render/widgets/DynamicImage.h"
@@ -145,6 +149,10 @@ const Registered kRegistered[] = {
     as<ZAnimPlayer>("AnimPlayer"),
     as<GalleryControl>("GalleryControl"),
     as<ChestButton>("ChestButton"),
+    as<ShopItem>("ShopItem"),
+    as<SPentagramItem>("SPentagramItem"),
+    as<AdditionalControll>("AdditionalControll"),
+    as<ShopToolbarButton>("ShopToolbarButton"),
     as<GridWidget>("Grid"),
     as<ParallaxController>("ParallaxController"),
     as<MainMenuGallery>("MainMenuGallery"),
@@ -157,6 +165,7 @@ const Registered kRegistered[] = {
     as<PlayMenu>("PlayMenu"),
     as<PlayMenuLandscape>("PlayMenuLandscape"),
     as<LayoutMainMenu>("LayoutMainMenu"),
+    as<LayoutShop>("LayoutShop"),
     // effectors and actions
     as<EffectorWidgetMoveBottom>("move_up"),
     as<EffectorWidgetMoveLeft>("move_left"),

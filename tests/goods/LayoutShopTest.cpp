@@ -212,3 +212,34 @@ TEST_F(ShopTest, TheToolbarButtonShowsTheMana)
 }
 
 } // namespace
+
+namespace {
+
+// Our shop layout file: the names the screen and the hint rows look up in it.
+TEST_F(ShopTest, OurShopLayoutHoldsWhatTheScreenLooksUp)
+{
+    device->addFilesFrom(VY_RESOURCES_DIR "/aspect/1024x768", "");
+    device->addFilesFrom(VY_RESOURCES_DIR "/shop", "shop");
+    const auto found = device->files().find("layouts/shop/shop.xml");
+    ASSERT_NE(found, device->files().end());
+    const std::string text = found->second;
+    ASSERT_FALSE(text.empty());
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    ASSERT_NE(document.RootElement(), nullptr);
+    LayoutShop screen;
+    screen.loadFromXml("layouts/shop/shop.xml", document.RootElement());
+    Widget* field = screen.findChild("scroll_field", true);
+    ASSERT_NE(field, nullptr);
+    int entries = 0;
+    for (Widget* child : field->getChildren())
+        entries += dynamic_cast<ShopItem*>(child) != nullptr ? 1 : 0;
+    EXPECT_EQ(entries, 17);
+    for (const char* light : {"light1", "light2", "light3"})
+        EXPECT_NE(dynamic_cast<SPentagramItem*>(field->findChild(light)), nullptr) << light;
+    EXPECT_NE(dynamic_cast<PriceTag*>(screen.findChild("mana_amount_tag", true)), nullptr);
+    EXPECT_NE(screen.findChild("mana_amount_label", true), nullptr);
+    EXPECT_NE(dynamic_cast<AdditionalControll*>(field->findChild("additional")), nullptr);
+}
+
+} // namespace

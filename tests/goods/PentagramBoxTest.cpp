@@ -206,6 +206,8 @@ TEST_F(PentagramBoxTest, OnlyAGlowTextWithANumberCredits)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(AdGlowListener::readGlowCredit(c.text), c.credit);
     }
+    // The listener is made by the first box; made here, so the test stands alone.
+    AdGlowListener::instance();
     services.power = 10;
     std::string negative = "glow:-5";
     dispatchNamedEvent("event_ad_glow_return", nullptr, &negative);
