@@ -153,6 +153,12 @@ EFFECTS = {
              **colours(WHITE, WHITE, (1, 1, 1, 0))),
         moving(angle=-1.5708, speed=30, speed_spread=10), physics(gravity=5.0, destroy=1),
         lines=[[(-100, 100), (100, 100)]]),
+    # The sparkle of a shop purchase over the bought entry's icon: a short golden burst.
+    "shop/win8_buy_in_shop.ps": emitter(
+        "buy", dict(maxParticles=60, timeForGenerate=0.02, numGenerateParticle=6, minLifeTime=0.4,
+                    maxLifeTime=0.8),
+        dict(visual(1, 1, 1, size=(8, 14), end=2, sphereRespRad=20), **colours(WHITE, GOLD, FADE)),
+        moving(angle=0.0, spread=6.28, speed=60, speed_spread=30), physics()),
 }
 
 EXPORT_FRAMES = 24
@@ -194,7 +200,9 @@ def main():
             mandatory = ' mandatory="1"' if name == "menu_sparkle.ps" else ""
             text = '<?xml version="1.0" encoding="UTF-8"?>\n<ParticleEffect%s>\n%s</ParticleEffect>\n' % (
                 mandatory, body)
-            mp.write(os.path.join(base, "particles", name), text.encode())
+            # Effects named with a folder live in that folder of the image set.
+            folder_path = os.path.join(base, name) if "/" in name else os.path.join(base, "particles", name)
+            mp.write(folder_path, text.encode())
         swf = os.path.join(base, "layouts", "screens", "swf")
         write_png(os.path.join(swf, "body.png"), swf_part(scale, 0xFFFFFF, "round"))
         write_png(os.path.join(swf, "spark.png"), swf_part(scale, 0xFFE060, "round"))

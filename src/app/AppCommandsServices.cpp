@@ -1,6 +1,7 @@
 // The commands of AppCommands that reach dialogs, the store, links and sharing.
 
 #include "app/AppCommands.h"
+#include "goods/MessageBoxPentagram.h"
 
 #include "app/AppFrame.h"
 #include "app/AppMessageBoxes.h"
@@ -57,9 +58,8 @@ bool AppCommands::msgBox(const Params& params)
     if (params.empty())
         return false;
     if (params[0] == kNoEnoughLight) {
-        // The light box belongs to the goods that are not built yet; until it is, the player
-        // gets the plain box with the same text rather than nothing.
-        ofLog(OF_WARNING, "msg_box %s: the light box is not built yet; the plain message box shows", params[0].c_str());
+        m_boxes.setupOwnedMessageBox(std::make_unique<MessageBoxPentagram>(), &m_boxes, 0, "", "", "");
+        return true;
     }
     m_boxes.showMessageBox(nullptr, 0, params[0], "DISMISS", "");
     return true;

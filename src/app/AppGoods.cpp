@@ -113,3 +113,27 @@ void AppGoods::setPentagramPower(std::uint32_t power)
     if (GameFlow* flow = m_frame.getGameFlow())
         flow->getPentagram().setPower(power);
 }
+
+std::uint32_t AppGoods::pentagramType()
+{
+    GameFlow* flow = m_frame.getGameFlow();
+    return flow != nullptr ? flow->getPentagramType() : 3;
+}
+
+void AppGoods::updateGameFlow(const ZTime& dt)
+{
+    if (GameFlow* flow = m_frame.getGameFlow())
+        flow->update(dt);
+}
+
+ZMessageBox* AppGoods::openMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
+                                      const std::string& button1, const std::string& button2)
+{
+    return m_frame.messageBoxes().showMessageBox(delegate, tag, message, button1, button2);
+}
+
+std::int64_t AppGoods::pentagramSecondsToNextReload()
+{
+    GameFlow* flow = m_frame.getGameFlow();
+    return flow != nullptr ? flow->getPentagram().getSecondsToNextReload() : 0;
+}

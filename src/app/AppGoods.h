@@ -51,6 +51,12 @@ public:
     std::uint32_t pentagramStep() override;
     std::uint32_t pentagramMaxPower() override;
     void setPentagramPower(std::uint32_t power) override;
+    std::uint32_t pentagramType() override;
+    std::int64_t pentagramSecondsToNextReload() override;
+    void updateGameFlow(const ZTime& dt) override;
+    // The shop's boxes, with their price line.
+    ZMessageBox* openMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
+                                const std::string& button1, const std::string& button2) override;
 
 private:
     Application& m_application;

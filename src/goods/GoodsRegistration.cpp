@@ -9,6 +9,10 @@
 #include "goods/GoodsWidgets.h"
 #include "goods/ManaWidget.h"
 #include "goods/partner/MessageBoxDigitalStar.h"
+#include "goods/shop/AdditionalControll.h"
+#include "goods/shop/LayoutShop.h"
+#include "goods/shop/ShopItem.h"
+#include "goods/shop/ShopToolbarButton.h"
 
 void registerGoodsTypes()
 {
@@ -22,6 +26,11 @@ void registerGoodsTypes()
     registry.registerType<ChestButton>("ChestButton");
     registry.registerType<MessageBoxDigitalStar>("MessageBoxDigitalStar");
     registry.registerType<MessageBoxDigitalStar>("DigitalStar");
+    registry.registerType<ShopItem>("ShopItem");
+    registry.registerType<SPentagramItem>("SPentagramItem");
+    registry.registerType<LayoutShop>("LayoutShop");
+    registry.registerType<AdditionalControll>("AdditionalControll");
+    registry.registerType<ShopToolbarButton>("ShopToolbarButton");
     registry.registerType<CommoditySpinFortune>("spin_fortune");
     registry.registerType<CommodityMana>("mana");
     registry.registerType<CommodityHint1>("hint1");

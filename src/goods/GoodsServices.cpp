@@ -2,6 +2,7 @@
 
 #include "core/app/Application.h"
 #include "core/config/Config.h"
+#include "core/device/Device.h"
 #include "core/events/EventBus.h"
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
@@ -58,4 +59,31 @@ void GoodsServices::queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDele
 {
     ofLog(OF_WARNING, "Message box %s not shown: no application shows the goods' boxes.",
           box ? box->getXmlFile().c_str() : "");
+}
+
+ZMessageBox* GoodsServices::openMessageBox(DialogDelegate*, unsigned, const std::string& message, const std::string&,
+                                           const std::string&)
+{
+    ofLog(OF_WARNING, "Message box \"%s\" not shown: no application shows the goods' boxes.", message.c_str());
+    return nullptr;
+}
+
+void GoodsServices::applicationCommand(const std::string& command, const std::vector<std::string>& params)
+{
+    if (Application* application = Application::instance())
+        application->processCommand(command, params);
+    else
+        ofLog(OF_WARNING, "Command \"%s\" dropped: there is no application.", command.c_str());
+}
+
+void GoodsServices::changeLayout(const std::string& name, const std::string& transition)
+{
+    if (Application* application = Application::instance())
+        application->changeLayout(name, transition);
+}
+
+bool GoodsServices::hasInAppSupport()
+{
+    Device* device = Device::instance();
+    return device != nullptr && device->hasInAppSupport();
 }

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BonusPack;
+class Commodity;
+class ZTime;
 class Config;
 class DialogDelegate;
 class ZMessageBox;
@@ -56,8 +59,29 @@ public:
     virtual std::uint32_t pentagramPower() { return 0; }
     virtual std::uint32_t pentagramStep() { return 0; }
     virtual void setPentagramPower(std::uint32_t power) { }
-    // Pentagram::getMaxPower.
+    // GameFlow::getPentagramMaxPower and getPentagramType (3 is the unlimited light).
     virtual std::uint32_t pentagramMaxPower() { return 0; }
+    virtual std::uint32_t pentagramType() { return 3; }
+    // Pentagram::getSecondsToNextReload; 0 when no charge is on its way.
+    virtual std::int64_t pentagramSecondsToNextReload() { return 0; }
+    // GameFlow::update, so that the game's timers run while a goods screen is up.
+    virtual void updateGameFlow(const ZTime& dt) { }
+
+    // Application::showMessageBox: a box of the default template with the texts as keys (two
+    // texts give left and right buttons, one the middle one). Null, logged, while there is
+    // no application to show it.
+    virtual ZMessageBox* openMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
+                                        const std::string& button1, const std::string& button2);
+    // An application command, such as "show_bank" with "crossfade".
+    virtual void applicationCommand(const std::string& command, const std::vector<std::string>& params);
+    // Application::changeLayout.
+    virtual void changeLayout(const std::string& name, const std::string& transition);
+    // AutoOffers::getShopDiscount: 0 or a negative percentage from the running automatic
+    // offers; 0 while none runs (the offers are not part of this game yet).
+    virtual int shopDiscount(const Commodity* good) { return 0; }
+    // Device::hasInAppSupport.
+    virtual bool hasInAppSupport();
+
     // buyNoAds of the ads side: "ad_inapp_bought" := 1, then "no_ads_bought".
     virtual void buyNoAds();
 };

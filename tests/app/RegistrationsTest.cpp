@@ -35,6 +35,10 @@
 #include "play/landscape/GroupLandscapeGameWidget.h"
 #include "play/landscape/LayoutGroupsLandscape.h"
 #include "play/landscape/UndoLayout.h"
+#include "goods/shop/AdditionalControll.h"
+#include "goods/shop/LayoutShop.h"
+#include "goods/shop/ShopItem.h"
+#include "goods/shop/ShopToolbarButton.h"
 #include "render/widgets/Badge.h"
 #include "render/widgets/BkgImage.h"
 #include "render/widgets/DynamicImage.h"
@@ -152,6 +156,10 @@ const Registered kRegistered[] = {
     as<ZAnimPlayer>("AnimPlayer"),
     as<GalleryControl>("GalleryControl"),
     as<ChestButton>("ChestButton"),
+    as<ShopItem>("ShopItem"),
+    as<SPentagramItem>("SPentagramItem"),
+    as<AdditionalControll>("AdditionalControll"),
+    as<ShopToolbarButton>("ShopToolbarButton"),
     as<GridWidget>("Grid"),
     as<ParallaxController>("ParallaxController"),
     as<MainMenuGallery>("MainMenuGallery"),
@@ -167,6 +175,7 @@ const Registered kRegistered[] = {
     as<LayoutGroupsLandscape>("LayoutGroupsLandscape"),
     as<UndoLayout>("UndoLayout"),
     as<GroupLandscapeGameWidget>("GroupLandscapeGameWidget"),
+    as<LayoutShop>("LayoutShop"),
     // effectors and actions
     as<EffectorWidgetMoveBottom>("move_up"),
     as<EffectorWidgetMoveLeft>("move_left"),

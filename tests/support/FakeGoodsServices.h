@@ -4,6 +4,7 @@
 #include "core/events/EventListener.h"
 #include "goods/BonusPack.h"
 #include "goods/GoodsServices.h"
+#include "render/widgets/ZButton.h"
 #include "screens/ZMessageBox.h"
 
 #include <memory>
@@ -57,6 +58,55 @@ public:
     std::uint32_t pentagramStep() override { return step; }
     void setPentagramPower(std::uint32_t value) override { power = value; }
     std::uint32_t pentagramMaxPower() override { return maxPower; }
+
+    std::uint32_t pentagramMaxPower() override { return maxPower; }
+    std::uint32_t pentagramType() override { return lightType; }
+    void updateGameFlow(const ZTime&) override { ++flowUpdates; }
+    // A real box with the answer buttons of the default template, shown and kept here.
+    ZMessageBox* openMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
+                                const std::string& button1, const std::string& button2) override
+    {
+        auto box = std::make_unique<ZMessageBox>();
+        for (const char* name : {"left", "middle", "right", "close"})
+            box->addOwnedChild(std::make_unique<ZButton>(name));
+        box->onShow();
+        shown.push_back({box.get(), delegate, tag, message, button1, button2});
+        boxes.push_back(std::move(box));
+        return shown.back().box;
+    }
+    // Presses the named button of the last shown box and tells its delegate.
+    void answer(const char* button)
+    {
+        ShownBox& last = shown.back();
+        last.box->onButtonClicked(last.box->getButton(button));
+        if (last.delegate != nullptr)
+            last.delegate->dialogClosed(last.box, last.tag);
+    }
+    void applicationCommand(const std::string& command, const std::vector<std::string>& params) override
+    {
+        std::string call = command;
+        for (const std::string& param : params)
+            call += " " + param;
+        commands.push_back(call);
+    }
+    void changeLayout(const std::string& name, const std::string& transition) override { layouts.push_back(name); }
+    int shopDiscount(const Commodity*) override { return offerDiscount; }
+    bool hasInAppSupport() override { return inAppSupport; }
+
+    struct ShownBox {
+        ZMessageBox* box;
+        DialogDelegate* delegate;
+        unsigned tag;
+        std::string message, button1, button2;
+    };
+    std::vector<ShownBox> shown;
+    std::vector<std::string> commands;
+    std::vector<std::string> layouts;
+    std::uint32_t maxPower = 100;
+    std::uint32_t lightType = 1;
+    int offerDiscount = 0;
+    bool inAppSupport = false;
+    int flowUpdates = 0;
 
     std::vector<std::string> sounds;
     std::vector<Notification> notifications;

@@ -41,6 +41,8 @@ const char* eventParamKindName(EventParamKind kind)
         return "duration";
     case EventParamKind::CatalogueRecord:
         return "catalogue record";
+    case EventParamKind::AdPresence:
+        return "ad presence query";
     }
     return "unknown";
 }

@@ -25,6 +25,7 @@ enum class EventParamKind : std::uint8_t {
     // a catalogue record (BaseInfo: an artifact)
     CatalogueRecord,
     Duration, // ZTime
+    AdPresence, // AdPresenceQuery
 };
 
 const char* eventParamKindName(EventParamKind kind);

@@ -1,0 +1,38 @@
+// Arbitrary bytes as the shop's configuration texts: the first byte picks the reader, the
+// rest is the text. Discounts stay within -100..0, the light box's values never go below 0,
+// and a glow return credits nothing unless it starts with "glow:".
+#include "goods/AdGlowListener.h"
+#include "goods/MessageBoxPentagram.h"
+#include "goods/shop/ShopItem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % 3) {
+    case 0:
+        for (const char* good : {"hint1", "light3", ""}) {
+            const int percent = readPriceShopDiscount(text, good);
+            if (percent < -100 || percent > 0)
+                std::abort();
+        }
+        break;
+    case 1: {
+        const PentagramBoxConfig values = readPentagramBoxConfig(text);
+        if (values.glowGain < 0 || values.manaCharges < 0 || values.manaChargesPrice < 0)
+            std::abort();
+        break;
+    }
+    default:
+        if (AdGlowListener::readGlowCredit(text) != 0 && text.rfind("glow:", 0) != 0)
+            std::abort();
+        break;
+    }
+    return 0;
+}
