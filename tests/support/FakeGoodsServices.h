@@ -58,8 +58,6 @@ public:
     std::uint32_t pentagramStep() override { return step; }
     void setPentagramPower(std::uint32_t value) override { power = value; }
     std::uint32_t pentagramMaxPower() override { return maxPower; }
-
-    std::uint32_t pentagramMaxPower() override { return maxPower; }
     std::uint32_t pentagramType() override { return lightType; }
     void updateGameFlow(const ZTime&) override { ++flowUpdates; }
     // A real box with the answer buttons of the default template, shown and kept here.
@@ -119,7 +117,6 @@ public:
     int planWrites = 0;
     std::uint32_t power = 0;
     std::uint32_t step = 0;
-    std::uint32_t maxPower = 0;
 };
 
 // Records the names of the events it hears, with the text or number parameter.
