@@ -17,6 +17,7 @@
 #include "linux/TouchManager.h"
 #include "linux/VOApp.h"
 #include "play/portrait/LayoutGroups.h"
+#include "play/reaction/BaseLayoutReaction.h"
 #include "play/reaction/ReactionRecord.h"
 #include "render/widgets/BackgroundReader.h"
 #include "render/widgets/WidgetPath.h"
@@ -247,10 +248,20 @@ TEST(PortraitRun, DrawerPanesWobbleAndTheLavaRecord)
                 step = 6;
                 break;
             case 6:
-                seen.said = testing::internal::GetCapturedStdout();
+                // The record is queued until the reaction screen takes it as it shows.
+                seen.said += testing::internal::GetCapturedStdout();
                 seen.record = application.getMessageQueue().takeMessage(ReactionRecord::kMessageName);
-                host::requestShellExit(0);
+                wait = 120;
                 step = 7;
+                [[fallthrough]];
+            case 7:
+                if (auto* reaction = dynamic_cast<BaseLayoutReaction*>(app.frame()->currentScreen());
+                    seen.record.empty() && reaction != nullptr)
+                    seen.record = reaction->getRecordText();
+                if (!seen.record.empty() || --wait <= 0) {
+                    host::requestShellExit(0);
+                    step = 8;
+                }
                 break;
             default:
                 break;
@@ -259,7 +270,7 @@ TEST(PortraitRun, DrawerPanesWobbleAndTheLavaRecord)
         ofSetLogLevel(OF_NOTICE);
         EXPECT_EQ(host::runHostShell(options, hooks), 0);
         ofSetLogLevel(OF_WARNING);
-        EXPECT_EQ(step, 7) << "the script stopped at step " << step;
+        EXPECT_EQ(step, 8) << "the script stopped at step " << step;
     }
     setSoundFactory(static_cast<SoundFactory*>(nullptr));
     audio.close();

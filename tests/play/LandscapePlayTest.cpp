@@ -15,7 +15,9 @@
 #include "play/groups/GroupLandscapeWidgetGroups.h"
 #include "play/landscape/BaseGroupLandscapeGameWidget.h"
 #include "play/pictures/ElementImage.h"
+#include "play/reaction/BaseLayoutReaction.h"
 #include "play/reaction/ReactionRecord.h"
+#include "render/gl/OGLVertexBuffer.h"
 #include "render/widgets/BackgroundReader.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "support/FakeDevice.h"
@@ -30,6 +32,15 @@
 #include <sstream>
 
 namespace {
+
+// The fake device, with the vertex buffers the play menu's mascot draws through.
+class DrawingDevice : public testsupport::FakeDevice {
+public:
+    std::unique_ptr<OGLVertexBuffer> createVertexBuffer(unsigned size) override
+    {
+        return std::make_unique<OGLVertexBuffer>(size);
+    }
+};
 
 // The application object's side of the touch manager, as the shell's application object
 // passes touches on (one virtual unit a pixel here).
@@ -92,7 +103,8 @@ protected:
         window = testsupport::makeHeadlessWindow(1024, 768);
         if (!window)
             GTEST_SKIP() << "no GL context";
-        device = &testsupport::FakeDevice::install();
+        device = new DrawingDevice();
+        Device::setInstance(device);
         resources = testsupport::resourcesDir();
         device->addFilesFrom(resources, resources.string());
         device->addFilesFrom(resources / "data", "data");
@@ -270,7 +282,15 @@ TEST_F(LandscapePlay, MenusToGroupsAFailedDropAndLava)
                                 earth->getBounds().height);
     tap(earth);
     tap(fire);
-    const ReactionRecord record = ReactionRecord::take(application->getMessageQueue());
+    // The reaction screen takes the record as it shows and keeps it to hand on.
+    std::string recordText = application->getMessageQueue().takeMessage(ReactionRecord::kMessageName);
+    if (recordText.empty()) {
+        ASSERT_TRUE(waitFor("Reaction"));
+        auto* reaction = dynamic_cast<BaseLayoutReaction*>(frame->currentScreen());
+        ASSERT_NE(reaction, nullptr);
+        recordText = reaction->getRecordText();
+    }
+    const ReactionRecord record = ReactionRecord::parse(recordText);
     ASSERT_EQ(record.elements.size(), 2u);
     EXPECT_EQ(record.game, "main_game_1");
     EXPECT_EQ(record.elements[0].name, "Earth");

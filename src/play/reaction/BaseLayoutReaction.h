@@ -41,6 +41,8 @@ public:
     void finish();
 
     const std::string& getGameName() const { return m_gameName; }
+    // The record this showing took from the queue, as it will hand it on.
+    const std::string& getRecordText() const { return m_recordText; }
     ZTime getDuration() const { return m_duration; }
     ZTime getElapsed() const { return m_elapsed; }
     const Results& getResults() const { return m_results; }
