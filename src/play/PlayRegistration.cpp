@@ -15,13 +15,13 @@
 #include "play/landscape/UndoLayout.h"
 #include "play/pictures/ElementWidget.h"
 #include "play/pictures/TeaserElementImage.h"
-#include "play/slots/ElementSlot.h"
+#include "play/portrait/GroupPortraitWidgetGroups.h"
+#include "play/portrait/LayoutGroups.h"
 #include "play/reaction/LayoutReaction.h"
 #include "play/reaction/LayoutReactionResultLandscape.h"
 #include "play/reaction/LayoutReactionResultPortrait.h"
 #include "play/reaction/QuoteWidget.h"
-#include "play/portrait/GroupPortraitWidgetGroups.h"
-#include "play/portrait/LayoutGroups.h"
+#include "play/slots/ElementSlot.h"
 
 void registerPlayTypes()
 {

@@ -24,7 +24,7 @@ enum class EventParamKind : std::uint8_t {
     BonusPack, // a goods bundle
     // a catalogue record (BaseInfo: an artifact)
     CatalogueRecord,
-    Duration, // ZTime
+    Duration,   // ZTime
     AdPresence, // AdPresenceQuery
 };
 
