@@ -157,8 +157,9 @@ void LayoutGroups::layoutGroupsOffscreen(Tiles& tiles, GroupPane& left, GroupPan
         const portrait::ColumnCell& cell = fill.cells[static_cast<std::size_t>(k)];
         ofRectangle rect(static_cast<float>(x), static_cast<float>(cell.top + cell.row * fill.tileHeight),
                          static_cast<float>(fill.tileWidth), static_cast<float>(fill.tileHeight));
+        const std::string& tileName = name; // a structured binding cannot be captured before C++20's fix in clang 16
         const auto start = std::find_if(m_startList.begin(), m_startList.end(),
-                                        [&](const auto& entry) { return entry.first == name; });
+                                        [&](const auto& entry) { return entry.first == tileName; });
         if (start != m_startList.end()) {
             rect = start->second;
             m_startList.erase(start);

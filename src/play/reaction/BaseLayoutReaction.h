@@ -12,7 +12,7 @@
 #include <vector>
 
 class Game;
-class ReactionRecord;
+struct ReactionRecord;
 
 // The reaction animation after a successful combination, without the placement of the
 // pictures: takes the record queued under "REACTION_ELEMENTS", runs the centre effect, the
