@@ -146,7 +146,7 @@ void LayoutEncyclopedia::onShow()
     m_list = list;
     list->setDelegate(this);
     list->setNameSource(m_names.get());
-    if (m_current != nullptr)
+    if (!m_currentName.empty())
         return;
     ElementImage* line = list->getRandomElementImage();
     if (line == nullptr)
@@ -156,9 +156,9 @@ void LayoutEncyclopedia::onShow()
         record = findRecord(line->getElementName());
     std::unique_ptr<ElementImage> own = record != nullptr ? std::make_unique<ElementImage>(record)
                                                           : std::make_unique<ElementImage>(line->getElementName(), "");
-    m_current = own.get();
+    m_currentName = own->getElementName();
     m_ownPicture = std::move(own);
-    showElementInfo(m_current->getElementName());
+    showElementInfo(m_currentName);
 }
 
 void LayoutEncyclopedia::onHide()
@@ -169,8 +169,20 @@ void LayoutEncyclopedia::onHide()
 
 void LayoutEncyclopedia::forgetCurrent()
 {
-    m_current = nullptr;
+    m_currentName.clear();
     m_ownPicture.reset();
+}
+
+BaseElementImage* LayoutEncyclopedia::getCurrentPicture() const
+{
+    if (m_ownPicture != nullptr)
+        return m_ownPicture.get();
+    if (m_list == nullptr || m_currentName.empty())
+        return nullptr;
+    for (ElementImage* line : m_list->getPictures())
+        if (line != nullptr && line->getElementName() == m_currentName)
+            return line;
+    return nullptr;
 }
 
 const Game::ElementInfo* LayoutEncyclopedia::findRecord(const std::string& name) const
@@ -185,10 +197,10 @@ void LayoutEncyclopedia::elementTouchUp(BaseElementImage* picture, const ofPoint
         return;
     if (m_ownPicture != nullptr)
         forgetCurrent();
-    else if (m_current != nullptr)
-        m_current->setSelected(false);
-    m_current = picture;
-    m_current->setSelected(true);
+    else if (BaseElementImage* before = getCurrentPicture())
+        before->setSelected(false);
+    m_currentName = picture->getElementName();
+    picture->setSelected(true);
     showElementInfo(picture->getElementName());
     for (const char* handler : {"move_it_left", "show_button_that_goes_left", "hide_button_that_goes_back"})
         CommandHandlerRegistry::instance().dispatch(CommandBinding("play", {}, handler));
@@ -213,8 +225,9 @@ void LayoutEncyclopedia::showElementInfo(const std::string& elementName)
     info->clearContent();
     const bool hidden = configFlag("social_net_config_hidden");
     const Game::ElementInfo* record = findRecord(elementName);
-    if (record == nullptr && m_current != nullptr && m_current->getElementName() == elementName)
-        record = m_current->getElement();
+    if (BaseElementImage* current = getCurrentPicture();
+        record == nullptr && current != nullptr && current->getElementName() == elementName)
+        record = current->getElement();
 
     auto header = std::make_unique<Widget>("header");
     header->setXmlFile(kHeaderFile);
@@ -268,12 +281,12 @@ void LayoutEncyclopedia::showElementInfo(const std::string& elementName)
 
 void LayoutEncyclopedia::onButtonClicked(ZButton* button)
 {
-    if (button == nullptr || m_current == nullptr)
+    if (button == nullptr || m_currentName.empty())
         return;
     const std::string& name = button->getName();
     if (name == "wiki") {
         if (Application* application = Application::instance())
-            application->openWikiLink(m_current->getElementName());
+            application->openWikiLink(m_currentName);
         return;
     }
     if (name == "facebook" || name == "twitter" || name == "win8" || name == "googleplus") {
@@ -310,17 +323,16 @@ void LayoutEncyclopedia::openShareBox(const std::vector<std::string>& networks)
 
 void LayoutEncyclopedia::boxShown()
 {
-    if (m_current == nullptr)
+    if (m_currentName.empty())
         return;
     if (Widget* artifact = m_shareBox->findChild("artifact", true))
         artifact->setVisible(false);
     if (Widget* element = m_shareBox->findChild("element", true))
         element->setVisible(true);
     if (Widget* place = m_shareBox->findChild("element_placeholder", true)) {
-        const Game::ElementInfo* record = findRecord(m_current->getElementName());
-        auto picture = record != nullptr
-                           ? std::make_unique<ElementImage>(record, "element_template")
-                           : std::make_unique<ElementImage>(m_current->getElementName(), "element_template");
+        const Game::ElementInfo* record = findRecord(m_currentName);
+        auto picture = record != nullptr ? std::make_unique<ElementImage>(record, "element_template")
+                                         : std::make_unique<ElementImage>(m_currentName, "element_template");
         Widget* added = place->addOwnedChild(std::move(picture), 0, true);
         added->onShow();
     }
@@ -338,7 +350,7 @@ void LayoutEncyclopedia::boxShown()
 
 void LayoutEncyclopedia::boxClosed()
 {
-    if (m_current == nullptr)
+    if (m_currentName.empty())
         return;
     if (Widget* place = m_shareBox->findChild("element_placeholder", true))
         place->removeAllChildren();
@@ -359,10 +371,10 @@ void LayoutEncyclopedia::shareChecked()
 
 void LayoutEncyclopedia::shareTo(const std::string& network)
 {
-    if (m_current == nullptr)
+    if (m_currentName.empty())
         return;
     SocialShareHelper& social = SocialShareHelper::instance();
-    const std::string elementName = m_current->getElementName();
+    const std::string elementName = m_currentName;
     ShareInfo info;
     info.network = network;
     info.pictureLink = social.elementIconUrl(elementName);

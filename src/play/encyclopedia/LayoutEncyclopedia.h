@@ -53,7 +53,9 @@ public:
     void shareChecked();
     void shareTo(const std::string& network);
 
-    BaseElementImage* getCurrentPicture() const { return m_current; }
+    // The picture of the shown element: our own, or its line of the list while the list
+    // holds one (rows are rebuilt, so lines are found again by name); null when none.
+    BaseElementImage* getCurrentPicture() const;
     bool ownsCurrentPicture() const { return m_ownPicture != nullptr; }
     ZMessageBox* getShareBox() const { return m_shareBox.get(); }
     // The list found at the last showing; null when the layout lacks it.
@@ -69,7 +71,7 @@ private:
     void boxClosed();
     const Game::ElementInfo* findRecord(const std::string& name) const;
 
-    BaseElementImage* m_current = nullptr; // a line of the list, or m_ownPicture
+    std::string m_currentName; // the shown element; "" when none
     std::unique_ptr<BaseElementImage> m_ownPicture;
     std::unique_ptr<ZMessageBox> m_shareBox;
     std::unique_ptr<Names> m_names;
