@@ -4,7 +4,8 @@
 # builds the unit tests, the libFuzzer targets and the benchmarks: the unit tests run there,
 # then each fuzzer for a short time. A small ThreadSanitizer tree (build-tsan) builds only the
 # test programs that run threads (target thread_tests, label "threads": tests/CMakeLists.txt)
-# and runs them. Line tables only and -O1: nothing reads more debug information here.
+# and runs them. Both trees precompile the common headers and run each test program as one
+# ctest test (CMakeLists.txt: VY_PCH, VY_TESTS_BY_PROGRAM); line tables only, unoptimised.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -18,6 +19,9 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CC=clang CXX=clang++
+# ccache reuses objects built with a precompiled header only when told the header may differ.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+trees=(-DVY_PCH=ON -DVY_TESTS_BY_PROGRAM=ON)
 SECONDS=0
 phase() { echo "== $1 (at ${SECONDS}s)"; }
 
@@ -25,7 +29,7 @@ phase "source format"
 bash tools/check-format.sh
 
 phase "build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzers, benchmarks"
-bash tools/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DVY_FUZZ=ON >/dev/null
+bash tools/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DVY_FUZZ=ON "${trees[@]}" >/dev/null
 
 phase "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
@@ -37,7 +41,7 @@ phase "fuzzers"
 bash tools/run-fuzzers.sh build-check/fuzz "${VY_FUZZ_SECONDS:-20}"
 
 phase "test programs with threads under ThreadSanitizer"
-VY_TARGETS=thread_tests bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Check -DVY_TSAN=ON -DVY_BENCH=OFF \
+VY_TARGETS=thread_tests bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Check -DVY_TSAN=ON -DVY_BENCH=OFF "${trees[@]}" \
   >/dev/null
 TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp" \
   ctest --test-dir build-tsan -L threads -j"$jobs" --output-on-failure --timeout 600 --no-tests=error
