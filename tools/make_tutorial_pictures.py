@@ -110,7 +110,7 @@ def layout_xml(direction):
 <TutorialArrow speed="{px:g} {py:g} 0" amp="6">
   <Image name="arrow" x="{-tx:g}" y="{-ty:g}" width="{ARROW}" height="{ARROW}" image="arrow_{picture}.png" z="2" />
   <Image name="bubble" x="{bx}" y="{by}" width="{BUBBLE_W}" height="{BUBBLE_H}" image="bubble.png" z="1" />
-  <Text name="text" x="{bx + 10}" y="{by + 4}" width="{BUBBLE_W - 20}" height="{BUBBLE_H - 8}" font="Small" color="FF4A2408" align="C" z="3" />
+  <Text name="text" x="{bx + 10}" y="{by + 4}" width="{BUBBLE_W - 20}" height="{BUBBLE_H - 8}" font="Body" color="FF4A2408" align="C" z="3" />
 </TutorialArrow>
 """
 
