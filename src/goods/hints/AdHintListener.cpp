@@ -102,14 +102,16 @@ void applyAdHintsConfig(const std::string& text, std::int64_t now, std::map<std:
 
 void rechargeAdHint(AdHintState& state, std::int64_t now)
 {
-    std::uint64_t total = state.quantity;
+    const auto maximum = static_cast<std::uint64_t>(std::max(state.max_quantity, 0));
+    std::uint64_t added = 0;
     // A clock set back (or a last use stamped ahead) brings nothing back.
     if (state.resp_rate != 0 && now > state.last_use_time) {
-        const auto elapsed = static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(state.last_use_time);
-        total += elapsed / state.resp_rate;
+        const std::uint64_t elapsed = static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(state.last_use_time);
+        added = elapsed / state.resp_rate;
     }
-    const auto maximum = static_cast<std::uint64_t>(std::max(state.max_quantity, 0));
-    state.quantity = static_cast<std::uint32_t>(std::min(total, maximum));
+    // Compared before adding, so that no sum wraps.
+    const std::uint64_t total = added >= maximum ? maximum : std::min<std::uint64_t>(state.quantity + added, maximum);
+    state.quantity = static_cast<std::uint32_t>(total);
 }
 
 AdHintListener& AdHintListener::instance()
