@@ -4,9 +4,11 @@
 
 #include "core/events/MessageQueue.h"
 #include "core/time/TimeFormat.h"
+#include "goods/shop/LayoutShop.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/ZButton.h"
 #include "render/widgets/containers/ProgressBarWidget.h"
+#include "render/widgets/containers/ScrollView.h"
 
 using namespace hinttest;
 using testsupport::EventRecorder;
@@ -262,6 +264,38 @@ TEST_F(HintTest, RowButtonsUseBuyAndAskForVideos)
     dynamic_cast<ZButton*>(child(*row(*dialog, "2"), "buy"))->click();
     EXPECT_TRUE(services.layouts.empty());
     EXPECT_FALSE(application->getMessageQueue().hasMessages("q_scroll_to_element"));
+}
+
+// "buy" leaves the message our shop screen's list takes when it shows: it glides to the entry.
+TEST_F(HintTest, BuyOpensOurShopScrolledToTheHintsEntry)
+{
+    for (const char* name : {"2", "3"}) {
+        SCOPED_TRACE(name);
+        application->setAspectFolder("768x1024");
+        HintUser user;
+        auto dialog = shownDialog(&user);
+        dynamic_cast<ZButton*>(child(*row(*dialog, name), "buy"))->click();
+        ASSERT_EQ(services.layouts.back(), "Shop");
+
+        // The shop is a screen of the landscape set.
+        application->setAspectFolder("1024x768");
+        std::string folder = application->aspectPath("x");
+        folder.pop_back();
+        device->addFilesFrom(VY_RESOURCES_DIR "/aspect/1024x768", folder);
+        LayoutShop shop;
+        shop.setXmlFile("layouts/shop/shop.xml");
+        shop.onShow();
+        auto* list = dynamic_cast<ScrollView*>(shop.findChild("scroll_field", true));
+        ASSERT_NE(list, nullptr);
+        Widget* entry = list->findChild(std::string("hint") + name);
+        ASSERT_NE(entry, nullptr);
+        for (int i = 0; i < 300; ++i)
+            shop.update(shoptest::kFrame);
+        EXPECT_GT(entry->getRect().y, 0.0f);
+        EXPECT_NEAR(list->getContent()->getPosition().y, -entry->getRect().y, 4.0f);
+        EXPECT_FALSE(application->getMessageQueue().hasMessages("q_scroll_to_element"));
+        shop.onHide();
+    }
 }
 
 TEST_F(HintTest, AnEarnedThirdHintIsAddedThenSelected)
