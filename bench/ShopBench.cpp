@@ -1,11 +1,15 @@
 // The shop: one frame's update of a shop screen with 20 entries, each refreshing its
-// buttons and price (goal: under 0.2 ms); texts are set only when they change.
+// buttons and price, and one of the hint dialog with a row in each state: hints left, used up
+// and recharging, used up for good (goal: under 0.2 ms each); texts are set only when they
+// change.
 #include "animation/ActionLoader.h"
 #include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/config/Config.h"
+#include "goods/CommodityHint.h"
 #include "goods/CommodityManager.h"
 #include "goods/GoodsRegistration.h"
+#include "goods/hints/HintDialog.h"
 #include "goods/shop/LayoutShop.h"
 #include "render/widgets/ButtonWidgetFactories.h"
 #include "render/widgets/ImageWidgetFactories.h"
@@ -80,15 +84,26 @@ struct World {
         // A discount on some entries, so both price looks are measured.
         application.getConfig()->setString("price_shop_discounts", "{\"hint2\": -20, \"key\": -50}");
         application.getConfig()->setUInt("price_shop_discounts_announced", 1);
+        // The portrait set, where the hint dialog's layout lives.
+        application.setAspectFolder("768x1024");
+        device.addFilesFrom(VY_RESOURCES_DIR "/aspect/768x1024/hint", "hint");
+        const std::string layout = device.files().at("hint/hint.xml");
+        device.setFile(application.aspectPath(HintDialog::kDefaultLayout), layout);
     }
 
     Application application;
     CommodityManager manager;
 };
 
+World& world()
+{
+    static World made;
+    return made;
+}
+
 void BM_ShopFrame20Entries(benchmark::State& state)
 {
-    static World world;
+    world();
     const std::string xml = shopXml();
     TiXmlDocument document;
     document.Parse(xml.c_str());
@@ -102,6 +117,28 @@ void BM_ShopFrame20Entries(benchmark::State& state)
     made->onHide();
 }
 BENCHMARK(BM_ShopFrame20Entries)->Unit(benchmark::kMicrosecond);
+
+void BM_HintDialogFrame(benchmark::State& state)
+{
+    World& shared = world();
+    Config& config = *shared.application.getConfig();
+    const auto amounts = {std::pair{"hint1", 3}, std::pair{"hint2", 0}, std::pair{"hint3", 0}};
+    for (const auto& [name, amount] : amounts) {
+        auto* good = dynamic_cast<CommodityInConfig*>(shared.manager.getCommodity(name));
+        good->setAmount(0, true);
+        good->setAmount(static_cast<std::uint64_t>(amount), false);
+    }
+    config.setULong("commodity_hint2_reload_time", 3600);
+    shared.manager.getCommodity("hint2")->update();
+    HintDialog dialog("");
+    dialog.onShow();
+    const ZTime frame = ZTime::fromMilliseconds(1000.0 / 60.0);
+    dialog.update(frame);
+    for (auto _ : state)
+        dialog.update(frame);
+    dialog.onHide();
+}
+BENCHMARK(BM_HintDialogFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
