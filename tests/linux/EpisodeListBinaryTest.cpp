@@ -74,7 +74,8 @@ std::string savedElement(const std::string& name, const std::string& group, bool
                          bool adult = false)
 {
     return "<Element ghost_time=\"0\" count=\"1\" initial=\"" + std::string(initial ? "1" : "0") +
-           "\" discovered=\"1\" name=\"" + name + "\" tags=\"\" jsondata=\"\"><Final>0</Final><HasPair>1</HasPair>"
+           "\" discovered=\"1\" name=\"" + name +
+           "\" tags=\"\" jsondata=\"\"><Final>0</Final><HasPair>1</HasPair>"
            "<Consumable>0</Consumable><RequiredForWin>1</RequiredForWin><Adult>" +
            (adult ? "1" : "0") + "</Adult><Quest>" + (quest ? "1" : "0") + "</Quest><AsLast>0</AsLast><Group>" + group +
            "</Group></Element>";
@@ -174,27 +175,28 @@ TEST(EpisodeListBinary, QuestResetConfirmedStartsItOverAndItsProgressShowsTheSta
     const std::filesystem::path docs = dir.path() / "docs";
     std::filesystem::create_directories(docs);
     // Halfway home: island, driftwood and raft found.
-    testsupport::writeFileBytes(docs / "castaway_save.xml", questSave({{"Island", "Castaway"},
-                                                                       {"Driftwood", "Castaway"},
-                                                                       {"Raft", "Castaway"}}));
+    testsupport::writeFileBytes(docs / "castaway_save.xml",
+                                questSave({{"Island", "Castaway"}, {"Driftwood", "Castaway"}, {"Raft", "Castaway"}}));
 
     const std::string input = (dir.path() / "input.txt").string();
-    std::ofstream(input) << "# play, then the quests\n45 down 512 548\n46 up 512 548\n150 down 190 382\n151 up 190 382\n"
-                            "# the castaway and its progress, then back to the quests\n230 down 389 318\n231 up 389 318\n"
-                            "340 down 512 136\n341 up 512 136\n440 down 84 684\n441 up 84 684\n"
-                            "520 down 372 724\n521 up 372 724\n"
-                            "# show the reset buttons\n600 down 940 684\n601 up 940 684\n"
-                            "# reset the castaway\n660 down 389 388\n661 up 389 388\n"
-                            "# Yes\n730 down 372 486\n731 up 372 486\n"
-                            "# its progress screen again\n840 down 512 136\n841 up 512 136\n";
+    std::ofstream(input)
+        << "# play, then the quests\n45 down 512 548\n46 up 512 548\n150 down 190 382\n151 up 190 382\n"
+           "# the castaway and its progress, then back to the quests\n230 down 389 318\n231 up 389 318\n"
+           "340 down 512 136\n341 up 512 136\n440 down 84 684\n441 up 84 684\n"
+           "520 down 372 724\n521 up 372 724\n"
+           "# show the reset buttons\n600 down 940 684\n601 up 940 684\n"
+           "# reset the castaway\n660 down 389 388\n661 up 389 388\n"
+           "# Yes\n730 down 372 486\n731 up 372 486\n"
+           "# its progress screen again\n840 down 512 136\n841 up 512 136\n";
     const std::string before = (dir.path() / "before.png").string();
     const std::string menu = (dir.path() / "menu.png").string();
     const std::string resets = (dir.path() / "resets.png").string();
     const std::string box = (dir.path() / "box.png").string();
     const std::string progress = (dir.path() / "progress.png").string();
-    const GameRun run = runGame(dir, "--frames 950 --seed 3 --log notice --input '" + input + "' --screenshot-at 430:'" +
-                                         before + "' --screenshot-at 595:'" + menu + "' --screenshot-at 650:'" + resets +
-                                         "' --screenshot-at 720:'" + box + "' --screenshot-at 940:'" + progress + "'");
+    const GameRun run =
+        runGame(dir, "--frames 950 --seed 3 --log notice --input '" + input + "' --screenshot-at 430:'" + before +
+                         "' --screenshot-at 595:'" + menu + "' --screenshot-at 650:'" + resets +
+                         "' --screenshot-at 720:'" + box + "' --screenshot-at 940:'" + progress + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
     const std::size_t asked = run.output.find("box.png");
@@ -241,16 +243,15 @@ TEST(EpisodeListBinary, QuestPlayScreenLeadsToItsProgress)
     const std::filesystem::path docs = dir.path() / "docs";
     std::filesystem::create_directories(docs);
     // The zombie's present and four of the robot's five drinks.
-    testsupport::writeFileBytes(docs / "gifts_save.xml",
-                                questSave({{"Life", "Gifts"},
-                                           {"Wrapping", "Gifts"},
-                                           {"Still", "Spirits", false, true},
-                                           {"Grain", "Gifts"},
-                                           {"Brains present", "Gifts", true},
-                                           {"Rum present", "Spirits", true, true},
-                                           {"Absinthe present", "Spirits", true, true},
-                                           {"Beer present", "Spirits", true, true},
-                                           {"Tequila present", "Spirits", true, true}}));
+    testsupport::writeFileBytes(docs / "gifts_save.xml", questSave({{"Life", "Gifts"},
+                                                                    {"Wrapping", "Gifts"},
+                                                                    {"Still", "Spirits", false, true},
+                                                                    {"Grain", "Gifts"},
+                                                                    {"Brains present", "Gifts", true},
+                                                                    {"Rum present", "Spirits", true, true},
+                                                                    {"Absinthe present", "Spirits", true, true},
+                                                                    {"Beer present", "Spirits", true, true},
+                                                                    {"Tequila present", "Spirits", true, true}}));
 
     const std::string input = (dir.path() / "input.txt").string();
     std::ofstream(input) << "45 down 512 548\n46 up 512 548\n150 down 190 382\n151 up 190 382\n"

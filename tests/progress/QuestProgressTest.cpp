@@ -282,8 +282,8 @@ protected:
     // The quest's elements without the four start ones the fixture already has.
     static std::string elementsOf(const std::string& quest)
     {
-        std::string text = testsupport::readFileBytes(testsupport::resourcesDir() / "data" / "episodes" /
-                                                      (quest + "_elements.xml"));
+        std::string text =
+            testsupport::readFileBytes(testsupport::resourcesDir() / "data" / "episodes" / (quest + "_elements.xml"));
         const std::size_t first = text.find("<Element ");
         const std::size_t end = text.rfind("</Elements>");
         std::string elements;
