@@ -186,13 +186,14 @@ TEST_F(QuestProgress, PrincessCrossesUpToTheProgress)
     EXPECT_TRUE(none->getCrosses().empty());
 }
 
-std::string raceXml(const std::string& step)
+std::string raceXml(const std::string& step, const std::string& score1 = "3/10", const std::string& score2 = "5/10")
 {
     return R"(<LayoutQADProgress name="race"><Widget name="start_point" x="0" y="600"/>
 <Image name="angel" x="100" y="0"/><Image name="demon" x="300" y="0"/>
 <Text name="count_text" text=")" +
-           step + R"(" no_format="1"/><Text name="number_1" text="3/10" no_format="1"/>
-<Text name="number_2" text="5/10" no_format="1"/><Widget name="objectives"/><Widget name="complete"/></LayoutQADProgress>)";
+           step + R"(" no_format="1"/><Text name="number_1" text=")" + score1 + R"(" no_format="1"/>
+<Text name="number_2" text=")" +
+           score2 + R"(" no_format="1"/><Widget name="objectives"/><Widget name="complete"/></LayoutQADProgress>)";
 }
 
 TEST_F(QuestProgress, RaceRaisesTheFiguresAndSwaysThemUnlessTheStepIsZero)
@@ -204,6 +205,12 @@ TEST_F(QuestProgress, RaceRaisesTheFiguresAndSwaysThemUnlessTheStepIsZero)
     EXPECT_FLOAT_EQ(screen->findChild("demon", true)->getPosition().y, 500.0f);
     EXPECT_EQ(screen->getEffects().size(), 2u);
     screen->update(kFrame);
+
+    // A three-digit total is no part of the score; a plain number is the score itself.
+    auto hundred = make<LayoutQADProgress>(raceXml("2", "12/100", "7"));
+    hundred->onShow();
+    EXPECT_FLOAT_EQ(hundred->findChild("angel", true)->getPosition().y, 576.0f);
+    EXPECT_FLOAT_EQ(hundred->findChild("demon", true)->getPosition().y, 586.0f);
 
     auto still = make<LayoutQADProgress>(raceXml("0"));
     still->onShow();
