@@ -358,6 +358,301 @@ KEEPER_REACTIONS = [
     ("Fire", "Water", "Oil", "Grass"),
 ]
 
+# ---------------------------------------------------------------- the six picture quests
+# Each of these quests has a progress screen of its own, opened from its play screen. The
+# elements the screens look for by name ("Death", "Torture", the presents, the decade groups)
+# are kept as they are; what the player reads are our own names.
+
+PICTURE_QUEST_NAMES = {
+    # the castaway
+    "Island": ("Island", "Insel"),
+    "Smoke": ("Smoke", "Rauch"),
+    "Storm": ("Storm", "Sturm"),
+    "Driftwood": ("Driftwood", "Treibholz"),
+    "Raft": ("Raft", "Floß"),
+    "Signal fire": ("Signal fire", "Signalfeuer"),
+    "Rescue": ("Rescue", "Rettung"),
+    "Death": ("Lost at sea", "Auf See verschollen"),
+    "Torture": ("Endless heat", "Endlose Hitze"),
+    # the gifts
+    "Metal": ("Metal", "Metall"),
+    "Glass": ("Glass", "Glas"),
+    "Life": ("Life", "Leben"),
+    "Grain": ("Grain", "Korn"),
+    "Wrapping": ("Wrapping paper", "Geschenkpapier"),
+    "Still": ("Still", "Brennkessel"),
+    "Brains present": ("A jar of brains", "Ein Glas Hirn"),
+    "Gold present": ("A bag of gold", "Ein Beutel Gold"),
+    "Sunglasses present": ("Dark glasses", "Eine dunkle Brille"),
+    "Sacrifice present": ("An offering", "Eine Opfergabe"),
+    "Death star present": ("A moon of steel", "Ein Mond aus Stahl"),
+    "Rum present": ("A bottle of rum", "Eine Flasche Rum"),
+    "Absinthe present": ("Green spirit", "Grüner Geist"),
+    "Beer present": ("A crate of beer", "Ein Kasten Bier"),
+    "Tequila present": ("Cactus spirit", "Kaktusschnaps"),
+    "Vodka present": ("Clear spirit", "Klarer Schnaps"),
+    "Philosophers stone present": ("The wise stone", "Der Stein der Weisen"),
+    "Crystall ball present": ("A seeing sphere", "Eine Seherkugel"),
+    "Guitar present": ("A six-string", "Eine Sechssaitige"),
+    "Joker present": ("A wild card", "Eine wilde Karte"),
+    # the tower
+    "Stone": ("Stone", "Stein"),
+    "Grass": ("Grass", "Gras"),
+    "Rope": ("Rope", "Seil"),
+    "Tool": ("Tool", "Werkzeug"),
+    "Tower": ("Tower", "Turm"),
+    "Ladder": ("Ladder", "Leiter"),
+    "Key": ("Key", "Schlüssel"),
+    "Freedom": ("Freedom", "Freiheit"),
+    # halo and horns
+    "Cloud": ("Cloud", "Wolke"),
+    "Feather": ("Feather", "Feder"),
+    "Wing": ("Wing", "Flügel"),
+    "Halo": ("Halo", "Heiligenschein"),
+    "Harp": ("Harp", "Harfe"),
+    "Ember": ("Ember", "Glut"),
+    "Horn": ("Horn", "Horn"),
+    "Pitchfork": ("Pitchfork", "Mistgabel"),
+    # the century
+    "Energy": ("Energy", "Energie"),
+    "Sand": ("Sand", "Sand"),
+    "Aeroplane": ("Aeroplane", "Flugzeug"),
+    "Zip": ("Zip", "Reißverschluss"),
+    "Radio": ("Radio", "Radio"),
+    "Television": ("Television", "Fernseher"),
+    "Computer": ("Computer", "Computer"),
+    "Satellite": ("Satellite", "Satellit"),
+    "Moon landing": ("Moon landing", "Mondlandung"),
+    "Video game": ("Video game", "Videospiel"),
+    "Mobile phone": ("Mobile phone", "Handy"),
+    "Web": ("World wide web", "Weltweites Netz"),
+    # day and night
+    "Light": ("Light", "Licht"),
+    "Dawn": ("Dawn", "Morgengrauen"),
+    "Sun": ("Sun", "Sonne"),
+    "Day": ("Day", "Tag"),
+}
+for _key, _value in PICTURE_QUEST_NAMES.items():
+    if _key in NAMES and NAMES[_key] != _value:
+        raise SystemExit(f"{_key} is named twice")
+NAMES.update(PICTURE_QUEST_NAMES)
+
+DECADES = [f"19{d}0s" for d in range(10)]
+GROUP_NAMES.update({
+    "Castaway": ("The castaway", "Der Schiffbrüchige"),
+    "Gifts": ("Gifts", "Geschenke"),
+    "Spirits": ("Spirits", "Spirituosen"),
+    "Tower": ("The tower", "Der Turm"),
+    "Heaven": ("Heaven", "Himmel"),
+    "Underworld": ("Underworld", "Unterwelt"),
+    "DayNight": ("Day and night", "Tag und Nacht"),
+})
+GROUP_NAMES.update({decade: (decade, decade[:4] + "er") for decade in DECADES})
+
+TEXTS.update({
+    "GAME_CASTAWAY": ("The Castaway", "Der Schiffbrüchige"),
+    "GAME_GIFTS": ("Gifts for Everyone", "Geschenke für alle"),
+    "GAME_TOWER": ("Out of the Tower", "Raus aus dem Turm"),
+    "GAME_HEAVEN": ("Halo and Horns", "Heiligenschein und Hörner"),
+    "GAME_CENTURY": ("A Century of Wonders", "Ein Jahrhundert der Wunder"),
+    "GAME_DAYBREAK": ("Daybreak", "Tagesanbruch"),
+})
+
+CASTAWAY_ELEMENTS = BASICS + [
+    ("Island", "Castaway", {}),
+    ("Smoke", "Castaway", {}),
+    ("Storm", "Castaway", {}),
+    ("Driftwood", "Castaway", {}),
+    ("Raft", "Castaway", {}),
+    ("Signal fire", "Castaway", {}),
+    ("Rescue", "Castaway", {"quest": "true", "remember": "true"}),
+    # The two bad endings: remembered, but not part of the way home.
+    ("Death", "Castaway", {"requiredForWin": "false", "remember": "true"}),
+    ("Torture", "Castaway", {"requiredForWin": "false", "remember": "true"}),
+]
+CASTAWAY_REACTIONS = [
+    ("Earth", "Water", "Island"),
+    ("Air", "Fire", "Smoke"),
+    ("Air", "Air", "Storm"),
+    ("Island", "Water", "Driftwood"),
+    ("Driftwood", "Driftwood", "Raft"),
+    ("Driftwood", "Fire", "Signal fire"),
+    ("Raft", "Signal fire", "Rescue"),
+    ("Raft", "Storm", "Death"),
+    ("Fire", "Island", "Torture"),
+]
+
+GIFT_PRESENTS = ["Brains present", "Gold present", "Sunglasses present", "Sacrifice present",
+                 "Death star present", "Philosophers stone present", "Crystall ball present",
+                 "Guitar present", "Joker present"]
+GIFT_DRINKS = ["Rum present", "Absinthe present", "Beer present", "Tequila present", "Vodka present"]
+GIFTS_ELEMENTS = BASICS + [
+    ("Metal", "Gifts", {}),
+    ("Glass", "Gifts", {}),
+    ("Life", "Gifts", {}),
+    ("Grain", "Gifts", {}),
+    ("Wrapping", "Gifts", {}),
+    ("Still", "Spirits", {"adult": "true"}),
+] + [(present, "Gifts", {"quest": "true"}) for present in GIFT_PRESENTS] + [
+    (drink, "Spirits", {"quest": "true", "adult": "true"}) for drink in GIFT_DRINKS]
+GIFTS_REACTIONS = [
+    ("Earth", "Fire", "Metal"),
+    ("Air", "Fire", "Glass"),
+    ("Earth", "Water", "Life"),
+    ("Air", "Earth", "Grain"),
+    ("Air", "Water", "Wrapping"),
+    ("Fire", "Water", "Still"),
+    ("Life", "Wrapping", "Brains present"),
+    ("Metal", "Wrapping", "Gold present"),
+    ("Glass", "Wrapping", "Sunglasses present"),
+    ("Fire", "Life", "Sacrifice present"),
+    ("Air", "Metal", "Death star present"),
+    ("Fire", "Metal", "Philosophers stone present"),
+    ("Glass", "Glass", "Crystall ball present"),
+    ("Earth", "Metal", "Guitar present"),
+    ("Wrapping", "Wrapping", "Joker present"),
+    ("Fire", "Still", "Rum present"),
+    ("Life", "Still", "Absinthe present"),
+    ("Grain", "Water", "Beer present"),
+    ("Earth", "Still", "Tequila present"),
+    ("Grain", "Still", "Vodka present"),
+]
+
+TOWER_ELEMENTS = BASICS + [
+    ("Stone", "Tower", {}),
+    ("Grass", "Tower", {}),
+    ("Rope", "Tower", {}),
+    ("Metal", "Tower", {}),
+    ("Tool", "Tower", {}),
+    ("Tower", "Tower", {}),
+    ("Ladder", "Tower", {}),
+    ("Key", "Tower", {}),
+    ("Freedom", "Tower", {"quest": "true"}),
+]
+TOWER_REACTIONS = [
+    ("Earth", "Earth", "Stone"),
+    ("Air", "Earth", "Grass"),
+    ("Grass", "Grass", "Rope"),
+    ("Earth", "Fire", "Metal"),
+    ("Fire", "Metal", "Tool"),
+    ("Stone", "Stone", "Tower"),
+    ("Rope", "Rope", "Ladder"),
+    ("Metal", "Tool", "Key"),
+    ("Key", "Tower", "Freedom"),
+    ("Ladder", "Tower", "Freedom"),
+]
+
+# The screen raises the angel by "halo" and the demon by "horns".
+HEAVEN_ELEMENTS = BASICS + [
+    ("Cloud", "Heaven", {}),
+    ("Feather", "Heaven", {}),
+    ("Wing", "Heaven", {}),
+    ("Halo", "Heaven", {}),
+    ("Harp", "Heaven", {"quest": "true"}),
+    ("Ember", "Underworld", {}),
+    ("Horn", "Underworld", {}),
+    ("Pitchfork", "Underworld", {"quest": "true"}),
+]
+HEAVEN_REACTIONS = [
+    ("Air", "Water", "Cloud", "$halo=+1"),
+    ("Air", "Cloud", "Feather", "$halo=+1"),
+    ("Feather", "Feather", "Wing", "$halo=+1"),
+    ("Fire", "Wing", "Halo", "$halo=+1"),
+    ("Cloud", "Halo", "Harp", "$halo=+2"),
+    ("Earth", "Fire", "Ember", "$horns=+1"),
+    ("Earth", "Ember", "Horn", "$horns=+1"),
+    ("Fire", "Horn", "Pitchfork", "$horns=+2"),
+]
+
+CENTURY_ELEMENTS = BASICS + [
+    ("Metal", "Basics", {}),
+    ("Energy", "Basics", {}),
+    ("Sand", "Basics", {}),
+    ("Glass", "Basics", {}),
+    ("Aeroplane", "1900s", {}),
+    ("Zip", "1910s", {}),
+    ("Radio", "1920s", {}),
+    ("Television", "1930s", {}),
+    ("Computer", "1940s", {}),
+    ("Satellite", "1950s", {}),
+    ("Moon landing", "1960s", {}),
+    ("Video game", "1970s", {}),
+    ("Mobile phone", "1980s", {}),
+    ("Web", "1990s", {}),
+]
+CENTURY_REACTIONS = [
+    ("Earth", "Fire", "Metal"),
+    ("Fire", "Fire", "Energy"),
+    ("Air", "Earth", "Sand"),
+    ("Fire", "Sand", "Glass"),
+    ("Air", "Metal", "Aeroplane"),
+    ("Metal", "Metal", "Zip"),
+    ("Air", "Energy", "Radio"),
+    ("Energy", "Glass", "Television"),
+    ("Energy", "Metal", "Computer"),
+    ("Aeroplane", "Energy", "Satellite"),
+    ("Aeroplane", "Satellite", "Moon landing"),
+    ("Computer", "Television", "Video game"),
+    ("Computer", "Radio", "Mobile phone"),
+    ("Computer", "Computer", "Web"),
+]
+
+DAYBREAK_ELEMENTS = BASICS + [
+    ("Light", "DayNight", {}),
+    ("Dawn", "DayNight", {}),
+    ("Sun", "DayNight", {}),
+    ("Day", "DayNight", {"quest": "true"}),
+]
+DAYBREAK_REACTIONS = [
+    ("Air", "Fire", "Light"),
+    ("Earth", "Light", "Dawn"),
+    ("Fire", "Light", "Sun"),
+    ("Dawn", "Sun", "Day"),
+]
+
+
+def picture_quest_episode(name, layout, conditions):
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<Episode>
+    <Layout>{layout}</Layout>
+    <Elements>{name}_elements.xml</Elements>
+    <Reactions type="csv">{name}_reactions.csv</Reactions>
+    <GameType>quest</GameType>
+    <Save>{name}_save.xml</Save>
+    <Actions>
+{conditions}    </Actions>
+    <Start>
+        <Element>Air</Element>
+        <Element>Earth</Element>
+        <Element>Fire</Element>
+        <Element>Water</Element>
+    </Start>
+    <Properties>
+        <Property key="gameName">GAME_{name.upper()}</Property>
+    </Properties>
+</Episode>
+"""
+
+
+def finish_when(condition_id, cls, extra=""):
+    return (f'        <Condition class="{cls}" id="{condition_id}"{extra} cmd="complete">\n'
+            '            <Action cmd="finish"/>\n'
+            "        </Condition>\n")
+
+
+QUEST_DONE = finish_when("a_done", "quest_elements")
+# quest name, play layout, elements, reactions, conditions
+PICTURE_QUESTS = [
+    ("castaway", "GroupsQuestCastaway", CASTAWAY_ELEMENTS, CASTAWAY_REACTIONS,
+     finish_when("a_lost", "check_elements", ' elements="Death"') +
+     finish_when("b_burnt", "check_elements", ' elements="Torture"') + QUEST_DONE),
+    ("gifts", "GroupsQuestGifts", GIFTS_ELEMENTS, GIFTS_REACTIONS, QUEST_DONE),
+    ("tower", "GroupsQuestTower", TOWER_ELEMENTS, TOWER_REACTIONS, QUEST_DONE),
+    ("heaven", "GroupsQuestHeaven", HEAVEN_ELEMENTS, HEAVEN_REACTIONS, QUEST_DONE),
+    ("century", "GroupsQuestCentury", CENTURY_ELEMENTS, CENTURY_REACTIONS, finish_when("a_all", "all_elements")),
+    ("daybreak", "GroupsQuestDaybreak", DAYBREAK_ELEMENTS, DAYBREAK_REACTIONS, QUEST_DONE),
+]
+
 # ---------------------------------------------------------------- episodes
 
 GARDEN_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
@@ -535,7 +830,8 @@ GAME_FILE = """<?xml version="1.0" encoding="UTF-8"?>
     <Package name="snow" file="episodes/snow.xml"/>
     <Package name="xmastree" file="episodes/xmastree.xml"/>
     <Package name="firework" file="episodes/firework.xml"/>
-</Game>
+""" + "".join(f'    <Package name="{name}" file="episodes/{name}.xml" unlocked="1"/>\n'
+              for name, _, _, _, _ in PICTURE_QUESTS) + """</Game>
 """
 
 EPISODES = [
@@ -548,6 +844,10 @@ EPISODES = [
     (name, season_episode(name), BASICS + SEASON_ELEMENTS[name], SEASON_REACTIONS[name], "csv",
      ["Air", "Earth", "Fire", "Water"])
     for name in ("snow", "xmastree", "firework")
+] + [
+    (name, picture_quest_episode(name, layout, conditions), elements, reactions, "csv",
+     ["Air", "Earth", "Fire", "Water"])
+    for name, layout, elements, reactions, conditions in PICTURE_QUESTS
 ]
 
 # ---------------------------------------------------------------- checks

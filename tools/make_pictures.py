@@ -403,11 +403,20 @@ GROUPS = [
     ("Taproom", 0x8E5A9B, "mug"),
     ("Winter", 0xA8D8F0, "flake"),
     ("Festival", 0xC0392B, "tower"),
-]
+    # the picture quests
+    ("Castaway", 0x2A8C9E, "waves"),
+    ("Gifts", 0xD0443E, "dots"),
+    ("Spirits", 0x9A6B2F, "mug"),
+    ("Tower", 0x7D7F8C, "tower"),
+    ("Heaven", 0x8FB8E8, "cloud"),
+    ("Underworld", 0x8E2A1E, "mountain"),
+    ("DayNight", 0xE0A526, "flake"),
+] + [(f"19{d}0s", 0x3C5A8A + d * 0x0A0806, "gear") for d in range(10)]
 # Sheet file (below "groups/") → the groups it holds, four columns to a row.
 GROUP_SHEETS = [
     ("groups_main.png", [g[0] for g in GROUPS[:8]]),
-    ("groups_quest.png", [g[0] for g in GROUPS[8:]]),
+    ("groups_quest.png", [g[0] for g in GROUPS[8:14]]),
+    ("groups_quests.png", [g[0] for g in GROUPS[14:]]),
 ]
 GROUP_COLUMNS = 4
 
@@ -538,14 +547,23 @@ QUEST_ADDITION = "quest_addition.png"
 
 
 def element_names():
-    """(main names, other names): the main episodes' elements, then the quest's and the seasons'."""
-    main, other = [], []
+    """(main names, other names, picture quest names): the main episodes' elements, the
+    other quests' and the seasons', then those only the picture quests have."""
+    main, other, pictured = [], [], []
+    picture_quests = {quest[0] for quest in make_game_data.PICTURE_QUESTS}
     for name, _, elements, _, _, _ in make_game_data.EPISODES:
+        if name in picture_quests:
+            continue
         target = main if name.startswith("main_game") else other
         for element, _, _ in elements:
             if element not in main and element not in other:
                 target.append(element)
-    return sorted(main), sorted(other)
+    for name, _, elements, _, _, _ in make_game_data.EPISODES:
+        if name in picture_quests:
+            for element, _, _ in elements:
+                if element not in main and element not in other and element not in pictured:
+                    pictured.append(element)
+    return sorted(main), sorted(other), sorted(pictured)
 
 
 def quest_elements():
@@ -553,11 +571,8 @@ def quest_elements():
                    for element, _, attributes in elements if attributes.get("quest") == "true"})
 
 
-def key_colours():
-    """One colour per element: levels of a 5-step grid far from grey, spread by a fixed stride."""
-    levels = (48, 96, 144, 192, 240)
+def key_colour_grid(levels, names):
     grid = [(r, g, b) for r in levels for g in levels for b in levels if max(r, g, b) - min(r, g, b) >= 96]
-    names = sorted(sum(element_names(), []))
     if len(names) > len(grid):
         raise SystemExit("more elements than key colours")
     stride = 37
@@ -566,7 +581,16 @@ def key_colours():
     return {name: grid[(i * stride) % len(grid)] for i, name in enumerate(names)}
 
 
-ELEMENT_SHEETS = [("elements_main.png", 0), ("elements_extra.png", 1)]
+def key_colours():
+    """One colour per element: levels of a 5-step grid far from grey, spread by a fixed stride.
+    The picture quests' own elements take a second grid set between the levels of the first."""
+    main, other, pictured = element_names()
+    colours = key_colour_grid((48, 96, 144, 192, 240), sorted(main + other))
+    colours.update(key_colour_grid((24, 72, 120, 168, 216), pictured))
+    return colours
+
+
+ELEMENT_SHEETS = [("elements_main.png", 0), ("elements_extra.png", 1), ("elements_quests.png", 2)]
 
 
 def element_plate(c, left, top, w, h, rgb):

@@ -54,12 +54,13 @@ protected:
 TEST_F(GameContentTest, LoadsWithoutComplaint)
 {
     EXPECT_EQ(loadLog, "");
-    EXPECT_EQ(packages.getGameNames(), (std::set<std::string>{"firework", "main_game_1", "main_game_2", "puzzle_1",
-                                                              "quest_1", "snow", "xmastree"}));
+    EXPECT_EQ(packages.getGameNames(),
+              (std::set<std::string>{"castaway", "century", "daybreak", "firework", "gifts", "heaven", "main_game_1",
+                                     "main_game_2", "puzzle_1", "quest_1", "snow", "tower", "xmastree"}));
     EXPECT_EQ(packages.getMainGameName(), "main_game_1");
     EXPECT_EQ(packages.getChain("main_game_1", true), (std::vector<std::string>{"main_game_1", "main_game_2"}));
     EXPECT_EQ(packages.getPreviousGameName("main_game_2"), "main_game_1");
-    EXPECT_EQ(packages.getChains().size(), 6u);
+    EXPECT_EQ(packages.getChains().size(), 12u);
 
     const LogicEpisode& first = episode("main_game_1");
     EXPECT_TRUE(first.isUnlockedAtStart());

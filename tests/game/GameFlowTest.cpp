@@ -631,9 +631,11 @@ TEST_F(GameFlowTest, PlaysOurContentUntilTheQuestUnlocks)
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log, "");
 
-    EXPECT_EQ(flow->getGames().size(), 7u);
-    // The seasonal episodes stay locked until the save conversion opens them.
-    EXPECT_EQ(flow->unlockedGameNames(), (std::set<std::string>{"main_game_1", "puzzle_1"}));
+    EXPECT_EQ(flow->getGames().size(), 13u);
+    // The seasonal episodes stay locked until the save conversion opens them; the picture
+    // quests are open from the start.
+    EXPECT_EQ(flow->unlockedGameNames(), (std::set<std::string>{"castaway", "century", "daybreak", "gifts", "heaven",
+                                                                "main_game_1", "puzzle_1", "tower"}));
     EXPECT_EQ(flow->getStartGameName(), "main_game_1");
     flow->switchToGame(flow->getStartGameName());
     // The initial condition sets the status line of the episode.

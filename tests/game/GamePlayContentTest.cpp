@@ -109,7 +109,7 @@ protected:
 
 TEST_P(GamePlayContentTest, EveryGameStartsWithItsStartElements)
 {
-    EXPECT_EQ(games.size(), 7u);
+    EXPECT_EQ(games.size(), 13u);
     for (auto& [name, game] : games) {
         const auto& start = game->getEpisode()->getStartElements();
         EXPECT_EQ(game->getAllOpenedElements().size(), start.size()) << name;

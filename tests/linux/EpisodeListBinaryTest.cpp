@@ -1,6 +1,7 @@
-// The episode tree in the game binary, reached by a replayed player from the play menu, on
-// a save whose first main game is complete: tapping that episode asks whether to play it
-// again, and "Yes" hands it to the application as it is, without a reset.
+// The episode lists in the game binary, reached by a replayed player from the play menu on
+// prepared saves: on the tree a completed episode asks whether to play it again, and "Yes"
+// hands it over as it is; on the quests menu a confirmed reset starts a quest over, and a
+// quest's play screen leads to its progress screen.
 
 #include "GameRunSupport.h"
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,46 @@ double changed(const host::Pixels& a, const host::Pixels& b, const Area& area)
     return static_cast<double>(hits) / area.size();
 }
 
+// One opened element of a quest save; the flags as the episode gives them.
+std::string savedElement(const std::string& name, const std::string& group, bool initial, bool quest = false,
+                         bool adult = false)
+{
+    return "<Element ghost_time=\"0\" count=\"1\" initial=\"" + std::string(initial ? "1" : "0") +
+           "\" discovered=\"1\" name=\"" + name +
+           "\" tags=\"\" jsondata=\"\"><Final>0</Final><HasPair>1</HasPair>"
+           "<Consumable>0</Consumable><RequiredForWin>1</RequiredForWin><Adult>" +
+           (adult ? "1" : "0") + "</Adult><Quest>" + (quest ? "1" : "0") + "</Quest><AsLast>0</AsLast><Group>" + group +
+           "</Group></Element>";
+}
+
+// A quest save with the start elements and the further ones given as (name, group, quest, adult).
+struct Opened {
+    std::string name;
+    std::string group;
+    bool quest = false;
+    bool adult = false;
+};
+
+std::string questSave(const std::vector<Opened>& opened)
+{
+    std::string xml = "<Save completed=\"0\" save_version=\"2\" episode_version=\"0\" version=\"1.0.0\"><ElementList>";
+    for (const char* start : {"Air", "Earth", "Fire", "Water"})
+        xml += savedElement(start, "Basics", true);
+    for (const Opened& element : opened)
+        xml += savedElement(element.name, element.group, false, element.quest, element.adult);
+    return xml + "</ElementList></Save>";
+}
+
+// How many pixels of the area are near the colour (each channel within 24).
+double nearColour(const host::Pixels& pixels, const Area& area, std::uint32_t rgb)
+{
+    return share(pixels, area, [rgb](std::uint32_t p) {
+        return std::abs(channel(p, 0) - static_cast<int>(rgb >> 16 & 0xFF)) < 24 &&
+               std::abs(channel(p, 1) - static_cast<int>(rgb >> 8 & 0xFF)) < 24 &&
+               std::abs(channel(p, 2) - static_cast<int>(rgb & 0xFF)) < 24;
+    });
+}
+
 } // namespace
 
 TEST(EpisodeListBinary, CompletedEpisodeAsksAndYesPlaysItUnchanged)
@@ -117,4 +159,116 @@ TEST(EpisodeListBinary, CompletedEpisodeAsksAndYesPlaysItUnchanged)
     // Played as it was: still complete, nothing reset.
     const std::string firstGame = testsupport::readFileBytes(docs / "main_game_1_save.xml");
     EXPECT_NE(firstGame.find("completed=\"1\""), std::string::npos) << firstGame;
+}
+
+// quests_menu.xml: the castaway's tile (second row) and its reset button, the reset toggle;
+// the play screen's progress button; quest_castaway_progress.xml: the first two places of
+// the marker (red, E8412C).
+constexpr Area kCastawayReset{329, 374, 449, 402};
+constexpr Area kFirstPlace{132, 412, 168, 448};
+constexpr Area kSecondPlace{312, 342, 348, 378};
+constexpr std::uint32_t kMarker = 0xE8412C;
+
+TEST(EpisodeListBinary, QuestResetConfirmedStartsItOverAndItsProgressShowsTheStart)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    // Halfway home: island, driftwood and raft found.
+    testsupport::writeFileBytes(docs / "castaway_save.xml",
+                                questSave({{"Island", "Castaway"}, {"Driftwood", "Castaway"}, {"Raft", "Castaway"}}));
+
+    const std::string input = (dir.path() / "input.txt").string();
+    std::ofstream(input)
+        << "# play, then the quests\n45 down 512 548\n46 up 512 548\n150 down 190 382\n151 up 190 382\n"
+           "# the castaway and its progress, then back to the quests\n230 down 389 318\n231 up 389 318\n"
+           "340 down 512 136\n341 up 512 136\n440 down 84 684\n441 up 84 684\n"
+           "520 down 372 724\n521 up 372 724\n"
+           "# show the reset buttons\n600 down 940 684\n601 up 940 684\n"
+           "# reset the castaway\n660 down 389 388\n661 up 389 388\n"
+           "# Yes\n730 down 372 486\n731 up 372 486\n"
+           "# its progress screen again\n840 down 512 136\n841 up 512 136\n";
+    const std::string before = (dir.path() / "before.png").string();
+    const std::string menu = (dir.path() / "menu.png").string();
+    const std::string resets = (dir.path() / "resets.png").string();
+    const std::string box = (dir.path() / "box.png").string();
+    const std::string progress = (dir.path() / "progress.png").string();
+    const GameRun run =
+        runGame(dir, "--frames 950 --seed 3 --log notice --input '" + input + "' --screenshot-at 430:'" + before +
+                         "' --screenshot-at 595:'" + menu + "' --screenshot-at 650:'" + resets +
+                         "' --screenshot-at 720:'" + box + "' --screenshot-at 940:'" + progress + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
+    const std::size_t asked = run.output.find("box.png");
+    ASSERT_NE(asked, std::string::npos) << run.output;
+    const std::size_t played = run.output.find("screen requested: GroupsQuestCastaway", asked);
+    ASSERT_NE(played, std::string::npos) << "Yes plays the quest\n" << run.output;
+    EXPECT_NE(run.output.find("screen requested: CastawayProgress", played), std::string::npos) << run.output;
+
+    // Started over: only the start elements are left.
+    const std::string save = testsupport::readFileBytes(docs / "castaway_save.xml");
+    EXPECT_EQ(save.find("name=\"Raft\""), std::string::npos) << save;
+    EXPECT_NE(save.find("name=\"Air\""), std::string::npos) << save;
+
+    host::Pixels beforePixels;
+    host::Pixels menuPixels;
+    host::Pixels resetPixels;
+    host::Pixels boxPixels;
+    host::Pixels progressPixels;
+    ASSERT_TRUE(host::readPng(before, beforePixels)) << before;
+    ASSERT_TRUE(host::readPng(menu, menuPixels)) << menu;
+    ASSERT_TRUE(host::readPng(resets, resetPixels)) << resets;
+    ASSERT_TRUE(host::readPng(box, boxPixels)) << box;
+    ASSERT_TRUE(host::readPng(progress, progressPixels)) << progress;
+    // The reset buttons appear under the tiles, then the question over the menu.
+    EXPECT_GT(changed(menuPixels, resetPixels, kCastawayReset), 0.3);
+    EXPECT_GT(changed(resetPixels, boxPixels, kMessage), 0.5);
+    // Three of seven found put the marker at the second place; started over, at the first.
+    EXPECT_GT(nearColour(beforePixels, kSecondPlace, kMarker), 0.3);
+    EXPECT_LT(nearColour(beforePixels, kFirstPlace, kMarker), 0.02);
+    EXPECT_GT(nearColour(progressPixels, kFirstPlace, kMarker), 0.3);
+    EXPECT_LT(nearColour(progressPixels, kSecondPlace, kMarker), 0.02);
+}
+
+// quest_gifts_progress.xml: the lower body of the first figure (zombie, 6FA35A once it has its
+// present) and of the robot below it (grey without all five drinks: 8A8F9C at 85% over the red).
+constexpr Area kZombieBody{185, 245, 210, 255};
+constexpr Area kRobotBody{185, 445, 210, 455};
+constexpr std::uint32_t kZombie = 0x6FA35A;
+constexpr std::uint32_t kGreyOverRed = 0x8A7C8D;
+
+TEST(EpisodeListBinary, QuestPlayScreenLeadsToItsProgress)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    // The zombie's present and four of the robot's five drinks.
+    testsupport::writeFileBytes(docs / "gifts_save.xml", questSave({{"Life", "Gifts"},
+                                                                    {"Wrapping", "Gifts"},
+                                                                    {"Still", "Spirits", false, true},
+                                                                    {"Grain", "Gifts"},
+                                                                    {"Brains present", "Gifts", true},
+                                                                    {"Rum present", "Spirits", true, true},
+                                                                    {"Absinthe present", "Spirits", true, true},
+                                                                    {"Beer present", "Spirits", true, true},
+                                                                    {"Tequila present", "Spirits", true, true}}));
+
+    const std::string input = (dir.path() / "input.txt").string();
+    std::ofstream(input) << "45 down 512 548\n46 up 512 548\n150 down 190 382\n151 up 190 382\n"
+                            "# the gifts quest, then its progress\n230 down 639 318\n231 up 639 318\n"
+                            "340 down 512 136\n341 up 512 136\n";
+    const std::string progress = (dir.path() / "progress.png").string();
+    const GameRun run = runGame(dir, "--frames 450 --seed 3 --log notice --input '" + input +
+                                         "' --screenshot-at 440:'" + progress + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
+    const std::size_t played = run.output.find("screen requested: GroupsQuestGifts");
+    ASSERT_NE(played, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("screen requested: GiftsProgress", played), std::string::npos) << run.output;
+
+    host::Pixels pixels;
+    ASSERT_TRUE(host::readPng(progress, pixels)) << progress;
+    EXPECT_GT(nearColour(pixels, kZombieBody, kZombie), 0.8);
+    EXPECT_LT(nearColour(pixels, kRobotBody, kZombie), 0.1);
+    EXPECT_GT(nearColour(pixels, kRobotBody, kGreyOverRed), 0.6);
 }

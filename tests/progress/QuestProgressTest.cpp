@@ -3,10 +3,13 @@
 #include "progress/quests/QuestProgressScreens.h"
 #include "render/widgets/Angle.h"
 #include "render/widgets/ZButton.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <regex>
 
 namespace {
 
@@ -183,13 +186,14 @@ TEST_F(QuestProgress, PrincessCrossesUpToTheProgress)
     EXPECT_TRUE(none->getCrosses().empty());
 }
 
-std::string raceXml(const std::string& step)
+std::string raceXml(const std::string& step, const std::string& score1 = "3/10", const std::string& score2 = "5/10")
 {
     return R"(<LayoutQADProgress name="race"><Widget name="start_point" x="0" y="600"/>
 <Image name="angel" x="100" y="0"/><Image name="demon" x="300" y="0"/>
 <Text name="count_text" text=")" +
-           step + R"(" no_format="1"/><Text name="number_1" text="3/10" no_format="1"/>
-<Text name="number_2" text="5/10" no_format="1"/><Widget name="objectives"/><Widget name="complete"/></LayoutQADProgress>)";
+           step + R"(" no_format="1"/><Text name="number_1" text=")" + score1 + R"(" no_format="1"/>
+<Text name="number_2" text=")" +
+           score2 + R"(" no_format="1"/><Widget name="objectives"/><Widget name="complete"/></LayoutQADProgress>)";
 }
 
 TEST_F(QuestProgress, RaceRaisesTheFiguresAndSwaysThemUnlessTheStepIsZero)
@@ -201,6 +205,12 @@ TEST_F(QuestProgress, RaceRaisesTheFiguresAndSwaysThemUnlessTheStepIsZero)
     EXPECT_FLOAT_EQ(screen->findChild("demon", true)->getPosition().y, 500.0f);
     EXPECT_EQ(screen->getEffects().size(), 2u);
     screen->update(kFrame);
+
+    // A three-digit total is no part of the score; a plain number is the score itself.
+    auto hundred = make<LayoutQADProgress>(raceXml("2", "12/100", "7"));
+    hundred->onShow();
+    EXPECT_FLOAT_EQ(hundred->findChild("angel", true)->getPosition().y, 576.0f);
+    EXPECT_FLOAT_EQ(hundred->findChild("demon", true)->getPosition().y, 586.0f);
 
     auto still = make<LayoutQADProgress>(raceXml("0"));
     still->onShow();
@@ -270,6 +280,135 @@ TEST_F(QuestProgress, ArrowTurnsByTheProgressAndWaversOnlyWhileOpen)
         EXPECT_NEAR(std::fmod(degrees, 360.0f), std::fmod(c.degrees, 360.0f), 0.01f);
         EXPECT_EQ(screen->getEffects().size(), c.effects);
     }
+}
+
+// Our picture quests on their own progress screens: the layout file as the game reads it
+// (under its class), the quest's real elements, some of them found.
+class PictureQuests : public QuestProgress {
+protected:
+    // The quest's elements without the four start ones the fixture already has.
+    static std::string elementsOf(const std::string& quest)
+    {
+        std::string text =
+            testsupport::readFileBytes(testsupport::resourcesDir() / "data" / "episodes" / (quest + "_elements.xml"));
+        const std::size_t first = text.find("<Element ");
+        const std::size_t end = text.rfind("</Elements>");
+        std::string elements;
+        std::size_t at = first;
+        while (at < end) {
+            const std::size_t next = text.find('\n', at);
+            const std::string line = text.substr(at, next - at);
+            bool start = false;
+            for (const char* name : {">Air<", ">Earth<", ">Fire<", ">Water<"})
+                start = start || line.find(name) != std::string::npos;
+            if (!start)
+                elements += line;
+            at = text.find('<', next);
+        }
+        return elements;
+    }
+
+    // The screen's file with its root named by the class, as the layout list gives it.
+    template <class T> std::unique_ptr<T> screen(const std::string& quest, const std::string& className)
+    {
+        std::string xml = testsupport::readFileBytes(testsupport::resourcesDir() / "aspect" / "1024x768" / "layouts" /
+                                                     "screens" / ("quest_" + quest + "_progress.xml"));
+        const std::string root = "<Widget name=\"" + quest + "_progress\">";
+        const std::size_t open = xml.find(root);
+        const std::size_t close = xml.rfind("</Widget>");
+        EXPECT_NE(open, std::string::npos) << quest;
+        if (open == std::string::npos)
+            return nullptr;
+        xml.replace(close, 9, "</" + className + ">");
+        xml.replace(open, root.size(), "<" + className + " name=\"" + quest + "_progress\">");
+        // No pictures here: only what the screen shows and hides counts.
+        return make<T>(std::regex_replace(xml, std::regex(" (image|pressed)=\"[^\"]*\""), ""));
+    }
+
+    Game& play(const std::string& name, const std::vector<std::string>& opened)
+    {
+        Game& game = quest(elementsOf(name));
+        for (const std::string& element : opened) {
+            EXPECT_NE(game.findElement(element), nullptr) << element;
+            game.openElement(element, 0, false);
+        }
+        return game;
+    }
+};
+
+TEST_F(PictureQuests, CastawayMarkerAndEndings)
+{
+    Game& game = play("castaway", {"Island", "Driftwood", "Raft"});
+    auto castaway = screen<LayoutSurvivorProgress>("castaway", "LayoutSurvivorProgress");
+    ASSERT_NE(castaway, nullptr);
+    castaway->onShow();
+    ASSERT_EQ(castaway->getPositions().size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(castaway->getPositions()[i]->isVisible(), i == 1) << "3 of 7 found: " << i;
+    game.openElement("Torture", 0, false);
+    game.setCompleted(true);
+    castaway->onShow();
+    EXPECT_TRUE(visible(*castaway, "complete_torture"));
+    EXPECT_FALSE(visible(*castaway, "complete_success"));
+    EXPECT_FALSE(visible(*castaway, "progress"));
+}
+
+TEST_F(PictureQuests, EveryGiftIsAnElementOfTheQuestAndEveryFigureIsDrawn)
+{
+    std::vector<std::string> presents;
+    for (const auto& character : LayoutSantaProgress::characters())
+        for (const std::string& present : character.presents)
+            if (present != "Vodka present")
+                presents.push_back(present);
+    play("gifts", presents);
+    auto gifts = screen<LayoutSantaProgress>("gifts", "LayoutSantaProgress");
+    ASSERT_NE(gifts, nullptr);
+    gifts->onShow();
+    for (const auto& character : LayoutSantaProgress::characters()) {
+        const std::string key = character.key;
+        EXPECT_EQ(visible(*gifts, key + "_01"), key == "robot") << key;
+        EXPECT_EQ(visible(*gifts, key + "_02"), key != "robot") << key;
+    }
+    EXPECT_TRUE(visible(*gifts, "robot"));
+    EXPECT_TRUE(visible(*gifts, "objectives"));
+}
+
+TEST_F(PictureQuests, TowerStepsDecadesAndArrow)
+{
+    play("tower", {"Stone", "Grass", "Rope"});
+    auto tower = screen<LayoutPrincessProgress>("tower", "LayoutPrincessProgress");
+    ASSERT_NE(tower, nullptr);
+    tower->onShow();
+    ASSERT_EQ(tower->getCrosses().size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(tower->getCrosses()[i].second->isVisible(), i <= 1) << "3 of 9 found: " << i;
+
+    play("century", {"Metal", "Aeroplane"});
+    auto century = screen<Layout20thProgress>("century", "Layout20thProgress");
+    ASSERT_NE(century, nullptr);
+    century->onShow();
+    for (int i = 0; i < 10; ++i) {
+        auto* medal = dynamic_cast<ZButton*>(century->findChild("pos_0" + std::to_string(i), true));
+        ASSERT_NE(medal, nullptr) << i;
+        EXPECT_EQ(medal->getState(), i == 0 ? "complete" : "") << "every decade has an invention: " << i;
+    }
+
+    play("daybreak", {"Light", "Sun"});
+    auto daybreak = screen<LayoutYornVsSkarnProgress>("daybreak", "LayoutYornVsSkarnProgress");
+    ASSERT_NE(daybreak, nullptr);
+    daybreak->onShow();
+    EXPECT_NEAR(daybreak->findChild("arrow", true)->getRotation().degrees(), 0.0f, 0.01f) << "2 of 4";
+    EXPECT_EQ(daybreak->getEffects().size(), 1u);
+}
+
+TEST_F(PictureQuests, HeavenRaisesTheFiguresByTheirPoints)
+{
+    play("heaven", {});
+    auto heaven = screen<LayoutQADProgress>("heaven", "LayoutQADProgress");
+    ASSERT_NE(heaven, nullptr);
+    heaven->onShow();
+    EXPECT_FLOAT_EQ(heaven->findChild("angel", true)->getPosition().y, 560.0f) << "no points yet";
+    EXPECT_EQ(heaven->getEffects().size(), 2u) << "a step of 40";
 }
 
 } // namespace

@@ -35,19 +35,15 @@ int progressIndex(std::size_t count, std::uint32_t found, std::uint32_t total)
     return static_cast<int>((static_cast<std::uint64_t>(count - 1) * found) / total);
 }
 
-// The integer at the start of a label's text ("3/10" reads 3); 0 without a label.
-long leadingNumber(Widget* widget, bool cutSlash)
+// The integer at the start of a label's text, up to any "/" ("3/10" and "12/100" read 3 and
+// 12; a plain "7" reads 7); 0 without a label. Cutting a fixed two characters after the "/"
+// instead would run a three-digit total into the score ("12/100" would read 120).
+long leadingNumber(Widget* widget)
 {
     auto* label = dynamic_cast<Label*>(widget);
     if (label == nullptr)
         return 0;
-    std::string text = label->getText();
-    if (cutSlash) {
-        const std::string::size_type slash = text.find('/');
-        if (slash != std::string::npos)
-            text.erase(slash, 3);
-    }
-    return std::strtol(text.c_str(), nullptr, 10);
+    return std::strtol(label->getText().c_str(), nullptr, 10);
 }
 
 } // namespace
@@ -185,9 +181,9 @@ bool LayoutQADProgress::showProgress(Game&)
         return false;
     Widget* start = findChild("start_point", true);
     const float base = start != nullptr ? start->getPosition().y : 0.0f;
-    const long step = leadingNumber(findChild("count_text", true), false);
-    const long score1 = leadingNumber(findChild("number_1", true), true);
-    const long score2 = leadingNumber(findChild("number_2", true), true);
+    const long step = leadingNumber(findChild("count_text", true));
+    const long score1 = leadingNumber(findChild("number_1", true));
+    const long score2 = leadingNumber(findChild("number_2", true));
     angel->setPosition(angel->getPosition().x, base - static_cast<float>(step * score1));
     demon->setPosition(demon->getPosition().x, base - static_cast<float>(step * score2));
     // A step of 0 would make the sway's speed infinite: the figures then stand still.
