@@ -12,6 +12,8 @@
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
 #include "progress/menus/VOTreeMainGame.h"
+#include "progress/tutorial/TurorialMng.h"
+#include "progress/tutorial/TutorialHand.h"
 
 namespace {
 
@@ -117,4 +119,34 @@ void AppGameServices::convertGameSaves(bool full)
 void AppGameServices::registerProductTreeScreen()
 {
     FactoryRegistry::instance().registerType<VOTreeMainGame>("TreeMainGame");
+}
+
+void AppGameServices::loadTutorials()
+{
+    TurorialMng::getInstance().load();
+}
+
+void AppGameServices::saveTutorials()
+{
+    TurorialMng::getInstance().save();
+}
+
+void AppGameServices::clearTutorials()
+{
+    TurorialMng::getInstance().clear();
+}
+
+void AppGameServices::updateTutorials(float elapsedSeconds)
+{
+    TurorialMng::getInstance().forEachTutorial(ZTime::fromSeconds(elapsedSeconds));
+}
+
+void AppGameServices::tutorialsLayoutChanged(const std::string& layout)
+{
+    TurorialMng::getInstance().onLayoutChanged(layout);
+}
+
+void AppGameServices::registerTutorialHand()
+{
+    FactoryRegistry::instance().registerType<TutorialHand>("TutorialHand");
 }

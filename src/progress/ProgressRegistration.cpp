@@ -25,6 +25,7 @@
 #include "progress/teaser/LayoutTeaser.h"
 #include "progress/teaser/TeaserTextAlpha.h"
 #include "progress/teaser/TeaserTextFromLeft.h"
+#include "progress/tutorial/TutorialConditionTypes.h"
 
 void registerProgressTypes()
 {
@@ -59,4 +60,5 @@ void registerProgressTypes()
     registry.registerType<LayoutQADProgress>("LayoutQADProgress");
     registry.registerType<Layout20thProgress>("Layout20thProgress");
     registry.registerType<LayoutYornVsSkarnProgress>("LayoutYornVsSkarnProgress");
+    registerTutorialConditionTypes();
 }
