@@ -25,6 +25,10 @@
 #include "progress/teaser/LayoutTeaser.h"
 #include "progress/teaser/TeaserTextAlpha.h"
 #include "progress/teaser/TeaserTextFromLeft.h"
+#include "progress/tutorial/GlowTutorialOne.h"
+#include "progress/tutorial/GlowTutorialThree.h"
+#include "progress/tutorial/GlowTutorialTwoAHalf.h"
+#include "progress/tutorial/TutorialArrow.h"
 #include "progress/tutorial/TutorialConditionTypes.h"
 
 void registerProgressTypes()
@@ -60,5 +64,9 @@ void registerProgressTypes()
     registry.registerType<LayoutQADProgress>("LayoutQADProgress");
     registry.registerType<Layout20thProgress>("Layout20thProgress");
     registry.registerType<LayoutYornVsSkarnProgress>("LayoutYornVsSkarnProgress");
+    registry.registerType<TutorialArrow>("TutorialArrow");
+    registry.registerType<GlowTutorialOne>("GlowTutorialOne");
+    registry.registerType<GlowTutorialTwoAHalf>("GlowTutorialTwoAHalf");
+    registry.registerType<GlowTutorialThree>("GlowTutorialThree");
     registerTutorialConditionTypes();
 }

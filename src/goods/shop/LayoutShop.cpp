@@ -16,6 +16,7 @@
 #include "render/font/ScalingFont.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/ZImage.h"
+#include "screens/GlowTutorialStart.h"
 #include "screens/PriceTag.h"
 
 #include <string_view>
@@ -75,6 +76,12 @@ LayoutShop::LayoutShop() = default;
 LayoutShop::~LayoutShop()
 {
     unlistenAll();
+}
+
+void LayoutShop::loadFromXml(const std::string& basePath, const TiXmlElement* element)
+{
+    Layout::loadFromXml(basePath, element);
+    startShopGlowTutorial(this);
 }
 
 void LayoutShop::onShow()

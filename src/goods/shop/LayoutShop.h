@@ -16,6 +16,7 @@ public:
     LayoutShop();
     ~LayoutShop() override;
 
+    void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     void onShow() override;
     void onHide() override;
     void arrangeChildren() override;

@@ -15,6 +15,7 @@
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/ZButton.h"
 #include "render/widgets/ZImage.h"
+#include "screens/GlowTutorialStart.h"
 #include "screens/ScreenServices.h"
 
 #include <algorithm>
@@ -106,9 +107,9 @@ LayoutGroupsLandscape::~LayoutGroupsLandscape()
 void LayoutGroupsLandscape::loadFromXml(const std::string& basePath, const TiXmlElement* element)
 {
     Layout::loadFromXml(basePath, element);
-    // The glow tutorials and the sale-action widget come with their own subsystems; the
-    // present widget is ours to attach.
+    startGroupsGlowTutorials(this);
     CommodityPresenter::attach(this);
+    // The sale-action widget comes with its own subsystem.
 }
 
 void LayoutGroupsLandscape::onShow()

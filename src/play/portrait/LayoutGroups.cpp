@@ -14,6 +14,7 @@
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/ZButton.h"
 #include "render/widgets/ZImage.h"
+#include "screens/GlowTutorialStart.h"
 #include "screens/ScreenServices.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ void LayoutGroups::reset()
 void LayoutGroups::loadFromXml(const std::string& basePath, const TiXmlElement* element)
 {
     Layout::loadFromXml(basePath, element);
+    startGroupsGlowTutorials(this);
     CommodityPresenter::attach(this);
 }
 
