@@ -38,6 +38,8 @@ AppGameServices::~AppGameServices()
         if (getVimbleGame() == m_productGame.get())
             setVimbleGame(nullptr);
     }
+    // The manager saved and emptied with the product object; the next application starts afresh.
+    TurorialMng::destroyInstance();
     ProductServices::setInstance(nullptr);
 }
 

@@ -69,8 +69,9 @@ protected:
                        "<Condition class=\"tutorial_show_hint\" id=\"hint\"/>"
                        "<Condition class=\"tutorial_hint_dialog\" id=\"box\"/>";
         playWorld({main});
-        screen = make<Widget>("<Widget name=\"Groups\"><Widget name=\"search_button_left\"/>"
-                              "<Widget name=\"toolbar\"><Widget name=\"hints\"/><Widget name=\"hint\"/></Widget></Widget>");
+        screen =
+            make<Widget>("<Widget name=\"Groups\"><Widget name=\"search_button_left\"/>"
+                         "<Widget name=\"toolbar\"><Widget name=\"hints\"/><Widget name=\"hint\"/></Widget></Widget>");
         widgets.currentLayout = screen.get();
         search = withPopup<TutorialShowSearch>("search");
         hint = withPopup<TutorialShowHint>("hint");
@@ -148,12 +149,11 @@ std::vector<const char*> selectedAfter(std::vector<const char*> before)
     return before;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Events, SearchTutorialTest,
-    testing::Values(SearchCase{"Ten", changes(10), true}, SearchCase{"Nine", changes(9), false},
-                    SearchCase{"NineSelectedNine", changes(9, selectedAfter(changes(9))), false},
-                    SearchCase{"NineSelectedTen", changes(10, selectedAfter(changes(9))), true}),
-    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Events, SearchTutorialTest,
+                         testing::Values(SearchCase{"Ten", changes(10), true}, SearchCase{"Nine", changes(9), false},
+                                         SearchCase{"NineSelectedNine", changes(9, selectedAfter(changes(9))), false},
+                                         SearchCase{"NineSelectedTen", changes(10, selectedAfter(changes(9))), true}),
+                         [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TutorialConditionTest, TheNextEventAfterTheSearchArrowCompletesItOnce)
 {
@@ -199,8 +199,8 @@ TEST_F(TutorialConditionTest, HintArrowsComeAfterThreeFiveTenAndTwentyFailures)
         send(kEventElementReactionFailed);
         frame();
         ASSERT_EQ(arrows.size(), before + 1);
-        EXPECT_EQ(arrows.back(), (RecordingPopup::Arrow{"tutorial_arrow_hint", "HINT_DLG_USE_HINT",
-                                                        TutorialPopup::kDown, "hints"}));
+        EXPECT_EQ(arrows.back(),
+                  (RecordingPopup::Arrow{"tutorial_arrow_hint", "HINT_DLG_USE_HINT", TutorialPopup::kDown, "hints"}));
         // A page change takes the arrow away.
         send(kEventGroupLayoutChanged);
         frame();
@@ -286,8 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Indexes, HintIndexTest,
                          testing::Values(IndexCase{"Three", "index_amount=\"3\"", 20},
                                          IndexCase{"One", "state=\"0\" index_amount=\"1\"", 5},
                                          IndexCase{"OutsideTheTable", "index_amount=\"4\"", 3},
-                                         IndexCase{"NotANumber", "index_amount=\"x\"", 3},
-                                         IndexCase{"Absent", "", 3}),
+                                         IndexCase{"NotANumber", "index_amount=\"x\"", 3}, IndexCase{"Absent", "", 3}),
                          [](const testing::TestParamInfo<IndexCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TutorialConditionTest, TheIndexAndStateAreSaved)

@@ -203,8 +203,9 @@ TEST_P(TutorialFileTest, LoadsOrKeepsTheState)
 INSTANTIATE_TEST_SUITE_P(
     Files, TutorialFileTest,
     testing::Values(BadFile{"NotXml", "<Tutoruals><Tutorial", true}, BadFile{"Empty", "", true},
-                    BadFile{"Deep", "<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a></a></a></a></a></a></a></a>"
-                                    "</a></a></a></a></a></a></a></a></a></a></a>",
+                    BadFile{"Deep",
+                            "<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a></a></a></a></a></a></a></a>"
+                            "</a></a></a></a></a></a></a></a></a></a></a>",
                             true},
                     BadFile{"UnknownId", "<Tutoruals><Tutorial id=\"x\" complete=\"0\"/></Tutoruals>", true},
                     BadFile{"NoId", "<Tutoruals><Tutorial complete=\"0\"/></Tutoruals>", true},

@@ -89,7 +89,9 @@ TEST_F(Dialogs, AForgottenDelegateIsToldNothing)
     frame(2);
     EXPECT_TRUE(manager().isIdle());
     EXPECT_EQ(std::count_if(delegate.log.begin(), delegate.log.end(),
-                            [](const std::string& line) { return line.starts_with("shown") || line.starts_with("closed"); }),
+                            [](const std::string& line) {
+                                return line.starts_with("shown") || line.starts_with("closed");
+                            }),
               0);
 }
 

@@ -135,7 +135,8 @@ bool TurorialMng::loadText(const std::string& text, const std::string& path)
 {
     const int depth = xmlNestingDepth(text);
     if (depth > kMaxFileDepth) {
-        ofLog(OF_ERROR, "Tutorials file %s nests %d levels deep, far more than it holds; the tutorials keep their state.",
+        ofLog(OF_ERROR,
+              "Tutorials file %s nests %d levels deep, far more than it holds; the tutorials keep their state.",
               path.c_str(), depth);
         return false;
     }
