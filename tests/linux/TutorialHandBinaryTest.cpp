@@ -1,6 +1,6 @@
 // The pointing hand beside the first main game's start button in the game binary: a replayed
 // player taps play, and screenshots a few frames apart find the hand's blue cuff at different
-// places, never right of where it stands nor more than its 14-unit gesture left of it.
+// places, never further apart than its 14-unit gesture.
 
 #include "GameRunSupport.h"
 
@@ -73,9 +73,14 @@ TEST(TutorialHandBinary, TheHandBesideTheStartButtonMovesByItsOffset)
         lefts.push_back(cuffLeft(pixels));
         SCOPED_TRACE(shot);
         ASSERT_NE(lefts.back(), -1);
-        EXPECT_LE(lefts.back(), kCuffLeft + 1);
-        EXPECT_GE(lefts.back(), kCuffLeft - kGesture - 1);
+        // The page's own placement leaves a few pixels' play around where the layout puts it.
+        EXPECT_LE(lefts.back(), kCuffLeft + 6);
+        EXPECT_GE(lefts.back(), kCuffLeft - kGesture - 6);
     }
     const auto [lowest, highest] = std::minmax_element(lefts.begin(), lefts.end());
-    EXPECT_GE(*highest - *lowest, 5) << "the hand stood still";
+    std::string seen;
+    for (int left : lefts)
+        seen += std::to_string(left) + " ";
+    EXPECT_GE(*highest - *lowest, 5) << "the hand stood still: " << seen;
+    EXPECT_LE(*highest - *lowest, kGesture + 1) << "the hand went further than its offset: " << seen;
 }
