@@ -55,6 +55,8 @@ public:
     virtual void createPromoOperators() { absent("promotion operators"); }
     // The product's tree screen replaces the shared "TreeMainGame" creator.
     virtual void registerProductTreeScreen() { absent("product tree screen"); }
+    // The product's pointing hand under "TutorialHand".
+    virtual void registerTutorialHand() { absent("tutorial hand"); }
 
 protected:
     // Logs once per name that the owner of a call is not built.

@@ -33,6 +33,7 @@ void VimbleYornGame::setup()
     registerAutoPlayCheat();
     createArtifactMng();
     services.registerProductTreeScreen();
+    services.registerTutorialHand();
     listen("event_element_reaction");
     if (SchedulerTime* scheduler = services.getScheduler())
         scheduler->add(this, -1, kTimerInterval);

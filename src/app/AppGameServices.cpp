@@ -12,6 +12,8 @@
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
 #include "progress/menus/VOTreeMainGame.h"
+#include "progress/tutorial/TurorialMng.h"
+#include "progress/tutorial/TutorialHand.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ AppGameServices::~AppGameServices()
         if (getVimbleGame() == m_productGame.get())
             setVimbleGame(nullptr);
     }
+    // The manager saved and emptied with the product object; the next application starts afresh.
+    TurorialMng::destroyInstance();
     ProductServices::setInstance(nullptr);
 }
 
@@ -117,4 +121,34 @@ void AppGameServices::convertGameSaves(bool full)
 void AppGameServices::registerProductTreeScreen()
 {
     FactoryRegistry::instance().registerType<VOTreeMainGame>("TreeMainGame");
+}
+
+void AppGameServices::loadTutorials()
+{
+    TurorialMng::getInstance().load();
+}
+
+void AppGameServices::saveTutorials()
+{
+    TurorialMng::getInstance().save();
+}
+
+void AppGameServices::clearTutorials()
+{
+    TurorialMng::getInstance().clear();
+}
+
+void AppGameServices::updateTutorials(float elapsedSeconds)
+{
+    TurorialMng::getInstance().forEachTutorial(ZTime::fromSeconds(elapsedSeconds));
+}
+
+void AppGameServices::tutorialsLayoutChanged(const std::string& layout)
+{
+    TurorialMng::getInstance().onLayoutChanged(layout);
+}
+
+void AppGameServices::registerTutorialHand()
+{
+    FactoryRegistry::instance().registerType<TutorialHand>("TutorialHand");
 }

@@ -40,6 +40,14 @@ public:
     void addTapCode(const std::string& code, void (*action)()) override;
     // The product's tree screen under "TreeMainGame".
     void registerProductTreeScreen() override;
+    // The product's pointing hand under "TutorialHand".
+    void registerTutorialHand() override;
+    // The tutorial manager, driven by the product game object.
+    void loadTutorials() override;
+    void saveTutorials() override;
+    void clearTutorials() override;
+    void updateTutorials(float elapsedSeconds) override;
+    void tutorialsLayoutChanged(const std::string& layout) override;
 
 private:
     Application& m_application;

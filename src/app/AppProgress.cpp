@@ -35,6 +35,13 @@ bool AppProgress::hasCurrentDialog()
     return screen != nullptr && screen->getDialogManager().getCurrentDialog() != nullptr;
 }
 
+void AppProgress::forgetDialogDelegate(const DialogDelegate* delegate)
+{
+    m_frame.getDialogManager().forgetDelegate(delegate);
+    if (auto* screen = dynamic_cast<Layout*>(m_frame.currentScreen()))
+        screen->getDialogManager().forgetDelegate(delegate);
+}
+
 std::int64_t AppProgress::getLastUpdateTime()
 {
     return m_application.getLastUpdateTime();

@@ -18,6 +18,7 @@ public:
     GameFlow* getGameFlow() override;
     bool isDialogManagerIdle() override;
     bool hasCurrentDialog() override;
+    void forgetDialogDelegate(const DialogDelegate* delegate) override;
     std::int64_t getLastUpdateTime() override;
     Dialog* showMessageBoxWithId(const std::string& dialogId, DialogDelegate* delegate, unsigned tag,
                                  const std::string& message, const std::string& button1,

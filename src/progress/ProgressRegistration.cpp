@@ -29,6 +29,7 @@
 #include "progress/tutorial/GlowTutorialThree.h"
 #include "progress/tutorial/GlowTutorialTwoAHalf.h"
 #include "progress/tutorial/TutorialArrow.h"
+#include "progress/tutorial/TutorialConditionTypes.h"
 
 void registerProgressTypes()
 {
@@ -67,4 +68,5 @@ void registerProgressTypes()
     registry.registerType<GlowTutorialOne>("GlowTutorialOne");
     registry.registerType<GlowTutorialTwoAHalf>("GlowTutorialTwoAHalf");
     registry.registerType<GlowTutorialThree>("GlowTutorialThree");
+    registerTutorialConditionTypes();
 }

@@ -61,6 +61,9 @@ public:
     virtual Dialog* showArtifactsEpisodeBox(DialogDelegate* delegate, unsigned tag,
                                             const std::vector<std::string>& needArtifacts, bool canBeOpened,
                                             bool skipFree);
+    // The delegate is going away: the dialogs queued with it, on the application and on the
+    // current screen, no longer tell it anything.
+    virtual void forgetDialogDelegate(const DialogDelegate* delegate) { }
     // ZMessageBox::getResult when the dialog is a message box; nothing otherwise.
     virtual std::optional<int> getMessageBoxResult(Dialog* dialog);
     // Application::changeLayout.

@@ -123,6 +123,21 @@ void DialogManager::enqueue(Dialog* dialog, DialogLayoutDelegate* host, DialogDe
     m_queue.push_back(QueueItem{dialog, delegate, host, tag});
 }
 
+void DialogManager::forgetDelegate(const DialogDelegate* delegate)
+{
+    if (delegate == nullptr)
+        return;
+    ZMutexLocker lock(m_queueLock);
+    for (QueueItem& item : m_queue) {
+        if (item.delegate == delegate)
+            item.delegate = nullptr;
+    }
+    for (QueueItem* item : {m_current.get(), m_previous.get()}) {
+        if (item != nullptr && item->delegate == delegate)
+            item->delegate = nullptr;
+    }
+}
+
 std::unique_ptr<DialogManager::QueueItem> DialogManager::takeNext()
 {
     ZMutexLocker lock(m_queueLock);

@@ -94,6 +94,8 @@ public:
     void update(const ZTime& dt) override;
     void onDialogDismissed(Dialog* dialog);
     void closeAll(bool silent);
+    // The delegate is going away: the dialogs queued, shown or closing with it tell nobody.
+    void forgetDelegate(const DialogDelegate* delegate);
     bool isIdle();
     Dialog* getCurrentDialog() const { return m_current ? m_current->dialog : nullptr; }
     Dialog* getPreviousDialog() const { return m_previous ? m_previous->dialog : nullptr; }

@@ -177,7 +177,8 @@ TEST_F(ProductTest, SetupTeardownAndPlanetOnlyForMainGames)
     EXPECT_EQ(product.artifactsNotified, 0);
     game.setup();
     EXPECT_TRUE(scheduler.contains(&game));
-    EXPECT_EQ(product.calls, (std::vector<std::string>{"treeScreen", "addPlanetTutorials", "promo", "loadTutorials"}));
+    EXPECT_EQ(product.calls,
+              (std::vector<std::string>{"treeScreen", "tutorialHand", "addPlanetTutorials", "promo", "loadTutorials"}));
     EXPECT_NE(game.getArtifactMng(), nullptr);
     game.onReactionDone();
     EXPECT_EQ(product.artifactsNotified, 1);

@@ -75,6 +75,26 @@ TEST_F(Dialogs, DismissActionPlaysOutBeforeTheNextComesUp)
     manager().closeAll(true);
 }
 
+TEST_F(Dialogs, AForgottenDelegateIsToldNothing)
+{
+    Dialog first("first"), second("second");
+    manager().enqueue(&first, &screen, &delegate, 1);
+    manager().enqueue(&second, &screen, &delegate, 2);
+    frame(3);
+    manager().forgetDelegate(&delegate);
+    delegate.log.clear();
+    first.dismiss();
+    frame(3);
+    second.close();
+    frame(2);
+    EXPECT_TRUE(manager().isIdle());
+    EXPECT_EQ(std::count_if(delegate.log.begin(), delegate.log.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("shown") || line.starts_with("closed");
+                            }),
+              0);
+}
+
 TEST_F(Dialogs, DismissingTwiceKeepsTheQueue)
 {
     Dialog first("first"), second("second"), third("third");

@@ -79,6 +79,7 @@ public:
     }
     void createPromoOperators() override { calls.push_back("promo"); }
     void registerProductTreeScreen() override { calls.push_back("treeScreen"); }
+    void registerTutorialHand() override { calls.push_back("tutorialHand"); }
 
     GameFlow* flow = nullptr;
     SchedulerTime* scheduler = nullptr;

@@ -62,6 +62,13 @@ public:
         shown.setDialogId(dialogId);
         return &shown;
     }
+    void forgetDialogDelegate(const DialogDelegate* delegate) override
+    {
+        for (MessageBox& box : boxes) {
+            if (box.delegate == delegate)
+                box.delegate = nullptr;
+        }
+    }
     bool hasInAppSupport() override { return inApp; }
     std::size_t artifactCatalogueSize() override { return artifacts; }
     Dialog* showArtifactsEpisodeBox(DialogDelegate* delegate, unsigned tag, const std::vector<std::string>& needed,
