@@ -2,7 +2,8 @@
 """Writes the particle effects and the exported frame animation of the game, with their
 pictures, into resources/.
 
-Each image set ("1024x768" and the half-size "512x384") gets "particles/": a soft spot, a
+Each image set ("1024x768", the half-size "512x384" and the portrait "768x1024") gets
+"particles/" (effects are read from the chosen set only, without fallbacks): a soft spot, a
 four-frame star strip, a spawn mask and the effect files (box, circle and mask spawns,
 collision lines, a strip, each blend type). The aspect folder gets the exported animation
 "layouts/screens/swf/menu_export.xml" (nested, turned, scaled and tinted nodes) and the
@@ -19,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_pictures as mp  # noqa: E402
 
-SETS = {mp.FULL: 1.0, mp.HALF: 0.5}
+SETS = {mp.FULL: 1.0, mp.HALF: 0.5, mp.PORTRAIT: 1.0}
 ASPECT = "1024x768"
 
 
@@ -203,6 +204,8 @@ def main():
             # Effects named with a folder live in that folder of the image set.
             folder_path = os.path.join(base, name) if "/" in name else os.path.join(base, "particles", name)
             mp.write(folder_path, text.encode())
+        if folder == mp.PORTRAIT:
+            continue  # the exported animation belongs to the landscape menu
         swf = os.path.join(base, "layouts", "screens", "swf")
         write_png(os.path.join(swf, "body.png"), swf_part(scale, 0xFFFFFF, "round"))
         write_png(os.path.join(swf, "spark.png"), swf_part(scale, 0xFFE060, "round"))

@@ -1,8 +1,10 @@
 // A player on the portrait set, in process and headless at 768 × 1024 on our content (the
 // stepped clock and seeded random of headless runs, temporary documents): the first episode's
 // drawer; "Basics" then "Living" open side by side; Fire dropped on Seed wobbles; Earth then
-// Fire make Lava, whose record is queued for the reaction screen and whose discovery the
-// save keeps. Touches go through the touch manager at the centres of the widgets.
+// Fire make Lava; "Reaction" shows it in the centre, "ReactionResult" with its group's tile,
+// ray, title and quote; back opens the drawer from the page's tile, Land badged; a second
+// start on the same documents shows Lava in Land. Touches go through the touch manager at
+// the centres of the widgets.
 #include "app/AppFrame.h"
 #include "audio/SoundFactory.h"
 #include "core/app/Application.h"
@@ -16,10 +18,15 @@
 #include "linux/HostWindow.h"
 #include "linux/TouchManager.h"
 #include "linux/VOApp.h"
+#include "play/groups/GroupImage.h"
+#include "play/pictures/ElementImage.h"
 #include "play/portrait/LayoutGroups.h"
 #include "play/reaction/BaseLayoutReaction.h"
+#include "play/reaction/LayoutReactionResultPortrait.h"
+#include "play/reaction/QuoteWidget.h"
 #include "play/reaction/ReactionRecord.h"
 #include "render/widgets/BackgroundReader.h"
+#include "render/widgets/Label.h"
 #include "render/widgets/WidgetPath.h"
 #include "support/TestPaths.h"
 
@@ -30,6 +37,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -76,29 +84,47 @@ double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t
     return total == 0 ? 0.0 : static_cast<double>(hits) / total;
 }
 
+// The width of the run of the colour (0xRRGGBB) on the row through the point.
+int keyRun(const host::Pixels& pixels, const ofPoint& p, std::uint32_t rgb, int tolerance = 30)
+{
+    const int y = static_cast<int>(p.y);
+    auto near = [&](int x) {
+        if (x < 0 || x >= pixels.width)
+            return false;
+        const std::uint32_t c = pixels.at(x, y);
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(channel(c, k) - static_cast<int>((rgb >> (16 - 8 * k)) & 0xff)) > tolerance)
+                return false;
+        return true;
+    };
+    int left = static_cast<int>(p.x);
+    int right = left;
+    if (!near(left))
+        return 0;
+    while (near(left - 1))
+        --left;
+    while (near(right + 1))
+        ++right;
+    return right - left + 1;
+}
+
 ofPoint centre(const ofRectangle& r)
 {
     return ofPoint(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f);
 }
 
-// What the run saw, checked once the game has closed.
-struct Seen {
-    bool drawer = false;
-    ofRectangle basicsTile;
-    bool twoPanes = false;
-    ofRectangle leftTile, rightTile, fire, seed;
-    double fireShare = 0, seedShare = 0, leftTileShare = 0, rightTileShare = 0;
-    bool seedWobbled = false;
-    std::string record;
-    std::string said;
-    std::string failure;
-};
+// A world rectangle of a widget: its bounds carried to the top of its tree.
+ofRectangle worldRect(const Widget& widget)
+{
+    const ofPoint corner = widget.convertPoint(ofPoint(0.0f, 0.0f, 0.0f), static_cast<const Widget*>(nullptr));
+    return ofRectangle(corner.x, corner.y, widget.getBounds().width, widget.getBounds().height);
+}
 
+// Touches queued for the frames to come: one touch event before each update.
 class Player {
 public:
-    Player(host::VOApp& app, host::TouchManager& touches) : m_app(app), m_touches(touches) { }
+    explicit Player(host::TouchManager& touches) : m_touches(touches) { }
 
-    // Before the frame's update: the next touch of the script.
     void beforeUpdate()
     {
         if (m_queue.empty())
@@ -106,52 +132,52 @@ public:
         const Touch touch = m_queue.front();
         m_queue.erase(m_queue.begin());
         const std::vector<host::TouchManager::PlatformTouch> one{{1, touch.point.x, touch.point.y}};
-        if (touch.kind == 0)
+        if (touch.kind == Kind::Down)
             m_touches.touchesBegan(one);
-        else if (touch.kind == 1)
+        else if (touch.kind == Kind::Move)
             m_touches.touchesMoved(one);
         else
             m_touches.touchesEnded(one);
     }
     void tap(const ofPoint& p)
     {
-        m_queue.push_back({0, p});
-        m_queue.push_back({2, p});
+        m_queue.push_back({Kind::Down, p});
+        m_queue.push_back({Kind::Up, p});
     }
-    void drag(const ofPoint& from, const ofPoint& to, int steps)
+    // Down and moved, the finger still on the glass at the end.
+    void press(const ofPoint& from, const ofPoint& to, int steps)
     {
-        m_queue.push_back({0, from});
+        m_queue.push_back({Kind::Down, from});
         for (int i = 1; i <= steps; ++i)
             m_queue.push_back(
-                {1, ofPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, 0)});
-        m_queue.push_back({2, to});
+                {Kind::Move, ofPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, 0)});
     }
+    void release(const ofPoint& at) { m_queue.push_back({Kind::Up, at}); }
     bool idle() const { return m_queue.empty(); }
 
 private:
+    enum class Kind { Down, Move, Up };
     struct Touch {
-        int kind;
+        Kind kind;
         ofPoint point;
     };
-    host::VOApp& m_app;
     host::TouchManager& m_touches;
     std::vector<Touch> m_queue;
 };
 
-TEST(PortraitRun, DrawerPanesWobbleAndTheLavaRecord)
+// After each drawn frame once the start-up has ended and no touch is waiting; true ends the run.
+using Script = std::function<bool(host::VOApp&, host::HostWindow&, Player&)>;
+
+// One start of the game, headless at 768 × 1024, on the documents and cache of dir. False
+// when the script did not reach its end within the frames.
+bool startGame(const testsupport::TempDir& dir, int frames, const Script& script)
 {
-    testsupport::TempDir dir;
     const std::filesystem::path resources = testsupport::resourcesDir();
     auto& device = host::HostDevice::install({resources.string() + "/", dir.str() + "/docs", dir.str() + "/cache"});
     host::HostExternalConfig externalConfig(device.documentsFolder());
     host::HostAudio audio;
     setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
-    const auto colours = keyColours(resources / "resolution" / "768x1024" / "elements" / "elements.xml");
-    ASSERT_TRUE(colours.contains("Fire") && colours.contains("Seed"));
-    const std::uint32_t fireKey = colours.at("Fire");
-    const std::uint32_t seedKey = colours.at("Seed");
-
-    Seen seen;
+    bool finished = false;
     {
         host::VOApp::Settings settings;
         settings.documentsFolder = device.documentsFolder();
@@ -161,17 +187,15 @@ TEST(PortraitRun, DrawerPanesWobbleAndTheLavaRecord)
         settings.externalConfig = &externalConfig;
         host::VOApp app(device, settings);
         host::TouchManager touches(app);
-        Player player(app, touches);
+        Player player(touches);
 
         host::HostOptions options;
         options.headless = true;
         options.width = 768;
         options.height = 1024;
-        options.frames = 900;
+        options.frames = frames;
         options.seed = 5;
         host::HostWindow* window = nullptr;
-        int step = 0;
-        int wait = 0;
         host::FrameHooks hooks;
         hooks.setup = [&](host::HostWindow& w) {
             window = &w;
@@ -186,96 +210,279 @@ TEST(PortraitRun, DrawerPanesWobbleAndTheLavaRecord)
         };
         hooks.draw = [&] {
             app.draw();
-            if (app.splashVisible() || app.setupRunning() || !player.idle())
+            if (finished || app.splashVisible() || app.setupRunning() || !player.idle())
                 return;
-            auto* screen = dynamic_cast<LayoutGroups*>(app.frame()->currentScreen());
-            const bool settled =
-                screen != nullptr && !screen->isTransitionRunning() && app.frame()->currentScreenName() == "Groups";
-            Application& application = *app.application();
-            switch (step) {
-            case 0: {
-                // The first episode, on its play screen.
-                GameFlow* flow = app.frame()->getGameFlow();
-                if (flow->getCurrentGameName() != "main_game_1")
-                    flow->switchToGame("main_game_1");
-                application.changeLayout("Groups", "");
-                step = 1;
-                break;
-            }
-            case 1:
-                if (!settled || screen->getState() != GroupsLayoutState::Drawer)
-                    break;
-                seen.drawer = true;
-                seen.basicsTile = screen->findGroupTile("Basics")->getRect();
-                player.tap(centre(seen.basicsTile));
-                step = 2;
-                break;
-            case 2:
-                if (!settled || screen->getState() != GroupsLayoutState::LeftOpen)
-                    break;
-                player.tap(centre(screen->findGroupTile("Living")->getRect()));
-                step = 3;
-                break;
-            case 3: {
-                if (!settled || screen->getState() != GroupsLayoutState::BothOpen)
-                    break;
-                seen.twoPanes = true;
-                seen.leftTile = screen->getLeftPane().tile->getRect();
-                seen.rightTile = screen->getRightPane().tile->getRect();
-                seen.fire = screen->getLeftPane().find("Fire")->getRect();
-                seen.seed = screen->getRightPane().find("Seed")->getRect();
-                glFinish();
-                const host::Pixels pixels = window->readPixels();
-                if (const char* shots = std::getenv("VY_SCREENSHOT_DIR"))
-                    (void)host::writePng(std::string(shots) + "/portrait_panes.png", pixels);
-                seen.fireShare = shareNear(pixels, seen.fire, fireKey);
-                seen.seedShare = shareNear(pixels, seen.seed, seedKey);
-                player.drag(centre(seen.fire), centre(seen.seed), 6);
-                step = 4;
-                break;
-            }
-            case 4:
-                seen.seedWobbled = screen->wobbleOffset(screen->getRightPane().find("Seed")) != 0.0f;
-                wait = 40;
-                step = 5;
-                break;
-            case 5:
-                if (--wait > 0)
-                    break;
-                testing::internal::CaptureStdout();
-                player.tap(centre(screen->getLeftPane().find("Earth")->getRect()));
-                player.tap(centre(screen->getLeftPane().find("Fire")->getRect()));
-                step = 6;
-                break;
-            case 6:
-                // The record is queued until the reaction screen takes it as it shows.
-                seen.said += testing::internal::GetCapturedStdout();
-                seen.record = application.getMessageQueue().takeMessage(ReactionRecord::kMessageName);
-                wait = 120;
-                step = 7;
-                [[fallthrough]];
-            case 7:
-                if (auto* reaction = dynamic_cast<BaseLayoutReaction*>(app.frame()->currentScreen());
-                    seen.record.empty() && reaction != nullptr)
-                    seen.record = reaction->getRecordText();
-                if (!seen.record.empty() || --wait <= 0) {
-                    host::requestShellExit(0);
-                    step = 8;
-                }
-                break;
-            default:
-                break;
+            if (script(app, *window, player)) {
+                finished = true;
+                host::requestShellExit(0);
             }
         };
         ofSetLogLevel(OF_NOTICE);
         EXPECT_EQ(host::runHostShell(options, hooks), 0);
         ofSetLogLevel(OF_WARNING);
-        EXPECT_EQ(step, 8) << "the script stopped at step " << step;
     }
     setSoundFactory(static_cast<SoundFactory*>(nullptr));
     audio.close();
     Device::setInstance(nullptr);
+    return finished;
+}
 
+host::Pixels frameShown(host::HostWindow& window, const std::string& name)
+{
+    glFinish();
+    host::Pixels pixels = window.readPixels();
+    if (const char* shots = std::getenv("VY_SCREENSHOT_DIR"))
+        (void)host::writePng(std::string(shots) + "/" + name, pixels);
+    return pixels;
+}
+
+// The portrait play screen when it shows and no transition runs.
+LayoutGroups* settledGroups(host::VOApp& app)
+{
+    auto* screen = dynamic_cast<LayoutGroups*>(app.frame()->currentScreen());
+    const bool settled =
+        screen != nullptr && !screen->isTransitionRunning() && app.frame()->currentScreenName() == "Groups";
+    return settled ? screen : nullptr;
+}
+
+// What the first run saw, checked once the game has closed.
+struct FirstRun {
+    std::string firstScreen;
+    bool drawer = false;
+    ofRectangle basicsTile;
+    bool twoPanes = false;
+    ofRectangle leftTile, rightTile, fire, seed;
+    double fireShare = 0, seedShare = 0;
+    float dragScale = 0;
+    int fireWidth = 0, dragWidth = 0;
+    bool seedWobbled = false;
+    std::string record;
+    std::string said;
+    ofRectangle reactionLava;
+    double reactionLavaShare = 0, reactionLeftLavaShare = 0;
+    bool resultPage = false;
+    std::string title, quote;
+    ofRectangle resultLava, resultTile;
+    double resultLavaShare = 0, resultTileShare = 0, titleWhite = 0, quoteWhite = 0;
+    bool rayTurning = false;
+    std::string groupsInitial;
+    std::string backTo;
+    ofRectangle landOpening;
+    bool basicsOpeningOffscreen = false;
+    bool drawerAgain = false;
+    ofRectangle landDrawer;
+    std::string landBadge;
+    double badgeRed = 0, landShare = 0;
+};
+
+struct SecondRun {
+    bool drawer = false;
+    std::vector<std::string> groups;
+    ofRectangle lava;
+    double lavaShare = 0;
+};
+
+// Menus to the first episode: the portrait set has no menu screens of its own, so the run
+// sends the command the play menu's episode button sends.
+void playFirstEpisode(host::VOApp& app)
+{
+    EXPECT_TRUE(app.application()->processCommand("play_episode", {"main_game_1", ""}));
+}
+
+TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path set = testsupport::resourcesDir() / "resolution" / "768x1024";
+    const auto colours = keyColours(set / "elements" / "elements.xml");
+    const auto groupColours = keyColours(set / "groups" / "groups.xml");
+    ASSERT_TRUE(colours.contains("Fire") && colours.contains("Seed") && colours.contains("Lava"));
+    ASSERT_TRUE(groupColours.contains("Land"));
+    const std::uint32_t fireKey = colours.at("Fire");
+    const std::uint32_t seedKey = colours.at("Seed");
+    const std::uint32_t lavaKey = colours.at("Lava");
+    const std::uint32_t landKey = groupColours.at("Land");
+    constexpr std::uint32_t kBadgeRed = 0xE8412C;
+
+    FirstRun seen;
+    int step = 0;
+    int wait = 0;
+    ofPoint finger;
+    const bool firstFinished = startGame(dir, 3000, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
+        LayoutGroups* screen = settledGroups(app);
+        const std::string current = app.frame()->currentScreenName();
+        switch (step) {
+        case 0:
+            seen.firstScreen = current;
+            playFirstEpisode(app);
+            step = 1;
+            break;
+        case 1:
+            if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer)
+                break;
+            seen.drawer = true;
+            seen.basicsTile = screen->findGroupTile("Basics")->getRect();
+            player.tap(centre(seen.basicsTile));
+            step = 2;
+            break;
+        case 2:
+            if (screen == nullptr || screen->getState() != GroupsLayoutState::LeftOpen)
+                break;
+            player.tap(centre(screen->findGroupTile("Living")->getRect()));
+            step = 3;
+            break;
+        case 3: {
+            if (screen == nullptr || screen->getState() != GroupsLayoutState::BothOpen)
+                break;
+            seen.twoPanes = true;
+            seen.leftTile = screen->getLeftPane().tile->getRect();
+            seen.rightTile = screen->getRightPane().tile->getRect();
+            seen.fire = screen->getLeftPane().find("Fire")->getRect();
+            seen.seed = screen->getRightPane().find("Seed")->getRect();
+            const host::Pixels pixels = frameShown(window, "portrait_panes.png");
+            seen.fireShare = shareNear(pixels, seen.fire, fireKey);
+            seen.seedShare = shareNear(pixels, seen.seed, seedKey);
+            seen.fireWidth = keyRun(pixels, centre(seen.fire), fireKey);
+            // Fire lifted and held over Seed: the finger stays down for a frame.
+            finger = centre(seen.seed);
+            player.press(centre(seen.fire), finger, 6);
+            step = 4;
+            break;
+        }
+        case 4: {
+            auto* groups = dynamic_cast<LayoutGroups*>(app.frame()->currentScreen());
+            const ElementImage* lifted = groups != nullptr ? groups->getDragPicture() : nullptr;
+            if (lifted != nullptr) {
+                seen.dragScale = lifted->getScale().x;
+                const host::Pixels pixels = frameShown(window, "portrait_drag.png");
+                // Fire's key colour is 1.2 times as wide as on its resting picture.
+                seen.dragWidth = keyRun(pixels, finger, fireKey);
+            }
+            player.release(finger);
+            step = 5;
+            break;
+        }
+        case 5:
+            if (screen != nullptr)
+                seen.seedWobbled = screen->wobbleOffset(screen->getRightPane().find("Seed")) != 0.0f;
+            wait = 40;
+            step = 6;
+            break;
+        case 6:
+            if (--wait > 0 || screen == nullptr)
+                break;
+            testing::internal::CaptureStdout();
+            player.tap(centre(screen->getLeftPane().find("Earth")->getRect()));
+            player.tap(centre(screen->getLeftPane().find("Fire")->getRect()));
+            wait = 600;
+            step = 7;
+            break;
+        case 7: {
+            // "Reaction" takes the record as it shows; once its time has run, Lava stands in
+            // the centre alone.
+            auto* reaction = dynamic_cast<BaseLayoutReaction*>(app.frame()->currentScreen());
+            if (reaction == nullptr || current != "Reaction") {
+                if (--wait <= 0)
+                    return true;
+                break;
+            }
+            if (seen.said.empty())
+                seen.said = testing::internal::GetCapturedStdout() + " ";
+            seen.record = reaction->getRecordText();
+            if (reaction->getElapsed() < reaction->getDuration())
+                break;
+            for (Widget* widget : reaction->createdWidgets()) {
+                auto* picture = dynamic_cast<ElementImage*>(widget);
+                if (picture != nullptr && picture->isVisible() && picture->getElementName() == "Lava")
+                    seen.reactionLava = worldRect(*picture);
+            }
+            const host::Pixels pixels = frameShown(window, "portrait_reaction.png");
+            seen.reactionLavaShare = shareNear(pixels, seen.reactionLava, lavaKey, 24);
+            seen.reactionLeftLavaShare = shareNear(pixels, ofRectangle(0, 400, 200, 240), lavaKey, 24);
+            wait = 600;
+            step = 8;
+            break;
+        }
+        case 8: {
+            auto* page = dynamic_cast<LayoutReactionResultPortrait*>(app.frame()->currentScreen());
+            if (page == nullptr || current != "ReactionResult") {
+                if (--wait <= 0)
+                    return true;
+                break;
+            }
+            if (!seen.resultPage) {
+                // The tiles fly in for 0.2 s; a second later everything stands.
+                seen.resultPage = true;
+                wait = 60;
+            }
+            if (--wait > 0)
+                break;
+            const host::Pixels pixels = frameShown(window, "portrait_reaction_result.png");
+            for (const auto& entry : page->entries()) {
+                if (entry.picture->getElementName() != "Lava")
+                    continue;
+                seen.resultLava = worldRect(*entry.picture);
+                seen.resultTile = worldRect(*entry.tile);
+                seen.rayTurning =
+                    entry.ray->isVisible() && entry.ray->getTexture() != nullptr && entry.ray->getScale().x > 1.0f;
+            }
+            seen.resultLavaShare = shareNear(pixels, seen.resultLava, lavaKey, 24);
+            seen.resultTileShare = shareNear(pixels, seen.resultTile, landKey, 40);
+            if (auto* title = dynamic_cast<Label*>(findWidgetByPath("title_element", page))) {
+                seen.title = title->getText();
+                seen.titleWhite = shareNear(pixels, worldRect(*title), 0xFFFFFF, 40);
+            }
+            if (auto* quote = dynamic_cast<QuoteWidget*>(findWidgetByPath("quote", page))) {
+                seen.quote = quote->getQuote().getText();
+                seen.quoteWhite = shareNear(pixels, worldRect(*quote), 0xFFFFFF, 40);
+            }
+            seen.groupsInitial = page->groupsInitialText();
+            Widget* back = findWidgetByPath("back", page);
+            if (back == nullptr)
+                return true;
+            player.tap(centre(worldRect(*back)));
+            wait = 600;
+            step = 9;
+            break;
+        }
+        case 9: {
+            // The drawer's first frame: the tiles start where the page left them.
+            auto* groups = dynamic_cast<LayoutGroups*>(app.frame()->currentScreen());
+            if (groups == nullptr || current != "Groups" || groups->findGroupTile("Land") == nullptr) {
+                if (--wait <= 0)
+                    return true;
+                break;
+            }
+            seen.backTo = current;
+            seen.landOpening = groups->findGroupTile("Land")->getRect();
+            const ofRectangle basics = groups->findGroupTile("Basics")->getRect();
+            seen.basicsOpeningOffscreen = basics.x + basics.width <= 0.0f || basics.x >= 768.0f;
+            step = 10;
+            break;
+        }
+        case 10: {
+            // The first settled frame: the tiles the transition's end put in place.
+            if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer)
+                break;
+            seen.drawerAgain = true;
+            GroupImage* land = screen->findGroupTile("Land");
+            seen.landDrawer = land->getRect();
+            seen.landBadge = land->getBadgePath();
+            const host::Pixels pixels = frameShown(window, "portrait_drawer_land.png");
+            seen.landShare = shareNear(pixels, seen.landDrawer, landKey, 40);
+            seen.badgeRed = shareNear(pixels, worldRect(land->getBadge()), kBadgeRed, 40);
+            return true;
+        }
+        default:
+            break;
+        }
+        return false;
+    });
+    if (seen.said.empty() && step >= 7)
+        seen.said = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(firstFinished) << "the first run stopped at step " << step;
+
+    // The portrait set has no menus: the start asks for one it does not describe.
+    EXPECT_EQ(seen.firstScreen, "");
     ASSERT_TRUE(seen.drawer);
     // Two groups in the drawer: one column of 0.7 × 128 tiles centred in the field
     // (x 128, y 112, 512 × 800); "Basics" first.
@@ -290,6 +497,10 @@ TEST(PortraitRun, DrawerPanesWobbleAndTheLavaRecord)
     EXPECT_EQ(seen.seed, ofRectangle(384, 112 + (800 - 3 * 128) / 2, 128, 128));
     EXPECT_GT(seen.fireShare, 0.15) << "Fire's key colour in its picture";
     EXPECT_GT(seen.seedShare, 0.15) << "Seed's key colour in its picture";
+    EXPECT_FLOAT_EQ(seen.dragScale, 1.2f);
+    ASSERT_GT(seen.fireWidth, 40);
+    EXPECT_NEAR(static_cast<double>(seen.dragWidth) / seen.fireWidth, 1.2, 0.05)
+        << seen.dragWidth << " against " << seen.fireWidth << " pixels";
     EXPECT_TRUE(seen.seedWobbled);
 
     EXPECT_NE(seen.said.find("screen requested: Reaction"), std::string::npos) << seen.said;
@@ -303,8 +514,86 @@ TEST(PortraitRun, DrawerPanesWobbleAndTheLavaRecord)
     EXPECT_EQ(record.sources, (std::vector<std::string>{"Earth", "Fire"}));
     EXPECT_EQ(record.properties, (std::vector<ReactionRecord::Property>{{"heat", "1"}}));
 
+    // "Reaction": Lava in the centre (384, 520) and nowhere at the side.
+    EXPECT_EQ(centre(seen.reactionLava), ofPoint(384, 520, 0));
+    EXPECT_GT(seen.reactionLavaShare, 0.15);
+    EXPECT_EQ(seen.reactionLeftLavaShare, 0.0);
+
+    // "ReactionResult": Lava in the middle of "elements" (0, 310, 768 × 150), the Land tile
+    // of 0.8 × 128 in the middle of "groups" (0, 150, 768 × 120), the growing ray, the
+    // title and the quote.
+    ASSERT_TRUE(seen.resultPage);
+    EXPECT_EQ(centre(seen.resultLava), ofPoint(384, 385, 0));
+    EXPECT_GT(seen.resultLavaShare, 0.15);
+    EXPECT_EQ(seen.resultTile, ofRectangle(384 - 51.2f, 210 - 51.2f, 102.4f, 102.4f));
+    EXPECT_GT(seen.resultTileShare, 0.15);
+    EXPECT_TRUE(seen.rayTurning);
+    EXPECT_EQ(seen.title, "Lava");
+    EXPECT_GT(seen.titleWhite, 0.01);
+    EXPECT_EQ(seen.quote, "Ground that has been patient with fire long enough begins to flow.");
+    EXPECT_GT(seen.quoteWhite, 0.005);
+
+    // Back: the drawer opens from where the page's tile stood, Basics from off the screen,
+    // and shows Land with its badge of one new element.
+    EXPECT_EQ(seen.backTo, "Groups");
+    const auto initial = LayoutGroups::parseStartList(seen.groupsInitial);
+    ASSERT_EQ(initial.size(), 1u) << seen.groupsInitial;
+    EXPECT_EQ(initial[0].first, "Land");
+    const ofPoint from = centre(initial[0].second);
+    const ofPoint to = centre(seen.landDrawer);
+    const ofPoint opening = centre(seen.landOpening);
+    EXPECT_LT(std::hypot(opening.x - from.x, opening.y - from.y), std::hypot(opening.x - to.x, opening.y - to.y))
+        << "Land's first frame is nearer the page's tile than its place in the drawer";
+    EXPECT_TRUE(seen.basicsOpeningOffscreen);
+    ASSERT_TRUE(seen.drawerAgain);
+    EXPECT_EQ(seen.landBadge, "interface/new1.png");
+    EXPECT_GT(seen.landShare, 0.15);
+    EXPECT_GT(seen.badgeRed, 0.3);
+
     const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "main_game_1_save.xml");
     EXPECT_NE(save.find("Lava"), std::string::npos) << save;
+
+    // A second start on the same documents: Land is in the drawer and holds Lava.
+    SecondRun again;
+    int stepAgain = 0;
+    const bool secondFinished = startGame(dir, 1200, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
+        LayoutGroups* screen = settledGroups(app);
+        switch (stepAgain) {
+        case 0:
+            playFirstEpisode(app);
+            stepAgain = 1;
+            break;
+        case 1:
+            if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer)
+                break;
+            again.drawer = true;
+            for (const auto& [name, tile] : screen->getGroupTiles())
+                again.groups.push_back(name);
+            if (screen->findGroupTile("Land") == nullptr)
+                return true;
+            player.tap(centre(screen->findGroupTile("Land")->getRect()));
+            stepAgain = 2;
+            break;
+        case 2: {
+            if (screen == nullptr || screen->getState() != GroupsLayoutState::LeftOpen)
+                break;
+            if (const ElementImage* lava = screen->getLeftPane().find("Lava")) {
+                again.lava = lava->getRect();
+                const host::Pixels pixels = frameShown(window, "portrait_second_start.png");
+                again.lavaShare = shareNear(pixels, again.lava, lavaKey, 24);
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+        return false;
+    });
+    EXPECT_TRUE(secondFinished) << "the second run stopped at step " << stepAgain;
+    ASSERT_TRUE(again.drawer);
+    EXPECT_EQ(again.groups, (std::vector<std::string>{"Basics", "Land", "Living"}));
+    EXPECT_GT(again.lava.width, 0.0f);
+    EXPECT_GT(again.lavaShare, 0.15);
 }
 
 } // namespace

@@ -330,17 +330,19 @@ void LayoutGroups::update(const ZTime& dt)
     if (!isEmpty())
         (void)run(0);
 
+    if (isTransitionRunning()) {
+        interpolateFrame();
+        if (m_clock >= m_end)
+            finishTransition();
+    }
+    // After the transition's step: the end of one puts new widgets in place, and they are
+    // drawn this frame with their badges.
     for (auto& [name, tile] : m_tiles)
         tile->update(dt);
     for (GroupPane* pane : {&m_left, &m_right}) {
         pane->tile->update(dt);
         for (auto& entry : pane->pictures)
             entry.second->update(dt);
-    }
-    if (isTransitionRunning()) {
-        interpolateFrame();
-        if (m_clock >= m_end)
-            finishTransition();
     }
 
     if (ElementImage* selected = pictureAt(m_selectedPane, m_selectedIndex)) {
