@@ -132,6 +132,8 @@ bool LayoutGroups::touchDown(const ofPoint& point)
         return true;
     }
     m_childTookTouch = false;
+    if (isHintDialogShown() && insideRect(m_hintDialog->getRect(), point))
+        return false;
     if (!m_dragging)
         for (auto& [name, tile] : m_tiles)
             (void)tile->touchDown(point);
@@ -173,6 +175,11 @@ void LayoutGroups::touchMoved(const ofPoint& point)
     if (isTransitionRunning())
         return;
     Layout::touchMoved(point);
+    if (isHintDialogShown()) {
+        if (insideRect(m_hintDialog->getRect(), point))
+            return;
+        closeHintDialog();
+    }
     if (!m_dragging) {
         for (auto& [name, tile] : m_tiles)
             tile->touchMoved(point);
@@ -193,6 +200,12 @@ void LayoutGroups::touchUp(const ofPoint& point)
     if (isTransitionRunning())
         return;
     Layout::touchUp(point);
+    if (isHintDialogShown()) {
+        const bool inside = insideRect(m_hintDialog->getRect(), point);
+        closeHintDialog();
+        if (inside)
+            return;
+    }
     if (m_childTookTouch || wasReleaseHandledByChild()) {
         m_childTookTouch = false;
         return;
