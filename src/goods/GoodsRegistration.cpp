@@ -8,6 +8,9 @@
 #include "goods/FrameItemTimer.h"
 #include "goods/GoodsWidgets.h"
 #include "goods/ManaWidget.h"
+#include "goods/hints/HintDialog.h"
+#include "goods/hints/HintItem.h"
+#include "goods/hints/StaticHintItem.h"
 #include "goods/partner/MessageBoxDigitalStar.h"
 #include "goods/shop/AdditionalControll.h"
 #include "goods/shop/LayoutShop.h"
@@ -18,9 +21,11 @@ void registerGoodsTypes()
 {
     FactoryRegistry& registry = FactoryRegistry::instance();
     // The widgets first, then the goods, each in the order of the registration list.
+    registry.registerType<HintItem>("HintItem");
     registry.registerType<BonusPackWidget>("BonusPackWidget");
     registry.registerType<CommodityWidget>("CommodityWidget");
     registry.registerType<FirstVisitBonus>("FirstVisitBonus");
+    registry.registerType<StaticHintItem>("StaticHintItem");
     registry.registerType<ManaWidget>("ManaWidget");
     registry.registerType<FrameItemTimer>("FrameItemTimer");
     registry.registerType<ChestButton>("ChestButton");
@@ -30,6 +35,7 @@ void registerGoodsTypes()
     registry.registerType<SPentagramItem>("SPentagramItem");
     registry.registerType<LayoutShop>("LayoutShop");
     registry.registerType<AdditionalControll>("AdditionalControll");
+    registry.registerType<HintDialog>("HintDialog");
     registry.registerType<ShopToolbarButton>("ShopToolbarButton");
     registry.registerType<CommoditySpinFortune>("spin_fortune");
     registry.registerType<CommodityMana>("mana");

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "render/widgets/Widget.h"
+
+#include <cstdint>
+#include <string>
+
+class Commodity;
+class Label;
+
+// What the hint rows of the dialog and of the artifact screens share.
+namespace hintrow {
+
+template <class T> T* childAs(Widget* root, const std::string& name)
+{
+    return root != nullptr ? dynamic_cast<T*>(root->findChild(name, true)) : nullptr;
+}
+
+// Sets the visible flag when it differs.
+void show(Widget* widget, bool shown);
+// Sets a plain text when it differs from the one shown.
+void setPlain(Label* label, const std::string& text);
+// The registered good; null when there is none.
+Commodity* findGood(const std::string& name);
+// Seconds from the frame's time to the due second (negative once it has passed).
+std::int64_t secondsUntil(std::uint64_t due);
+// The filled share of a recharge bar with left seconds of period to go (period 0 counts as 1).
+double rechargeProgress(std::int64_t left, std::uint64_t period);
+// The whole number a widget name starts with; 0 when it starts otherwise.
+int leadingNumber(const std::string& name);
+// The shop's scroll request for the entry of hint n: compact JSON, scrollID then itemID.
+std::string scrollToHintMessage(int n);
+
+} // namespace hintrow
