@@ -9,9 +9,11 @@
 #include "core/events/EventListener.h"
 #include "core/time/Random.h"
 #include "game/LogicReactionInfo.h"
+#include "goods/hints/HintDialog.h"
 #include "play/portrait/LayoutGroups.h"
 #include "play/portrait/PortraitServices.h"
 #include "play/reaction/ReactionRecord.h"
+#include "render/widgets/ZButton.h"
 #include "screens/ZMessageBox.h"
 
 namespace {
@@ -307,6 +309,118 @@ TEST_F(PortraitHints, HintsAskedForByEventTakeOnlyTheirThreeNames)
     dispatchNamedEvent("event_artifact_use_hint", this, &second);
     EXPECT_EQ(heard.names, std::vector<std::string>{"use_hint_2"});
     EXPECT_EQ(hintsLeft(2), 2u);
+}
+
+// ---- the dialog
+
+// A dialog 200 wide whose anchor, at the tail's tip, lies in the middle of its bottom edge.
+constexpr const char* kDialog = R"(<Dialog name="hint_dialog" width="200" height="120">
+  <Widget name="bkg" width="200" height="100" />
+  <Widget name="bkg_tail" x="90" y="96" width="20" height="24" />
+  <Widget name="anchor" x="100" y="120" width="1" height="1" />
+</Dialog>)";
+
+class PortraitHintDialog : public PortraitHints {
+protected:
+    void SetUp() override
+    {
+        PortraitHints::SetUp();
+        if (IsSkipped())
+            return;
+        device->setFile(application->aspectPath(HintDialog::kDefaultLayout), kDialog);
+        widgets.virtualWidth = 400.0f;
+        startGame({"Air", "Lava"});
+    }
+    // The drawer open, with the hints button at x in the toolbar at the bottom.
+    void openWithButtonAt(float x)
+    {
+        open();
+        auto toolbar = std::make_unique<Widget>("toolbar");
+        toolbar->setRect(ofRectangle(0, 540, 400, 60));
+        auto button = std::make_unique<Widget>("hints");
+        button->setRect(ofRectangle(x, 10, 40, 40));
+        toolbar->addOwnedChild(std::move(button));
+        screen->addOwnedChild(std::move(toolbar), 60);
+    }
+    const Widget& dialog() const { return *screen->getHintDialog(); }
+    float tailX() const { return const_cast<Widget&>(dialog()).findChild("bkg_tail")->getRect().x; }
+};
+
+TEST_F(PortraitHintDialog, ShowHintsPutsTheAnchorOnTheButtonsTopCentreAndClosesAgain)
+{
+    openWithButtonAt(180.0f);
+    EXPECT_EQ(screen->getHintDialog(), nullptr) << "made on first use";
+    EXPECT_TRUE(screen->processCommand("show_hints", {}));
+    ASSERT_TRUE(screen->isHintDialogShown());
+    EXPECT_EQ(dialog().getParent(), screen.get());
+    EXPECT_EQ(dialog().getZOrder(), 105);
+    EXPECT_EQ(dialog().getRect(), ofRectangle(100, 430, 200, 121));
+    EXPECT_EQ(tailX(), 90.0f);
+    EXPECT_EQ(dynamic_cast<const HintDialog&>(dialog()).getHintUser(), screen.get());
+
+    EXPECT_TRUE(screen->processCommand("show_hints", {}));
+    EXPECT_FALSE(screen->isHintDialogShown());
+    EXPECT_EQ(screen->getState(), GroupsLayoutState::Drawer);
+}
+
+TEST_F(PortraitHintDialog, NearTheEdgesTheDialogStaysOnScreenAndTheTailSlides)
+{
+    struct Case {
+        float buttonX;
+        float dialogX;
+        float tailX;
+    };
+    // Button centres 20 and 380: the dialog would stand at -80 and 280.
+    const Case cases[] = {{0.0f, -10.0f, 20.0f}, {360.0f, 210.0f, 170.0f}};
+    for (const Case& c : cases) {
+        openWithButtonAt(c.buttonX);
+        screen->toggleHintDialog();
+        ASSERT_TRUE(screen->isHintDialogShown());
+        EXPECT_EQ(dialog().getRect().x, c.dialogX) << c.buttonX;
+        EXPECT_EQ(dialog().getRect().y, 430.0f) << c.buttonX;
+        EXPECT_EQ(tailX(), c.tailX) << c.buttonX;
+    }
+}
+
+TEST_F(PortraitHintDialog, KillEventBackKeyAndAShowingOfTheScreenCloseIt)
+{
+    openWithButtonAt(180.0f);
+    screen->toggleHintDialog();
+    dispatchNamedEvent("event_kill_hint_dialog", this);
+    EXPECT_FALSE(screen->isHintDialogShown());
+
+    auto pause = std::make_unique<ZButton>();
+    pause->setName("pause");
+    pause->setRect(ofRectangle(360, 0, 40, 40));
+    screen->addOwnedChild(std::move(pause), 60);
+    screen->toggleHintDialog();
+    ASSERT_TRUE(screen->isHintDialogShown());
+    EXPECT_TRUE(screen->onBack());
+    EXPECT_FALSE(screen->isHintDialogShown());
+
+    screen->toggleHintDialog();
+    screen->onHide();
+    screen->onShow();
+    EXPECT_EQ(screen->getHintDialog(), nullptr) << "a new one is made on the next use";
+}
+
+TEST_F(PortraitHintDialog, ATouchOutsideOnlyClosesIt)
+{
+    openWithButtonAt(180.0f);
+    screen->toggleHintDialog();
+    const ofRectangle tile = screen->findGroupTile("Basics")->getRect();
+    const ofPoint onTile(tile.x + tile.width * 0.5f, tile.y + tile.height * 0.5f, 0.0f);
+    EXPECT_TRUE(screen->touchDown(onTile));
+    screen->touchUp(onTile);
+    EXPECT_FALSE(screen->isHintDialogShown());
+    run(5);
+    EXPECT_EQ(screen->getState(), GroupsLayoutState::Drawer) << "the tile under the touch did not open";
+
+    // Without the dialog the same tap opens the group.
+    (void)screen->touchDown(onTile);
+    screen->touchUp(onTile);
+    run(5);
+    EXPECT_NE(screen->getState(), GroupsLayoutState::Drawer);
 }
 
 } // namespace

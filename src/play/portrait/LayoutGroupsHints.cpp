@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/LogicReactionInfo.h"
+#include "goods/hints/HintDialog.h"
 #include "play/portrait/PortraitServices.h"
 #include "render/widgets/WidgetServices.h"
 #include "screens/ScreenServices.h"
@@ -164,5 +165,7 @@ bool LayoutGroups::showHint(int hint)
 
 std::unique_ptr<Dialog> LayoutGroups::makeHintDialog()
 {
-    return nullptr;
+    auto dialog = std::make_unique<HintDialog>(std::string());
+    dialog->setHintUser(this);
+    return dialog;
 }
