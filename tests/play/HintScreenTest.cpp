@@ -4,6 +4,10 @@
 
 #include "play/hint/LayoutHint1.h"
 #include "render/widgets/Label.h"
+#include "screens/PaneControllerWidget.h"
+
+#include <fstream>
+#include <sstream>
 
 #include <cmath>
 
@@ -29,7 +33,7 @@ protected:
         if (IsSkipped())
             return;
         rendertest::writePng(root.path() / "resolution/set/hint/glow.png", rendertest::solid(16, 16, 0x30C030FFu));
-        useTexts({{"WHAT_IF", "What if %s?"}, {"Lava", "hot rock"}, {"BROKEN", "What if %d?"}});
+        useTexts({{"WHAT_IF", "What if %s?"}, {"HINT1_WHAT_IF", "Make %s"}, {"Lava", "hot rock"}, {"BROKEN", "What if %d?"}});
     }
     std::unique_ptr<LayoutHint1> shown(const char* text = kScreen)
     {
@@ -152,6 +156,47 @@ TEST_F(HintScreen, DrawsTheElementInFrontOfTheGlow)
     pixels = drawn(*page);
     EXPECT_GT(count(pixels, 0, 56, 16, 72, kGlow), 20) << "a corner turned out past the left edge";
     EXPECT_EQ(count(pixels, 17, 17, 24, 24, kGlow), 0) << "the top left corner turned away";
+}
+
+// The landscape play field shows the first hint in the pane "hint1" of its right side, which
+// takes the element each time it opens, also when it is open already.
+TEST_F(HintScreen, LandscapeHintPaneShowsTheElementEachTimeItOpens)
+{
+    std::ifstream file(VY_RESOURCES_DIR "/aspect/1024x768/layouts/screens/groups_side.xml");
+    std::stringstream text;
+    text << file.rdbuf();
+    TiXmlDocument side;
+    side.Parse(text.str().c_str());
+    ASSERT_NE(side.RootElement(), nullptr);
+    const TiXmlElement* pane = side.RootElement()->FirstChildElement();
+    while (pane != nullptr && pane->Attribute("name") != std::string("hint1"))
+        pane = pane->NextSiblingElement();
+    ASSERT_NE(pane, nullptr);
+    TiXmlPrinter printer;
+    pane->Accept(&printer);
+    auto panes = screen<PaneControllerWidget>(R"(<PaneController width="512" height="576">
+      <Widget name="game" width="512" height="576" />)" +
+                                              std::string(printer.CStr()) + "</PaneController>");
+    panes->onShow();
+    auto* hint = dynamic_cast<LayoutHint1*>(panes->findPane("hint1"));
+    ASSERT_NE(hint, nullptr);
+
+    for (int i = 0; i < 5; ++i)
+        panes->update(ZTime::fromMilliseconds(50));
+    queue().addMessage("HINT_ELEMENT", "Lava");
+    panes->showPane("hint1", "crossfade");
+    for (int i = 0; i < 20; ++i)
+        panes->update(ZTime::fromMilliseconds(50));
+    EXPECT_EQ(panes->getCurrentPane(), "hint1");
+    EXPECT_EQ(hint->getElementName(), "Lava");
+    ASSERT_NE(hint->getElementPicture(), nullptr);
+    EXPECT_NE(hint->findChild("glow")->getRotation(), Angle::zero) << "the pane's glow turns";
+
+    queue().addMessage("HINT_ELEMENT", "Steam");
+    panes->showPane("hint1", "crossfade");
+    panes->update(ZTime::fromMilliseconds(50));
+    EXPECT_EQ(hint->getElementName(), "Steam");
+    EXPECT_EQ(sentence(*hint), "Make Steam");
 }
 
 } // namespace
