@@ -33,7 +33,10 @@ protected:
         if (IsSkipped())
             return;
         rendertest::writePng(root.path() / "resolution/set/hint/glow.png", rendertest::solid(16, 16, 0x30C030FFu));
-        useTexts({{"WHAT_IF", "What if %s?"}, {"HINT1_WHAT_IF", "Make %s"}, {"Lava", "hot rock"}, {"BROKEN", "What if %d?"}});
+        useTexts({{"WHAT_IF", "What if %s?"},
+                  {"HINT1_WHAT_IF", "Make %s"},
+                  {"Lava", "hot rock"},
+                  {"BROKEN", "What if %d?"}});
     }
     std::unique_ptr<LayoutHint1> shown(const char* text = kScreen)
     {
@@ -41,10 +44,7 @@ protected:
         made->onShow();
         return made;
     }
-    static std::string sentence(Widget& page)
-    {
-        return dynamic_cast<Label*>(page.findChild("whatif"))->getText();
-    }
+    static std::string sentence(Widget& page) { return dynamic_cast<Label*>(page.findChild("whatif"))->getText(); }
     static std::size_t picturesIn(Widget& page) { return page.findChild("result")->getChildren().size(); }
 };
 

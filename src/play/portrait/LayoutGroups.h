@@ -212,7 +212,7 @@ private:
     std::string m_logBadge;
     std::map<unsigned, GhostOffer> m_ghostOffers;
     unsigned m_nextOfferTag = 1;
-    GroupsDrawer* m_drawer = nullptr; // owned by its parent in the tree
+    GroupsDrawer* m_drawer = nullptr;     // owned by its parent in the tree
     std::unique_ptr<Dialog> m_hintDialog; // a child of the screen only while shown
     bool m_childTookTouch = false;
 };

@@ -199,8 +199,10 @@ void LayoutGroups::touchUp(const ofPoint& point)
 {
     if (isTransitionRunning())
         return;
+    // A dialog that the release itself opens (the hints button) stays.
+    const bool dialogWasShown = isHintDialogShown();
     Layout::touchUp(point);
-    if (isHintDialogShown()) {
+    if (dialogWasShown && isHintDialogShown()) {
         const bool inside = insideRect(m_hintDialog->getRect(), point);
         closeHintDialog();
         if (inside)
