@@ -10,6 +10,7 @@
 #include "play/groups/GroupImage.h"
 #include "play/groups/GroupLandscapeWidgetElements.h"
 #include "play/groups/GroupLandscapeWidgetGroups.h"
+#include "play/hint/LayoutHint1.h"
 #include "play/landscape/GroupLandscapeGameWidget.h"
 #include "play/landscape/LayoutGroupsLandscape.h"
 #include "play/landscape/UndoLayout.h"
@@ -50,4 +51,5 @@ void registerPlayTypes()
     registry.registerType<GroupLandscapeGameWidget>("GroupLandscapeGameWidget");
     registry.registerType<LayoutGroupsLandscape>("LayoutGroupsLandscape");
     registry.registerType<UndoLayout>("UndoLayout");
+    registry.registerType<LayoutHint1>("LayoutHint1");
 }

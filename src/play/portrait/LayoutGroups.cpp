@@ -105,6 +105,10 @@ void LayoutGroups::reset()
     m_selectedPane = nullptr;
     m_selectedIndex = -1;
     m_selectedName.clear();
+    // A new dialog is made on the next use.
+    if (isHintDialogShown())
+        m_hintDialog->getParent()->removeChild(m_hintDialog.get());
+    m_hintDialog.reset();
 }
 
 void LayoutGroups::loadFromXml(const std::string& basePath, const TiXmlElement* element)
@@ -160,6 +164,7 @@ void LayoutGroups::onShow()
 
     listen("e_open_group");
     listen("e_next_episode_after");
+    listen("event_kill_hint_dialog");
 
     Game* game = flow != nullptr ? flow->getCurrentGame() : nullptr;
     if (game != nullptr) {
@@ -170,6 +175,7 @@ void LayoutGroups::onShow()
     }
     sendUiEvents();
     dispatchNamedEvent("e_layout_groups_will_appear", this);
+    listen("event_artifact_use_hint");
 }
 
 void LayoutGroups::sendUiEvents()
@@ -556,6 +562,10 @@ bool LayoutGroups::processCommand(const std::string& command, const std::vector<
             return false;
         }
     }
+    if (command == "show_hints") {
+        toggleHintDialog();
+        return true;
+    }
     if (command == "back") {
         leave();
         return false;
@@ -598,6 +608,14 @@ bool LayoutGroups::processEvent(Event* event)
     }
     if (event->name == "e_next_episode_after")
         m_state = GroupsLayoutState::None;
+    if (event->name == "event_kill_hint_dialog")
+        closeHintDialog();
+    if (event->name == "event_artifact_use_hint") {
+        // Only a text names a hint; any other parameter is ignored.
+        const auto* hint = event->paramAs<std::string>();
+        if (hint != nullptr && (*hint == "hint1" || *hint == "hint2" || *hint == "hint3"))
+            hintSelected(hint->back() - '0');
+    }
     return false;
 }
 
@@ -628,6 +646,7 @@ bool LayoutGroups::onBack()
         return true;
     auto* pause = dynamic_cast<ZButton*>(findChild("pause"));
     if (pause != nullptr && m_state == GroupsLayoutState::Drawer) {
+        closeHintDialog();
         pause->press();
         return true;
     }

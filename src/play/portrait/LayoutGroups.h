@@ -4,24 +4,32 @@
 #include "core/device/DialogDelegate.h"
 #include "core/events/EventListener.h"
 #include "core/time/ZTime.h"
+#include "goods/hints/HintDialogDelegate.h"
 #include "play/portrait/GroupPane.h"
 #include "play/portrait/GroupsLayoutState.h"
 #include "screens/Layout.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+class Dialog;
 class GroupImage;
 class ElementImage;
+class LogicReactionInfo;
 class GroupsDrawer;
 
 // The portrait play screen ("LayoutGroups"): the drawer of the opened groups, one or two
 // groups open side by side, and the combining of elements picked from them. Layout states
 // change through short interpolated transitions; touches are ignored while one runs.
-class LayoutGroups : public Layout, public SetupQueue<LayoutGroups>, public DialogDelegate, public EventListener {
+class LayoutGroups : public Layout,
+                     public SetupQueue<LayoutGroups>,
+                     public HintDialogDelegate,
+                     public DialogDelegate,
+                     public EventListener {
 public:
     using Tiles = std::map<std::string, std::unique_ptr<GroupImage>>;
     static constexpr double kTransitionMs = 200.0;
@@ -42,6 +50,8 @@ public:
     bool onBack() override;
     bool processCommand(const std::string& command, const std::vector<std::string>& params) override;
     bool processEvent(Event* event) override;
+    // Carries out hint 1, 2 or 3 and spends its good; opens the shop when none is left.
+    void hintSelected(int hint) override;
     void dialogClosed(Dialog* dialog, unsigned tag) override;
     using Layout::dialogShown;
 
@@ -67,6 +77,17 @@ public:
     void resolveGroupRequest();
     // "e_ui_init", or after a planet transition "e_show_scene" and "e_ui_show".
     void sendUiEvents();
+
+    // Hints. The dialog opens above the "hints" button, or closes when it is up.
+    void toggleHintDialog();
+    // Carries the hint out; true when its good is to be spent.
+    bool showHint(int hint);
+    bool isHintDialogShown() const;
+    const Dialog* getHintDialog() const { return m_hintDialog.get(); }
+    // The result hint 1 names: the first of the results (in order) not yet opened, else one
+    // of them at random.
+    static std::string pickHintElement(const LogicReactionInfo& reaction,
+                                       const std::function<bool(const std::string&)>& isOpened);
 
     // Accessors of the play field.
     const Tiles& getGroupTiles() const { return m_tiles; }
@@ -120,6 +141,9 @@ private:
     };
 
     void reset();
+    void closeHintDialog();
+    std::unique_ptr<Dialog> makeHintDialog();
+    void placeHintDialog(Widget& dialog);
     void runOpening();
     void readBackground();
     void ensureDrawer();
@@ -188,7 +212,8 @@ private:
     std::string m_logBadge;
     std::map<unsigned, GhostOffer> m_ghostOffers;
     unsigned m_nextOfferTag = 1;
-    GroupsDrawer* m_drawer = nullptr; // owned by its parent in the tree
+    GroupsDrawer* m_drawer = nullptr;     // owned by its parent in the tree
+    std::unique_ptr<Dialog> m_hintDialog; // a child of the screen only while shown
     bool m_childTookTouch = false;
 };
 

@@ -132,6 +132,8 @@ bool LayoutGroups::touchDown(const ofPoint& point)
         return true;
     }
     m_childTookTouch = false;
+    if (isHintDialogShown() && insideRect(m_hintDialog->getRect(), point))
+        return false;
     if (!m_dragging)
         for (auto& [name, tile] : m_tiles)
             (void)tile->touchDown(point);
@@ -173,6 +175,11 @@ void LayoutGroups::touchMoved(const ofPoint& point)
     if (isTransitionRunning())
         return;
     Layout::touchMoved(point);
+    if (isHintDialogShown()) {
+        if (insideRect(m_hintDialog->getRect(), point))
+            return;
+        closeHintDialog();
+    }
     if (!m_dragging) {
         for (auto& [name, tile] : m_tiles)
             tile->touchMoved(point);
@@ -192,7 +199,15 @@ void LayoutGroups::touchUp(const ofPoint& point)
 {
     if (isTransitionRunning())
         return;
+    // A dialog that the release itself opens (the hints button) stays.
+    const bool dialogWasShown = isHintDialogShown();
     Layout::touchUp(point);
+    if (dialogWasShown && isHintDialogShown()) {
+        const bool inside = insideRect(m_hintDialog->getRect(), point);
+        closeHintDialog();
+        if (inside)
+            return;
+    }
     if (m_childTookTouch || wasReleaseHandledByChild()) {
         m_childTookTouch = false;
         return;

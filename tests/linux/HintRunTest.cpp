@@ -1,0 +1,319 @@
+// A player asks for hints on the portrait set, in process and headless at 768 × 1024 on our
+// content: the hints button opens the dialog with its three rows above it; hint 1 shows
+// "Hint1" with the element to make before its turning glow; back returns to the drawer; the
+// second row's "buy" asks for the shop at the entry "hint2". Touches go through the touch
+// manager at the centres of the widgets; the frames are read back and checked by colour.
+#include "app/AppFrame.h"
+#include "audio/SoundFactory.h"
+#include "core/app/Application.h"
+#include "core/events/MessageQueue.h"
+#include "game/GameFlow.h"
+#include "goods/hints/StaticHintItem.h"
+#include "linux/HostAudio.h"
+#include "linux/HostDevice.h"
+#include "linux/HostExternalConfig.h"
+#include "linux/HostShell.h"
+#include "linux/HostSoundFactory.h"
+#include "linux/HostWindow.h"
+#include "linux/TouchManager.h"
+#include "linux/VOApp.h"
+#include "play/hint/LayoutHint1.h"
+#include "play/portrait/LayoutGroups.h"
+#include "render/widgets/BackgroundReader.h"
+#include "support/TestPaths.h"
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::map<std::string, std::uint32_t> keyColours(const std::filesystem::path& description)
+{
+    std::ifstream in(description);
+    std::stringstream text;
+    text << in.rdbuf();
+    TiXmlDocument document;
+    document.Parse(text.str().c_str());
+    BackgroundColors colours;
+    (void)readBackground(document.FirstChildElement("Background"), &colours);
+    std::map<std::string, std::uint32_t> result;
+    for (const auto& [name, argb] : colours)
+        result[name] = argb & 0xFFFFFFu;
+    return result;
+}
+
+int channel(std::uint32_t rgba, int c)
+{
+    return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);
+}
+
+bool near(std::uint32_t rgba, std::uint32_t rgb, int tolerance)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(channel(rgba, c) - static_cast<int>((rgb >> (16 - 8 * c)) & 0xff)) > tolerance)
+            return false;
+    return true;
+}
+
+// The share of the pixels of the rectangle that pass the test.
+template <class Test> double share(const host::Pixels& pixels, const ofRectangle& r, Test&& test)
+{
+    int hits = 0;
+    int total = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
+                continue;
+            ++total;
+            hits += test(x, y, pixels.at(x, y)) ? 1 : 0;
+        }
+    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
+}
+
+// A widget's rectangle in the coordinates of the screen it belongs to.
+ofRectangle onScreen(const Widget& widget, const Widget& screen)
+{
+    const ofRectangle& b = widget.getBounds();
+    const ofPoint at = widget.convertPointTo(ofPoint(b.x, b.y, 0.0f), &screen);
+    return ofRectangle(at.x, at.y, b.width, b.height);
+}
+
+ofPoint centre(const ofRectangle& r)
+{
+    return ofPoint(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f);
+}
+
+void save(const host::Pixels& pixels, const char* name)
+{
+    if (const char* shots = std::getenv("VY_SCREENSHOT_DIR"))
+        (void)host::writePng(std::string(shots) + "/" + name, pixels);
+}
+
+struct Seen {
+    ofRectangle button, dialog;
+    std::vector<std::string> rows;
+    double rowShare = 0;
+    std::string element;
+    double elementShare = 0, glowShare = 0;
+    float glowTurn = 0;
+    bool backInDrawer = false;
+    std::uint64_t hint1Before = 0, hint1After = 0;
+    std::string said;
+    std::string scroll;
+};
+
+class Player {
+public:
+    explicit Player(host::TouchManager& touches) : m_touches(touches) { }
+    void beforeUpdate()
+    {
+        if (m_queue.empty())
+            return;
+        const auto [down, point] = m_queue.front();
+        m_queue.erase(m_queue.begin());
+        const std::vector<host::TouchManager::PlatformTouch> one{{1, point.x, point.y}};
+        if (down)
+            m_touches.touchesBegan(one);
+        else
+            m_touches.touchesEnded(one);
+    }
+    void tap(const ofPoint& p)
+    {
+        m_queue.emplace_back(true, p);
+        m_queue.emplace_back(false, p);
+    }
+    bool idle() const { return m_queue.empty(); }
+
+private:
+    host::TouchManager& m_touches;
+    std::vector<std::pair<bool, ofPoint>> m_queue;
+};
+
+std::uint64_t hintCount(host::VOApp& app)
+{
+    GameFlow* flow = app.frame()->getGameFlow();
+    return flow != nullptr ? flow->getHintCount(1) : 0;
+}
+
+TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path resources = testsupport::resourcesDir();
+    auto& device = host::HostDevice::install({resources.string() + "/", dir.str() + "/docs", dir.str() + "/cache"});
+    host::HostExternalConfig externalConfig(device.documentsFolder());
+    host::HostAudio audio;
+    setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
+    const auto colours = keyColours(resources / "resolution" / "768x1024" / "elements" / "elements.xml");
+
+    Seen seen;
+    int step = 0;
+    {
+        host::VOApp::Settings settings;
+        settings.documentsFolder = device.documentsFolder();
+        settings.cacheFolder = device.cacheFolder();
+        settings.resourceFolder = resources.string() + "/";
+        settings.waitForSetup = true;
+        settings.externalConfig = &externalConfig;
+        host::VOApp app(device, settings);
+        host::TouchManager touches(app);
+        Player player(touches);
+
+        host::HostOptions options;
+        options.headless = true;
+        options.width = 768;
+        options.height = 1024;
+        options.frames = 1200;
+        options.seed = 5;
+        host::HostWindow* window = nullptr;
+        int wait = 0;
+        host::FrameHooks hooks;
+        hooks.setup = [&](host::HostWindow& w) {
+            window = &w;
+            (void)audio.open();
+            device.setScreenSize(w.width(), w.height());
+            app.setup(w.width(), w.height());
+        };
+        hooks.update = [&](double) {
+            device.processEvents();
+            player.beforeUpdate();
+            app.update();
+        };
+        hooks.draw = [&] {
+            app.draw();
+            if (app.splashVisible() || app.setupRunning() || !player.idle())
+                return;
+            Widget* current = app.frame()->currentScreen();
+            auto* groups = dynamic_cast<LayoutGroups*>(current);
+            const bool drawer = groups != nullptr && app.frame()->currentScreenName() == "Groups" &&
+                                !groups->isTransitionRunning() && groups->getState() == GroupsLayoutState::Drawer;
+            const Dialog* dialog = groups != nullptr ? groups->getHintDialog() : nullptr;
+            const bool dialogUp = groups != nullptr && groups->isHintDialogShown() && !dialog->isAnimating();
+            const auto rowButton = [&](const char* row, const char* button) {
+                Widget* found = const_cast<Dialog*>(dialog)->findChild(row)->findChild(button);
+                return centre(onScreen(*found, *groups));
+            };
+            switch (step) {
+            case 0: {
+                GameFlow* flow = app.frame()->getGameFlow();
+                if (flow->getCurrentGameName() != "main_game_1")
+                    flow->switchToGame("main_game_1");
+                app.application()->changeLayout("Groups", "");
+                step = 1;
+                break;
+            }
+            case 1:
+                if (!drawer)
+                    break;
+                seen.button = onScreen(*groups->findChild("hints", true), *groups);
+                player.tap(centre(seen.button));
+                step = 2;
+                break;
+            case 2: {
+                if (!dialogUp)
+                    break;
+                seen.dialog = dialog->getRect();
+                for (const char* name : {"1", "2", "3"})
+                    if (dynamic_cast<StaticHintItem*>(const_cast<Dialog*>(dialog)->findChild(name)) != nullptr)
+                        seen.rows.push_back(name);
+                glFinish();
+                const host::Pixels pixels = window->readPixels();
+                save(pixels, "hint_dialog.png");
+                seen.rowShare =
+                    share(pixels, seen.dialog, [](int, int, std::uint32_t p) { return near(p, 0x2B3F6B, 12); });
+                seen.hint1Before = hintCount(app);
+                testing::internal::CaptureStdout();
+                player.tap(rowButton("1", "use_enable"));
+                wait = 60;
+                step = 3;
+                break;
+            }
+            case 3: {
+                auto* hint = dynamic_cast<LayoutHint1*>(current);
+                if (hint == nullptr || app.frame()->currentScreenName() != "Hint1" || --wait > 0)
+                    break;
+                seen.said += testing::internal::GetCapturedStdout();
+                seen.hint1After = hintCount(app);
+                seen.element = hint->getElementName();
+                seen.glowTurn = hint->findChild("glow")->getRotation().turns();
+                glFinish();
+                const host::Pixels pixels = window->readPixels();
+                save(pixels, "hint1_screen.png");
+                const ofRectangle result = onScreen(*hint->findChild("result"), *hint);
+                if (colours.contains(seen.element)) {
+                    const std::uint32_t key = colours.at(seen.element);
+                    seen.elementShare =
+                        share(pixels, result, [key](int, int, std::uint32_t p) { return near(p, key, 30); });
+                }
+                // Around the picture, where only the glow's rays lie over the dark backdrop.
+                const ofPoint c = centre(result);
+                seen.glowShare = share(pixels, ofRectangle(c.x - 110, c.y - 110, 220, 220),
+                                       [c](int x, int y, std::uint32_t p) {
+                                           const double d = std::hypot(x - c.x, y - c.y);
+                                           return d >= 75 && d <= 110 && channel(p, 0) > 0x50;
+                                       }) /
+                                 (M_PI * (110 * 110 - 75 * 75) / (220.0 * 220.0));
+                player.tap(centre(onScreen(*hint->findChild("back"), *hint)));
+                step = 4;
+                break;
+            }
+            case 4:
+                if (!drawer)
+                    break;
+                seen.backInDrawer = true;
+                player.tap(centre(onScreen(*groups->findChild("hints", true), *groups)));
+                step = 5;
+                break;
+            case 5:
+                if (!dialogUp)
+                    break;
+                testing::internal::CaptureStdout();
+                player.tap(rowButton("2", "buy"));
+                wait = 30;
+                step = 6;
+                break;
+            case 6:
+                if (--wait > 0)
+                    break;
+                seen.said += testing::internal::GetCapturedStdout();
+                seen.scroll = app.application()->getMessageQueue().takeMessage("q_scroll_to_element");
+                host::requestShellExit(0);
+                step = 7;
+                break;
+            default:
+                break;
+            }
+        };
+        ofSetLogLevel(OF_NOTICE);
+        EXPECT_EQ(host::runHostShell(options, hooks), 0);
+        ofSetLogLevel(OF_WARNING);
+    }
+    setSoundFactory(static_cast<SoundFactory*>(nullptr));
+    audio.close();
+    Device::setInstance(nullptr);
+    EXPECT_EQ(step, 7) << "the script stopped at step " << step;
+
+    // The dialog above the button, its tail's tip on the button's top centre.
+    EXPECT_EQ(seen.rows, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_LE(seen.dialog.y + seen.dialog.height, seen.button.y + 1.0f);
+    EXPECT_GT(seen.rowShare, 0.3) << "the rows' panels in the dialog's place";
+
+    EXPECT_NE(seen.said.find("screen requested: Hint1"), std::string::npos) << seen.said;
+    EXPECT_EQ(seen.hint1After + 1, seen.hint1Before) << "one hint spent";
+    ASSERT_TRUE(colours.contains(seen.element)) << seen.element;
+    EXPECT_GT(seen.elementShare, 0.15) << seen.element << "'s key colour in the picture";
+    EXPECT_GT(seen.glowShare, 0.2) << "the glow's rays around it";
+    EXPECT_GT(seen.glowTurn, 0.05f) << "the glow turned";
+    EXPECT_TRUE(seen.backInDrawer);
+
+    EXPECT_NE(seen.said.find("screen requested: Shop"), std::string::npos) << seen.said;
+    EXPECT_EQ(seen.scroll, R"({"scrollID":"scroll_field","itemID":"hint2"})");
+}
+
+} // namespace
