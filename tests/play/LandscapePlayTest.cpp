@@ -9,6 +9,8 @@
 #include "core/events/ZEvent.h"
 #include "core/json/Json.h"
 #include "game/GameFlow.h"
+#include "goods/Commodity.h"
+#include "goods/CommodityManager.h"
 #include "linux/TouchManager.h"
 #include "play/groups/GroupImage.h"
 #include "play/groups/GroupLandscapeWidgetElements.h"
@@ -22,6 +24,7 @@
 #include "render/widgets/BackgroundReader.h"
 #include "render/widgets/WidgetPath.h"
 #include "render/widgets/XmlDocumentCache.h"
+#include "screens/PriceTag.h"
 #include "support/FakeDevice.h"
 #include "support/PixelFrame.h"
 #include "support/TestPaths.h"
@@ -445,6 +448,34 @@ TEST_F(LandscapePlay, StartButtonWorksFromItsFirstFrame)
     frames(30);
     EXPECT_EQ(frame->currentScreenName(), "Groups");
     EXPECT_FLOAT_EQ(first.x, 692.0f);
+}
+
+// Three new elements in a main game earn the present of ten mana: the toolbar shows the
+// new amount and the saved configuration holds it, with the present's counter back at 0.
+TEST_F(LandscapePlay, ThreeDiscoveriesEarnAPresent)
+{
+    ASSERT_NO_FATAL_FAILURE(menusToGroups());
+    Commodity* mana = CommodityManager::instance()->getCommodity("mana");
+    ASSERT_NE(mana, nullptr);
+    const std::uint64_t before = mana->getAmount();
+    auto* tag = dynamic_cast<PriceTag*>(findWidgetByPath("toolbar/shop_button/price_tag", frame->currentScreen()));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->getText(), std::to_string(before));
+    ASSERT_NO_FATAL_FAILURE(openGroups("Basics", "Living"));
+    ASSERT_NO_FATAL_FAILURE(combineAndReturn("Earth", "Fire"));
+    ASSERT_NO_FATAL_FAILURE(openGroups("Basics", "Land"));
+    ASSERT_NO_FATAL_FAILURE(combineAndReturn("Air", "Lava"));
+    EXPECT_EQ(mana->getAmount(), before);
+    ASSERT_NO_FATAL_FAILURE(openGroups("Basics", "Land"));
+    ASSERT_NO_FATAL_FAILURE(combineAndReturn("Fire", "Stone"));
+    EXPECT_EQ(mana->getAmount(), before + 10);
+    tag = dynamic_cast<PriceTag*>(findWidgetByPath("toolbar/shop_button/price_tag", frame->currentScreen()));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->getText(), std::to_string(before + 10));
+    frames(120);
+    const std::string saved = documentText("config.txt");
+    EXPECT_NE(saved.find("initgame_params_mana " + std::to_string(before + 10) + "\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("reward_commodity_mana 0\n"), std::string::npos) << saved;
 }
 
 } // namespace
