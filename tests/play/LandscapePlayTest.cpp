@@ -1,6 +1,8 @@
 // A scripted play of the landscape screen in the running application on our content: touches
 // go through the host's touch manager to the application's routing at the centres of
 // widgets found by name; the frames are drawn headless at 1024 × 768 and read back.
+#include "VimbleYorn/ProductServices.h"
+#include "VimbleYorn/voAutoPlayGame.h"
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
@@ -8,6 +10,8 @@
 #include "core/events/MessageQueue.h"
 #include "core/events/ZEvent.h"
 #include "core/json/Json.h"
+#include "core/time/Random.h"
+#include "core/time/SchedulerTime.h"
 #include "game/GameFlow.h"
 #include "goods/Commodity.h"
 #include "goods/CommodityManager.h"
@@ -476,6 +480,43 @@ TEST_F(LandscapePlay, ThreeDiscoveriesEarnAPresent)
     const std::string saved = documentText("config.txt");
     EXPECT_NE(saved.find("initgame_params_mana " + std::to_string(before + 10) + "\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("reward_commodity_mana 0\n"), std::string::npos) << saved;
+}
+
+// The automatic play driver on the real screens: it opens the first main game, asks the
+// play screen for a combination that reacts, sends "ReactionResult" back to "Groups", waits
+// and makes the next; a stop shows the main menu. The clock is the test's.
+TEST_F(LandscapePlay, AutomaticPlayDriverCombinesOnTheRealScreens)
+{
+    ASSERT_TRUE(waitFor("MainMenu"));
+    Random::seed(26);
+    voAutoPlayGame& driver = voAutoPlayGame::instance();
+    voAutoPlayGame::start();
+    ASSERT_TRUE(driver.isActive());
+    Game& game = *frame->getGameFlow()->getGame("main_game_1");
+    SchedulerTime* scheduler = ProductServices::instance().getScheduler();
+    ASSERT_NE(scheduler, nullptr);
+    std::vector<std::string> screens{frame->currentScreenName()};
+    for (int made = 1; made <= 2; ++made) {
+        const std::size_t opened = game.getOpenedElements().size();
+        for (int i = 0; i < 900 && !(frame->currentScreenName() == "Groups" && scheduler->contains(&driver)); ++i) {
+            frames(1);
+            if (screens.back() != frame->currentScreenName())
+                screens.push_back(frame->currentScreenName());
+        }
+        ASSERT_TRUE(scheduler->contains(&driver)) << frame->currentScreenName();
+        EXPECT_GT(game.getOpenedElements().size(), opened);
+        EXPECT_EQ(driver.getState(), voAutoPlayGame::kPlaying);
+        // Every wait ends within 37 s.
+        for (int i = 0; i < 375 && scheduler->contains(&driver); ++i)
+            application->update(ZTime::fromMilliseconds(100));
+        EXPECT_FALSE(scheduler->contains(&driver));
+    }
+    EXPECT_EQ(screens, (std::vector<std::string>{"MainMenu", "Groups", "Reaction", "ReactionResult", "Groups",
+                                                 "Reaction", "ReactionResult", "Groups"}));
+    driver.stop();
+    ASSERT_TRUE(waitFor("MainMenu"));
+    EXPECT_FALSE(driver.isActive());
+    EXPECT_FALSE(scheduler->contains(&driver));
 }
 
 } // namespace
