@@ -21,8 +21,8 @@
 #include "play/groups/GroupLandscapeWidgetGroups.h"
 #include "play/landscape/BaseGroupLandscapeGameWidget.h"
 #include "play/pictures/ElementImage.h"
-#include "play/reaction/LayoutReactionResult.h"
 #include "play/reaction/BaseLayoutReaction.h"
+#include "play/reaction/LayoutReactionResult.h"
 #include "play/reaction/ReactionRecord.h"
 #include "render/gl/OGLVertexBuffer.h"
 #include "render/widgets/BackgroundReader.h"
@@ -517,6 +517,39 @@ TEST_F(LandscapePlay, AutomaticPlayDriverCombinesOnTheRealScreens)
     ASSERT_TRUE(waitFor("MainMenu"));
     EXPECT_FALSE(driver.isActive());
     EXPECT_FALSE(scheduler->contains(&driver));
+}
+
+// The undo screen on our content: Earth and Fire spiral in, trailed by sparks, in their key
+// colours; Lava comes out in the middle of the field; then the result page.
+TEST_F(LandscapePlay, UndoScreenDrawsTheSpiralsAndTheResult)
+{
+    ASSERT_TRUE(waitFor("MainMenu"));
+    GameFlow& flow = *frame->getGameFlow();
+    flow.switchToGame("main_game_1");
+    ReactionRecord record;
+    record.game = "main_game_1";
+    record.sources = {"Earth", "Fire"};
+    record.results = {{"Lava", true}};
+    record.post(application->getMessageQueue());
+    application->changeLayout("Undo", "");
+    for (int i = 0; i < 60 && frame->currentScreenName() != "Undo"; ++i)
+        frames(1);
+    ASSERT_EQ(frame->currentScreenName(), "Undo");
+    frames(60);
+    for (const char* source : {"Earth", "Fire"}) {
+        BaseElementImage* picture = shownPicture(frame->currentScreen(), source);
+        ASSERT_NE(picture, nullptr) << source;
+        EXPECT_GT(pixelsNear(drawn(), centreOf(picture), 16, elementKey(source)), 40) << source;
+    }
+    frames(120);
+    BaseElementImage* lava = shownPicture(frame->currentScreen(), "Lava");
+    ASSERT_NE(lava, nullptr);
+    Widget* field = find("field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_NEAR(centreOf(lava).x, centreOf(field).x, 1.0f);
+    EXPECT_NEAR(centreOf(lava).y, centreOf(field).y, 1.0f);
+    EXPECT_GT(pixelsNear(drawn(), centreOf(lava), 16, elementKey("Lava")), 40);
+    ASSERT_TRUE(waitFor("ReactionResult", 120)) << frame->currentScreenName();
 }
 
 } // namespace
