@@ -110,7 +110,9 @@ bool voAutoPlayGame::processEvent(Event* event)
         const Widget* screen = event->paramAs<Widget>();
         if (screen == nullptr)
             return false;
-        const std::string& name = screen->getName();
+        // A screen's widget is named by the root of its XML file; the name it was shown
+        // under, which the comparisons below use, is the current screen's.
+        const std::string name = services.getCurrentLayoutName();
         if (m_state == kOpening && name == kPlayScreen) {
             m_state = kPlaying;
             step();

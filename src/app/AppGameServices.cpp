@@ -5,6 +5,8 @@
 #include "app/AppGoods.h"
 #include "app/AppOptionsServices.h"
 #include "core/app/Application.h"
+#include "core/app/CommandBinding.h"
+#include "core/app/CommandHandlerRegistry.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
@@ -53,9 +55,10 @@ void AppGameServices::loadBonusPacksFromConfig()
     m_goods->loadBonusPacksFromConfig();
 }
 
-void AppGameServices::updateManagers(const ZTime&)
+void AppGameServices::updateManagers(const ZTime& dt)
 {
     m_goods->update();
+    m_scheduler.update(dt);
 }
 
 void AppGameServices::processCommand(const std::string& command, const std::vector<std::string>& params)
@@ -71,6 +74,11 @@ bool AppGameServices::hasCurrentDialog()
 void AppGameServices::closeAllDialogs()
 {
     m_frame.getDialogManager().closeAll(false);
+}
+
+void AppGameServices::dispatchToCurrentLayout(const std::string& command)
+{
+    (void)CommandHandlerRegistry::instance().dispatch(CommandBinding(command, {}, "cur_layout"));
 }
 
 GameFlow* AppGameServices::getGameFlow()

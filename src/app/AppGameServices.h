@@ -2,6 +2,7 @@
 
 #include "VimbleYorn/ProductServices.h"
 #include "core/app/ApplicationServices.h"
+#include "core/time/SchedulerTime.h"
 
 #include <memory>
 
@@ -36,6 +37,9 @@ public:
     void processCommand(const std::string& command, const std::vector<std::string>& params) override;
     bool hasCurrentDialog() override;
     void closeAllDialogs() override;
+    // The application's timers, advanced with the managers each frame.
+    SchedulerTime* getScheduler() override { return &m_scheduler; }
+    void dispatchToCurrentLayout(const std::string& command) override;
     // The product's entries join the options' debug-code table.
     void addTapCode(const std::string& code, void (*action)()) override;
     // The product's tree screen under "TreeMainGame".
@@ -54,4 +58,5 @@ private:
     AppFrame& m_frame;
     std::unique_ptr<AppGoods> m_goods;
     std::unique_ptr<IVimbleGame> m_productGame;
+    SchedulerTime m_scheduler;
 };

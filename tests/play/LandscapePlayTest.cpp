@@ -1,6 +1,8 @@
 // A scripted play of the landscape screen in the running application on our content: touches
 // go through the host's touch manager to the application's routing at the centres of
 // widgets found by name; the frames are drawn headless at 1024 × 768 and read back.
+#include "VimbleYorn/ProductServices.h"
+#include "VimbleYorn/voAutoPlayGame.h"
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
@@ -8,7 +10,11 @@
 #include "core/events/MessageQueue.h"
 #include "core/events/ZEvent.h"
 #include "core/json/Json.h"
+#include "core/time/Random.h"
+#include "core/time/SchedulerTime.h"
 #include "game/GameFlow.h"
+#include "goods/Commodity.h"
+#include "goods/CommodityManager.h"
 #include "linux/TouchManager.h"
 #include "play/groups/GroupImage.h"
 #include "play/groups/GroupLandscapeWidgetElements.h"
@@ -16,10 +22,13 @@
 #include "play/landscape/BaseGroupLandscapeGameWidget.h"
 #include "play/pictures/ElementImage.h"
 #include "play/reaction/BaseLayoutReaction.h"
+#include "play/reaction/LayoutReactionResult.h"
 #include "play/reaction/ReactionRecord.h"
 #include "render/gl/OGLVertexBuffer.h"
 #include "render/widgets/BackgroundReader.h"
+#include "render/widgets/WidgetPath.h"
 #include "render/widgets/XmlDocumentCache.h"
+#include "screens/PriceTag.h"
 #include "support/FakeDevice.h"
 #include "support/PixelFrame.h"
 #include "support/TestPaths.h"
@@ -108,6 +117,16 @@ protected:
         resources = testsupport::resourcesDir();
         device->addFilesFrom(resources, resources.string());
         device->addFilesFrom(resources / "data", "data");
+        startApplication();
+    }
+    void TearDown() override
+    {
+        stopApplication();
+        Device::setInstance(nullptr);
+    }
+    // The start-up stages on the documents folder, as a launch of the game runs them.
+    void startApplication()
+    {
         Application::setTypeRegistrations({registerApplicationTypes});
         application = std::make_unique<Application>();
         Application::setInstance(application.get());
@@ -124,7 +143,7 @@ protected:
         relay = std::make_unique<TouchRelay>(*application);
         touches = std::make_unique<host::TouchManager>(*relay);
     }
-    void TearDown() override
+    void stopApplication()
     {
         touches.reset();
         relay.reset();
@@ -134,7 +153,6 @@ protected:
         Application::setTypeRegistrations({});
         XmlDocumentCache::instance().clear();
         ScreenMetrics::instance().reset();
-        Device::setInstance(nullptr);
     }
     void frames(int count)
     {
@@ -191,6 +209,93 @@ protected:
     {
         return pixels.at(static_cast<int>(p.x), static_cast<int>(p.y)) >> 8;
     }
+    // Menus to the first episode's play screen, by taps on the buttons a player sees.
+    void menusToGroups()
+    {
+        ASSERT_TRUE(waitFor("MainMenu"));
+        tap(find("play"));
+        ASSERT_TRUE(waitFor("PlayMenu"));
+        tap(shownStartButton());
+        ASSERT_TRUE(waitFor("Groups")) << frame->currentScreenName();
+        field = dynamic_cast<BaseGroupLandscapeGameWidget*>(find("game"));
+        ASSERT_NE(field, nullptr);
+    }
+    // The first main game's start button once it is shown, a frame at a time.
+    Widget* shownStartButton()
+    {
+        for (int i = 0; i < 120; ++i) {
+            Widget* found = findWidgetByPath("*/episodes/main_game_1/play", frame->currentScreen());
+            if (found != nullptr && found->isVisibleInTree())
+                return found;
+            frames(1);
+        }
+        return nullptr;
+    }
+    // The first element picture of the element shown anywhere on the current screen.
+    static BaseElementImage* shownPicture(Widget* root, const std::string& element)
+    {
+        if (root == nullptr || !root->isVisible())
+            return nullptr;
+        if (auto* picture = dynamic_cast<BaseElementImage*>(root);
+            picture != nullptr && picture->getElementName() == element && picture->getBounds().width > 0)
+            return picture;
+        for (Widget* child : root->getChildren())
+            if (BaseElementImage* found = shownPicture(child, element))
+                return found;
+        return nullptr;
+    }
+    std::uint32_t elementKey(const std::string& element)
+    {
+        return keyColour(resources / "resolution" / frame->imageDirectory(0).value_or("") / "elements/elements.xml",
+                         element);
+    }
+    // Pixels near the colour within a square of the given half size around the point.
+    static int pixelsNear(const host::Pixels& pixels, const ofPoint& centre, int half, std::uint32_t colour)
+    {
+        int n = 0;
+        for (int dy = -half; dy <= half; dy += 2)
+            for (int dx = -half; dx <= half; dx += 2)
+                n += near(rgb(pixels, ofPoint(centre.x + dx, centre.y + dy, 0)), colour, 24) ? 1 : 0;
+        return n;
+    }
+    std::string documentText(const std::string& name)
+    {
+        std::string text;
+        (void)device->readFile(documents.str() + "/" + name, text);
+        return text;
+    }
+    // Taps the first, then the second element of the open groups and plays the reaction
+    // screens through to the play screen again with the result page's back button.
+    void combineAndReturn(const std::string& first, const std::string& second)
+    {
+        BaseElementImage* a = nullptr;
+        BaseElementImage* b = nullptr;
+        for (const auto& [side, panels] : field->copyGroupPanels()) {
+            if (panels.second->isVisible()) {
+                a = a != nullptr ? a : panels.second->findElementImageByPrefix(first);
+                b = b != nullptr ? b : panels.second->findElementImageByPrefix(second);
+            }
+        }
+        ASSERT_NE(a, nullptr) << first;
+        ASSERT_NE(b, nullptr) << second;
+        tap(a);
+        tap(b);
+        ASSERT_TRUE(waitFor("ReactionResult", 900)) << frame->currentScreenName();
+        tap(find("back"));
+        ASSERT_TRUE(waitFor("Groups")) << frame->currentScreenName();
+        field = dynamic_cast<BaseGroupLandscapeGameWidget*>(find("game"));
+        ASSERT_NE(field, nullptr);
+    }
+    void openGroups(const std::string& left, const std::string& right)
+    {
+        for (const auto& [side, group] : {std::pair{0, left}, std::pair{1, right}}) {
+            GroupImage* tile = groupTile(field->copyGroupPanels()[side].first, group);
+            ASSERT_NE(tile, nullptr) << group;
+            tap(tile);
+            frames(30);
+        }
+    }
+
     GroupImage* groupTile(GroupLandscapeWidgetGroups* panel, const std::string& group)
     {
         for (std::size_t i = 0; i < panel->getGroupNames().size(); ++i)
@@ -207,25 +312,18 @@ protected:
     std::unique_ptr<AppFrame> frame;
     std::unique_ptr<TouchRelay> relay;
     std::unique_ptr<host::TouchManager> touches;
+    BaseGroupLandscapeGameWidget* field = nullptr;
 };
 
 // Menus to the first episode; "Basics" left and "Living" right; Fire dropped on Seed fails;
-// Earth tapped, then Fire: the record goes to the reaction screens and the save holds Lava.
-TEST_F(LandscapePlay, MenusToGroupsAFailedDropAndLava)
+// Earth tapped, then Fire: the reaction screens show Lava, the save holds it, the new "Land"
+// tile opens with Lava in its place, and a second start of the game shows it again.
+TEST_F(LandscapePlay, MenusToGroupsAFailedDropLavaAndASecondStart)
 {
-    ASSERT_TRUE(waitFor("MainMenu"));
-    tap(find("play"));
-    ASSERT_TRUE(waitFor("PlayMenu"));
-    // The play menu's start button sends this command (its tap is covered by the menu's own run).
-    (void)application->processCommand("play_episode", {"main_game_1", "crossfade"});
-    ASSERT_TRUE(waitFor("Groups")) << frame->currentScreenName();
-    auto* field = dynamic_cast<BaseGroupLandscapeGameWidget*>(find("game"));
-    ASSERT_NE(field, nullptr);
-
-    tap(groupTile(field->copyGroupPanels()[0].first, "Basics"));
-    frames(30);
-    tap(groupTile(field->copyGroupPanels()[1].first, "Living"));
-    frames(30);
+    ASSERT_NO_FATAL_FAILURE(menusToGroups());
+    ASSERT_NO_FATAL_FAILURE(openGroups("Basics", "Living"));
+    for (const auto& [side, panels] : field->copyGroupPanels())
+        EXPECT_EQ(groupTile(panels.first, "Land"), nullptr) << side;
     BaseGroupLandscapeWidgetElements* left = field->copyGroupPanels()[0].second;
     BaseGroupLandscapeWidgetElements* right = field->copyGroupPanels()[1].second;
     ASSERT_TRUE(left->isVisible());
@@ -258,13 +356,7 @@ TEST_F(LandscapePlay, MenusToGroupsAFailedDropAndLava)
     ASSERT_NE(lifted, nullptr);
     EXPECT_FLOAT_EQ(lifted->getBounds().width, 1.3f * fire->getBounds().width);
     const host::Pixels dragging = drawn();
-    const std::uint32_t fireKey =
-        keyColour(resources / "resolution" / frame->imageDirectory(0).value_or("") / "elements/elements.xml", "Fire");
-    int fireNearFinger = 0;
-    for (int dy = -20; dy <= 20; dy += 4)
-        for (int dx = -20; dx <= 20; dx += 4)
-            fireNearFinger += near(rgb(dragging, ofPoint(to.x + dx, to.y + dy, 0)), fireKey, 24) ? 1 : 0;
-    EXPECT_GT(fireNearFinger, 10);
+    EXPECT_GT(pixelsNear(dragging, to, 20, elementKey("Fire")), 40);
     up(to);
     frames(2);
     ASSERT_EQ(failed.texts.size(), 1u);
@@ -283,14 +375,10 @@ TEST_F(LandscapePlay, MenusToGroupsAFailedDropAndLava)
     tap(earth);
     tap(fire);
     // The reaction screen takes the record as it shows and keeps it to hand on.
-    std::string recordText = application->getMessageQueue().takeMessage(ReactionRecord::kMessageName);
-    if (recordText.empty()) {
-        ASSERT_TRUE(waitFor("Reaction"));
-        auto* reaction = dynamic_cast<BaseLayoutReaction*>(frame->currentScreen());
-        ASSERT_NE(reaction, nullptr);
-        recordText = reaction->getRecordText();
-    }
-    const ReactionRecord record = ReactionRecord::parse(recordText);
+    ASSERT_TRUE(waitFor("Reaction", 60)) << frame->currentScreenName();
+    auto* reaction = dynamic_cast<BaseLayoutReaction*>(frame->currentScreen());
+    ASSERT_NE(reaction, nullptr);
+    const ReactionRecord record = ReactionRecord::parse(reaction->getRecordText());
     ASSERT_EQ(record.elements.size(), 2u);
     EXPECT_EQ(record.game, "main_game_1");
     EXPECT_EQ(record.elements[0].name, "Earth");
@@ -302,11 +390,166 @@ TEST_F(LandscapePlay, MenusToGroupsAFailedDropAndLava)
     EXPECT_EQ(record.sources, (std::vector<std::string>{"Earth", "Fire"}));
     EXPECT_GE(record.cost, 0);
 
-    // The save holds Lava.
-    frames(10);
-    std::string save;
-    ASSERT_TRUE(device->readFile(documents.str() + "/main_game_1_save.xml", save));
-    EXPECT_NE(save.find("Lava"), std::string::npos);
+    // "Reaction" ends on Lava in its key colour.
+    const std::uint32_t lavaKey = elementKey("Lava");
+    for (int i = 0; i < 1000 && reaction->getElapsed() < reaction->getDuration(); ++i)
+        frames(1);
+    ASSERT_EQ(frame->currentScreenName(), "Reaction");
+    BaseElementImage* lava = shownPicture(frame->currentScreen(), "Lava");
+    ASSERT_NE(lava, nullptr);
+    EXPECT_GT(pixelsNear(drawn(), centreOf(lava), 20, lavaKey), 100);
+
+    // "ReactionResult" shows it, titled Lava.
+    ASSERT_TRUE(waitFor("ReactionResult", 600)) << frame->currentScreenName();
+    auto* page = dynamic_cast<LayoutReactionResult*>(frame->currentScreen());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getTitleName(), "Lava");
+    frames(60);
+    lava = shownPicture(frame->currentScreen(), "Lava");
+    ASSERT_NE(lava, nullptr);
+    EXPECT_GT(pixelsNear(drawn(), centreOf(lava), 20, lavaKey), 100);
+    EXPECT_NE(documentText("main_game_1_save.xml").find("Lava"), std::string::npos);
+
+    // Back: the new "Land" tile is among the closed groups; it opens with Lava in its place.
+    tap(find("back"));
+    ASSERT_TRUE(waitFor("Groups")) << frame->currentScreenName();
+    field = dynamic_cast<BaseGroupLandscapeGameWidget*>(find("game"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->areAllGroupsClosed());
+    ASSERT_NO_FATAL_FAILURE(openGroups("Land", "Basics"));
+    BaseGroupLandscapeWidgetElements* land = field->copyGroupPanels()[0].second;
+    ASSERT_TRUE(land->isVisible());
+    EXPECT_EQ(land->getGroupName(), "Land");
+    lava = land->findElementImageByPrefix("Lava");
+    ASSERT_NE(lava, nullptr);
+    EXPECT_GT(pixelsNear(drawn(), centreOf(lava), 20, lavaKey), 100);
+
+    // A second start on the same documents: Lava is in "Land" again.
+    stopApplication();
+    ASSERT_NO_FATAL_FAILURE(startApplication());
+    ASSERT_NO_FATAL_FAILURE(menusToGroups());
+    ASSERT_NO_FATAL_FAILURE(openGroups("Land", "Basics"));
+    land = field->copyGroupPanels()[0].second;
+    EXPECT_EQ(land->getGroupName(), "Land");
+    lava = land->findElementImageByPrefix("Lava");
+    ASSERT_NE(lava, nullptr);
+    EXPECT_GT(pixelsNear(drawn(), centreOf(lava), 20, lavaKey), 100);
+}
+
+// The play menu's pane gets its sub-screen a frame or more before showing it; until shown it
+// is neither drawn nor touched, so the start button is where it is drawn from the first
+// frame on and its first tap starts the episode.
+TEST_F(LandscapePlay, StartButtonWorksFromItsFirstFrame)
+{
+    ASSERT_TRUE(waitFor("MainMenu"));
+    tap(find("play"));
+    for (int i = 0; i < 300 && frame->currentScreenName() != "PlayMenu"; ++i)
+        frames(1);
+    Widget* play = shownStartButton();
+    ASSERT_NE(play, nullptr);
+    const ofPoint first = centreOf(play);
+    tap(play);
+    frames(30);
+    EXPECT_EQ(frame->currentScreenName(), "Groups");
+    EXPECT_FLOAT_EQ(first.x, 692.0f);
+}
+
+// Three new elements in a main game earn the present of ten mana: the toolbar shows the
+// new amount and the saved configuration holds it, with the present's counter back at 0.
+TEST_F(LandscapePlay, ThreeDiscoveriesEarnAPresent)
+{
+    ASSERT_NO_FATAL_FAILURE(menusToGroups());
+    Commodity* mana = CommodityManager::instance()->getCommodity("mana");
+    ASSERT_NE(mana, nullptr);
+    const std::uint64_t before = mana->getAmount();
+    auto* tag = dynamic_cast<PriceTag*>(findWidgetByPath("toolbar/shop_button/price_tag", frame->currentScreen()));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->getText(), std::to_string(before));
+    ASSERT_NO_FATAL_FAILURE(openGroups("Basics", "Living"));
+    ASSERT_NO_FATAL_FAILURE(combineAndReturn("Earth", "Fire"));
+    ASSERT_NO_FATAL_FAILURE(openGroups("Basics", "Land"));
+    ASSERT_NO_FATAL_FAILURE(combineAndReturn("Air", "Lava"));
+    EXPECT_EQ(mana->getAmount(), before);
+    ASSERT_NO_FATAL_FAILURE(openGroups("Basics", "Land"));
+    ASSERT_NO_FATAL_FAILURE(combineAndReturn("Fire", "Stone"));
+    EXPECT_EQ(mana->getAmount(), before + 10);
+    tag = dynamic_cast<PriceTag*>(findWidgetByPath("toolbar/shop_button/price_tag", frame->currentScreen()));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->getText(), std::to_string(before + 10));
+    frames(120);
+    const std::string saved = documentText("config.txt");
+    EXPECT_NE(saved.find("initgame_params_mana " + std::to_string(before + 10) + "\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("reward_commodity_mana 0\n"), std::string::npos) << saved;
+}
+
+// The automatic play driver on the real screens: it opens the first main game, asks the
+// play screen for a combination that reacts, sends "ReactionResult" back to "Groups", waits
+// and makes the next; a stop shows the main menu. The clock is the test's.
+TEST_F(LandscapePlay, AutomaticPlayDriverCombinesOnTheRealScreens)
+{
+    ASSERT_TRUE(waitFor("MainMenu"));
+    Random::seed(26);
+    voAutoPlayGame& driver = voAutoPlayGame::instance();
+    voAutoPlayGame::start();
+    ASSERT_TRUE(driver.isActive());
+    Game& game = *frame->getGameFlow()->getGame("main_game_1");
+    SchedulerTime* scheduler = ProductServices::instance().getScheduler();
+    ASSERT_NE(scheduler, nullptr);
+    std::vector<std::string> screens{frame->currentScreenName()};
+    for (int made = 1; made <= 2; ++made) {
+        const std::size_t opened = game.getOpenedElements().size();
+        for (int i = 0; i < 900 && !(frame->currentScreenName() == "Groups" && scheduler->contains(&driver)); ++i) {
+            frames(1);
+            if (screens.back() != frame->currentScreenName())
+                screens.push_back(frame->currentScreenName());
+        }
+        ASSERT_TRUE(scheduler->contains(&driver)) << frame->currentScreenName();
+        EXPECT_GT(game.getOpenedElements().size(), opened);
+        EXPECT_EQ(driver.getState(), voAutoPlayGame::kPlaying);
+        // Every wait ends within 37 s.
+        for (int i = 0; i < 375 && scheduler->contains(&driver); ++i)
+            application->update(ZTime::fromMilliseconds(100));
+        EXPECT_FALSE(scheduler->contains(&driver));
+    }
+    EXPECT_EQ(screens, (std::vector<std::string>{"MainMenu", "Groups", "Reaction", "ReactionResult", "Groups",
+                                                 "Reaction", "ReactionResult", "Groups"}));
+    driver.stop();
+    ASSERT_TRUE(waitFor("MainMenu"));
+    EXPECT_FALSE(driver.isActive());
+    EXPECT_FALSE(scheduler->contains(&driver));
+}
+
+// The undo screen on our content: Earth and Fire spiral in, trailed by sparks, in their key
+// colours; Lava comes out in the middle of the field; then the result page.
+TEST_F(LandscapePlay, UndoScreenDrawsTheSpiralsAndTheResult)
+{
+    ASSERT_TRUE(waitFor("MainMenu"));
+    GameFlow& flow = *frame->getGameFlow();
+    flow.switchToGame("main_game_1");
+    ReactionRecord record;
+    record.game = "main_game_1";
+    record.sources = {"Earth", "Fire"};
+    record.results = {{"Lava", true}};
+    record.post(application->getMessageQueue());
+    application->changeLayout("Undo", "");
+    for (int i = 0; i < 60 && frame->currentScreenName() != "Undo"; ++i)
+        frames(1);
+    ASSERT_EQ(frame->currentScreenName(), "Undo");
+    frames(60);
+    for (const char* source : {"Earth", "Fire"}) {
+        BaseElementImage* picture = shownPicture(frame->currentScreen(), source);
+        ASSERT_NE(picture, nullptr) << source;
+        EXPECT_GT(pixelsNear(drawn(), centreOf(picture), 16, elementKey(source)), 40) << source;
+    }
+    frames(120);
+    BaseElementImage* lava = shownPicture(frame->currentScreen(), "Lava");
+    ASSERT_NE(lava, nullptr);
+    Widget* field = find("field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_NEAR(centreOf(lava).x, centreOf(field).x, 1.0f);
+    EXPECT_NEAR(centreOf(lava).y, centreOf(field).y, 1.0f);
+    EXPECT_GT(pixelsNear(drawn(), centreOf(lava), 16, elementKey("Lava")), 40);
+    ASSERT_TRUE(waitFor("ReactionResult", 120)) << frame->currentScreenName();
 }
 
 } // namespace

@@ -113,6 +113,9 @@ void PlayMenuLandscape::willChange(ChangeWidgetController*, const std::string& n
         m_subHandler = nullptr;
     }
     m_current = name;
+    // Shown now; it waited hidden in the pane since it was acquired.
+    if (sub != nullptr)
+        sub->setVisible(true);
     std::string marked = kItemPrefix + name;
     if (sub != nullptr && sub->hasProperty(kSelectedProperty))
         marked = sub->getString(kSelectedProperty, marked);
@@ -130,9 +133,14 @@ Widget* PlayMenuLandscape::acquireWidget(ChangeWidgetController*, const std::str
 {
     LayoutManager* manager = registry();
     Layout* sub = manager != nullptr ? manager->acquire(name) : nullptr;
-    if (sub != nullptr)
+    if (sub != nullptr) {
+        // The switcher acquires a sub-screen when the change is asked for, a frame or more
+        // before it shows it: until then it is neither drawn nor touched in the pane.
+        if (name != m_current)
+            sub->setVisible(false);
         if (Widget* pane = findChild(kRightPane, true))
             pane->addChild(sub, 0, true);
+    }
     return sub;
 }
 
