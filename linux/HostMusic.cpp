@@ -8,8 +8,22 @@
 
 namespace host {
 
-HostMusic::HostMusic(const std::string& file) : Music(file), m_chunk(HostAudio::loadChunk(file))
+HostMusic::HostMusic(const std::string& file) : Music(file)
 {
+}
+
+Mix_Chunk* HostMusic::samples() const
+{
+    if (!m_decodeTried) {
+        m_decodeTried = true;
+        m_chunk = HostAudio::loadChunk(getFile());
+    }
+    return m_chunk;
+}
+
+bool HostMusic::isLoaded() const
+{
+    return samples() != nullptr;
 }
 
 HostMusic::~HostMusic()
@@ -89,14 +103,14 @@ void HostMusic::setPosition(const ZTime& position)
 ZTime HostMusic::getDuration() const
 {
     const int rate = HostAudio::bytesPerSecond();
-    if (m_chunk == nullptr || rate <= 0)
+    if (samples() == nullptr || rate <= 0)
         return ZTime::zero;
     return ZTime::fromSeconds(static_cast<double>(m_chunk->alen) / rate);
 }
 
 void HostMusic::startAt(std::uint64_t offset)
 {
-    if (m_chunk == nullptr)
+    if (samples() == nullptr)
         return;
     if (offset >= m_chunk->alen)
         offset = 0;
