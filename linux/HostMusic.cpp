@@ -8,22 +8,8 @@
 
 namespace host {
 
-HostMusic::HostMusic(const std::string& file) : Music(file)
+HostMusic::HostMusic(const std::string& file) : Music(file), m_chunk(HostAudio::loadChunk(file))
 {
-}
-
-Mix_Chunk* HostMusic::samples() const
-{
-    if (!m_decodeTried) {
-        m_decodeTried = true;
-        m_chunk = HostAudio::loadChunk(getFile());
-    }
-    return m_chunk;
-}
-
-bool HostMusic::isLoaded() const
-{
-    return samples() != nullptr;
 }
 
 HostMusic::~HostMusic()
@@ -103,14 +89,14 @@ void HostMusic::setPosition(const ZTime& position)
 ZTime HostMusic::getDuration() const
 {
     const int rate = HostAudio::bytesPerSecond();
-    if (samples() == nullptr || rate <= 0)
+    if (m_chunk == nullptr || rate <= 0)
         return ZTime::zero;
     return ZTime::fromSeconds(static_cast<double>(m_chunk->alen) / rate);
 }
 
 void HostMusic::startAt(std::uint64_t offset)
 {
-    if (samples() == nullptr)
+    if (m_chunk == nullptr)
         return;
     if (offset >= m_chunk->alen)
         offset = 0;

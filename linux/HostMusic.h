@@ -9,11 +9,10 @@ struct Mix_Chunk;
 
 namespace host {
 
-// A music track on the host mixer: the whole file decoded on first need (a track never played
-// holds no samples) and played on a mixer channel of its own, so that two tracks can sound
-// together while playlists cross-fade. The channel counts the bytes it mixes, which gives the
-// position; pausing remembers it, and the next play starts from there over the rest of the
-// samples. Used on the main thread only.
+// A music track on the host mixer: the whole file decoded once and played on a mixer channel
+// of its own, so that two tracks can sound together while playlists cross-fade. The channel
+// counts the bytes it mixes, which gives the position; pausing remembers it, and the next play
+// starts from there over the rest of the samples. Used on the main thread only.
 class HostMusic : public Music {
 public:
     explicit HostMusic(const std::string& file);
@@ -32,8 +31,7 @@ public:
     bool canSeek() override { return true; }
     void setPosition(const ZTime& position) override;
 
-    // Decodes the file when that has not been tried yet.
-    bool isLoaded() const;
+    bool isLoaded() const { return m_chunk != nullptr; }
     ZTime getDuration() const;
 
 private:
@@ -45,11 +43,7 @@ private:
     std::uint64_t currentOffset();
     std::uint64_t offsetOf(const ZTime& position) const;
 
-    // The decoded samples; the file is read once, by the first caller.
-    Mix_Chunk* samples() const;
-
-    mutable Mix_Chunk* m_chunk = nullptr;
-    mutable bool m_decodeTried = false;
+    Mix_Chunk* m_chunk = nullptr;
     // The part of m_chunk from the resume offset on, sharing its samples.
     Mix_Chunk* m_rest = nullptr;
     HostAudio::Play m_play;

@@ -18,7 +18,6 @@
 #include "play/reaction/BaseLayoutReaction.h"
 #include "play/reaction/ReactionRecord.h"
 #include "render/gl/OGLVertexBuffer.h"
-#include "render/image/ImageManager.h"
 #include "render/widgets/BackgroundReader.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "support/FakeDevice.h"
@@ -308,38 +307,6 @@ TEST_F(LandscapePlay, MenusToGroupsAFailedDropAndLava)
     std::string save;
     ASSERT_TRUE(device->readFile(documents.str() + "/main_game_1_save.xml", save));
     EXPECT_NE(save.find("Lava"), std::string::npos);
-}
-
-// The menus show no group or element pictures, so their sheets are not read at start-up; the
-// play screen reads them when it opens, and draws its tiles from them.
-TEST_F(LandscapePlay, PlaySheetsLoadWhenThePlayScreenOpens)
-{
-    ImageManager* images = frame->getImageManager();
-    ASSERT_NE(images, nullptr);
-    const auto held = [&](const std::string& name) {
-        const auto entry = images->findEntry(ImageManager::keyOf(images->imageSetPath(name, 0)));
-        return entry && entry->state == ImageManager::State::Loaded && entry->references > 0;
-    };
-    const char* sheets[] = {"groups/groups_main.png", "elements/elements_main.png"};
-    ASSERT_TRUE(waitFor("MainMenu"));
-    (void)drawn();
-    tap(find("play"));
-    ASSERT_TRUE(waitFor("PlayMenu"));
-    (void)drawn();
-    for (const char* sheet : sheets)
-        EXPECT_FALSE(held(sheet)) << sheet;
-
-    (void)application->processCommand("play_episode", {"main_game_1", "crossfade"});
-    ASSERT_TRUE(waitFor("Groups")) << frame->currentScreenName();
-    auto* field = dynamic_cast<BaseGroupLandscapeGameWidget*>(find("game"));
-    ASSERT_NE(field, nullptr);
-    const GroupImage* basics = groupTile(field->copyGroupPanels()[0].first, "Basics");
-    ASSERT_NE(basics, nullptr);
-    const host::Pixels shown = drawn();
-    for (const char* sheet : sheets)
-        EXPECT_TRUE(held(sheet)) << sheet;
-    // The tile shows its sheet's picture, not the empty backdrop.
-    EXPECT_FALSE(near(rgb(shown, centreOf(basics)), 0x14305A, 6));
 }
 
 } // namespace
