@@ -40,6 +40,9 @@ int main(int argc, char** argv)
     // A fixed threshold: glibc raises its own after the first large block is freed, and the
     // start-up's decoded pictures, freed once uploaded, then stay in the heap for good.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Without it, each frame's drawing frees the heap's top and the next one grows it again:
+    // every shrink flushes the TLBs of the rasteriser threads too, a cost that grows with load.
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
     // Start-up figures in real time, also when the game's clock steps frame by frame.
     const auto started = std::chrono::steady_clock::now();
     auto sinceStart = [started] {

@@ -303,16 +303,28 @@ void AppFrame::loadGroupImages()
 {
     if (!m_groupImages)
         m_groupImages = std::make_unique<GroupImagesManager>();
-    if (!m_groupImages->isLoaded())
-        m_groupImages->load(m_application.imageSetPath("groups/groups.xml"));
+    m_groupImagesPath = m_application.imageSetPath("groups/groups.xml");
 }
 
 void AppFrame::loadElementImages(const std::string& path)
 {
     if (!m_elementImages)
         m_elementImages = std::make_unique<ElementImagesManager2>();
-    if (!m_elementImages->isLoaded())
-        m_elementImages->load(path);
+    m_elementImagesPath = path;
+}
+
+GroupImagesManager* AppFrame::getGroupImagesManager() const
+{
+    if (m_groupImages && !m_groupImages->isLoaded())
+        m_groupImages->load(m_groupImagesPath);
+    return m_groupImages.get();
+}
+
+ElementImagesManager2* AppFrame::getElementImagesManager() const
+{
+    if (m_elementImages && !m_elementImages->isLoaded())
+        m_elementImages->load(m_elementImagesPath);
+    return m_elementImages.get();
 }
 
 std::optional<std::string> AppFrame::imageDirectory(int priority) const

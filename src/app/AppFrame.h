@@ -95,8 +95,10 @@ public:
 
     Widget& rootWidget() { return m_root; }
     FontManager* getFontManager() const { return m_fontManager.get(); }
-    GroupImagesManager* getGroupImagesManager() const override { return m_groupImages.get(); }
-    ElementImagesManager2* getElementImagesManager() const override { return m_elementImages.get(); }
+    // Made by their setup-queue steps; their sheets load when a screen first asks, since the
+    // menus show none of them.
+    GroupImagesManager* getGroupImagesManager() const override;
+    ElementImagesManager2* getElementImagesManager() const override;
     GameFlow* getGameFlow() const { return m_gameFlow.get(); }
     LayoutManager* getLayoutManager() const { return m_layoutManager.get(); }
     ChangeWidgetController& getSwitcher() { return m_switcher; }
@@ -142,6 +144,8 @@ private:
     std::unique_ptr<FontManager> m_fontManager;
     std::unique_ptr<GroupImagesManager> m_groupImages;
     std::unique_ptr<ElementImagesManager2> m_elementImages;
+    std::string m_groupImagesPath;
+    std::string m_elementImagesPath;
     std::unique_ptr<GameFlow> m_gameFlow;
     std::unique_ptr<LayoutManager> m_layoutManager;
     ChangeWidgetController m_switcher;
