@@ -277,11 +277,10 @@ TEST_F(HintTest, BuyOpensOurShopScrolledToTheHintsEntry)
         dynamic_cast<ZButton*>(child(*row(*dialog, name), "buy"))->click();
         ASSERT_EQ(services.layouts.back(), "Shop");
 
-        // The shop is a screen of the landscape set.
-        application->setAspectFolder("1024x768");
+        // The portrait set's own shop.
         std::string folder = application->aspectPath("x");
         folder.pop_back();
-        device->addFilesFrom(VY_RESOURCES_DIR "/aspect/1024x768", folder);
+        device->addFilesFrom(VY_RESOURCES_DIR "/aspect/768x1024", folder);
         LayoutShop shop;
         shop.setXmlFile("layouts/shop/shop.xml");
         shop.onShow();

@@ -4,7 +4,9 @@
 // Fire make Lava; "Reaction" shows it in the centre, "ReactionResult" with its group's tile,
 // ray, title and quote; back opens the drawer from the page's tile, Land badged; a second
 // start on the same documents shows Lava in Land. Touches go through the touch manager at
-// the centres of the widgets.
+// the centres of the widgets. A second run goes from the main menu through the play menu
+// to the drawer, then opens the shop.
+#include "animation/SkeletonWidget.h"
 #include "app/AppFrame.h"
 #include "audio/SoundFactory.h"
 #include "core/app/Application.h"
@@ -80,6 +82,22 @@ double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t
             for (int c = 0; c < 3; ++c)
                 near = near && std::abs(channel(p, c) - want[c]) <= tolerance;
             hits += near ? 1 : 0;
+        }
+    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
+}
+
+// Pixels of the rectangle clearly green (green above red and blue), as a share.
+double greenShare(const host::Pixels& pixels, const ofRectangle& r)
+{
+    int hits = 0;
+    int total = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
+                continue;
+            ++total;
+            const std::uint32_t p = pixels.at(x, y);
+            hits += channel(p, 1) > channel(p, 0) + 40 && channel(p, 1) > channel(p, 2) + 40 ? 1 : 0;
         }
     return total == 0 ? 0.0 : static_cast<double>(hits) / total;
 }
@@ -282,8 +300,7 @@ struct SecondRun {
     double lavaShare = 0;
 };
 
-// Menus to the first episode: the portrait set has no menu screens of its own, so the run
-// sends the command the play menu's episode button sends.
+// Straight to the first episode: the command the play menu's episode button sends.
 void playFirstEpisode(host::VOApp& app)
 {
     EXPECT_TRUE(app.application()->processCommand("play_episode", {"main_game_1", ""}));
@@ -481,8 +498,7 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
         seen.said = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(firstFinished) << "the first run stopped at step " << step;
 
-    // The portrait set has no menus: the start asks for one it does not describe.
-    EXPECT_EQ(seen.firstScreen, "");
+    EXPECT_EQ(seen.firstScreen, "MainMenu");
     ASSERT_TRUE(seen.drawer);
     // Two groups in the drawer: one column of 0.7 × 128 tiles centred in the field
     // (x 128, y 112, 512 × 800); "Basics" first.
@@ -594,6 +610,132 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
     EXPECT_EQ(again.groups, (std::vector<std::string>{"Basics", "Land", "Living"}));
     EXPECT_GT(again.lava.width, 0.0f);
     EXPECT_GT(again.lavaShare, 0.15);
+}
+
+// From start-up to play through the portrait menus: the main menu with its play button
+// where the portrait layout puts it, the play menu, the first episode's start button, the
+// drawer; then the shop the hint rows ask for, at its second hint's entry.
+TEST(PortraitRun, MainMenuPlayMenuDrawerAndShop)
+{
+    testsupport::TempDir dir;
+    struct Seen {
+        std::string firstScreen;
+        ofRectangle play;
+        double playGreen = 0;
+        bool playMenu = false;
+        bool mascot = false;
+        ofRectangle start;
+        bool drawer = false;
+        bool shop = false;
+        bool hint2Visible = false;
+        ofRectangle hint2;
+        double hint2Panel = 0;
+    } seen;
+    constexpr std::uint32_t kShopEntryPanel = 0x24487A;
+    int step = 0;
+    int wait = 90;
+    const bool finished = startGame(dir, 3000, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
+        Widget* screen = app.frame()->currentScreen();
+        const std::string current = app.frame()->currentScreenName();
+        switch (step) {
+        case 0: {
+            if (seen.firstScreen.empty())
+                seen.firstScreen = current;
+            // The buttons fly in first.
+            if (--wait > 0)
+                break;
+            Widget* play = findWidgetByPath("play", screen);
+            if (current != "MainMenu" || play == nullptr)
+                return true;
+            seen.play = worldRect(*play);
+            seen.playGreen = greenShare(frameShown(window, "portrait_main_menu.png"), seen.play);
+            player.tap(centre(seen.play));
+            wait = 600;
+            step = 1;
+            break;
+        }
+        case 1: {
+            if (current != "PlayMenu") {
+                if (--wait <= 0)
+                    return true;
+                break;
+            }
+            seen.playMenu = true;
+            wait = 120;
+            step = 2;
+            break;
+        }
+        case 2: {
+            // The entry and the episode pages settle.
+            if (--wait > 0)
+                break;
+            Widget* start = findWidgetByPath("right/*/main_game_1/*/play", screen);
+            if (start == nullptr)
+                return true;
+            seen.start = worldRect(*start);
+            (void)frameShown(window, "portrait_play_menu.png");
+            // The mascot's atlas comes from the landscape pictures, as the pictures do.
+            if (auto* mascot = dynamic_cast<SkeletonWidget*>(findWidgetByPath("mascot", screen)))
+                seen.mascot = mascot->skeleton() != nullptr;
+            player.tap(centre(seen.start));
+            wait = 600;
+            step = 3;
+            break;
+        }
+        case 3: {
+            LayoutGroups* groups = settledGroups(app);
+            if (groups == nullptr || groups->getState() != GroupsLayoutState::Drawer) {
+                if (--wait <= 0)
+                    return true;
+                break;
+            }
+            seen.drawer = true;
+            // What the hint row's buy button asks for.
+            EXPECT_TRUE(app.application()->processCommand("layout", {"Shop", ""}));
+            wait = 600;
+            step = 4;
+            break;
+        }
+        case 4: {
+            if (current != "Shop") {
+                if (--wait <= 0)
+                    return true;
+                break;
+            }
+            if (!seen.shop) {
+                seen.shop = true;
+                wait = 90;
+            }
+            if (--wait > 0)
+                break;
+            if (Widget* entry = findWidgetByPath("scroll_field/hint2", screen)) {
+                seen.hint2Visible = entry->isVisibleInTree();
+                seen.hint2 = worldRect(*entry);
+                seen.hint2Panel = shareNear(frameShown(window, "portrait_shop.png"), seen.hint2, kShopEntryPanel, 12);
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+        return false;
+    });
+    EXPECT_TRUE(finished) << "the run stopped at step " << step;
+    EXPECT_EQ(seen.firstScreen, "MainMenu");
+    // The play button centred under the carousel, green as its picture.
+    EXPECT_EQ(seen.play, ofRectangle(234, 660, 300, 96));
+    EXPECT_GT(seen.playGreen, 0.4);
+    EXPECT_TRUE(seen.playMenu);
+    EXPECT_TRUE(seen.mascot);
+    // The first episode's start button inside the pane under the top band.
+    EXPECT_GE(seen.start.y, 220.0f);
+    EXPECT_LE(seen.start.x + seen.start.width, 768.0f);
+    EXPECT_TRUE(seen.drawer);
+    ASSERT_TRUE(seen.shop);
+    EXPECT_TRUE(seen.hint2Visible);
+    EXPECT_EQ(seen.hint2.width, 680.0f);
+    EXPECT_LE(seen.hint2.y + seen.hint2.height, 1024.0f);
+    EXPECT_GT(seen.hint2Panel, 0.2);
 }
 
 } // namespace
