@@ -1,7 +1,7 @@
 // A player asks for hints on the portrait set, in process and headless at 768 × 1024 on our
 // content: the hints button opens the dialog with its three rows above it; hint 1 shows
 // "Hint1" with the element to make before its turning glow; back returns to the drawer; the
-// second row's "buy" asks for the shop at the entry "hint2". Touches go through the touch
+// second row's "buy" opens the shop scrolled to the entry "hint2". Touches go through the touch
 // manager at the centres of the widgets; the frames are read back and checked by colour.
 #include "app/AppFrame.h"
 #include "audio/SoundFactory.h"
@@ -20,6 +20,7 @@
 #include "play/hint/LayoutHint1.h"
 #include "play/portrait/LayoutGroups.h"
 #include "render/widgets/BackgroundReader.h"
+#include "render/widgets/containers/ScrollView.h"
 #include "support/TestPaths.h"
 
 #include <GLES/gl.h>
@@ -106,7 +107,9 @@ struct Seen {
     bool backInDrawer = false;
     std::uint64_t hint1Before = 0, hint1After = 0;
     std::string said;
-    std::string scroll;
+    std::string shown;
+    float entryY = 0, contentY = 0;
+    std::string scrollLeft;
 };
 
 class Player {
@@ -169,7 +172,7 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
         options.headless = true;
         options.width = 768;
         options.height = 1024;
-        options.frames = 1200;
+        options.frames = 1800;
         options.seed = 5;
         host::HostWindow* window = nullptr;
         int wait = 0;
@@ -275,17 +278,34 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
                     break;
                 testing::internal::CaptureStdout();
                 player.tap(rowButton("2", "buy"));
-                wait = 30;
+                wait = 300;
                 step = 6;
                 break;
             case 6:
-                if (--wait > 0)
+                // The portrait shop shows and scrolls to the hint's entry.
+                if (--wait > 0 && app.frame()->currentScreenName() != "Shop")
                     break;
                 seen.said += testing::internal::GetCapturedStdout();
-                seen.scroll = app.application()->getMessageQueue().takeMessage("q_scroll_to_element");
-                host::requestShellExit(0);
+                seen.shown = app.frame()->currentScreenName();
+                wait = 300;
                 step = 7;
                 break;
+            case 7: {
+                if (--wait > 0)
+                    break;
+                Widget* shop = app.frame()->currentScreen();
+                auto* list =
+                    shop != nullptr ? dynamic_cast<ScrollView*>(shop->findChild("scroll_field", true)) : nullptr;
+                Widget* entry = list != nullptr ? list->findChild("hint2") : nullptr;
+                if (entry != nullptr) {
+                    seen.entryY = entry->getRect().y;
+                    seen.contentY = list->getContent()->getPosition().y;
+                }
+                seen.scrollLeft = app.application()->getMessageQueue().takeMessage("q_scroll_to_element");
+                host::requestShellExit(0);
+                step = 8;
+                break;
+            }
             default:
                 break;
             }
@@ -297,7 +317,7 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
     setSoundFactory(static_cast<SoundFactory*>(nullptr));
     audio.close();
     Device::setInstance(nullptr);
-    EXPECT_EQ(step, 7) << "the script stopped at step " << step;
+    EXPECT_EQ(step, 8) << "the script stopped at step " << step;
 
     // The dialog above the button, its tail's tip on the button's top centre.
     EXPECT_EQ(seen.rows, (std::vector<std::string>{"1", "2", "3"}));
@@ -313,7 +333,10 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
     EXPECT_TRUE(seen.backInDrawer);
 
     EXPECT_NE(seen.said.find("screen requested: Shop"), std::string::npos) << seen.said;
-    EXPECT_EQ(seen.scroll, R"({"scrollID":"scroll_field","itemID":"hint2"})");
+    EXPECT_EQ(seen.shown, "Shop");
+    EXPECT_GT(seen.entryY, 0.0f);
+    EXPECT_NEAR(seen.contentY, -seen.entryY, 4.0f) << "scrolled to the hint's entry";
+    EXPECT_EQ(seen.scrollLeft, "") << "the shop took the request";
 }
 
 } // namespace
