@@ -78,19 +78,7 @@ void HintItem::onShow()
     }
     if (auto* desc = childAs<Label>(this, "desc"))
         desc->setText(true, m_description);
-    const bool offered = isAdOffered();
-    if (Widget* panel = findChild("hint_for_ad_" + getName(), true)) {
-        if (auto* adButton = childAs<ZButton>(panel, "ad_button"))
-            adButton->setDelegate(this);
-        for (Widget* button : {static_cast<Widget*>(m_use), static_cast<Widget*>(m_useD)}) {
-            if (button != nullptr) {
-                button->setVisible(!offered);
-                button->setConditionVisible(!offered);
-            }
-        }
-        panel->setVisible(offered);
-        panel->setConditionVisible(offered);
-    }
+    hintrow::placeAdPanel(this, this, m_use, m_useD, isAdOffered());
     refresh();
     listen("commodity_cgf_changed");
     listen("event_inapp_config_change");

@@ -4,6 +4,7 @@
 #include "goods/CommodityManager.h"
 #include "goods/GoodsServices.h"
 #include "render/widgets/Label.h"
+#include "render/widgets/ZButton.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,23 @@ void show(Widget* widget, bool shown)
 {
     if (widget != nullptr && !widget->isHidden() != shown)
         widget->setVisible(shown);
+}
+
+void placeAdPanel(Widget* row, ZButtonDelegate* delegate, Widget* use, Widget* usedUp, bool offered)
+{
+    Widget* panel = row->findChild("hint_for_ad_" + row->getName(), true);
+    if (panel == nullptr)
+        return;
+    if (auto* adButton = childAs<ZButton>(panel, "ad_button"))
+        adButton->setDelegate(delegate);
+    for (Widget* button : {use, usedUp}) {
+        if (button != nullptr) {
+            button->setVisible(!offered);
+            button->setConditionVisible(!offered);
+        }
+    }
+    panel->setVisible(offered);
+    panel->setConditionVisible(offered);
 }
 
 void setPlain(Label* label, const std::string& text)

@@ -42,19 +42,7 @@ void StaticHintItem::onShow()
         if (button != nullptr)
             button->setDelegate(this);
     }
-    const bool offered = isAdOffered();
-    if (Widget* panel = findChild("hint_for_ad_" + getName(), true)) {
-        if (auto* adButton = childAs<ZButton>(panel, "ad_button"))
-            adButton->setDelegate(this);
-        for (Widget* button : {static_cast<Widget*>(m_useEnable), static_cast<Widget*>(m_useDisable)}) {
-            if (button != nullptr) {
-                button->setVisible(!offered);
-                button->setConditionVisible(!offered);
-            }
-        }
-        panel->setVisible(offered);
-        panel->setConditionVisible(offered);
-    }
+    hintrow::placeAdPanel(this, this, m_useEnable, m_useDisable, isAdOffered());
     refresh();
 }
 
