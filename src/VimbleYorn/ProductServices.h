@@ -5,6 +5,7 @@
 #include <vector>
 
 class ArtifactMng;
+class Game;
 class GameFlow;
 class SchedulerTime;
 
@@ -46,7 +47,8 @@ public:
     // Planet mode.
     virtual void planetUpdateOpenedElements() { absent("planet logic"); }
     virtual void planetMissionsOnReaction() { absent("planet missions"); }
-    virtual void planetOnGameReset(void* game) { absent("planet logic"); }
+    // The game that was reset; null when the event carried none.
+    virtual void planetOnGameReset(Game* game) { absent("planet logic"); }
     virtual bool planetHasElementToShow() { return false; }
     virtual bool planetHasCompletedMission() { return false; }
     virtual void planetMissionsReload() { absent("planet missions"); }

@@ -8,6 +8,7 @@
 #include "core/json/Json.h"
 #include "core/time/SchedulerTime.h"
 #include "core/time/ZTime.h"
+#include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowServices.h"
 
@@ -88,7 +89,7 @@ bool VimbleYornGame::processEvent(Event* event)
         if (!layout.empty())
             services.tutorialsLayoutChanged(layout);
     } else if (event->name == "event_game_reset") {
-        services.planetOnGameReset(event->sender);
+        services.planetOnGameReset(event->paramAs<Game>());
     }
     return false;
 }

@@ -8,9 +8,13 @@
 #include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/app/FactoryRegistry.h"
+#include "core/config/Config.h"
+#include "core/config/ConfigKeys.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
+#include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/LogicEpisode.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
 #include "progress/menus/VOTreeMainGame.h"
@@ -154,6 +158,19 @@ void AppGameServices::updateTutorials(float elapsedSeconds)
 void AppGameServices::tutorialsLayoutChanged(const std::string& layout)
 {
     TurorialMng::getInstance().onLayoutChanged(layout);
+}
+
+void AppGameServices::planetOnGameReset(Game* game)
+{
+    const LogicEpisode* episode = game != nullptr ? game->getEpisode() : nullptr;
+    if (episode == nullptr || episode->getName() != "main_game_1")
+        return;
+    if (Config* config = m_application.getConfig())
+        config->setUInt(cfg::kShowedIntro, 0);
+    Device* device = Device::instance();
+    const std::string path = tutorialsSavePath();
+    if (device != nullptr && device->fileExists(path) && !device->removeFile(path))
+        ofLog(OF_ERROR, "The tutorial save %s could not be removed after the reset of main_game_1.", path.c_str());
 }
 
 void AppGameServices::registerTutorialHand()

@@ -52,6 +52,9 @@ public:
     void clearTutorials() override;
     void updateTutorials(float elapsedSeconds) override;
     void tutorialsLayoutChanged(const std::string& layout) override;
+    // What a reset of the first main game means outside the planet's own state: the planet
+    // intro and every tutorial run again.
+    void planetOnGameReset(Game* game) override;
 
 private:
     Application& m_application;

@@ -60,7 +60,7 @@ public:
     void tutorialsLayoutChanged(const std::string& layout) override { calls.push_back("layoutChanged " + layout); }
     void planetUpdateOpenedElements() override { calls.push_back("planetUpdate"); }
     void planetMissionsOnReaction() override { calls.push_back("missionsOnReaction"); }
-    void planetOnGameReset(void* game) override { calls.push_back("planetReset"); }
+    void planetOnGameReset(Game* game) override { calls.push_back("planetReset"); }
     bool planetHasElementToShow() override
     {
         calls.push_back("askElement");

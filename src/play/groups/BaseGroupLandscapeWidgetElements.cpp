@@ -145,6 +145,16 @@ BaseElementImage* BaseGroupLandscapeWidgetElements::findElementImageByPrefix(con
     return nullptr;
 }
 
+BaseElementImage* BaseGroupLandscapeWidgetElements::findElementWidget(const std::string& elementName) const
+{
+    for (const std::unique_ptr<Widget>& widget : m_created) {
+        auto* picture = dynamic_cast<BaseElementImage*>(widget.get());
+        if (picture != nullptr && picture->getElementName() == elementName)
+            return picture;
+    }
+    return nullptr;
+}
+
 void BaseGroupLandscapeWidgetElements::clearCreatedWidgets()
 {
     m_closeButton.reset();

@@ -48,6 +48,8 @@ public:
     virtual BaseElementImage* findOverlappedElement(Widget* dragged, float* share) = 0;
     // The first created picture named the prefix followed by decimal digits.
     virtual BaseElementImage* findElementImageByPrefix(const std::string& prefix);
+    // The first created picture that shows the element; null when none does.
+    virtual BaseElementImage* findElementWidget(const std::string& elementName) const;
     virtual bool isAnimating() const { return !m_effects.isFinished(); }
     // Deletes the close button and every created widget.
     virtual void clearCreatedWidgets();
