@@ -127,6 +127,7 @@ protected:
         widgets.currentLayout = screen.get();
         screen->onShow();
         settle();
+        distinguishTiles();
     }
 
     void TearDown() override
@@ -149,6 +150,19 @@ protected:
     {
         screen->openGroup(group, left);
         settle();
+        distinguishTiles();
+    }
+    // Without group pictures every tile has no size; each gets a place of its own so the
+    // arrows can be told apart, and the tutorial looks again.
+    void distinguishTiles()
+    {
+        float x = 10.0f;
+        for (const auto& [group, tile] : screen->getGroupTiles()) {
+            tile->setRect(ofRectangle(x, 20.0f, 40.0f, 40.0f));
+            x += 50.0f;
+        }
+        dispatchNamedEvent(kEventGroupLayoutChanged, screen.get());
+        flow->update(kFrame);
     }
     // The picture of the element in the pane, as the screen lays it out.
     static ofRectangle pictureRect(const GroupPane& pane, const std::string& element)
@@ -253,6 +267,7 @@ TEST_P(PresetTest, WithTheFirstGroupOpenAnotherIsToBeClosed)
     open(first(), true);
     open("Sky", false);
     EXPECT_EQ(tutorial->getPortraitCase(), TutorialCreateELement::kWrongOpen);
+    ASSERT_NE(screen->getLeftPane().tile->getRect(), screen->getRightPane().tile->getRect());
     EXPECT_EQ(last(), arrow("arrow_group_collapse", "TUTORIAL_TAP_GROUP_TO_COLLAPSE_R", TutorialPopup::kRight,
                             screen->getRightPane().tile->getRect()));
 }
@@ -338,6 +353,7 @@ TEST_F(OurRecipeTest, AfterTheCombinationTheNewElementsGroupThenTheFinish)
     current.addCount("Rock", 1);
     screen->onShow();
     settle();
+    distinguishTiles();
     ASSERT_NE(screen->findGroupTile("Rock"), nullptr);
     EXPECT_EQ(last(), arrow("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT", TutorialPopup::kLeft, tileRect("Rock")));
     EXPECT_EQ(tutorial->getState(), 1);
