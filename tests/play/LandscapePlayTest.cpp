@@ -12,7 +12,11 @@
 #include "core/json/Json.h"
 #include "core/time/Random.h"
 #include "core/time/SchedulerTime.h"
+#include "core/config/Config.h"
+#include "game/ConditionList.h"
+#include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/LogicEpisode.h"
 #include "goods/Commodity.h"
 #include "goods/CommodityManager.h"
 #include "linux/TouchManager.h"
@@ -24,8 +28,12 @@
 #include "play/reaction/BaseLayoutReaction.h"
 #include "play/reaction/LayoutReactionResult.h"
 #include "play/reaction/ReactionRecord.h"
+#include "progress/tutorial/TutorialArrow.h"
+#include "progress/tutorial/TutorialCreateELement.h"
+#include "progress/tutorial/TutorialPopup.h"
 #include "render/gl/OGLVertexBuffer.h"
 #include "render/widgets/BackgroundReader.h"
+#include "render/widgets/Label.h"
 #include "render/widgets/WidgetPath.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "screens/PriceTag.h"
@@ -103,6 +111,47 @@ bool near(std::uint32_t a, std::uint32_t b, int tolerance)
         if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
             return false;
     return true;
+}
+
+// Records each arrow a tutorial is asked to show; places nothing.
+class RecordingPopup : public TutorialPopup {
+public:
+    struct Arrow {
+        std::string id;
+        std::string text;
+        int direction = 0;
+        std::string target;
+        ofPoint offset;
+        bool operator==(const Arrow&) const = default;
+    };
+    explicit RecordingPopup(std::vector<Arrow>& arrows) : m_arrows(arrows) { }
+    void showAtWidget(const std::string& arrowId, const std::string& text, int direction, Widget* target,
+                      const ofPoint& offset) override
+    {
+        m_arrows.push_back({arrowId, text, direction, target != nullptr ? target->getName() : "", offset});
+    }
+
+private:
+    std::vector<Arrow>& m_arrows;
+};
+
+// Pixels of the rectangle in the cream of the arrows' bubbles, as a share.
+double bubbleShare(const host::Pixels& pixels, const ofRectangle& r)
+{
+    int hits = 0;
+    int total = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); y += 2)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); x += 2) {
+            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
+                continue;
+            ++total;
+            const std::uint32_t p = pixels.at(x, y) >> 8;
+            const int red = static_cast<int>(p >> 16 & 0xFF);
+            const int green = static_cast<int>(p >> 8 & 0xFF);
+            const int blue = static_cast<int>(p & 0xFF);
+            hits += red > 225 && green > 205 && blue > 145 && blue < 235 ? 1 : 0;
+        }
+    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
 }
 
 class LandscapePlay : public testing::Test {
@@ -302,6 +351,47 @@ protected:
             if (panel->getGroupNames()[i] == group)
                 return panel->getTiles()[i];
         return nullptr;
+    }
+
+    // The first main game's first-combination tutorial.
+    TutorialCreateELement* firstCombination()
+    {
+        Game* game = frame->getGameFlow()->getGame("main_game_1");
+        auto* list = game != nullptr ? dynamic_cast<ConditionList*>(&game->getEpisode()->getConditions()) : nullptr;
+        return list != nullptr ? dynamic_cast<TutorialCreateELement*>(list->find("t_create")) : nullptr;
+    }
+    static ofRectangle worldRect(const Widget* widget)
+    {
+        const ofPoint corner = widget->convertPoint(ofPoint(0, 0, 0), static_cast<const Widget*>(nullptr));
+        return ofRectangle(corner.x, corner.y, widget->getBounds().width, widget->getBounds().height);
+    }
+    // The arrow of the id is shown with its tip on or next to the target, and its bubble is
+    // drawn; the share of its bubble's cream.
+    // An arrow moved by an offset stands twice the offset away.
+    double expectArrowAt(TutorialCreateELement& tutorial, const std::string& id, const Widget* target,
+                         const std::string& text, const ofPoint& moved = ofPoint(0, 0, 0))
+    {
+        TutorialArrow* arrow = tutorial.getPopup().findArrow(id);
+        EXPECT_NE(arrow, nullptr) << id;
+        EXPECT_NE(target, nullptr) << id;
+        if (arrow == nullptr || target == nullptr)
+            return 0.0;
+        EXPECT_TRUE(arrow->isVisibleInTree()) << id;
+        const ofPoint tip = arrow->convertPoint(ofPoint(0, 0, 0), static_cast<const Widget*>(nullptr));
+        ofRectangle near = worldRect(target);
+        near.x += moved.x;
+        near.y += moved.y;
+        constexpr float kSwing = 12.0f;
+        EXPECT_TRUE(tip.x >= near.x - kSwing && tip.x <= near.x + near.width + kSwing && tip.y >= near.y - kSwing &&
+                    tip.y <= near.y + near.height + kSwing)
+            << id << " tip (" << tip.x << ", " << tip.y << ") beside " << target->getName() << " (" << near.x << ", "
+            << near.y << ", " << near.width << " x " << near.height << ")";
+        auto* label = dynamic_cast<Label*>(arrow->findChild("text", true));
+        EXPECT_NE(label, nullptr) << id;
+        if (label != nullptr)
+            EXPECT_EQ(label->getDisplayedText(), text) << id;
+        const Widget* bubble = arrow->findChild("bubble", true);
+        return bubble != nullptr ? bubbleShare(drawn(), worldRect(bubble)) : 0.0;
     }
 
     std::unique_ptr<host::HostWindow> window;
@@ -550,6 +640,96 @@ TEST_F(LandscapePlay, UndoScreenDrawsTheSpiralsAndTheResult)
     EXPECT_NEAR(centreOf(lava).y, centreOf(field).y, 1.0f);
     EXPECT_GT(pixelsNear(drawn(), centreOf(lava), 16, elementKey("Lava")), 40);
     ASSERT_TRUE(waitFor("ReactionResult", 120)) << frame->currentScreenName();
+}
+
+// On a fresh save the first main game teaches its first combination: the goal counter and
+// Basics on the left, Living on the right, Earth, then Seed; after Grass the arrow points at
+// Living, which holds it, and opening Living finishes the tutorial once.
+TEST_F(LandscapePlay, FreshSaveTutorialLeadsThroughEarthAndSeedToGrass)
+{
+    Heard complete("event_tutorial_complete");
+    ASSERT_NO_FATAL_FAILURE(menusToGroups());
+    frames(30);
+    TutorialCreateELement* tutorial = firstCombination();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_EQ(tutorial->getState(), 0);
+    GroupLandscapeWidgetGroups* leftGroups = field->copyGroupPanels()[0].first;
+    GroupLandscapeWidgetGroups* rightGroups = field->copyGroupPanels()[1].first;
+    EXPECT_GT(expectArrowAt(*tutorial, "arrow_goal", find("status_bar_elements"), "Find every element of the garden.",
+                            ofPoint(100, -10, 0)),
+              0.3);
+    EXPECT_GT(expectArrowAt(*tutorial, "arrow_group_expand", groupTile(leftGroups, "Basics"),
+                            "Tap the group to open it on the left."),
+              0.3);
+
+    tap(groupTile(leftGroups, "Basics"));
+    frames(30);
+    EXPECT_EQ(tutorial->getPopup().findArrow("arrow_goal"), nullptr);
+    EXPECT_GT(expectArrowAt(*tutorial, "arrow_group_expand", groupTile(rightGroups, "Living"),
+                            "Tap the group to open it on the right."),
+              0.3);
+
+    tap(groupTile(rightGroups, "Living"));
+    frames(30);
+    BaseGroupLandscapeWidgetElements* left = field->copyGroupPanels()[0].second;
+    BaseGroupLandscapeWidgetElements* right = field->copyGroupPanels()[1].second;
+    ASSERT_EQ(left->getGroupName(), "Basics");
+    ASSERT_EQ(right->getGroupName(), "Living");
+    EXPECT_GT(expectArrowAt(*tutorial, "arrow_element", left->findElementWidget("Earth"), "Tap the element."), 0.3);
+    tap(left->findElementWidget("Earth"));
+    frames(10);
+    EXPECT_GT(expectArrowAt(*tutorial, "arrow_element", right->findElementWidget("Seed"), "Tap the element."), 0.3);
+
+    tap(right->findElementWidget("Seed"));
+    ASSERT_TRUE(waitFor("ReactionResult", 900)) << frame->currentScreenName();
+    EXPECT_EQ(dynamic_cast<LayoutReactionResult*>(frame->currentScreen())->getTitleName(), "Grass");
+    EXPECT_EQ(tutorial->getState(), 1);
+    tap(find("back"));
+    ASSERT_TRUE(waitFor("Groups")) << frame->currentScreenName();
+    field = dynamic_cast<BaseGroupLandscapeGameWidget*>(find("game"));
+    ASSERT_NE(field, nullptr);
+    leftGroups = field->copyGroupPanels()[0].first;
+    EXPECT_EQ(tutorial->getState(), 2);
+    EXPECT_GT(expectArrowAt(*tutorial, "arrow_group_expand", groupTile(leftGroups, "Living"),
+                            "Your new element waits in here."),
+              0.3);
+    EXPECT_TRUE(complete.texts.empty());
+
+    tap(groupTile(leftGroups, "Living"));
+    frames(30);
+    EXPECT_EQ(complete.texts.size(), 1u);
+    EXPECT_TRUE(tutorial->isDone());
+    EXPECT_EQ(tutorial->getPopup().arrowCount(), 0u);
+    EXPECT_EQ(application->getConfig()->getULong("tutorial_complete"), 1u);
+    EXPECT_NE(documentText("main_game_1_save.xml").find("id=\"t_create\" state=\"999\""), std::string::npos)
+        << documentText("main_game_1_save.xml");
+    ASSERT_NO_FATAL_FAILURE(openGroups("Basics", "Living"));
+    frames(30);
+    EXPECT_EQ(complete.texts.size(), 1u);
+    EXPECT_EQ(tutorial->getPopup().arrowCount(), 0u);
+}
+
+// Right after a reset the landscape step waits for the left page to settle: the first check
+// shows nothing, the next shows the goal counter's arrow, moved by (50, -5), and the first group.
+TEST_F(LandscapePlay, FirstCombinationAfterAResetWaitsOneCheck)
+{
+    ASSERT_NO_FATAL_FAILURE(menusToGroups());
+    frames(30);
+    TutorialCreateELement* tutorial = firstCombination();
+    ASSERT_NE(tutorial, nullptr);
+    std::vector<RecordingPopup::Arrow> shown;
+    tutorial->setPopup(std::make_unique<RecordingPopup>(shown));
+    tutorial->reset();
+    EXPECT_TRUE(tutorial->wasLeftPageBusy());
+    EXPECT_FALSE(tutorial->check());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(tutorial->isSettled());
+    EXPECT_FALSE(tutorial->check());
+    EXPECT_EQ(shown, (std::vector<RecordingPopup::Arrow>{
+                         {"arrow_goal", "TUTORIAL_GOAL", TutorialPopup::kUp, "status_bar_elements", ofPoint(50, -5, 0)},
+                         {"arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_L", TutorialPopup::kLeft, "Basics",
+                          ofPoint(0, 0, 0)}}));
+    EXPECT_TRUE(tutorial->isSettled());
 }
 
 } // namespace
