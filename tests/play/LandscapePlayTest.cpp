@@ -1,6 +1,7 @@
 // A scripted play of the landscape screen in the running application on our content: touches
 // go through the host's touch manager to the application's routing at the centres of
 // widgets found by name; the frames are drawn headless at 1024 × 768 and read back.
+#include "VimbleYorn/ProductFactories.h"
 #include "VimbleYorn/ProductServices.h"
 #include "VimbleYorn/voAutoPlayGame.h"
 #include "app/AppFrame.h"
@@ -176,7 +177,10 @@ protected:
     // The start-up stages on the documents folder, as a launch of the game runs them.
     void startApplication()
     {
-        Application::setTypeRegistrations({registerApplicationTypes});
+        if (withProductGame)
+            Application::setTypeRegistrations({registerApplicationTypes, registerProductFactories});
+        else
+            Application::setTypeRegistrations({registerApplicationTypes});
         application = std::make_unique<Application>();
         Application::setInstance(application.get());
         application->setDocumentsFolder(documents.str() + "/");
@@ -403,6 +407,8 @@ protected:
     std::unique_ptr<TouchRelay> relay;
     std::unique_ptr<host::TouchManager> touches;
     BaseGroupLandscapeGameWidget* field = nullptr;
+    // The product's game object hears the game events, as in the game itself.
+    bool withProductGame = false;
 };
 
 // Menus to the first episode; "Basics" left and "Living" right; Fire dropped on Seed fails;
@@ -730,6 +736,36 @@ TEST_F(LandscapePlay, FirstCombinationAfterAResetWaitsOneCheck)
                          {"arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_L", TutorialPopup::kLeft, "Basics",
                           ofPoint(0, 0, 0)}}));
     EXPECT_TRUE(tutorial->isSettled());
+}
+
+// A reset of the first main game brings every tutorial and the planet intro back: the
+// tutorial save goes and "showed_intro" is 0; a reset of another game leaves them.
+TEST_F(LandscapePlay, ResettingTheFirstMainGameRemovesTheTutorialSave)
+{
+    stopApplication();
+    withProductGame = true;
+    ASSERT_NO_FATAL_FAILURE(startApplication());
+    ASSERT_TRUE(waitFor("MainMenu"));
+    const std::string save = documents.str() + "/tutorials_save.xml";
+    const std::string text = "<Tutoruals>\n\t<Tutorial id=\"tut_planet_1\" complete=\"1\" />\n</Tutoruals>\n";
+    Config& config = *application->getConfig();
+    GameFlow& flow = *frame->getGameFlow();
+    TutorialCreateELement* tutorial = firstCombination();
+    ASSERT_NE(tutorial, nullptr);
+    struct Case {
+        const char* game;
+        bool removed;
+    };
+    for (const Case& c : {Case{"quest_1", false}, Case{"main_game_1", true}}) {
+        SCOPED_TRACE(c.game);
+        ASSERT_TRUE(device->writeFile(save, text));
+        config.setUInt("showed_intro", 1);
+        tutorial->markDone();
+        flow.resetGame(c.game);
+        EXPECT_EQ(device->fileExists(save), !c.removed);
+        EXPECT_EQ(config.getULong("showed_intro"), c.removed ? 0u : 1u);
+        EXPECT_EQ(tutorial->getState(), c.removed ? 0 : TutorialCondition::kDone);
+    }
 }
 
 } // namespace
