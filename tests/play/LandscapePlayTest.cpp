@@ -7,13 +7,13 @@
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
+#include "core/config/Config.h"
 #include "core/events/EventListener.h"
 #include "core/events/MessageQueue.h"
 #include "core/events/ZEvent.h"
 #include "core/json/Json.h"
 #include "core/time/Random.h"
 #include "core/time/SchedulerTime.h"
-#include "core/config/Config.h"
 #include "game/ConditionList.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
@@ -731,10 +731,10 @@ TEST_F(LandscapePlay, FirstCombinationAfterAResetWaitsOneCheck)
     EXPECT_TRUE(shown.empty());
     EXPECT_FALSE(tutorial->isSettled());
     EXPECT_FALSE(tutorial->check());
-    EXPECT_EQ(shown, (std::vector<RecordingPopup::Arrow>{
-                         {"arrow_goal", "TUTORIAL_GOAL", TutorialPopup::kUp, "status_bar_elements", ofPoint(50, -5, 0)},
-                         {"arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_L", TutorialPopup::kLeft, "Basics",
-                          ofPoint(0, 0, 0)}}));
+    EXPECT_EQ(shown, (std::vector<RecordingPopup::Arrow>{{"arrow_goal", "TUTORIAL_GOAL", TutorialPopup::kUp,
+                                                          "status_bar_elements", ofPoint(50, -5, 0)},
+                                                         {"arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_L",
+                                                          TutorialPopup::kLeft, "Basics", ofPoint(0, 0, 0)}}));
     EXPECT_TRUE(tutorial->isSettled());
 }
 

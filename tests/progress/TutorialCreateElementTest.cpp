@@ -88,10 +88,12 @@ constexpr const char* kElements = R"(<Elements>
 </Elements>)";
 constexpr const char* kReactions = "Earth,Fire,Lava\nHuman,Knowledge,Scientist\nAir,Fire,Knowledge\n";
 
-const std::map<std::string, std::string> kSidedTexts = {
-    {"TUTORIAL_TAP_GROUP_TO_EXPAND", "Open"},   {"TUTORIAL_TAP_GROUP_TO_EXPAND_L", "Open left"},
-    {"TUTORIAL_TAP_GROUP_TO_EXPAND_R", "Open right"}, {"TUTORIAL_TAP_GROUP_TO_COLLAPSE", "Close"},
-    {"TUTORIAL_TAP_GROUP_TO_COLLAPSE_L", "Close left"}, {"TUTORIAL_TAP_GROUP_TO_COLLAPSE_R", "Close right"}};
+const std::map<std::string, std::string> kSidedTexts = {{"TUTORIAL_TAP_GROUP_TO_EXPAND", "Open"},
+                                                        {"TUTORIAL_TAP_GROUP_TO_EXPAND_L", "Open left"},
+                                                        {"TUTORIAL_TAP_GROUP_TO_EXPAND_R", "Open right"},
+                                                        {"TUTORIAL_TAP_GROUP_TO_COLLAPSE", "Close"},
+                                                        {"TUTORIAL_TAP_GROUP_TO_COLLAPSE_L", "Close left"},
+                                                        {"TUTORIAL_TAP_GROUP_TO_COLLAPSE_R", "Close right"}};
 
 // "main_game_1" with the tutorial of the preset, a status command when it is done, on the
 // portrait play screen.
@@ -210,16 +212,16 @@ TEST_P(PresetTest, BothClosedPointsAtTheFirstGroup)
 {
     EXPECT_EQ(tutorial->getPortraitCase(), TutorialCreateELement::kBothClosed);
     ASSERT_NE(tileRect(first()), tileRect(second()));
-    EXPECT_EQ(last(), arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_L", TutorialPopup::kLeft,
-                            tileRect(first())));
+    EXPECT_EQ(last(),
+              arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_L", TutorialPopup::kLeft, tileRect(first())));
 }
 
 TEST_P(PresetTest, TheFirstGroupOpenOnTheLeftPointsRightAtTheSecond)
 {
     open(first(), true);
     EXPECT_EQ(tutorial->getPortraitCase(), TutorialCreateELement::kFirstOpen);
-    EXPECT_EQ(last(), arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_R", TutorialPopup::kRight,
-                            tileRect(second())));
+    EXPECT_EQ(last(),
+              arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_R", TutorialPopup::kRight, tileRect(second())));
 }
 
 TEST_P(PresetTest, TheFirstGroupOpenOnTheRightPointsLeftAtTheSecond)
@@ -227,8 +229,8 @@ TEST_P(PresetTest, TheFirstGroupOpenOnTheRightPointsLeftAtTheSecond)
     open(first(), false);
     ASSERT_EQ(screen->getRightPane().groupName(), first());
     EXPECT_EQ(tutorial->getPortraitCase(), TutorialCreateELement::kFirstOpen);
-    EXPECT_EQ(last(), arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_L", TutorialPopup::kLeft,
-                            tileRect(second())));
+    EXPECT_EQ(last(),
+              arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_L", TutorialPopup::kLeft, tileRect(second())));
 }
 
 TEST_P(PresetTest, BothOpenPointsAtTheFirstElementThenAtTheSecond)
@@ -272,11 +274,11 @@ TEST_P(PresetTest, WithTheFirstGroupOpenAnotherIsToBeClosed)
                             screen->getRightPane().tile->getRect()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Presets, PresetTest,
-                         testing::Values(Preset{"Lava", "tutorial_create_lava", {"Fire", "Earth", "Air"}},
-                                         Preset{"Scientist", "tutorial_create_scientist",
-                                                {"Knowledge", "Human", "Air"}}),
-                         [](const testing::TestParamInfo<Preset>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Presets, PresetTest,
+    testing::Values(Preset{"Lava", "tutorial_create_lava", {"Fire", "Earth", "Air"}},
+                    Preset{"Scientist", "tutorial_create_scientist", {"Knowledge", "Human", "Air"}}),
+    [](const testing::TestParamInfo<Preset>& info) { return std::string(info.param.name); });
 
 TEST_F(FirstCombinationTest, RecipesOfThePresets)
 {
@@ -284,8 +286,9 @@ TEST_F(FirstCombinationTest, RecipesOfThePresets)
         const char* className;
         std::vector<std::string> fields;
     };
-    for (const Recipe& recipe : {Recipe{"tutorial_create_lava", {"Lava", "Fire", "Earth", "Fire", "Earth"}},
-                                 Recipe{"tutorial_create_scientist", {"Scientist", "Knowledge", "Human", "Civ", "Human"}}}) {
+    for (const Recipe& recipe :
+         {Recipe{"tutorial_create_lava", {"Lava", "Fire", "Earth", "Fire", "Earth"}},
+          Recipe{"tutorial_create_scientist", {"Scientist", "Knowledge", "Human", "Civ", "Human"}}}) {
         std::unique_ptr<LogicCondition> condition = createCondition(recipe.className);
         auto* tutorial = dynamic_cast<TutorialCreateELement*>(condition.get());
         ASSERT_NE(tutorial, nullptr) << recipe.className;
@@ -331,11 +334,11 @@ TEST_F(OurRecipeTest, WithoutSidedTextsEveryGroupArrowIsUnsided)
     useTexts({{"TUTORIAL_TAP_GROUP_TO_EXPAND", "Open"}, {"TUTORIAL_TAP_GROUP_TO_COLLAPSE", "Close"}});
     dispatchNamedEvent(kEventGroupLayoutChanged, screen.get());
     settle();
-    EXPECT_EQ(last(), arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND", TutorialPopup::kLeft,
-                            tileRect("Earth")));
+    EXPECT_EQ(last(),
+              arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND", TutorialPopup::kLeft, tileRect("Earth")));
     open("Earth", true);
-    EXPECT_EQ(last(), arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND", TutorialPopup::kRight,
-                            tileRect("Fire")));
+    EXPECT_EQ(last(),
+              arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND", TutorialPopup::kRight, tileRect("Fire")));
     open("Sky", false);
     EXPECT_EQ(last(), arrow("arrow_group_collapse", "TUTORIAL_TAP_GROUP_TO_COLLAPSE", TutorialPopup::kRight,
                             screen->getRightPane().tile->getRect()));

@@ -263,17 +263,16 @@ void TutorialCreateELement::stepLandscape()
     PaneControllerWidget* rightPage = field != nullptr ? field->getPane(1) : nullptr;
     Widget* leftGame = leftPage != nullptr ? leftPage->findPane(kGamePane) : nullptr;
     Widget* rightGame = rightPage != nullptr ? rightPage->findPane(kGamePane) : nullptr;
-    auto* e1 = leftGame != nullptr ? dynamic_cast<BaseGroupLandscapeWidgetElements*>(
-                                         leftGame->findChild("elements", false))
-                                   : nullptr;
-    auto* g1 = leftGame != nullptr ? dynamic_cast<GroupLandscapeWidgetGroups*>(leftGame->findChild("groups", false))
-                                   : nullptr;
-    auto* e2 = rightGame != nullptr ? dynamic_cast<BaseGroupLandscapeWidgetElements*>(
-                                          rightGame->findChild("elements", false))
-                                    : nullptr;
-    auto* g2 = rightGame != nullptr
-                   ? dynamic_cast<GroupLandscapeWidgetGroups*>(rightGame->findChild("groups", false))
+    auto* e1 = leftGame != nullptr
+                   ? dynamic_cast<BaseGroupLandscapeWidgetElements*>(leftGame->findChild("elements", false))
                    : nullptr;
+    auto* g1 =
+        leftGame != nullptr ? dynamic_cast<GroupLandscapeWidgetGroups*>(leftGame->findChild("groups", false)) : nullptr;
+    auto* e2 = rightGame != nullptr
+                   ? dynamic_cast<BaseGroupLandscapeWidgetElements*>(rightGame->findChild("elements", false))
+                   : nullptr;
+    auto* g2 = rightGame != nullptr ? dynamic_cast<GroupLandscapeWidgetGroups*>(rightGame->findChild("groups", false))
+                                    : nullptr;
     // A field that is not all there waits, unsettled, for the next check.
     if (e1 == nullptr || g1 == nullptr || e2 == nullptr || g2 == nullptr)
         return;
