@@ -16,6 +16,7 @@
 #include "play/portrait/PortraitServices.h"
 #include "progress/tutorial/TutorialCreateELement.h"
 #include "progress/tutorial/TutorialPopup.h"
+#include "screens/IPlanetScreen.h"
 #include "screens/LayoutManager.h"
 #include "screens/ScreenServices.h"
 
@@ -74,6 +75,19 @@ class FlowOfPortrait : public PortraitServices {
 public:
     GameFlow* getGameFlow() override { return flow; }
     GameFlow* flow = nullptr;
+};
+
+// The planet screen as the tutorial sees it, with its back button.
+class FakePlanetScreen : public Widget, public IPlanetScreen {
+public:
+    FakePlanetScreen() : Widget("Planet")
+    {
+        auto back = std::make_unique<Widget>("back");
+        back->setRect(ofRectangle(20, 30, 64, 48));
+        addOwnedChild(std::move(back), 0, true);
+    }
+    bool isAppearAnimFinished() const override { return appeared; }
+    bool appeared = false;
 };
 
 // Each preset's recipe lies in two groups of its own; "Sky" is a group of neither.
@@ -391,6 +405,25 @@ TEST_F(OurRecipeTest, AnAvailableFinalElementFinishesOnceWithoutAnArrow)
     dispatchNamedEvent(kEventGroupLayoutChanged, screen.get());
     settle();
     EXPECT_EQ(complete.names.size(), 1u);
+}
+
+// After the combination the planet screen's back button gets the new-element arrow once the
+// screen has appeared.
+TEST_F(OurRecipeTest, ThePlanetScreensBackButtonOnceItHasAppeared)
+{
+    react("Earth", "Fire");
+    FakePlanetScreen planet;
+    widgets.currentLayout = &planet;
+    arrows.clear();
+    dispatchNamedEvent(kEventWidgetDidChange, &planet);
+    flow->update(kFrame);
+    EXPECT_TRUE(arrows.empty());
+    planet.appeared = true;
+    flow->update(kFrame);
+    EXPECT_EQ(arrows, (std::vector<RecordingPopup::Arrow>{arrow("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT",
+                                                                TutorialPopup::kDown, ofRectangle(20, 30, 64, 48))}));
+    EXPECT_TRUE(tutorial->isSettled());
+    EXPECT_EQ(tutorial->getState(), 1);
 }
 
 } // namespace
