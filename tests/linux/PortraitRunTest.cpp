@@ -1,24 +1,16 @@
 // A player on the portrait set, in process and headless at 768 × 1024 on our content (the
-// stepped clock and seeded random of headless runs, temporary documents): the first episode's
-// drawer; "Basics" then "Living" open side by side; Fire dropped on Seed wobbles; Earth then
+// stepped clock and seeded random of headless runs, temporary documents): from the menus to
+// the first episode's drawer; "Basics" then "Living" open side by side; Fire dropped on Seed wobbles; Earth then
 // Fire make Lava; "Reaction" shows it in the centre, "ReactionResult" with its group's tile,
 // ray, title and quote; back opens the drawer from the page's tile, Land badged; a second
 // start on the same documents shows Lava in Land. Touches go through the touch manager at
 // the centres of the widgets. A second run goes from the main menu through the play menu
 // to the drawer, then opens the shop.
+#include "PortraitRun.h"
+
 #include "animation/SkeletonWidget.h"
 #include "app/AppFrame.h"
-#include "audio/SoundFactory.h"
 #include "core/app/Application.h"
-#include "core/events/MessageQueue.h"
-#include "game/GameFlow.h"
-#include "linux/HostAudio.h"
-#include "linux/HostDevice.h"
-#include "linux/HostExternalConfig.h"
-#include "linux/HostShell.h"
-#include "linux/HostSoundFactory.h"
-#include "linux/HostWindow.h"
-#include "linux/TouchManager.h"
 #include "linux/VOApp.h"
 #include "play/groups/GroupImage.h"
 #include "play/pictures/ElementImage.h"
@@ -27,241 +19,18 @@
 #include "play/reaction/LayoutReactionResultPortrait.h"
 #include "play/reaction/QuoteWidget.h"
 #include "play/reaction/ReactionRecord.h"
-#include "render/widgets/BackgroundReader.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/WidgetPath.h"
 #include "support/TestPaths.h"
 
-#include <GLES/gl.h>
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
 
 namespace {
 
-std::map<std::string, std::uint32_t> keyColours(const std::filesystem::path& description)
-{
-    std::ifstream in(description);
-    std::stringstream text;
-    text << in.rdbuf();
-    TiXmlDocument document;
-    document.Parse(text.str().c_str());
-    BackgroundColors colours;
-    (void)readBackground(document.FirstChildElement("Background"), &colours);
-    std::map<std::string, std::uint32_t> result;
-    for (const auto& [name, argb] : colours)
-        result[name] = argb & 0xFFFFFFu;
-    return result;
-}
-
-int channel(std::uint32_t rgba, int c)
-{
-    return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);
-}
-
-// Pixels of the rectangle within the tolerance of the colour (0xRRGGBB), as a share.
-double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t rgb, int tolerance = 30)
-{
-    int hits = 0;
-    int total = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
-                continue;
-            ++total;
-            const std::uint32_t p = pixels.at(x, y);
-            const int want[3] = {static_cast<int>(rgb >> 16) & 0xff, static_cast<int>(rgb >> 8) & 0xff,
-                                 static_cast<int>(rgb) & 0xff};
-            bool near = true;
-            for (int c = 0; c < 3; ++c)
-                near = near && std::abs(channel(p, c) - want[c]) <= tolerance;
-            hits += near ? 1 : 0;
-        }
-    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
-}
-
-// Pixels of the rectangle clearly green (green above red and blue), as a share.
-double greenShare(const host::Pixels& pixels, const ofRectangle& r)
-{
-    int hits = 0;
-    int total = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
-                continue;
-            ++total;
-            const std::uint32_t p = pixels.at(x, y);
-            hits += channel(p, 1) > channel(p, 0) + 40 && channel(p, 1) > channel(p, 2) + 40 ? 1 : 0;
-        }
-    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
-}
-
-// The width of the run of the colour (0xRRGGBB) on the row through the point.
-int keyRun(const host::Pixels& pixels, const ofPoint& p, std::uint32_t rgb, int tolerance = 30)
-{
-    const int y = static_cast<int>(p.y);
-    auto near = [&](int x) {
-        if (x < 0 || x >= pixels.width)
-            return false;
-        const std::uint32_t c = pixels.at(x, y);
-        for (int k = 0; k < 3; ++k)
-            if (std::abs(channel(c, k) - static_cast<int>((rgb >> (16 - 8 * k)) & 0xff)) > tolerance)
-                return false;
-        return true;
-    };
-    int left = static_cast<int>(p.x);
-    int right = left;
-    if (!near(left))
-        return 0;
-    while (near(left - 1))
-        --left;
-    while (near(right + 1))
-        ++right;
-    return right - left + 1;
-}
-
-ofPoint centre(const ofRectangle& r)
-{
-    return ofPoint(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f);
-}
-
-// A world rectangle of a widget: its bounds carried to the top of its tree.
-ofRectangle worldRect(const Widget& widget)
-{
-    const ofPoint corner = widget.convertPoint(ofPoint(0.0f, 0.0f, 0.0f), static_cast<const Widget*>(nullptr));
-    return ofRectangle(corner.x, corner.y, widget.getBounds().width, widget.getBounds().height);
-}
-
-// Touches queued for the frames to come: one touch event before each update.
-class Player {
-public:
-    explicit Player(host::TouchManager& touches) : m_touches(touches) { }
-
-    void beforeUpdate()
-    {
-        if (m_queue.empty())
-            return;
-        const Touch touch = m_queue.front();
-        m_queue.erase(m_queue.begin());
-        const std::vector<host::TouchManager::PlatformTouch> one{{1, touch.point.x, touch.point.y}};
-        if (touch.kind == Kind::Down)
-            m_touches.touchesBegan(one);
-        else if (touch.kind == Kind::Move)
-            m_touches.touchesMoved(one);
-        else
-            m_touches.touchesEnded(one);
-    }
-    void tap(const ofPoint& p)
-    {
-        m_queue.push_back({Kind::Down, p});
-        m_queue.push_back({Kind::Up, p});
-    }
-    // Down and moved, the finger still on the glass at the end.
-    void press(const ofPoint& from, const ofPoint& to, int steps)
-    {
-        m_queue.push_back({Kind::Down, from});
-        for (int i = 1; i <= steps; ++i)
-            m_queue.push_back(
-                {Kind::Move, ofPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, 0)});
-    }
-    void release(const ofPoint& at) { m_queue.push_back({Kind::Up, at}); }
-    bool idle() const { return m_queue.empty(); }
-
-private:
-    enum class Kind { Down, Move, Up };
-    struct Touch {
-        Kind kind;
-        ofPoint point;
-    };
-    host::TouchManager& m_touches;
-    std::vector<Touch> m_queue;
-};
-
-// After each drawn frame once the start-up has ended and no touch is waiting; true ends the run.
-using Script = std::function<bool(host::VOApp&, host::HostWindow&, Player&)>;
-
-// One start of the game, headless at 768 × 1024, on the documents and cache of dir. False
-// when the script did not reach its end within the frames.
-bool startGame(const testsupport::TempDir& dir, int frames, const Script& script)
-{
-    const std::filesystem::path resources = testsupport::resourcesDir();
-    auto& device = host::HostDevice::install({resources.string() + "/", dir.str() + "/docs", dir.str() + "/cache"});
-    host::HostExternalConfig externalConfig(device.documentsFolder());
-    host::HostAudio audio;
-    setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
-    bool finished = false;
-    {
-        host::VOApp::Settings settings;
-        settings.documentsFolder = device.documentsFolder();
-        settings.cacheFolder = device.cacheFolder();
-        settings.resourceFolder = resources.string() + "/";
-        settings.waitForSetup = true;
-        settings.externalConfig = &externalConfig;
-        host::VOApp app(device, settings);
-        host::TouchManager touches(app);
-        Player player(touches);
-
-        host::HostOptions options;
-        options.headless = true;
-        options.width = 768;
-        options.height = 1024;
-        options.frames = frames;
-        options.seed = 5;
-        host::HostWindow* window = nullptr;
-        host::FrameHooks hooks;
-        hooks.setup = [&](host::HostWindow& w) {
-            window = &w;
-            (void)audio.open();
-            device.setScreenSize(w.width(), w.height());
-            app.setup(w.width(), w.height());
-        };
-        hooks.update = [&](double) {
-            device.processEvents();
-            player.beforeUpdate();
-            app.update();
-        };
-        hooks.draw = [&] {
-            app.draw();
-            if (finished || app.splashVisible() || app.setupRunning() || !player.idle())
-                return;
-            if (script(app, *window, player)) {
-                finished = true;
-                host::requestShellExit(0);
-            }
-        };
-        ofSetLogLevel(OF_NOTICE);
-        EXPECT_EQ(host::runHostShell(options, hooks), 0);
-        ofSetLogLevel(OF_WARNING);
-    }
-    setSoundFactory(static_cast<SoundFactory*>(nullptr));
-    audio.close();
-    Device::setInstance(nullptr);
-    return finished;
-}
-
-host::Pixels frameShown(host::HostWindow& window, const std::string& name)
-{
-    glFinish();
-    host::Pixels pixels = window.readPixels();
-    if (const char* shots = std::getenv("VY_SCREENSHOT_DIR"))
-        (void)host::writePng(std::string(shots) + "/" + name, pixels);
-    return pixels;
-}
-
-// The portrait play screen when it shows and no transition runs.
-LayoutGroups* settledGroups(host::VOApp& app)
-{
-    auto* screen = dynamic_cast<LayoutGroups*>(app.frame()->currentScreen());
-    const bool settled =
-        screen != nullptr && !screen->isTransitionRunning() && app.frame()->currentScreenName() == "Groups";
-    return settled ? screen : nullptr;
-}
+using namespace portraitrun;
 
 // What the first run saw, checked once the game has closed.
 struct FirstRun {
@@ -300,12 +69,6 @@ struct SecondRun {
     double lavaShare = 0;
 };
 
-// Straight to the first episode: the command the play menu's episode button sends.
-void playFirstEpisode(host::VOApp& app)
-{
-    EXPECT_TRUE(app.application()->processCommand("play_episode", {"main_game_1", ""}));
-}
-
 TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
 {
     testsupport::TempDir dir;
@@ -321,17 +84,27 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
     constexpr std::uint32_t kBadgeRed = 0xE8412C;
 
     FirstRun seen;
+    FirstEpisodeByTouch road;
     int step = 0;
     int wait = 0;
     ofPoint finger;
-    const bool firstFinished = startGame(dir, 3000, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
+    const bool firstFinished = startGame(dir, 3600, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
         LayoutGroups* screen = settledGroups(app);
         const std::string current = app.frame()->currentScreenName();
         switch (step) {
         case 0:
-            seen.firstScreen = current;
-            playFirstEpisode(app);
-            step = 1;
+            // From the menus to the first episode by touches.
+            if (seen.firstScreen.empty())
+                seen.firstScreen = current;
+            switch (road.step(app, player)) {
+            case FirstEpisodeByTouch::State::Going:
+                break;
+            case FirstEpisodeByTouch::State::Tapped:
+                step = 1;
+                break;
+            case FirstEpisodeByTouch::State::Lost:
+                return true;
+            }
             break;
         case 1:
             if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer)
@@ -497,6 +270,7 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
     if (seen.said.empty() && step >= 7)
         seen.said = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(firstFinished) << "the first run stopped at step " << step;
+    EXPECT_EQ(road.lostAt(), "") << "the way from the menus to the first episode";
 
     EXPECT_EQ(seen.firstScreen, "MainMenu");
     ASSERT_TRUE(seen.drawer);
@@ -571,13 +345,21 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
 
     // A second start on the same documents: Land is in the drawer and holds Lava.
     SecondRun again;
+    FirstEpisodeByTouch roadAgain;
     int stepAgain = 0;
-    const bool secondFinished = startGame(dir, 1200, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
+    const bool secondFinished = startGame(dir, 1800, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
         LayoutGroups* screen = settledGroups(app);
         switch (stepAgain) {
         case 0:
-            playFirstEpisode(app);
-            stepAgain = 1;
+            switch (roadAgain.step(app, player)) {
+            case FirstEpisodeByTouch::State::Going:
+                break;
+            case FirstEpisodeByTouch::State::Tapped:
+                stepAgain = 1;
+                break;
+            case FirstEpisodeByTouch::State::Lost:
+                return true;
+            }
             break;
         case 1:
             if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer)
@@ -606,6 +388,7 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
         return false;
     });
     EXPECT_TRUE(secondFinished) << "the second run stopped at step " << stepAgain;
+    EXPECT_EQ(roadAgain.lostAt(), "") << "the way from the menus to the first episode, again";
     ASSERT_TRUE(again.drawer);
     EXPECT_EQ(again.groups, (std::vector<std::string>{"Basics", "Land", "Living"}));
     EXPECT_GT(again.lava.width, 0.0f);
@@ -648,7 +431,7 @@ TEST(PortraitRun, MainMenuPlayMenuDrawerAndShop)
             if (current != "MainMenu" || play == nullptr)
                 return true;
             seen.play = worldRect(*play);
-            seen.playGreen = greenShare(frameShown(window, "portrait_main_menu.png"), seen.play);
+            seen.playGreen = channelShare(frameShown(window, "portrait_main_menu.png"), seen.play, 1);
             player.tap(centre(seen.play));
             wait = 600;
             step = 1;
