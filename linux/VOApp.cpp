@@ -203,8 +203,9 @@ void VOApp::draw()
 void VOApp::drawSplash()
 {
     if (!m_splash->loaded())
-        m_splash->load(m_application->resourcePath("splash/launch.png"), m_application->imageSetPath("loading_bar.png"),
-                       m_application->imageSetPath("loading_star.png"));
+        m_splash->load(m_application->resourcePath("splash/launch.png"),
+                       m_application->foundImageSetPath("loading_bar.png"),
+                       m_application->foundImageSetPath("loading_star.png"));
     const double time = static_cast<double>(Clock::nowMillis() - m_splashStart) / 1000.0;
     m_splash->draw(static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight), time);
 }

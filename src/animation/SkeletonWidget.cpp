@@ -41,21 +41,6 @@ std::uint8_t channel(float skeleton, float slot, float attachment, float multipl
     return static_cast<std::uint8_t>(std::clamp(std::trunc(value), 0.0f, 255.0f));
 }
 
-// The atlas of the first image set that has it, as pictures fall back through the sets;
-// the first set's path when none has it, so the error names where it was looked for.
-std::string foundAtlasPath(const Application& application, const std::string& atlas)
-{
-    Device* device = Device::instance();
-    for (int priority = 0; device != nullptr; ++priority) {
-        const std::string path = application.imageSetPath(atlas, priority);
-        if (path.empty())
-            break;
-        if (device->resourceFileExists(path))
-            return path;
-    }
-    return application.imageSetPath(atlas, 0);
-}
-
 } // namespace
 
 SpineTexture::SpineTexture(const std::string& pagePath) : m_name(imageNameOf(pagePath))
@@ -106,7 +91,7 @@ void SkeletonWidget::loadFromXml(const std::string& basePath, const TiXmlElement
     const std::string data = getAttrString(element, "data", "");
     Application* application = Application::instance();
     if (!atlas.empty())
-        m_atlasPath = application ? foundAtlasPath(*application, atlas) : atlas;
+        m_atlasPath = application ? application->foundImageSetPath(atlas) : atlas;
     if (!data.empty())
         m_dataPath = application ? application->resourcePath(data) : data;
     m_baseScale = getAttrFloat(element, "base_scale", m_baseScale);

@@ -142,6 +142,33 @@ TEST_F(ApplicationTest, ImageSetPathIsEmptyWithoutAnImageManager)
     EXPECT_EQ(app.getFileName("element_images_file"), "");
 }
 
+// The portrait set holds few pictures of its own: the splash's loading bar and the mascot's
+// atlas come from the first set after it that has them.
+TEST_F(ApplicationTest, FoundImageSetPathTakesTheFirstSetHoldingTheFile)
+{
+    services.imageDirectories = {{0, "768x1024"}, {1, "1024x768"}, {2, "512x384"}};
+    device->setFile("/app/resolution/768x1024/own.png", "x");
+    device->setFile("/app/resolution/1024x768/loading_bar.png", "x");
+    device->setFile("/app/resolution/512x384/loading_bar.png", "x");
+    device->setFile("/app/resolution/512x384/small_only.png", "x");
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"own.png", "/app/resolution/768x1024/own.png"},
+        {"loading_bar.png", "/app/resolution/1024x768/loading_bar.png"},
+        {"small_only.png", "/app/resolution/512x384/small_only.png"},
+        // Nowhere: the first set, where the error says it was looked for.
+        {"missing.png", "/app/resolution/768x1024/missing.png"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app.foundImageSetPath(c.name), c.expected) << c.name;
+
+    app.setServices(nullptr);
+    EXPECT_EQ(app.foundImageSetPath("loading_bar.png"), "");
+}
+
 TEST_F(ApplicationTest, NotificationPayloads)
 {
     using Payload = Application::NotificationPayload;

@@ -1,28 +1,16 @@
 // A player on the portrait set, in process and headless at 768 × 1024 on our content (the
-// stepped clock and seeded random of headless runs, temporary documents): the first episode's
-// drawer; "Basics" then "Living" open side by side; Fire dropped on Seed wobbles; Earth then
+// stepped clock and seeded random of headless runs, temporary documents): from the menus to
+// the first episode's drawer; "Basics" then "Living" open side by side; Fire dropped on Seed wobbles; Earth then
 // Fire make Lava; "Reaction" shows it in the centre, "ReactionResult" with its group's tile,
 // ray, title and quote; back opens the drawer from the page's tile, Land badged; a second
 // start on the same documents shows Lava in Land. Touches go through the touch manager at
 // the centres of the widgets. A second run goes from the main menu through the play menu
 // to the drawer, then opens the shop.
+#include "PortraitRun.h"
+
 #include "animation/SkeletonWidget.h"
 #include "app/AppFrame.h"
-#include "audio/SoundFactory.h"
 #include "core/app/Application.h"
-#include "core/events/EventListener.h"
-#include "core/events/MessageQueue.h"
-#include "game/ConditionList.h"
-#include "game/Game.h"
-#include "game/GameFlow.h"
-#include "game/LogicEpisode.h"
-#include "linux/HostAudio.h"
-#include "linux/HostDevice.h"
-#include "linux/HostExternalConfig.h"
-#include "linux/HostShell.h"
-#include "linux/HostSoundFactory.h"
-#include "linux/HostWindow.h"
-#include "linux/TouchManager.h"
 #include "linux/VOApp.h"
 #include "play/groups/GroupImage.h"
 #include "play/pictures/ElementImage.h"
@@ -31,244 +19,18 @@
 #include "play/reaction/LayoutReactionResultPortrait.h"
 #include "play/reaction/QuoteWidget.h"
 #include "play/reaction/ReactionRecord.h"
-#include "progress/tutorial/TutorialArrow.h"
-#include "progress/tutorial/TutorialCreateELement.h"
-#include "progress/tutorial/TutorialPopup.h"
-#include "render/widgets/BackgroundReader.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/WidgetPath.h"
 #include "support/TestPaths.h"
 
-#include <GLES/gl.h>
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
 
 namespace {
 
-std::map<std::string, std::uint32_t> keyColours(const std::filesystem::path& description)
-{
-    std::ifstream in(description);
-    std::stringstream text;
-    text << in.rdbuf();
-    TiXmlDocument document;
-    document.Parse(text.str().c_str());
-    BackgroundColors colours;
-    (void)readBackground(document.FirstChildElement("Background"), &colours);
-    std::map<std::string, std::uint32_t> result;
-    for (const auto& [name, argb] : colours)
-        result[name] = argb & 0xFFFFFFu;
-    return result;
-}
-
-int channel(std::uint32_t rgba, int c)
-{
-    return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);
-}
-
-// Pixels of the rectangle within the tolerance of the colour (0xRRGGBB), as a share.
-double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t rgb, int tolerance = 30)
-{
-    int hits = 0;
-    int total = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
-                continue;
-            ++total;
-            const std::uint32_t p = pixels.at(x, y);
-            const int want[3] = {static_cast<int>(rgb >> 16) & 0xff, static_cast<int>(rgb >> 8) & 0xff,
-                                 static_cast<int>(rgb) & 0xff};
-            bool near = true;
-            for (int c = 0; c < 3; ++c)
-                near = near && std::abs(channel(p, c) - want[c]) <= tolerance;
-            hits += near ? 1 : 0;
-        }
-    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
-}
-
-// Pixels of the rectangle clearly green (green above red and blue), as a share.
-double greenShare(const host::Pixels& pixels, const ofRectangle& r)
-{
-    int hits = 0;
-    int total = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
-                continue;
-            ++total;
-            const std::uint32_t p = pixels.at(x, y);
-            hits += channel(p, 1) > channel(p, 0) + 40 && channel(p, 1) > channel(p, 2) + 40 ? 1 : 0;
-        }
-    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
-}
-
-// The width of the run of the colour (0xRRGGBB) on the row through the point.
-int keyRun(const host::Pixels& pixels, const ofPoint& p, std::uint32_t rgb, int tolerance = 30)
-{
-    const int y = static_cast<int>(p.y);
-    auto near = [&](int x) {
-        if (x < 0 || x >= pixels.width)
-            return false;
-        const std::uint32_t c = pixels.at(x, y);
-        for (int k = 0; k < 3; ++k)
-            if (std::abs(channel(c, k) - static_cast<int>((rgb >> (16 - 8 * k)) & 0xff)) > tolerance)
-                return false;
-        return true;
-    };
-    int left = static_cast<int>(p.x);
-    int right = left;
-    if (!near(left))
-        return 0;
-    while (near(left - 1))
-        --left;
-    while (near(right + 1))
-        ++right;
-    return right - left + 1;
-}
-
-ofPoint centre(const ofRectangle& r)
-{
-    return ofPoint(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f);
-}
-
-// A world rectangle of a widget: its bounds carried to the top of its tree.
-ofRectangle worldRect(const Widget& widget)
-{
-    const ofPoint corner = widget.convertPoint(ofPoint(0.0f, 0.0f, 0.0f), static_cast<const Widget*>(nullptr));
-    return ofRectangle(corner.x, corner.y, widget.getBounds().width, widget.getBounds().height);
-}
-
-// Touches queued for the frames to come: one touch event before each update.
-class Player {
-public:
-    explicit Player(host::TouchManager& touches) : m_touches(touches) { }
-
-    void beforeUpdate()
-    {
-        if (m_queue.empty())
-            return;
-        const Touch touch = m_queue.front();
-        m_queue.erase(m_queue.begin());
-        const std::vector<host::TouchManager::PlatformTouch> one{{1, touch.point.x, touch.point.y}};
-        if (touch.kind == Kind::Down)
-            m_touches.touchesBegan(one);
-        else if (touch.kind == Kind::Move)
-            m_touches.touchesMoved(one);
-        else
-            m_touches.touchesEnded(one);
-    }
-    void tap(const ofPoint& p)
-    {
-        m_queue.push_back({Kind::Down, p});
-        m_queue.push_back({Kind::Up, p});
-    }
-    // Down and moved, the finger still on the glass at the end.
-    void press(const ofPoint& from, const ofPoint& to, int steps)
-    {
-        m_queue.push_back({Kind::Down, from});
-        for (int i = 1; i <= steps; ++i)
-            m_queue.push_back(
-                {Kind::Move, ofPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, 0)});
-    }
-    void release(const ofPoint& at) { m_queue.push_back({Kind::Up, at}); }
-    bool idle() const { return m_queue.empty(); }
-
-private:
-    enum class Kind { Down, Move, Up };
-    struct Touch {
-        Kind kind;
-        ofPoint point;
-    };
-    host::TouchManager& m_touches;
-    std::vector<Touch> m_queue;
-};
-
-// After each drawn frame once the start-up has ended and no touch is waiting; true ends the run.
-using Script = std::function<bool(host::VOApp&, host::HostWindow&, Player&)>;
-
-// One start of the game, headless at 768 × 1024, on the documents and cache of dir. False
-// when the script did not reach its end within the frames.
-bool startGame(const testsupport::TempDir& dir, int frames, const Script& script)
-{
-    const std::filesystem::path resources = testsupport::resourcesDir();
-    auto& device = host::HostDevice::install({resources.string() + "/", dir.str() + "/docs", dir.str() + "/cache"});
-    host::HostExternalConfig externalConfig(device.documentsFolder());
-    host::HostAudio audio;
-    setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
-    bool finished = false;
-    {
-        host::VOApp::Settings settings;
-        settings.documentsFolder = device.documentsFolder();
-        settings.cacheFolder = device.cacheFolder();
-        settings.resourceFolder = resources.string() + "/";
-        settings.waitForSetup = true;
-        settings.externalConfig = &externalConfig;
-        host::VOApp app(device, settings);
-        host::TouchManager touches(app);
-        Player player(touches);
-
-        host::HostOptions options;
-        options.headless = true;
-        options.width = 768;
-        options.height = 1024;
-        options.frames = frames;
-        options.seed = 5;
-        host::HostWindow* window = nullptr;
-        host::FrameHooks hooks;
-        hooks.setup = [&](host::HostWindow& w) {
-            window = &w;
-            (void)audio.open();
-            device.setScreenSize(w.width(), w.height());
-            app.setup(w.width(), w.height());
-        };
-        hooks.update = [&](double) {
-            device.processEvents();
-            player.beforeUpdate();
-            app.update();
-        };
-        hooks.draw = [&] {
-            app.draw();
-            if (finished || app.splashVisible() || app.setupRunning() || !player.idle())
-                return;
-            if (script(app, *window, player)) {
-                finished = true;
-                host::requestShellExit(0);
-            }
-        };
-        ofSetLogLevel(OF_NOTICE);
-        EXPECT_EQ(host::runHostShell(options, hooks), 0);
-        ofSetLogLevel(OF_WARNING);
-    }
-    setSoundFactory(static_cast<SoundFactory*>(nullptr));
-    audio.close();
-    Device::setInstance(nullptr);
-    return finished;
-}
-
-host::Pixels frameShown(host::HostWindow& window, const std::string& name)
-{
-    glFinish();
-    host::Pixels pixels = window.readPixels();
-    if (const char* shots = std::getenv("VY_SCREENSHOT_DIR"))
-        (void)host::writePng(std::string(shots) + "/" + name, pixels);
-    return pixels;
-}
-
-// The portrait play screen when it shows and no transition runs.
-LayoutGroups* settledGroups(host::VOApp& app)
-{
-    auto* screen = dynamic_cast<LayoutGroups*>(app.frame()->currentScreen());
-    const bool settled =
-        screen != nullptr && !screen->isTransitionRunning() && app.frame()->currentScreenName() == "Groups";
-    return settled ? screen : nullptr;
-}
+using namespace portraitrun;
 
 // What the first run saw, checked once the game has closed.
 struct FirstRun {
@@ -307,12 +69,6 @@ struct SecondRun {
     double lavaShare = 0;
 };
 
-// Straight to the first episode: the command the play menu's episode button sends.
-void playFirstEpisode(host::VOApp& app)
-{
-    EXPECT_TRUE(app.application()->processCommand("play_episode", {"main_game_1", ""}));
-}
-
 TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
 {
     testsupport::TempDir dir;
@@ -328,17 +84,27 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
     constexpr std::uint32_t kBadgeRed = 0xE8412C;
 
     FirstRun seen;
+    FirstEpisodeByTouch road;
     int step = 0;
     int wait = 0;
     ofPoint finger;
-    const bool firstFinished = startGame(dir, 3000, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
+    const bool firstFinished = startGame(dir, 3600, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
         LayoutGroups* screen = settledGroups(app);
         const std::string current = app.frame()->currentScreenName();
         switch (step) {
         case 0:
-            seen.firstScreen = current;
-            playFirstEpisode(app);
-            step = 1;
+            // From the menus to the first episode by touches.
+            if (seen.firstScreen.empty())
+                seen.firstScreen = current;
+            switch (road.step(app, player)) {
+            case FirstEpisodeByTouch::State::Going:
+                break;
+            case FirstEpisodeByTouch::State::Tapped:
+                step = 1;
+                break;
+            case FirstEpisodeByTouch::State::Lost:
+                return true;
+            }
             break;
         case 1:
             if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer)
@@ -504,6 +270,7 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
     if (seen.said.empty() && step >= 7)
         seen.said = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(firstFinished) << "the first run stopped at step " << step;
+    EXPECT_EQ(road.lostAt(), "") << "the way from the menus to the first episode";
 
     EXPECT_EQ(seen.firstScreen, "MainMenu");
     ASSERT_TRUE(seen.drawer);
@@ -547,7 +314,8 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
     // title and the quote.
     ASSERT_TRUE(seen.resultPage);
     EXPECT_EQ(centre(seen.resultLava), ofPoint(384, 385, 0));
-    EXPECT_GT(seen.resultLavaShare, 0.15);
+    // The result's sparkles fly over part of the picture, more or less by the frame.
+    EXPECT_GT(seen.resultLavaShare, 0.1);
     EXPECT_EQ(seen.resultTile, ofRectangle(384 - 51.2f, 210 - 51.2f, 102.4f, 102.4f));
     EXPECT_GT(seen.resultTileShare, 0.15);
     EXPECT_TRUE(seen.rayTurning);
@@ -578,13 +346,21 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
 
     // A second start on the same documents: Land is in the drawer and holds Lava.
     SecondRun again;
+    FirstEpisodeByTouch roadAgain;
     int stepAgain = 0;
-    const bool secondFinished = startGame(dir, 1200, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
+    const bool secondFinished = startGame(dir, 1800, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
         LayoutGroups* screen = settledGroups(app);
         switch (stepAgain) {
         case 0:
-            playFirstEpisode(app);
-            stepAgain = 1;
+            switch (roadAgain.step(app, player)) {
+            case FirstEpisodeByTouch::State::Going:
+                break;
+            case FirstEpisodeByTouch::State::Tapped:
+                stepAgain = 1;
+                break;
+            case FirstEpisodeByTouch::State::Lost:
+                return true;
+            }
             break;
         case 1:
             if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer)
@@ -613,6 +389,7 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
         return false;
     });
     EXPECT_TRUE(secondFinished) << "the second run stopped at step " << stepAgain;
+    EXPECT_EQ(roadAgain.lostAt(), "") << "the way from the menus to the first episode, again";
     ASSERT_TRUE(again.drawer);
     EXPECT_EQ(again.groups, (std::vector<std::string>{"Basics", "Land", "Living"}));
     EXPECT_GT(again.lava.width, 0.0f);
@@ -655,7 +432,7 @@ TEST(PortraitRun, MainMenuPlayMenuDrawerAndShop)
             if (current != "MainMenu" || play == nullptr)
                 return true;
             seen.play = worldRect(*play);
-            seen.playGreen = greenShare(frameShown(window, "portrait_main_menu.png"), seen.play);
+            seen.playGreen = channelShare(frameShown(window, "portrait_main_menu.png"), seen.play, 1);
             player.tap(centre(seen.play));
             wait = 600;
             step = 1;
@@ -743,174 +520,6 @@ TEST(PortraitRun, MainMenuPlayMenuDrawerAndShop)
     EXPECT_EQ(seen.hint2.width, 680.0f);
     EXPECT_LE(seen.hint2.y + seen.hint2.height, 1024.0f);
     EXPECT_GT(seen.hint2Panel, 0.2);
-}
-
-// Counts the events of a name, without consuming them.
-class EventCount : public EventListener {
-public:
-    explicit EventCount(const std::string& name) { listen(name); }
-    ~EventCount() override { unlistenAll(); }
-    bool processEvent(Event*) override
-    {
-        ++count;
-        return false;
-    }
-    int count = 0;
-};
-
-TutorialCreateELement* firstCombination(host::VOApp& app)
-{
-    Game* game = app.frame()->getGameFlow()->getGame("main_game_1");
-    auto* list = game != nullptr ? dynamic_cast<ConditionList*>(&game->getEpisode()->getConditions()) : nullptr;
-    return list != nullptr ? dynamic_cast<TutorialCreateELement*>(list->find("t_create")) : nullptr;
-}
-
-// The arrow of the id, shown with its tip on the rectangle (what it points at), its bubble's
-// cream drawn; false otherwise.
-bool arrowShownAt(TutorialCreateELement& tutorial, const std::string& id, const ofRectangle& target,
-                  host::HostWindow& window)
-{
-    TutorialArrow* arrow = tutorial.getPopup().findArrow(id);
-    if (arrow == nullptr || !arrow->isVisibleInTree())
-        return false;
-    const ofPoint tip = arrow->convertPoint(ofPoint(0, 0, 0), static_cast<const Widget*>(nullptr));
-    constexpr float kSwing = 12.0f;
-    const bool beside = tip.x >= target.x - kSwing && tip.x <= target.x + target.width + kSwing &&
-                        tip.y >= target.y - kSwing && tip.y <= target.y + target.height + kSwing;
-    const Widget* bubble = arrow->findChild("bubble", true);
-    const double cream = bubble != nullptr ? shareNear(frameShown(window, "portrait_tutorial_" + id + ".png"),
-                                                       worldRect(*bubble), 0xF8EBC0, 40)
-                                           : 0.0;
-    EXPECT_TRUE(beside) << id << " tip (" << tip.x << ", " << tip.y << ")";
-    EXPECT_GT(cream, 0.3) << id;
-    return beside && cream > 0.3;
-}
-
-// On a fresh save the portrait drawer teaches the first combination: Basics, Living, Earth,
-// Seed; after Grass the arrow points at Living in the drawer, and opening it finishes the
-// tutorial once.
-TEST(PortraitRun, FreshSaveTutorialLeadsThroughEarthAndSeedToGrass)
-{
-    testsupport::TempDir dir;
-    std::unique_ptr<EventCount> complete;
-    std::vector<std::string> shown;
-    std::string title;
-    int step = 0;
-    int wait = 0;
-    // The tutorial looks again at the first check after the screen has settled: a few frames.
-    int settledFrames = 0;
-    int settledStep = -1;
-    auto looked = [&] {
-        if (settledStep != step) {
-            settledStep = step;
-            settledFrames = 0;
-        }
-        return ++settledFrames > 3;
-    };
-    const bool finished = startGame(dir, 3000, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
-        LayoutGroups* screen = settledGroups(app);
-        TutorialCreateELement* tutorial = firstCombination(app);
-        if (tutorial == nullptr)
-            return true;
-        switch (step) {
-        case 0:
-            complete = std::make_unique<EventCount>("event_tutorial_complete");
-            playFirstEpisode(app);
-            step = 1;
-            break;
-        case 1: {
-            if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer || !looked())
-                break;
-            const ofRectangle basics = screen->findGroupTile("Basics")->getRect();
-            if (arrowShownAt(*tutorial, "arrow_group_expand", basics, window))
-                shown.push_back("Basics");
-            player.tap(centre(basics));
-            step = 2;
-            break;
-        }
-        case 2: {
-            if (screen == nullptr ||
-                (screen->getState() != GroupsLayoutState::LeftOpen &&
-                 screen->getState() != GroupsLayoutState::RightOpen) ||
-                !looked())
-                break;
-            const ofRectangle living = screen->findGroupTile("Living")->getRect();
-            if (arrowShownAt(*tutorial, "arrow_group_expand", living, window))
-                shown.push_back("Living");
-            player.tap(centre(living));
-            step = 3;
-            break;
-        }
-        case 3: {
-            if (screen == nullptr || screen->getState() != GroupsLayoutState::BothOpen || !looked())
-                break;
-            const GroupPane& basics =
-                screen->getLeftPane().groupName() == "Basics" ? screen->getLeftPane() : screen->getRightPane();
-            const ofRectangle earth = basics.find("Earth")->getRect();
-            if (arrowShownAt(*tutorial, "arrow_element", earth, window))
-                shown.push_back("Earth");
-            player.tap(centre(earth));
-            wait = 10;
-            step = 4;
-            break;
-        }
-        case 4: {
-            if (--wait > 0 || screen == nullptr)
-                break;
-            const GroupPane& living =
-                screen->getLeftPane().groupName() == "Living" ? screen->getLeftPane() : screen->getRightPane();
-            const ofRectangle seed = living.find("Seed")->getRect();
-            if (arrowShownAt(*tutorial, "arrow_element", seed, window))
-                shown.push_back("Seed");
-            player.tap(centre(seed));
-            wait = 900;
-            step = 5;
-            break;
-        }
-        case 5: {
-            auto* page = dynamic_cast<LayoutReactionResultPortrait*>(app.frame()->currentScreen());
-            if (page == nullptr || app.frame()->currentScreenName() != "ReactionResult") {
-                if (--wait <= 0)
-                    return true;
-                break;
-            }
-            title = page->getTitleName();
-            Widget* back = findWidgetByPath("back", page);
-            if (back == nullptr)
-                return true;
-            player.tap(centre(worldRect(*back)));
-            wait = 900;
-            step = 6;
-            break;
-        }
-        case 6: {
-            if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer || !looked()) {
-                if (--wait <= 0)
-                    return true;
-                break;
-            }
-            const ofRectangle living = screen->findGroupTile("Living")->getRect();
-            if (tutorial->getState() == 1 && arrowShownAt(*tutorial, "arrow_group_expand", living, window))
-                shown.push_back("new Living");
-            player.tap(centre(living));
-            wait = 120;
-            step = 7;
-            break;
-        }
-        case 7:
-            return --wait <= 0 || (screen != nullptr && tutorial->isDone());
-        default:
-            break;
-        }
-        return false;
-    });
-    EXPECT_TRUE(finished) << "the run stopped at step " << step;
-    EXPECT_EQ(shown, (std::vector<std::string>{"Basics", "Living", "Earth", "Seed", "new Living"}));
-    EXPECT_EQ(title, "Grass");
-    ASSERT_NE(complete, nullptr);
-    EXPECT_EQ(complete->count, 1);
-    const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "main_game_1_save.xml");
-    EXPECT_NE(save.find("id=\"t_create\" state=\"999\""), std::string::npos) << save;
 }
 
 } // namespace

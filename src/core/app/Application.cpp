@@ -117,6 +117,19 @@ std::string Application::imageSetPath(const std::string& name, int priority) con
     return resourcePath(joinPath(cfg::kFolderResolution, joinPath(*directory, name)));
 }
 
+std::string Application::foundImageSetPath(const std::string& name) const
+{
+    Device* device = Device::instance();
+    for (int priority = 0; device != nullptr; ++priority) {
+        const std::string path = imageSetPath(name, priority);
+        if (path.empty())
+            break;
+        if (device->resourceFileExists(path))
+            return path;
+    }
+    return imageSetPath(name, 0);
+}
+
 std::string Application::aspectPath(const std::string& name) const
 {
     return resourcePath(joinPath(cfg::kFolderAspect, joinPath(m_aspectFolder, name)));

@@ -156,6 +156,9 @@ public:
     // The name in the image directory of that priority below "resolution"; "" without an
     // ImageManager.
     std::string imageSetPath(const std::string& name, int priority = 0) const;
+    // The name in the first image directory that holds it, as pictures fall back through the
+    // sets; the first directory's path when none does, so an error names where it was sought.
+    std::string foundImageSetPath(const std::string& name) const;
     std::string aspectPath(const std::string& name) const;
     // The per-user configuration file.
     std::string userConfigPath() const;

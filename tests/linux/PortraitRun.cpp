@@ -1,0 +1,279 @@
+#include "PortraitRun.h"
+
+#include "app/AppFrame.h"
+#include "audio/SoundFactory.h"
+#include "core/app/Application.h"
+#include "linux/HostAudio.h"
+#include "linux/HostDevice.h"
+#include "linux/HostExternalConfig.h"
+#include "linux/HostShell.h"
+#include "linux/HostSoundFactory.h"
+#include "linux/TouchManager.h"
+#include "linux/VOApp.h"
+#include "play/portrait/LayoutGroups.h"
+#include "render/widgets/BackgroundReader.h"
+#include "render/widgets/WidgetPath.h"
+#include "support/TestPaths.h"
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace portraitrun {
+
+namespace {
+
+int channel(std::uint32_t rgba, int c)
+{
+    return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);
+}
+
+} // namespace
+
+std::map<std::string, std::uint32_t> keyColours(const std::filesystem::path& description)
+{
+    std::ifstream in(description);
+    std::stringstream text;
+    text << in.rdbuf();
+    TiXmlDocument document;
+    document.Parse(text.str().c_str());
+    BackgroundColors colours;
+    (void)readBackground(document.FirstChildElement("Background"), &colours);
+    std::map<std::string, std::uint32_t> result;
+    for (const auto& [name, argb] : colours)
+        result[name] = argb & 0xFFFFFFu;
+    return result;
+}
+
+double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t rgb, int tolerance)
+{
+    int hits = 0;
+    int total = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
+                continue;
+            ++total;
+            const std::uint32_t p = pixels.at(x, y);
+            const int want[3] = {static_cast<int>(rgb >> 16) & 0xff, static_cast<int>(rgb >> 8) & 0xff,
+                                 static_cast<int>(rgb) & 0xff};
+            bool near = true;
+            for (int c = 0; c < 3; ++c)
+                near = near && std::abs(channel(p, c) - want[c]) <= tolerance;
+            hits += near ? 1 : 0;
+        }
+    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
+}
+
+double channelShare(const host::Pixels& pixels, const ofRectangle& r, int c)
+{
+    int hits = 0;
+    int total = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
+                continue;
+            ++total;
+            const std::uint32_t p = pixels.at(x, y);
+            hits +=
+                channel(p, c) > channel(p, (c + 1) % 3) + 40 && channel(p, c) > channel(p, (c + 2) % 3) + 40 ? 1 : 0;
+        }
+    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
+}
+
+int keyRun(const host::Pixels& pixels, const ofPoint& p, std::uint32_t rgb, int tolerance)
+{
+    const int y = static_cast<int>(p.y);
+    auto near = [&](int x) {
+        if (x < 0 || x >= pixels.width)
+            return false;
+        const std::uint32_t c = pixels.at(x, y);
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(channel(c, k) - static_cast<int>((rgb >> (16 - 8 * k)) & 0xff)) > tolerance)
+                return false;
+        return true;
+    };
+    int left = static_cast<int>(p.x);
+    int right = left;
+    if (!near(left))
+        return 0;
+    while (near(left - 1))
+        --left;
+    while (near(right + 1))
+        ++right;
+    return right - left + 1;
+}
+
+ofPoint centre(const ofRectangle& r)
+{
+    return ofPoint(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f);
+}
+
+ofRectangle worldRect(const Widget& widget)
+{
+    const ofPoint corner = widget.convertPoint(ofPoint(0.0f, 0.0f, 0.0f), static_cast<const Widget*>(nullptr));
+    return ofRectangle(corner.x, corner.y, widget.getBounds().width, widget.getBounds().height);
+}
+
+void Player::beforeUpdate()
+{
+    if (m_queue.empty())
+        return;
+    const Touch touch = m_queue.front();
+    m_queue.erase(m_queue.begin());
+    const std::vector<host::TouchManager::PlatformTouch> one{{1, touch.point.x, touch.point.y}};
+    if (touch.kind == Kind::Down)
+        m_touches.touchesBegan(one);
+    else if (touch.kind == Kind::Move)
+        m_touches.touchesMoved(one);
+    else
+        m_touches.touchesEnded(one);
+}
+
+void Player::tap(const ofPoint& p)
+{
+    m_queue.push_back({Kind::Down, p});
+    m_queue.push_back({Kind::Up, p});
+}
+
+void Player::press(const ofPoint& from, const ofPoint& to, int steps)
+{
+    m_queue.push_back({Kind::Down, from});
+    for (int i = 1; i <= steps; ++i)
+        m_queue.push_back(
+            {Kind::Move, ofPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, 0)});
+}
+
+void Player::release(const ofPoint& at)
+{
+    m_queue.push_back({Kind::Up, at});
+}
+
+bool startGame(const testsupport::TempDir& dir, int frames, const Script& script)
+{
+    const std::filesystem::path resources = testsupport::resourcesDir();
+    auto& device = host::HostDevice::install({resources.string() + "/", dir.str() + "/docs", dir.str() + "/cache"});
+    host::HostExternalConfig externalConfig(device.documentsFolder());
+    host::HostAudio audio;
+    setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
+    bool finished = false;
+    {
+        host::VOApp::Settings settings;
+        settings.documentsFolder = device.documentsFolder();
+        settings.cacheFolder = device.cacheFolder();
+        settings.resourceFolder = resources.string() + "/";
+        settings.waitForSetup = true;
+        settings.externalConfig = &externalConfig;
+        host::VOApp app(device, settings);
+        host::TouchManager touches(app);
+        Player player(touches);
+
+        host::HostOptions options;
+        options.headless = true;
+        options.width = 768;
+        options.height = 1024;
+        options.frames = frames;
+        options.seed = 5;
+        host::HostWindow* window = nullptr;
+        host::FrameHooks hooks;
+        hooks.setup = [&](host::HostWindow& w) {
+            window = &w;
+            (void)audio.open();
+            device.setScreenSize(w.width(), w.height());
+            app.setup(w.width(), w.height());
+        };
+        hooks.update = [&](double) {
+            device.processEvents();
+            player.beforeUpdate();
+            app.update();
+        };
+        hooks.draw = [&] {
+            app.draw();
+            if (finished || app.splashVisible() || app.setupRunning() || !player.idle())
+                return;
+            if (script(app, *window, player)) {
+                finished = true;
+                host::requestShellExit(0);
+            }
+        };
+        ofSetLogLevel(OF_NOTICE);
+        EXPECT_EQ(host::runHostShell(options, hooks), 0);
+        ofSetLogLevel(OF_WARNING);
+    }
+    setSoundFactory(static_cast<SoundFactory*>(nullptr));
+    audio.close();
+    Device::setInstance(nullptr);
+    return finished;
+}
+
+host::Pixels frameShown(host::HostWindow& window, const std::string& name)
+{
+    glFinish();
+    host::Pixels pixels = window.readPixels();
+    if (const char* shots = std::getenv("VY_SCREENSHOT_DIR"))
+        (void)host::writePng(std::string(shots) + "/" + name, pixels);
+    return pixels;
+}
+
+LayoutGroups* settledGroups(host::VOApp& app)
+{
+    auto* screen = dynamic_cast<LayoutGroups*>(app.frame()->currentScreen());
+    // Touches reach the screen only once the switch to it has ended.
+    const bool settled = screen != nullptr && !screen->isTransitionRunning() &&
+                         app.frame()->currentScreenName() == "Groups" &&
+                         app.frame()->getSwitcher().getState() == ChangeWidgetController::IDLE;
+    return settled ? screen : nullptr;
+}
+
+FirstEpisodeByTouch::State FirstEpisodeByTouch::step(host::VOApp& app, Player& player)
+{
+    Widget* screen = app.frame()->currentScreen();
+    const std::string current = app.frame()->currentScreenName();
+    switch (m_step) {
+    case 0: {
+        if (current != "MainMenu")
+            return lose("the main menu (showing \"" + current + "\")");
+        if (--m_wait > 0)
+            return State::Going;
+        Widget* play = findWidgetByPath("play", screen);
+        if (play == nullptr)
+            return lose("the main menu's play button");
+        player.tap(centre(worldRect(*play)));
+        m_wait = 600;
+        m_step = 1;
+        return State::Going;
+    }
+    case 1:
+        if (current != "PlayMenu")
+            return --m_wait > 0 ? State::Going : lose("the play menu");
+        m_wait = 120;
+        m_step = 2;
+        return State::Going;
+    case 2: {
+        if (--m_wait > 0)
+            return State::Going;
+        Widget* start = findWidgetByPath("right/*/main_game_1/*/play", screen);
+        if (start == nullptr)
+            return lose("the first episode's start button");
+        player.tap(centre(worldRect(*start)));
+        m_step = 3;
+        return State::Tapped;
+    }
+    default:
+        return m_lostAt.empty() ? State::Tapped : State::Lost;
+    }
+}
+
+FirstEpisodeByTouch::State FirstEpisodeByTouch::lose(const std::string& where)
+{
+    m_lostAt = where;
+    m_step = 3;
+    return State::Lost;
+}
+
+} // namespace portraitrun

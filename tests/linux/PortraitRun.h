@@ -1,0 +1,101 @@
+#pragma once
+
+// What the in-process runs on the portrait set share: one start of the game headless at
+// 768 × 1024 on our content, touches queued through the touch manager, and pixel measures of
+// the frames shown.
+#include "linux/HostWindow.h"
+#include "render/widgets/Widget.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class LayoutGroups;
+
+namespace host {
+class TouchManager;
+class VOApp;
+} // namespace host
+
+namespace testsupport {
+class TempDir;
+}
+
+namespace portraitrun {
+
+// The key colours (0xRRGGBB) of a picture description, by name.
+std::map<std::string, std::uint32_t> keyColours(const std::filesystem::path& description);
+
+// Pixels of the rectangle within the tolerance of the colour (0xRRGGBB), as a share.
+double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t rgb, int tolerance = 30);
+
+// Pixels of the rectangle where the channel (0 red, 1 green, 2 blue) stands 40 above both
+// others, as a share.
+double channelShare(const host::Pixels& pixels, const ofRectangle& r, int channel);
+
+// The width of the run of the colour (0xRRGGBB) on the row through the point.
+int keyRun(const host::Pixels& pixels, const ofPoint& p, std::uint32_t rgb, int tolerance = 30);
+
+ofPoint centre(const ofRectangle& r);
+
+// A world rectangle of a widget: its bounds carried to the top of its tree.
+ofRectangle worldRect(const Widget& widget);
+
+// Touches queued for the frames to come: one touch event before each update.
+class Player {
+public:
+    explicit Player(host::TouchManager& touches) : m_touches(touches) { }
+
+    void beforeUpdate();
+    void tap(const ofPoint& p);
+    // Down and moved, the finger still on the glass at the end.
+    void press(const ofPoint& from, const ofPoint& to, int steps);
+    void release(const ofPoint& at);
+    bool idle() const { return m_queue.empty(); }
+
+private:
+    enum class Kind { Down, Move, Up };
+    struct Touch {
+        Kind kind;
+        ofPoint point;
+    };
+    host::TouchManager& m_touches;
+    std::vector<Touch> m_queue;
+};
+
+// After each drawn frame once the start-up has ended and no touch is waiting; true ends the run.
+using Script = std::function<bool(host::VOApp&, host::HostWindow&, Player&)>;
+
+// One start of the game, headless at 768 × 1024, on the documents and cache of dir. False
+// when the script did not reach its end within the frames.
+bool startGame(const testsupport::TempDir& dir, int frames, const Script& script);
+
+// The frame just drawn; written as a PNG of that name to $VY_SCREENSHOT_DIR when it is set.
+host::Pixels frameShown(host::HostWindow& window, const std::string& name);
+
+// The portrait play screen when it shows, no switch of screens and no transition of its own runs.
+LayoutGroups* settledGroups(host::VOApp& app);
+
+// The way a player starts the first episode from the menus, by touches: once the main
+// menu's buttons have flown in, "play"; once the play menu's episode pages have settled, the
+// first episode's start button. Called after each drawn frame.
+class FirstEpisodeByTouch {
+public:
+    enum class State { Going, Tapped, Lost };
+
+    State step(host::VOApp& app, Player& player);
+    // Where the way was lost ("" while it was not).
+    const std::string& lostAt() const { return m_lostAt; }
+
+private:
+    State lose(const std::string& where);
+
+    int m_step = 0;
+    int m_wait = 90;
+    std::string m_lostAt;
+};
+
+} // namespace portraitrun
