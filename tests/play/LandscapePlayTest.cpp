@@ -26,6 +26,7 @@
 #include "play/reaction/ReactionRecord.h"
 #include "render/gl/OGLVertexBuffer.h"
 #include "render/widgets/BackgroundReader.h"
+#include "render/widgets/Label.h"
 #include "render/widgets/WidgetPath.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "screens/PriceTag.h"
@@ -455,7 +456,8 @@ TEST_F(LandscapePlay, StartButtonWorksFromItsFirstFrame)
 }
 
 // Three new elements in a main game earn the present of ten mana: the toolbar shows the
-// new amount and the saved configuration holds it, with the present's counter back at 0.
+// new amount and the saved configuration holds it, with the present's counter back at 0;
+// the popup announces it over the play screen and the notification log keeps it.
 TEST_F(LandscapePlay, ThreeDiscoveriesEarnAPresent)
 {
     ASSERT_NO_FATAL_FAILURE(menusToGroups());
@@ -471,8 +473,35 @@ TEST_F(LandscapePlay, ThreeDiscoveriesEarnAPresent)
     ASSERT_NO_FATAL_FAILURE(combineAndReturn("Air", "Lava"));
     EXPECT_EQ(mana->getAmount(), before);
     ASSERT_NO_FATAL_FAILURE(openGroups("Basics", "Land"));
+    const host::Pixels withoutPopup = drawn();
     ASSERT_NO_FATAL_FAILURE(combineAndReturn("Fire", "Stone"));
     EXPECT_EQ(mana->getAmount(), before + 10);
+    // Popups may start a second after the screen shows; the present's drops in from the top.
+    Widget* popup = find("notification");
+    ASSERT_NE(popup, nullptr);
+    auto* message = dynamic_cast<Label*>(popup->findChild("msg", true));
+    ASSERT_NE(message, nullptr);
+    for (int i = 0; i < 240 && (message->getText().empty() || popup->getPosition().y < 104.0f); ++i)
+        frames(1);
+    EXPECT_EQ(message->getText(), "Present for your discoveries: 10 mana.");
+    EXPECT_FLOAT_EQ(popup->getPosition().y, 104.0f);
+    const host::Pixels withPopup = drawn();
+    const ofPoint corner = popup->convertPoint(ofPoint(0, 0, 0), static_cast<const Widget*>(nullptr));
+    int changed = 0;
+    int total = 0;
+    for (int y = static_cast<int>(corner.y) + 4; y < static_cast<int>(corner.y + popup->getBounds().height) - 4; y += 2)
+        for (int x = static_cast<int>(corner.x) + 4; x < static_cast<int>(corner.x + popup->getBounds().width) - 4;
+             x += 2) {
+            ++total;
+            changed += near(rgb(withPopup, ofPoint(x, y, 0)), rgb(withoutPopup, ofPoint(x, y, 0)), 24) ? 0 : 1;
+        }
+    EXPECT_GT(changed, total / 2) << "the popup drawn over the play screen";
+    frames(60);
+    const std::string log = documentText("notifications_save.xml");
+    EXPECT_NE(log.find("<Val1>PRESENT_TITLE</Val1>"), std::string::npos) << log;
+    EXPECT_NE(log.find("<Val2>PRESENT_MANA</Val2>"), std::string::npos) << log;
+    EXPECT_NE(log.find("<Msg>PRESENT_MANA_INFO</Msg>"), std::string::npos) << log;
+    EXPECT_NE(log.find("<Shown>1</Shown>"), std::string::npos) << "marked shown after half a second\n" << log;
     tag = dynamic_cast<PriceTag*>(findWidgetByPath("toolbar/shop_button/price_tag", frame->currentScreen()));
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->getText(), std::to_string(before + 10));

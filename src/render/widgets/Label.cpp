@@ -167,7 +167,6 @@ void Label::drawContent()
                                              multiplyAlpha(m_shadowColor, alpha), lineHeightInt(), m_align);
             stripImagePieces(m_shadowPieces);
         }
-        return;
     }
     drawTextLines(*font, color, m_pieces, lineHeightInt());
 }
