@@ -473,9 +473,10 @@ TEST_F(LandscapePlay, ThreeDiscoveriesEarnAPresent)
     ASSERT_NO_FATAL_FAILURE(combineAndReturn("Air", "Lava"));
     EXPECT_EQ(mana->getAmount(), before);
     ASSERT_NO_FATAL_FAILURE(openGroups("Basics", "Land"));
-    const host::Pixels withoutPopup = drawn();
     ASSERT_NO_FATAL_FAILURE(combineAndReturn("Fire", "Stone"));
     EXPECT_EQ(mana->getAmount(), before + 10);
+    // Half a second after the return: popups are not allowed yet.
+    const host::Pixels withoutPopup = drawn();
     // Popups may start a second after the screen shows; the present's drops in from the top.
     Widget* popup = find("notification");
     ASSERT_NE(popup, nullptr);
@@ -486,6 +487,8 @@ TEST_F(LandscapePlay, ThreeDiscoveriesEarnAPresent)
     EXPECT_EQ(message->getText(), "Present for your discoveries: 10 mana.");
     EXPECT_FLOAT_EQ(popup->getPosition().y, 104.0f);
     const host::Pixels withPopup = drawn();
+    if (const char* shots = std::getenv("VY_SCREENSHOT_DIR"))
+        (void)host::writePng(std::string(shots) + "/present_popup.png", withPopup);
     const ofPoint corner = popup->convertPoint(ofPoint(0, 0, 0), static_cast<const Widget*>(nullptr));
     int changed = 0;
     int total = 0;
@@ -495,7 +498,8 @@ TEST_F(LandscapePlay, ThreeDiscoveriesEarnAPresent)
             ++total;
             changed += near(rgb(withPopup, ofPoint(x, y, 0)), rgb(withoutPopup, ofPoint(x, y, 0)), 24) ? 0 : 1;
         }
-    EXPECT_GT(changed, total / 2) << "the popup drawn over the play screen";
+    // Its dark panel is near the backdrop; the frame, icon and text are not.
+    EXPECT_GT(changed, total / 4) << "the popup drawn over the play screen";
     frames(60);
     const std::string log = documentText("notifications_save.xml");
     EXPECT_NE(log.find("<Val1>PRESENT_TITLE</Val1>"), std::string::npos) << log;
