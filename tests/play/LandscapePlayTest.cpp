@@ -6,6 +6,7 @@
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
+#include "core/config/Config.h"
 #include "core/events/EventListener.h"
 #include "core/events/MessageQueue.h"
 #include "core/events/ZEvent.h"
@@ -583,6 +584,51 @@ TEST_F(LandscapePlay, UndoScreenDrawsTheSpiralsAndTheResult)
     EXPECT_NEAR(centreOf(lava).y, centreOf(field).y, 1.0f);
     EXPECT_GT(pixelsNear(drawn(), centreOf(lava), 16, elementKey("Lava")), 40);
     ASSERT_TRUE(waitFor("ReactionResult", 120)) << frame->currentScreenName();
+}
+
+// The driver through the whole main chain on the real screens: every main game in order,
+// the second one's cutscene on the way, until every game is completed and the main menu
+// shows. Light refills over hours, so the run plays with the unlimited light; the clock is
+// the test's, in steps of a tenth of a second.
+TEST_F(LandscapePlay, AutomaticPlayDriverPlaysTheWholeMainChain)
+{
+    ASSERT_TRUE(waitFor("MainMenu"));
+    application->getConfig()->setULong("initgame_params_light_type", 3);
+    Random::seed(26);
+    GameFlow& flow = *frame->getGameFlow();
+    const std::vector<std::string> chain = flow.getGamePackages().getChain(flow.getStartGameName(), true);
+    ASSERT_EQ(chain, (std::vector<std::string>{"main_game_1", "main_game_2"}));
+    voAutoPlayGame& driver = voAutoPlayGame::instance();
+    voAutoPlayGame::start();
+    std::vector<std::string> played;
+    std::vector<std::string> others;
+    std::string shown = frame->currentScreenName();
+    int combinations = 0;
+    for (int i = 0; i < 60000 && driver.isActive(); ++i) {
+        application->update(ZTime::fromMilliseconds(100));
+        if (frame->currentScreenName() == shown)
+            continue;
+        shown = frame->currentScreenName();
+        if (shown == "Groups" && (played.empty() || played.back() != flow.getCurrentGameName()))
+            played.push_back(flow.getCurrentGameName());
+        else if (shown == "Reaction")
+            ++combinations;
+        else if (shown != "Groups" && shown != "ReactionResult")
+            others.push_back(shown);
+    }
+    EXPECT_FALSE(driver.isActive());
+    ASSERT_TRUE(waitFor("MainMenu"));
+    EXPECT_EQ(played, chain) << "each main game once, in order";
+    EXPECT_EQ(others, (std::vector<std::string>{"Teaser"})) << "the second game's cutscene";
+    for (const std::string& name : chain) {
+        Game* game = flow.getGame(name);
+        ASSERT_NE(game, nullptr) << name;
+        EXPECT_TRUE(game->isCompleted()) << name;
+        const auto [found, total] = game->getProgress(true, true, false);
+        EXPECT_EQ(found, total) << name;
+        EXPECT_NE(documentText(name + "_save.xml").find("completed=\"1\""), std::string::npos) << name;
+    }
+    EXPECT_GT(combinations, 60);
 }
 
 } // namespace
