@@ -343,7 +343,8 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
                 }
                 seen.scrollLeft = app.application()->getMessageQueue().takeMessage("q_scroll_to_element");
                 // Buy the entry's good for mana: its buy button, then "yes" in the question.
-                auto* tag = shop != nullptr ? dynamic_cast<PriceTag*>(shop->findChild("mana_amount_tag", true)) : nullptr;
+                auto* tag =
+                    shop != nullptr ? dynamic_cast<PriceTag*>(shop->findChild("mana_amount_tag", true)) : nullptr;
                 Widget* buy = entry != nullptr ? entry->findChild("buy", true) : nullptr;
                 if (tag == nullptr || buy == nullptr) {
                     host::requestShellExit(0);
@@ -439,7 +440,8 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
                 const host::Pixels pixels = window->readPixels();
                 save(pixels, "light_box.png");
                 seen.boxChanged = changedShare(seen.beforeBox, pixels, seen.box);
-                seen.boxPanel = share(pixels, seen.box, [](int, int, std::uint32_t p) { return near(p, 0xE0E0E0, 40); });
+                seen.boxPanel =
+                    share(pixels, seen.box, [](int, int, std::uint32_t p) { return near(p, 0xE0E0E0, 40); });
                 if (title != nullptr) {
                     // The title's dark letters on the light panel.
                     const ofRectangle text = onScreen(*title, app.frame()->rootWidget());
@@ -489,8 +491,7 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
     EXPECT_EQ(seen.tagBefore, std::to_string(seen.manaBefore));
     EXPECT_EQ(seen.tagAfter, std::to_string(seen.manaAfter));
     EXPECT_GT(seen.tagChanged, 0.02) << "the tag's pixels changed with its number";
-    EXPECT_NE(seen.savedConfig.find("initgame_params_mana " + std::to_string(seen.manaAfter) + "\n"),
-              std::string::npos)
+    EXPECT_NE(seen.savedConfig.find("initgame_params_mana " + std::to_string(seen.manaAfter) + "\n"), std::string::npos)
         << seen.savedConfig;
     EXPECT_NE(seen.savedConfig.find("initgame_params_hint2_buy 1\n"), std::string::npos) << seen.savedConfig;
 

@@ -230,8 +230,8 @@ bool NotificationMng::loadText(const std::string& text)
                 const std::string words = dictionaryText();
                 haveDictionary = !words.empty() && parseXml(dictionary, words) && dictionary.RootElement() != nullptr;
             }
-            const TiXmlElement* entry = haveDictionary ? dictionary.RootElement()->FirstChildElement(param.c_str())
-                                                       : nullptr;
+            const TiXmlElement* entry =
+                haveDictionary ? dictionary.RootElement()->FirstChildElement(param.c_str()) : nullptr;
             const std::string layout = getElementText(entry, "");
             if (!layout.empty()) {
                 key = param;
