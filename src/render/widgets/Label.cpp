@@ -167,6 +167,7 @@ void Label::drawContent()
                                              multiplyAlpha(m_shadowColor, alpha), lineHeightInt(), m_align);
             stripImagePieces(m_shadowPieces);
         }
+        return;
     }
     drawTextLines(*font, color, m_pieces, lineHeightInt());
 }
