@@ -161,6 +161,14 @@ void voAutoPlayGame::play()
         step();
         return;
     }
+    // The current game is done but the chain is not: on with the next open game.
+    GameFlow* flow = ProductServices::instance().getGameFlow();
+    const Game* current = flow != nullptr ? flow->getCurrentGame() : nullptr;
+    if (current != nullptr && current->isCompleted()) {
+        m_state = kOpening;
+        step();
+        return;
+    }
     ProductServices::instance().dispatchToCurrentLayout("initialize");
 }
 

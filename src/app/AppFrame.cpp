@@ -7,6 +7,7 @@
 #include "app/AnimationServices.h"
 #include "app/AppCommands.h"
 #include "app/AppGameServices.h"
+#include "app/AppGoods.h"
 #include "app/AppMessageBoxes.h"
 #include "app/AppOptionsServices.h"
 #include "app/AppPlay.h"
@@ -264,6 +265,8 @@ void AppFrame::loadGameFlow()
     if (!m_gameFlow)
         m_gameFlow = std::make_unique<GameFlow>();
     m_gameFlow->load();
+    // The notification log follows the game flow in the start-up steps.
+    m_gameServices->goods().createNotificationLog();
 }
 
 void AppFrame::loadSounds(const Config* config)

@@ -6,6 +6,8 @@
 #include "core/app/Application.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "progress/notification/NotificationInfo.h"
+#include "progress/notification/NotificationMng.h"
 #include "screens/ZMessageBox.h"
 
 AppGoods::AppGoods(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
@@ -20,6 +22,42 @@ AppGoods::~AppGoods()
         GoodsServices::setInstance(nullptr);
     if (&GameFlowServices::instance() == this)
         GameFlowServices::setInstance(nullptr);
+}
+
+void AppGoods::createNotificationLog()
+{
+    if (!m_notifications)
+        m_notifications = std::make_unique<NotificationMng>(m_application.documentsPath(NotificationMng::kSaveFile),
+                                                            m_application.resourcePath("data/layouts_dictionary.xml"));
+}
+
+void AppGoods::addUnlockNotification(const std::string& message, const std::string& value, const std::string& icon)
+{
+    if (!m_notifications)
+        return;
+    auto info = std::make_unique<NotificationInfo>(message, icon, "", "", "");
+    info->setValues({value});
+    info->setTime(m_application.getLastUpdateTime());
+    m_notifications->addNotification(std::move(info));
+}
+
+void AppGoods::clearNotifications()
+{
+    if (m_notifications)
+        m_notifications->clear();
+}
+
+void AppGoods::addNotification(const std::string& message, const std::string& icon, const std::string& title,
+                               const std::string& name)
+{
+    if (!m_notifications)
+        return;
+    auto info = std::make_unique<NotificationInfo>(message, icon, "", "", "");
+    // A present carries its title and name; a recharged hint none.
+    if (!title.empty() || !name.empty())
+        info->setValues({title, name});
+    info->setTime(m_application.getLastUpdateTime());
+    m_notifications->addNotification(std::move(info));
 }
 
 void AppGoods::load(const std::string& shopFolder, bool clear)

@@ -11,6 +11,7 @@
 
 class AppFrame;
 class Application;
+class NotificationMng;
 
 // The goods of the running game: owns the registry and answers what the game flow and the
 // goods themselves ask of the application. Installs itself while it lives.
@@ -42,6 +43,16 @@ public:
     void refreshAllCommodities() override;
     std::int64_t getLastUpdateTime() override;
 
+    // The in-game notification log: made by the start-up step after the game flow, read from
+    // the documents folder; null before.
+    void createNotificationLog();
+    NotificationMng* notificationLog() { return m_notifications.get(); }
+    bool hasNotificationLog() override { return m_notifications != nullptr; }
+    void addUnlockNotification(const std::string& message, const std::string& value, const std::string& icon) override;
+    void clearNotifications() override;
+    void addNotification(const std::string& message, const std::string& icon, const std::string& title,
+                         const std::string& name) override;
+
     // Both service sides play sounds through the sound bank.
     void playSound(const std::string& name) override;
 
@@ -62,4 +73,5 @@ private:
     Application& m_application;
     AppFrame& m_frame;
     GoodsRuntime m_runtime;
+    std::unique_ptr<NotificationMng> m_notifications;
 };

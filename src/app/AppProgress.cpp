@@ -1,8 +1,11 @@
 #include "app/AppProgress.h"
 
 #include "app/AppFrame.h"
+#include "app/AppGameServices.h"
+#include "app/AppGoods.h"
 #include "app/AppMessageBoxes.h"
 #include "core/app/Application.h"
+#include "progress/notification/NotificationMng.h"
 #include "screens/Layout.h"
 #include "screens/ZMessageBox.h"
 
@@ -40,6 +43,11 @@ void AppProgress::forgetDialogDelegate(const DialogDelegate* delegate)
     m_frame.getDialogManager().forgetDelegate(delegate);
     if (auto* screen = dynamic_cast<Layout*>(m_frame.currentScreen()))
         screen->getDialogManager().forgetDelegate(delegate);
+}
+
+NotificationLog* AppProgress::getNotificationLog()
+{
+    return m_frame.getGameServices().goods().notificationLog();
 }
 
 std::int64_t AppProgress::getLastUpdateTime()

@@ -16,6 +16,7 @@ public:
     AppProgress& operator=(const AppProgress&) = delete;
 
     GameFlow* getGameFlow() override;
+    NotificationLog* getNotificationLog() override;
     bool isDialogManagerIdle() override;
     bool hasCurrentDialog() override;
     void forgetDialogDelegate(const DialogDelegate* delegate) override;

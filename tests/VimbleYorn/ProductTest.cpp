@@ -443,6 +443,23 @@ TEST_F(AutoPlayTest, AScreenOfAnotherKindIsIgnored)
     EXPECT_EQ(voAutoPlayGame::instance().getState(), voAutoPlayGame::kOpening);
 }
 
+// Regression: a game completed by the last combination left the driver asking its play screen
+// for combinations that no longer exist, so the rest of the chain was never played.
+TEST_F(AutoPlayTest, ACompletedGameGoesOnWithTheNextOpenGame)
+{
+    loadPlain({PackageText("m1", "next=\"m2\" unlocked=\"1\""), PackageText("m2", "unlocked=\"1\"")});
+    voAutoPlayGame::start();
+    flow->switchToGame("m1");
+    showScreen("Groups");
+    showScreen("ReactionResult");
+    game("m1").setCompleted(true);
+    showScreen("Groups");
+    scheduler.update(ZTime::fromMilliseconds(38'000));
+    EXPECT_EQ(product.calls, (std::vector<std::string>{"play_episode|m1||1", "cur_layout initialize", "layout|back",
+                                                       "play_episode|m2||1"}));
+    EXPECT_EQ(voAutoPlayGame::instance().getState(), voAutoPlayGame::kOpening);
+}
+
 // Regression: finished games whose next links form a cycle kept the search walking for ever.
 TEST_F(AutoPlayTest, NextLinksInACycleEndTheSearch)
 {

@@ -8,6 +8,9 @@
 #include "core/app/Application.h"
 #include "core/events/MessageQueue.h"
 #include "game/GameFlow.h"
+#include "goods/Commodity.h"
+#include "goods/CommodityManager.h"
+#include "goods/MessageBoxPentagram.h"
 #include "goods/hints/StaticHintItem.h"
 #include "linux/HostAudio.h"
 #include "linux/HostDevice.h"
@@ -20,7 +23,10 @@
 #include "play/hint/LayoutHint1.h"
 #include "play/portrait/LayoutGroups.h"
 #include "render/widgets/BackgroundReader.h"
+#include "render/widgets/Label.h"
 #include "render/widgets/containers/ScrollView.h"
+#include "screens/PriceTag.h"
+#include "screens/ZMessageBox.h"
 #include "support/TestPaths.h"
 
 #include <GLES/gl.h>
@@ -110,7 +116,40 @@ struct Seen {
     std::string shown;
     float entryY = 0, contentY = 0;
     std::string scrollLeft;
+    std::uint64_t manaBefore = 0, manaAfter = 0, hint2Before = 0, hint2After = 0;
+    std::string question, tagBefore, tagAfter, savedConfig;
+    ofRectangle tagRect;
+    host::Pixels shopBefore;
+    double tagChanged = 0;
+    int power = -1, charges = 0;
+    host::Pixels beforeBox;
+    std::string boxScreen, boxTitle;
+    ofRectangle box, boxButton;
+    double boxChanged = 0, boxPanel = 0, titleInk = 0;
 };
+
+std::uint64_t goodAmount(const char* name)
+{
+    CommodityManager* goods = CommodityManager::instance();
+    Commodity* good = goods != nullptr ? goods->getCommodity(name) : nullptr;
+    return good != nullptr ? good->getAmount() : 0;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The share of the rectangle's pixels that differ between two frames.
+double changedShare(const host::Pixels& before, const host::Pixels& after, const ofRectangle& r)
+{
+    if (before.width != after.width || before.height != after.height)
+        return 0.0;
+    return share(after, r, [&before](int x, int y, std::uint32_t p) { return !near(p, before.at(x, y) >> 8, 24); });
+}
 
 class Player {
 public:
@@ -176,6 +215,7 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
         options.seed = 5;
         host::HostWindow* window = nullptr;
         int wait = 0;
+        int settle = 0;
         host::FrameHooks hooks;
         hooks.setup = [&](host::HostWindow& w) {
             window = &w;
@@ -302,8 +342,114 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
                     seen.contentY = list->getContent()->getPosition().y;
                 }
                 seen.scrollLeft = app.application()->getMessageQueue().takeMessage("q_scroll_to_element");
-                host::requestShellExit(0);
+                // Buy the entry's good for mana: its buy button, then "yes" in the question.
+                auto* tag =
+                    shop != nullptr ? dynamic_cast<PriceTag*>(shop->findChild("mana_amount_tag", true)) : nullptr;
+                Widget* buy = entry != nullptr ? entry->findChild("buy", true) : nullptr;
+                if (tag == nullptr || buy == nullptr) {
+                    host::requestShellExit(0);
+                    break;
+                }
+                seen.manaBefore = goodAmount("mana");
+                seen.hint2Before = goodAmount("hint2");
+                seen.tagBefore = tag->getText();
+                seen.tagRect = onScreen(*tag, *shop);
+                glFinish();
+                seen.shopBefore = window->readPixels();
+                player.tap(centre(onScreen(*buy, *shop)));
+                wait = 300;
                 step = 8;
+                break;
+            }
+            case 8: {
+                auto* box = dynamic_cast<ZMessageBox*>(app.frame()->getDialogManager().getCurrentDialog());
+                if (box == nullptr || box->isAnimating() || box->findChild("left", true) == nullptr) {
+                    if (--wait <= 0)
+                        host::requestShellExit(0);
+                    break;
+                }
+                // A few frames on screen, so its texts are laid out and drawn.
+                if (++settle < 10)
+                    break;
+                seen.question = box->getPriceText();
+                glFinish();
+                save(window->readPixels(), "buy_question.png");
+                player.tap(centre(onScreen(*box->findChild("left", true), app.frame()->rootWidget())));
+                wait = 90;
+                step = 9;
+                break;
+            }
+            case 9: {
+                if (app.frame()->getDialogManager().getCurrentDialog() != nullptr || --wait > 0)
+                    break;
+                Widget* shop = app.frame()->currentScreen();
+                auto* tag = dynamic_cast<PriceTag*>(shop->findChild("mana_amount_tag", true));
+                seen.manaAfter = goodAmount("mana");
+                seen.hint2After = goodAmount("hint2");
+                seen.tagAfter = tag != nullptr ? tag->getText() : std::string();
+                glFinish();
+                const host::Pixels pixels = window->readPixels();
+                save(pixels, "shop_bought.png");
+                seen.tagChanged = changedShare(seen.shopBefore, pixels, seen.tagRect);
+                seen.savedConfig = readText(device.documentsFolder() + "/config.txt");
+                player.tap(centre(onScreen(*shop->findChild("back", true), *shop)));
+                step = 10;
+                break;
+            }
+            case 10:
+                if (!drawer)
+                    break;
+                player.tap(centre(groups->findGroupTile("Basics")->getRect()));
+                step = 11;
+                break;
+            case 11:
+                if (groups == nullptr || groups->isTransitionRunning() ||
+                    groups->getState() != GroupsLayoutState::LeftOpen)
+                    break;
+                // No light left: a combination asks for more.
+                app.frame()->getGameFlow()->getPentagram().setPower(0);
+                seen.power = app.frame()->getGameFlow()->getPentagramPower();
+                seen.charges = app.frame()->getGameFlow()->getPentagramMaxPower() /
+                               std::max<int>(1, app.frame()->getGameFlow()->getPentagramStep());
+                glFinish();
+                seen.beforeBox = window->readPixels();
+                player.tap(centre(groups->getLeftPane().find("Earth")->getRect()));
+                player.tap(centre(groups->getLeftPane().find("Fire")->getRect()));
+                wait = 300;
+                settle = 0;
+                step = 12;
+                break;
+            case 12: {
+                auto* box = dynamic_cast<MessageBoxPentagram*>(app.frame()->getDialogManager().getCurrentDialog());
+                if (box == nullptr || box->isAnimating() || box->findChild("panel", true) == nullptr) {
+                    if (--wait <= 0) {
+                        seen.boxScreen = app.frame()->currentScreenName();
+                        host::requestShellExit(0);
+                    }
+                    break;
+                }
+                if (++settle < 10)
+                    break;
+                seen.boxScreen = app.frame()->currentScreenName();
+                auto* title = dynamic_cast<Label*>(box->findChild("title", true));
+                if (title != nullptr)
+                    seen.boxTitle = title->getText();
+                seen.box = onScreen(*box->findChild("panel", true), app.frame()->rootWidget());
+                seen.boxButton = onScreen(*box->findChild("button_2", true), app.frame()->rootWidget());
+                glFinish();
+                const host::Pixels pixels = window->readPixels();
+                save(pixels, "light_box.png");
+                seen.boxChanged = changedShare(seen.beforeBox, pixels, seen.box);
+                seen.boxPanel =
+                    share(pixels, seen.box, [](int, int, std::uint32_t p) { return near(p, 0xE0E0E0, 40); });
+                if (title != nullptr) {
+                    // The title's dark letters on the light panel.
+                    const ofRectangle text = onScreen(*title, app.frame()->rootWidget());
+                    seen.titleInk = share(pixels, ofRectangle(text.x, text.y, 80, text.height),
+                                          [](int, int, std::uint32_t p) { return near(p, 0x4A3413, 48); });
+                }
+                host::requestShellExit(0);
+                step = 13;
                 break;
             }
             default:
@@ -317,7 +463,7 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
     setSoundFactory(static_cast<SoundFactory*>(nullptr));
     audio.close();
     Device::setInstance(nullptr);
-    EXPECT_EQ(step, 8) << "the script stopped at step " << step;
+    EXPECT_EQ(step, 13) << "the script stopped at step " << step;
 
     // The dialog above the button, its tail's tip on the button's top centre.
     EXPECT_EQ(seen.rows, (std::vector<std::string>{"1", "2", "3"}));
@@ -337,6 +483,26 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
     EXPECT_GT(seen.entryY, 0.0f);
     EXPECT_NEAR(seen.contentY, -seen.entryY, 4.0f) << "scrolled to the hint's entry";
     EXPECT_EQ(seen.scrollLeft, "") << "the shop took the request";
+
+    // Bought for 500: the tag follows the mana, and the save holds both goods.
+    EXPECT_EQ(seen.question, "500");
+    EXPECT_EQ(seen.manaAfter + 500, seen.manaBefore);
+    EXPECT_EQ(seen.hint2After, seen.hint2Before + 1);
+    EXPECT_EQ(seen.tagBefore, std::to_string(seen.manaBefore));
+    EXPECT_EQ(seen.tagAfter, std::to_string(seen.manaAfter));
+    EXPECT_GT(seen.tagChanged, 0.02) << "the tag's pixels changed with its number";
+    EXPECT_NE(seen.savedConfig.find("initgame_params_mana " + std::to_string(seen.manaAfter) + "\n"), std::string::npos)
+        << seen.savedConfig;
+    EXPECT_NE(seen.savedConfig.find("initgame_params_hint2_buy 1\n"), std::string::npos) << seen.savedConfig;
+
+    // No light: the combination opens the light box over the drawer.
+    EXPECT_EQ(seen.power, 0);
+    EXPECT_EQ(seen.boxScreen, "Groups");
+    EXPECT_GT(seen.charges, 0);
+    EXPECT_EQ(seen.boxTitle, "0/" + std::to_string(seen.charges));
+    EXPECT_GT(seen.boxPanel, 0.3) << "the box's panel drawn";
+    EXPECT_GT(seen.titleInk, 0.04) << "the charges written on it";
+    EXPECT_GT(seen.boxChanged, 0.5) << "the box covers the drawer";
 }
 
 } // namespace

@@ -551,7 +551,8 @@ TEST_F(LandscapePlay, StartButtonWorksFromItsFirstFrame)
 }
 
 // Three new elements in a main game earn the present of ten mana: the toolbar shows the
-// new amount and the saved configuration holds it, with the present's counter back at 0.
+// new amount and the saved configuration holds it, with the present's counter back at 0;
+// the popup announces it over the play screen and the notification log keeps it.
 TEST_F(LandscapePlay, ThreeDiscoveriesEarnAPresent)
 {
     ASSERT_NO_FATAL_FAILURE(menusToGroups());
@@ -569,6 +570,37 @@ TEST_F(LandscapePlay, ThreeDiscoveriesEarnAPresent)
     ASSERT_NO_FATAL_FAILURE(openGroups("Basics", "Land"));
     ASSERT_NO_FATAL_FAILURE(combineAndReturn("Fire", "Stone"));
     EXPECT_EQ(mana->getAmount(), before + 10);
+    // Half a second after the return: popups are not allowed yet.
+    const host::Pixels withoutPopup = drawn();
+    // Popups may start a second after the screen shows; the present's drops in from the top.
+    Widget* popup = find("notification");
+    ASSERT_NE(popup, nullptr);
+    auto* message = dynamic_cast<Label*>(popup->findChild("msg", true));
+    ASSERT_NE(message, nullptr);
+    for (int i = 0; i < 240 && (message->getText().empty() || popup->getPosition().y < 104.0f); ++i)
+        frames(1);
+    EXPECT_EQ(message->getText(), "Present for your discoveries: 10 mana.");
+    EXPECT_FLOAT_EQ(popup->getPosition().y, 104.0f);
+    const host::Pixels withPopup = drawn();
+    if (const char* shots = std::getenv("VY_SCREENSHOT_DIR"))
+        (void)host::writePng(std::string(shots) + "/present_popup.png", withPopup);
+    const ofPoint corner = popup->convertPoint(ofPoint(0, 0, 0), static_cast<const Widget*>(nullptr));
+    int changed = 0;
+    int total = 0;
+    for (int y = static_cast<int>(corner.y) + 4; y < static_cast<int>(corner.y + popup->getBounds().height) - 4; y += 2)
+        for (int x = static_cast<int>(corner.x) + 4; x < static_cast<int>(corner.x + popup->getBounds().width) - 4;
+             x += 2) {
+            ++total;
+            changed += near(rgb(withPopup, ofPoint(x, y, 0)), rgb(withoutPopup, ofPoint(x, y, 0)), 24) ? 0 : 1;
+        }
+    // Its dark panel is near the backdrop; the frame, icon and text are not.
+    EXPECT_GT(changed, total / 4) << "the popup drawn over the play screen";
+    frames(60);
+    const std::string log = documentText("notifications_save.xml");
+    EXPECT_NE(log.find("<Val1>PRESENT_TITLE</Val1>"), std::string::npos) << log;
+    EXPECT_NE(log.find("<Val2>PRESENT_MANA</Val2>"), std::string::npos) << log;
+    EXPECT_NE(log.find("<Msg>PRESENT_MANA_INFO</Msg>"), std::string::npos) << log;
+    EXPECT_NE(log.find("<Shown>1</Shown>"), std::string::npos) << "marked shown after half a second\n" << log;
     tag = dynamic_cast<PriceTag*>(findWidgetByPath("toolbar/shop_button/price_tag", frame->currentScreen()));
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->getText(), std::to_string(before + 10));
@@ -766,6 +798,50 @@ TEST_F(LandscapePlay, ResettingTheFirstMainGameRemovesTheTutorialSave)
         EXPECT_EQ(config.getULong("showed_intro"), c.removed ? 0u : 1u);
         EXPECT_EQ(tutorial->getState(), c.removed ? 0 : TutorialCondition::kDone);
     }
+
+// The driver through the whole main chain on the real screens: every main game in order,
+// the second one's cutscene on the way, until every game is completed and the main menu
+// shows. Light refills over hours, so the run plays with the unlimited light; the clock is
+// the test's, in steps of a tenth of a second.
+TEST_F(LandscapePlay, AutomaticPlayDriverPlaysTheWholeMainChain)
+{
+    ASSERT_TRUE(waitFor("MainMenu"));
+    application->getConfig()->setULong("initgame_params_light_type", 3);
+    Random::seed(26);
+    GameFlow& flow = *frame->getGameFlow();
+    const std::vector<std::string> chain = flow.getGamePackages().getChain(flow.getStartGameName(), true);
+    ASSERT_EQ(chain, (std::vector<std::string>{"main_game_1", "main_game_2"}));
+    voAutoPlayGame& driver = voAutoPlayGame::instance();
+    voAutoPlayGame::start();
+    std::vector<std::string> played;
+    std::vector<std::string> others;
+    std::string shown = frame->currentScreenName();
+    int combinations = 0;
+    for (int i = 0; i < 60000 && driver.isActive(); ++i) {
+        application->update(ZTime::fromMilliseconds(100));
+        if (frame->currentScreenName() == shown)
+            continue;
+        shown = frame->currentScreenName();
+        if (shown == "Groups" && (played.empty() || played.back() != flow.getCurrentGameName()))
+            played.push_back(flow.getCurrentGameName());
+        else if (shown == "Reaction")
+            ++combinations;
+        else if (shown != "Groups" && shown != "ReactionResult")
+            others.push_back(shown);
+    }
+    EXPECT_FALSE(driver.isActive());
+    ASSERT_TRUE(waitFor("MainMenu"));
+    EXPECT_EQ(played, chain) << "each main game once, in order";
+    EXPECT_EQ(others, (std::vector<std::string>{"Teaser"})) << "the second game's cutscene";
+    for (const std::string& name : chain) {
+        Game* game = flow.getGame(name);
+        ASSERT_NE(game, nullptr) << name;
+        EXPECT_TRUE(game->isCompleted()) << name;
+        const auto [found, total] = game->getProgress(true, true, false);
+        EXPECT_EQ(found, total) << name;
+        EXPECT_NE(documentText(name + "_save.xml").find("completed=\"1\""), std::string::npos) << name;
+    }
+    EXPECT_GT(combinations, 60);
 }
 
 } // namespace

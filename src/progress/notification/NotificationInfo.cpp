@@ -1,5 +1,6 @@
 #include "progress/notification/NotificationInfo.h"
 
+#include "core/text/OfUtils.h"
 #include "progress/ProgressText.h"
 
 #include <utility>
@@ -16,5 +17,24 @@ NotificationInfo::NotificationInfo(std::string message, std::string icon, std::s
 
 std::string NotificationInfo::toString() const
 {
-    return localizedText(m_message);
+    const std::string format = localizedText(m_message);
+    std::vector<std::string> v;
+    for (const std::string& value : m_values)
+        v.push_back(localizedText(value));
+    std::string text;
+    switch (v.size()) {
+    case 0:
+        return format;
+    case 1:
+        text = ofFormatStringChecked(format.c_str(), v[0]);
+        break;
+    case 2:
+        text = ofFormatStringChecked(format.c_str(), v[0], v[1]);
+        break;
+    default:
+        text = ofFormatStringChecked(format.c_str(), v[0], v[1], v[2]);
+        break;
+    }
+    // A format that does not fit its values is logged by the formatter; the message stays.
+    return text.empty() ? format : text;
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "progress/notification/NotificationLog.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class NotificationInfo;
+
+// The in-game notification log: short messages raised while the game runs (goods presented,
+// hints recharged, games unlocked), announced once each by the popup and listed by the log.
+// It keeps its entries in order, oldest first, and saves them whole to "notifications_save.xml"
+// in the documents folder after every change. Main thread only after start-up.
+class NotificationMng : public NotificationLog {
+public:
+    static constexpr char kSaveFile[] = "notifications_save.xml";
+    // Only the newest this many entries wait for their popup.
+    static constexpr int kMaxUnshown = 3;
+
+    // Reads the file at `savePath`; layout keys come from the dictionary at `dictionaryPath`
+    // (an empty path: none).
+    NotificationMng(std::string savePath, std::string dictionaryPath);
+    ~NotificationMng() override;
+    NotificationMng(const NotificationMng&) = delete;
+    NotificationMng& operator=(const NotificationMng&) = delete;
+
+    // Takes the entry; nothing for a null one. Older unshown entries beyond the newest three
+    // count as shown. Saves.
+    void addNotification(std::unique_ptr<NotificationInfo> info);
+    // Deletes every entry; does not save and keeps the new count.
+    void clear();
+    void load();
+    void reload() { load(); }
+    void save() const;
+    std::string saveText() const;
+    // Replaces the entries by those of the text; false (log empty) for a text that is not XML.
+    bool loadText(const std::string& text);
+
+    NotificationInfo* findUnshown() override;
+    void markShown(NotificationInfo* info) override;
+    std::vector<NotificationInfo*> getList() override;
+    std::int32_t getNewCount() override { return m_newCount; }
+    void resetNewCount() override;
+    std::uint64_t getGeneration() override { return m_generation; }
+
+private:
+    std::string dictionaryText() const;
+
+    std::string m_savePath;
+    std::string m_dictionaryPath;
+    std::vector<std::unique_ptr<NotificationInfo>> m_entries;
+    std::int32_t m_newCount = 0;
+    std::uint64_t m_generation = 0;
+};

@@ -1,0 +1,155 @@
+// The in-game notification log: the rule of three waiting entries, its save file and the
+// dictionary of layout keys, read back on a fake device.
+#include "progress/notification/NotificationInfo.h"
+#include "progress/notification/NotificationMng.h"
+#include "support/FakeDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr char kSave[] = "/docs/notifications_save.xml";
+constexpr char kDictionary[] = "/res/data/layouts_dictionary.xml";
+
+class NotificationLogTest : public testing::Test {
+protected:
+    void SetUp() override { device = &testsupport::FakeDevice::install(); }
+    void TearDown() override { Device::setInstance(nullptr); }
+
+    static std::unique_ptr<NotificationInfo> entry(const std::string& message, const std::string& cmd = "",
+                                                   const std::string& param = "", std::int64_t time = 100)
+    {
+        auto info = std::make_unique<NotificationInfo>(message, "/icon.png", cmd, param, "");
+        info->setTime(time);
+        return info;
+    }
+    std::string saved() const
+    {
+        std::string text;
+        (void)device->readFile(kSave, text);
+        return text;
+    }
+
+    testsupport::FakeDevice* device = nullptr;
+};
+
+TEST_F(NotificationLogTest, OnlyTheThreeNewestWaitAndTheNewCountCountsAll)
+{
+    NotificationMng log(kSave, "");
+    for (const char* message : {"A", "B", "C", "D", "E"})
+        log.addNotification(entry(message));
+    std::vector<std::string> waiting;
+    for (NotificationInfo* info : log.getList())
+        if (!info->isShown())
+            waiting.push_back(info->getMessage());
+    EXPECT_EQ(waiting, (std::vector<std::string>{"C", "D", "E"}));
+    EXPECT_EQ(log.getNewCount(), 5);
+    EXPECT_EQ(log.findUnshown()->getMessage(), "C");
+    log.markShown(log.findUnshown());
+    EXPECT_EQ(log.findUnshown()->getMessage(), "D");
+    log.addNotification(nullptr);
+    EXPECT_EQ(log.getList().size(), 5u);
+}
+
+TEST_F(NotificationLogTest, SavedWholeAndReadBackAfterARestart)
+{
+    {
+        NotificationMng log(kSave, "");
+        auto present = entry("PRESENT", "", "ignored without a command", 1234);
+        present->setValues({"Present", "10 mana"});
+        log.addNotification(std::move(present));
+        log.addNotification(entry("HINT_RECHARGED", "layout", "Shop", 99));
+        log.markShown(log.getList()[1]);
+    }
+    const std::string text = saved();
+    EXPECT_EQ(text, "<Notifications>\n"
+                    "\t<NewInLogCount>2</NewInLogCount>\n"
+                    "\t<Notification3>\n"
+                    "\t\t<Val1>Present</Val1>\n"
+                    "\t\t<Val2>10 mana</Val2>\n"
+                    "\t\t<Msg>PRESENT</Msg>\n"
+                    "\t\t<Icon>/icon.png</Icon>\n"
+                    "\t\t<Shown>0</Shown>\n"
+                    "\t\t<Time>1234</Time>\n"
+                    "\t</Notification3>\n"
+                    "\t<Notification>\n"
+                    "\t\t<Msg>HINT_RECHARGED</Msg>\n"
+                    "\t\t<Icon>/icon.png</Icon>\n"
+                    "\t\t<Shown>1</Shown>\n"
+                    "\t\t<ClickCmd>layout</ClickCmd>\n"
+                    "\t\t<ClickParam>Shop</ClickParam>\n"
+                    "\t\t<Time>99</Time>\n"
+                    "\t</Notification>\n"
+                    "</Notifications>\n");
+    NotificationMng again(kSave, "");
+    ASSERT_EQ(again.getList().size(), 2u);
+    EXPECT_EQ(again.getNewCount(), 2);
+    const NotificationInfo& present = *again.getList()[0];
+    EXPECT_EQ(present.getValues(), (std::vector<std::string>{"Present", "10 mana"}));
+    EXPECT_FALSE(present.isShown());
+    EXPECT_EQ(present.getTime(), 1234);
+    EXPECT_TRUE(again.getList()[1]->isShown());
+    EXPECT_EQ(again.getList()[1]->getClickParam(), "Shop");
+    EXPECT_EQ(again.findUnshown(), &present);
+}
+
+TEST_F(NotificationLogTest, ClickParametersTravelAsDictionaryKeys)
+{
+    device->setFile(kDictionary, "<Layouts><shop_key>Shop</shop_key><achi>Achievements</achi></Layouts>");
+    {
+        NotificationMng log(kSave, kDictionary);
+        log.addNotification(entry("ACHI", "layout", "Achievements"));
+    }
+    EXPECT_NE(saved().find("<ClickParam>achi</ClickParam>"), std::string::npos) << saved();
+    NotificationMng again(kSave, kDictionary);
+    ASSERT_EQ(again.getList().size(), 1u);
+    EXPECT_EQ(again.getList()[0]->getClickParam(), "Achievements");
+    EXPECT_EQ(again.getList()[0]->getLayoutKey(), "achi");
+}
+
+TEST_F(NotificationLogTest, FilesOfAnotherRootLoadAndBrokenOnesGiveAnEmptyLog)
+{
+    const struct {
+        const char* text;
+        std::size_t entries;
+    } cases[] = {
+        {"<Other><NewInLogCount>4</NewInLogCount><Notification2><Val1>v</Val1><Msg>M</Msg></Notification2>"
+         "<Unknown/></Other>",
+         1},
+        {"<Notifications><Notification><Msg>M</Msg>", 0},
+        {"not xml at all", 0},
+    };
+    for (const auto& c : cases) {
+        device->setFile(kSave, c.text);
+        testing::internal::CaptureStdout();
+        NotificationMng log(kSave, "");
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.getList().size(), c.entries) << c.text;
+        if (c.entries == 0) {
+            EXPECT_NE(said.find("notifications_save.xml"), std::string::npos) << said;
+        }
+    }
+}
+
+TEST_F(NotificationLogTest, ClearDoesNotSave)
+{
+    NotificationMng log(kSave, "");
+    log.addNotification(entry("A"));
+    log.clear();
+    EXPECT_TRUE(log.getList().empty());
+    EXPECT_EQ(log.getNewCount(), 1);
+    // A run that ends here without another change starts with the entry again.
+    EXPECT_NE(saved().find("<Msg>A</Msg>"), std::string::npos) << saved();
+}
+
+TEST_F(NotificationLogTest, ValuesFillTheMessageItsFormat)
+{
+    auto info = entry("%s: %s!");
+    info->setValues({"Present", "10 mana"});
+    EXPECT_EQ(info->toString(), "Present: 10 mana!");
+    EXPECT_EQ(entry("plain")->toString(), "plain");
+}
+
+} // namespace
