@@ -242,6 +242,8 @@ void ofRect(float x, float y, float width, float height)
     v[5] = y + height;
     v[6] = x;
     v[7] = y + height;
+    // Textured quads leave texturing on.
+    glDisable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, v);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
