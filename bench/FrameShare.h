@@ -20,8 +20,7 @@ enum class FrameShare {
 constexpr int kShareIterations = 300;
 
 // Runs frame() then glFinish() each iteration and times the chosen share of the two.
-template <class Frame>
-void timeFrameShare(benchmark::State& state, FrameShare share, Frame&& frame)
+template <class Frame> void timeFrameShare(benchmark::State& state, FrameShare share, Frame&& frame)
 {
     for (auto _ : state) {
         if (share == FrameShare::Ours) {

@@ -1,6 +1,8 @@
 // The landscape play screen of the started game on our content: one frame (update and draw)
 // with a group open on each side and a drag under way, and one combination (the record, the
-// reaction and the episode's save). Goal: the frame under 10 % of a 60 Hz frame (1.67 ms).
+// reaction and the episode's save); the frame also split into our share (update and draw
+// calls) and the software rasteriser's (the finish). Goal: the frame under 10 % of a 60 Hz
+// frame (1.67 ms).
 #include "FrameShare.h"
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"

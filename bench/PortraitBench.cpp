@@ -1,8 +1,9 @@
 // The portrait play screen on a generated game of 27 opened groups, two of them holding ten
 // elements: one frame (update and draw, headless GL) in the middle of the transition that
 // opens the second group beside the first, and the start of the screen (show and the frame
-// that builds the opening); the frame's update and its drawing apart. Goals: the frame under
-// 10 % of a 60 Hz frame (1.67 ms), the start under one frame (16.7 ms).
+// that builds the opening); the frame's update and its drawing apart, and the frame split into
+// our share (update and draw calls) and the software rasteriser's (the finish). Goals: the
+// frame under 10 % of a 60 Hz frame (1.67 ms), the start under one frame (16.7 ms).
 #include "BenchWindow.h"
 #include "FrameShare.h"
 #include "core/app/Application.h"
