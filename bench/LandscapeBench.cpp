@@ -1,6 +1,9 @@
 // The landscape play screen of the started game on our content: one frame (update and draw)
 // with a group open on each side and a drag under way, and one combination (the record, the
-// reaction and the episode's save). Goal: the frame under 10 % of a 60 Hz frame (1.67 ms).
+// reaction and the episode's save); the frame also split into our share (update and draw
+// calls) and the software rasteriser's (the finish). Goal: the frame under 10 % of a 60 Hz
+// frame (1.67 ms).
+#include "FrameShare.h"
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
@@ -82,7 +85,9 @@ struct StartedGame {
     BaseGroupLandscapeGameWidget* field = nullptr;
 };
 
-void BM_LandscapeDragFrame(benchmark::State& state)
+enum class DragPart { Frame, Ours, Rasterise };
+
+void dragFrame(benchmark::State& state, DragPart part)
 {
     StartedGame game("vy-landscape-frame-bench");
     if (!game.window || game.field == nullptr) {
@@ -101,15 +106,41 @@ void BM_LandscapeDragFrame(benchmark::State& state)
     const ofPoint start(fire->getBounds().width / 2.0f, fire->getBounds().height / 2.0f, 0.0f);
     game.field->elementTouchDown(fire, start);
     float x = 0.0f;
-    for (auto _ : state) {
+    auto frame = [&] {
         x = x > 400.0f ? 0.0f : x + 7.0f;
         game.field->elementTouchMoved(fire, ofPoint(start.x + x, start.y + 40.0f, 0.0f));
         game.step();
+    };
+    if (part == DragPart::Frame) {
+        for (auto _ : state)
+            frame();
+    } else {
+        bench::timeFrameShare(state, part == DragPart::Ours ? bench::FrameShare::Ours : bench::FrameShare::Rasterise,
+                              frame);
     }
     glFinish();
     game.field->elementTouchUp(fire, ofPoint(start.x + 600.0f, start.y + 600.0f, 0.0f));
 }
+
+void BM_LandscapeDragFrame(benchmark::State& state)
+{
+    dragFrame(state, DragPart::Frame);
+}
 BENCHMARK(BM_LandscapeDragFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame split: the update and draw calls on our thread, and the finish where the
+// software rasteriser fills the pixels (a device's graphics processor does that part).
+void BM_LandscapeDragFrameOurs(benchmark::State& state)
+{
+    dragFrame(state, DragPart::Ours);
+}
+BENCHMARK(BM_LandscapeDragFrameOurs)->Unit(benchmark::kMicrosecond)->Iterations(bench::kShareIterations);
+
+void BM_LandscapeDragFrameRasterise(benchmark::State& state)
+{
+    dragFrame(state, DragPart::Rasterise);
+}
+BENCHMARK(BM_LandscapeDragFrameRasterise)->Unit(benchmark::kMicrosecond)->Iterations(bench::kShareIterations);
 
 void BM_LandscapeCombination(benchmark::State& state)
 {
@@ -133,4 +164,7 @@ BENCHMARK(BM_LandscapeCombination)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runWithTheGamesHeap(argc, argv);
+}

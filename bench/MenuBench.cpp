@@ -3,6 +3,7 @@
 // the whole game) and the main menu screen's own update and draw, with its star field and
 // carousel.
 #include "BenchWindow.h"
+#include "FrameShare.h"
 
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
@@ -86,6 +87,33 @@ void mainMenuFrame(benchmark::State& state)
 }
 BENCHMARK(mainMenuFrame)->Unit(benchmark::kMicrosecond);
 
+// The same frame split: the update and draw calls on our thread, and the finish where the
+// software rasteriser fills the pixels (a device's graphics processor does that part).
+void mainMenuFrameShare(benchmark::State& state, bench::FrameShare share)
+{
+    StartedGame& started = game();
+    if (started.frame().currentScreenName() != "MainMenu") {
+        state.SkipWithError("the main menu is not the current screen");
+        return;
+    }
+    bench::timeFrameShare(state, share, [&started] {
+        started.application().update(ZTime::fromMilliseconds(kFrameMs));
+        started.application().draw();
+    });
+}
+
+void mainMenuFrameOurs(benchmark::State& state)
+{
+    mainMenuFrameShare(state, bench::FrameShare::Ours);
+}
+BENCHMARK(mainMenuFrameOurs)->Unit(benchmark::kMicrosecond)->Iterations(bench::kShareIterations);
+
+void mainMenuFrameRasterise(benchmark::State& state)
+{
+    mainMenuFrameShare(state, bench::FrameShare::Rasterise);
+}
+BENCHMARK(mainMenuFrameRasterise)->Unit(benchmark::kMicrosecond)->Iterations(bench::kShareIterations);
+
 void mainMenuScreen(benchmark::State& state)
 {
     StartedGame& started = game();
@@ -104,4 +132,7 @@ BENCHMARK(mainMenuScreen)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runWithTheGamesHeap(argc, argv);
+}

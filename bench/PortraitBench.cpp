@@ -1,9 +1,11 @@
 // The portrait play screen on a generated game of 27 opened groups, two of them holding ten
 // elements: one frame (update and draw, headless GL) in the middle of the transition that
 // opens the second group beside the first, and the start of the screen (show and the frame
-// that builds the opening); the frame's update and its drawing apart. Goals: the frame under
-// 10 % of a 60 Hz frame (1.67 ms), the start under one frame (16.7 ms).
+// that builds the opening); the frame's update and its drawing apart, and the frame split into
+// our share (update and draw calls) and the software rasteriser's (the finish). Goals: the
+// frame under 10 % of a 60 Hz frame (1.67 ms), the start under one frame (16.7 ms).
 #include "BenchWindow.h"
+#include "FrameShare.h"
 #include "core/app/Application.h"
 #include "core/app/ApplicationFrame.h"
 #include "core/time/ZTime.h"
@@ -191,7 +193,7 @@ void prepareDrawing()
     ofEnableAlphaBlending();
 }
 
-enum class Part { Frame, Update, Draw };
+enum class Part { Frame, Update, Draw, Ours, Rasterise };
 
 void frameMidTransition(benchmark::State& state, Part part)
 {
@@ -211,8 +213,20 @@ void frameMidTransition(benchmark::State& state, Part part)
         state.SkipWithError("the screen is not mid-transition with two panes of ten and 27 tiles");
         return;
     }
+    // No time passes: every frame interpolates the same middle of the transition.
+    auto frame = [&screen] {
+        screen->update(ZTime::fromMilliseconds(0));
+        glClear(GL_COLOR_BUFFER_BIT);
+        screen->draw();
+    };
+    if (part == Part::Ours || part == Part::Rasterise) {
+        bench::timeFrameShare(state, part == Part::Ours ? bench::FrameShare::Ours : bench::FrameShare::Rasterise,
+                              frame);
+        state.counters["tiles"] = static_cast<double>(screen->getGroupTiles().size());
+        screen->onHide();
+        return;
+    }
     for (auto _ : state) {
-        // No time passes: every frame interpolates the same middle of the transition.
         if (part != Part::Draw)
             screen->update(ZTime::fromMilliseconds(0));
         if (part != Part::Update) {
@@ -241,6 +255,18 @@ void BM_GroupsDrawMidTransition(benchmark::State& state)
     frameMidTransition(state, Part::Draw);
 }
 
+// The frame split: update and draw calls on our thread, then the finish where the software
+// rasteriser fills the pixels (a device's graphics processor does that part).
+void BM_GroupsFrameOursMidTransition(benchmark::State& state)
+{
+    frameMidTransition(state, Part::Ours);
+}
+
+void BM_GroupsFrameRasteriseMidTransition(benchmark::State& state)
+{
+    frameMidTransition(state, Part::Rasterise);
+}
+
 void BM_StartGroups(benchmark::State& state)
 {
     World& w = world();
@@ -261,6 +287,11 @@ void BM_StartGroups(benchmark::State& state)
 BENCHMARK(BM_GroupsFrameMidTransition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GroupsUpdateMidTransition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GroupsDrawMidTransition)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroupsFrameOursMidTransition)->Unit(benchmark::kMicrosecond)->Iterations(bench::kShareIterations);
+BENCHMARK(BM_GroupsFrameRasteriseMidTransition)->Unit(benchmark::kMicrosecond)->Iterations(bench::kShareIterations);
 BENCHMARK(BM_StartGroups)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runWithTheGamesHeap(argc, argv);
+}

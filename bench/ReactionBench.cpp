@@ -2,6 +2,7 @@
 // combination of Earth and Fire in the first main game queued as the play screen queues it,
 // and the Application's update and draw while "Reaction" runs (restarted, untimed, before it
 // would end). Goal: under 10 % of a 60 Hz frame (1.67 ms).
+#include "FrameShare.h"
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
@@ -23,7 +24,9 @@
 
 namespace {
 
-void reactionFrame(benchmark::State& state)
+enum class Part { Frame, Ours, Rasterise };
+
+void reactionFrameOf(benchmark::State& state, Part part)
 {
     host::WindowOptions options;
     options.headless = true;
@@ -67,23 +70,58 @@ void reactionFrame(benchmark::State& state)
     }
 
     const ZTime step = ZTime::fromMilliseconds(1000.0 / 60.0);
-    for (auto _ : state) {
+    auto restartNearTheEnd = [&](bool timing) {
         if (reaction->getElapsed().milliseconds() > 0.9 * reaction->getDuration().milliseconds()) {
-            state.PauseTiming();
+            if (timing)
+                state.PauseTiming();
             reaction->onHide();
             record.post(application.getMessageQueue());
             reaction->onShow();
-            state.ResumeTiming();
+            if (timing)
+                state.ResumeTiming();
         }
-        application.update(step);
-        application.draw();
+    };
+    if (part == Part::Frame) {
+        for (auto _ : state) {
+            restartNearTheEnd(true);
+            application.update(step);
+            application.draw();
+        }
+    } else {
+        // The restart between frames, untimed in both shares.
+        bench::timeFrameShare(state, part == Part::Ours ? bench::FrameShare::Ours : bench::FrameShare::Rasterise, [&] {
+            restartNearTheEnd(part == Part::Ours);
+            application.update(step);
+            application.draw();
+        });
     }
     glFinish();
     Application::setInstance(nullptr);
     std::filesystem::remove_all(folder);
 }
+void reactionFrame(benchmark::State& state)
+{
+    reactionFrameOf(state, Part::Frame);
+}
 BENCHMARK(reactionFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame split: the update and draw calls on our thread, and the finish where the
+// software rasteriser fills the pixels (a device's graphics processor does that part).
+void reactionFrameOurs(benchmark::State& state)
+{
+    reactionFrameOf(state, Part::Ours);
+}
+BENCHMARK(reactionFrameOurs)->Unit(benchmark::kMicrosecond)->Iterations(bench::kShareIterations);
+
+void reactionFrameRasterise(benchmark::State& state)
+{
+    reactionFrameOf(state, Part::Rasterise);
+}
+BENCHMARK(reactionFrameRasterise)->Unit(benchmark::kMicrosecond)->Iterations(bench::kShareIterations);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runWithTheGamesHeap(argc, argv);
+}

@@ -8,16 +8,44 @@
 
 namespace host {
 
-HostMusic::HostMusic(const std::string& file) : Music(file), m_chunk(HostAudio::loadChunk(file))
+HostMusic::HostMusic(const std::string& file) : Music(file), m_file(file)
 {
+    // Decoded once here so that a broken file is reported at start-up; the samples wait for a play.
+    if (Mix_Chunk* chunk = HostAudio::loadChunk(file)) {
+        m_length = chunk->alen;
+        HostAudio::freeChunk(chunk);
+    }
 }
 
 HostMusic::~HostMusic()
 {
     halt();
+    releaseSamples();
+}
+
+bool HostMusic::holdSamples()
+{
+    if (m_chunk != nullptr)
+        return true;
+    if (m_length == 0)
+        return false;
+    m_chunk = HostAudio::loadChunk(m_file);
+    if (m_chunk == nullptr) {
+        // Decoded at start-up, not now (changed or gone since): it stays silent from here on.
+        m_length = 0;
+        return false;
+    }
+    m_length = m_chunk->alen;
+    return true;
+}
+
+void HostMusic::releaseSamples()
+{
     // The rest shares the samples of the whole: it goes first.
     HostAudio::freeChunk(m_rest);
+    m_rest = nullptr;
     HostAudio::freeChunk(m_chunk);
+    m_chunk = nullptr;
 }
 
 void HostMusic::play()
@@ -33,6 +61,7 @@ void HostMusic::stop()
     m_wantPlay = false;
     halt();
     m_resumeOffset = 0;
+    releaseSamples();
 }
 
 void HostMusic::pause()
@@ -89,14 +118,14 @@ void HostMusic::setPosition(const ZTime& position)
 ZTime HostMusic::getDuration() const
 {
     const int rate = HostAudio::bytesPerSecond();
-    if (m_chunk == nullptr || rate <= 0)
+    if (m_length == 0 || rate <= 0)
         return ZTime::zero;
-    return ZTime::fromSeconds(static_cast<double>(m_chunk->alen) / rate);
+    return ZTime::fromSeconds(static_cast<double>(m_length) / rate);
 }
 
 void HostMusic::startAt(std::uint64_t offset)
 {
-    if (m_chunk == nullptr)
+    if (!holdSamples())
         return;
     if (offset >= m_chunk->alen)
         offset = 0;

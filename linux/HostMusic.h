@@ -4,15 +4,18 @@
 #include "linux/HostAudio.h"
 
 #include <cstdint>
+#include <string>
 
 struct Mix_Chunk;
 
 namespace host {
 
-// A music track on the host mixer: the whole file decoded once and played on a mixer channel
-// of its own, so that two tracks can sound together while playlists cross-fade. The channel
-// counts the bytes it mixes, which gives the position; pausing remembers it, and the next play
-// starts from there over the rest of the samples. Used on the main thread only.
+// A music track on the host mixer: the whole file decoded and played on a mixer channel of its
+// own, so that two tracks can sound together while playlists cross-fade. The channel counts
+// the bytes it mixes, which gives the position; pausing remembers it, and the next play starts
+// from there over the rest of the samples. The file is decoded once when the track is made, so
+// a broken one is reported at start-up, but the samples are kept only from a play to its stop:
+// decoded tracks are megabytes each. Used on the main thread only.
 class HostMusic : public Music {
 public:
     explicit HostMusic(const std::string& file);
@@ -31,7 +34,10 @@ public:
     bool canSeek() override { return true; }
     void setPosition(const ZTime& position) override;
 
-    bool isLoaded() const { return m_chunk != nullptr; }
+    // The file decodes: the track can play.
+    bool isLoaded() const { return m_length > 0; }
+    // The samples are held now (from a play to its stop).
+    bool holdsSamples() const { return m_chunk != nullptr; }
     ZTime getDuration() const;
 
 private:
@@ -42,7 +48,13 @@ private:
     void checkEnded();
     std::uint64_t currentOffset();
     std::uint64_t offsetOf(const ZTime& position) const;
+    // Decodes the samples again if they were let go; false when that fails.
+    bool holdSamples();
+    void releaseSamples();
 
+    std::string m_file;
+    // Bytes of the decoded samples; 0 when the file does not decode.
+    std::uint64_t m_length = 0;
     Mix_Chunk* m_chunk = nullptr;
     // The part of m_chunk from the resume offset on, sharing its samples.
     Mix_Chunk* m_rest = nullptr;

@@ -3,14 +3,13 @@
 #include "linux/HostAudio.h"
 #include "linux/HostDevice.h"
 #include "linux/HostExternalConfig.h"
+#include "linux/HostHeap.h"
 #include "linux/HostOptions.h"
 #include "linux/HostShell.h"
 #include "linux/HostSoundFactory.h"
 #include "linux/HostWindow.h"
 #include "linux/TouchManager.h"
 #include "linux/VOApp.h"
-
-#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -37,12 +36,7 @@ long peakResidentKb()
 
 int main(int argc, char** argv)
 {
-    // A fixed threshold: glibc raises its own after the first large block is freed, and the
-    // start-up's decoded pictures, freed once uploaded, then stay in the heap for good.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    // Without it, each frame's drawing frees the heap's top and the next one grows it again:
-    // every shrink flushes the TLBs of the rasteriser threads too, a cost that grows with load.
-    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+    host::configureHeap();
     // Start-up figures in real time, also when the game's clock steps frame by frame.
     const auto started = std::chrono::steady_clock::now();
     auto sinceStart = [started] {

@@ -241,6 +241,43 @@ TEST_F(HostPlayers, MissingOrBrokenFilesStaySilentAndAreLoggedOnce)
     EXPECT_TRUE(waitFor([&] { return !good.isPlaying(); }));
 }
 
+// The decoded samples are held from a play to its stop; pausing keeps them.
+TEST_F(HostPlayers, MusicHoldsItsSamplesFromPlayToStop)
+{
+    host::HostMusic music(writeFile("held.wav", toneWav(1.0, 330.0)));
+    ASSERT_TRUE(music.isLoaded());
+    EXPECT_FALSE(music.holdsSamples());
+    EXPECT_NEAR(music.getDuration().toSeconds(), 1.0, 0.01);
+    music.play();
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_TRUE(music.holdsSamples());
+    music.pause();
+    EXPECT_TRUE(music.holdsSamples());
+    music.stop();
+    EXPECT_FALSE(music.holdsSamples());
+    music.play();
+    EXPECT_TRUE(music.isPlaying());
+    music.stop();
+}
+
+// A file that decoded at start-up and broke before its first play stays silent, logged once.
+TEST_F(HostPlayers, MusicBrokenAfterStartUpStaysSilent)
+{
+    const std::string path = writeFile("later.wav", toneWav(0.5, 330.0));
+    host::HostMusic music(path);
+    ASSERT_TRUE(music.isLoaded());
+    writeFileBytes(path, "RIFF\x10\0\0\0WAVEbroken");
+    testing::internal::CaptureStdout();
+    music.play();
+    music.play();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_FALSE(music.isLoaded());
+    EXPECT_EQ(music.getDuration().toSeconds(), 0.0);
+    EXPECT_NE(said.find("later.wav"), std::string::npos) << said;
+    EXPECT_EQ(said.find("later.wav"), said.rfind("later.wav")) << said;
+}
+
 // A data chunk that claims more samples than the file holds plays what is there and ends.
 TEST_F(HostPlayers, TruncatedFileEndsNormally)
 {

@@ -190,7 +190,31 @@ TEST_F(Batching, ArraysAreLeftDisabled)
     EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+// Texturing stays on after a textured batch; the plain draws after it switch it off.
+TEST_F(Batching, PlainDrawsAfterATexturedBatchAreNotTextured)
+{
+    OGLVertexBuffer buffer(16);
+    buffer.addQuad(quad(0, 0, 10, &m_red, 1));
+    buffer.flush();
+    buffer.addQuad(quad(20, 0, 10, nullptr, 1));
+    buffer.flush();
+    m_red.draw(40, 0, 10, 10);
+    ofSetColor(0, 0, 255);
+    ofRect(60, 0, 10, 10);
+    ofSetColor(255, 255, 255);
+    const auto draws = glcalls::draws();
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_TRUE(draws[0].texturing);
+    EXPECT_FALSE(draws[1].texturing);
+    EXPECT_TRUE(draws[2].texturing);
+    EXPECT_FALSE(draws[3].texturing);
+    glFinish();
+    const host::Pixels px = m_window->readPixels();
+    EXPECT_EQ(px.at(25, 5), 0xffffffffu) << "white vertex colours, no picture";
+    EXPECT_EQ(px.at(45, 5), 0xff0000ffu);
+    EXPECT_EQ(px.at(65, 5), 0x0000ffffu);
 }
 
 } // namespace

@@ -329,7 +329,7 @@ void ParticleBatchedAPI::flushImage(Image* image, const std::vector<ParticleQuad
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisable(target);
+        // Texturing stays on, as after any textured quad.
         ++m_drawCalls;
     }
 }

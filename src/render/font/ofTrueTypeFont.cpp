@@ -308,6 +308,7 @@ void ofTrueTypeFont::drawString(std::string_view text, float x, float y)
     glGetIntegerv(GL_BLEND_DST, &blendDst);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const GLboolean texturingWasOn = glIsEnabled(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_2D);
     m_boundTexture = -1;
     if (m_batch.empty())
@@ -350,7 +351,8 @@ void ofTrueTypeFont::drawString(std::string_view text, float x, float y)
     }
 
     flush();
-    glDisable(GL_TEXTURE_2D);
+    if (texturingWasOn == GL_FALSE)
+        glDisable(GL_TEXTURE_2D);
     m_boundTexture = -1;
     if (blendWasOn == GL_FALSE)
         glDisable(GL_BLEND);

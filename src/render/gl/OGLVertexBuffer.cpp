@@ -67,6 +67,9 @@ void OGLVertexBuffer::draw(const Vertex* vertices, unsigned count)
             glBindTexture(target, data.textureID);
         }
     }
+    // Textured quads leave texturing on; a batch without a picture draws plain colour.
+    if (target == 0)
+        glDisable(GL_TEXTURE_2D);
     const auto* base = reinterpret_cast<const unsigned char*>(vertices);
     constexpr GLsizei kStride = sizeof(Vertex);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -79,6 +82,4 @@ void OGLVertexBuffer::draw(const Vertex* vertices, unsigned count)
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (target != 0)
-        glDisable(target);
 }

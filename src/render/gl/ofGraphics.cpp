@@ -194,9 +194,10 @@ void ofSetClipRect(const ofRectangle& rect, float screenHeight)
     applyClip(rect, screenHeight);
 }
 
+// No flush around scissor changes: GL keeps them in order with the draws, and a flush makes a
+// software rasteriser draw the frame so far (a tiled device, resolve its tiles) mid-frame.
 void ofDisableClip()
 {
-    glFlush();
     glDisable(GL_SCISSOR_TEST);
     state().clip.enabled = false;
 }
@@ -216,7 +217,6 @@ void ofPopClip()
     if (saved.enabled) {
         applyClip(saved.rect, saved.screenHeight);
     } else {
-        glFlush();
         glDisable(GL_SCISSOR_TEST);
         s.clip.enabled = false;
     }
@@ -242,6 +242,8 @@ void ofRect(float x, float y, float width, float height)
     v[5] = y + height;
     v[6] = x;
     v[7] = y + height;
+    // Textured quads leave texturing on.
+    glDisable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, v);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);

@@ -242,6 +242,9 @@ void ofTexture::drawSubsection(float x, float y, float z, float w, float h, floa
 
 void ofTexture::drawQuad(float x, float y, float z, float w, float h, float t0x, float t0y, float t1x, float t1y)
 {
+    // Texturing stays on after the quad: switching it per quad makes a software rasteriser
+    // revalidate its state on every draw. Untextured draws (ofRect, plain vertex buffers)
+    // switch it off themselves.
     const GLenum target = static_cast<GLenum>(m_data.textureTarget);
     glEnable(target);
     glBindTexture(target, m_data.textureID);
@@ -274,7 +277,6 @@ void ofTexture::drawQuad(float x, float y, float z, float w, float h, float t0x,
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (translate)
         glPopMatrix();
-    glDisable(target);
 }
 
 void ofSetTexturePowerOfTwo(bool on)
