@@ -15,12 +15,6 @@ namespace {
 
 constexpr float kTimerInterval = 0.033333335f;
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 } // namespace
 
 VimbleYornGame::VimbleYornGame() = default;
@@ -95,7 +89,7 @@ bool VimbleYornGame::processEvent(Event* event)
 
 void VimbleYornGame::suggestRate()
 {
-    Config* store = config();
+    Config* store = Application::currentConfig();
     GameFlow* flow = ProductServices::instance().getGameFlow();
     if (store == nullptr)
         return;
