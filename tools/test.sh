@@ -4,8 +4,9 @@
 # builds the unit tests, the libFuzzer targets and the benchmarks: the unit tests run there,
 # then each fuzzer for a short time. A small ThreadSanitizer tree (build-tsan) builds only the
 # test programs that run threads (target thread_tests, label "threads": tests/CMakeLists.txt)
-# and runs them. Both trees precompile the common headers and run each test program as one
-# ctest test (CMakeLists.txt: VY_PCH, VY_TESTS_BY_PROGRAM); line tables only, unoptimised.
+# and runs them. Both trees precompile the common headers, compile each target's files in
+# batches and run each test program as one ctest test (CMakeLists.txt: VY_PCH, VY_UNITY,
+# VY_TESTS_BY_PROGRAM); line tables only, unoptimised.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -21,7 +22,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CC=clang CXX=clang++
 # ccache reuses objects built with a precompiled header only when told the header may differ.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-trees=(-DVY_PCH=ON -DVY_TESTS_BY_PROGRAM=ON)
+trees=(-DVY_PCH=ON -DVY_UNITY=ON -DVY_TESTS_BY_PROGRAM=ON)
 SECONDS=0
 phase() { echo "== $1 (at ${SECONDS}s)"; }
 

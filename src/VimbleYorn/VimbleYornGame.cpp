@@ -16,12 +16,6 @@ namespace {
 
 constexpr float kTimerInterval = 0.033333335f;
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 } // namespace
 
 VimbleYornGame::VimbleYornGame() = default;
@@ -96,7 +90,7 @@ bool VimbleYornGame::processEvent(Event* event)
 
 void VimbleYornGame::suggestRate()
 {
-    Config* store = config();
+    Config* store = Application::currentConfig();
     GameFlow* flow = ProductServices::instance().getGameFlow();
     if (store == nullptr)
         return;

@@ -2,10 +2,7 @@
 
 #include <cmath>
 #include <map>
-
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}
+#include <numbers>
 
 namespace Easing {
 
@@ -16,17 +13,17 @@ float linear(float x)
 
 float sinExpand(float x)
 {
-    return 1.0f - std::cos(x * kPi / 2.0f);
+    return 1.0f - std::cos(x * std::numbers::pi_v<float> / 2.0f);
 }
 
 float fullArc(float x)
 {
-    return (1.0f - std::cos(x * kPi)) * 0.5f;
+    return (1.0f - std::cos(x * std::numbers::pi_v<float>)) * 0.5f;
 }
 
 float sinDiminish(float x)
 {
-    return std::sin(x * kPi / 2.0f);
+    return std::sin(x * std::numbers::pi_v<float> / 2.0f);
 }
 
 float bounce(float x)
@@ -34,7 +31,7 @@ float bounce(float x)
     if (x <= 0.1f)
         return std::sqrt(10.0f * x);
     const float u = (x - 0.1f) / 0.9f;
-    return 1.0f + 0.3f * (1.0f - u) * std::sin(4.0f * kPi * u);
+    return 1.0f + 0.3f * (1.0f - u) * std::sin(4.0f * std::numbers::pi_v<float> * u);
 }
 
 } // namespace Easing

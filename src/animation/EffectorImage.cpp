@@ -6,10 +6,7 @@
 #include "render/widgets/Widget.h"
 
 #include <cmath>
-
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}
+#include <numbers>
 
 Widget* EffectorImage::liveWidget()
 {
@@ -47,7 +44,8 @@ void EffectorImageRotateSin::update(const ZTime& dt)
         m_base = w->getRotation().degrees();
     }
     const float t = static_cast<float>(getActiveTime().toSeconds());
-    w->setRotation(Angle::fromDegrees(m_base) + Angle::fromDegrees(m_amp * std::sin(m_speed * kPi * t)));
+    w->setRotation(Angle::fromDegrees(m_base) +
+                   Angle::fromDegrees(m_amp * std::sin(m_speed * std::numbers::pi_v<float> * t)));
 }
 
 void EffectorImageMoveSpeed::update(const ZTime& dt)
@@ -82,6 +80,6 @@ void EffectorImageScaleSin::update(const ZTime& dt)
     Effector::update(dt);
     if (w && !isFinished()) {
         const float t = static_cast<float>(getActiveTime().toSeconds());
-        w->setScale(1.0f + m_amp * std::sin(m_speed * kPi * t));
+        w->setScale(1.0f + m_amp * std::sin(m_speed * std::numbers::pi_v<float> * t));
     }
 }

@@ -5,10 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}
+#include <numbers>
 
 void EffectorWidgetSetVisible::apply(float)
 {
@@ -62,7 +59,7 @@ void EffectorWidgetAlphaAmp::apply(float v)
 {
     Widget* target = getTarget();
     if (target)
-        target->setAlpha(std::clamp(m_from + m_amp * std::sin(-kPi * v), 0.0f, 1.0f));
+        target->setAlpha(std::clamp(m_from + m_amp * std::sin(-std::numbers::pi_v<float> * v), 0.0f, 1.0f));
     if (getActiveTime() >= getDuration()) {
         if (target)
             target->setAlpha(m_to);

@@ -5,10 +5,7 @@
 #include "render/widgets/Widget.h"
 
 #include <cmath>
-
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}
+#include <numbers>
 
 EffectorWidgetMoveSin::EffectorWidgetMoveSin() = default;
 
@@ -32,7 +29,8 @@ void EffectorWidgetMoveSin::update(const ZTime& dt)
     const float t = static_cast<float>(getActiveTime().toSeconds());
     const float a = m_speed.x * t;
     const float b = m_speed.y * t;
-    target->setPosition(ofPoint(m_origin.x + m_amp.x * std::sin(kPi * a), m_origin.y + m_amp.y * std::sin(kPi * b)));
+    target->setPosition(ofPoint(m_origin.x + m_amp.x * std::sin(std::numbers::pi_v<float> * a),
+                                m_origin.y + m_amp.y * std::sin(std::numbers::pi_v<float> * b)));
     if ((m_limit.x > 0.0f && a > m_limit.x) || (m_limit.y > 0.0f && b > m_limit.y)) {
         target->setPosition(ofPoint(m_origin.x, m_origin.y));
         setFinished(true);
@@ -56,7 +54,8 @@ void EffectorWidgetRotateSin::update(const ZTime& dt)
     if (!target || isFinished())
         return;
     const float t = static_cast<float>(getActiveTime().toSeconds());
-    target->setRotation(Angle::fromDegrees(m_base + m_amp * std::sin(kPi * m_speed * t + m_phase)));
+    target->setRotation(
+        Angle::fromDegrees(m_base + m_amp * std::sin(std::numbers::pi_v<float> * m_speed * t + m_phase)));
 }
 
 bool EffectorWidgetRotateSin::load(const TiXmlElement* element)

@@ -5,10 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}
+#include <numbers>
 
 EffectorWidgetScale::EffectorWidgetScale() : EffectorWidget(ZTime::zero, ZTime::fromSeconds(0.25))
 {
@@ -46,7 +43,7 @@ void EffectorWidgetScaleAmp::apply(float v)
 {
     Widget* target = getTarget();
     if (target)
-        target->setScale(std::clamp(m_from + m_amp * std::sin(-kPi * v), 0.0f, 1.0f));
+        target->setScale(std::clamp(m_from + m_amp * std::sin(-std::numbers::pi_v<float> * v), 0.0f, 1.0f));
     if (getActiveTime() >= getDuration()) {
         if (target)
             target->setScale(m_to);

@@ -20,12 +20,6 @@ constexpr double kPercentSpeed = static_cast<double>(0.35f);
 constexpr double kPercentDone = 0.1;
 constexpr int kMaxStartDepth = 8;
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 std::uint8_t saturate8(std::uint64_t value)
 {
     return static_cast<std::uint8_t>(std::min<std::uint64_t>(value, 255));
@@ -259,7 +253,7 @@ std::string GameFlow::getStartGameName() const
     if (const Game* main = getGame(m_packages.getMainGameName()))
         result = main->getString(kEpisodeNameProperty, "");
     if (result.empty()) {
-        if (const Config* store = config())
+        if (const Config* store = Application::currentConfig())
             result = store->getString(kEpisodeNameProperty);
     }
     if (!result.empty())

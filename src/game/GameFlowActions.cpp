@@ -19,12 +19,6 @@ namespace {
 constexpr char kGameStatusChange[] = "game_status_change";
 constexpr char kReactionResultQueue[] = "REACTION_RESULT";
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 const std::string* firstParam(const CommandBinding& command)
 {
     return command.params.empty() ? nullptr : &command.params.front();
@@ -120,7 +114,7 @@ bool GameFlow::runFlowAction(CommandBinding* command)
         return true;
     }
     if (name == "enable_daily_bonus") {
-        if (Config* store = config())
+        if (Config* store = Application::currentConfig())
             store->setULong(cfg::kSocialNetDbEnabled, 1);
         command->completed = true;
         return true;
@@ -192,7 +186,7 @@ bool GameFlow::actionInheritProgress(CommandBinding& command)
 bool GameFlow::actionComplete(CommandBinding& command)
 {
     if (ICommodity* mana = GameFlowServices::instance().getCommodity("mana")) {
-        const Config* store = config();
+        const Config* store = Application::currentConfig();
         const std::uint64_t reward = store != nullptr ? store->getULong(cfg::kInitgameParamsNewEpisodeReward) : 0;
         mana->add(reward, false);
     }
@@ -219,7 +213,7 @@ std::uint64_t GameFlow::chargeLight(Game& game, const ReactionResult& results)
 {
     if (!game.usesLight() || m_pentagram.getType() == Pentagram::kUnlimitedType)
         return 0;
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     if (store == nullptr)
         return 0;
     const bool regular = m_pentagram.getType() == 1;

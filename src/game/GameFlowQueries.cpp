@@ -24,15 +24,9 @@ namespace {
 constexpr char kChangeFlagNew[] = "e_change_flag_new";
 constexpr char kShowLocationQueue[] = "showLocation";
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 bool configBool(const char* key)
 {
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     return store != nullptr && store->getBool(key);
 }
 
@@ -50,7 +44,7 @@ std::uint64_t lastUpdateTime()
 // An end time not earlier than now (inclusive, unsigned).
 bool offerActive(const char* endKey, const char* boughtEndKey)
 {
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     if (store == nullptr)
         return false;
     const std::uint64_t now = lastUpdateTime();
@@ -88,7 +82,7 @@ bool GameFlow::buyGhostElement(const std::string& name, std::uint64_t price)
     game->clearGhost(name, 0);
     if (Game::ElementInfo* element = game->findElement(name))
         dispatchNamedEvent(kEventElementOpened, game, element);
-    if (Config* store = config())
+    if (Config* store = Application::currentConfig())
         store->setULong(cfg::kGhostElementUnlocksCount, store->getULong(cfg::kGhostElementUnlocksCount) + 1);
     return true;
 }

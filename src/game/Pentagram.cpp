@@ -23,15 +23,9 @@ constexpr std::int64_t kDefaultTimeAfterUpdatable = 3600;
 // From this many steps of power on, the slow period applies.
 constexpr std::uint64_t kFastSteps = 4;
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 std::uint64_t readULong(const char* key)
 {
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     return store != nullptr ? store->getULong(key) : 0;
 }
 
@@ -81,7 +75,7 @@ std::uint64_t Pentagram::getLastReloadTime() const
 
 void Pentagram::setPower(std::uint64_t value)
 {
-    Config* store = config();
+    Config* store = Application::currentConfig();
     if (!isLightEconomyOn() || store == nullptr)
         return;
     const std::uint64_t old = getPower();
@@ -104,7 +98,7 @@ void Pentagram::setPower(std::uint64_t value)
 // move by up to a minute at today's epoch values.
 void Pentagram::reload()
 {
-    Config* store = config();
+    Config* store = Application::currentConfig();
     if (!isLightEconomyOn() || store == nullptr)
         return;
     const std::uint64_t now = nowSeconds();
@@ -144,7 +138,7 @@ void Pentagram::reload()
 
 const Pentagram::GlowConfig& Pentagram::readGlowConfig()
 {
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     const std::string text = store != nullptr ? store->getString(cfg::kDivineGlowConfig) : std::string();
     if (m_glowRead && text == m_glowText)
         return m_glow;

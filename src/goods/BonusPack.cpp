@@ -51,12 +51,6 @@ std::string stringAttribute(const TiXmlElement& element, const char* name)
     return text != nullptr ? text : "";
 }
 
-Commodity* findGood(const std::string& name)
-{
-    CommodityManager* manager = CommodityManager::instance();
-    return manager != nullptr ? manager->getCommodity(name) : nullptr;
-}
-
 // A weight below 0 counts as 0.
 int checkedChance(int chance, const std::string& pack)
 {

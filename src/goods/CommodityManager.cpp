@@ -36,6 +36,11 @@ CommodityManager* CommodityManager::instance()
     return g_instance;
 }
 
+Commodity* findGood(const std::string& name)
+{
+    return g_instance != nullptr ? g_instance->getCommodity(name) : nullptr;
+}
+
 void CommodityManager::setInstance(CommodityManager* manager)
 {
     g_instance = manager;

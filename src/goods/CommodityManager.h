@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The running registry's good of that name; null when there is none.
+Commodity* findGood(const std::string& name);
+
 // The goods registry: the goods and the bonus packs by name.
 class CommodityManager {
 public:

@@ -78,12 +78,6 @@ std::vector<Present> readPresents()
     return list;
 }
 
-Commodity* findGood(const std::string& name)
-{
-    CommodityManager* manager = CommodityManager::instance();
-    return manager != nullptr ? manager->getCommodity(name) : nullptr;
-}
-
 void addLogEntry(const Present& present)
 {
     if (present.infoID.empty() || present.name.empty() || present.title.empty() || present.icon.empty())

@@ -10,11 +10,6 @@
 
 namespace {
 
-template <class T> T* childAs(Widget* root, const std::string& name, bool recursive = true)
-{
-    return root != nullptr ? dynamic_cast<T*>(root->findChild(name, recursive)) : nullptr;
-}
-
 void hideDirect(Widget* root, const std::string& name)
 {
     if (Widget* child = root != nullptr ? root->findChild(name, false) : nullptr)

@@ -24,11 +24,6 @@
 
 namespace {
 
-template <class T> T* childAs(Widget* root, const std::string& name)
-{
-    return root != nullptr ? dynamic_cast<T*>(root->findChild(name, true)) : nullptr;
-}
-
 void show(Widget* widget, bool visible)
 {
     if (widget != nullptr)

@@ -22,11 +22,6 @@ namespace {
 constexpr char kConfigKey[] = "message_box_pentagram_config2";
 constexpr char kDisabled[] = "disabled";
 
-template <class T> T* childAs(Widget* root, const char* name)
-{
-    return dynamic_cast<T*>(root->findChild(name, true));
-}
-
 void setLabel(Widget* root, const char* name, const std::string& text)
 {
     if (auto* label = childAs<Label>(root, name); label != nullptr && (label->isTextKey() || label->getText() != text))

@@ -9,12 +9,6 @@ std::string localizedText(const std::string& key)
     return localization != nullptr ? localization->getText(key) : key;
 }
 
-Config* progressConfig()
-{
-    const Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 std::uint32_t progressPercent(std::uint32_t found, std::uint32_t total)
 {
     return total != 0 ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(found) * 100u / total) : 0u;

@@ -25,13 +25,6 @@
 
 namespace {
 
-// Restores the data root that other tests expect.
-class DataRootGuard {
-public:
-    DataRootGuard() = default;
-    ~DataRootGuard() { ofSetDataPathRoot("data/"); }
-};
-
 std::string formatV(const char* format, ...)
 {
     va_list args;
@@ -45,35 +38,57 @@ std::string formatV(const char* format, ...)
 
 // Paths ---------------------------------------------------------------------------
 
-TEST(OfToDataPath, PrefixesTheDataRootWhileTheSwitchIsOn)
+namespace {
+
+// An application started in this process switches the prefix off for good, so the cases with
+// the switch on run in a child process of their own, whatever ran before them. The child
+// prints each mismatch.
+struct PathCase {
+    std::string path;
+    std::string expected;
+    bool absolute = false;
+};
+
+void expectPathsInFreshProcess(const std::string& root, const std::vector<PathCase>& cases)
 {
-    DataRootGuard guard;
-    ofSetDataPathRoot("data/");
-    struct Case {
-        const char* path;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"a.png", "data/a.png"},
-        {"data/a.png", "data/a.png"},
-        {"/var/x.png", "/var/x.png"},
-        {"c:/x.png", "c:/x.png"},
-        {"", "data/"},
-        {"images/{loc}/title.png", "data/images/title.png"},
-        {"x{loc}", "data/x"},
-        {"{lo}", "data/{lo}"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ofToDataPath(c.path), c.expected) << c.path;
-    EXPECT_EQ(ofToDataPath("a.png", true), "data/a.png");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ofSetDataPathRoot(root);
+            bool ok = true;
+            for (const PathCase& c : cases) {
+                const std::string got = ofToDataPath(c.path, c.absolute);
+                if (got != c.expected) {
+                    std::fprintf(stderr, "\"%s\" gave \"%s\", not \"%s\"\n", c.path.c_str(), got.c_str(),
+                                 c.expected.c_str());
+                    ok = false;
+                }
+            }
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
-TEST(OfToDataPath, UsesTheRootThatWasSet)
+} // namespace
+
+TEST(OfToDataPathDeathTest, PrefixesTheDataRootWhileTheSwitchIsOn)
 {
-    DataRootGuard guard;
-    ofSetDataPathRoot("/res/");
-    EXPECT_EQ(ofToDataPath("a.png"), "/res/a.png");
-    EXPECT_EQ(ofToDataPath("/res/a.png"), "/res/a.png");
+    expectPathsInFreshProcess("data/", {
+                                           {"a.png", "data/a.png"},
+                                           {"data/a.png", "data/a.png"},
+                                           {"/var/x.png", "/var/x.png"},
+                                           {"c:/x.png", "c:/x.png"},
+                                           {"", "data/"},
+                                           {"images/{loc}/title.png", "data/images/title.png"},
+                                           {"x{loc}", "data/x"},
+                                           {"{lo}", "data/{lo}"},
+                                           {"a.png", "data/a.png", true},
+                                       });
+}
+
+TEST(OfToDataPathDeathTest, UsesTheRootThatWasSet)
+{
+    expectPathsInFreshProcess("/res/", {{"a.png", "/res/a.png"}, {"/res/a.png", "/res/a.png"}});
 }
 
 // The switch never comes back on, so the switched-off cases run in a child process.

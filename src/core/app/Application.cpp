@@ -19,7 +19,7 @@
 
 namespace {
 
-Application* g_instance = nullptr;
+Application* g_application = nullptr;
 
 constexpr char kSplashFinish[] = "splash_finish";
 constexpr char kStarterKitProduct[] = "inappStarterKit";
@@ -59,18 +59,23 @@ Application::~Application()
     CommandHandlerRegistry::instance().unregisterHandler("", static_cast<CommandHandler*>(this));
     if (Localization::instance() == m_localization.get())
         Localization::setInstance(nullptr);
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (g_application == this)
+        g_application = nullptr;
 }
 
 Application* Application::instance()
 {
-    return g_instance;
+    return g_application;
+}
+
+Config* Application::currentConfig()
+{
+    return g_application != nullptr ? g_application->getConfig() : nullptr;
 }
 
 void Application::setInstance(Application* application)
 {
-    g_instance = application;
+    g_application = application;
 }
 
 ApplicationServices& Application::services() const

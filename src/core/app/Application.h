@@ -60,6 +60,8 @@ public:
 
     // The global object (not owned); null before one is set.
     static Application* instance();
+    // The running application's configuration; null while none runs.
+    static Config* currentConfig();
     static void setInstance(Application* application);
 
     // The managers of later subsystems, reached through their hooks. Not owned; null goes

@@ -12,7 +12,7 @@
 
 namespace {
 
-Device* g_instance = nullptr;
+Device* g_device = nullptr;
 
 const char* boolText(bool value)
 {
@@ -53,15 +53,15 @@ Device::~Device() = default;
 
 Device* Device::instance()
 {
-    return g_instance;
+    return g_device;
 }
 
 void Device::setInstance(Device* device)
 {
-    if (device == g_instance)
+    if (device == g_device)
         return;
-    Device* previous = g_instance;
-    g_instance = device;
+    Device* previous = g_device;
+    g_device = device;
     delete previous;
 }
 

@@ -15,6 +15,8 @@ inline constexpr char kEventFullscreenChanged[] = "event_fullscreen_changed";
 inline constexpr char kEventConfigFileUpdate[] = "event_config_file_update";
 inline constexpr char kEventChangeLanguage[] = "event_change_language";
 inline constexpr char kEventKidsSafeToggle[] = "event_kids_safe_toggle";
+// A good's amount changed: sender the good, parameter its name.
+inline constexpr char kEventCommodityChanged[] = "commodity_cgf_changed";
 inline constexpr char kEventChangeOptionsAds[] = "event_change_options_ads";
 inline constexpr char kEventRemoteNotificationTokenChanged[] = "event_remote_notification_token_changed";
 inline constexpr char kEventVideoPlaybackStarted[] = "event_video_playback_started";

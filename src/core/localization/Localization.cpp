@@ -19,7 +19,7 @@
 
 namespace {
 
-Localization* g_instance = nullptr;
+Localization* g_localization = nullptr;
 
 // The whole resource file; a missing or unreadable file reads as empty.
 std::string readResource(const std::string& path)
@@ -135,21 +135,22 @@ Localization::Localization(std::string rootFolder, const std::string& defaultCod
 
 Localization::~Localization()
 {
-    if (g_instance == this) {
+    if (g_localization == this) {
         setInstance(nullptr);
     }
 }
 
 Localization* Localization::instance()
 {
-    return g_instance;
+    return g_localization;
 }
 
 void Localization::setInstance(Localization* localization)
 {
-    g_instance = localization;
+    g_localization = localization;
     if (localization) {
-        setTimeSpanTextSource([](const std::string& key) { return g_instance ? g_instance->getText(key) : key; });
+        setTimeSpanTextSource(
+            [](const std::string& key) { return g_localization ? g_localization->getText(key) : key; });
     } else {
         setTimeSpanTextSource(nullptr);
     }
@@ -293,10 +294,10 @@ std::string Localization::getPluralText(const std::string& key, int count) const
 {
     // A variant counts as found when the look-up gives something other than its own key.
     const auto lookUp = [](const std::string& variant) -> std::optional<std::string> {
-        if (!g_instance) {
+        if (!g_localization) {
             return std::nullopt;
         }
-        std::string text = g_instance->getText(variant);
+        std::string text = g_localization->getText(variant);
         if (text == variant) {
             return std::nullopt;
         }
@@ -323,7 +324,7 @@ std::string Localization::getPluralText(const std::string& key, int count) const
             return *text;
         }
     }
-    return g_instance ? g_instance->getText(key) : key;
+    return g_localization ? g_localization->getText(key) : key;
 }
 
 std::string Localization::getLink(const std::string& key) const

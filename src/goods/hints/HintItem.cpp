@@ -9,6 +9,7 @@
 #include "core/time/TimeFormat.h"
 #include "goods/Commodity.h"
 #include "goods/CommodityHint.h"
+#include "goods/CommodityManager.h"
 #include "goods/GoodsServices.h"
 #include "goods/hints/AdHintListener.h"
 #include "goods/hints/HintRowParts.h"
@@ -16,8 +17,6 @@
 #include "render/widgets/ZButton.h"
 #include "render/widgets/containers/ProgressBarWidget.h"
 #include "screens/ZMessageBox.h"
-
-using namespace hintrow;
 
 HintItem::HintItem()
 {
@@ -102,30 +101,30 @@ void HintItem::refresh()
     if (m_commodity == nullptr)
         return;
     const std::uint64_t amount = m_commodity->getAmount();
-    setPlain(m_remain, std::to_string(amount));
-    show(m_use, amount > 0);
-    show(m_useD, amount == 0);
-    show(m_useDisable, amount == 0);
+    hintrow::setPlain(m_remain, std::to_string(amount));
+    hintrow::show(m_use, amount > 0);
+    hintrow::show(m_useD, amount == 0);
+    hintrow::show(m_useDisable, amount == 0);
 
     const auto* hint = dynamic_cast<const CommodityHint*>(m_commodity);
     if (hint != nullptr && amount == 0 && hint->needsRecharge()) {
-        const std::int64_t left = secondsUntil(hint->getRechargeTime());
+        const std::int64_t left = hintrow::secondsUntil(hint->getRechargeTime());
         if (m_timer != nullptr)
-            setPlain(m_timer, formatTimeSpan(timeFormat, left, m_timer->getTextColor()));
-        show(m_timer, true);
-        show(m_text, false);
+            hintrow::setPlain(m_timer, formatTimeSpan(timeFormat, left, m_timer->getTextColor()));
+        hintrow::show(m_timer, true);
+        hintrow::show(m_text, false);
         if (m_bar != nullptr)
-            m_bar->setValue(rechargeProgress(left, hint->getRechargePeriod()));
-        show(m_borderEnable, true);
-        show(m_borderDisable, true);
+            m_bar->setValue(hintrow::rechargeProgress(left, hint->getRechargePeriod()));
+        hintrow::show(m_borderEnable, true);
+        hintrow::show(m_borderDisable, true);
         return;
     }
-    show(m_timer, false);
-    show(m_text, true);
+    hintrow::show(m_timer, false);
+    hintrow::show(m_text, true);
     if (m_bar != nullptr)
         m_bar->layoutParts();
-    show(m_borderEnable, amount > 0);
-    show(m_borderDisable, amount == 0);
+    hintrow::show(m_borderEnable, amount > 0);
+    hintrow::show(m_borderDisable, amount == 0);
 }
 
 bool HintItem::isAdOffered()

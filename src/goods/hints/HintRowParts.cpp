@@ -41,12 +41,6 @@ void setPlain(Label* label, const std::string& text)
         label->setText(false, text);
 }
 
-Commodity* findGood(const std::string& name)
-{
-    CommodityManager* manager = CommodityManager::instance();
-    return manager != nullptr ? manager->getCommodity(name) : nullptr;
-}
-
 std::int64_t secondsUntil(std::uint64_t due)
 {
     const std::int64_t now = GoodsServices::instance().now();

@@ -12,17 +12,10 @@ class ZButtonDelegate;
 // What the hint rows of the dialog and of the artifact screens share.
 namespace hintrow {
 
-template <class T> T* childAs(Widget* root, const std::string& name)
-{
-    return root != nullptr ? dynamic_cast<T*>(root->findChild(name, true)) : nullptr;
-}
-
 // Sets the visible flag when it differs.
 void show(Widget* widget, bool shown);
 // Sets a plain text when it differs from the one shown.
 void setPlain(Label* label, const std::string& text);
-// The registered good; null when there is none.
-Commodity* findGood(const std::string& name);
 // Seconds from the frame's time to the due second (negative once it has passed).
 std::int64_t secondsUntil(std::uint64_t due);
 // The filled share of a recharge bar with left seconds of period to go (period 0 counts as 1).

@@ -16,8 +16,6 @@
 #include "render/widgets/ZButton.h"
 #include "render/widgets/containers/ProgressBarWidget.h"
 
-using namespace hintrow;
-
 void StaticHintItem::findChildren()
 {
     m_useEnable = childAs<ZButton>(this, "use_enable");
@@ -56,37 +54,37 @@ void StaticHintItem::refresh()
 {
     Commodity* good = findGood(commodityName());
     const std::uint64_t amount = good != nullptr ? good->getAmount() : 0;
-    show(m_useEnable, amount > 0);
-    show(m_useDisable, amount == 0);
+    hintrow::show(m_useEnable, amount > 0);
+    hintrow::show(m_useDisable, amount == 0);
     if (m_remain != nullptr && (!m_amountShown || m_shownAmount != amount)) {
-        setPlain(m_remain, std::to_string(amount));
+        hintrow::setPlain(m_remain, std::to_string(amount));
         m_shownAmount = amount;
         m_amountShown = true;
     }
 
     const auto* hint = dynamic_cast<const CommodityHint*>(good);
     if (amount > 0 || hint == nullptr || !hint->needsRecharge()) {
-        show(m_disabledText, true);
-        show(m_iconOn, amount > 0);
-        show(m_iconOff, amount == 0);
+        hintrow::show(m_disabledText, true);
+        hintrow::show(m_iconOn, amount > 0);
+        hintrow::show(m_iconOff, amount == 0);
         if (m_bar != nullptr && !m_barWhole) {
             m_bar->layoutParts();
             m_barWhole = true;
         }
-        show(m_time, false);
+        hintrow::show(m_time, false);
         m_shownSecondsLeft = -1;
         return;
     }
 
-    show(m_disabledText, false);
-    show(m_iconOn, true);
-    show(m_iconOff, true);
-    const std::int64_t left = secondsUntil(hint->getRechargeTime());
-    show(m_time, true);
+    hintrow::show(m_disabledText, false);
+    hintrow::show(m_iconOn, true);
+    hintrow::show(m_iconOff, true);
+    const std::int64_t left = hintrow::secondsUntil(hint->getRechargeTime());
+    hintrow::show(m_time, true);
     if (m_time != nullptr && left != m_shownSecondsLeft)
-        setPlain(m_time, formatTimeSpan(timeFormat, left, m_time->getTextColor()));
+        hintrow::setPlain(m_time, formatTimeSpan(timeFormat, left, m_time->getTextColor()));
     if (m_bar != nullptr && (left != m_shownSecondsLeft || m_barWhole)) {
-        m_bar->setValue(rechargeProgress(left, hint->getRechargePeriod()));
+        m_bar->setValue(hintrow::rechargeProgress(left, hint->getRechargePeriod()));
         m_bar->updateBar();
     }
     m_barWhole = false;
@@ -112,9 +110,9 @@ void StaticHintItem::onButtonClicked(ZButton* button)
         return;
     int n = 0;
     if (Widget* parent = button->getParent()) {
-        n = leadingNumber(parent->getName());
+        n = hintrow::leadingNumber(parent->getName());
         if (n == 0 && parent->getParent() != nullptr)
-            n = leadingNumber(parent->getParent()->getName());
+            n = hintrow::leadingNumber(parent->getParent()->getName());
     }
     if (n == 0)
         return;
@@ -123,7 +121,7 @@ void StaticHintItem::onButtonClicked(ZButton* button)
         m_hintUser->hintSelected(n);
     } else if (name == "buy" || name == "use_disable") {
         if (Application* application = Application::instance())
-            application->getMessageQueue().addMessage("q_scroll_to_element", scrollToHintMessage(n));
+            application->getMessageQueue().addMessage("q_scroll_to_element", hintrow::scrollToHintMessage(n));
         GoodsServices::instance().changeLayout("Shop", "");
     } else if (name.find("ad_button") != std::string::npos) {
         std::string hint = commodityName();

@@ -35,11 +35,6 @@ constexpr char kBuyEffect[] = "shop/win8_buy_in_shop.ps";
 // Above the dialogs' shared z base, so the sparkle is not hidden by a box closing.
 constexpr int kFlashZ = 2010;
 
-template <class T> T* childAs(Widget* root, const char* name)
-{
-    return dynamic_cast<T*>(root->findChild(name, true));
-}
-
 std::string translate(const std::string& key)
 {
     const Localization* texts = Localization::instance();

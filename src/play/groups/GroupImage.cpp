@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr unsigned kCaptionAlign = anchor::kHCenter | anchor::kVCenter | anchor::kSnap;
+constexpr unsigned kGroupCaptionAlign = anchor::kHCenter | anchor::kVCenter | anchor::kSnap;
 
 const GroupImagesManager* groupPictures()
 {
@@ -234,7 +234,7 @@ void GroupImage::drawContent()
         return;
     const ofRectangle rect = captionRectFor(getRect().width, getRect().height);
     if (!m_piecesValid || rect != m_piecesRect) {
-        m_captionPieces = layoutTextLines(*font, rect, m_wrappedCaption, false, m_captionColor, 0, kCaptionAlign);
+        m_captionPieces = layoutTextLines(*font, rect, m_wrappedCaption, false, m_captionColor, 0, kGroupCaptionAlign);
         m_piecesRect = rect;
         m_piecesValid = true;
     }

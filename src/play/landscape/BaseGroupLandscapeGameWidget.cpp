@@ -62,12 +62,6 @@ GameFlow* currentFlow()
     return widgetServices().getGameFlow();
 }
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 void dispatchCommand(const std::string& command, std::vector<std::string> params, const std::string& handler)
 {
     (void)CommandHandlerRegistry::instance().dispatch(CommandBinding(command, std::move(params), handler));
@@ -602,7 +596,7 @@ void BaseGroupLandscapeGameWidget::combine(BaseElementImage* first, BaseElementI
         if (after->isMainGame()) {
             // Without the good there is nothing to reward.
             if (ICommodity* mana = GameFlowServices::instance().getCommodity("mana")) {
-                Config* settings = config();
+                Config* settings = Application::currentConfig();
                 const unsigned long reward =
                     settings != nullptr ? settings->getULong("initgame_params_new_group_reward") : 0;
                 mana->add(static_cast<std::uint64_t>(reward), false);
@@ -636,7 +630,7 @@ void BaseGroupLandscapeGameWidget::failCombination(BaseElementImage* first, Base
     dispatchZEvent("event_element_reaction_failed", this, failure.toString());
     screenServices().playSound("wrong_click");
 
-    if (Config* settings = config()) {
+    if (Config* settings = Application::currentConfig()) {
         unsigned long count = settings->getULong("voice_no_count");
         if (count > 0) {
             --count;
@@ -880,7 +874,7 @@ void BaseGroupLandscapeGameWidget::offerGhostElement(const Game::ElementInfo* el
     const std::string name = localization != nullptr ? localization->getText(element->getName()) : element->getName();
     // The format comes from the text tables: only a lone "%s" is filled in.
     const std::string text = ofFormatStringChecked(format.c_str(), name.c_str());
-    Config* settings = config();
+    Config* settings = Application::currentConfig();
     const std::uint64_t base = settings != nullptr ? settings->getULong("price_ghost_elem") : 50;
     const std::uint64_t made = settings != nullptr ? settings->getULong("ghost_element_unlocks_count") : 0;
     const std::uint64_t price = ghostPrice(base, made);

@@ -24,18 +24,18 @@ namespace {
 
 constexpr char kHandlerName[] = "layout_groups";
 
-GameFlow* currentFlow()
+GameFlow* playFlow()
 {
     return widgetServices().getGameFlow();
 }
 
-Game* currentGame()
+Game* playGame()
 {
-    GameFlow* flow = currentFlow();
+    GameFlow* flow = playFlow();
     return flow != nullptr ? flow->getCurrentGame() : nullptr;
 }
 
-void dispatchCommand(const std::string& command, std::vector<std::string> params, const std::string& handler)
+void sendCommand(const std::string& command, std::vector<std::string> params, const std::string& handler)
 {
     (void)CommandHandlerRegistry::instance().dispatch(CommandBinding(command, std::move(params), handler));
 }
@@ -43,7 +43,7 @@ void dispatchCommand(const std::string& command, std::vector<std::string> params
 // The application is the handler of the empty name.
 void applicationCommand(const std::string& command, std::vector<std::string> params)
 {
-    dispatchCommand(command, std::move(params), "");
+    sendCommand(command, std::move(params), "");
 }
 
 // "e_show_scene" and "e_ui_show" after a transition from the planet, else "e_ui_init".
@@ -93,7 +93,7 @@ LayoutGroupsLandscape::LayoutGroupsLandscape()
         applicationCommand("layout", params);
     };
     m_commands["location"] = [](LayoutGroupsLandscape&, const auto&) {
-        if (GameFlow* flow = currentFlow())
+        if (GameFlow* flow = playFlow())
             flow->setShowLocation();
     };
 }
@@ -122,10 +122,10 @@ void LayoutGroupsLandscape::onShow()
     listen("event_artifact_use_hint");
     listen("event_artifact_need_buy_hint");
     listen("e_next_episode");
-    Game* game = currentGame();
+    Game* game = playGame();
     if (game != nullptr && !game->hasEnoughLight())
-        dispatchCommand("msg_box", {"no_enough_light"}, "");
-    if (GameFlow* flow = currentFlow())
+        sendCommand("msg_box", {"no_enough_light"}, "");
+    if (GameFlow* flow = playFlow())
         flow->showSwitchedMessage();
     postPlaySceneEvents(this);
     dispatchNamedEvent("e_layout_groups_will_appear", this);
@@ -190,7 +190,7 @@ bool LayoutGroupsLandscape::processEvent(Event* event)
                 useHint(3);
         }
     } else if (event->name == "event_artifact_need_buy_hint") {
-        dispatchCommand("layout", {"Shop", ""}, "");
+        sendCommand("layout", {"Shop", ""}, "");
     } else if (event->name == kEventUpdateButtons) {
         updateToolbar();
     }
@@ -200,7 +200,7 @@ bool LayoutGroupsLandscape::processEvent(Event* event)
 void LayoutGroupsLandscape::updateToolbar()
 {
     Widget* toolbar = findChild("toolbar", true);
-    Game* game = currentGame();
+    Game* game = playGame();
     if (m_field == nullptr || toolbar == nullptr)
         return;
     const bool closed = m_field->areAllGroupsClosed();
@@ -217,7 +217,7 @@ void LayoutGroupsLandscape::updateToolbar()
 
 void LayoutGroupsLandscape::findHintReaction(LogicReactionInfo& info, int)
 {
-    if (GameFlow* flow = currentFlow())
+    if (GameFlow* flow = playFlow())
         info = flow->findPossibleReactions();
 }
 
@@ -228,7 +228,7 @@ void LayoutGroupsLandscape::showHintElement(const std::string& element, const Lo
 
 bool LayoutGroupsLandscape::playPossibleReaction(const LogicReactionInfo& info)
 {
-    Game* game = currentGame();
+    Game* game = playGame();
     if (game == nullptr || m_field == nullptr)
         return false;
     const std::vector<std::string> sources(info.getSources().begin(), info.getSources().end());
@@ -247,8 +247,8 @@ void LayoutGroupsLandscape::useHint(int hint)
 {
     LogicReactionInfo info;
     findHintReaction(info, hint);
-    Game* game = currentGame();
-    GameFlow* flow = currentFlow();
+    Game* game = playGame();
+    GameFlow* flow = playFlow();
     if (info.getSources().isEmpty() || info.getResults().isEmpty()) {
         screenServices().playSound("no");
         const bool puzzle = game != nullptr && game->getGameType() == "puzzle";
@@ -293,7 +293,7 @@ void LayoutGroupsLandscape::useHint(int hint)
 
 void LayoutGroupsLandscape::initialize()
 {
-    GameFlow* flow = currentFlow();
+    GameFlow* flow = playFlow();
     const LogicReactionInfo info = flow != nullptr ? flow->findPossibleReactions() : LogicReactionInfo();
     if (info.getSources().isEmpty() || info.getResults().isEmpty()) {
         PlayServices::instance().showMessageBox(nullptr, 0, "HINT_NO_ELEMENTS_CANT_DO", "DISMISS", "");
@@ -306,7 +306,7 @@ void LayoutGroupsLandscape::initialize()
 
 void LayoutGroupsLandscape::nextEpisode()
 {
-    GameFlow* flow = currentFlow();
+    GameFlow* flow = playFlow();
     if (flow == nullptr)
         return;
     const std::string next = flow->getGamePackages().getNextGameName(flow->getCurrentGameName());

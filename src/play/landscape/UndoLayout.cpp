@@ -19,14 +19,13 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 float halfSine(float t)
 {
-    return std::sin(kPi * t);
+    return std::sin(std::numbers::pi_v<float> * t);
 }
 
 ActionSendCmd* sendCommand(const std::string& command, double delayMs)

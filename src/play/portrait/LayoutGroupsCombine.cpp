@@ -40,7 +40,7 @@ bool insideRect(const ofRectangle& rect, const ofPoint& point)
     return point.x >= rect.x && point.x <= rect.x + rect.width && point.y >= rect.y && point.y <= rect.y + rect.height;
 }
 
-void dispatchTo(const std::string& handlerName, const std::string& command, const std::vector<std::string>& params)
+void sendTo(const std::string& handlerName, const std::string& command, const std::vector<std::string>& params)
 {
     if (CommandHandler* handler = CommandHandlerRegistry::instance().handler(handlerName))
         (void)handler->processCommand(command, params);
@@ -50,12 +50,6 @@ std::string localized(const std::string& key)
 {
     const Localization* localization = Localization::instance();
     return localization != nullptr ? localization->getText(key) : key;
-}
-
-Config* config()
-{
-    const Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
 }
 
 bool ownsRepetitionBlock()
@@ -335,15 +329,15 @@ void LayoutGroups::combine(GroupPane* paneA, int indexA, GroupPane* paneB, int i
         return;
     }
     if (!game->hasEnoughLight()) {
-        dispatchTo("", "msg_box", {"no_enough_light"});
+        sendTo("", "msg_box", {"no_enough_light"});
         return;
     }
     if (!game->hasEnoughElements(sources)) {
-        dispatchTo("cur_layout", "msg_box", {"no_enough_ele"});
+        sendTo("cur_layout", "msg_box", {"no_enough_ele"});
         return;
     }
     if (!game->hasFreeSlot(sources, results, 10)) {
-        dispatchTo("cur_layout", "msg_box", {"no_free_slot"});
+        sendTo("cur_layout", "msg_box", {"no_free_slot"});
         return;
     }
 
@@ -384,7 +378,7 @@ void LayoutGroups::failureFeedback(GroupPane* paneA, int indexA, GroupPane* pane
     PortraitServices& services = PortraitServices::instance();
     services.playSound("wrong_click");
 
-    if (Config* settings = config()) {
+    if (Config* settings = Application::currentConfig()) {
         const unsigned long left = settings->getULong(cfg::kVoiceNoCount);
         if (left > 0) {
             settings->setULong(cfg::kVoiceNoCount, left - 1);
@@ -426,7 +420,7 @@ void LayoutGroups::askBuyGhost(const std::string& element)
     // The text comes from the language files: a broken format must not read stray arguments.
     const std::string text =
         ofFormatStringChecked(localized("MESSAGEBOX_GHOST_ELEMENT_BUY").c_str(), localized(element));
-    const Config* settings = config();
+    const Config* settings = Application::currentConfig();
     const std::uint64_t base =
         settings != nullptr && settings->has(cfg::kPriceGhostElem) ? settings->getULong(cfg::kPriceGhostElem) : 50;
     const std::uint64_t bought = settings != nullptr ? settings->getULong(cfg::kGhostElementUnlocksCount) : 0;

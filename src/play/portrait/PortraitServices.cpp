@@ -8,19 +8,19 @@
 
 namespace {
 
-PortraitServices* g_installed = nullptr;
+PortraitServices* g_portraitServices = nullptr;
 
 } // namespace
 
 PortraitServices& PortraitServices::instance()
 {
     static PortraitServices defaults;
-    return g_installed != nullptr ? *g_installed : defaults;
+    return g_portraitServices != nullptr ? *g_portraitServices : defaults;
 }
 
 void PortraitServices::setInstance(PortraitServices* services)
 {
-    g_installed = services;
+    g_portraitServices = services;
 }
 
 GameFlow* PortraitServices::getGameFlow()

@@ -15,6 +15,7 @@
 #include "game/GameFlow.h"
 #include "play/pictures/ElementImage.h"
 #include "play/reaction/QuoteWidget.h"
+#include "play/reaction/ReactionPowerCounter.h"
 #include "play/reaction/ReactionRecord.h"
 #include "play/reaction/ReactionSharing.h"
 #include "play/reaction/ReactionStatusBar.h"
@@ -24,24 +25,12 @@
 
 namespace {
 
-constexpr const char* kGroupsLayout = "Groups";
-
-const Config* config()
-{
-    const Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
+constexpr const char* kGroupsScreen = "Groups";
 
 bool configBool(const char* key)
 {
-    const Config* values = config();
+    const Config* values = Application::currentConfig();
     return values != nullptr && values->getBool(key);
-}
-
-bool unlimitedLight()
-{
-    const Config* values = config();
-    return values != nullptr && values->getULong("initgame_params_light_type") == 3;
 }
 
 std::string text(const std::string& key)
@@ -319,10 +308,10 @@ bool LayoutReactionResult::processCommand(const std::string& command, const std:
 
 void LayoutReactionResult::onLostFocus()
 {
-    setPendingLayout(kGroupsLayout);
+    setPendingLayout(kGroupsScreen);
 }
 
 void LayoutReactionResult::takePendingLayout(std::string& name)
 {
-    name = kGroupsLayout;
+    name = kGroupsScreen;
 }

@@ -41,14 +41,13 @@ std::uint32_t readColor(const std::string& text, std::uint32_t fallback)
     return static_cast<std::uint32_t>(value);
 }
 
+} // namespace
+
 bool unlimitedLight()
 {
-    const Application* application = Application::instance();
-    const Config* config = application != nullptr ? application->getConfig() : nullptr;
+    const Config* config = Application::currentConfig();
     return config != nullptr && config->getULong("initgame_params_light_type") == 3;
 }
-
-} // namespace
 
 void ReactionPowerCounter::start(Label* label, int cost, ZTime duration, std::int64_t power)
 {

@@ -7,6 +7,9 @@
 
 class Label;
 
+// Light type 3 is unlimited light: the power is neither shown nor counted.
+bool unlimitedLight();
+
 // Counts the "power" label of the reaction screen down by the reaction's cost during the
 // last third of the animation, from the light before the reaction to the light after it.
 class ReactionPowerCounter {

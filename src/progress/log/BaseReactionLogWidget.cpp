@@ -1,5 +1,6 @@
 #include "progress/log/BaseReactionLogWidget.h"
 
+#include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/device/Device.h"
 #include "core/text/StringUtils.h"
@@ -247,7 +248,7 @@ bool BaseReactionLogWidget::fitToChildren(bool visibleOnly)
 
 void BaseReactionLogWidget::shareReaction(const LogicReactionInfo& reaction)
 {
-    const Config* config = progressConfig();
+    const Config* config = Application::currentConfig();
     if (config != nullptr && config->getBool(kSharingHidden))
         return;
     Device* device = Device::instance();

@@ -14,16 +14,6 @@
 #include "progress/ProgressServices.h"
 #include "screens/ScreenServices.h"
 
-namespace {
-
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
-} // namespace
-
 bool VOTreeMainGame::isSkipFree()
 {
     Device* device = Device::instance();
@@ -82,7 +72,7 @@ void VOTreeMainGame::openEarly()
         return;
     }
     ProgressServices& services = ProgressServices::instance();
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     const unsigned long price = store != nullptr ? store->getULong(kPriceKey) : 0;
     const bool unlimited = store != nullptr && store->getBool(cfg::kManaUnlimitedPurchased);
     ICommodity* mana = GameFlowServices::instance().getCommodity("mana");

@@ -13,10 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 void show(Widget* widget, bool visible)
 {
@@ -188,9 +187,15 @@ bool LayoutQADProgress::showProgress(Game&)
     demon->setPosition(demon->getPosition().x, base - static_cast<float>(step * score2));
     // A step of 0 would make the sway's speed infinite: the figures then stand still.
     if (step != 0) {
-        const float speed = 4.0f * kPi / static_cast<float>(step);
-        m_effects.add(new EffectorWidgetMoveSin(demon, ofPoint(speed, speed), ofPoint(kPi, kPi), ofPoint(0, 0)), true);
-        m_effects.add(new EffectorWidgetMoveSin(angel, ofPoint(speed, speed), ofPoint(-kPi, kPi), ofPoint(0, 0)), true);
+        const float speed = 4.0f * std::numbers::pi_v<float> / static_cast<float>(step);
+        m_effects.add(new EffectorWidgetMoveSin(demon, ofPoint(speed, speed),
+                                                ofPoint(std::numbers::pi_v<float>, std::numbers::pi_v<float>),
+                                                ofPoint(0, 0)),
+                      true);
+        m_effects.add(new EffectorWidgetMoveSin(angel, ofPoint(speed, speed),
+                                                ofPoint(-std::numbers::pi_v<float>, std::numbers::pi_v<float>),
+                                                ofPoint(0, 0)),
+                      true);
     }
     return true;
 }
@@ -240,8 +245,9 @@ bool LayoutYornVsSkarnProgress::showProgress(Game& game)
         return true;
     const auto [found, total] = game.getProgress(false, false, false);
     // Total 0 counts as the start: -22.5 degrees, not a division by zero.
-    const float turn = total != 0 ? static_cast<float>(found) * (kPi / 4.0f) / static_cast<float>(total) : 0.0f;
-    arrow->setRotation(Angle::fromRadians(turn - kPi / 8.0f));
+    const float turn =
+        total != 0 ? static_cast<float>(found) * (std::numbers::pi_v<float> / 4.0f) / static_cast<float>(total) : 0.0f;
+    arrow->setRotation(Angle::fromRadians(turn - std::numbers::pi_v<float> / 8.0f));
     if (found > 0 && found < total)
         m_effects.add(new EffectorImageRotateSin(arrow, arrow->getPivot(), 3.0f, 0.7f), true);
     return true;

@@ -1,16 +1,11 @@
 #include "progress/statusbar/StatusBarActionBox.h"
 
+#include "core/events/EventNames.h"
 #include "core/text/OfUtils.h"
 #include "core/time/TimeFormat.h"
 #include "progress/ProgressServices.h"
 #include "progress/ProgressText.h"
 #include "render/widgets/Label.h"
-
-namespace {
-
-constexpr char kCommodityChanged[] = "commodity_cgf_changed";
-
-} // namespace
 
 StatusBarActionBox::~StatusBarActionBox()
 {
@@ -25,7 +20,7 @@ void StatusBarActionBox::onShow()
     m_format = localizedText(getString("alias", "%s"));
     refreshRemaining();
     tick();
-    listen(kCommodityChanged);
+    listen(kEventCommodityChanged);
 }
 
 void StatusBarActionBox::onHide()
@@ -42,7 +37,7 @@ void StatusBarActionBox::update(const ZTime& dt)
 
 bool StatusBarActionBox::processEvent(Event* event)
 {
-    if (event != nullptr && event->name == kCommodityChanged) {
+    if (event != nullptr && event->name == kEventCommodityChanged) {
         refreshRemaining();
         tick();
     }

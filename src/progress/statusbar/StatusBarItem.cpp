@@ -6,12 +6,6 @@
 #include "goods/Commodity.h"
 #include "goods/CommodityManager.h"
 
-namespace {
-
-constexpr char kCommodityChanged[] = "commodity_cgf_changed";
-
-} // namespace
-
 StatusBarItem::~StatusBarItem()
 {
     unlistenAll();
@@ -28,7 +22,7 @@ void StatusBarItem::onShow()
 {
     Widget::onShow();
     refresh();
-    listen(kCommodityChanged);
+    listen(kEventCommodityChanged);
     listen(kEventStatusbarItemFlash);
 }
 
@@ -42,7 +36,7 @@ bool StatusBarItem::processEvent(Event* event)
 {
     if (event == nullptr)
         return false;
-    if (event->name == kCommodityChanged) {
+    if (event->name == kEventCommodityChanged) {
         refresh();
     } else if (event->name == kEventStatusbarItemFlash) {
         const auto* name = event->paramAs<std::string>();

@@ -1,6 +1,7 @@
 #include "progress/statusbar/StatusBarPentagram.h"
 
 #include "animation/AnimationController.h"
+#include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "core/events/EventNames.h"
@@ -43,7 +44,7 @@ std::string StatusBarPentagram::lightTypeText()
 {
     if (!isLightEconomyOn())
         return std::to_string(kUnlimitedType);
-    const Config* config = progressConfig();
+    const Config* config = Application::currentConfig();
     return config != nullptr ? config->getString(cfg::kInitgameParamsLightType) : std::string("1");
 }
 

@@ -4,26 +4,16 @@
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 
-namespace {
-
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
-} // namespace
-
 void GlowTutorialBase::onActivate()
 {
     Widget::onActivate();
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     if (store == nullptr || !store->getBool(getConfigKey()))
         start();
 }
 
 unsigned long getGlowEndCount()
 {
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     return store != nullptr ? store->getULong(cfg::kGlowEndCount) : 0;
 }

@@ -10,7 +10,8 @@
 #include <new>
 #include <vector>
 
-namespace {
+// Named, not anonymous: the other FreeImage plugins use the same function names.
+namespace webp_plugin {
 
 int g_formatId = -1;
 
@@ -128,10 +129,12 @@ FIBITMAP* DLL_CALLCONV load(FreeImageIO* io, fi_handle handle, int page, int fla
     return dib;
 }
 
-} // namespace
+} // namespace webp_plugin
 
 void DLL_CALLCONV initWebpPlugin(Plugin* plugin, int formatId)
 {
-    g_formatId = formatId;
-    fillLoaderPlugin(plugin, {format, description, extension, regExpr, load, validate, mimeType, supportsNoPixels});
+    namespace w = webp_plugin;
+    w::g_formatId = formatId;
+    fillLoaderPlugin(plugin, {w::format, w::description, w::extension, w::regExpr, w::load, w::validate, w::mimeType,
+                              w::supportsNoPixels});
 }

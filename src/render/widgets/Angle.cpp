@@ -1,10 +1,10 @@
 #include "render/widgets/Angle.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 constexpr float kDegreesToRadians = 0.0174533f;
-constexpr double kPi = 3.14159265358979323846;
 } // namespace
 
 float Angle::normalize(float x)
@@ -30,7 +30,7 @@ Angle Angle::fromDegrees(float degrees)
 
 Angle Angle::fromRadians(float radians)
 {
-    return fromDegrees(static_cast<float>(radians * 180.0 / kPi));
+    return fromDegrees(static_cast<float>(radians * 180.0 / std::numbers::pi));
 }
 
 Angle Angle::fromTurns(float turns)

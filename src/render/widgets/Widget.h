@@ -301,3 +301,9 @@ private:
 template <> struct EventParamTraits<Widget> {
     static constexpr EventParamKind kind = EventParamKind::Widget;
 };
+
+// The descendant of that name as a T; null when root is null or the child is missing or of another kind.
+template <class T> T* childAs(Widget* root, const std::string& name, bool recursive = true)
+{
+    return root != nullptr ? dynamic_cast<T*>(root->findChild(name, recursive)) : nullptr;
+}

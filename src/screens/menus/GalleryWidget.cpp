@@ -18,12 +18,6 @@
 
 namespace {
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 // A whole number attribute; a present value that is not one is logged and the default kept.
 int wholeAttribute(const TiXmlElement* element, const char* name, int fallback, const std::string& file,
                    const std::string& widget)
@@ -62,7 +56,7 @@ void GalleryWidget::loadFromXml(const std::string& basePath, const TiXmlElement*
     m_noClipping = wholeAttribute(element, "def_disableclip", 0, basePath, getName()) != 0;
 
     m_wheelMult = 1.0f;
-    if (Config* store = config()) {
+    if (Config* store = Application::currentConfig()) {
         const std::string text = store->getString(kWheelKey);
         if (!text.empty()) {
             char* end = nullptr;
@@ -351,7 +345,7 @@ void GalleryWidget::onShow()
     }
     if (m_targetSet)
         return;
-    Config* store = config();
+    Config* store = Application::currentConfig();
     long saved = store != nullptr ? store->getLong(selectedKey()) : 0;
     const long last = static_cast<long>(elementCount()) - 1;
     if (saved < -1 || saved > std::max(last, 0L)) {
@@ -372,7 +366,7 @@ void GalleryWidget::onShow()
 
 void GalleryWidget::onHide()
 {
-    if (Config* store = config())
+    if (Config* store = Application::currentConfig())
         store->setLong(selectedKey(), currentIndex());
     Widget::onHide();
 }

@@ -34,12 +34,6 @@ constexpr void (*kActions[CheatManager::kBuiltInCount])() = {
 
 constexpr int kLargestCount = 254;
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 CheatManager::Counts toCounts(const CheatManager::Pattern& pattern)
 {
     return CheatManager::Counts(pattern.begin(), pattern.end());
@@ -108,7 +102,7 @@ void CheatManager::completeAll()
 {
     if (GameFlow* flow = OptionsServices::instance().getGameFlow())
         flow->completeAllGames();
-    if (Config* store = config())
+    if (Config* store = Application::currentConfig())
         store->setUInt(cfg::kShowedIntro, 1);
     screenServices().messageQueue().addMessage("artifacts_fill", "true");
     OptionsServices::instance().markAllAchievements();
@@ -138,7 +132,7 @@ void CheatManager::showRateDialog()
 
 void CheatManager::toggleAdvancedConfiguration()
 {
-    Config* store = config();
+    Config* store = Application::currentConfig();
     if (store == nullptr)
         return;
     const bool on = !store->getBool(cfg::kInternalAdvancedConfiguration);

@@ -14,12 +14,6 @@ namespace {
 
 constexpr char kField[] = "field";
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 } // namespace
 
 void markLanguageButtons(Widget* container, const std::string& selected)
@@ -42,7 +36,7 @@ void LayoutLanguage::onShow()
     Layout::onShow();
     if (Widget* field = findChild(kField))
         field->setButtonDelegate(this, false);
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     m_currentLanguage = store != nullptr ? store->getString(cfg::kOptionsLanguage) : std::string();
     markLanguage(m_currentLanguage);
 }
@@ -75,7 +69,7 @@ void LayoutLanguage::dialogClosed(Dialog* dialog, unsigned)
 {
     auto* box = dynamic_cast<ZMessageBox*>(dialog);
     if (box != nullptr && box->getResult() == ZMessageBox::kLeft) {
-        Config* store = config();
+        Config* store = Application::currentConfig();
         std::string change =
             (store != nullptr ? store->getString(cfg::kOptionsLanguage) : std::string()) + "->" + m_pendingLanguage;
         dispatchNamedEvent(kEventChangeLanguage, this, &change);

@@ -22,15 +22,9 @@ constexpr char kChangeWindowMode[] = "e_change_window_mode";
 constexpr char kNewElementSound[] = "new_element";
 constexpr char kDisconnected[] = "disconnected";
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 bool option(const char* key)
 {
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     return store != nullptr && store->getBool(key);
 }
 
@@ -167,7 +161,7 @@ void LayoutOptions::refreshBonusControls()
 
 void LayoutOptions::toggleOption(const std::string& key)
 {
-    if (Config* store = config())
+    if (Config* store = Application::currentConfig())
         store->setUInt(key, store->getBool(key) ? 0 : 1);
 }
 

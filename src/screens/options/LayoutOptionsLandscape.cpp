@@ -17,12 +17,6 @@ namespace {
 constexpr char kLanguagePrefix[] = "language_";
 constexpr char kBonusAnimationDone[] = "bonus_animation_done";
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 } // namespace
 
 void LayoutOptionsLandscape::onShow()
@@ -31,7 +25,7 @@ void LayoutOptionsLandscape::onShow()
     for (const char* name : kFields)
         if (Widget* field = find(name))
             field->setButtonDelegate(this, false);
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     m_currentLanguage = store != nullptr ? store->getString(cfg::kOptionsLanguage) : std::string();
     selectLanguage(m_currentLanguage);
     listen(kBonusAnimationDone);
@@ -84,7 +78,7 @@ void LayoutOptionsLandscape::dialogClosed(Dialog* dialog, unsigned tag)
     if (result != ZMessageBox::kLeft)
         return;
     WaitScreen::set(std::make_unique<ChangeLangWaitScreen>());
-    Config* store = config();
+    Config* store = Application::currentConfig();
     std::string change =
         (store != nullptr ? store->getString(cfg::kOptionsLanguage) : std::string()) + "->" + m_pendingLanguage;
     dispatchNamedEvent(kEventChangeLanguage, this, &change);

@@ -20,15 +20,9 @@ constexpr char kPlacePrefix[] = "place";
 constexpr char kElementNameProperty[] = "elementName";
 constexpr char kKidsModeChange[] = "kids_mode_change";
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 bool kidsSafe()
 {
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     return store != nullptr && store->getBool(cfg::kOptionsKidsSafe);
 }
 
@@ -70,7 +64,7 @@ void LayoutPinCode::onShow()
     m_entered.clear();
     m_expected.clear();
     if (kidsSafe())
-        m_expected = digitsOf(config()->getLong(cfg::kOptionsPinCode));
+        m_expected = digitsOf(Application::currentConfig()->getLong(cfg::kOptionsPinCode));
     m_entered.assign(kPlaces, -1);
     if (!m_buttonsPrepared) {
         prepareButtons();
@@ -154,7 +148,7 @@ void LayoutPinCode::onButtonClicked(ZButton* button)
 void LayoutPinCode::evaluate()
 {
     OptionsServices& services = OptionsServices::instance();
-    Config* store = config();
+    Config* store = Application::currentConfig();
     const ZTime pause = ZTime::fromMilliseconds(kPauseMs);
     switch (m_mode) {
     case kConfirm:

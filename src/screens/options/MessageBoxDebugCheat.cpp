@@ -14,12 +14,6 @@
 
 namespace {
 
-Config* config()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
 ScalingFont* panelFont()
 {
     FontManager* fonts = FontManager::instance();
@@ -41,7 +35,7 @@ ofRectangle fullScreen()
 MessageBoxDebugCheat::MessageBoxDebugCheat(const std::string& templatePath) : ZMessageBox(templatePath)
 {
     setRect(fullScreen());
-    if (const Config* store = config())
+    if (const Config* store = Application::currentConfig())
         store->collectKeys(m_keys, "", false);
 }
 
@@ -63,7 +57,7 @@ bool MessageBoxDebugCheat::isSecret(const std::string& key)
 
 std::string MessageBoxDebugCheat::lineText(const std::string& key)
 {
-    const Config* store = config();
+    const Config* store = Application::currentConfig();
     const std::string value = isSecret(key) ? std::string(kMask) : (store != nullptr ? store->getString(key) : "");
     return key + " = " + value;
 }
