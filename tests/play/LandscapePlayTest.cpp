@@ -798,6 +798,7 @@ TEST_F(LandscapePlay, ResettingTheFirstMainGameRemovesTheTutorialSave)
         EXPECT_EQ(config.getULong("showed_intro"), c.removed ? 0u : 1u);
         EXPECT_EQ(tutorial->getState(), c.removed ? 0 : TutorialCondition::kDone);
     }
+}
 
 // The driver through the whole main chain on the real screens: every main game in order,
 // the second one's cutscene on the way, until every game is completed and the main menu
