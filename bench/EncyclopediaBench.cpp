@@ -22,9 +22,11 @@
 #include "support/FakeDevice.h"
 #include "support/FakeGameFlowServices.h"
 #include "support/FakeWidgetServices.h"
+#include "support/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -65,6 +67,15 @@ void writeWorld(testsupport::FakeDevice& device)
     device.setFile(kGameFilePath, "<Game><Package name=\"big\" file=\"big/big.xml\" unlocked=\"1\"/></Game>");
 }
 
+// The game writes its opened-element files when it ends, after the application is gone, to
+// the working folder: the run works in a folder of its own.
+struct WorkingFolder {
+    WorkingFolder() { std::filesystem::current_path(dir.path()); }
+    ~WorkingFolder() { std::filesystem::current_path(previous); }
+    std::filesystem::path previous = std::filesystem::current_path();
+    testsupport::TempDir dir;
+};
+
 struct World {
     World()
     {
@@ -103,6 +114,7 @@ struct World {
         FontManager::setInstance(&fonts);
     }
 
+    WorkingFolder folder;
     testsupport::FakeDevice* device = nullptr;
     Application application;
     BenchFrame frame;
