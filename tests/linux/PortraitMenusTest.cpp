@@ -1,6 +1,7 @@
 // Every screen the portrait menus lead to has a portrait layout: from the main menu the
 // options (and from them language, credits and the PIN code), the encyclopedia; from the
-// play menu the episode tree and the quests. Each is reached by a touch, drawn (pixels where
+// play menu the episode tree and the quests, and from the quests list each picture quest's
+// play and progress screens. Each is reached by a touch, drawn (pixels where
 // its layout puts a part of it) and left by its back button. The splash finds its loading
 // bar and star, which only the landscape pictures have.
 #include "PortraitRun.h"
@@ -41,7 +42,7 @@ constexpr Probe kOptionsPanel{"settings_panel", 0x184A2A, -1, 0.3};
 // The pane of the play menu shows the main games, the first one's start button blue.
 constexpr Probe kPlayMenuStart{"right/*/main_game_1/*/play", 0, 2, 0.3};
 
-const Visit kVisits[] = {
+const std::vector<Visit> kVisits = {
     {"MainMenu", "options", "Options", kOptionsPanel},
     {"Options", "language", "Language", {"backdrop", 0x203A60, -1, 0.5}},
     {"Language", "back_main", "Options", kOptionsPanel},
@@ -66,18 +67,21 @@ struct Seen {
     double share = 0;
 };
 
-TEST(PortraitMenus, EachScreenOpensByTouchDrawsAndGoesBack)
+// The visits in order from the main menu, each frame shown written under the prefix; the
+// log of the run comes back.
+std::string runVisits(const std::vector<Visit>& visits, const char* prefix, int frames)
 {
+    const std::size_t count = visits.size();
     testsupport::TempDir dir;
-    std::vector<Seen> seen(std::size(kVisits));
+    std::vector<Seen> seen(count);
     std::size_t visit = 0;
     bool tapped = false;
     int wait = 90;
     testing::internal::CaptureStdout();
-    const bool finished = startGame(dir, 6000, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
+    const bool finished = startGame(dir, frames, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
         Widget* screen = app.frame()->currentScreen();
         const std::string current = app.frame()->currentScreenName();
-        const Visit& v = kVisits[visit];
+        const Visit& v = visits[visit];
         Seen& s = seen[visit];
         if (!tapped) {
             // The screen's parts fly in first.
@@ -105,7 +109,7 @@ TEST(PortraitMenus, EachScreenOpensByTouchDrawsAndGoesBack)
         }
         if (--wait > 0)
             return false;
-        const host::Pixels pixels = frameShown(window, std::string("portrait_menus_") + v.to + ".png");
+        const host::Pixels pixels = frameShown(window, prefix + std::to_string(visit) + "_" + v.to + ".png");
         if (Widget* part = findWidgetByPath(v.probe.path, screen)) {
             s.probed = worldRect(*part);
             s.share = v.probe.channel < 0 ? shareNear(pixels, s.probed, v.probe.rgb, 12)
@@ -114,12 +118,12 @@ TEST(PortraitMenus, EachScreenOpensByTouchDrawsAndGoesBack)
         ++visit;
         tapped = false;
         wait = 1;
-        return visit == std::size(kVisits);
+        return visit == count;
     });
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(finished);
-    for (std::size_t i = 0; i < std::size(kVisits); ++i) {
-        const Visit& v = kVisits[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        const Visit& v = visits[i];
         SCOPED_TRACE(std::string(v.from) + " -> " + v.button + " -> " + v.to);
         EXPECT_EQ(seen[i].lost, "");
         EXPECT_EQ(seen[i].screen, v.to);
@@ -129,9 +133,56 @@ TEST(PortraitMenus, EachScreenOpensByTouchDrawsAndGoesBack)
         EXPECT_LE(seen[i].probed.y + seen[i].probed.height, 1024.0f) << v.probe.path;
         EXPECT_GT(seen[i].share, v.probe.least) << v.probe.path;
     }
-    // Every file the screens name is in the portrait folder; the splash found its pictures.
+    // Every file the screens name is in the portrait folder.
     EXPECT_EQ(said.find("there is no such file"), std::string::npos) << said;
+    EXPECT_EQ(said.find("no screen named"), std::string::npos) << said;
+    return said;
+}
+
+TEST(PortraitMenus, EachScreenOpensByTouchDrawsAndGoesBack)
+{
+    const std::string said = runVisits(kVisits, "portrait_menus_", 6000);
+    // The splash found its pictures.
     EXPECT_EQ(said.find("splash: picture"), std::string::npos) << said;
+}
+
+// A picture quest: its tile's play button on the quests list, its play and progress screens,
+// and what each shows.
+struct QuestScreens {
+    const char* tile;
+    const char* play;
+    const char* progress;
+    Probe shown;
+};
+
+// The progress button on the play screens, its picture blue.
+constexpr Probe kProgressButton{"progress/icon", 0, 2, 0.4};
+constexpr Probe kQuestsList{"episodes/quest_1/play", 0, 2, 0.3};
+
+const QuestScreens kQuests[] = {
+    {"episodes/castaway/play", "GroupsQuestCastaway", "CastawayProgress", {"sea", 0x1E5A8A, -1, 0.6}},
+    {"episodes/gifts/play", "GroupsQuestGifts", "GiftsProgress", {"background", 0x8E2F3A, -1, 0.6}},
+    {"episodes/tower/play", "GroupsQuestTower", "TowerProgress", {"background", 0x4A3F6B, -1, 0.6}},
+    {"episodes/heaven/play", "GroupsQuestHeaven", "HeavenProgress", {"fire", 0x6E1E1E, -1, 0.6}},
+    {"episodes/century/play", "GroupsQuestCentury", "CenturyProgress", {"background", 0x24324F, -1, 0.6}},
+    {"episodes/daybreak/play", "GroupsQuestDaybreak", "DaybreakProgress", {"day", 0xF2B84B, -1, 0.6}},
+};
+
+// From the quests list each quest's play screen, from it the quest's progress screen, back
+// to the play screen and back to the list, all by touches.
+TEST(PortraitMenus, EachPictureQuestOpensItsPlayAndProgressScreens)
+{
+    std::vector<Visit> visits = {
+        {"MainMenu", "play", "PlayMenu", kPlayMenuStart},
+        {"PlayMenu", "button_quests/item_QuestsMenu", "QuestsMenu", kQuestsList},
+    };
+    for (const QuestScreens& q : kQuests) {
+        visits.push_back({"QuestsMenu", q.tile, q.play, kProgressButton});
+        visits.push_back({q.play, "progress", q.progress, q.shown});
+        visits.push_back({q.progress, "back", q.play, kProgressButton});
+        visits.push_back({q.play, "pause", "QuestsMenu", kQuestsList});
+    }
+    (void)runVisits(visits, "portrait_quests_", 12000);
 }
 
 } // namespace
