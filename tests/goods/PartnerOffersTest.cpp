@@ -71,6 +71,15 @@ TEST_F(PartnerOffers, DailyManaOncePerInterval)
     EXPECT_EQ(mana(), 10u) << "a day after the take";
 }
 
+// A list that names the daily gift twice gives it once: the first take, made this very
+// second, already counts.
+TEST_F(PartnerOffers, DailyManaNamedTwiceInOneListGivesOnce)
+{
+    sendOffers(R"([{"offer_id": 68920, "timeToActivate": 3600}, {"offer_id": 68920, "timeToActivate": 3600}])");
+    EXPECT_EQ(mana(), 5u);
+    EXPECT_EQ(services.boxes.size(), 1u);
+}
+
 // Offers that never give: activation time 0, off, unknown ids, and a last take later than
 // now (a clock set back), which must not wrap into a gift.
 TEST_F(PartnerOffers, OffersThatGiveNothing)

@@ -129,7 +129,8 @@ void DigitalStartHandler::checkOffers()
                   static_cast<long long>(last), static_cast<long long>(now));
             continue;
         }
-        const std::int64_t elapsed = last != 0 ? now - last : 0;
+        const bool taken = last != 0;
+        const std::int64_t elapsed = taken ? now - last : 0;
         switch (offer.id) {
         case kInAppMana:
             if (elapsed == 0 || elapsed < m_interval) {
@@ -141,7 +142,8 @@ void DigitalStartHandler::checkOffers()
         case kGlowRecharge:
         case kDailyHint:
         case kDailyMana:
-            if (elapsed != 0 && elapsed < m_interval)
+            // Taken this very second counts as taken: a list naming a gift twice gives it once.
+            if (taken && elapsed < m_interval)
                 continue;
             if (offer.id == kGlowRecharge) {
                 services.setPentagramPower(services.pentagramMaxPower());
