@@ -1,6 +1,8 @@
 // The yardstick of the game's start-up: a program that only opens an SDL window with a
 // GL ES 1.1 context, clears it once and presents it. Prints the time to that first frame
-// and the peak resident memory.
+// and the peak resident memory. With --textured it also draws one blended, textured quad:
+// a software rasteriser compiles its first shaders then, so the difference between the two
+// runs is what drawing anything at all costs on this host, before any of the game's own work.
 #include <GLES/gl.h>
 #include <SDL.h>
 
@@ -9,11 +11,54 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
+
+namespace {
+
+void drawTexturedQuad()
+{
+    const std::vector<GLubyte> texels(64 * 64 * 4, 200);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(0, 1024, 768, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const GLfloat corners[] = {0, 0, 256, 0, 0, 256, 256, 256};
+    const GLfloat coords[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, corners);
+    glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     const auto started = std::chrono::steady_clock::now();
-    const bool headless = argc > 1 && std::string(argv[1]) == "--headless";
+    bool headless = false;
+    bool textured = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--headless") {
+            headless = true;
+        } else if (arg == "--textured") {
+            textured = true;
+        } else {
+            std::fprintf(stderr, "usage: bare_window [--headless] [--textured]\n");
+            return 2;
+        }
+    }
     if (headless)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -33,6 +78,8 @@ int main(int argc, char** argv)
     glViewport(0, 0, 1024, 768);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    if (textured)
+        drawTexturedQuad();
     glFinish();
     SDL_GL_SwapWindow(window);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
