@@ -46,7 +46,7 @@ public:
     const PentagramBoxConfig& values() const { return m_values; }
 
 private:
-    void close();
+    void close() override;
     void postStatistics(const std::vector<std::string>& list);
     // Charges and maximum charges of the light; 0 for a step of 0.
     std::uint32_t charges() const;

@@ -79,7 +79,7 @@ std::set<std::string> listEncyclopediaElements(const GameFlow& flow)
 
 // The list's names, with the first record met for each name (the right side needs the group
 // of elements that the current game does not have).
-class LayoutEncyclopedia::Names : public ElementNameSource {
+class LayoutEncyclopedia::Names final : public ElementNameSource {
 public:
     std::set<std::string> getElementNames() override
     {

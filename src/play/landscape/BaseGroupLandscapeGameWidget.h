@@ -162,5 +162,4 @@ private:
     // Pending ghost purchases by message-box tag.
     std::map<unsigned, std::pair<std::string, std::uint64_t>> m_purchases;
     unsigned m_nextPurchaseTag = 1;
-    bool m_hintPairPending = false;
 };
