@@ -2,39 +2,63 @@
 
 #include "core/text/OfUtils.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <nettle/aes.h>
+#include <nettle/cbc.h>
 
-#include <algorithm>
-#include <climits>
 #include <cstring>
-#include <memory>
 
 namespace {
 
-struct CipherCtxDeleter {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+// Nettle's per-size decrypt functions, adapted to the untyped form cbc_decrypt calls.
+template <class Context, void (*Decrypt)(const Context*, std::size_t, uint8_t*, const uint8_t*)>
+void decryptWith(const void* context, std::size_t length, uint8_t* dst, const uint8_t* src)
+{
+    Decrypt(static_cast<const Context*>(context), length, dst, src);
+}
+
+// The expanded decryption key for one call; wiped when it goes.
+class DecryptSchedule {
+public:
+    DecryptSchedule(int bits, const unsigned char* key)
+    {
+        switch (bits) {
+        case 256:
+            aes256_set_decrypt_key(&m_context.k256, key);
+            m_decrypt = &decryptWith<aes256_ctx, aes256_decrypt>;
+            break;
+        case 192:
+            aes192_set_decrypt_key(&m_context.k192, key);
+            m_decrypt = &decryptWith<aes192_ctx, aes192_decrypt>;
+            break;
+        default:
+            aes128_set_decrypt_key(&m_context.k128, key);
+            m_decrypt = &decryptWith<aes128_ctx, aes128_decrypt>;
+            break;
+        }
+    }
+    ~DecryptSchedule() { explicit_bzero(&m_context, sizeof m_context); }
+    DecryptSchedule(const DecryptSchedule&) = delete;
+    DecryptSchedule& operator=(const DecryptSchedule&) = delete;
+
+    const void* context() const { return &m_context; }
+    nettle_cipher_func* decrypt() const { return m_decrypt; }
+
+private:
+    union {
+        aes128_ctx k128;
+        aes192_ctx k192;
+        aes256_ctx k256;
+    } m_context;
+    nettle_cipher_func* m_decrypt = nullptr;
 };
 
-const EVP_CIPHER* cipherFor(int bits, bool cbc)
-{
-    switch (bits) {
-    case 128:
-        return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
-    case 192:
-        return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
-    case 256:
-        return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
-    default:
-        return nullptr;
-    }
-}
+static_assert(AES_BLOCK_SIZE == AesDecryptor::kBlockSize);
 
 } // namespace
 
 AesDecryptor::~AesDecryptor()
 {
-    OPENSSL_cleanse(m_key.data(), m_key.size());
+    explicit_bzero(m_key.data(), m_key.size());
 }
 
 int AesDecryptor::setKey(const unsigned char* key, int bits)
@@ -58,7 +82,7 @@ int AesDecryptor::setKey(const unsigned char* key, int bits)
         ofLog(OF_ERROR, "AesDecryptor: no key bytes given");
         return 1;
     }
-    OPENSSL_cleanse(m_key.data(), m_key.size());
+    explicit_bzero(m_key.data(), m_key.size());
     std::memcpy(m_key.data(), key, static_cast<std::size_t>(bits / 8));
     m_keyBits = bits;
     m_rounds = rounds;
@@ -95,29 +119,14 @@ bool AesDecryptor::run(bool cbc, const unsigned char* in, unsigned char* out, st
     }
     if (!in || !out)
         return false;
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), cipherFor(m_keyBits, cbc), nullptr, m_key.data(), iv) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
-        ofLog(OF_ERROR, "AesDecryptor: libcrypto refused the %d-bit AES setup", m_keyBits);
-        return false;
+    const DecryptSchedule schedule(m_keyBits, m_key.data());
+    if (!cbc) {
+        schedule.decrypt()(schedule.context(), length, out, in);
+        return true;
     }
-    std::size_t done = 0;
-    while (done < length) {
-        // EVP counts in int; keep each step a whole number of blocks.
-        const std::size_t step = std::min<std::size_t>(length - done, INT_MAX - INT_MAX % kBlockSize);
-        int produced = 0;
-        if (EVP_DecryptUpdate(ctx.get(), out + done, &produced, in + done, static_cast<int>(step)) != 1 ||
-            static_cast<std::size_t>(produced) != step) {
-            ofLog(OF_ERROR, "AesDecryptor: AES decryption of %zu bytes failed", length);
-            return false;
-        }
-        done += step;
-    }
-    int tail = 0;
-    unsigned char scratch[kBlockSize];
-    if (EVP_DecryptFinal_ex(ctx.get(), scratch, &tail) != 1 || tail != 0) {
-        ofLog(OF_ERROR, "AesDecryptor: AES decryption of %zu bytes failed", length);
-        return false;
-    }
+    // cbc_decrypt advances the chaining value it is given; the caller's IV stays as it was.
+    unsigned char chain[kBlockSize];
+    std::memcpy(chain, iv, kBlockSize);
+    cbc_decrypt(schedule.context(), schedule.decrypt(), kBlockSize, chain, length, out, in);
     return true;
 }

@@ -18,7 +18,7 @@ public:
     void update(const void* bytes, std::size_t length);
     // Pads and completes the digest; later calls do nothing.
     void finalize();
-    // The digest as 32 lowercase hexadecimal digits; "" before finalize or after a failure.
+    // The digest as 32 lowercase hexadecimal digits; "" before finalize.
     std::string hexDigest() const;
 
 private:
@@ -26,7 +26,6 @@ private:
     std::unique_ptr<Context> m_context;
     std::array<unsigned char, 16> m_digest{};
     bool m_finalized = false;
-    bool m_failed = false;
 };
 
 // The MD5 digest of the text's bytes as 32 lowercase hexadecimal digits.
