@@ -3,52 +3,145 @@
 #include "core/text/OfUtils.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <memory>
 #include <mutex>
 #include <set>
 
 namespace host {
 
+struct AudioChunk {
+    // Shared by a chunk made over part of another, so that either can be freed first.
+    std::shared_ptr<Uint8> samples;
+    const Uint8* data = nullptr;
+    Uint32 length = 0;
+};
+
 namespace {
+
+// What a channel plays; read and written by the audio callback, and by the calls below only
+// under the device lock.
+struct Channel {
+    const AudioChunk* chunk = nullptr;
+    Uint32 position = 0;
+    // Plays still to come after this one; negative for endless.
+    int loops = 0;
+    int volume = SDL_MIX_MAXVOLUME;
+    bool counting = false;
+};
+
+// The device's format as the loaders convert to it; one value, so a loader never sees half of
+// a change. Eight aligned bytes: atomic without a lock or libatomic.
+struct alignas(8) OutputFormat {
+    int rate = 0;
+    SDL_AudioFormat format = 0;
+    Uint8 channels = 0;
+};
 
 // Channel assignment and stopping take this lock, so a channel cannot change hands between
 // the check that a play still owns it and the call that acts on it. It is taken before
-// the mixer's own lock and never inside a mixer callback.
+// the device lock and never inside the audio callback.
 std::mutex g_assignMutex;
-// The serial of the play that owns each channel; 0 for a free channel. Cleared by the mixer's
-// channel-finished callback (audio thread, or the thread that halts the channel).
+// Guarded by g_assignMutex.
+SDL_AudioDeviceID g_device = 0;
+// The serial of the play that owns each channel; 0 for a free channel. Cleared under the
+// device lock, by the callback when a play ends or by the call that stops it.
 std::atomic<std::uint64_t> g_owner[HostAudio::kChannels];
 std::atomic<std::uint64_t> g_bytes[HostAudio::kChannels];
 std::atomic<std::uint64_t> g_nextSerial{1};
 std::atomic<bool> g_open{false};
 std::atomic<int> g_bytesPerSecond{0};
 std::atomic<int> g_frameSize{0};
+std::atomic<OutputFormat> g_output{OutputFormat{}};
+static_assert(std::atomic<OutputFormat>::is_always_lock_free);
 
-void onChannelFinished(int channel)
+// Guarded by the device lock.
+Channel g_channels[HostAudio::kChannels];
+SDL_AudioFormat g_mixFormat = AUDIO_S16SYS;
+Uint8 g_silence = 0;
+
+// The caller holds the device lock or the device is closed.
+void finish(int index)
 {
-    if (channel >= 0 && channel < HostAudio::kChannels)
-        g_owner[channel].store(0, std::memory_order_release);
+    g_channels[index] = {};
+    g_owner[index].store(0, std::memory_order_release);
 }
 
-void countBytes(int channel, void*, int length, void*)
+void SDLCALL mixChannels(void*, Uint8* stream, int length)
 {
-    if (channel >= 0 && channel < HostAudio::kChannels && length > 0)
-        g_bytes[channel].fetch_add(static_cast<std::uint64_t>(length), std::memory_order_relaxed);
+    SDL_memset(stream, g_silence, static_cast<std::size_t>(length));
+    for (int index = 0; index < HostAudio::kChannels; ++index) {
+        Channel& channel = g_channels[index];
+        int done = 0;
+        while (channel.chunk != nullptr && done < length) {
+            const AudioChunk& chunk = *channel.chunk;
+            const int part =
+                static_cast<int>(std::min<Uint32>(chunk.length - channel.position, static_cast<Uint32>(length - done)));
+            SDL_MixAudioFormat(stream + done, chunk.data + channel.position, g_mixFormat, static_cast<Uint32>(part),
+                               channel.volume);
+            if (channel.counting)
+                g_bytes[index].fetch_add(static_cast<std::uint64_t>(part), std::memory_order_relaxed);
+            done += part;
+            channel.position += static_cast<Uint32>(part);
+            if (channel.position < chunk.length)
+                continue;
+            if (channel.loops == 0) {
+                finish(index);
+            } else {
+                channel.position = 0;
+                if (channel.loops > 0)
+                    --channel.loops;
+            }
+        }
+    }
 }
 
 int toMixerVolume(float volume)
 {
     if (!(volume > 0.0f))
         return 0;
-    return volume >= 1.0f ? MIX_MAX_VOLUME : static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
+    return volume >= 1.0f ? SDL_MIX_MAXVOLUME : static_cast<int>(volume * SDL_MIX_MAXVOLUME + 0.5f);
 }
 
 bool owns(const HostAudio::Play& play)
 {
     return play.serial != 0 && play.channel >= 0 && play.channel < HostAudio::kChannels &&
            g_owner[play.channel].load(std::memory_order_acquire) == play.serial;
+}
+
+// Converts the samples in place to the output format, growing the buffer (SDL's allocation) as
+// the conversion needs; false with SDL's error set.
+bool convert(const SDL_AudioSpec& from, const OutputFormat& to, Uint8*& buffer, Uint32& length)
+{
+    SDL_AudioCVT cvt;
+    const int needed = SDL_BuildAudioCVT(&cvt, from.format, from.channels, from.freq, to.format, to.channels, to.rate);
+    if (needed <= 0)
+        return needed == 0;
+    const std::uint64_t room = static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(cvt.len_mult);
+    if (room > INT_MAX) {
+        SDL_SetError("too long to convert");
+        return false;
+    }
+    auto* grown = static_cast<Uint8*>(SDL_realloc(buffer, room));
+    if (grown == nullptr) {
+        SDL_OutOfMemory();
+        return false;
+    }
+    buffer = grown;
+    cvt.buf = buffer;
+    cvt.len = static_cast<int>(length);
+    if (SDL_ConvertAudio(&cvt) != 0)
+        return false;
+    length = static_cast<Uint32>(cvt.len_cvt);
+    // The room for the conversion can be several times the result: music is megabytes.
+    if (length > 0 && length < room) {
+        if (auto* shrunk = static_cast<Uint8*>(SDL_realloc(buffer, length)))
+            buffer = shrunk;
+    }
+    return true;
 }
 
 } // namespace
@@ -71,28 +164,38 @@ bool HostAudio::open()
         logOnce("audio-init", std::string("No audio device (") + SDL_GetError() + "); the game runs without sound.");
         return false;
     }
-    if (Mix_OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = kMixRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = &mixChannels;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts to what the hardware takes, and we mix one known format.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) {
         logOnce("audio-open",
-                std::string("Audio cannot be opened (") + Mix_GetError() + "); the game runs without sound.");
+                std::string("Audio cannot be opened (") + SDL_GetError() + "); the game runs without sound.");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    const int frame = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
-    g_frameSize.store(frame);
-    g_bytesPerSecond.store(frequency * frame);
-
-    Mix_AllocateChannels(kChannels);
+    SDL_LockAudioDevice(device);
     for (int channel = 0; channel < kChannels; ++channel) {
-        g_owner[channel].store(0);
+        finish(channel);
         g_bytes[channel].store(0);
     }
-    Mix_ChannelFinished(&onChannelFinished);
+    g_mixFormat = obtained.format;
+    g_silence = obtained.silence;
+    SDL_UnlockAudioDevice(device);
+
+    const int frame = obtained.channels * static_cast<int>(SDL_AUDIO_BITSIZE(obtained.format) / 8);
+    g_output.store({obtained.freq, obtained.format, obtained.channels});
+    g_frameSize.store(frame);
+    g_bytesPerSecond.store(obtained.freq * frame);
+    g_device = device;
     g_open.store(true);
     m_opened = true;
+    SDL_PauseAudioDevice(device, 0);
     return true;
 }
 
@@ -102,12 +205,12 @@ void HostAudio::close()
         return;
     std::lock_guard lock(g_assignMutex);
     g_open.store(false);
-    Mix_HaltChannel(-1);
-    Mix_ChannelFinished(nullptr);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Waits for the audio thread: no callback runs after this.
+    SDL_CloseAudioDevice(g_device);
+    g_device = 0;
     for (int channel = 0; channel < kChannels; ++channel)
-        g_owner[channel].store(0);
+        finish(channel);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_opened = false;
 }
 
@@ -116,50 +219,87 @@ bool HostAudio::isOpen()
     return g_open.load();
 }
 
-Mix_Chunk* HostAudio::loadChunk(const std::string& file)
+AudioChunk* HostAudio::loadChunk(const std::string& file)
 {
     if (!g_open.load())
         return nullptr;
+    const OutputFormat output = g_output.load();
     SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
     if (stream == nullptr) {
         logOnce("file:" + file, "Audio file " + file + " is missing or cannot be opened; it stays silent.");
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
-    if (chunk == nullptr) {
-        logOnce("file:" + file, "Audio file " + file + " cannot be decoded (" + Mix_GetError() + "); it stays silent.");
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(stream, 1, &spec, &buffer, &length) == nullptr) {
+        logOnce("file:" + file, "Audio file " + file + " cannot be decoded (" + SDL_GetError() + "); it stays silent.");
         return nullptr;
     }
-    if (chunk->alen == 0) {
+    if (!convert(spec, output, buffer, length)) {
+        logOnce("file:" + file, "Audio file " + file + " cannot be converted to the mixer's format (" + SDL_GetError() +
+                                    "); it stays silent.");
+        SDL_free(buffer);
+        return nullptr;
+    }
+    const int frame = output.channels * static_cast<int>(SDL_AUDIO_BITSIZE(output.format) / 8);
+    length -= length % static_cast<Uint32>(std::max(frame, 1));
+    if (length == 0) {
         logOnce("file:" + file, "Audio file " + file + " holds no samples; it stays silent.");
-        Mix_FreeChunk(chunk);
+        SDL_free(buffer);
         return nullptr;
     }
+    auto* chunk = new AudioChunk;
+    chunk->samples = std::shared_ptr<Uint8>(buffer, SDL_free);
+    chunk->data = buffer;
+    chunk->length = length;
     return chunk;
 }
 
-void HostAudio::freeChunk(Mix_Chunk* chunk)
+AudioChunk* HostAudio::partOf(const AudioChunk* whole, std::uint64_t offset)
+{
+    if (whole == nullptr)
+        return nullptr;
+    const auto frame = static_cast<std::uint64_t>(std::max(g_frameSize.load(), 1));
+    offset -= offset % frame;
+    if (offset >= whole->length)
+        return nullptr;
+    auto* part = new AudioChunk;
+    part->samples = whole->samples;
+    part->data = whole->data + offset;
+    part->length = whole->length - static_cast<Uint32>(offset);
+    return part;
+}
+
+void HostAudio::freeChunk(AudioChunk* chunk)
 {
     if (chunk == nullptr)
         return;
-    std::lock_guard lock(g_assignMutex);
-    // Mix_FreeChunk silences its channels without the finished callback, which would leave them
-    // owned for good: halting calls it.
-    if (g_open.load()) {
-        for (int channel = 0; channel < kChannels; ++channel) {
-            if (Mix_GetChunk(channel) == chunk)
-                Mix_HaltChannel(channel);
+    {
+        std::lock_guard lock(g_assignMutex);
+        if (g_device != 0) {
+            SDL_LockAudioDevice(g_device);
+            for (int channel = 0; channel < kChannels; ++channel) {
+                if (g_channels[channel].chunk == chunk)
+                    finish(channel);
+            }
+            SDL_UnlockAudioDevice(g_device);
         }
     }
-    Mix_FreeChunk(chunk);
+    delete chunk;
 }
 
-HostAudio::Play HostAudio::start(Mix_Chunk* chunk, int loops, float volume, bool withCount)
+std::uint64_t HostAudio::chunkBytes(const AudioChunk* chunk)
 {
-    if (chunk == nullptr)
+    return chunk == nullptr ? 0 : chunk->length;
+}
+
+HostAudio::Play HostAudio::start(AudioChunk* chunk, int loops, float volume, bool withCount)
+{
+    if (chunk == nullptr || chunk->length == 0)
         return {};
     std::lock_guard lock(g_assignMutex);
-    if (!g_open.load())
+    if (g_device == 0)
         return {};
     int channel = 0;
     while (channel < kChannels && g_owner[channel].load(std::memory_order_acquire) != 0)
@@ -169,18 +309,12 @@ HostAudio::Play HostAudio::start(Mix_Chunk* chunk, int loops, float volume, bool
         return {};
     }
     const std::uint64_t serial = g_nextSerial.fetch_add(1);
-    g_owner[channel].store(serial, std::memory_order_release);
+    // The callback leaves the count of a free channel alone.
     g_bytes[channel].store(0, std::memory_order_relaxed);
-    // Effects end with the play; an old one is removed first in case it did not.
-    Mix_UnregisterEffect(channel, &countBytes);
-    if (withCount)
-        Mix_RegisterEffect(channel, &countBytes, nullptr, nullptr);
-    Mix_Volume(channel, toMixerVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, loops) < 0) {
-        logOnce("play-failed", std::string("A sound cannot start (") + Mix_GetError() + ").");
-        g_owner[channel].store(0, std::memory_order_release);
-        return {};
-    }
+    SDL_LockAudioDevice(g_device);
+    g_channels[channel] = {chunk, 0, loops, toMixerVolume(volume), withCount};
+    g_owner[channel].store(serial, std::memory_order_release);
+    SDL_UnlockAudioDevice(g_device);
     return {channel, serial};
 }
 
@@ -192,15 +326,24 @@ bool HostAudio::isPlaying(const Play& play)
 void HostAudio::stop(const Play& play)
 {
     std::lock_guard lock(g_assignMutex);
+    if (g_device == 0 || !owns(play))
+        return;
+    SDL_LockAudioDevice(g_device);
+    // The play may have ended since; the channel cannot have changed hands under our lock.
     if (owns(play))
-        Mix_HaltChannel(play.channel);
+        finish(play.channel);
+    SDL_UnlockAudioDevice(g_device);
 }
 
 void HostAudio::setVolume(const Play& play, float volume)
 {
     std::lock_guard lock(g_assignMutex);
+    if (g_device == 0 || !owns(play))
+        return;
+    SDL_LockAudioDevice(g_device);
     if (owns(play))
-        Mix_Volume(play.channel, toMixerVolume(volume));
+        g_channels[play.channel].volume = toMixerVolume(volume);
+    SDL_UnlockAudioDevice(g_device);
 }
 
 bool HostAudio::bytesPlayed(const Play& play, std::uint64_t& bytes)

@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <string>
 
-struct Mix_Chunk;
-
 namespace host {
 
-// The audio session of the host: SDL's audio device opened through SDL2_mixer, and the
-// bookkeeping of the mixer's channels, so that every play of a sound or music track can tell
+// Decoded samples in the mixer's output format; made and freed by HostAudio only.
+struct AudioChunk;
+
+// The audio session of the host: SDL's audio device, and a small mixer of our own over it that
+// plays chunks on a fixed set of channels, so that every play of a sound or music track can tell
 // whether it still sounds. Only one session is open at a time; the channel calls are safe from
 // any thread.
 class HostAudio {
@@ -41,14 +42,20 @@ public:
 
     // The decoded file in the mixer's output format; null, logged once per file, when it cannot
     // be read or decoded, and null without a log while the session is closed.
-    static Mix_Chunk* loadChunk(const std::string& file);
-    // Stops every channel that plays the chunk, then frees it. A chunk made over the samples
-    // of another is freed before that one.
-    static void freeChunk(Mix_Chunk* chunk);
+    static AudioChunk* loadChunk(const std::string& file);
+    // A chunk over the samples of the whole from the byte offset on (rounded down to a frame),
+    // sharing them: the samples live until both chunks are freed, in either order. Null when
+    // the offset is at or past the end.
+    static AudioChunk* partOf(const AudioChunk* whole, std::uint64_t offset);
+    // Stops every channel that plays the chunk, then frees it.
+    static void freeChunk(AudioChunk* chunk);
+    // Bytes of the chunk's samples; 0 for none.
+    static std::uint64_t chunkBytes(const AudioChunk* chunk);
 
-    // Starts the chunk on a free channel (loops: 0 once, -1 endless). No play when no channel
-    // is free or the session is closed. With countBytes the channel counts the bytes it mixes.
-    static Play start(Mix_Chunk* chunk, int loops, float volume, bool countBytes);
+    // Starts the chunk on a free channel (loops: 0 once, -1 endless, n: n more times). No play
+    // when no channel is free or the session is closed. With countBytes the channel counts the
+    // bytes it mixes.
+    static Play start(AudioChunk* chunk, int loops, float volume, bool countBytes);
     static bool isPlaying(const Play& play);
     // Stops the play when it still sounds; the channel is then free at once.
     static void stop(const Play& play);

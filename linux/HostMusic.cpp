@@ -2,8 +2,6 @@
 
 #include "audio/MusicDelegate.h"
 
-#include <SDL_mixer.h>
-
 #include <algorithm>
 
 namespace host {
@@ -11,8 +9,8 @@ namespace host {
 HostMusic::HostMusic(const std::string& file) : Music(file), m_file(file)
 {
     // Decoded once here so that a broken file is reported at start-up; the samples wait for a play.
-    if (Mix_Chunk* chunk = HostAudio::loadChunk(file)) {
-        m_length = chunk->alen;
+    if (AudioChunk* chunk = HostAudio::loadChunk(file)) {
+        m_length = HostAudio::chunkBytes(chunk);
         HostAudio::freeChunk(chunk);
     }
 }
@@ -35,13 +33,12 @@ bool HostMusic::holdSamples()
         m_length = 0;
         return false;
     }
-    m_length = m_chunk->alen;
+    m_length = HostAudio::chunkBytes(m_chunk);
     return true;
 }
 
 void HostMusic::releaseSamples()
 {
-    // The rest shares the samples of the whole: it goes first.
     HostAudio::freeChunk(m_rest);
     m_rest = nullptr;
     HostAudio::freeChunk(m_chunk);
@@ -127,13 +124,13 @@ void HostMusic::startAt(std::uint64_t offset)
 {
     if (!holdSamples())
         return;
-    if (offset >= m_chunk->alen)
+    if (offset >= HostAudio::chunkBytes(m_chunk))
         offset = 0;
     HostAudio::freeChunk(m_rest);
     m_rest = nullptr;
-    Mix_Chunk* source = m_chunk;
+    AudioChunk* source = m_chunk;
     if (offset > 0) {
-        m_rest = Mix_QuickLoad_RAW(m_chunk->abuf + offset, static_cast<Uint32>(m_chunk->alen - offset));
+        m_rest = HostAudio::partOf(m_chunk, offset);
         if (m_rest != nullptr)
             source = m_rest;
         else
@@ -165,7 +162,7 @@ std::uint64_t HostMusic::currentOffset()
     if (!m_play || !HostAudio::bytesPlayed(m_play, mixed))
         return m_resumeOffset;
     const std::uint64_t frame = static_cast<std::uint64_t>(std::max(HostAudio::frameSize(), 1));
-    const std::uint64_t offset = std::min<std::uint64_t>(m_startOffset + mixed, m_chunk->alen);
+    const std::uint64_t offset = std::min<std::uint64_t>(m_startOffset + mixed, HostAudio::chunkBytes(m_chunk));
     return offset / frame * frame;
 }
 

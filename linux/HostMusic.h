@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-struct Mix_Chunk;
-
 namespace host {
 
 // A music track on the host mixer: the whole file decoded and played on a mixer channel of its
@@ -55,9 +53,9 @@ private:
     std::string m_file;
     // Bytes of the decoded samples; 0 when the file does not decode.
     std::uint64_t m_length = 0;
-    Mix_Chunk* m_chunk = nullptr;
+    AudioChunk* m_chunk = nullptr;
     // The part of m_chunk from the resume offset on, sharing its samples.
-    Mix_Chunk* m_rest = nullptr;
+    AudioChunk* m_rest = nullptr;
     HostAudio::Play m_play;
     std::uint64_t m_startOffset = 0;
     std::uint64_t m_resumeOffset = 0;

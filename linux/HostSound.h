@@ -7,8 +7,6 @@
 #include <mutex>
 #include <vector>
 
-struct Mix_Chunk;
-
 namespace host {
 
 // A sound effect on the host mixer. The file is decoded once; each play takes an idle player
@@ -45,7 +43,7 @@ private:
     void reapEndedPlayers();
     void onPlayerDone(Player* player);
 
-    Mix_Chunk* m_chunk = nullptr;
+    AudioChunk* m_chunk = nullptr;
     float m_playerVolume = 1.0f;
     // Guards the pool; taken before the mixer's locks.
     std::mutex m_mutex;

@@ -6,7 +6,7 @@
 
 namespace host {
 
-// Makes the host's SDL2_mixer players. Paths that are not absolute are taken from the
+// Makes the host's players on HostAudio's mixer. Paths that are not absolute are taken from the
 // resources folder.
 class HostSoundFactory : public SoundFactory {
 public:

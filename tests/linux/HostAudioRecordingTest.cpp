@@ -1,3 +1,5 @@
+#include "AudioTestSupport.h"
+
 #include "linux/HostAudio.h"
 #include "linux/HostDevice.h"
 #include "linux/HostMusic.h"
@@ -17,9 +19,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -64,6 +68,60 @@ struct RecordingCase {
     const char* optionsSound;
     bool heard;
 };
+
+// One side (left or right) of the recorded stereo output.
+struct Side {
+    // Frames where the side is not silent, from the first to the last.
+    std::size_t sounding = 0;
+    std::int64_t sum = 0;
+    // The sample halfway through the sounding frames.
+    int middle = 0;
+};
+
+std::vector<Side> sidesOf(const std::string& raw)
+{
+    std::vector<Side> sides(2);
+    const std::size_t frames = raw.size() / 4;
+    for (std::size_t side = 0; side < 2; ++side) {
+        auto sample = [&](std::size_t frame) {
+            std::int16_t value;
+            std::memcpy(&value, raw.data() + frame * 4 + side * 2, 2);
+            return static_cast<int>(value);
+        };
+        std::size_t first = frames;
+        std::size_t last = 0;
+        for (std::size_t frame = 0; frame < frames; ++frame) {
+            sides[side].sum += sample(frame);
+            if (sample(frame) != 0) {
+                first = std::min(first, frame);
+                last = frame;
+            }
+        }
+        if (first < frames) {
+            sides[side].sounding = last - first + 1;
+            sides[side].middle = sample((first + last) / 2);
+        }
+    }
+    return sides;
+}
+
+// Runs the action on an open session whose output SDL's disk driver records; what it wrote.
+std::string recordMixer(const std::function<void()>& action)
+{
+    TempDir dir;
+    const std::string raw = dir.str() + "/out.raw";
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", raw);
+    host::HostAudio audio;
+    if (!audio.open()) {
+        ADD_FAILURE() << "no audio session";
+        return {};
+    }
+    action();
+    // Closing waits for the audio thread, which writes the last block it mixed first.
+    audio.close();
+    return readFileBytes(raw);
+}
 
 } // namespace
 
@@ -151,4 +209,129 @@ TEST(HostAudioContent, ShippedSoundsAndMusicAllLoad)
     setSoundFactory(nullptr);
     audio.close();
     Device::setInstance(nullptr);
+}
+
+// The mixer's output holds the samples of each play, as often as its loops say, at its volume.
+// The chunk is 500 frames at 8000 then 500 at 16000 (mono, at the mixer's rate), so a part over
+// the second half is told apart from the whole. SDL's conversion to stereo goes through float
+// and may take one off a sample.
+TEST(HostAudioRecording, PlaysMixTheirSamplesLoopsAndVolume)
+{
+    struct MixCase {
+        const char* name;
+        int loops;
+        float volume;
+        // Plays a part from this frame on, made before the whole is freed.
+        std::uint32_t partFrom;
+        std::size_t sounding;
+        std::int64_t sum;
+    };
+    const MixCase cases[] = {
+        {"once", 0, 1.0f, 0, 1000, 500 * 8000 + 500 * 16000},
+        {"three times", 2, 1.0f, 0, 3000, 3 * (500 * 8000 + 500 * 16000)},
+        {"half volume", 0, 0.5f, 0, 1000, 500 * 4000 + 500 * 8000},
+        {"volume zero is silent", 0, 0.0f, 0, 0, 0},
+        {"part over a freed whole", 0, 1.0f, 500, 500, 500 * 16000},
+        {"part over a freed whole, twice", 1, 1.0f, 500, 1000, 2 * 500 * 16000},
+    };
+    TempDir dir;
+    const std::string path = dir.str() + "/steps.wav";
+    testsupport::writeFileBytes(path, audiotest::wavFile({}, 1000, [](std::uint32_t frame, int) {
+                                    return (frame < 500 ? 8000 : 16000) / 32767.0;
+                                }));
+    for (const MixCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string raw = recordMixer([&] {
+            host::AudioChunk* chunk = host::HostAudio::loadChunk(path);
+            ASSERT_NE(chunk, nullptr);
+            EXPECT_EQ(host::HostAudio::chunkBytes(chunk), 1000u * host::HostAudio::frameSize());
+            if (c.partFrom > 0) {
+                host::AudioChunk* whole = chunk;
+                chunk = host::HostAudio::partOf(whole, std::uint64_t{c.partFrom} * host::HostAudio::frameSize());
+                host::HostAudio::freeChunk(whole);
+                ASSERT_NE(chunk, nullptr);
+            }
+            const host::HostAudio::Play play = host::HostAudio::start(chunk, c.loops, c.volume, true);
+            ASSERT_TRUE(play);
+            EXPECT_TRUE(audiotest::waitFor([&] { return !host::HostAudio::isPlaying(play); }));
+            host::HostAudio::freeChunk(chunk);
+        });
+        for (const Side& side : sidesOf(raw)) {
+            EXPECT_EQ(side.sounding, c.sounding);
+            EXPECT_NEAR(static_cast<double>(side.sum), static_cast<double>(c.sum), static_cast<double>(c.sounding));
+        }
+    }
+}
+
+// An endless play sounds until its chunk is freed, which ends the play at once; a part past
+// the end of its whole is no chunk.
+TEST(HostAudioRecording, FreeingAChunkEndsItsEndlessPlay)
+{
+    TempDir dir;
+    const std::string path = dir.str() + "/dc.wav";
+    testsupport::writeFileBytes(path, audiotest::wavFile({}, 1000, [](std::uint32_t, int) { return 8000 / 32767.0; }));
+    const std::string raw = recordMixer([&] {
+        host::AudioChunk* chunk = host::HostAudio::loadChunk(path);
+        ASSERT_NE(chunk, nullptr);
+        EXPECT_EQ(host::HostAudio::partOf(chunk, host::HostAudio::chunkBytes(chunk)), nullptr);
+        const host::HostAudio::Play play = host::HostAudio::start(chunk, -1, 1.0f, true);
+        ASSERT_TRUE(play);
+        std::uint64_t bytes = 0;
+        EXPECT_TRUE(audiotest::waitFor([&] {
+            return host::HostAudio::bytesPlayed(play, bytes) && bytes > 4 * host::HostAudio::chunkBytes(chunk);
+        }));
+        host::HostAudio::freeChunk(chunk);
+        EXPECT_FALSE(host::HostAudio::isPlaying(play));
+        EXPECT_FALSE(host::HostAudio::bytesPlayed(play, bytes));
+    });
+    for (const Side& side : sidesOf(raw)) {
+        EXPECT_GT(side.sounding, 4000u);
+        EXPECT_NEAR(static_cast<double>(side.sum), 8000.0 * static_cast<double>(side.sounding),
+                    static_cast<double>(side.sounding));
+    }
+}
+
+// Files of other sample formats, rates and channel counts are converted to the mixer's format
+// when they load: a tenth of a second of a constant level plays for a tenth of a second at
+// that level, each file channel on its side (a mono file on both).
+TEST(HostAudioRecording, OtherFormatsAreConvertedWhenTheyLoad)
+{
+    struct FormatCase {
+        const char* name;
+        audiotest::WavFormat format;
+        double left;
+        double right;
+    };
+    const FormatCase cases[] = {
+        {"8-bit mono at the mixer's rate", {1, 8, 1, 22050}, 0.5, 0.5},
+        {"16-bit stereo at twice the rate", {1, 16, 2, 44100}, 0.25, -0.5},
+        {"16-bit mono at half the rate", {1, 16, 1, 11025}, 0.3, 0.3},
+        {"float stereo at 48000", {3, 32, 2, 48000}, 0.125, 0.375},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.str() + "/level.wav";
+        testsupport::writeFileBytes(path,
+                                    audiotest::wavFile(c.format, c.format.rate / 10, [&](std::uint32_t, int side) {
+                                        return side == 0 ? c.left : c.right;
+                                    }));
+        const std::string raw = recordMixer([&] {
+            host::AudioChunk* chunk = host::HostAudio::loadChunk(path);
+            ASSERT_NE(chunk, nullptr);
+            EXPECT_NEAR(static_cast<double>(host::HostAudio::chunkBytes(chunk)),
+                        host::HostAudio::bytesPerSecond() / 10.0, host::HostAudio::bytesPerSecond() / 500.0);
+            const host::HostAudio::Play play = host::HostAudio::start(chunk, 0, 1.0f, false);
+            EXPECT_TRUE(play);
+            EXPECT_TRUE(audiotest::waitFor([&] { return !host::HostAudio::isPlaying(play); }));
+            host::HostAudio::freeChunk(chunk);
+        });
+        const std::vector<Side> sides = sidesOf(raw);
+        for (std::size_t side = 0; side < 2; ++side) {
+            SCOPED_TRACE(side);
+            const double level = (side == 0 ? c.left : c.right) * 32767;
+            EXPECT_NEAR(static_cast<double>(sides[side].sounding), 2205.0, 45.0);
+            EXPECT_NEAR(sides[side].middle, level, std::abs(level) * 0.02 + 2);
+        }
+    }
 }

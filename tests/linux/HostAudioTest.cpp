@@ -1,3 +1,5 @@
+#include "AudioTestSupport.h"
+
 #include "linux/HostAudio.h"
 #include "linux/HostMusic.h"
 #include "linux/HostSound.h"
@@ -8,43 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using audiotest::toneWav;
+using audiotest::waitFor;
 using testsupport::TempDir;
 using testsupport::writeFileBytes;
-
-// A 16-bit mono 22050 Hz WAV file of a sine tone.
-std::string toneWav(double seconds, double frequency = 440.0)
-{
-    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * 22050);
-    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    std::string data;
-    for (std::uint32_t i = 0; i < samples; ++i)
-        data += u16(
-            static_cast<std::uint16_t>(static_cast<std::int16_t>(12000 * std::sin(6.283185 * frequency * i / 22050))));
-    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
-           u32(22050) + u32(44100) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
-}
-
-// Polls until the condition holds; false after five seconds.
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 class Finished : public MusicDelegate {
 public:
