@@ -10,7 +10,9 @@ struct Md5::Context {
     ~Context() { explicit_bzero(&ctx, sizeof ctx); }
 };
 
-Md5::Md5() : m_context(std::make_unique<Context>()) {}
+Md5::Md5() : m_context(std::make_unique<Context>())
+{
+}
 
 Md5::~Md5() = default;
 
