@@ -3,8 +3,9 @@
 // "Hint1" with the element to make before its turning glow; back returns to the drawer; the
 // second row's "buy" opens the shop scrolled to the entry "hint2". Touches go through the touch
 // manager at the centres of the widgets; the frames are read back and checked by colour.
+#include "PortraitRun.h"
+
 #include "app/AppFrame.h"
-#include "audio/SoundFactory.h"
 #include "core/app/Application.h"
 #include "core/events/MessageQueue.h"
 #include "game/GameFlow.h"
@@ -12,17 +13,10 @@
 #include "goods/CommodityManager.h"
 #include "goods/MessageBoxPentagram.h"
 #include "goods/hints/StaticHintItem.h"
-#include "linux/HostAudio.h"
-#include "linux/HostDevice.h"
-#include "linux/HostExternalConfig.h"
-#include "linux/HostShell.h"
-#include "linux/HostSoundFactory.h"
 #include "linux/HostWindow.h"
-#include "linux/TouchManager.h"
 #include "linux/VOApp.h"
 #include "play/hint/LayoutHint1.h"
 #include "play/portrait/LayoutGroups.h"
-#include "render/widgets/BackgroundReader.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/containers/ScrollView.h"
 #include "screens/PriceTag.h"
@@ -31,7 +25,6 @@
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <cmath>
 #include <filesystem>
@@ -41,20 +34,11 @@
 
 namespace {
 
-std::map<std::string, std::uint32_t> keyColours(const std::filesystem::path& description)
-{
-    std::ifstream in(description);
-    std::stringstream text;
-    text << in.rdbuf();
-    TiXmlDocument document;
-    document.Parse(text.str().c_str());
-    BackgroundColors colours;
-    (void)readBackground(document.FirstChildElement("Background"), &colours);
-    std::map<std::string, std::uint32_t> result;
-    for (const auto& [name, argb] : colours)
-        result[name] = argb & 0xFFFFFFu;
-    return result;
-}
+using portraitrun::centre;
+using portraitrun::frameShown;
+using portraitrun::keyColours;
+using portraitrun::Player;
+using portraitrun::startGame;
 
 int channel(std::uint32_t rgba, int c)
 {
@@ -90,17 +74,6 @@ ofRectangle onScreen(const Widget& widget, const Widget& screen)
     const ofRectangle& b = widget.getBounds();
     const ofPoint at = widget.convertPointTo(ofPoint(b.x, b.y, 0.0f), &screen);
     return ofRectangle(at.x, at.y, b.width, b.height);
-}
-
-ofPoint centre(const ofRectangle& r)
-{
-    return ofPoint(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f);
-}
-
-void save(const host::Pixels& pixels, const char* name)
-{
-    if (const char* shots = std::getenv("VY_SCREENSHOT_DIR"))
-        (void)host::writePng(std::string(shots) + "/" + name, pixels);
 }
 
 struct Seen {
@@ -151,33 +124,6 @@ double changedShare(const host::Pixels& before, const host::Pixels& after, const
     return share(after, r, [&before](int x, int y, std::uint32_t p) { return !near(p, before.at(x, y) >> 8, 24); });
 }
 
-class Player {
-public:
-    explicit Player(host::TouchManager& touches) : m_touches(touches) { }
-    void beforeUpdate()
-    {
-        if (m_queue.empty())
-            return;
-        const auto [down, point] = m_queue.front();
-        m_queue.erase(m_queue.begin());
-        const std::vector<host::TouchManager::PlatformTouch> one{{1, point.x, point.y}};
-        if (down)
-            m_touches.touchesBegan(one);
-        else
-            m_touches.touchesEnded(one);
-    }
-    void tap(const ofPoint& p)
-    {
-        m_queue.emplace_back(true, p);
-        m_queue.emplace_back(false, p);
-    }
-    bool idle() const { return m_queue.empty(); }
-
-private:
-    host::TouchManager& m_touches;
-    std::vector<std::pair<bool, ofPoint>> m_queue;
-};
-
 std::uint64_t hintCount(host::VOApp& app)
 {
     GameFlow* flow = app.frame()->getGameFlow();
@@ -187,282 +133,223 @@ std::uint64_t hintCount(host::VOApp& app)
 TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
 {
     testsupport::TempDir dir;
-    const std::filesystem::path resources = testsupport::resourcesDir();
-    auto& device = host::HostDevice::install({resources.string() + "/", dir.str() + "/docs", dir.str() + "/cache"});
-    host::HostExternalConfig externalConfig(device.documentsFolder());
-    host::HostAudio audio;
-    setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
-    const auto colours = keyColours(resources / "resolution" / "768x1024" / "elements" / "elements.xml");
+    const auto colours =
+        keyColours(testsupport::resourcesDir() / "resolution" / "768x1024" / "elements" / "elements.xml");
 
     Seen seen;
     int step = 0;
-    {
-        host::VOApp::Settings settings;
-        settings.documentsFolder = device.documentsFolder();
-        settings.cacheFolder = device.cacheFolder();
-        settings.resourceFolder = resources.string() + "/";
-        settings.waitForSetup = true;
-        settings.externalConfig = &externalConfig;
-        host::VOApp app(device, settings);
-        host::TouchManager touches(app);
-        Player player(touches);
-
-        host::HostOptions options;
-        options.headless = true;
-        options.width = 768;
-        options.height = 1024;
-        options.frames = 1800;
-        options.seed = 5;
-        host::HostWindow* window = nullptr;
-        int wait = 0;
-        int settle = 0;
-        host::FrameHooks hooks;
-        hooks.setup = [&](host::HostWindow& w) {
-            window = &w;
-            (void)audio.open();
-            device.setScreenSize(w.width(), w.height());
-            app.setup(w.width(), w.height());
+    int wait = 0;
+    int settle = 0;
+    const bool finished = startGame(dir, 1800, [&](host::VOApp& app, host::HostWindow& window, Player& player) {
+        Widget* current = app.frame()->currentScreen();
+        auto* groups = dynamic_cast<LayoutGroups*>(current);
+        const bool drawer = groups != nullptr && app.frame()->currentScreenName() == "Groups" &&
+                            !groups->isTransitionRunning() && groups->getState() == GroupsLayoutState::Drawer;
+        const Dialog* dialog = groups != nullptr ? groups->getHintDialog() : nullptr;
+        const bool dialogUp = groups != nullptr && groups->isHintDialogShown() && !dialog->isAnimating();
+        const auto rowButton = [&](const char* row, const char* button) {
+            Widget* found = const_cast<Dialog*>(dialog)->findChild(row)->findChild(button);
+            return centre(onScreen(*found, *groups));
         };
-        hooks.update = [&](double) {
-            device.processEvents();
-            player.beforeUpdate();
-            app.update();
-        };
-        hooks.draw = [&] {
-            app.draw();
-            if (app.splashVisible() || app.setupRunning() || !player.idle())
-                return;
-            Widget* current = app.frame()->currentScreen();
-            auto* groups = dynamic_cast<LayoutGroups*>(current);
-            const bool drawer = groups != nullptr && app.frame()->currentScreenName() == "Groups" &&
-                                !groups->isTransitionRunning() && groups->getState() == GroupsLayoutState::Drawer;
-            const Dialog* dialog = groups != nullptr ? groups->getHintDialog() : nullptr;
-            const bool dialogUp = groups != nullptr && groups->isHintDialogShown() && !dialog->isAnimating();
-            const auto rowButton = [&](const char* row, const char* button) {
-                Widget* found = const_cast<Dialog*>(dialog)->findChild(row)->findChild(button);
-                return centre(onScreen(*found, *groups));
-            };
-            switch (step) {
-            case 0: {
-                GameFlow* flow = app.frame()->getGameFlow();
-                if (flow->getCurrentGameName() != "main_game_1")
-                    flow->switchToGame("main_game_1");
-                app.application()->changeLayout("Groups", "");
-                step = 1;
+        switch (step) {
+        case 0: {
+            GameFlow* flow = app.frame()->getGameFlow();
+            if (flow->getCurrentGameName() != "main_game_1")
+                flow->switchToGame("main_game_1");
+            app.application()->changeLayout("Groups", "");
+            step = 1;
+            break;
+        }
+        case 1:
+            if (!drawer)
+                break;
+            seen.button = onScreen(*groups->findChild("hints", true), *groups);
+            player.tap(centre(seen.button));
+            step = 2;
+            break;
+        case 2: {
+            if (!dialogUp)
+                break;
+            seen.dialog = dialog->getRect();
+            for (const char* name : {"1", "2", "3"})
+                if (dynamic_cast<StaticHintItem*>(const_cast<Dialog*>(dialog)->findChild(name)) != nullptr)
+                    seen.rows.push_back(name);
+            const host::Pixels pixels = frameShown(window, "hint_dialog.png");
+            seen.rowShare = share(pixels, seen.dialog, [](int, int, std::uint32_t p) { return near(p, 0x2B3F6B, 12); });
+            seen.hint1Before = hintCount(app);
+            testing::internal::CaptureStdout();
+            player.tap(rowButton("1", "use_enable"));
+            wait = 60;
+            step = 3;
+            break;
+        }
+        case 3: {
+            auto* hint = dynamic_cast<LayoutHint1*>(current);
+            if (hint == nullptr || app.frame()->currentScreenName() != "Hint1" || --wait > 0)
+                break;
+            seen.said += testing::internal::GetCapturedStdout();
+            seen.hint1After = hintCount(app);
+            seen.element = hint->getElementName();
+            seen.glowTurn = hint->findChild("glow")->getRotation().turns();
+            const host::Pixels pixels = frameShown(window, "hint1_screen.png");
+            const ofRectangle result = onScreen(*hint->findChild("result"), *hint);
+            if (colours.contains(seen.element)) {
+                const std::uint32_t key = colours.at(seen.element);
+                seen.elementShare =
+                    share(pixels, result, [key](int, int, std::uint32_t p) { return near(p, key, 30); });
+            }
+            // Around the picture, where only the glow's rays lie over the dark backdrop.
+            const ofPoint c = centre(result);
+            seen.glowShare = share(pixels, ofRectangle(c.x - 110, c.y - 110, 220, 220),
+                                   [c](int x, int y, std::uint32_t p) {
+                                       const double d = std::hypot(x - c.x, y - c.y);
+                                       return d >= 75 && d <= 110 && channel(p, 0) > 0x50;
+                                   }) /
+                             (M_PI * (110 * 110 - 75 * 75) / (220.0 * 220.0));
+            player.tap(centre(onScreen(*hint->findChild("back"), *hint)));
+            step = 4;
+            break;
+        }
+        case 4:
+            if (!drawer)
+                break;
+            seen.backInDrawer = true;
+            player.tap(centre(onScreen(*groups->findChild("hints", true), *groups)));
+            step = 5;
+            break;
+        case 5:
+            if (!dialogUp)
+                break;
+            testing::internal::CaptureStdout();
+            player.tap(rowButton("2", "buy"));
+            wait = 300;
+            step = 6;
+            break;
+        case 6:
+            // The portrait shop shows and scrolls to the hint's entry.
+            if (--wait > 0 && app.frame()->currentScreenName() != "Shop")
+                break;
+            seen.said += testing::internal::GetCapturedStdout();
+            seen.shown = app.frame()->currentScreenName();
+            wait = 300;
+            step = 7;
+            break;
+        case 7: {
+            if (--wait > 0)
+                break;
+            Widget* shop = app.frame()->currentScreen();
+            auto* list = shop != nullptr ? dynamic_cast<ScrollView*>(shop->findChild("scroll_field", true)) : nullptr;
+            Widget* entry = list != nullptr ? list->findChild("hint2") : nullptr;
+            if (entry != nullptr) {
+                seen.entryY = entry->getRect().y;
+                seen.contentY = list->getContent()->getPosition().y;
+            }
+            seen.scrollLeft = app.application()->getMessageQueue().takeMessage("q_scroll_to_element");
+            // Buy the entry's good for mana: its buy button, then "yes" in the question.
+            auto* tag = shop != nullptr ? dynamic_cast<PriceTag*>(shop->findChild("mana_amount_tag", true)) : nullptr;
+            Widget* buy = entry != nullptr ? entry->findChild("buy", true) : nullptr;
+            if (tag == nullptr || buy == nullptr)
+                return true;
+            seen.manaBefore = goodAmount("mana");
+            seen.hint2Before = goodAmount("hint2");
+            seen.tagBefore = tag->getText();
+            seen.tagRect = onScreen(*tag, *shop);
+            glFinish();
+            seen.shopBefore = window.readPixels();
+            player.tap(centre(onScreen(*buy, *shop)));
+            wait = 300;
+            step = 8;
+            break;
+        }
+        case 8: {
+            auto* box = dynamic_cast<ZMessageBox*>(app.frame()->getDialogManager().getCurrentDialog());
+            if (box == nullptr || box->isAnimating() || box->findChild("left", true) == nullptr) {
+                if (--wait <= 0)
+                    return true;
                 break;
             }
-            case 1:
-                if (!drawer)
-                    break;
-                seen.button = onScreen(*groups->findChild("hints", true), *groups);
-                player.tap(centre(seen.button));
-                step = 2;
+            // A few frames on screen, so its texts are laid out and drawn.
+            if (++settle < 10)
                 break;
-            case 2: {
-                if (!dialogUp)
-                    break;
-                seen.dialog = dialog->getRect();
-                for (const char* name : {"1", "2", "3"})
-                    if (dynamic_cast<StaticHintItem*>(const_cast<Dialog*>(dialog)->findChild(name)) != nullptr)
-                        seen.rows.push_back(name);
-                glFinish();
-                const host::Pixels pixels = window->readPixels();
-                save(pixels, "hint_dialog.png");
-                seen.rowShare =
-                    share(pixels, seen.dialog, [](int, int, std::uint32_t p) { return near(p, 0x2B3F6B, 12); });
-                seen.hint1Before = hintCount(app);
-                testing::internal::CaptureStdout();
-                player.tap(rowButton("1", "use_enable"));
-                wait = 60;
-                step = 3;
+            seen.question = box->getPriceText();
+            (void)frameShown(window, "buy_question.png");
+            player.tap(centre(onScreen(*box->findChild("left", true), app.frame()->rootWidget())));
+            wait = 90;
+            step = 9;
+            break;
+        }
+        case 9: {
+            if (app.frame()->getDialogManager().getCurrentDialog() != nullptr || --wait > 0)
                 break;
-            }
-            case 3: {
-                auto* hint = dynamic_cast<LayoutHint1*>(current);
-                if (hint == nullptr || app.frame()->currentScreenName() != "Hint1" || --wait > 0)
-                    break;
-                seen.said += testing::internal::GetCapturedStdout();
-                seen.hint1After = hintCount(app);
-                seen.element = hint->getElementName();
-                seen.glowTurn = hint->findChild("glow")->getRotation().turns();
-                glFinish();
-                const host::Pixels pixels = window->readPixels();
-                save(pixels, "hint1_screen.png");
-                const ofRectangle result = onScreen(*hint->findChild("result"), *hint);
-                if (colours.contains(seen.element)) {
-                    const std::uint32_t key = colours.at(seen.element);
-                    seen.elementShare =
-                        share(pixels, result, [key](int, int, std::uint32_t p) { return near(p, key, 30); });
+            Widget* shop = app.frame()->currentScreen();
+            auto* tag = dynamic_cast<PriceTag*>(shop->findChild("mana_amount_tag", true));
+            seen.manaAfter = goodAmount("mana");
+            seen.hint2After = goodAmount("hint2");
+            seen.tagAfter = tag != nullptr ? tag->getText() : std::string();
+            const host::Pixels pixels = frameShown(window, "shop_bought.png");
+            seen.tagChanged = changedShare(seen.shopBefore, pixels, seen.tagRect);
+            seen.savedConfig = readText(dir.str() + "/docs/config.txt");
+            player.tap(centre(onScreen(*shop->findChild("back", true), *shop)));
+            step = 10;
+            break;
+        }
+        case 10:
+            if (!drawer)
+                break;
+            player.tap(centre(groups->findGroupTile("Basics")->getRect()));
+            step = 11;
+            break;
+        case 11:
+            if (groups == nullptr || groups->isTransitionRunning() || groups->getState() != GroupsLayoutState::LeftOpen)
+                break;
+            // No light left: a combination asks for more.
+            app.frame()->getGameFlow()->getPentagram().setPower(0);
+            seen.power = app.frame()->getGameFlow()->getPentagramPower();
+            seen.charges = app.frame()->getGameFlow()->getPentagramMaxPower() /
+                           std::max<int>(1, app.frame()->getGameFlow()->getPentagramStep());
+            glFinish();
+            seen.beforeBox = window.readPixels();
+            player.tap(centre(groups->getLeftPane().find("Earth")->getRect()));
+            player.tap(centre(groups->getLeftPane().find("Fire")->getRect()));
+            wait = 300;
+            settle = 0;
+            step = 12;
+            break;
+        case 12: {
+            auto* box = dynamic_cast<MessageBoxPentagram*>(app.frame()->getDialogManager().getCurrentDialog());
+            if (box == nullptr || box->isAnimating() || box->findChild("panel", true) == nullptr) {
+                if (--wait <= 0) {
+                    seen.boxScreen = app.frame()->currentScreenName();
+                    return true;
                 }
-                // Around the picture, where only the glow's rays lie over the dark backdrop.
-                const ofPoint c = centre(result);
-                seen.glowShare = share(pixels, ofRectangle(c.x - 110, c.y - 110, 220, 220),
-                                       [c](int x, int y, std::uint32_t p) {
-                                           const double d = std::hypot(x - c.x, y - c.y);
-                                           return d >= 75 && d <= 110 && channel(p, 0) > 0x50;
-                                       }) /
-                                 (M_PI * (110 * 110 - 75 * 75) / (220.0 * 220.0));
-                player.tap(centre(onScreen(*hint->findChild("back"), *hint)));
-                step = 4;
                 break;
             }
-            case 4:
-                if (!drawer)
-                    break;
-                seen.backInDrawer = true;
-                player.tap(centre(onScreen(*groups->findChild("hints", true), *groups)));
-                step = 5;
+            if (++settle < 10)
                 break;
-            case 5:
-                if (!dialogUp)
-                    break;
-                testing::internal::CaptureStdout();
-                player.tap(rowButton("2", "buy"));
-                wait = 300;
-                step = 6;
-                break;
-            case 6:
-                // The portrait shop shows and scrolls to the hint's entry.
-                if (--wait > 0 && app.frame()->currentScreenName() != "Shop")
-                    break;
-                seen.said += testing::internal::GetCapturedStdout();
-                seen.shown = app.frame()->currentScreenName();
-                wait = 300;
-                step = 7;
-                break;
-            case 7: {
-                if (--wait > 0)
-                    break;
-                Widget* shop = app.frame()->currentScreen();
-                auto* list =
-                    shop != nullptr ? dynamic_cast<ScrollView*>(shop->findChild("scroll_field", true)) : nullptr;
-                Widget* entry = list != nullptr ? list->findChild("hint2") : nullptr;
-                if (entry != nullptr) {
-                    seen.entryY = entry->getRect().y;
-                    seen.contentY = list->getContent()->getPosition().y;
-                }
-                seen.scrollLeft = app.application()->getMessageQueue().takeMessage("q_scroll_to_element");
-                // Buy the entry's good for mana: its buy button, then "yes" in the question.
-                auto* tag =
-                    shop != nullptr ? dynamic_cast<PriceTag*>(shop->findChild("mana_amount_tag", true)) : nullptr;
-                Widget* buy = entry != nullptr ? entry->findChild("buy", true) : nullptr;
-                if (tag == nullptr || buy == nullptr) {
-                    host::requestShellExit(0);
-                    break;
-                }
-                seen.manaBefore = goodAmount("mana");
-                seen.hint2Before = goodAmount("hint2");
-                seen.tagBefore = tag->getText();
-                seen.tagRect = onScreen(*tag, *shop);
-                glFinish();
-                seen.shopBefore = window->readPixels();
-                player.tap(centre(onScreen(*buy, *shop)));
-                wait = 300;
-                step = 8;
-                break;
+            seen.boxScreen = app.frame()->currentScreenName();
+            auto* title = dynamic_cast<Label*>(box->findChild("title", true));
+            if (title != nullptr)
+                seen.boxTitle = title->getText();
+            seen.box = onScreen(*box->findChild("panel", true), app.frame()->rootWidget());
+            seen.boxButton = onScreen(*box->findChild("button_2", true), app.frame()->rootWidget());
+            const host::Pixels pixels = frameShown(window, "light_box.png");
+            seen.boxChanged = changedShare(seen.beforeBox, pixels, seen.box);
+            seen.boxPanel = share(pixels, seen.box, [](int, int, std::uint32_t p) { return near(p, 0xE0E0E0, 40); });
+            if (title != nullptr) {
+                // The title's dark letters on the light panel.
+                const ofRectangle text = onScreen(*title, app.frame()->rootWidget());
+                seen.titleInk = share(pixels, ofRectangle(text.x, text.y, 80, text.height),
+                                      [](int, int, std::uint32_t p) { return near(p, 0x4A3413, 48); });
             }
-            case 8: {
-                auto* box = dynamic_cast<ZMessageBox*>(app.frame()->getDialogManager().getCurrentDialog());
-                if (box == nullptr || box->isAnimating() || box->findChild("left", true) == nullptr) {
-                    if (--wait <= 0)
-                        host::requestShellExit(0);
-                    break;
-                }
-                // A few frames on screen, so its texts are laid out and drawn.
-                if (++settle < 10)
-                    break;
-                seen.question = box->getPriceText();
-                glFinish();
-                save(window->readPixels(), "buy_question.png");
-                player.tap(centre(onScreen(*box->findChild("left", true), app.frame()->rootWidget())));
-                wait = 90;
-                step = 9;
-                break;
-            }
-            case 9: {
-                if (app.frame()->getDialogManager().getCurrentDialog() != nullptr || --wait > 0)
-                    break;
-                Widget* shop = app.frame()->currentScreen();
-                auto* tag = dynamic_cast<PriceTag*>(shop->findChild("mana_amount_tag", true));
-                seen.manaAfter = goodAmount("mana");
-                seen.hint2After = goodAmount("hint2");
-                seen.tagAfter = tag != nullptr ? tag->getText() : std::string();
-                glFinish();
-                const host::Pixels pixels = window->readPixels();
-                save(pixels, "shop_bought.png");
-                seen.tagChanged = changedShare(seen.shopBefore, pixels, seen.tagRect);
-                seen.savedConfig = readText(device.documentsFolder() + "/config.txt");
-                player.tap(centre(onScreen(*shop->findChild("back", true), *shop)));
-                step = 10;
-                break;
-            }
-            case 10:
-                if (!drawer)
-                    break;
-                player.tap(centre(groups->findGroupTile("Basics")->getRect()));
-                step = 11;
-                break;
-            case 11:
-                if (groups == nullptr || groups->isTransitionRunning() ||
-                    groups->getState() != GroupsLayoutState::LeftOpen)
-                    break;
-                // No light left: a combination asks for more.
-                app.frame()->getGameFlow()->getPentagram().setPower(0);
-                seen.power = app.frame()->getGameFlow()->getPentagramPower();
-                seen.charges = app.frame()->getGameFlow()->getPentagramMaxPower() /
-                               std::max<int>(1, app.frame()->getGameFlow()->getPentagramStep());
-                glFinish();
-                seen.beforeBox = window->readPixels();
-                player.tap(centre(groups->getLeftPane().find("Earth")->getRect()));
-                player.tap(centre(groups->getLeftPane().find("Fire")->getRect()));
-                wait = 300;
-                settle = 0;
-                step = 12;
-                break;
-            case 12: {
-                auto* box = dynamic_cast<MessageBoxPentagram*>(app.frame()->getDialogManager().getCurrentDialog());
-                if (box == nullptr || box->isAnimating() || box->findChild("panel", true) == nullptr) {
-                    if (--wait <= 0) {
-                        seen.boxScreen = app.frame()->currentScreenName();
-                        host::requestShellExit(0);
-                    }
-                    break;
-                }
-                if (++settle < 10)
-                    break;
-                seen.boxScreen = app.frame()->currentScreenName();
-                auto* title = dynamic_cast<Label*>(box->findChild("title", true));
-                if (title != nullptr)
-                    seen.boxTitle = title->getText();
-                seen.box = onScreen(*box->findChild("panel", true), app.frame()->rootWidget());
-                seen.boxButton = onScreen(*box->findChild("button_2", true), app.frame()->rootWidget());
-                glFinish();
-                const host::Pixels pixels = window->readPixels();
-                save(pixels, "light_box.png");
-                seen.boxChanged = changedShare(seen.beforeBox, pixels, seen.box);
-                seen.boxPanel =
-                    share(pixels, seen.box, [](int, int, std::uint32_t p) { return near(p, 0xE0E0E0, 40); });
-                if (title != nullptr) {
-                    // The title's dark letters on the light panel.
-                    const ofRectangle text = onScreen(*title, app.frame()->rootWidget());
-                    seen.titleInk = share(pixels, ofRectangle(text.x, text.y, 80, text.height),
-                                          [](int, int, std::uint32_t p) { return near(p, 0x4A3413, 48); });
-                }
-                host::requestShellExit(0);
-                step = 13;
-                break;
-            }
-            default:
-                break;
-            }
-        };
-        ofSetLogLevel(OF_NOTICE);
-        EXPECT_EQ(host::runHostShell(options, hooks), 0);
-        ofSetLogLevel(OF_WARNING);
-    }
-    setSoundFactory(static_cast<SoundFactory*>(nullptr));
-    audio.close();
-    Device::setInstance(nullptr);
+            step = 13;
+            return true;
+        }
+        default:
+            break;
+        }
+        return false;
+    });
+    EXPECT_TRUE(finished);
     EXPECT_EQ(step, 13) << "the script stopped at step " << step;
 
     // The dialog above the button, its tail's tip on the button's top centre.
