@@ -11,18 +11,14 @@
 #include "linux/TouchManager.h"
 #include "linux/VOApp.h"
 #include "play/portrait/LayoutGroups.h"
-#include "render/widgets/BackgroundReader.h"
 #include "render/widgets/WidgetPath.h"
 #include "support/TestPaths.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace portraitrun {
 
@@ -34,21 +30,6 @@ int channel(std::uint32_t rgba, int c)
 }
 
 } // namespace
-
-std::map<std::string, std::uint32_t> keyColours(const std::filesystem::path& description)
-{
-    std::ifstream in(description);
-    std::stringstream text;
-    text << in.rdbuf();
-    TiXmlDocument document;
-    document.Parse(text.str().c_str());
-    BackgroundColors colours;
-    (void)readBackground(document.FirstChildElement("Background"), &colours);
-    std::map<std::string, std::uint32_t> result;
-    for (const auto& [name, argb] : colours)
-        result[name] = argb & 0xFFFFFFu;
-    return result;
-}
 
 double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t rgb, int tolerance)
 {

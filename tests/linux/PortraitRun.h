@@ -5,6 +5,7 @@
 // the frames shown.
 #include "linux/HostWindow.h"
 #include "render/widgets/Widget.h"
+#include "support/KeyColours.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,8 +27,7 @@ class TempDir;
 
 namespace portraitrun {
 
-// The key colours (0xRRGGBB) of a picture description, by name.
-std::map<std::string, std::uint32_t> keyColours(const std::filesystem::path& description);
+using testsupport::keyColours;
 
 // Pixels of the rectangle within the tolerance of the colour (0xRRGGBB), as a share.
 double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t rgb, int tolerance = 30);

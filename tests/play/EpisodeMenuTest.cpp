@@ -12,21 +12,17 @@
 #include "play/episodes/EpisodeButton.h"
 #include "play/pictures/ElementImagesManager2.h"
 #include "play/pictures/ElementWidget.h"
-#include "render/widgets/BackgroundReader.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "render/widgets/ZButton.h"
 #include "screens/menus/GalleryWidget.h"
 #include "support/FakeDevice.h"
+#include "support/KeyColours.h"
 #include "support/PixelFrame.h"
 #include "support/TestPaths.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
-#include <tinyxml.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -43,21 +39,7 @@ public:
     std::vector<std::string> calls;
 };
 
-// The key colour of each element, as our atlas description lists it.
-std::map<std::string, std::uint32_t> keyColours(const std::filesystem::path& description)
-{
-    std::ifstream in(description);
-    std::stringstream text;
-    text << in.rdbuf();
-    TiXmlDocument document;
-    document.Parse(text.str().c_str());
-    BackgroundColors colours;
-    (void)readBackground(document.FirstChildElement("Background"), &colours);
-    std::map<std::string, std::uint32_t> result;
-    for (const auto& [name, argb] : colours)
-        result[name] = argb & 0xFFFFFFu;
-    return result;
-}
+using testsupport::keyColours;
 
 int channel(std::uint32_t rgb, int shift)
 {

@@ -392,8 +392,9 @@ protected:
             << near.y << ", " << near.width << " x " << near.height << ")";
         auto* label = dynamic_cast<Label*>(arrow->findChild("text", true));
         EXPECT_NE(label, nullptr) << id;
-        if (label != nullptr)
+        if (label != nullptr) {
             EXPECT_EQ(label->getDisplayedText(), text) << id;
+        }
         const Widget* bubble = arrow->findChild("bubble", true);
         return bubble != nullptr ? bubbleShare(drawn(), worldRect(bubble)) : 0.0;
     }

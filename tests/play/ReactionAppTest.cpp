@@ -15,39 +15,22 @@
 #include "play/reaction/LayoutReactionResult.h"
 #include "play/reaction/QuoteWidget.h"
 #include "play/reaction/ReactionRecord.h"
-#include "render/widgets/BackgroundReader.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "support/FakeDevice.h"
+#include "support/KeyColours.h"
 #include "support/PixelFrame.h"
 #include "support/TestPaths.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
-#include <tinyxml.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 constexpr int kWidth = 512;
 constexpr int kHeight = 384;
 
-std::map<std::string, std::uint32_t> keyColours(const std::filesystem::path& description)
-{
-    std::ifstream in(description);
-    std::stringstream text;
-    text << in.rdbuf();
-    TiXmlDocument document;
-    document.Parse(text.str().c_str());
-    BackgroundColors colours;
-    (void)readBackground(document.FirstChildElement("Background"), &colours);
-    std::map<std::string, std::uint32_t> result;
-    for (const auto& [name, argb] : colours)
-        result[name] = argb & 0xFFFFFFu;
-    return result;
-}
+using testsupport::keyColours;
 
 bool near(std::uint32_t a, std::uint32_t b, int tolerance)
 {
