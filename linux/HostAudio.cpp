@@ -229,14 +229,14 @@ AudioChunk* HostAudio::loadChunk(const std::string& file)
         logOnce("file:" + file, "Audio file " + file + " is missing or cannot be opened; it stays silent.");
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec fileFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(stream, 1, &spec, &buffer, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(stream, 1, &fileFormat, &buffer, &length) == nullptr) {
         logOnce("file:" + file, "Audio file " + file + " cannot be decoded (" + SDL_GetError() + "); it stays silent.");
         return nullptr;
     }
-    if (!convert(spec, output, buffer, length)) {
+    if (!convert(fileFormat, output, buffer, length)) {
         logOnce("file:" + file, "Audio file " + file + " cannot be converted to the mixer's format (" + SDL_GetError() +
                                     "); it stays silent.");
         SDL_free(buffer);
