@@ -35,38 +35,13 @@
 namespace {
 
 using portraitrun::centre;
+using portraitrun::channel;
 using portraitrun::frameShown;
 using portraitrun::keyColours;
+using portraitrun::near;
 using portraitrun::Player;
+using portraitrun::share;
 using portraitrun::startGame;
-
-int channel(std::uint32_t rgba, int c)
-{
-    return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);
-}
-
-bool near(std::uint32_t rgba, std::uint32_t rgb, int tolerance)
-{
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(channel(rgba, c) - static_cast<int>((rgb >> (16 - 8 * c)) & 0xff)) > tolerance)
-            return false;
-    return true;
-}
-
-// The share of the pixels of the rectangle that pass the test.
-template <class Test> double share(const host::Pixels& pixels, const ofRectangle& r, Test&& test)
-{
-    int hits = 0;
-    int total = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
-                continue;
-            ++total;
-            hits += test(x, y, pixels.at(x, y)) ? 1 : 0;
-        }
-    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
-}
 
 // A widget's rectangle in the coordinates of the screen it belongs to.
 ofRectangle onScreen(const Widget& widget, const Widget& screen)

@@ -22,70 +22,42 @@
 
 namespace portraitrun {
 
-namespace {
-
 int channel(std::uint32_t rgba, int c)
 {
     return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);
 }
 
-} // namespace
+bool near(std::uint32_t rgba, std::uint32_t rgb, int tolerance)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(channel(rgba, c) - static_cast<int>((rgb >> (16 - 8 * c)) & 0xff)) > tolerance)
+            return false;
+    return true;
+}
 
 double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t rgb, int tolerance)
 {
-    int hits = 0;
-    int total = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
-                continue;
-            ++total;
-            const std::uint32_t p = pixels.at(x, y);
-            const int want[3] = {static_cast<int>(rgb >> 16) & 0xff, static_cast<int>(rgb >> 8) & 0xff,
-                                 static_cast<int>(rgb) & 0xff};
-            bool near = true;
-            for (int c = 0; c < 3; ++c)
-                near = near && std::abs(channel(p, c) - want[c]) <= tolerance;
-            hits += near ? 1 : 0;
-        }
-    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
+    return share(pixels, r, [&](int, int, std::uint32_t p) { return near(p, rgb, tolerance); });
 }
 
 double channelShare(const host::Pixels& pixels, const ofRectangle& r, int c)
 {
-    int hits = 0;
-    int total = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
-                continue;
-            ++total;
-            const std::uint32_t p = pixels.at(x, y);
-            hits +=
-                channel(p, c) > channel(p, (c + 1) % 3) + 40 && channel(p, c) > channel(p, (c + 2) % 3) + 40 ? 1 : 0;
-        }
-    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
+    return share(pixels, r, [c](int, int, std::uint32_t p) {
+        return channel(p, c) > channel(p, (c + 1) % 3) + 40 && channel(p, c) > channel(p, (c + 2) % 3) + 40;
+    });
 }
 
 int keyRun(const host::Pixels& pixels, const ofPoint& p, std::uint32_t rgb, int tolerance)
 {
     const int y = static_cast<int>(p.y);
-    auto near = [&](int x) {
-        if (x < 0 || x >= pixels.width)
-            return false;
-        const std::uint32_t c = pixels.at(x, y);
-        for (int k = 0; k < 3; ++k)
-            if (std::abs(channel(c, k) - static_cast<int>((rgb >> (16 - 8 * k)) & 0xff)) > tolerance)
-                return false;
-        return true;
-    };
+    auto inKey = [&](int x) { return x >= 0 && x < pixels.width && near(pixels.at(x, y), rgb, tolerance); };
     int left = static_cast<int>(p.x);
     int right = left;
-    if (!near(left))
+    if (!inKey(left))
         return 0;
-    while (near(left - 1))
+    while (inKey(left - 1))
         --left;
-    while (near(right + 1))
+    while (inKey(right + 1))
         ++right;
     return right - left + 1;
 }

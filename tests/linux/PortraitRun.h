@@ -29,6 +29,27 @@ namespace portraitrun {
 
 using testsupport::keyColours;
 
+// A channel (0 red, 1 green, 2 blue) of a pixel read back as 0xRRGGBBAA.
+int channel(std::uint32_t rgba, int c);
+
+// Whether the pixel's colour lies within the tolerance of rgb (0xRRGGBB) on every channel.
+bool near(std::uint32_t rgba, std::uint32_t rgb, int tolerance);
+
+// The share of the rectangle's pixels inside the frame that pass test(x, y, pixel).
+template <class Test> double share(const host::Pixels& pixels, const ofRectangle& r, Test&& test)
+{
+    int hits = 0;
+    int total = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
+                continue;
+            ++total;
+            hits += test(x, y, pixels.at(x, y)) ? 1 : 0;
+        }
+    return total == 0 ? 0.0 : static_cast<double>(hits) / total;
+}
+
 // Pixels of the rectangle within the tolerance of the colour (0xRRGGBB), as a share.
 double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t rgb, int tolerance = 30);
 
