@@ -4,52 +4,37 @@
 
 #include <nettle/aes.h>
 #include <nettle/cbc.h>
+#include <nettle/nettle-meta.h>
 
 #include <cstring>
 
 namespace {
 
-// Nettle's per-size decrypt functions, adapted to the untyped form cbc_decrypt calls.
-template <class Context, void (*Decrypt)(const Context*, std::size_t, uint8_t*, const uint8_t*)>
-void decryptWith(const void* context, std::size_t length, uint8_t* dst, const uint8_t* src)
-{
-    Decrypt(static_cast<const Context*>(context), length, dst, src);
-}
-
 // The expanded decryption key for one call; wiped when it goes.
 class DecryptSchedule {
 public:
     DecryptSchedule(int bits, const unsigned char* key)
+        : m_cipher(bits == 256   ? &nettle_aes256
+                   : bits == 192 ? &nettle_aes192
+                                 : &nettle_aes128)
     {
-        switch (bits) {
-        case 256:
-            aes256_set_decrypt_key(&m_context.k256, key);
-            m_decrypt = &decryptWith<aes256_ctx, aes256_decrypt>;
-            break;
-        case 192:
-            aes192_set_decrypt_key(&m_context.k192, key);
-            m_decrypt = &decryptWith<aes192_ctx, aes192_decrypt>;
-            break;
-        default:
-            aes128_set_decrypt_key(&m_context.k128, key);
-            m_decrypt = &decryptWith<aes128_ctx, aes128_decrypt>;
-            break;
-        }
+        m_cipher->set_decrypt_key(&m_context, key);
     }
     ~DecryptSchedule() { explicit_bzero(&m_context, sizeof m_context); }
     DecryptSchedule(const DecryptSchedule&) = delete;
     DecryptSchedule& operator=(const DecryptSchedule&) = delete;
 
     const void* context() const { return &m_context; }
-    nettle_cipher_func* decrypt() const { return m_decrypt; }
+    nettle_cipher_func* decrypt() const { return m_cipher->decrypt; }
 
 private:
+    const nettle_cipher* m_cipher;
+    // Room for the largest schedule of the three.
     union {
         aes128_ctx k128;
         aes192_ctx k192;
         aes256_ctx k256;
     } m_context;
-    nettle_cipher_func* m_decrypt = nullptr;
 };
 
 static_assert(AES_BLOCK_SIZE == AesDecryptor::kBlockSize);
