@@ -5,6 +5,7 @@
 // headless run of the game in each window shape logs no missing screen, file or error.
 #include "GameRunSupport.h"
 
+#include "core/text/OfUtils.h"
 #include "support/TestPaths.h"
 
 #include <tinyxml.h>
@@ -71,24 +72,6 @@ std::string firstParam(const TiXmlElement* e)
     return param != nullptr ? attribute(param, "value") : "";
 }
 
-std::vector<std::string> splitList(const std::string& list)
-{
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(',', start);
-        if (end == std::string::npos)
-            end = list.size();
-        std::string item = list.substr(start, end - start);
-        item.erase(0, item.find_first_not_of(' '));
-        item.erase(item.find_last_not_of(' ') + 1);
-        if (!item.empty())
-            items.push_back(item);
-        start = end + 1;
-    }
-    return items;
-}
-
 struct Request {
     std::string screen;
     std::string from;
@@ -115,7 +98,7 @@ std::vector<Request> layoutRequests(const fs::path& set)
                 if (screen != "back")
                     requests.push_back({screen, from});
             }
-            for (const std::string& screen : splitList(attribute(e, "preload")))
+            for (const std::string& screen : ofSplitString(attribute(e, "preload"), ", "))
                 requests.push_back({screen, from});
         });
     }
