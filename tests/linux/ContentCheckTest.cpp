@@ -6,6 +6,7 @@
 #include "GameRunSupport.h"
 
 #include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "support/TestPaths.h"
 
 #include <tinyxml.h>
@@ -72,23 +73,31 @@ std::string firstParam(const TiXmlElement* e)
     return param != nullptr ? attribute(param, "value") : "";
 }
 
+// What a file of a set asks for: a screen by name, or another file of the set.
 struct Request {
-    std::string screen;
+    std::string name;
     std::string from;
 };
 
-// The screens the set's own XML files ask for: "layout" and "on_right" commands (but "back"),
-// and the screens a layout preloads.
-std::vector<Request> layoutRequests(const fs::path& set)
+struct SetRequests {
+    std::vector<Request> screens;
+    // A file that a widget reads in ("xml"), by its path in the set.
+    std::vector<Request> files;
+    std::vector<std::string> unreadable;
+};
+
+// What the set's own XML files ask for: the screens of "layout" and "on_right" commands (but
+// "back") and of preloads, and the files that widgets read in.
+SetRequests layoutRequests(const fs::path& set)
 {
-    std::vector<Request> requests;
+    SetRequests requests;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(set)) {
         if (entry.path().extension() != ".xml")
             continue;
         TiXmlDocument document;
-        const std::string from = fs::relative(entry.path(), set).string();
+        const std::string from = fs::relative(entry.path(), set).generic_string();
         if (!load(document, entry.path())) {
-            requests.push_back({"<unreadable>", from});
+            requests.unreadable.push_back(from);
             continue;
         }
         visit(document.RootElement(), [&](const TiXmlElement* e) {
@@ -96,10 +105,13 @@ std::vector<Request> layoutRequests(const fs::path& set)
             if (cmd == "layout" || cmd == "on_right") {
                 const std::string screen = firstParam(e);
                 if (screen != "back")
-                    requests.push_back({screen, from});
+                    requests.screens.push_back({screen, from});
             }
             for (const std::string& screen : ofSplitString(attribute(e, "preload"), ", "))
-                requests.push_back({screen, from});
+                requests.screens.push_back({screen, from});
+            // layouts.xml names the screens' files, checked with the screens.
+            if (e->Attribute("xml") != nullptr && std::string(e->Value()) != "Layout")
+                requests.files.push_back({resolvePath(from, attribute(e, "xml")), from});
         });
     }
     return requests;
@@ -196,9 +208,15 @@ std::vector<std::string> faultsOf(const fs::path& set, const std::vector<GameFil
     for (const auto& [screen, file] : screens)
         if (!fs::is_regular_file(set / file))
             fault("screen " + screen + " names " + file + ", which is not there");
-    for (const Request& request : layoutRequests(set))
-        if (!screens.contains(request.screen))
-            fault(request.from + " asks for the screen \"" + request.screen + "\", which is not there");
+    const SetRequests requests = layoutRequests(set);
+    for (const std::string& file : requests.unreadable)
+        fault(file + " is no readable XML");
+    for (const Request& request : requests.screens)
+        if (!screens.contains(request.name))
+            fault(request.from + " asks for the screen \"" + request.name + "\", which is not there");
+    for (const Request& request : requests.files)
+        if (!fs::is_regular_file(set / request.name))
+            fault(request.from + " reads " + request.name + ", which is not there");
 
     TiXmlDocument grid;
     const bool hasGrid = load(grid, set / "interface" / "closed_groups_widget.xml");
@@ -263,7 +281,7 @@ TEST(ContentCheck, EachQuestThatEndsOnItsQuestElementsHasSome)
 }
 
 // The checks see the faults they are for: a copy of our content with one of each.
-TEST(ContentCheck, SeesAMissingScreenFileGridAndCutscene)
+TEST(ContentCheck, SeesAMissingScreenFileIncludeGridAndCutscene)
 {
     testsupport::TempDir dir;
     const fs::path set = dir.path() / "set";
@@ -277,6 +295,7 @@ TEST(ContentCheck, SeesAMissingScreenFileGridAndCutscene)
   <GroupLandscapeGameWidget name="game" />
   <Button name="b"><Click cmd="layout"><Param value="Options" /></Click></Button>
   <Button name="c"><Click cmd="layout" param="back" /></Button>
+  <Widget name="bar" xml="../statusbar/none.xml" />
 </Widget>)");
     testsupport::writeFileBytes(set / "interface" / "closed_groups_widget.xml",
                                 R"(<Widget><Widget name="1" /><Widget name="2" /></Widget>)");
@@ -291,6 +310,7 @@ TEST(ContentCheck, SeesAMissingScreenFileGridAndCutscene)
     EXPECT_EQ(joined(faults), "set: screen Gone names layouts/screens/gone.xml, which is not there\n"
                               "set: layouts/screens/groups.xml asks for the screen \"Shop\", which is not there\n"
                               "set: layouts/screens/groups.xml asks for the screen \"Options\", which is not there\n"
+                              "set: layouts/screens/groups.xml reads layouts/statusbar/none.xml, which is not there\n"
                               "set: garden asks for the screen \"Teaser\", which is not there\n"
                               "set: garden plays the cutscene layouts/teaser/intro.xml, which is not there\n"
                               "set: garden has 3 groups and interface/closed_groups_widget.xml no grid for 3\n");
