@@ -81,7 +81,7 @@ struct Request {
 
 struct SetRequests {
     std::vector<Request> screens;
-    // A file that a widget reads in ("xml"), by its path in the set.
+    // A file that a widget reads in ("xml", "header_xml"), by its path in the set.
     std::vector<Request> files;
     std::vector<std::string> unreadable;
 };
@@ -112,6 +112,8 @@ SetRequests layoutRequests(const fs::path& set)
             // layouts.xml names the screens' files, checked with the screens.
             if (e->Attribute("xml") != nullptr && std::string(e->Value()) != "Layout")
                 requests.files.push_back({resolvePath(from, attribute(e, "xml")), from});
+            if (e->Attribute("header_xml") != nullptr)
+                requests.files.push_back({resolvePath(from, attribute(e, "header_xml")), from});
         });
     }
     return requests;

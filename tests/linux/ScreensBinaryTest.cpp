@@ -232,8 +232,9 @@ TEST(PortraitQuestsBinary, SearchListsTheOpenedElementsAndAPickOpensItsGroup)
     const host::Pixels after = frameOf(dir, backAgain);
     const host::Pixels opened = frameOf(dir, picked);
     // The list's page from edge to edge, with a letter band and the four basic elements.
-    EXPECT_GT(shareNear(shown, {560, 100, 208, 800}, 0x16233A, 6), 0.95) << "the list's backdrop";
-    EXPECT_GT(shareNear(shown, {24, 88, 520, 24}, 0x1B294D, 3), 0.5) << "a letter band";
+    EXPECT_GT(shareNear(shown, {0, 80, 20, 840}, 0x16233A, 6), 0.95) << "the list's backdrop to the left edge";
+    EXPECT_GT(shareNear(shown, {748, 80, 20, 840}, 0x16233A, 6), 0.95) << "and to the right edge";
+    EXPECT_GT(shareNear(shown, {24, 88, 720, 24}, 0x1B294D, 3), 0.5) << "a letter band across the list";
     EXPECT_LT(shareNear(shown, {24, 120, 130, 640}, 0x16233A, 6), 0.6) << "the elements under the letters";
     EXPECT_GT(channelShare(shown, kBackButton, 0), 0.5) << "the list's back button";
     // Back leaves the drawer as it was; the pick opens the group beside the elements.
