@@ -172,8 +172,8 @@ double seaGreen(const host::Pixels& pixels, const ofRectangle& r)
 TEST(PortraitQuestsBinary, EachSeasonalQuestOpensItsPlayScreenAndGoesBack)
 {
     testsupport::TempDir dir;
-    const int shots[] = {290, 440, 590, 740, 890, 1040, 1190};
-    const GameRun run = runGame(dir, "--size 768x1024 --frames 1200 --seed 3 --log verbose --input '" +
+    const int shots[] = {290, 390, 490, 590, 690, 790, 890};
+    const GameRun run = runGame(dir, "--size 768x1024 --frames 900 --seed 3 --log verbose --input '" +
                                          inputFile("portrait_seasonal_quests.txt") + "'" +
                                          gamerun::screenshotFlags(dir, {shots[0], shots[1], shots[2], shots[3],
                                                                         shots[4], shots[5], shots[6]}));
@@ -210,11 +210,11 @@ TEST(PortraitQuestsBinary, EachSeasonalQuestOpensItsPlayScreenAndGoesBack)
 TEST(PortraitQuestsBinary, SearchListsTheOpenedElementsAndAPickOpensItsGroup)
 {
     testsupport::TempDir dir;
-    const int drawer = 440;
-    const int list = 560;
-    const int backAgain = 700;
-    const int picked = 1000;
-    const GameRun run = runGame(dir, "--size 768x1024 --frames 1010 --seed 3 --log verbose --input '" +
+    const int drawer = 390;
+    const int list = 490;
+    const int backAgain = 590;
+    const int picked = 890;
+    const GameRun run = runGame(dir, "--size 768x1024 --frames 900 --seed 3 --log verbose --input '" +
                                          inputFile("portrait_quest_search.txt") + "'" +
                                          gamerun::screenshotFlags(dir, {drawer, list, backAgain, picked}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
