@@ -242,4 +242,35 @@ TEST(PortraitQuestsBinary, SearchListsTheOpenedElementsAndAPickOpensItsGroup)
     EXPECT_GT(changed(before, opened, kField), 0.15);
 }
 
+// Upright, the puzzle opens its play screen with the target in the status bar over the
+// field, and its back button and the back key both return to the quests list.
+TEST(PortraitQuestsBinary, ThePuzzleOpensItsPlayScreenAndGoesBack)
+{
+    testsupport::TempDir dir;
+    const int shots[] = {390, 490, 590, 690};
+    const GameRun run = runGame(dir, "--size 768x1024 --frames 700 --seed 3 --log verbose --input '" +
+                                         inputFile("portrait_puzzle.txt") + "'" +
+                                         gamerun::screenshotFlags(dir, {shots[0], shots[1], shots[2], shots[3]}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    expectCleanLog(run);
+    Lines lines(run.output);
+    for (int i = 0; i < 2; ++i) {
+        lines.next("command: play_episode puzzle_1");
+        lines.next("screen requested: GroupsPuzzle");
+        lines.next("screen requested: back");
+    }
+    for (int i = 0; i < 4; ++i) {
+        const host::Pixels pixels = frameOf(dir, shots[i]);
+        SCOPED_TRACE("frame " + std::to_string(shots[i]));
+        if (i % 2 == 1) {
+            EXPECT_GT(channelShare(pixels, kQuestsButtons, 2), 0.4) << "the quests list";
+            continue;
+        }
+        EXPECT_GT(channelShare(pixels, kStrip, 2), 0.5) << "the status bar";
+        EXPECT_GT(shareNear(pixels, {96, 24, 360, 48}, 0xFFE680, 40), 0.02) << "the target's name";
+        EXPECT_GT(shareNear(pixels, {24, 120, 720, 792}, 0x1C3E70, 6), 0.9) << "the field across the window";
+        EXPECT_GT(channelShare(pixels, kBackButton, 0), 0.5) << "the orange back button";
+    }
+}
+
 } // namespace
