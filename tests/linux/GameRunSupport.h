@@ -76,8 +76,6 @@ public:
         if (at != std::string::npos)
             m_from = at + line.size();
     }
-    // Whether the line comes later, without expecting it.
-    bool later(const std::string& line) const { return m_output.find(line, m_from) != std::string::npos; }
 
 private:
     const std::string& m_output;
