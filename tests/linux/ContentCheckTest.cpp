@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -322,6 +323,11 @@ struct Shape {
     const char* name;
     const char* size;
 };
+
+void PrintTo(const Shape& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
 
 class ContentRunLog : public testing::TestWithParam<Shape> { };
 

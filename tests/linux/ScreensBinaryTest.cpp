@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,11 @@ const CutsceneShape kCutsceneShapes[] = {
      {44, 40, 680, 120},
      {0, 1010, 768, 14}},
 };
+
+void PrintTo(const CutsceneShape& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
 
 class CutsceneBinary : public testing::TestWithParam<CutsceneShape> { };
 
