@@ -339,31 +339,35 @@ void Game::updatePairFlags(const std::vector<std::string>& changed)
         return;
     }
     // The elements whose flags may change: the changed ones, the partners in their
-    // reactions, and the sources of every reaction whose offer was looked at again.
-    std::vector<std::string> affected(changed);
+    // reactions, and the sources of every reaction whose offer was looked at again. Names
+    // are held by the episode's definitions, which outlive this call.
+    std::vector<const std::string*> affected;
+    auto addSources = [&affected](const ReactionSource& sources) {
+        for (const std::string& name : sources)
+            affected.push_back(&name);
+    };
     for (const std::string& name : changed) {
+        affected.push_back(&name);
         const auto conditioned = m_reactionsByCondition.find(name);
         if (conditioned != m_reactionsByCondition.end()) {
-            // Copied: a reaction of the same sources may come twice in the list.
-            const std::vector<std::uint32_t> indices = conditioned->second;
-            for (const std::uint32_t index : indices) {
+            for (const std::uint32_t index : conditioned->second) {
                 const ReactionSource& sources = m_resolvedReactions[index].definition->getSources();
                 reseatSources(sources);
-                affected.insert(affected.end(), sources.begin(), sources.end());
+                addSources(sources);
             }
         }
         const auto bySource = m_reactionsBySource.find(name);
         if (bySource == m_reactionsBySource.end())
             continue;
-        for (const std::uint32_t index : bySource->second) {
-            const ReactionSource& sources = m_resolvedReactions[index].definition->getSources();
-            affected.insert(affected.end(), sources.begin(), sources.end());
-        }
+        for (const std::uint32_t index : bySource->second)
+            addSources(m_resolvedReactions[index].definition->getSources());
     }
-    std::sort(affected.begin(), affected.end());
-    affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
-    for (const std::string& name : affected)
-        updateElementPairFlags(name);
+    std::sort(affected.begin(), affected.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    affected.erase(std::unique(affected.begin(), affected.end(),
+                               [](const std::string* a, const std::string* b) { return *a == *b; }),
+                   affected.end());
+    for (const std::string* name : affected)
+        updateElementPairFlags(*name);
 }
 
 // ---- hints
