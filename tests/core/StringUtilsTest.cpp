@@ -38,6 +38,8 @@ TEST(ResolvePath, ResolvesAgainstTheFolderOfTheBaseFile)
         {"layouts/loop.xml", "../layouts/loop.xml", "layouts/loop.xml"},
         {"layouts/loop.xml", "/layouts//loop.xml", "layouts/loop.xml"},
         {"layouts/loop.xml", "a/./../loop.xml", "layouts/loop.xml"},
+        {"/res/sounds/sounds.xml", "voice.wav", "/res/sounds/voice.wav"},
+        {"/res/sounds/sounds.xml", "./../voice.wav", "/res/voice.wav"},
         {"base.xml", "a/b/../c", "a/c"},
         {"base.xml", "dir/../img", "img"},
         {"a/b/c.xml", "d.png", "a/b/d.png"},

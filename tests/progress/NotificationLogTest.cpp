@@ -133,6 +133,31 @@ TEST_F(NotificationLogTest, FilesOfAnotherRootLoadAndBrokenOnesGiveAnEmptyLog)
     }
 }
 
+// A log that did not load is kept aside before the first entry is written in its place,
+// and one that cannot be read is never written over.
+TEST_F(NotificationLogTest, DamagedLogIsKeptAsideBeforeItIsWrittenOver)
+{
+    const std::string broken = "<Notifications><Notification><Msg>M</Msg>";
+    const std::string copy = std::string(kSave) + ".broken";
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable ? "unreadable" : "broken");
+        device->removeAllFiles();
+        device->setFile(kSave, broken);
+        if (unreadable)
+            device->unreadableFiles = {kSave};
+        testing::internal::CaptureStdout();
+        NotificationMng log(kSave, "");
+        EXPECT_TRUE(device->files().contains(kSave)) << "nothing written at the load";
+        EXPECT_FALSE(device->files().contains(copy));
+        log.addNotification(entry("A"));
+        const std::string said = testing::internal::GetCapturedStdout();
+        device->unreadableFiles.clear();
+        EXPECT_EQ(device->files().at(copy), broken);
+        EXPECT_NE(saved().find("<Msg>A</Msg>"), std::string::npos) << saved();
+        EXPECT_NE(said.find(copy), std::string::npos) << said;
+    }
+}
+
 TEST_F(NotificationLogTest, ClearDoesNotSave)
 {
     NotificationMng log(kSave, "");

@@ -214,6 +214,22 @@ INSTANTIATE_TEST_SUITE_P(
                             false}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
+// A tutorials file that did not load is kept aside before the first write in its place.
+TEST_F(TutorialManagerTest, DamagedFileIsKeptAsideBeforeItIsWrittenOver)
+{
+    const std::string broken = "<Tutoruals><Tutorial id=\"tut_planet_1\" complete=\"1\"";
+    device->setFile(savePath(), broken);
+    CountingTutorial* tutorial = add("Planet", "tut_planet_1");
+    testing::internal::CaptureStdout();
+    manager().load();
+    EXPECT_FALSE(device->files().contains(savePath() + ".broken"));
+    tutorial->activate();
+    tutorial->markStarted();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(device->files().at(savePath() + ".broken"), broken);
+    EXPECT_NE(said.find(savePath()), std::string::npos) << said;
+}
+
 TEST_F(TutorialManagerTest, AFailedWriteIsLoggedAndKeepsTheOldFile)
 {
     device->setFile(savePath(), "old");

@@ -213,12 +213,11 @@ TEST_F(WidgetXml, TemplateThatIncludesItselfIsRefused)
 // would be refused, and two includes per level would double the work at every level.
 TEST_F(WidgetXml, TemplateThatIncludesItselfIsRefusedInEverySpelling)
 {
-    const char* spellings[] = {"./loop.xml", ".//loop.xml", "../layouts/loop.xml", "/layouts/loop.xml",
+    const char* spellings[] = {"./loop.xml",          ".//loop.xml",   "../layouts/loop.xml", "/layouts/loop.xml",
                                "/layouts/./loop.xml", "x/../loop.xml", "./././loop.xml"};
     for (const char* spelling : spellings) {
         XmlDocumentCache::instance().clear();
-        auto w = load(std::string(R"(<Widget name="loop" xml=")") + spelling +
-                          R"("><Widget name="inner"/></Widget>)",
+        auto w = load(std::string(R"(<Widget name="loop" xml=")") + spelling + R"("><Widget name="inner"/></Widget>)",
                       "layouts/loop.xml");
         EXPECT_EQ(childNames(*w), (std::vector<std::string>{"inner"})) << spelling;
     }

@@ -59,8 +59,8 @@ bool BrokenFile::keepAside(const char* what)
     const std::string copy =
         copyName(m_path, [device](const std::string& name) { return device != nullptr && device->fileExists(name); });
     // Unread bytes cannot be copied, but the file itself can still be moved.
-    const bool kept = device != nullptr && (m_kind == Kind::CopyText ? device->writeFile(copy, m_text)
-                                                                     : device->renameFile(m_path, copy));
+    const bool kept = device != nullptr &&
+                      (m_kind == Kind::CopyText ? device->writeFile(copy, m_text) : device->renameFile(m_path, copy));
     if (!kept) {
         if (!m_failureLogged) {
             m_failureLogged = true;

@@ -18,7 +18,7 @@ bool isUnreserved(unsigned char c)
 }
 
 // The path with "." and empty segments dropped and each ".." folded into the segment
-// before it; ".." segments with nothing before them stay.
+// before it; ".." segments with nothing before them stay, and so does a leading "/".
 std::string normalisePath(const std::string& path)
 {
     std::vector<std::string> segments;
@@ -33,9 +33,12 @@ std::string normalisePath(const std::string& path)
             segments.push_back(segment);
         begin = end + 1;
     }
-    std::string result;
-    for (const std::string& segment : segments)
-        result += (result.empty() ? "" : "/") + segment;
+    std::string result = !path.empty() && path[0] == '/' ? "/" : "";
+    for (const std::string& segment : segments) {
+        if (!result.empty() && result.back() != '/')
+            result += '/';
+        result += segment;
+    }
     return result;
 }
 
@@ -61,7 +64,7 @@ std::string joinPath(const std::string& first, const std::string& second)
 std::string resolvePath(const std::string& baseFile, const std::string& path)
 {
     if (!path.empty() && path[0] == '/')
-        return normalisePath(path);
+        return normalisePath(path.substr(1));
     const std::size_t slash = baseFile.rfind('/');
     return normalisePath(slash == std::string::npos ? path : joinPath(baseFile.substr(0, slash), path));
 }

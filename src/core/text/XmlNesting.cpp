@@ -46,10 +46,7 @@ bool isNameChar(char c)
 
 class NestingWalk {
 public:
-    explicit NestingWalk(std::string_view text)
-        : m_text(text.substr(0, text.find('\0')))
-    {
-    }
+    explicit NestingWalk(std::string_view text) : m_text(text.substr(0, text.find('\0'))) { }
 
     int document(std::size_t p, TiXmlEncoding encoding);
 
