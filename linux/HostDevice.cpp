@@ -247,6 +247,7 @@ std::string HostDevice::getUDID()
     const std::string path = m_folders.documents + kUdidFileName;
     std::string text;
     std::string error;
+    bool keep = false;
     if (readWholeFile(path, text, &error)) {
         text = trim(text);
         if (isUuidText(text)) {
@@ -254,13 +255,18 @@ std::string HostDevice::getUDID()
             return m_cachedUdid;
         }
         ofLog(OF_WARNING, "Device identifier file %s holds no identifier; a new one is made", path.c_str());
+        keep = !text.empty();
+    } else {
+        keep = errno != ENOENT;
     }
+    // What is there is moved aside, never written over; if it cannot be, it stays.
+    const bool writable = !keep || moveAside(path, "Device identifier file");
     const std::string made = newUuid();
     if (made.empty()) {
         ofLog(OF_ERROR, "No random source for the device identifier; it stays empty for this run");
         return "";
     }
-    if (!writeFileAtomically(path, made + "\n", 0600, &error))
+    if (!writable || !writeFileAtomically(path, made + "\n", 0600, &error))
         ofLog(OF_ERROR, "Device identifier file %s cannot be written (%s); the identifier lasts this run only",
               path.c_str(), error.c_str());
     m_cachedUdid = made;

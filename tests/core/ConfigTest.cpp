@@ -597,6 +597,7 @@ TEST_F(ConfigTest, DamagedUserFileIsSetAsideAndTheBackupRead)
         {"UTF-16", utf16, false, true},
         {"empty (damaged only when the backup holds values)", "", false, true},
         {"torn last line", "mana 1\nhin", false, true},
+        {"cut inside a value", "mana 1\nhints 1", false, true},
         {"unreadable", "hints 9\n", true, true},
         {"whole", "hints 9\n", false, false},
     };

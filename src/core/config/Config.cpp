@@ -395,8 +395,10 @@ std::string Config::readUserText()
                              backup.find_first_not_of(" \t\r\n") != std::string::npos;
     const bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
     // An empty file is a store with no values, unless the backup holds some: then it is a
-    // write that did not reach the disk.
-    if (read == BrokenFile::Read::Read && isWholeConfigText(text) && !(blank && backupWhole))
+    // write that did not reach the disk. The store ends every line with a line feed: a
+    // text that stops inside a line was cut short.
+    const bool torn = !text.empty() && text.back() != '\n';
+    if (read == BrokenFile::Read::Read && isWholeConfigText(text) && !torn && !(blank && backupWhole))
         return text;
     // Lines of a text whose bytes are sound are still worth more than the defaults.
     const bool salvage = !backupWhole && read == BrokenFile::Read::Read && isConfigText(text);
