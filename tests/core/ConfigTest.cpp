@@ -635,6 +635,16 @@ TEST_F(ConfigTest, DamagedUserFileIsSetAsideAndTheBackupRead)
             }
         }
     }
+    // A backup alone is read.
+    device->removeAllFiles();
+    device->setFile(kUserBackup, "hints 5\n");
+    {
+        auto alone = makeConfig();
+        testing::internal::CaptureStdout();
+        alone->load();
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(kUserBackup), std::string::npos);
+        EXPECT_EQ(alone->getString("hints"), "5");
+    }
     // Without a backup, the whole lines of a text whose bytes are sound are kept.
     device->removeAllFiles();
     device->setFile(kUser, "mana 1\nhin");

@@ -387,12 +387,18 @@ std::string Config::readUserText()
         return text;
     BrokenFile broken;
     const BrokenFile::Read read = broken.read(userPath, text);
-    if (read == BrokenFile::Read::Missing)
-        return text;
     const std::string backupPath = userPath.substr(0, userPath.find_last_of('/') + 1) + cfg::kFileUserConfigBackup;
     std::string backup;
     const bool backupWhole = Device::instance()->readFile(backupPath, backup) && isWholeConfigText(backup) &&
                              backup.find_first_not_of(" \t\r\n") != std::string::npos;
+    // The device writes the backup only beside a file it replaces: a backup alone is what
+    // remains of a store whose file went missing.
+    if (read == BrokenFile::Read::Missing) {
+        if (backupWhole)
+            ofLog(OF_ERROR, "Config: the per-user configuration %s is missing; its backup %s is read instead.",
+                  userPath.c_str(), backupPath.c_str());
+        return backupWhole ? backup : text;
+    }
     const bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
     // An empty file is a store with no values, unless the backup holds some: then it is a
     // write that did not reach the disk. The store ends every line with a line feed: a
