@@ -3,6 +3,7 @@
 #include "progress/notification/NotificationInfo.h"
 #include "progress/notification/NotificationMng.h"
 #include "support/FakeDevice.h"
+#include "support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,20 @@ TEST_F(NotificationLogTest, DamagedLogIsKeptAsideBeforeItIsWrittenOver)
         EXPECT_EQ(device->files().at(copy), broken);
         EXPECT_NE(saved().find("<Msg>A</Msg>"), std::string::npos) << saved();
         EXPECT_NE(said.find(copy), std::string::npos) << said;
+    }
+}
+
+// Each way of hiding levels from the nesting guard: refused and named, never a crash.
+TEST_F(NotificationLogTest, HostileDeepLogsAreRefused)
+{
+    for (const testsupport::HostileXml& hostile : testsupport::hostileXmlTexts()) {
+        device->removeAllFiles();
+        device->setFile(kSave, hostile.text(100000));
+        testing::internal::CaptureStdout();
+        NotificationMng log(kSave, "");
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(log.getList().empty()) << hostile.name;
+        EXPECT_NE(said.find(kSave), std::string::npos) << hostile.name;
     }
 }
 
