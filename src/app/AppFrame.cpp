@@ -493,6 +493,11 @@ void AppFrame::requestScreen(const std::string& name, const std::string& transit
         MessageQueue& messages = m_application.getMessageQueue();
         messages.clearMessages(PlayMenuLandscape::kMessage);
         messages.addMessage(PlayMenuLandscape::kMessage, name);
+        // Shown again where it already is, the play menu must still be where back returns to.
+        std::deque<std::string>& history = m_switcher.getHistory();
+        if (m_switcher.getCurrentName() == layouts::kPlayMenu &&
+            (history.empty() || history.back() != layouts::kPlayMenu))
+            history.push_back(layouts::kPlayMenu);
         m_switcher.change(layouts::kPlayMenu, transition);
         return;
     }
