@@ -345,4 +345,32 @@ TEST(FlowBinary, MenusAndPlayPlayTheirMusic)
     EXPECT_GT(loudest, 2000);
 }
 
+// The century quest's eleven groups take the closed-groups grid's places for eleven: four to
+// a row on each side, the last row of three, none left piled in a corner.
+TEST(FlowBinary, ElevenGroupsOfTheCenturyQuestFillTheirGrid)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "century_eleven_groups_save.xml",
+                               docs / "century_save.xml");
+    const Replay run = replay(dir, "century_1024x768", "1024x768", 340, {330});
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+    expectInOrder(run.run.output, {"screen shown: QuestsMenu", "screen shown: GroupsQuestCentury"});
+    // Each side's cells of 120 from (20, 208) and (532, 208): a tile in each of the eleven,
+    // the backdrop in the twelfth.
+    const host::Pixels& pixels = run.shots.at(330);
+    for (int side : {20, 532})
+        for (int cell = 0; cell < 12; ++cell) {
+            const int x = side + 120 * (cell % 4) + 40;
+            const int y = 208 + 120 * (cell / 4) + 40;
+            const double backdrop = shareOf(pixels, {x, y, x + 32, y + 32}, near(0x14305A));
+            if (cell < 11)
+                EXPECT_LT(backdrop, 0.5) << "a tile in cell " << cell << " from x " << side;
+            else
+                EXPECT_GT(backdrop, 0.9) << "no tile in the last cell from x " << side;
+        }
+}
+
 } // namespace
