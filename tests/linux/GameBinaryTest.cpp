@@ -279,12 +279,15 @@ std::size_t occurrences(const std::string& text, const std::string& part)
 } // namespace
 
 // The binary loads its sounds and music at start-up and says nothing: no warning, no error.
-// Recorded through SDL's disk driver, its output is silent: nothing plays until a screen asks.
+// Recorded through SDL's disk driver with the music option off (the main menu asks for its
+// music), its output is silent: no sound plays until a player does something.
 TEST(GameBinary, LoadsItsSoundsAndRunsSilentlyWithoutMessages)
 {
     for (const char* driver : {"dummy", "disk"}) {
         SCOPED_TRACE(driver);
         testsupport::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "docs");
+        testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", "options_music 0\n");
         const std::string output = (dir.path() / "output.txt").string();
         const std::string raw = (dir.path() / "audio.raw").string();
         const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=") + driver +

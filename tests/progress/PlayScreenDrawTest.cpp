@@ -383,12 +383,40 @@ TEST_F(PlayScreenDraw, SliderDroppedOnItsTargetAsksAndYesRestarts)
     ASSERT_EQ(progress.shownBox->getParent(), screen);
     frame("groups_reset_box.png");
 
+    // What the answer asks for (the screen asked for its music when it was shown).
+    application.commands.clear();
+    application.parameters.clear();
     progress.shownBox->getButton("left")->click();
     run(0.5);
     EXPECT_EQ(slider->getState(), DragResetWidget::State::Idle);
     EXPECT_FALSE(flow->getGame("main_game_1")->isElementOpened("Steam")) << "the garden starts over";
     ASSERT_EQ(application.commands, std::vector<std::string>{"play_episode"});
     EXPECT_EQ(application.parameters.front(), (std::vector<std::string>{"main_game_1", "", "1"}));
+}
+
+// Regression: both gardens share the play screen, whose slider restarted the first garden
+// from the second. It restarts the garden being played.
+TEST_F(PlayScreenDraw, SliderInTheSecondGardenRestartsTheSecondGardenOnly)
+{
+    CommandLog application;
+    flow->getGame("main_game_1")->openElement("Steam", 0, false);
+    flow->switchToGame("main_game_2");
+    show("Groups");
+    ASSERT_TRUE(screen->touchDown(ofPoint(56, 712)));
+    for (float x = 56; x <= 552; x += 31)
+        screen->touchMoved(ofPoint(x, 712));
+    screen->touchMoved(ofPoint(552, 712));
+    screen->touchUp(ofPoint(552, 712));
+    run(0.5);
+    ASSERT_NE(progress.shownBox, nullptr);
+    application.commands.clear();
+    application.parameters.clear();
+    progress.shownBox->getButton("left")->click();
+    run(0.5);
+    EXPECT_TRUE(flow->getGame("main_game_1")->isElementOpened("Steam")) << "the first garden is untouched";
+    EXPECT_EQ(flow->getCurrentGameName(), "main_game_2");
+    ASSERT_EQ(application.commands, std::vector<std::string>{"play_episode"});
+    EXPECT_EQ(application.parameters.front(), (std::vector<std::string>{"main_game_2", "", "1"}));
 }
 
 TEST_F(PlayScreenDraw, PuzzleNamesItsTargetAndTheEndScreenThanks)
