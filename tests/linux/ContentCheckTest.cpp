@@ -27,13 +27,6 @@ namespace fs = std::filesystem;
 
 const char* const kSets[] = {"1024x768", "768x1024"};
 
-// Faults of the content that a change on its way fixes: each line goes once its fix is in,
-// and the check fails while a line here no longer matches a fault.
-const std::set<std::string> kPending = {
-    // Pending: the century quest's eleventh group gets its grid with the play flow's fixes.
-    "1024x768: century has 11 groups and interface/closed_groups_widget.xml no grid for 11",
-};
-
 fs::path resources()
 {
     return testsupport::resourcesDir();
@@ -265,14 +258,8 @@ TEST(ContentCheck, EachSetHoldsEveryScreenAndGridItsContentAsksFor)
 {
     const std::vector<GameFile> games = gameFiles();
     ASSERT_FALSE(games.empty());
-    std::set<std::string> found;
     for (const char* set : kSets)
-        for (const std::string& line : faultsOf(resources() / "aspect" / set, games)) {
-            found.insert(line);
-            EXPECT_TRUE(kPending.contains(line)) << line;
-        }
-    for (const std::string& line : kPending)
-        EXPECT_TRUE(found.contains(line)) << "fixed now: take it off the pending list: " << line;
+        EXPECT_EQ(joined(faultsOf(resources() / "aspect" / set, games)), "");
 }
 
 // A quest that ends once its quest elements are open and has none would end as it opens.
