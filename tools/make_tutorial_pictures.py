@@ -35,8 +35,8 @@ POINTING = {
 # of tiles up to 120 high), not over the target's neighbours.
 LAYOUTS = {
     "up": ("up", -120, 66),
-    "left": ("left", 0, -132),
-    "right": ("right", -240, -132),
+    "left": ("left", -179, -132),
+    "right": ("right", -61, -132),
     "down": ("down", -120, -130),
     "down_left": ("down_left", 20, -130),
     "down_right": ("down_right", -260, -130),

@@ -124,7 +124,7 @@ TEST(OverlapsBinary, PlayScreenKeepsTheSliderSearchButtonsBandsAndBubblesOffWhat
     // The tutorial's bubble for the right side stands above the row of group tiles.
     const auto parchment = [](std::uint32_t p) { return near(p, 0xF8EBC0, 40); };
     EXPECT_LT(share(group, {644, 324, 892, 444}, parchment), 0.01);
-    EXPECT_GT(share(group, {540, 256, 760, 312}, parchment), 0.3);
+    EXPECT_GT(share(group, {720, 256, 950, 312}, parchment), 0.3);
 
     // The search list's letter bands end inside the 500-wide panel: the backdrop right of it.
     const host::Pixels search = replay.shot(370);
