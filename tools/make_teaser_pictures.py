@@ -24,7 +24,8 @@ GRASS = 0x3FA34D
 def cloud(s):
     w, h = int(220 * s), int(110 * s)
     c = Canvas(w, h)
-    puffs = [(60, 70, 40), (105, 50, 48), (155, 66, 40), (110, 80, 36)]
+    # Every puff stays inside the picture, so no edge cuts the cloud flat.
+    puffs = [(60, 64, 38), (108, 50, 46), (158, 62, 38), (110, 72, 34)]
 
     def inside(x, y):
         return any((x - px * s) ** 2 + (y - py * s) ** 2 <= (r * s) ** 2 for px, py, r in puffs)

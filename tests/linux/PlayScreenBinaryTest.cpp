@@ -117,8 +117,8 @@ TEST(PlayScreenBinary, ReplayedPlayerOpensTheLogOfAPreparedSaveAndStartsOver)
                   "300 down 696 48\n301 up 696 48\n"
                   "# the slider's handle dropped on its target\n330 down 56 712\n";
         for (int i = 1; i <= 16; ++i)
-            script << 330 + i << " move " << 56 + 31 * i << " 712\n";
-        script << "347 up 552 712\n# yes, then the log again\n400 down 372 486\n401 up 372 486\n"
+            script << 330 + i << " move " << 56 + 15 * i << " 712\n";
+        script << "347 up 292 712\n# yes, then the log again\n400 down 372 486\n401 up 372 486\n"
                   "430 down 696 48\n431 up 696 48\n";
     }
     std::string shots;

@@ -107,7 +107,7 @@ void Player::release(const ofPoint& at)
     m_queue.push_back({Kind::Up, at});
 }
 
-bool startGame(const testsupport::TempDir& dir, int frames, const Script& script)
+bool startGame(const testsupport::TempDir& dir, int frames, const Script& script, int width, int height)
 {
     const std::filesystem::path resources = testsupport::resourcesDir();
     auto& device = host::HostDevice::install({resources.string() + "/", dir.str() + "/docs", dir.str() + "/cache"});
@@ -128,8 +128,8 @@ bool startGame(const testsupport::TempDir& dir, int frames, const Script& script
 
         host::HostOptions options;
         options.headless = true;
-        options.width = 768;
-        options.height = 1024;
+        options.width = width;
+        options.height = height;
         options.frames = frames;
         options.seed = 5;
         host::HostWindow* window = nullptr;

@@ -372,10 +372,10 @@ TEST_F(PlayScreenDraw, SliderDroppedOnItsTargetAsksAndYesRestarts)
 
     // A finger on the handle, moved onto the circular arrow, let go there.
     ASSERT_TRUE(screen->touchDown(ofPoint(56, 712)));
-    for (float x = 56; x <= 552; x += 31)
+    for (float x = 56; x <= 292; x += 15)
         screen->touchMoved(ofPoint(x, 712));
-    screen->touchMoved(ofPoint(552, 712));
-    screen->touchUp(ofPoint(552, 712));
+    screen->touchMoved(ofPoint(292, 712));
+    screen->touchUp(ofPoint(292, 712));
     ASSERT_EQ(progress.boxes.size(), 1u);
     EXPECT_EQ(progress.boxes.front().message, "MESSAGEBOX_RESET_CONFIRM");
     run(0.5);
