@@ -237,26 +237,32 @@ def stone(ctx):
 
 
 def sand(ctx):
-    ctx.move_to(-1.0, 0.8)
-    ctx.curve_to(-0.6, -0.35, 0.4, -0.45, 1.0, 0.8)
+    ctx.move_to(-1.1, 0.8)
+    ctx.curve_to(-0.7, -0.75, 0.5, -0.85, 1.1, 0.8)
     ctx.close_path()
-    vertical(ctx, -0.3, 0.8, 0xFBE9B0, 0xD8AE5A)
+    vertical(ctx, -0.5, 0.8, 0xFFF3C8, 0xC8963E)
     ctx.fill()
     for i in range(18):
-        x = -0.7 + (i * 0.37) % 1.4
-        y = 0.05 + (i * 0.23) % 0.7
+        x = -0.6 + (i * 0.37) % 1.2
+        y = -0.1 + (i * 0.23) % 0.8
         circle(ctx, x, y, 0.035)
     fill(ctx, 0xA8803A)
 
 
 def dust(ctx):
-    for i in range(26):
+    # A cloud of dust whirled up from the ground: pale puffs with specks around them.
+    for x, y, r in ((-0.45, 0.45, 0.38), (0.05, 0.3, 0.45), (0.5, 0.5, 0.34), (-0.15, -0.1, 0.32)):
+        circle(ctx, x, y, r)
+    vertical(ctx, -0.45, 0.9, (0.98, 0.92, 0.8, 0.95), (0.82, 0.7, 0.52, 0.95))
+    ctx.fill()
+    for i in range(16):
         a = i * 2.4
-        r = 0.15 + 0.8 * ((i * 0.37) % 1.0)
-        circle(ctx, math.cos(a) * r, math.sin(a) * r * 0.8, 0.05 + 0.05 * ((i * 0.61) % 1.0))
-    fill(ctx, 0xF2E2C4)
-    ctx.arc(0, 0, 0.75, math.pi * 0.9, math.pi * 1.7)
-    stroke(ctx, (1, 1, 1, 0.5), 0.07)
+        r = 0.55 + 0.4 * ((i * 0.37) % 1.0)
+        circle(ctx, math.cos(a) * r * 1.05, math.sin(a) * r * 0.75 - 0.1, 0.045 + 0.04 * ((i * 0.61) % 1.0))
+    fill(ctx, 0xF6EAD2)
+    ctx.move_to(-0.95, 0.9)
+    ctx.line_to(0.95, 0.9)
+    stroke(ctx, (0.45, 0.32, 0.18, 0.8), 0.08)
 
 
 def smoke(ctx):
@@ -393,8 +399,8 @@ def grass(ctx):
 
 
 def cloud(ctx):
-    cloud_path(ctx, 0, 0.05, 1.05)
-    vertical(ctx, -0.7, 0.55, 0xFFFFFF, 0xC9D6E6)
+    cloud_path(ctx, 0, -0.05, 1.25)
+    vertical(ctx, -0.8, 0.6, 0xFFFFFF, 0xC9D6E6)
     ctx.fill()
 
 
@@ -619,7 +625,7 @@ def plate(ctx, x, y, w, h, colour):
 def element(ctx, name, x, y, w, h, colour):
     """One element's picture in the cell at (x, y) of w × h pixels."""
     plate(ctx, x, y, w, h, colour)
-    side = h * 0.8
+    side = h * 0.86
     cx, cy = x + w / 2, y + h / 2
     if name in DRAWN:
         ctx.save()
