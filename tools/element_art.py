@@ -533,7 +533,7 @@ NATURE = {
     "Light": 0xF8D848, "Mobile phone": 0x3A4A5A, "Moon landing": 0x141E3A, "Pitchfork": 0x7A1A1A,
     "Radio": 0x8A6A5A, "Raft": 0x3A8AB0, "Rescue": 0x2A7AA8, "Satellite": 0x0E1A3A, "Signal fire": 0x2A2A4A,
     "Still": 0x9A7A5A, "Sun": 0x58B8F0, "Television": 0x5A4A6A, "Torture": 0x4A3A3A, "Tower": 0x6A7A9A,
-    "Video game": 0x5A3A8A, "Web": 0x3A3A4A, "Wing": 0xB0C8E8, "Wrapping": 0xE85A6A, "Zip": 0xE8D070,
+    "Video game": 0x5A3A8A, "Web": 0x9AB4CC, "Wing": 0xB0C8E8, "Wrapping": 0xE85A6A, "Zip": 0xE8D070,
     "Human": 0xE8B890, "Book": 0x6A4A2A,
 }
 

@@ -142,7 +142,7 @@ void expectOwnPictures(const fs::path& set, const std::string& folder, const std
     }
 }
 
-TEST(ElementPictures, EveryElementHasAPictureOfItsOwnInEachImageSet)
+TEST(ContentPictures, EveryElementHasAPictureOfItsOwnInEachImageSet)
 {
     const fs::path resources = testsupport::resourcesDir();
     std::set<std::string> names;
@@ -159,7 +159,7 @@ TEST(ElementPictures, EveryElementHasAPictureOfItsOwnInEachImageSet)
         expectOwnPictures(set, "elements", names);
 }
 
-TEST(ElementPictures, EveryGroupHasAPictureOfItsOwnInEachImageSet)
+TEST(ContentPictures, EveryGroupHasAPictureOfItsOwnInEachImageSet)
 {
     std::set<std::string> groups;
     for (const auto& [name, group] : contentElements({}))
