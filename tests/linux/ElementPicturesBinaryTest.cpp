@@ -86,8 +86,8 @@ TEST_P(ElementPicturesBinary, OpenGroupsShowEachElementsPicture)
 
     host::Pixels pixels;
     ASSERT_TRUE(host::readPng(shot, pixels));
-    const auto keys = testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" /
-                                              "elements.xml");
+    const auto keys =
+        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
     for (const Tile& tile : c.tiles) {
         const Measure m = measure(pixels, tile, keys.at(tile.element));
         EXPECT_GT(m.keyShare, 0.25) << tile.element << ": its plate in its key colour";
@@ -97,32 +97,30 @@ TEST_P(ElementPicturesBinary, OpenGroupsShowEachElementsPicture)
 }
 
 // The plates of Basics (Air, Earth, Fire, Water) and of Land (Dust, Lava, Mud, Sand, Stone).
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, ElementPicturesBinary,
-    testing::Values(
-        PicturesCase{"1024x768",
-                     "first_garden_groups_landscape.txt",
-                     420,
-                     {{"Air", 29, 428, 83, 464},
-                      {"Earth", 129, 428, 183, 464},
-                      {"Fire", 229, 428, 283, 464},
-                      {"Water", 329, 428, 383, 464},
-                      {"Dust", 541, 428, 595, 464},
-                      {"Lava", 641, 428, 695, 464},
-                      {"Mud", 741, 428, 795, 464},
-                      {"Sand", 841, 428, 895, 464},
-                      {"Stone", 941, 428, 995, 464}}},
-        PicturesCase{"768x1024",
-                     "first_garden_groups_portrait.txt",
-                     540,
-                     {{"Air", 283, 287, 357, 337},
-                      {"Earth", 283, 415, 357, 465},
-                      {"Fire", 283, 543, 357, 593},
-                      {"Water", 283, 671, 357, 721},
-                      {"Dust", 411, 223, 485, 273},
-                      {"Lava", 411, 351, 485, 401},
-                      {"Mud", 411, 479, 485, 529},
-                      {"Sand", 411, 607, 485, 657},
-                      {"Stone", 411, 735, 485, 785}}}));
+INSTANTIATE_TEST_SUITE_P(Shapes, ElementPicturesBinary,
+                         testing::Values(PicturesCase{"1024x768",
+                                                      "first_garden_groups_landscape.txt",
+                                                      420,
+                                                      {{"Air", 29, 428, 83, 464},
+                                                       {"Earth", 129, 428, 183, 464},
+                                                       {"Fire", 229, 428, 283, 464},
+                                                       {"Water", 329, 428, 383, 464},
+                                                       {"Dust", 541, 428, 595, 464},
+                                                       {"Lava", 641, 428, 695, 464},
+                                                       {"Mud", 741, 428, 795, 464},
+                                                       {"Sand", 841, 428, 895, 464},
+                                                       {"Stone", 941, 428, 995, 464}}},
+                                         PicturesCase{"768x1024",
+                                                      "first_garden_groups_portrait.txt",
+                                                      540,
+                                                      {{"Air", 283, 287, 357, 337},
+                                                       {"Earth", 283, 415, 357, 465},
+                                                       {"Fire", 283, 543, 357, 593},
+                                                       {"Water", 283, 671, 357, 721},
+                                                       {"Dust", 411, 223, 485, 273},
+                                                       {"Lava", 411, 351, 485, 401},
+                                                       {"Mud", 411, 479, 485, 529},
+                                                       {"Sand", 411, 607, 485, 657},
+                                                       {"Stone", 411, 735, 485, 785}}}));
 
 } // namespace

@@ -146,9 +146,8 @@ TEST(ContentPictures, EveryElementHasAPictureOfItsOwnInEachImageSet)
 {
     const fs::path resources = testsupport::resourcesDir();
     std::set<std::string> names;
-    for (const auto& [name, group] :
-         contentElements({resources / "aspect" / "1024x768" / "credits" / "elements.xml",
-                          resources / "aspect" / "768x1024" / "credits" / "elements.xml"}))
+    for (const auto& [name, group] : contentElements({resources / "aspect" / "1024x768" / "credits" / "elements.xml",
+                                                      resources / "aspect" / "768x1024" / "credits" / "elements.xml"}))
         names.insert(name);
     for (const char* digit : LayoutPinCode::kDigitElements)
         names.insert(digit);
