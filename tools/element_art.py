@@ -200,11 +200,15 @@ def lava(ctx):
 
 
 def steam(ctx):
+    # Steam rising from hot water.
+    ellipse(ctx, 0, 0.78, 0.9, 0.2)
+    vertical(ctx, 0.58, 0.98, 0x9FDDF5, 0x4A9AD8)
+    ctx.fill()
     for x in (-0.45, 0.0, 0.45):
-        ctx.move_to(x, 0.85)
-        ctx.curve_to(x - 0.3, 0.5, x + 0.3, 0.2, x, -0.15)
-        ctx.curve_to(x - 0.3, -0.45, x + 0.25, -0.7, x, -0.95)
-        stroke(ctx, (1, 1, 1, 0.92), 0.17)
+        ctx.move_to(x, 0.5)
+        ctx.curve_to(x - 0.3, 0.2, x + 0.3, -0.05, x, -0.35)
+        ctx.curve_to(x - 0.3, -0.6, x + 0.25, -0.8, x, -1.0)
+        stroke(ctx, (1, 1, 1, 0.92), 0.16)
 
 
 def mud(ctx):
@@ -266,10 +270,16 @@ def dust(ctx):
 
 
 def smoke(ctx):
-    for x, y, r in ((-0.35, 0.55, 0.35), (0.1, 0.15, 0.42), (0.45, -0.35, 0.38), (0.05, -0.7, 0.25)):
+    # Puffs of smoke rising from a smouldering log, paler and larger as they rise.
+    rounded(ctx, -0.55, 0.68, 0.55, 0.95, 0.12)
+    fill(ctx, 0x6A4A2E)
+    ellipse(ctx, 0, 0.7, 0.3, 0.08)
+    fill(ctx, 0xFF8A2A)
+    for x, y, r, grey in ((0.0, 0.42, 0.22, 0.55), (-0.2, 0.05, 0.3, 0.68), (0.15, -0.35, 0.38, 0.8),
+                          (-0.1, -0.75, 0.28, 0.9)):
         circle(ctx, x, y, r)
-    vertical(ctx, -1, 1, 0xF0F0F0, 0x8A8A8A)
-    ctx.fill()
+        radial(ctx, x - r * 0.3, y - r * 0.3, r * 1.3, (grey + 0.1, grey + 0.1, grey + 0.1, 1), (grey, grey, grey, 1))
+        ctx.fill()
 
 
 def clay(ctx):
@@ -372,16 +382,18 @@ def moss(ctx):
 
 
 def energy(ctx):
+    # A glowing core with the orbits of what whirls around it.
     circle(ctx, 0, 0, 0.95)
-    radial(ctx, 0, 0, 0.95, (1, 1, 0.85, 1), (1, 0.85, 0.2, 0))
+    radial(ctx, 0, 0, 0.95, (1, 1, 0.85, 0.9), (1, 0.85, 0.2, 0))
     ctx.fill()
-    for i in range(8):
-        a = i * math.pi / 4
-        ctx.move_to(math.cos(a) * 0.45, math.sin(a) * 0.45)
-        ctx.line_to(math.cos(a) * (0.95 if i % 2 == 0 else 0.75), math.sin(a) * (0.95 if i % 2 == 0 else 0.75))
-    stroke(ctx, 0xFFF6C8, 0.09)
-    circle(ctx, 0, 0, 0.36)
-    radial(ctx, -0.1, -0.1, 0.4, 0xFFFFFF, 0xFFD23A)
+    for turn in (0, math.pi / 3, -math.pi / 3):
+        ctx.save()
+        ctx.rotate(turn)
+        ellipse(ctx, 0, 0, 0.92, 0.32)
+        ctx.restore()
+        stroke(ctx, 0xFFF6C8, 0.08)
+    circle(ctx, 0, 0, 0.26)
+    radial(ctx, -0.08, -0.08, 0.3, 0xFFFFFF, 0xFFC23A)
     ctx.fill()
 
 
@@ -512,7 +524,7 @@ NATURE = {
     "Pottery": 0xD8B48A, "Metal": 0x4A5468, "Tool": 0x6E7888, "Energy": 0xE09A1A, "Seed": 0x9A7A4A,
     "Grass": 0x3E8A3A, "Plant": 0x8AB86A, "Tree": 0x5E9A48, "Moss": 0x4A6A3A, "Swamp": 0x4E6A4A,
     "Life": 0xE85A8A, "Bird": 0x7CC0F0, "Fish": 0x3A9AC8, "Volcano": 0x7A3A2A, "Mountain": 0x8AA0C0,
-    "Smoke": 0x5A5A66, "Grape": 0x9A6AC8, "Wine": 0x8A2A4A, "Ale": 0xC8922E, "Tavern": 0x9A6A3A,
+    "Smoke": 0x4A4E5E, "Grape": 0x9A6AC8, "Wine": 0x8A2A4A, "Ale": 0xC8922E, "Tavern": 0x9A6A3A,
     "Sea": 0x1E6AA8, "Wave": 0x2A90C0, "Beach": 0xE8C47A, "Island": 0x3AB8C0, "Shell": 0xF0C8A8,
     "Pearl": 0x6A8AB0, "Coral": 0x48B8C8, "Whale": 0x24508A, "Boat": 0x4A8AC8, "Sail": 0x5AA8E0,
     "Anchor": 0x2F4F7A, "Lighthouse": 0x28406E, "Salt": 0x8C9CB4, "Frost": 0x7FB0DA, "Ice": 0x9AD4EA,
