@@ -471,7 +471,7 @@ DRAWN = {
 }
 
 # ---------------------------------------------------------------- glyph symbols
-# (glyph, corner glyph or None); "present" elements are a gift with what it holds in the corner.
+# (glyph, corner glyph or None); a "present" element is what it holds with a gift in the corner.
 GIFT = "\U0001F381"
 GLYPHS = {
     "Ale": ("\U0001F37A", None), "Anchor": ("\u2693", None), "Beach": ("\U0001F3D6", None),
@@ -492,13 +492,13 @@ GLYPHS = {
     "Rope": ("\U0001FAA2", None), "Sledge": ("\U0001F6F7", None), "Snowflake": ("\u2744", None),
     "Spark": ("\u2728", None), "Supper": ("\U0001F372", None), "Wick": ("\U0001F9F5", None),
     "Xmas tree": ("\U0001F384", None),
-    "Absinthe present": (GIFT, "\U0001F9DA"), "Beer present": (GIFT, "\U0001F37A"),
-    "Brains present": (GIFT, "\U0001F9E0"), "Crystall ball present": (GIFT, "\U0001F52E"),
-    "Death star present": (GIFT, "\U0001F320"), "Gold present": (GIFT, "\U0001FA99"),
-    "Guitar present": (GIFT, "\U0001F3B8"), "Joker present": (GIFT, "\U0001F0CF"),
-    "Philosophers stone present": (GIFT, "\U0001F48E"), "Rum present": (GIFT, "\U0001F943"),
-    "Sacrifice present": (GIFT, "\U0001F410"), "Sunglasses present": (GIFT, "\U0001F576"),
-    "Tequila present": (GIFT, "\U0001F335"), "Vodka present": (GIFT, "\U0001F378"),
+    "Absinthe present": ("\U0001F9DA", GIFT), "Beer present": ("\U0001F37A", GIFT),
+    "Brains present": ("\U0001F9E0", GIFT), "Crystall ball present": ("\U0001F52E", GIFT),
+    "Death star present": ("\U0001F320", GIFT), "Gold present": ("\U0001FA99", GIFT),
+    "Guitar present": ("\U0001F3B8", GIFT), "Joker present": ("\U0001F0CF", GIFT),
+    "Philosophers stone present": ("\U0001F48E", GIFT), "Rum present": ("\U0001F943", GIFT),
+    "Sacrifice present": ("\U0001F410", GIFT), "Sunglasses present": ("\U0001F576", GIFT),
+    "Tequila present": ("\U0001F335", GIFT), "Vodka present": ("\U0001F378", GIFT),
     "Aeroplane": ("\u2708", None), "Computer": ("\U0001F5A5", None), "Dawn": ("\U0001F305", None),
     "Day": ("\U0001F324", None), "Death": ("\U0001F480", None), "Driftwood": ("\U0001FAB5", None),
     "Feather": ("\U0001FAB6", None), "Freedom": ("\U0001F54A", None), "Grain": ("\U0001F33E", None),

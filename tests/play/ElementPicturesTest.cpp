@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -69,8 +70,18 @@ std::vector<fs::path> lookupFolders(const fs::path& set)
     return folders;
 }
 
+std::uint32_t pixelAt(const std::vector<std::uint8_t>& rgba, std::size_t i)
+{
+    return static_cast<std::uint32_t>(rgba[i]) << 24 | static_cast<std::uint32_t>(rgba[i + 1]) << 16 |
+           static_cast<std::uint32_t>(rgba[i + 2]) << 8 | rgba[i + 3];
+}
+
 struct Cell {
     std::vector<std::uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    std::uint32_t plate = 0; // its most frequent pixel
+
     std::size_t colours = 0;
 };
 
@@ -96,9 +107,11 @@ std::map<std::string, Cell> readCells(const fs::path& set, const std::string& fo
         if (!found)
             continue;
         for (const auto& [name, layer] : layers) {
-            Cell cell;
-            std::set<std::uint32_t> colours;
             const ofRectangle& r = layer.rect;
+            Cell cell;
+            cell.width = static_cast<int>(r.width);
+            cell.height = static_cast<int>(r.height);
+            std::set<std::uint32_t> colours;
             for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
                 for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
                     const std::uint32_t p = x < pixels.width && y < pixels.height ? pixels.at(x, y) : 0;
@@ -109,6 +122,15 @@ std::map<std::string, Cell> readCells(const fs::path& set, const std::string& fo
                         colours.insert((p >> 28) << 8 | (p >> 20 & 0xF) << 4 | (p >> 12 & 0xF));
                 }
             cell.colours = colours.size();
+            std::map<std::uint32_t, int> counts;
+            for (std::size_t i = 0; i + 3 < cell.rgba.size(); i += 4)
+                ++counts[pixelAt(cell.rgba, i)];
+            int most = 0;
+            for (const auto& [pixel, count] : counts)
+                if (count > most) {
+                    cell.plate = pixel;
+                    most = count;
+                }
             cells[name] = std::move(cell);
         }
     }
@@ -124,9 +146,36 @@ std::vector<fs::path> imageSets(const std::string& folder)
     return sets;
 }
 
+// Of the pixels where either cell shows more than its plate, the share where both show the
+// same colour: about 0.6 to 0.7 for one symbol on plates of two colours (its edges blend
+// with the plate), below 0.4 for two symbols (two glyphs with one cloud in them share most).
+double symbolLikeness(const Cell& a, const Cell& b)
+{
+    int both = 0;
+    int either = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+        // The middle of the cell: its symbol, clear of the plate's rim and corners.
+        const int x = static_cast<int>(i / 4) % a.width;
+        const int y = static_cast<int>(i / 4) / a.width;
+        if (x < a.width / 8 || x >= a.width - a.width / 8 || y < a.height / 10 || y >= a.height - a.height / 10)
+            continue;
+        const bool onA = pixelAt(a.rgba, i) != a.plate;
+        const bool onB = pixelAt(b.rgba, i) != b.plate;
+        if (!onA && !onB)
+            continue;
+        ++either;
+        bool same = onA && onB;
+        for (int k = 0; k < 4 && same; ++k)
+            same = std::abs(static_cast<int>(a.rgba[i + k]) - static_cast<int>(b.rgba[i + k])) <= 8;
+        both += same ? 1 : 0;
+    }
+    return either == 0 ? 1.0 : static_cast<double>(both) / either;
+}
+
 // Fails on a name without a cell, a cell that holds a flat square, and two names whose cells
-// hold the same pixels.
-void expectOwnPictures(const fs::path& set, const std::string& folder, const std::set<std::string>& names)
+// hold the same pixels, or (for pictures on flat plates) the same symbol on plates of two colours.
+void expectOwnPictures(const fs::path& set, const std::string& folder, const std::set<std::string>& names,
+                       bool onPlates)
 {
     const std::map<std::string, Cell> cells = readCells(set, folder);
     std::map<std::vector<std::uint8_t>, std::string> owners;
@@ -139,6 +188,10 @@ void expectOwnPictures(const fs::path& set, const std::string& folder, const std
         EXPECT_GE(cell->second.colours, 12u) << name << " in " << set / folder << " is a flat square";
         const auto [owner, added] = owners.emplace(cell->second.rgba, name);
         EXPECT_TRUE(added) << name << " and " << owner->second << " share a picture in " << set / folder;
+        for (const auto& [other, otherName] : owners)
+            if (onPlates && otherName != name)
+                EXPECT_LT(symbolLikeness(cell->second, cells.at(otherName)), 0.5)
+                    << name << " and " << otherName << " share a symbol in " << set / folder;
     }
 }
 
@@ -155,7 +208,7 @@ TEST(ContentPictures, EveryElementHasAPictureOfItsOwnInEachImageSet)
     const std::vector<fs::path> sets = imageSets("elements");
     ASSERT_EQ(sets.size(), 3u) << "the two landscape sets and the portrait set";
     for (const fs::path& set : sets)
-        expectOwnPictures(set, "elements", names);
+        expectOwnPictures(set, "elements", names, true);
 }
 
 TEST(ContentPictures, EveryGroupHasAPictureOfItsOwnInEachImageSet)
@@ -167,7 +220,7 @@ TEST(ContentPictures, EveryGroupHasAPictureOfItsOwnInEachImageSet)
     const std::vector<fs::path> sets = imageSets("groups");
     ASSERT_EQ(sets.size(), 3u);
     for (const fs::path& set : sets)
-        expectOwnPictures(set, "groups", groups);
+        expectOwnPictures(set, "groups", groups, false);
 }
 
 } // namespace
