@@ -2,7 +2,7 @@
 """Draws the pictures of the play screen's status bar, the notification popup and the
 episode widgets (the reset slider, the next-episode button, the game-over screen) from
 scratch and writes them into resources/, in both image sets. The drawing helpers are those
-of make_pictures.py. Standard library only; the output is the same on every run.
+of make_pictures.py. Pillow writes the PNGs; the output is the same on every run.
 
     python3 tools/make_statusbar_pictures.py [resources folder]
 """

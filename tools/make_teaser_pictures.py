@@ -2,7 +2,7 @@
 """Draws the pictures of the garden's cutscene from scratch and writes them into resources/:
 a cloud, the sun with its rays, a hill and the skip button. Both image sets ("1024x768" and
 its half-size fallback "512x384") get every picture. Uses the drawing helpers of
-make_pictures.py; standard library only; the output is the same on every run.
+make_pictures.py; Pillow writes the PNGs; the output is the same on every run.
 
     python3 tools/make_teaser_pictures.py [resources folder]
 """

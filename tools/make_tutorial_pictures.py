@@ -2,7 +2,7 @@
 """Draws the tutorial arrows and their text bubble from scratch and writes them into
 resources/, in both image sets, together with the twelve arrow layouts
 "tutorial/tutorial_arrow_<direction>.xml" of both aspect folders. The drawing helpers are
-those of make_pictures.py. Standard library only; the output is the same on every run.
+those of make_pictures.py. Pillow writes the PNGs; the output is the same on every run.
 
 Each layout puts the arrow's tip on the widget's origin, so the tip is the point the arrow
 swings around; the bubble with the "text" label sits behind the tail (above it for the sideways

@@ -57,8 +57,9 @@ double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t
 // others, as a share.
 double channelShare(const host::Pixels& pixels, const ofRectangle& r, int channel);
 
-// The width of the run of the colour (0xRRGGBB) on the row through the point.
-int keyRun(const host::Pixels& pixels, const ofPoint& p, std::uint32_t rgb, int tolerance = 30);
+// From the first to the last pixel of the colour (0xRRGGBB) on the row through the point,
+// within reach of it on either side: the width of a plate with a picture on it.
+int keySpan(const host::Pixels& pixels, const ofPoint& p, std::uint32_t rgb, int reach, int tolerance = 30);
 
 ofPoint centre(const ofRectangle& r);
 
