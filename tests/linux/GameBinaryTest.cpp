@@ -401,7 +401,7 @@ TEST(GameBinary, MainMenuSparkleAndExportMoveBetweenFrames)
         return count;
     };
     EXPECT_GT(differing(412, 20, 612, 200), 100);   // the sparkle at (512, 80)
-    EXPECT_GT(differing(720, 420, 1000, 700), 100); // the export at (830, 540)
+    EXPECT_GT(differing(720, 420, 1000, 700), 100); // the export at (760, 440)
     EXPECT_EQ(differing(0, 620, 300, 760), 0);
 }
 
