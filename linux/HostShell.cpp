@@ -152,7 +152,9 @@ int refreshRate(HostWindow& window)
 // Headless frames advance the clock by exactly 1/60 s, so a run draws the same frames again.
 class FrameClock {
 public:
-    explicit FrameClock(bool stepped) : m_stepped(stepped), m_start(Clock::nowMillis())
+    // From a whole second: what counts in seconds (the light's refill countdown) then turns
+    // over at the same frames in every run.
+    explicit FrameClock(bool stepped) : m_stepped(stepped), m_start(Clock::nowMillis() / 1000 * 1000)
     {
         if (m_stepped)
             Clock::setSource(
