@@ -1,6 +1,7 @@
 #include "linux/HostMusic.h"
 
 #include "audio/MusicDelegate.h"
+#include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
 
 #include <algorithm>
@@ -150,6 +151,8 @@ void HostMusic::startAt(std::uint64_t offset)
             offset = 0;
     }
     m_play = HostAudio::start(source, 0, m_volume, true);
+    if (m_play)
+        ofLog(OF_VERBOSE, "music %s plays from byte %llu", m_file.c_str(), static_cast<unsigned long long>(offset));
     m_startOffset = offset;
     m_startMillis = Clock::steadyMillis();
 }

@@ -2,6 +2,7 @@
 // also through the screens that draw random numbers (the reaction's) and the cutscene whose
 // stages follow the music's position.
 #include "GameRunSupport.h"
+#include "linux/HostWindow.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,25 @@ struct RepeatCase {
     std::vector<int> frames;
     // A line of the log that shows the run reached what it is about.
     const char* reached;
+    // Two of the frames between which the cutscene's first stage ends, three seconds of game
+    // time after its music started, with a flash over the whole window; none when both are 0.
+    int beforeStageEnd = 0;
+    int afterStageEnd = 0;
 };
+
+// The share of pixels whose colour differs between two screenshots.
+double changedShare(const std::string& pathA, const std::string& pathB)
+{
+    host::Pixels a;
+    host::Pixels b;
+    if (!host::readPng(pathA, a) || !host::readPng(pathB, b) || a.width != b.width || a.height != b.height)
+        return -1.0;
+    int changed = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            changed += (a.at(x, y) >> 8) != (b.at(x, y) >> 8) ? 1 : 0;
+    return static_cast<double>(changed) / (a.width * a.height);
+}
 
 const RepeatCase kCases[] = {
     {"the first combination on a fresh save: reaction and result screens",
@@ -35,9 +54,11 @@ const RepeatCase kCases[] = {
      true,
      "45 down 512 548\n46 up 512 548\n130 down 692 250\n131 move 592 250\n132 move 492 250\n"
      "133 move 392 250\n134 move 392 250\n135 up 392 250\n200 down 692 576\n201 up 692 576\n"
-     "300 down 300 700\n301 up 300 700\n350 down 300 700\n351 up 300 700\n",
-     {260, 290, 320, 340, 370, 390},
-     "screen requested: Teaser"},
+     "440 down 300 700\n441 up 300 700\n",
+     {260, 320, 405, 415, 430, 450, 470},
+     "teaser_garden.wav plays from byte 0",
+     405,
+     415},
 };
 
 } // namespace
@@ -55,8 +76,8 @@ TEST(RepeatableRun, SameInputSameFramesThroughReactionsAndTheCutscene)
                     << R"(<Unlocked value="1"/><CanOpened value="1"/></Save>)";
             const std::filesystem::path input = dir.path() / "input.txt";
             std::ofstream(input) << c.input;
-            std::string flags = "--frames " + std::to_string(c.frames.back() + 1) + " --seed 4 --log notice --input '" +
-                                input.string() + "'";
+            std::string flags = "--frames " + std::to_string(c.frames.back() + 1) +
+                                " --seed 4 --log verbose --input '" + input.string() + "'";
             for (int frame : c.frames)
                 flags += " --screenshot-at " + std::to_string(frame) + ":'" + dir.str() + "/f" + std::to_string(frame) +
                          ".png'";
@@ -66,6 +87,11 @@ TEST(RepeatableRun, SameInputSameFramesThroughReactionsAndTheCutscene)
             for (int frame : c.frames) {
                 round.push_back(testsupport::readFileBytes(dir.path() / ("f" + std::to_string(frame) + ".png")));
                 ASSERT_FALSE(round.back().empty()) << c.name << ", frame " << frame;
+            }
+            if (c.afterStageEnd > 0) {
+                const auto path = [&dir](int frame) { return dir.str() + "/f" + std::to_string(frame) + ".png"; };
+                EXPECT_GT(changedShare(path(c.beforeStageEnd), path(c.afterStageEnd)), 0.5)
+                    << c.name << ": the first stage did not end on the game's clock";
             }
         }
         for (std::size_t i = 0; i < c.frames.size(); ++i)
