@@ -243,7 +243,9 @@ void Application::update(const ZTime& dt)
     frame().updateDialogs(dt);
     services().updateManagers(dt);
     m_configTimer += dt;
-    if (m_config && m_configTimer.toSeconds() >= static_cast<double>(m_config->getULong(cfg::kConfigUpdateTime))) {
+    // Made once: a key this long is a heap allocation each time it is built.
+    static const std::string kUpdateTimeKey = cfg::kConfigUpdateTime;
+    if (m_config && m_configTimer.toSeconds() >= static_cast<double>(m_config->getULong(kUpdateTimeKey))) {
         services().requestConfig();
         m_configTimer = ZTime();
     }
