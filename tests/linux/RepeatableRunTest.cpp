@@ -28,18 +28,14 @@ struct RepeatCase {
     int afterStageEnd = 0;
 };
 
-// The share of pixels whose colour differs between two screenshots.
+// The share of pixels whose colour differs between two screenshots; -1 when one is unreadable.
 double changedShare(const std::string& pathA, const std::string& pathB)
 {
     host::Pixels a;
     host::Pixels b;
     if (!host::readPng(pathA, a) || !host::readPng(pathB, b) || a.width != b.width || a.height != b.height)
         return -1.0;
-    int changed = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            changed += (a.at(x, y) >> 8) != (b.at(x, y) >> 8) ? 1 : 0;
-    return static_cast<double>(changed) / (a.width * a.height);
+    return gamerun::changedShare(a, b);
 }
 
 const RepeatCase kCases[] = {

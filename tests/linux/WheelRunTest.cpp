@@ -11,10 +11,6 @@
 
 namespace {
 
-struct Box {
-    int x0, y0, x1, y1;
-};
-
 struct WheelCase {
     const char* name;
     const char* size;
@@ -22,23 +18,13 @@ struct WheelCase {
     int buttonX, buttonY;
     int overX, overY;
     int besideX, besideY;
-    Box list;
+    gamerun::PixelBox list;
 };
 
 const WheelCase kWheelCases[] = {
     {"landscape", "1024x768", 832, 652, 280, 400, 780, 400, {16, 120, 536, 752}},
     {"portrait", "768x1024", 544, 824, 380, 700, 380, 300, {120, 536, 640, 920}},
 };
-
-// The share of the box whose colour differs between the two screenshots.
-double movedShare(const host::Pixels& a, const host::Pixels& b, const Box& box)
-{
-    int moved = 0;
-    for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x)
-            moved += (a.at(x, y) >> 8) != (b.at(x, y) >> 8) ? 1 : 0;
-    return static_cast<double>(moved) / ((box.x1 - box.x0) * (box.y1 - box.y0));
-}
 
 } // namespace
 
@@ -64,9 +50,10 @@ TEST(WheelRun, TheWheelScrollsTheListUnderThePointer)
             host::Pixels b;
             ASSERT_TRUE(host::readPng(before, a) && host::readPng(after, b)) << c.name;
             if (over)
-                EXPECT_GT(movedShare(a, b, c.list), 0.2) << c.name << ": the list did not scroll";
+                EXPECT_GT(gamerun::changedShare(a, b, c.list), 0.2) << c.name << ": the list did not scroll";
             else
-                EXPECT_LT(movedShare(a, b, c.list), 0.02) << c.name << ": the list scrolled by a wheel beside it";
+                EXPECT_LT(gamerun::changedShare(a, b, c.list), 0.02)
+                    << c.name << ": the list scrolled by a wheel beside it";
         }
     }
 }
