@@ -417,6 +417,17 @@ bool AppFrame::rootHasChildren() const
     return !m_root.getChildren().empty();
 }
 
+bool AppFrame::rootWheel(float delta)
+{
+    return m_root.scrollWheel(delta);
+}
+
+void AppFrame::screenWheel(float delta)
+{
+    if (Widget* screen = currentScreen())
+        (void)screen->scrollWheel(delta);
+}
+
 void AppFrame::screenTouch(TouchPhase phase, const ofPoint& point)
 {
     Widget* screen = currentScreen();
