@@ -782,9 +782,10 @@ PUZZLE_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
 
 # The seasonal episodes: locked until the save conversion (or a later promotion) opens them.
 SEASON_ELEMENTS = {
-    "snow": [("Snow", "Winter", {}), ("Snowflake", "Winter", {}), ("Ice", "Winter", {}), ("Sledge", "Winter", {})],
-    "xmastree": [("Fir", "Winter", {}), ("Candle", "Festival", {}), ("Xmas tree", "Festival", {})],
-    "firework": [("Spark", "Festival", {}), ("Rocket", "Festival", {}), ("Firework", "Festival", {})],
+    "snow": [("Snow", "Winter", {}), ("Snowflake", "Winter", {}), ("Ice", "Winter", {}),
+             ("Sledge", "Winter", {"quest": "true"})],
+    "xmastree": [("Fir", "Winter", {}), ("Candle", "Festival", {}), ("Xmas tree", "Festival", {"quest": "true"})],
+    "firework": [("Spark", "Festival", {}), ("Rocket", "Festival", {}), ("Firework", "Festival", {"quest": "true"})],
 }
 SEASON_REACTIONS = {
     "snow": [("Air", "Water", "Snow"), ("Air", "Snow", "Snowflake"), ("Snow", "Water", "Ice"),
@@ -954,8 +955,11 @@ def write(path, text):
 
 def main():
     resources = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
-    for name, _, elements, reactions, _, start in EPISODES:
+    for name, episode, elements, reactions, _, start in EPISODES:
         check_episode(name, elements, reactions, start)
+        # With no quest element such an ending holds at once: the quest would end on opening.
+        if 'class="quest_elements"' in episode and not any(extra.get("quest") for _, _, extra in elements):
+            raise SystemExit(f"{name}: ends on its quest elements but marks none")
 
     data = os.path.join(resources, "data")
     write(os.path.join(data, "vimble_yorn.xml"), GAME_FILE)

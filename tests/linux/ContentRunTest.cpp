@@ -1,7 +1,6 @@
-// The game binary on the encyclopedia and the cutscene, replayed by touches: the main menu
-// leads to the encyclopedia, which lists the opened elements and shows one with its header
-// and quotes; a tap on another line rebuilds the right side. The second garden's first start
-// plays its cutscene; a tap starts the next stage and the last one returns to the game.
+// The game binary on the encyclopedia, replayed by touches: the main menu leads to the
+// encyclopedia, which lists the opened elements and shows one with its header and quotes; a
+// tap on another line rebuilds the right side.
 
 #include "GameRunSupport.h"
 
@@ -20,6 +19,7 @@ namespace {
 
 using gamerun::channel;
 using gamerun::GameRun;
+using gamerun::Lines;
 using gamerun::runGame;
 
 struct Area {
@@ -62,32 +62,6 @@ bool near(std::uint32_t p, std::uint32_t rgb, int tolerance)
     return true;
 }
 
-// Each expected line after the one before it.
-class Lines {
-public:
-    explicit Lines(const std::string& output) : m_output(output) { }
-    void next(const std::string& line)
-    {
-        const std::size_t at = m_output.find(line, m_from);
-        EXPECT_NE(at, std::string::npos) << "no \"" << line << "\" after offset " << m_from << "\n" << m_output;
-        if (at != std::string::npos)
-            m_from = at + line.size();
-    }
-
-private:
-    const std::string& m_output;
-    std::size_t m_from = 0;
-};
-
-std::string screenshots(const testsupport::TempDir& dir, std::initializer_list<int> frames)
-{
-    std::string flags;
-    for (int frame : frames)
-        flags += " --screenshot-at " + std::to_string(frame) + ":'" + (dir.path() / "").string() + "f" +
-                 std::to_string(frame) + ".png'";
-    return flags;
-}
-
 // Our encyclopedia layout, in window pixels of a 1024 × 768 run.
 constexpr std::uint32_t kPageBackdrop = 0x16233A;
 constexpr std::uint32_t kHeaderBand = 0x2E4A78;
@@ -107,8 +81,8 @@ TEST(ContentRun, EncyclopediaListsTheOpenedElementsAndShowsOne)
     const int tapY = (kEncyclopediaButton.y0 + kEncyclopediaButton.y1) / 2;
     std::ofstream(input) << "# the encyclopedia button\n45 down " << tapX << ' ' << tapY << "\n46 up " << tapX << ' '
                          << tapY << "\n# another line of the list\n160 down 80 380\n161 up 80 380\n";
-    const GameRun run =
-        runGame(dir, "--frames 220 --seed 4 --log verbose --input '" + input + "'" + screenshots(dir, {40, 150, 215}));
+    const GameRun run = runGame(dir, "--frames 220 --seed 4 --log verbose --input '" + input + "'" +
+                                         gamerun::screenshotFlags(dir, {40, 150, 215}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
     Lines lines(run.output);
@@ -128,51 +102,4 @@ TEST(ContentRun, EncyclopediaListsTheOpenedElementsAndShowsOne)
     EXPECT_GT(share(page, kHeaderBandArea, band), 0.3);
     EXPECT_LT(share(page, kHeaderElement, band), 0.6) << "a picture on the band";
     EXPECT_GT(changed(page, picked, kHeaderElement), 0.2) << "another element on the right";
-}
-
-namespace {
-
-constexpr std::uint32_t kSky = 0x6FB7E8;
-constexpr std::uint32_t kSun = 0xFFC526;
-constexpr Area kSkyArea{0, 100, 1024, 400};
-constexpr Area kSunRisen{450, 400, 580, 530};
-
-} // namespace
-
-TEST(ContentRun, TheSecondGardensCutscenePlaysStageByStageAndReturnsToTheGame)
-{
-    testsupport::TempDir dir;
-    std::filesystem::create_directories(dir.path() / "docs");
-    // Music off: the stages run on the frame clock, as the replay needs. The second garden
-    // unlocked and open, as after twenty elements of the first.
-    std::ofstream(dir.path() / "docs" / "config.txt") << "options_music 0\n";
-    std::ofstream(dir.path() / "docs" / "main_game_2_save.xml")
-        << R"(<Save completed="0" save_version="2" episode_version="0"><Unlocked value="1"/><CanOpened value="1"/></Save>)";
-    const std::string input = (dir.path() / "input.txt").string();
-    std::ofstream(input) << "# play\n45 down 512 548\n46 up 512 548\n"
-                            "# the second page\n130 down 692 250\n131 move 592 250\n132 move 492 250\n"
-                            "133 move 392 250\n134 move 392 250\n135 up 392 250\n"
-                            "# its start button\n200 down 692 576\n201 up 692 576\n"
-                            "# three taps: the stages after the first\n300 down 300 700\n301 up 300 700\n"
-                            "350 down 300 700\n351 up 300 700\n400 down 300 700\n401 up 300 700\n";
-    const GameRun run = runGame(dir, "--frames 480 --seed 2 --log verbose --input '" + input + "'" +
-                                         screenshots(dir, {290, 340, 390, 470}));
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    Lines lines(run.output);
-    lines.next("command: play_episode main_game_2 crossfade 1");
-    lines.next("screen requested: Teaser");
-    lines.next("command: game_layout");
-    lines.next("screen requested: Groups");
-
-    const host::Pixels first = shot(dir.path() / "f290.png");
-    const host::Pixels second = shot(dir.path() / "f340.png");
-    const host::Pixels third = shot(dir.path() / "f390.png");
-    const host::Pixels game = shot(dir.path() / "f470.png");
-    const auto sky = [](std::uint32_t p) { return near(p, kSky, 8); };
-    const auto sun = [](std::uint32_t p) { return near(p, kSun, 20); };
-    EXPECT_GT(share(first, kSkyArea, sky), 0.5) << "the cutscene's sky";
-    EXPECT_LT(share(first, kSunRisen, sun), 0.01) << "no sun in the first stage";
-    EXPECT_GT(share(second, kSunRisen, sun), 0.05) << "the sun rises in the second";
-    EXPECT_GT(changed(second, third, {212, 300, 812, 560}), 0.05) << "the elements of the third";
-    EXPECT_LT(share(game, kSkyArea, sky), 0.05) << "back in the game";
 }

@@ -5,9 +5,14 @@
 
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace gamerun {
 
@@ -54,5 +59,45 @@ inline int channel(std::uint32_t rgba, int c)
 {
     return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);
 }
+
+// The flags that write the frames as dir/f<N>.png.
+inline std::string screenshotFlags(const testsupport::TempDir& dir, std::initializer_list<int> frames)
+{
+    std::string flags;
+    for (int frame : frames)
+        flags += " --screenshot-at " + std::to_string(frame) + ":'" + (dir.path() / "").string() + "f" +
+                 std::to_string(frame) + ".png'";
+    return flags;
+}
+
+// The lines of a run's log that tell of a fault in the content or the game: a screen or a file
+// that is not there, or an error.
+inline std::vector<std::string> logFaults(const std::string& output)
+{
+    std::vector<std::string> faults;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("no screen named") != std::string::npos ||
+            line.find("there is no such file") != std::string::npos || line.find("OF_ERROR") != std::string::npos)
+            faults.push_back(line);
+    return faults;
+}
+
+// Each expected line after the one before it.
+class Lines {
+public:
+    explicit Lines(const std::string& output) : m_output(output) { }
+    void next(const std::string& line)
+    {
+        const std::size_t at = m_output.find(line, m_from);
+        EXPECT_NE(at, std::string::npos) << "no \"" << line << "\" after offset " << m_from << "\n" << m_output;
+        if (at != std::string::npos)
+            m_from = at + line.size();
+    }
+
+private:
+    const std::string& m_output;
+    std::size_t m_from = 0;
+};
 
 } // namespace gamerun

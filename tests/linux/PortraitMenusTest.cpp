@@ -7,7 +7,10 @@
 #include "PortraitRun.h"
 
 #include "app/AppFrame.h"
+#include "core/app/Application.h"
+#include "game/GameFlow.h"
 #include "linux/VOApp.h"
+#include "play/reaction/ReactionRecord.h"
 #include "render/widgets/WidgetPath.h"
 #include "support/TestPaths.h"
 
@@ -183,6 +186,81 @@ TEST(PortraitMenus, EachPictureQuestOpensItsPlayAndProgressScreens)
         visits.push_back({q.play, "pause", "QuestsMenu", kQuestsList});
     }
     (void)runVisits(visits, "portrait_quests_", 12000);
+}
+
+// The undo screen upright: a reaction record plays back on the whole window, Earth and Fire
+// spiralling into the field's middle, Lava coming out there, then the result page.
+TEST(PortraitMenus, UndoScreenPlaysARecordUprightThenTheResultPage)
+{
+    testsupport::TempDir dir;
+    const auto colours =
+        keyColours(testsupport::resourcesDir() / "resolution" / "768x1024" / "elements" / "elements.xml");
+    ASSERT_TRUE(colours.contains("Earth") && colours.contains("Fire") && colours.contains("Lava"));
+    constexpr std::uint32_t kBackdrop = 0x14305A;
+    const ofRectangle field{24, 212, 720, 600};
+    const ofRectangle middle{344, 472, 80, 80};
+    int step = 0;
+    int frames = 0;
+    std::vector<std::string> screens;
+    double backdropTop = 0, backdropBottom = 0, earth = 0, fire = 0, lavaEarly = 1, lava = 0;
+    testing::internal::CaptureStdout();
+    const bool finished = startGame(dir, 3000, [&](host::VOApp& app, host::HostWindow& window, Player&) {
+        const std::string current = app.frame()->currentScreenName();
+        if (screens.empty() || screens.back() != current)
+            screens.push_back(current);
+        ++frames;
+        switch (step) {
+        case 0: {
+            if (current != "MainMenu" || frames < 30)
+                return false;
+            app.frame()->getGameFlow()->switchToGame("main_game_1");
+            ReactionRecord record;
+            record.game = "main_game_1";
+            record.sources = {"Earth", "Fire"};
+            record.results = {{"Lava", true}};
+            record.post(app.application()->getMessageQueue());
+            app.application()->changeLayout("Undo", "");
+            step = 1;
+            frames = 0;
+            return false;
+        }
+        case 1:
+            if (current != "Undo" || frames < 60)
+                return false;
+            {
+                // Mid-spiral: the sources on their way in, the middle not reached yet.
+                const host::Pixels pixels = frameShown(window, "portrait_undo_spiral.png");
+                backdropTop = shareNear(pixels, {0, 0, 768, 200}, kBackdrop, 6);
+                backdropBottom = shareNear(pixels, {0, 840, 768, 184}, kBackdrop, 6);
+                earth = shareNear(pixels, field, colours.at("Earth"), 12);
+                fire = shareNear(pixels, field, colours.at("Fire"), 12);
+                lavaEarly = shareNear(pixels, middle, colours.at("Lava"), 12);
+            }
+            step = 2;
+            frames = 0;
+            return false;
+        case 2:
+            if (frames < 130)
+                return false;
+            lava = shareNear(frameShown(window, "portrait_undo_result.png"), middle, colours.at("Lava"), 12);
+            step = 3;
+            return false;
+        default:
+            return current == "ReactionResult" || frames > 600;
+        }
+    });
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(screens, (std::vector<std::string>{"MainMenu", "Undo", "ReactionResult"}));
+    // The backdrop fills the upright window above and below the field.
+    EXPECT_GT(backdropTop, 0.9);
+    EXPECT_GT(backdropBottom, 0.9);
+    EXPECT_GT(earth, 0.002);
+    EXPECT_GT(fire, 0.002);
+    EXPECT_LT(lavaEarly, 0.01);
+    EXPECT_GT(lava, 0.1) << "Lava in the field's middle";
+    EXPECT_EQ(said.find("no screen named"), std::string::npos) << said;
+    EXPECT_EQ(said.find("OF_ERROR"), std::string::npos) << said;
 }
 
 } // namespace
