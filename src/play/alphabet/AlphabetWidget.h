@@ -59,9 +59,14 @@ public:
     void elementTouchDown(BaseElementImage* picture, const ofPoint& point) override;
     void elementTouchMoved(BaseElementImage* picture, const ofPoint& point) override;
     void elementTouchUp(BaseElementImage* picture, const ofPoint& point) override;
+    void elementTouchCancelled(BaseElementImage* picture) override;
     void elementTouchesChanged(BaseElementImage* picture) override { }
     // A tab jumps to its header.
     void onButtonClicked(ZButton* button) override;
+
+protected:
+    // A drag that starts on a picture and heads sideways, out of the list, is the picture's.
+    bool contentKeepsDrag(const ofPoint& movement) const override;
 
 private:
     struct Filed;

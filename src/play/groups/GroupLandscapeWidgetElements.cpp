@@ -8,17 +8,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-float overlapArea(const ofRectangle& a, const ofRectangle& b)
-{
-    const float width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    const float height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-    return width > 0.0f && height > 0.0f ? width * height : 0.0f;
-}
-
-} // namespace
-
 void GroupLandscapeWidgetElements::arrangeChildren()
 {
     Widget::arrangeChildren();
@@ -96,7 +85,7 @@ BaseElementImage* GroupLandscapeWidgetElements::findOverlappedElement(Widget* dr
             continue;
         const ofPoint at = places->convertPointFrom(ofPoint(0.0f, 0.0f, 0.0f), picture);
         const ofRectangle rect(at.x, at.y, picture->getBounds().width, picture->getBounds().height);
-        const float area = overlapArea(rect, draggedRect);
+        const float area = rect.intersection(draggedRect).area();
         if (area > bestArea) {
             bestArea = area;
             best = picture;

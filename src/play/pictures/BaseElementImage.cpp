@@ -7,11 +7,6 @@
 
 namespace {
 
-bool strictlyInside(const ofRectangle& bounds, const ofPoint& p)
-{
-    return bounds.x < p.x && p.x < bounds.x + bounds.width && bounds.y < p.y && p.y < bounds.y + bounds.height;
-}
-
 std::string widgetNameFor(const std::string& elementName, const std::string& widgetName)
 {
     if (!widgetName.empty())
@@ -58,7 +53,7 @@ ofPoint BaseElementImage::toLocal(const ofPoint& point) const
 bool BaseElementImage::touchDown(const ofPoint& point)
 {
     const ofPoint local = toLocal(point);
-    if (m_delegate == nullptr || !m_touchEnabled || !strictlyInside(getBounds(), local))
+    if (m_delegate == nullptr || !m_touchEnabled || !getBounds().containsStrictly(local))
         return false;
     m_delegate->elementTouchDown(this, local);
     return true;
@@ -77,6 +72,13 @@ void BaseElementImage::touchUp(const ofPoint& point)
     // The handler may have cleared the delegate: then the tap was taken back.
     if (m_delegate != nullptr)
         dispatchZEvent("e_user_interaction", static_cast<Widget*>(this), "{}");
+}
+
+void BaseElementImage::touchCancelled(const ofPoint& point)
+{
+    (void)point;
+    if (m_delegate != nullptr)
+        m_delegate->elementTouchCancelled(this);
 }
 
 bool BaseElementImage::touchesDown(const TouchSet& touches)

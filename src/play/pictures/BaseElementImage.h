@@ -28,6 +28,7 @@ public:
     bool touchDown(const ofPoint& point) override;
     void touchMoved(const ofPoint& point) override;
     void touchUp(const ofPoint& point) override;
+    void touchCancelled(const ofPoint& point) override;
     bool touchesDown(const TouchSet& touches) override;
     void touchesMoved(const TouchSet& touches) override;
     void touchesUp(const TouchSet& touches) override;

@@ -17,12 +17,6 @@
 
 namespace {
 
-void show(Widget* widget, bool visible)
-{
-    if (widget != nullptr)
-        widget->setVisible(visible);
-}
-
 // (count - 1) * found / total in integers; -1 (nothing to show) without positions, 0
 // when total is 0.
 int progressIndex(std::size_t count, std::uint32_t found, std::uint32_t total)
@@ -71,9 +65,9 @@ void QuestProgressLayout::onShow()
         return;
     if (!showProgress(*game))
         return;
-    show(findChild("objectives", true), !game->isCompleted());
+    setShown(findChild("objectives", true), !game->isCompleted());
     if (hasComplete())
-        show(findChild("complete", true), game->isCompleted());
+        setShown(findChild("complete", true), game->isCompleted());
 }
 
 bool LayoutSurvivorProgress::showProgress(Game& game)
@@ -138,15 +132,15 @@ void LayoutSantaProgress::showCharacter(const Game& game, const std::string& key
     bool all = true;
     for (const std::string& present : presents)
         all = all && game.isElementAvailable(present);
-    show(findChild(key + "_01", true), !all);
-    show(findChild(key + "_02", true), all);
+    setShown(findChild(key + "_01", true), !all);
+    setShown(findChild(key + "_02", true), all);
 }
 
 bool LayoutSantaProgress::showProgress(Game& game)
 {
     for (const Character& character : characters())
         showCharacter(game, character.key, character.presents);
-    show(findChild("robot", true), !game.hidesAdultElements());
+    setShown(findChild("robot", true), !game.hidesAdultElements());
     return true;
 }
 
