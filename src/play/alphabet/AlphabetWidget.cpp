@@ -116,11 +116,11 @@ void AlphabetWidget::setNameSource(ElementNameSource* source)
 void AlphabetWidget::setTabBar(Widget* tabBar)
 {
     // Hosts attach their index at every showing; the same bar needs no second build.
-    if (tabBar == m_tabBar)
+    if (tabBar == m_tabBar.get())
         return;
-    m_tabBar = tabBar;
-    if (m_tabBar != nullptr)
-        m_tabBar->setButtonDelegate(this, false);
+    m_tabBar.reset(tabBar);
+    if (tabBar != nullptr)
+        tabBar->setButtonDelegate(this, false);
     rebuild();
 }
 
@@ -165,8 +165,8 @@ struct AlphabetWidget::Filed {
 void AlphabetWidget::buildLines()
 {
     clearContent();
-    if (m_tabBar != nullptr)
-        for (Widget* tab : m_tabBar->getChildren())
+    if (Widget* bar = m_tabBar.get())
+        for (Widget* tab : bar->getChildren())
             tab->setVisible(false);
 
     static const AlphabetSortOrder kByteOrder;
@@ -253,9 +253,10 @@ void AlphabetWidget::addHeader(const std::string& text)
 
 void AlphabetWidget::setUpTab(int index, const std::string& text)
 {
-    if (m_tabBar == nullptr)
+    Widget* bar = m_tabBar.get();
+    if (bar == nullptr)
         return;
-    if (Widget* tab = m_tabBar->findChild(std::to_string(index))) {
+    if (Widget* tab = bar->findChild(std::to_string(index))) {
         auto* button = dynamic_cast<ZButton*>(tab);
         if (button == nullptr)
             return;
@@ -274,7 +275,7 @@ void AlphabetWidget::setUpTab(int index, const std::string& text)
     }
     // More keys than tabs: the last tab stands for the rest.
     ZButton* last = nullptr;
-    for (Widget* child : m_tabBar->getChildren())
+    for (Widget* child : bar->getChildren())
         if (auto* button = dynamic_cast<ZButton*>(child))
             last = button;
     if (last == nullptr)
@@ -330,25 +331,11 @@ ElementImage* AlphabetWidget::findOverlappedElement(Widget* dragged, float* shar
         *share = 0.0f;
     if (dragged == nullptr)
         return nullptr;
-    Widget* content = getContent();
-    const ofPoint origin = content->convertPointFrom(ofPoint(0.0f, 0.0f, 0.0f), dragged);
-    const ofRectangle draggedRect(origin.x, origin.y, dragged->getBounds().width, dragged->getBounds().height);
-    ElementImage* best = nullptr;
-    float bestArea = 0.0f;
-    for (ElementImage* picture : m_pictures) {
-        if (!picture->isVisible())
-            continue;
-        const ofPoint at = content->convertPointFrom(ofPoint(0.0f, 0.0f, 0.0f), picture);
-        const ofRectangle rect(at.x, at.y, picture->getBounds().width, picture->getBounds().height);
-        const float area = rect.intersection(draggedRect).area();
-        if (area > bestArea) {
-            bestArea = area;
-            best = picture;
-            if (share != nullptr)
-                *share = bestArea / (rect.width * rect.height);
-        }
-    }
-    return best;
+    std::vector<Widget*> visible;
+    for (ElementImage* picture : m_pictures)
+        if (picture->isVisible())
+            visible.push_back(picture);
+    return static_cast<ElementImage*>(BaseElementImage::mostOverlapped(*getContent(), *dragged, visible, share));
 }
 
 void AlphabetWidget::elementTouchDown(BaseElementImage* picture, const ofPoint& point)

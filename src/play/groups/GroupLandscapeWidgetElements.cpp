@@ -75,23 +75,9 @@ BaseElementImage* GroupLandscapeWidgetElements::findOverlappedElement(Widget* dr
     Widget* places = findChild("elements_placeholder", true);
     if (dragged == nullptr || places == nullptr)
         return nullptr;
-    const ofPoint origin = places->convertPointFrom(ofPoint(0.0f, 0.0f, 0.0f), dragged);
-    const ofRectangle draggedRect(origin.x, origin.y, dragged->getBounds().width, dragged->getBounds().height);
-    BaseElementImage* best = nullptr;
-    float bestArea = 0.0f;
-    for (Widget* widget : getCreatedWidgets()) {
-        auto* picture = dynamic_cast<ElementImage*>(widget);
-        if (picture == nullptr || picture->isHidden())
-            continue;
-        const ofPoint at = places->convertPointFrom(ofPoint(0.0f, 0.0f, 0.0f), picture);
-        const ofRectangle rect(at.x, at.y, picture->getBounds().width, picture->getBounds().height);
-        const float area = rect.intersection(draggedRect).area();
-        if (area > bestArea) {
-            bestArea = area;
-            best = picture;
-            if (share != nullptr)
-                *share = area / (rect.width * rect.height);
-        }
-    }
-    return best;
+    std::vector<Widget*> shown;
+    for (Widget* widget : getCreatedWidgets())
+        if (auto* picture = dynamic_cast<ElementImage*>(widget); picture != nullptr && !picture->isHidden())
+            shown.push_back(picture);
+    return static_cast<BaseElementImage*>(BaseElementImage::mostOverlapped(*places, *dragged, shown, share));
 }

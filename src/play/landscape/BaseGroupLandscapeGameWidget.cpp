@@ -54,11 +54,6 @@ GameFlow* currentFlow()
     return widgetServices().getGameFlow();
 }
 
-void dispatchCommand(const std::string& command, std::vector<std::string> params, const std::string& handler)
-{
-    (void)CommandHandlerRegistry::instance().dispatch(CommandBinding(command, std::move(params), handler));
-}
-
 ofRectangle screenRect(Widget* tile)
 {
     const ofPoint origin = tile->convertPoint(ofPoint(0.0f, 0.0f, 0.0f), static_cast<const Widget*>(nullptr));
@@ -144,7 +139,7 @@ void BaseGroupLandscapeGameWidget::update(const ZTime& dt)
         return;
     const bool done = processNextRequest();
     if (wasBusy && done) {
-        dispatchCommand("grp_layout_changed", {}, "layout_groups");
+        (void)CommandHandlerRegistry::instance().dispatch(CommandBinding("grp_layout_changed", {}, "layout_groups"));
         dispatchNamedEvent(kEventGroupLayoutChanged, this);
     }
 }

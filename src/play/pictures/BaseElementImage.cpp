@@ -142,6 +142,31 @@ ElementImagesManager2* BaseElementImage::applicationElementImages()
     return application != nullptr ? application->getElementImagesManager() : nullptr;
 }
 
+Widget* BaseElementImage::mostOverlapped(Widget& space, Widget& dragged, const std::vector<Widget*>& candidates,
+                                         float* share)
+{
+    const auto rectOf = [&space](Widget* widget) {
+        const ofPoint at = space.convertPointFrom(ofPoint(0.0f, 0.0f, 0.0f), widget);
+        return ofRectangle(at.x, at.y, widget->getBounds().width, widget->getBounds().height);
+    };
+    const ofRectangle draggedRect = rectOf(&dragged);
+    Widget* best = nullptr;
+    float bestArea = 0.0f;
+    if (share != nullptr)
+        *share = 0.0f;
+    for (Widget* candidate : candidates) {
+        const ofRectangle rect = rectOf(candidate);
+        const float area = rect.intersection(draggedRect).area();
+        if (area > bestArea) {
+            bestArea = area;
+            best = candidate;
+            if (share != nullptr)
+                *share = area / rect.area();
+        }
+    }
+    return best;
+}
+
 void BaseElementImage::loadFont()
 {
     const FontManager* fonts = FontManager::instance();

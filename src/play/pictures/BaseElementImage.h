@@ -5,6 +5,7 @@
 #include "render/widgets/Widget.h"
 
 #include <string>
+#include <vector>
 
 class ElementImageDelegate;
 class ElementImagesManager2;
@@ -56,6 +57,10 @@ public:
     // The application's element picture atlas; null while there is none.
     virtual ElementImagesManager2* getElementImagesManager() const { return applicationElementImages(); }
     static ElementImagesManager2* applicationElementImages();
+
+    // Of the candidates, the one the dragged widget overlaps most, both measured in space's
+    // coordinates, with the overlapped share of that candidate's area; null when none overlaps.
+    static Widget* mostOverlapped(Widget& space, Widget& dragged, const std::vector<Widget*>& candidates, float* share);
 
     // The font "element" alone when it exists, else "small", "verysmall" and "veryverysmall".
     void loadFont();

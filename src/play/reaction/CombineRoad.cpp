@@ -27,11 +27,6 @@ namespace {
 constexpr char kDisableRepetitions[] = "disable_repetitions";
 constexpr int kSlotLimit = 10;
 
-void dispatchCommand(const std::string& command, std::vector<std::string> params, const std::string& handler)
-{
-    (void)CommandHandlerRegistry::instance().dispatch(CommandBinding(command, std::move(params), handler));
-}
-
 } // namespace
 
 CombineRoad::Outcome CombineRoad::combine(GameFlow* flow, const Piece& first, const Piece& second, const Hooks& hooks,
@@ -61,15 +56,15 @@ CombineRoad::Outcome CombineRoad::combine(GameFlow* flow, const Piece& first, co
         return Outcome::Failed;
     }
     if (!game->hasEnoughLight()) {
-        dispatchCommand("msg_box", {"no_enough_light"}, "");
+        (void)CommandHandlerRegistry::instance().dispatch(CommandBinding("msg_box", {"no_enough_light"}, ""));
         return Outcome::NoLight;
     }
     if (!game->hasEnoughElements(sources)) {
-        dispatchCommand("msg_box", {"no_enough_ele"}, "cur_layout");
+        (void)CommandHandlerRegistry::instance().dispatch(CommandBinding("msg_box", {"no_enough_ele"}, "cur_layout"));
         return Outcome::NotEnoughElements;
     }
     if (!game->hasFreeSlot(sources, result, kSlotLimit)) {
-        dispatchCommand("msg_box", {"no_free_slot"}, "cur_layout");
+        (void)CommandHandlerRegistry::instance().dispatch(CommandBinding("msg_box", {"no_free_slot"}, "cur_layout"));
         return Outcome::NoFreeSlot;
     }
 
