@@ -174,6 +174,13 @@ void HostDevice::setUrlOpener(UrlOpener opener)
 
 int HostDevice::processEvents()
 {
+    Stats stats;
+    {
+        std::lock_guard lock(m_writerStatsLock);
+        stats.swap(m_writerStats);
+    }
+    for (const auto& [name, text] : stats)
+        sendStat(name, text);
     return m_store->processEvents();
 }
 

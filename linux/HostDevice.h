@@ -58,7 +58,8 @@ public:
     void setExitHandler(ExitHandler handler) { m_exitHandler = std::move(handler); }
     void setSocialNetwork(GameSocialNetwork* network) { m_socialNetwork = network; }
 
-    // Delivers the store's queued answers; the frame loop calls it on the main thread.
+    // Delivers the store's queued answers and the save writer's statistics; the frame loop
+    // calls it on the main thread.
     int processEvents();
 
     // Pieces of the identity texts, exposed for the host's own use and tests.
@@ -204,9 +205,16 @@ private:
     BundleSettings m_bundle;
     std::unique_ptr<SandboxStore> m_store;
 
+    using Stats = std::vector<std::pair<const char*, std::string>>;
     std::mutex m_fileLock;
     // The latest data queued for `path` and not yet written.
     bool pendingWrite(const std::string& path, std::string* out);
+    // Replaces the file now, the configuration's previous content going to its backup first;
+    // the statistics to send about it are added to `stats`. Takes the file lock.
+    bool writeNow(const std::string& path, const std::string& data, Stats& stats);
+    // Statistics of the writer thread's writes, sent from the main thread.
+    std::mutex m_writerStatsLock;
+    Stats m_writerStats;
 
     std::mutex m_writerLock; // guards the creation of m_writer
     std::unique_ptr<SaveWriter> m_writer;

@@ -332,6 +332,8 @@ bool Game::readSaveFile(std::string& text) const
 
 void Game::reset(int type)
 {
+    // What is read back below must hold the last combinations.
+    flushSave();
     if (m_episode != nullptr) {
         for (const auto& [name, definition] : m_episode->getElementList().getElements()) {
             if (ElementInfo* record = findElement(name)) {

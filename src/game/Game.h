@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -246,6 +247,10 @@ public:
     void consumeElement(const std::string& name, bool useAll);
     // Recomputes Final and HasPair of every opened element and rebuilds the table.
     void updatePairFlags();
+    // The same after only the named elements changed (opened, found or used up): looks again
+    // only at the reactions that name one of them, so a combination's cost does not grow
+    // with the episode.
+    void updatePairFlags(const std::vector<std::string>& changed);
 
     // ---- hints
     virtual LogicReactionInfo pickHintReaction();
@@ -260,6 +265,15 @@ public:
     // ---- save file
     // Writes the game's save file in the documents folder.
     virtual void save();
+    // Asks for a save within kSaveDelay: after a burst of combinations the whole save text
+    // is made once. GameFlow writes it when due, when the game loses focus and when it goes.
+    void saveSoon();
+    bool hasPendingSave() const { return m_saveDue; }
+    // Writes the save asked for by saveSoon now, if any.
+    void flushSave();
+    // Counts the delay of a pending save down and writes it when due.
+    void updatePendingSave(const ZTime& dt);
+    static constexpr double kSaveDelaySeconds = 0.5;
     // Fills the element as the save's "Save" root, everything but the "version" attribute.
     bool saveXml(TiXmlNode* node) override;
     // The whole save file's text, "version" included: the same bytes as the tree saveXml
@@ -332,9 +346,21 @@ private:
     struct ResolvedReaction {
         const LogicReactionInfo* definition = nullptr;
         std::vector<const ElementInfo*> elements; // null for a name the episode lacks
+        bool offered = false;                     // in the table on offer (or shadowed by an
+                                                  // earlier reaction of the same sources)
     };
     std::vector<ResolvedReaction> m_resolvedReactions;
     bool m_reactionsResolved = false;
+    // Reactions by the elements they name as a source, and as a result's condition.
+    std::unordered_map<std::string, std::vector<std::uint32_t>> m_reactionsBySource;
+    std::unordered_map<std::string, std::vector<std::uint32_t>> m_reactionsByCondition;
+    // Whether the reaction is offered now; its results as offered go to `results`.
+    bool offeredNow(const ResolvedReaction& resolved, ReactionResult& results) const;
+    // Puts the first offered reaction of these sources into the table, in episode order.
+    void reseatSources(const ReactionSource& sources);
+    void updateElementPairFlags(const std::string& name);
+    bool m_saveDue = false;
+    double m_saveDueIn = 0.0;
 
     ReactionTable m_activeTable;
     AllReactions m_allReactions;

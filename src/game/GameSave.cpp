@@ -236,8 +236,34 @@ std::string Game::saveText()
     return text;
 }
 
+void Game::saveSoon()
+{
+    if (!m_saveDue)
+        m_saveDueIn = kSaveDelaySeconds;
+    m_saveDue = true;
+}
+
+void Game::flushSave()
+{
+    if (!m_saveDue)
+        return;
+    m_saveDue = false;
+    save();
+}
+
+void Game::updatePendingSave(const ZTime& dt)
+{
+    if (!m_saveDue)
+        return;
+    m_saveDueIn -= dt.toSeconds();
+    if (m_saveDueIn <= 0.0)
+        flushSave();
+}
+
 void Game::save()
 {
+    // A whole save now takes in whatever was asked for later.
+    m_saveDue = false;
     if (m_episode == nullptr)
         return;
     Device* device = Device::instance();

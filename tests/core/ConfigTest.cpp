@@ -285,6 +285,17 @@ TEST_F(ConfigTest, AutosaveWritesOnlyWhenChanged)
     EXPECT_EQ(userFile(), "changed elsewhere\n");
 }
 
+// Regression: every change of a setting wrote the file and its backup on the main thread,
+// four syncs in one frame. The device's writer takes it now.
+TEST_F(ConfigTest, AutosaveHandsTheFileToTheDevicesWriter)
+{
+    auto config = makeConfig();
+    config->setString("k", "v");
+    config->update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(device->laterWrites, std::vector<std::string>{kUser});
+    EXPECT_EQ(userFile(), "k v\n");
+}
+
 // Regression: a failed write of the per-user file was taken as done; the change was
 // lost unless another one followed.
 TEST_F(ConfigTest, FailedSaveKeepsTheStoreDirtyAndRetries)

@@ -167,6 +167,7 @@ TEST_F(GameSaveTest, MakingASavedReactionAgainCountsOn)
     Game& game = freshGame();
     game.reset(Game::kResetLoad);
     game.tryReaction(ReactionSource("Water", "Fire"));
+    game.flushSave();
     EXPECT_THAT(file(), HasSubstr("<Reaction count=\"4\">\n\t\t\t<Source>\n\t\t\t\t<Element name=\"Fire\" />"));
 }
 
@@ -471,6 +472,7 @@ TEST_F(GameSaveTest, EachSaveIsOneWholeWriteThroughTheDevice)
     Game& game = freshGame();
     game.reset(Game::kResetLoad);
     game.tryReaction(ReactionSource("Fire", "Water"));
+    game.flushSave();
     ASSERT_EQ(recording->writes.size(), 2u);
     for (const auto& [path, data] : recording->writes) {
         EXPECT_EQ(path, kSaveName);
@@ -487,6 +489,7 @@ TEST_F(GameSaveTest, EachSaveIsOneWholeWriteThroughTheDevice)
     recording->writesFail = true;
     testing::internal::CaptureStdout();
     game.tryReaction(ReactionSource("Earth", "Water"));
+    game.flushSave();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_THAT(log, HasSubstr("Save file lab_save.xml could not be written; the previous save stays."));
     EXPECT_EQ(file(), before);

@@ -210,7 +210,8 @@ private:
 
 // Fault guarded: Config::save held the store's lock while the device wrote the file and
 // sent these statistics synchronously, so a listener that read Config hung for ever (seen
-// with a per-user path in a missing folder).
+// with a per-user path in a missing folder). The file is written by the save writer now; its
+// statistics go out from the main thread's event pump.
 TEST_F(HostDeviceTest, ConfigurationWriteFailuresAreReportedWithoutHoldingTheStore)
 {
     const std::string config = documents() + "config.txt";
@@ -219,7 +220,7 @@ TEST_F(HostDeviceTest, ConfigurationWriteFailuresAreReportedWithoutHoldingTheSto
         const char* name;
         std::string path;
         std::function<void()> prepare;
-        bool written;
+        bool onDisk;
         std::vector<std::pair<std::string, std::string>> expected; // name, text prefix
     };
     const Case cases[] = {
@@ -246,7 +247,10 @@ TEST_F(HostDeviceTest, ConfigurationWriteFailuresAreReportedWithoutHoldingTheSto
         store.setUserFileName(c.path);
         store.setString("k", "v");
         ConfigStatListener listener(store);
-        EXPECT_EQ(store.save(), c.written);
+        EXPECT_TRUE(store.save()); // taken by the writer, whatever the disk says later
+        Device::instance()->flushWrites();
+        static_cast<HostDevice*>(Device::instance())->processEvents();
+        EXPECT_EQ(fs::exists(c.path), c.onDisk);
         for (auto& read : listener.pending)
             EXPECT_EQ(read.get(), "v");
         EXPECT_EQ(listener.blockedReads, 0);

@@ -101,6 +101,7 @@ TEST(HostExternalConfigTest, ProviderKeysNeverEnterTheConfigurationFile)
         EXPECT_EQ(log.find(token), std::string::npos);
         EXPECT_EQ(config.getString("social_net_PushToken"), token);
     }
+    device->flushWrites(); // the configuration goes down on the save writer
     const std::string saved = readFileBytes(userFile);
     EXPECT_NE(saved.find("options_music 1"), std::string::npos);
     EXPECT_EQ(saved.find("PushToken"), std::string::npos);

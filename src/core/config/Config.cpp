@@ -375,9 +375,17 @@ bool Config::save()
             ofLog(OF_WARNING, "Config: %s is kept as it is until its conversion is done", path.c_str());
         m_saveFailureLogged = true;
     } else {
-        written = device != nullptr && !path.empty() && device->writeFile(path, text);
-        if (written && m_scrubBackup.exchange(false))
-            written = device->writeFile(path, text);
+        if (device != nullptr && !path.empty()) {
+            // Written twice, at once, when the backup still holds values that must go: the
+            // second write moves the clean first one into the backup. Otherwise the device
+            // writes it off the main thread (a change of settings never waits on the disk).
+            if (m_scrubBackup) {
+                written = device->writeFile(path, text) && device->writeFile(path, text);
+                if (written)
+                    m_scrubBackup = false;
+            } else
+                written = device->writeFileLater(path, std::move(text));
+        }
         if (!written && !m_saveFailureLogged)
             ofLog(OF_ERROR, "Config: cannot write the per-user configuration file \"%s\"; it is tried again later",
                   path.c_str());
