@@ -48,14 +48,6 @@ std::string QuestProgressLayout::indexed(const std::string& prefix, int index, c
     return prefix + digits + suffix;
 }
 
-Widget* QuestProgressLayout::directChild(const std::string& name) const
-{
-    for (Widget* child : getChildren())
-        if (child->getName() == name)
-            return child;
-    return nullptr;
-}
-
 void QuestProgressLayout::onShow()
 {
     Layout::onShow();
@@ -73,10 +65,10 @@ void QuestProgressLayout::onShow()
 bool LayoutSurvivorProgress::showProgress(Game& game)
 {
     m_positions.clear();
-    Widget* progress = directChild("progress");
-    Widget* success = directChild("complete_success");
-    Widget* killed = directChild("complete_killed");
-    Widget* torture = directChild("complete_torture");
+    Widget* progress = findChild("progress", false);
+    Widget* success = findChild("complete_success", false);
+    Widget* killed = findChild("complete_killed", false);
+    Widget* torture = findChild("complete_torture", false);
     if (progress == nullptr || success == nullptr || killed == nullptr || torture == nullptr) {
         ofLog(OF_ERROR,
               "Survivor progress %s: \"progress\", \"complete_success\", \"complete_killed\" or "
@@ -209,7 +201,7 @@ const std::vector<std::string>& Layout20thProgress::decades()
 
 bool Layout20thProgress::showProgress(Game& game)
 {
-    Widget* progress = directChild("progress");
+    Widget* progress = findChild("progress", false);
     if (progress == nullptr) {
         ofLog(OF_ERROR, "Decade progress %s: \"progress\" is missing; the decades are not shown.",
               getLayoutName().c_str());
