@@ -48,6 +48,8 @@ public:
     // Each folder ends with "/".
     const std::string& resourcesFolder() const { return m_folders.resources; }
     const std::string& documentsFolder() const { return m_folders.documents; }
+    // False when the documents or cache folder is another user's (it must not be used).
+    bool foldersArePrivate() const { return m_foldersPrivate; }
     const std::string& cacheFolder() const { return m_folders.cache; }
     const BundleSettings& bundle() const { return m_bundle; }
     SandboxStore& store() { return *m_store; }
@@ -202,6 +204,7 @@ private:
     std::string productIdPrefix();
 
     Folders m_folders;
+    bool m_foldersPrivate = true;
     BundleSettings m_bundle;
     std::unique_ptr<SandboxStore> m_store;
 

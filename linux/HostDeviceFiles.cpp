@@ -58,9 +58,11 @@ HostDevice::~HostDevice()
 
 bool HostDevice::writeFileLater(const std::string& path, std::string data)
 {
+    bool started = false;
     {
         std::lock_guard lock(m_writerLock);
         if (!m_writer) {
+            started = true;
             m_writer = std::make_unique<SaveWriter>([this](const std::string& file, const std::string& bytes) {
                 Stats stats;
                 const bool written = writeNow(file, bytes, stats);
@@ -70,10 +72,14 @@ bool HostDevice::writeFileLater(const std::string& path, std::string data)
                 }
                 return written;
             });
-            SDL_AddEventWatch(flushOnLeaving, this);
-            static const bool registered = std::atexit(flushAtExit) == 0; // return from main and exit()
-            (void)registered;
         }
+    }
+    // Outside the writer lock: SDL calls the watch with its own lock held, and the watch
+    // takes the writer lock, so taking them the other way round here could deadlock.
+    if (started) {
+        SDL_AddEventWatch(flushOnLeaving, this);
+        static const bool registered = std::atexit(flushAtExit) == 0; // return from main and exit()
+        (void)registered;
     }
     m_writer->write(path, std::move(data));
     return true;
@@ -151,10 +157,10 @@ bool HostDevice::writeNow(const std::string& path, const std::string& data, Stat
         const std::string backup = path.substr(0, path.find_last_of('/') + 1) + kConfigBackupName;
         ::unlink(backup.c_str());
         std::string previous;
-        if (!readWholeFile(path, previous, &error) || !writeFileAtomically(backup, previous, 0644, &error))
+        if (!readWholeFile(path, previous, &error) || !writeFileAtomically(backup, previous, 0600, &error))
             stats.emplace_back("ios_stat_config_fail_1", error);
     }
-    const bool written = writeFileAtomically(path, data, 0644, &error);
+    const bool written = writeFileAtomically(path, data, 0600, &error);
     if (!written)
         ofLog(OF_ERROR, "Cannot write %s: %s", path.c_str(), error.c_str());
     if (isConfig) {

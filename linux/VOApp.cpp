@@ -15,6 +15,7 @@
 #include "linux/HostDevice.h"
 #include "linux/HostWaitScreen.h"
 #include "render/gl/ofGraphics.h"
+#include "screens/options/LayoutPinCode.h"
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -286,6 +287,12 @@ void VOApp::logTouch(int kind, const ofPoint& point) const
     std::string screen = "(null)";
     if (m_application && m_frame && m_frame->hasCurrentScreen())
         screen = m_frame->currentScreenName();
+    // Where a finger lands on the PIN screen gives the code away: only that it landed.
+    if (m_application && m_frame && dynamic_cast<const LayoutPinCode*>(m_frame->currentScreen()) != nullptr) {
+        ofLog(OF_VERBOSE, "%f: touch %d (%s, position not logged)", static_cast<double>(Clock::nowMillis()) / 1000.0,
+              kind, screen.c_str());
+        return;
+    }
     ofLog(OF_VERBOSE, "%f: touch %d at %f, %f (%s)", static_cast<double>(Clock::nowMillis()) / 1000.0, kind,
           static_cast<double>(point.x), static_cast<double>(point.y), screen.c_str());
 }

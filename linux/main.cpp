@@ -12,6 +12,7 @@
 #include "linux/VOApp.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,6 +37,9 @@ long peakResidentKb()
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a write fails (EFBIG) and the writer keeps the old file;
+    // the default action would kill the game halfway through a write.
+    std::signal(SIGXFSZ, SIG_IGN);
     host::configureHeap();
     // Start-up figures in real time, also when the game's clock steps frame by frame.
     const auto started = std::chrono::steady_clock::now();
@@ -55,6 +59,8 @@ int main(int argc, char** argv)
     ofSetLogLevel(options->logLevel);
 
     auto& device = host::HostDevice::install({options->resourcesDir, options->documentsDir, options->cacheDir});
+    if (!device.foldersArePrivate())
+        return 1; // logged: another user's folder is never read or written
     // Inside the frame loop the exit waits for the frame to end, so an asked-for screenshot is written.
     device.setExitHandler([](int code) {
         if (!host::requestShellExit(code))

@@ -256,7 +256,7 @@ void AppFrame::loadLayouts()
     } else if (!device->readResourceFile(path, text)) {
         ofLog(OF_ERROR, "Screens: cannot read %s; no screens are described.", path.c_str());
     } else {
-        (void)m_layoutManager->loadConfigText(text);
+        (void)m_layoutManager->loadConfigText(text, path);
     }
 }
 

@@ -321,13 +321,12 @@ void Game::clearState()
     m_rememberedElement.clear();
 }
 
-bool Game::readSaveFile(std::string& text) const
+bool Game::readSaveFile(std::string& text)
 {
     text.clear();
-    Device* device = Device::instance();
-    if (device == nullptr || m_episode == nullptr || m_episode->getSaveName().empty())
+    if (m_episode == nullptr || m_episode->getSaveName().empty())
         return false;
-    return device->readFile(getSavePath(), text);
+    return m_brokenSave.read(getSavePath(), text) == BrokenFile::Read::Read;
 }
 
 void Game::reset(int type)

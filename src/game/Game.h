@@ -2,6 +2,7 @@
 
 #include "core/app/FactoryObject.h"
 #include "core/app/IUpdatable.h"
+#include "core/device/BrokenFile.h"
 #include "core/events/EventBus.h"
 #include "core/events/SimpleMessageQueue.h"
 #include "core/text/StringStringProperty.h"
@@ -309,7 +310,9 @@ private:
     bool isVisibleGroup(const std::string& group) const;
     bool isOpenedVisible(const std::string& name) const;
     void buildReactionTable();
-    bool readSaveFile(std::string& text) const;
+    // The save's text; false when there is none or it cannot be read (then it is kept
+    // aside before the next save).
+    bool readSaveFile(std::string& text);
     // The parts of the save root around its lists: attributes, and the children after them.
     void saveRootAttributes(TiXmlElement* root);
     void saveRootTail(TiXmlElement* root);
@@ -340,6 +343,8 @@ private:
     std::string m_rememberedElement;
     std::int32_t m_saveVersion = -1;
     std::int32_t m_episodeVersion = 0;
+    // The save file when it did not load whole: kept aside before anything is saved over it.
+    BrokenFile m_brokenSave;
 
     // The episode's reactions with the records of their sources and results, made once:
     // the table on offer is rebuilt after every reaction and must not look names up.

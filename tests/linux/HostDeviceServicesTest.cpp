@@ -206,6 +206,7 @@ TEST_F(HostDeviceServicesTest, BrokenNotificationsFileStartsOver)
     m_device->scheduleLocalNotification("One", "Play", 1);
     const std::string path = m_documents.str() + "/" + HostDevice::kNotificationsFileName;
     EXPECT_EQ(Json(readFileBytes(path)).get("notifications").size(), 1);
+    EXPECT_EQ(readFileBytes(path + ".broken"), "{\"notifications\": [") << "kept aside, not written over";
 }
 
 TEST(UrlLauncherTest, OnlyWebAndMailSchemesAreOpenable)

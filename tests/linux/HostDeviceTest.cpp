@@ -357,6 +357,41 @@ TEST_F(HostDeviceTest, DamagedUdidFileIsReplacedByANewIdentifier)
     EXPECT_EQ(again.getUDID(), udid);
 }
 
+// The damaged file is kept beside the new one, never written over.
+TEST_F(HostDeviceTest, DamagedUdidFileIsKeptAside)
+{
+    writeFileBytes(documents() + HostDevice::kUdidFileName, "not an identifier");
+    HostDevice device(folders());
+    EXPECT_EQ(device.getUDID().size(), 36u);
+    EXPECT_EQ(readFileBytes(documents() + HostDevice::kUdidFileName + ".broken"), "not an identifier");
+}
+
+// Saves and settings are the player's alone: the folder 0700, each file 0600; a folder of
+// another user's is refused.
+TEST_F(HostDeviceTest, DocumentsArePrivateToTheUser)
+{
+    ::chmod(m_documents.str().c_str(), 0755);
+    HostDevice device(folders());
+    EXPECT_TRUE(device.foldersArePrivate());
+    EXPECT_FALSE(device.getUDID().empty());
+    ASSERT_TRUE(device.writeFile(documents() + "save.xml", "<Save/>"));
+    ASSERT_TRUE(device.writeFileLater(documents() + "later.xml", "<Save/>"));
+    device.flushWrites();
+    struct stat info { };
+    ASSERT_EQ(::stat(m_documents.str().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    for (const char* name : {"save.xml", "later.xml", HostDevice::kUdidFileName}) {
+        ASSERT_EQ(::stat((documents() + name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user's needs root to make";
+    TempDir shared;
+    ASSERT_EQ(::chown(shared.str().c_str(), 65534, 65534), 0);
+    HostDevice refused({testsupport::resourcesDir().string(), shared.str(), m_cache.str()});
+    EXPECT_FALSE(refused.foldersArePrivate());
+}
+
 TEST_F(HostDeviceTest, QueryTableAnswersOnLinux)
 {
     // Global, because the links table is read through the global device.

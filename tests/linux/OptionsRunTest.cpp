@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -154,4 +155,43 @@ TEST(OptionsRun, SoundKidsModeLanguageAndCredits)
     for (const char* step : {"screen requested: Options", "screen requested: PinCode", "screen requested: Language",
                              "screen requested: Credits"})
         EXPECT_NE(said.find(step), std::string::npos) << step;
+}
+
+// A verbose log tells where every finger landed; on the PIN-code screen that would give the
+// code away, so there it tells only that one landed.
+TEST(OptionsRun, VerboseLogKeepsThePinCodeTouchesPositionless)
+{
+    testsupport::TempDir dir;
+    const std::string input = (dir.path() / "input.txt").string();
+    std::ofstream(input) << taps({
+        {20, 512, 652}, // main menu: options
+        {60, 540, 534}, // kids-safe mode: to the PIN code
+        digit(100, 1),
+        digit(103, 2),
+        digit(106, 3),
+        digit(109, 4), // a new code
+    });
+    const std::string output = (dir.path() / "output.txt").string();
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY +
+                                "' --headless --documents '" + dir.str() + "/docs' --cache '" + dir.str() +
+                                "/cache' --frames " + std::to_string(120 + kMenuSettled) +
+                                " --log verbose --seed 5 --input '" + input + "' >'" + output + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string said = testsupport::readFileBytes(output);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    int positionless = 0;
+    int placed = 0;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(": touch ") == std::string::npos)
+            continue;
+        if (line.find("PinCode") != std::string::npos) {
+            EXPECT_EQ(line.find(" at "), std::string::npos) << line;
+            ++positionless;
+        } else if (line.find(" at ") != std::string::npos) {
+            ++placed;
+        }
+    }
+    EXPECT_GE(positionless, 8) << "four digits, each down and up\n" << said;
+    EXPECT_GE(placed, 2) << "elsewhere the positions are logged";
 }

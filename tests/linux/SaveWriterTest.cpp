@@ -459,6 +459,29 @@ TEST_F(HostDeviceWritesLater, LeavingTheGameFlushesTheWrites)
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+// Regression: the first write added SDL's event watch while holding the writer lock, and SDL
+// calls the watch with its own lock held, the watch then taking the writer lock: the two
+// locks in both orders, which ThreadSanitizer reports. SDL's events are set up here, as in
+// the windowed game, so that its lock exists.
+TEST(HostDeviceEventWatch, IsAddedOutsideTheWriterLock)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        TempDir documents;
+        TempDir cache;
+        HostDevice device({testsupport::resourcesDir().string(), documents.str(), cache.str()});
+        const std::string file = documents.str() + "/game.xml";
+        ASSERT_TRUE(device.writeFileLater(file, "<Save>first</Save>"));
+        SDL_Event event = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        SDL_PushEvent(&event);
+        std::string text;
+        ASSERT_TRUE(host::readWholeFile(file, text));
+        EXPECT_EQ(text, "<Save>first</Save>");
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 TEST_F(HostDeviceWritesLater, ExitFlushesTheWrites)
 {
     int exitCode = -1;

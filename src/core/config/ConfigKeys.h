@@ -252,6 +252,8 @@ inline constexpr char kSocialNetShowVimbleUniverse[] = "social_net_show_vimble_u
 // Data-file names.
 inline constexpr char kFileBundleConfig[] = "data/config.txt";
 inline constexpr char kFileUserConfig[] = "config.txt";
+// The user file as it was before its last write, kept beside it by the device.
+inline constexpr char kFileUserConfigBackup[] = "config_bk.txt";
 inline constexpr char kFileGame[] = "data/vimble_yorn.xml";
 inline constexpr char kFolderLocalization[] = "localization";
 inline constexpr char kFileSubstitutions[] = "subst.xml";
