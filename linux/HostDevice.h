@@ -144,8 +144,8 @@ public:
     bool getRemoteNotificationTypes() override;
     std::string getGiftLink() override;
     bool hasLocalNotifications() override;
-    void scheduleLocalNotification(const std::string& text, const std::string& action,
-                                   unsigned secondsFromNow) override;
+    void scheduleLocalNotification(const std::string& text, const std::string& action, unsigned secondsFromNow,
+                                   int badge) override;
     void cancelLocalNotifications() override;
     GameSocialNetwork* getSocialNetwork() override;
     bool hasSystemAchievementsScreen() override;

@@ -188,7 +188,8 @@ bool HostDevice::hasLocalNotifications()
     return true;
 }
 
-void HostDevice::scheduleLocalNotification(const std::string& text, const std::string& action, unsigned secondsFromNow)
+void HostDevice::scheduleLocalNotification(const std::string& text, const std::string& action, unsigned secondsFromNow,
+                                           int badge)
 {
     std::lock_guard lock(m_notificationsLock);
     const std::string path = m_folders.documents + kNotificationsFileName;
@@ -215,6 +216,7 @@ void HostDevice::scheduleLocalNotification(const std::string& text, const std::s
     entry.add("body", JsonType::String).setString(text);
     entry.add("action", JsonType::String).setString(action);
     entry.add("fire_time", JsonType::String).setString(std::to_string(Clock::nowSeconds() + secondsFromNow));
+    entry.add("badge", JsonType::String).setString(std::to_string(badge));
     if (!writeFileAtomically(path, document.toString("\n"), 0600, &error))
         ofLog(OF_ERROR, "Local notifications file %s cannot be written: %s", path.c_str(), error.c_str());
 }

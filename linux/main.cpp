@@ -4,6 +4,7 @@
 #include "linux/HostDevice.h"
 #include "linux/HostExternalConfig.h"
 #include "linux/HostHeap.h"
+#include "linux/HostMusic.h"
 #include "linux/HostOptions.h"
 #include "linux/HostShell.h"
 #include "linux/HostSoundFactory.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     // outlives the application, whose managers hold its players; it opens once the window
     // is made, as SDL's hints are set before its audio thread reads them.
     host::HostAudio audio;
+    host::HostMusic::followGameClock(options->headless);
     setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
     host::VOApp app(device, settings);
     host::TouchManager touches(app);
@@ -130,6 +132,9 @@ int main(int argc, char** argv)
             break;
         case host::InputEvent::Kind::MemoryWarning:
             app.gotMemoryWarning();
+            break;
+        case host::InputEvent::Kind::Wheel:
+            app.mouseWheel(input.x, input.y, input.wheel);
             break;
         case host::InputEvent::Kind::Key:
             app.keyPressed(input.key);

@@ -34,6 +34,22 @@ inline GameRun runGame(const testsupport::TempDir& dir, const std::string& flags
     return run;
 }
 
+// The share of the pixels of a box (the whole picture when it is empty) whose colour differs
+// between two screenshots of one size; alpha is left out.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+inline double changedShare(const host::Pixels& a, const host::Pixels& b, PixelBox box = {})
+{
+    if (box.x1 <= box.x0 || box.y1 <= box.y0)
+        box = {0, 0, a.width, a.height};
+    int changed = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+            changed += (a.at(x, y) >> 8) != (b.at(x, y) >> 8) ? 1 : 0;
+    return static_cast<double>(changed) / ((box.x1 - box.x0) * (box.y1 - box.y0));
+}
+
 inline int channel(std::uint32_t rgba, int c)
 {
     return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);

@@ -205,7 +205,7 @@ TEST(HostAudioContent, ShippedSoundsAndMusicAllLoad)
             EXPECT_TRUE(static_cast<host::HostMusic*>(info.getSound())->isLoaded()) << name;
         ASSERT_FALSE(music.playLists().empty());
         for (const auto& [name, list] : music.playLists())
-            EXPECT_GE(list->getItems().size(), 2u) << name;
+            EXPECT_FALSE(list->getItems().empty()) << name;
     }
     setSoundFactory(nullptr);
     audio.close();

@@ -1,4 +1,5 @@
 #include "linux/HostWindow.h"
+#include "support/KeyColours.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -120,10 +121,13 @@ TEST(OptionsRun, SoundKidsModeLanguageAndCredits)
             }
         return count;
     };
-    EXPECT_GT(plates(277, 0x303090), 300) << "Air for 1";
-    EXPECT_GT(plates(397, 0x3030C0), 300) << "Earth for 2";
-    EXPECT_GT(plates(517, 0x30F030), 300) << "Fire for 3";
-    EXPECT_EQ(plates(637, 0x30F030) + plates(637, 0x303090) + plates(637, 0x3030C0), 0) << "the last place is empty";
+    const auto keys =
+        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
+    EXPECT_GT(plates(277, keys.at("Air")), 300) << "Air for 1";
+    EXPECT_GT(plates(397, keys.at("Earth")), 300) << "Earth for 2";
+    EXPECT_GT(plates(517, keys.at("Fire")), 300) << "Fire for 3";
+    EXPECT_EQ(plates(637, keys.at("Fire")) + plates(637, keys.at("Air")) + plates(637, keys.at("Earth")), 0)
+        << "the last place is empty";
     // The confirmation step of the PIN code, its title where the options had theirs.
     EXPECT_NE(rgb(at[120], 20, 620), kOptionsBackdrop);
     EXPECT_GT(brightPixels(at[120], 100, 45, 924, 85), 100);

@@ -67,6 +67,8 @@ inline constexpr char kOptionsVoice[] = "options_voice";
 inline constexpr char kOptionsMusic[] = "options_music";
 inline constexpr char kOptionsVibration[] = "options_vibration";
 inline constexpr char kOptionsNotifications[] = "options_notifications";
+// When the next daily bonus is due, in seconds since the epoch.
+inline constexpr char kDbNext[] = "db_next";
 inline constexpr char kOptionsLanguage[] = "options_language";
 inline constexpr char kOptionsKidsSafe[] = "options_kids_safe";
 inline constexpr char kOptionsPinCode[] = "options_pin_code";

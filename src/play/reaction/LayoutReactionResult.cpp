@@ -12,6 +12,7 @@
 #include "core/json/Json.h"
 #include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
+#include "core/time/Random.h"
 #include "game/GameFlow.h"
 #include "play/pictures/ElementImage.h"
 #include "play/reaction/QuoteWidget.h"
@@ -35,7 +36,7 @@ bool configBool(const char* key)
 
 } // namespace
 
-LayoutReactionResult::LayoutReactionResult() : m_random(std::random_device{}())
+LayoutReactionResult::LayoutReactionResult() : m_random(Random::next())
 {
 }
 
