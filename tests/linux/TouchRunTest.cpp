@@ -88,9 +88,16 @@ bool green(int r, int g, int b)
     return r < 150 && g > 180 && b < 120;
 }
 
-bool blue(int r, int g, int b)
+// Fire's flame on its orange ground.
+bool fiery(int r, int g, int b)
 {
-    return r < 90 && g < 90 && b > 160;
+    return r > 200 && g > 40 && g < 170 && b < 90;
+}
+
+// Earth's brown soil.
+bool earthy(int r, int g, int b)
+{
+    return r > 100 && r < 200 && g > 60 && g < 150 && b < 100 && r > g + 20;
 }
 
 // The message box's paper (the white group icons are no such colour).
@@ -105,10 +112,10 @@ int ringAbove(const host::Pixels& pixels, int x)
     return count(pixels, x - 40, kRow - 47, x + 40, kRow - 40, green);
 }
 
-// The left Fire back in its place, its green plate whole.
+// The left Fire back in its place, its picture whole.
 void expectFireAtRest(const host::Pixels& pixels)
 {
-    EXPECT_GT(count(pixels, kLeftFire - 30, kRow - 28, kLeftFire + 30, kRow + 18, green), 1500) << "the left Fire";
+    EXPECT_GT(count(pixels, kLeftFire - 30, kRow - 28, kLeftFire + 30, kRow + 18, fiery), 800) << "the left Fire";
 }
 
 } // namespace
@@ -140,7 +147,7 @@ TEST(TouchRun, CancelThenTheGroupReopenedThenATapCombinesNothing)
              "335 cancel 866 450\n" + tap(350, 584, 176) + tap(400, 640, 320) + tap(450, kRightEarth, kRow),
          500, {390, 490});
     EXPECT_FALSE(r.combined()) << r.run.output;
-    EXPECT_EQ(count(r.shot(390), kRightEarth - 30, kRow - 28, kRightEarth + 30, kRow + 18, blue), 0)
+    EXPECT_EQ(count(r.shot(390), kRightEarth - 30, kRow - 28, kRightEarth + 30, kRow + 18, earthy), 0)
         << "the right group closed";
     const host::Pixels after = r.shot(490);
     expectFireAtRest(after);
@@ -195,8 +202,8 @@ TEST(TouchRun, DiagonalDragFromTheSearchListOntoATileCombines)
     Replay r;
     play(r, std::string(kToTheEpisode) + tap(240, 984, 632) + tap(300, 128, 320) + diagonal.str(), 420, {350});
     const host::Pixels dragging = r.shot(350);
-    EXPECT_GT(count(dragging, 548, 345, 628, 400, blue), 1500) << "the list did not scroll: Earth in its place";
-    EXPECT_GT(count(dragging, 340, 420, 450, 500, green), 1500) << "the dragged Fire over the left panel";
+    EXPECT_GT(count(dragging, 548, 345, 628, 400, earthy), 800) << "the list did not scroll: Earth in its place";
+    EXPECT_GT(count(dragging, 340, 420, 450, 500, fiery), 800) << "the dragged Fire over the left panel";
     EXPECT_NE(r.run.output.find("screen requested: Reaction"), std::string::npos) << r.run.output;
 }
 
@@ -205,8 +212,8 @@ TEST(TouchRun, SliderCancelThenAFullDragAsks)
 {
     Replay r;
     play(r,
-         std::string(kToTheEpisode) + drag(240, 56, 242, 712, 6) + "250 cancel 242 712\n" +
-             drag(280, 56, 552, 712, 16) + "297 up 552 712\n",
+         std::string(kToTheEpisode) + drag(240, 56, 150, 712, 6) + "250 cancel 150 712\n" +
+             drag(280, 56, 292, 712, 16) + "297 up 292 712\n",
          340, {275, 330});
     EXPECT_LT(count(r.shot(275), 500, 390, 700, 450, cream), 200) << "no question after the cancel";
     EXPECT_GT(count(r.shot(330), 500, 390, 700, 450, cream), 8000) << "the question after the full drag";
