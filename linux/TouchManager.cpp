@@ -53,8 +53,14 @@ void TouchManager::forgetUnbound()
         it = m_map.count(it->first) != 0 ? std::next(it) : m_positions.erase(it);
 }
 
+void TouchManager::cancelAll()
+{
+    touchesCancelled({});
+}
+
 void TouchManager::clearAll()
 {
+    m_leftover = false;
     m_map.clear();
     m_slots = {};
     m_bindOrder.clear();
@@ -74,8 +80,9 @@ void TouchManager::begin(const std::vector<std::int64_t>& keys)
     } else if (before == 0 && after == 1) {
         m_listener.touchDown(toSingle(map.begin()->first, map.begin()->second));
     } else if (after >= 2) {
-        if (before == 1)
+        if (before == 1 && !m_leftover)
             m_listener.touchCancelled(toSingle(m_map.begin()->first, m_map.begin()->second));
+        m_leftover = false;
         m_listener.touchesDown(toMulti(map));
     }
     m_map = std::move(map);
@@ -96,7 +103,7 @@ void TouchManager::touchesBegan(const std::vector<PlatformTouch>& touches)
 void TouchManager::touchesMoved(const std::vector<PlatformTouch>& touches)
 {
     remember(touches);
-    if (m_map.size() == 1)
+    if (m_map.size() == 1 && !m_leftover)
         m_listener.touchMoved(toSingle(m_map.begin()->first, m_map.begin()->second));
     else if (m_map.size() >= 2)
         m_listener.touchesMoved(toMulti(m_map));
@@ -108,7 +115,8 @@ void TouchManager::touchesEnded(const std::vector<PlatformTouch>& touches)
     if (m_map.empty())
         return;
     if (m_map.size() == 1) {
-        m_listener.touchUp(toSingle(m_map.begin()->first, m_map.begin()->second));
+        if (!m_leftover)
+            m_listener.touchUp(toSingle(m_map.begin()->first, m_map.begin()->second));
         clearAll();
         forgetUnbound();
         return;
@@ -123,17 +131,25 @@ void TouchManager::touchesEnded(const std::vector<PlatformTouch>& touches)
         forgetUnbound();
         return;
     }
-    // The remaining fingers start a new gesture, renumbered from 0 in binding order.
+    // The remaining fingers start a new gesture, renumbered from 0 in binding order. A
+    // single one left over is no new touch: its release would be a tap nobody made.
     const std::vector<std::int64_t> remaining = m_bindOrder;
     clearAll();
-    begin(remaining);
+    if (remaining.size() == 1) {
+        Map map;
+        (void)bindTouch(remaining.front(), map, m_slots, m_bindOrder);
+        m_map = std::move(map);
+        m_leftover = true;
+    } else {
+        begin(remaining);
+    }
     forgetUnbound();
 }
 
 void TouchManager::touchesCancelled(const std::vector<PlatformTouch>& touches)
 {
     remember(touches);
-    if (m_map.size() == 1)
+    if (m_map.size() == 1 && !m_leftover)
         m_listener.touchCancelled(toSingle(m_map.begin()->first, m_map.begin()->second));
     else if (m_map.size() >= 2)
         m_listener.touchesCancelled(toMulti(m_map));

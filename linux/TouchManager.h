@@ -48,6 +48,8 @@ public:
     void touchesMoved(const std::vector<PlatformTouch>& touches);
     void touchesEnded(const std::vector<PlatformTouch>& touches);
     void touchesCancelled(const std::vector<PlatformTouch>& touches);
+    // Every bound touch is cancelled, as the platform does when the window loses focus.
+    void cancelAll();
 
     int boundCount() const { return static_cast<int>(m_map.size()); }
 
@@ -72,6 +74,8 @@ private:
     Map m_map;
     std::vector<std::int64_t> m_bindOrder; // keys in the order they were bound
     std::map<std::int64_t, PlatformTouch> m_positions;
+    // The one finger left bound after a multi-touch gesture ended around it: it reports nothing.
+    bool m_leftover = false;
 };
 
 } // namespace host

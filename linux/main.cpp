@@ -123,6 +123,8 @@ int main(int argc, char** argv)
             touches.touchesCancelled(one);
             break;
         case host::InputEvent::Kind::FocusLost:
+            // A window that loses focus gets no release for the fingers that were down.
+            touches.cancelAll();
             app.lostFocus();
             break;
         case host::InputEvent::Kind::FocusGained:

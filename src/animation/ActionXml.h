@@ -47,3 +47,8 @@ private:
 // Whole-text number readers in the C locale; blanks around the number are allowed.
 bool parseWholeFloat(const std::string& text, float& value);
 bool parseWholeInt(const std::string& text, int& value);
+// Whether an action's mode text ("ft", "fxo", ...) holds the letter.
+inline bool hasLetter(const std::string& mode, char letter)
+{
+    return mode.find(letter) != std::string::npos;
+}

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "animation/Effector.h"
-#include "animation/WidgetRef.h"
 #include "core/geom/ofPoint.h"
+#include "render/widgets/WidgetRef.h"
 
 class ScalingImage;
 class Widget;

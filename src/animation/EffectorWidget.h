@@ -1,7 +1,7 @@
 #pragma once
 
 #include "animation/Effector.h"
-#include "animation/WidgetRef.h"
+#include "render/widgets/WidgetRef.h"
 
 #include <string>
 

@@ -9,11 +9,6 @@ namespace {
 
 constexpr double kDefaultMoveSeconds = 0.25;
 
-bool hasLetter(const std::string& mode, char letter)
-{
-    return mode.find(letter) != std::string::npos;
-}
-
 // The usable screen's top-left corner in the coordinates of w's parent, and its size.
 ofRectangle screenInParentOf(Widget* w)
 {

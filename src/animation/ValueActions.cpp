@@ -12,11 +12,6 @@
 
 namespace {
 
-bool hasLetter(const std::string& mode, char letter)
-{
-    return mode.find(letter) != std::string::npos;
-}
-
 // Moves angle by a whole turn towards toward when they lie more than half a turn apart.
 float nearestTurn(float angle, float toward)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "animation/WidgetRef.h"
 #include "core/app/FactoryObject.h"
 #include "core/time/ZTime.h"
+#include "render/widgets/WidgetRef.h"
 
 #include <map>
 #include <memory>

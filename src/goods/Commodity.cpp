@@ -11,6 +11,12 @@ Config* goodsConfig()
     return GoodsServices::instance().config();
 }
 
+bool unlimitedMana()
+{
+    const Config* config = goodsConfig();
+    return config != nullptr && config->getBool("mana_unlimited_purchased");
+}
+
 unsigned long CommodityInfo::getPrice() const
 {
     const Config* store = goodsConfig();

@@ -92,3 +92,5 @@ private:
 
 // The configuration store of the goods; null while there is none.
 Config* goodsConfig();
+// Unlimited mana was bought ("mana_unlimited_purchased"): mana prices are always met.
+bool unlimitedMana();

@@ -24,18 +24,6 @@
 
 namespace {
 
-void show(Widget* widget, bool visible)
-{
-    if (widget != nullptr)
-        widget->setVisible(visible);
-}
-
-std::string translate(const std::string& key)
-{
-    const Localization* texts = Localization::instance();
-    return texts != nullptr ? texts->getText(key) : key;
-}
-
 std::string format(const std::string& format, std::initializer_list<ofFormatArg> args)
 {
     return ofFormatStringArgs(format.c_str(), std::span<const ofFormatArg>(args.begin(), args.size()));
@@ -118,28 +106,28 @@ void MessageBoxDailyBonus::arrangeChildren()
 
 void MessageBoxDailyBonus::willAppearClose()
 {
-    show(findChild("open_bonus", true), true);
-    show(findChild("get_reward", true), true);
-    show(findChild("left", true), false);
+    setShown(findChild("open_bonus", true), true);
+    setShown(findChild("get_reward", true), true);
+    setShown(findChild("left", true), false);
     for (const char* name : {"left", "thank_you", "open_bonus", "get_reward", "needed_factor"}) {
         if (auto* button = childAs<ZButton>(this, name))
             button->setDelegate(this);
     }
     // Doubling needs a rewarded video; without one the offer is not made.
-    show(findChild("needed_factor", true), GoodsServices::instance().hasVideoAvail() && m_today.has_value());
+    setShown(findChild("needed_factor", true), GoodsServices::instance().hasVideoAvail() && m_today.has_value());
     if (auto* title = childAs<Label>(this, "daily_bonus"))
         title->setText(true, "DAILY_BONUS");
     for (int i = 1; i <= 5; ++i) {
         Widget* day = tile(i);
         if (day == nullptr)
             continue;
-        show(day->findChild("img_open", true), i < m_day);
-        show(day->findChild("img_close", true), i >= m_day);
+        setShown(day->findChild("img_open", true), i < m_day);
+        setShown(day->findChild("img_close", true), i >= m_day);
         if (auto* text = childAs<Label>(day, "day_text")) {
             if (m_dayTextKeys[i - 1].empty() && text->isTextKey())
                 m_dayTextKeys[i - 1] = text->getText();
             if (!m_dayTextKeys[i - 1].empty())
-                text->setText(false, format(translate(m_dayTextKeys[i - 1]), {std::to_string(i)}));
+                text->setText(false, format(Localization::translate(m_dayTextKeys[i - 1]), {std::to_string(i)}));
         }
     }
     Widget* arrow = findChild("arrow", true);
@@ -167,14 +155,14 @@ void MessageBoxDailyBonus::willAppearClose()
 
 void MessageBoxDailyBonus::showOpenedLook(bool hideOtherTiles)
 {
-    show(findChild("open_bonus", true), false);
-    show(findChild("left", true), true);
-    show(findChild("arrow", true), false);
-    show(findChild("daily_bonus_desc", true), false);
+    setShown(findChild("open_bonus", true), false);
+    setShown(findChild("left", true), true);
+    setShown(findChild("arrow", true), false);
+    setShown(findChild("daily_bonus_desc", true), false);
     Widget* today = tile(m_day);
     if (today != nullptr) {
-        show(today->findChild("img_open", true), true);
-        show(today->findChild("img_close", true), false);
+        setShown(today->findChild("img_open", true), true);
+        setShown(today->findChild("img_close", true), false);
     }
     for (int i = 1; i <= 5; ++i) {
         Widget* day = tile(i);
@@ -207,7 +195,7 @@ void MessageBoxDailyBonus::setComeTomorrow()
         if (auto* title = childAs<Label>(this, "daily_bonus"))
             title->setText(true, "DAILY_BONUS_COME_TOMORROW");
     } else {
-        show(findChild("daily_bonus_come_tomorrow", true), true);
+        setShown(findChild("daily_bonus_come_tomorrow", true), true);
     }
 }
 
@@ -252,17 +240,18 @@ void MessageBoxDailyBonus::fillBonusContent()
         Label* amount = dynamic_cast<Label*>(image->findChild("pos_amount", false));
         const CommodityInfo& info = item.commodity->getInfo();
         if (dynamic_cast<CommodityDisableRepetitions*>(item.commodity) != nullptr) {
-            std::string timeFormat = translate("TIMER_HOURS_MINUTES");
+            std::string timeFormat = Localization::translate("TIMER_HOURS_MINUTES");
             if (timeFormat.empty() || timeFormat == "TIMER_HOURS_MINUTES")
                 timeFormat = "%d{{color=%08x}}:{{/color}}%02d";
             const std::string time = format(timeFormat, {item.amount, 0xFFFFFFFFu, 0});
             if (desc != nullptr)
-                desc->setText(false, translate(info.getShortDesc()) + " (" + time + ")");
+                desc->setText(false, Localization::translate(info.getShortDesc()) + " (" + time + ")");
             if (amount != nullptr)
                 amount->setText(false, "");
         } else if (dynamic_cast<CommodityFrameDotted*>(item.commodity) != nullptr) {
             if (desc != nullptr)
-                desc->setText(false, format(translate("SHOP_DOTTED_DESC_2"), {std::to_string(item.amount)}));
+                desc->setText(false,
+                              format(Localization::translate("SHOP_DOTTED_DESC_2"), {std::to_string(item.amount)}));
             if (amount != nullptr)
                 amount->setText(false, "");
         } else {
@@ -273,7 +262,7 @@ void MessageBoxDailyBonus::fillBonusContent()
         }
     }
     for (std::size_t j = count + 1; j <= 3; ++j)
-        show(content->findChild("pos_" + std::to_string(j), true), false);
+        setShown(content->findChild("pos_" + std::to_string(j), true), false);
     if (m_opened)
         return;
     m_opened = true;

@@ -41,12 +41,6 @@ void readMember(const Json& table, const char* name, int& value)
     value = member.asInt();
 }
 
-bool unlimitedMana()
-{
-    const Config* config = goodsConfig();
-    return config != nullptr && config->getBool("mana_unlimited_purchased");
-}
-
 Commodity* goodNamed(const char* name)
 {
     CommodityManager* manager = CommodityManager::instance();

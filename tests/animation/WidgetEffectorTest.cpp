@@ -295,34 +295,31 @@ TEST(WidgetEffectors, DelegateHearsAnXmlActionFinishOnce)
 
 namespace {
 
-// The watcher a reference leaves on its widget goes with the last reference, at the
-// widget's next update; a widget destroyed together with its effectors frees it once.
-TEST(WidgetRefLife, WatcherLeavesWithTheLastReference)
+// A reference changes nothing on its widget, reads null once the widget is gone, and an
+// effector whose target went does nothing.
+TEST(WidgetRefLife, WatchesWithoutChildrenAndReadsNullAfterTheWidget)
 {
-    Widget target("t");
-    {
-        EffectorWidgetAlpha first(&target, 0.0f, 1.0f, 0.0f, 1.0f);
-        EffectorWidgetAlpha second(&target, 0.0f, 1.0f, 0.0f, 1.0f);
-        EXPECT_EQ(target.getChildren().size(), 1u);
-    }
-    EXPECT_EQ(target.getChildren().size(), 1u);
-    // a new reference before the widget's update gets a fresh watcher
-    auto again = std::make_unique<EffectorWidgetAlpha>(&target, 0.0f, 1.0f, 0.0f, 1.0f);
-    target.update(ZTime::zero);
-    EXPECT_EQ(target.getChildren().size(), 1u);
-    EXPECT_EQ(again->getTarget(), &target);
-    again.reset();
-    target.update(ZTime::zero);
-    EXPECT_TRUE(target.getChildren().empty());
+    auto target = std::make_unique<Widget>("t");
+    EffectorWidgetAlpha fade(target.get(), 0.0f, 1.0f, 0.0f, 1.0f);
+    WidgetRef copy;
+    copy = WidgetRef(target.get());
+    EXPECT_TRUE(target->getChildren().empty());
+    EXPECT_EQ(fade.getTarget(), target.get());
+    EXPECT_EQ(copy.get(), target.get());
+    target.reset();
+    EXPECT_EQ(fade.getTarget(), nullptr);
+    EXPECT_EQ(copy.get(), nullptr);
+    EXPECT_TRUE(copy.lost());
+    fade.update(ZTime::fromSeconds(0.5));
 
-    // the widget owns an object that holds a reference to it: destroyed in one go
+    // a widget owning an object that refers to it goes in one go
     auto parent = std::make_unique<Widget>("p");
     struct Holder : Widget {
         explicit Holder(Widget* target) : fade(target, 0.0f, 1.0f, 0.0f, 1.0f) { }
         EffectorWidgetAlpha fade;
     };
     parent->addOwnedChild(std::make_unique<Holder>(parent.get()));
-    EXPECT_EQ(parent->getChildren().size(), 2u);
+    EXPECT_EQ(parent->getChildren().size(), 1u);
     parent.reset();
 }
 

@@ -47,7 +47,7 @@ private:
 using P = TouchManager::PlatformTouch;
 
 struct Op {
-    char kind; // b(egan) m(oved) e(nded) c(ancelled)
+    char kind; // b(egan) m(oved) e(nded) c(ancelled), x: cancelAll
     std::vector<P> touches;
 };
 
@@ -71,9 +71,18 @@ TEST(TouchManager, SlotRules)
         {"three down, one lifted: the rest renumbered from 0",
          {{'b', {{7, 1, 1}, {8, 2, 2}, {9, 3, 3}}}, {'e', {{7, 1, 1}}}},
          {"multiDown 0@1,1 1@2,2 2@3,3", "multiUp 0@1,1 1@2,2 2@3,3", "multiDown 0@2,2 1@3,3"}},
-        {"two down, one lifted: a single touch with id 0",
-         {{'b', {{7, 1, 1}, {8, 2, 2}}}, {'e', {{7, 1, 1}}}, {'m', {{8, 5, 5}}}},
-         {"multiDown 0@1,1 1@2,2", "multiUp 0@1,1 1@2,2", "down 0@2,2", "moved 0@5,5"}},
+        {"two down, one lifted: the finger left over is no new touch and its release no tap",
+         {{'b', {{7, 1, 1}, {8, 2, 2}}}, {'e', {{7, 1, 1}}}, {'m', {{8, 5, 5}}}, {'e', {{8, 5, 5}}}},
+         {"multiDown 0@1,1 1@2,2", "multiUp 0@1,1 1@2,2"}},
+        {"a finger joining the one left over starts a gesture of both, with no cancel",
+         {{'b', {{7, 1, 1}, {8, 2, 2}}}, {'e', {{7, 1, 1}}}, {'b', {{9, 3, 3}}}},
+         {"multiDown 0@1,1 1@2,2", "multiUp 0@1,1 1@2,2", "multiDown 0@2,2 1@3,3"}},
+        {"after the one left over lifts, a new finger is a touch again",
+         {{'b', {{7, 1, 1}, {8, 2, 2}}}, {'e', {{7, 1, 1}}}, {'e', {{8, 2, 2}}}, {'b', {{9, 3, 3}}}},
+         {"multiDown 0@1,1 1@2,2", "multiUp 0@1,1 1@2,2", "down 0@3,3"}},
+        {"cancel of everything bound, as a lost focus does",
+         {{'b', {{7, 1, 1}}}, {'x', {}}, {'e', {{7, 1, 1}}}},
+         {"down 0@1,1", "cancelled 0@1,1"}},
         {"a move of one finger reports both",
          {{'b', {{7, 1, 1}, {8, 2, 2}}}, {'m', {{8, 4, 4}}}},
          {"multiDown 0@1,1 1@2,2", "multiMoved 0@1,1 1@4,4"}},
@@ -101,6 +110,9 @@ TEST(TouchManager, SlotRules)
                 break;
             case 'c':
                 manager.touchesCancelled(op.touches);
+                break;
+            case 'x':
+                manager.cancelAll();
                 break;
             }
         }

@@ -1,12 +1,14 @@
 // The landscape play field: pane requests, opening and closing groups, picking by tap and
 // drag, the combination with its record and its refusals, ghosts and the search list.
 #include "LandscapeFixture.h"
+#include "RefusingGames.h"
 
 #include "core/config/ConfigKeys.h"
 #include "core/events/EventBus.h"
 #include "core/events/MessageQueue.h"
 #include "game/LightEconomy.h"
 #include "play/alphabet/AlphabetWidget.h"
+#include "play/reaction/CombineRoad.h"
 #include "play/reaction/ReactionRecord.h"
 
 namespace {
@@ -354,6 +356,28 @@ TEST_F(LandscapeField, NoLightRefusesThroughTheApplication)
     EXPECT_TRUE(field->getRequests().front().showLeft && field->getRequests().front().showRight);
 }
 
+// A pair with a result that the game refuses (too few held, no free slot): the current screen
+// is asked to say so, and nothing is performed, spent or saved.
+TEST_F(LandscapeField, HeldElementAndSlotRefusalsGoToTheScreen)
+{
+    playtest::registerRefusingGames();
+    for (const playtest::Refusal& refusal : playtest::kRefusals) {
+        showField({gameflow::PackageText("a", "unlocked=\"1\"", refusal.gameType)});
+        open(0, "Basics");
+        open(1, "Basics");
+        const auto power = flow->getPentagram().getPower();
+        CommandLog screen("cur_layout");
+        tap(tile(0, "Earth"));
+        tap(tile(1, "Fire"));
+        EXPECT_EQ(screen.lines, std::vector<std::string>{refusal.command}) << refusal.gameType;
+        EXPECT_FALSE(screens.queue.hasMessages(ReactionRecord::kMessageName));
+        EXPECT_FALSE(flow->getCurrentGame()->isElementOpened("Lava"));
+        EXPECT_EQ(flow->getPentagram().getPower(), power);
+        EXPECT_TRUE(screens.changes.empty());
+        EXPECT_EQ(field->getSelection(), nullptr);
+    }
+}
+
 // Regression: the hint pair's combination removes the touch blocker whatever it answers.
 TEST_F(LandscapeField, HintPairRemovesTheBlockerAlsoOnAFailure)
 {
@@ -402,7 +426,7 @@ TEST_F(LandscapeField, GhostsAreOfferedAtRisingPrices)
 {
     const std::uint64_t expected[] = {50, 50, 100, 100, 150, 150, 250, 250};
     for (std::uint64_t made = 0; made < std::size(expected); ++made)
-        EXPECT_EQ(BaseGroupLandscapeGameWidget::ghostPrice(50, made), expected[made]) << made;
+        EXPECT_EQ(CombineRoad::ghostPrice(50, made), expected[made]) << made;
 
     showField();
     flow->getCurrentGame()->findElement("Fire")->setGhostTime(100);

@@ -2,6 +2,7 @@
 // the transitions between the layout states, and the road of a combination from the touches
 // to the record handed to the reaction screen.
 #include "PlayFixture.h"
+#include "RefusingGames.h"
 
 #include "core/app/CommandHandler.h"
 #include "core/app/CommandHandlerRegistry.h"
@@ -14,6 +15,7 @@
 #include "play/portrait/LayoutGroups.h"
 #include "play/portrait/PortraitGrid.h"
 #include "play/portrait/PortraitServices.h"
+#include "play/reaction/CombineRoad.h"
 #include "play/reaction/ReactionRecord.h"
 #include "screens/ZMessageBox.h"
 
@@ -265,7 +267,7 @@ TEST(PortraitGhostPrice, FactorGrowsWithTheGhostsBought)
     const std::pair<std::uint64_t, std::uint64_t> cases[] = {{0, 50},  {1, 50},  {2, 100}, {3, 100},
                                                              {4, 150}, {5, 150}, {6, 250}, {9, 250}};
     for (const auto& [bought, price] : cases)
-        EXPECT_EQ(LayoutGroups::ghostPrice(50, bought), price) << bought;
+        EXPECT_EQ(CombineRoad::ghostPrice(50, bought), price) << bought;
 }
 
 TEST(PortraitStartList, BadLinesAreSkipped)
@@ -628,6 +630,24 @@ TEST_F(PortraitScreen, NoLightRefusesWithoutChargingOrWobbling)
     EXPECT_FALSE(recording.queue.hasMessages("REACTION_ELEMENTS"));
     run(1, 20.0);
     EXPECT_EQ(screen->wobbleOffset(screen->getLeftPane().find("Fire")), 0.0f);
+}
+
+// The same refusals on the portrait screen's drop: the current screen is asked, nothing else.
+TEST_F(PortraitScreen, HeldElementAndSlotRefusalsGoToTheScreen)
+{
+    registerRefusingGames();
+    for (const Refusal& refusal : kRefusals) {
+        startGame({"Air", "Earth", "Fire", "Water", "Steam", "Mud"}, refusal.gameType);
+        openBoth();
+        const auto power = flow->getPentagram().getPower();
+        commands["cur_layout"].calls.clear();
+        drag(centreOf(screen->getLeftPane(), "Water"), centreOf(screen->getLeftPane(), "Fire"));
+        EXPECT_EQ(commands["cur_layout"].calls, std::vector<std::string>{refusal.command}) << refusal.gameType;
+        EXPECT_TRUE(recording.requested.empty());
+        EXPECT_FALSE(recording.queue.hasMessages("REACTION_ELEMENTS"));
+        EXPECT_EQ(flow->getPentagram().getPower(), power);
+        screen.reset();
+    }
 }
 
 TEST_F(PortraitScreen, VoiceCommentsAMissWhenTheCountdownRunsOut)

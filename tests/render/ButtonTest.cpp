@@ -257,6 +257,55 @@ TEST_F(Buttons, PressedImageIsLaidOverWhileTheFingerIsDown)
     EXPECT_EQ(frame(*root).at(40, 25), kRed);
 }
 
+// Hidden mid-press (its screen left): the overlay showed the pressed picture that the hide
+// releases, so it goes with the press, and the late release clicks nothing.
+TEST_F(Buttons, HiddenWhilePressedDropsThePressedLook)
+{
+    auto root = screen(kOkButton);
+    auto* ok = dynamic_cast<ZButton*>(root->findChild("ok"));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(root->touchDown({30, 20}));
+    ASSERT_NE(ok->getPressedOverlay(), nullptr);
+    root->onHide();
+    EXPECT_EQ(ok->getPressedOverlay(), nullptr);
+    EXPECT_FALSE(ok->isPressed());
+    root->onShow();
+    EXPECT_EQ(frame(*root).at(40, 25), kRed);
+    root->touchUp({30, 20});
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "sound tap"), 0);
+    EXPECT_EQ(frame(*root).at(40, 25), kRed);
+}
+
+// A click whose command destroys the button: nothing of the click runs on the freed button.
+TEST_F(Buttons, ButtonDestroyedByItsOwnClick)
+{
+    auto root = screen(kOkButton);
+    auto* ok = dynamic_cast<ZButton*>(root->findChild("ok"));
+    ASSERT_NE(ok, nullptr);
+    Delegate delegate;
+    root->setButtonDelegate(&delegate, true);
+    class Remover : public CommandHandler {
+    public:
+        bool processCommand(const std::string& command, const std::vector<std::string>&) override
+        {
+            g_log.push_back("command " + command);
+            root->removeChild(root->findChild("ok"));
+            return true;
+        }
+        Widget* root = nullptr;
+    } remover;
+    remover.root = root.get();
+    CommandHandlerRegistry::instance().unregisterHandler("game", &m_handler);
+    CommandHandlerRegistry::instance().registerHandler("game", &remover);
+    ASSERT_TRUE(root->touchDown({30, 20}));
+    root->touchUp({30, 20});
+    CommandHandlerRegistry::instance().unregisterHandler("game", &remover);
+    CommandHandlerRegistry::instance().registerHandler("game", &m_handler);
+    EXPECT_EQ(root->findChild("ok"), nullptr);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"sound tap", "command go"}));
+    (void)frame(*root);
+}
+
 TEST_F(Buttons, DefaultClickSoundAndOverride)
 {
     auto root = screen(R"(<Button name="b" x="0" y="0" width="50" height="50"/>)");

@@ -1,9 +1,11 @@
 #include "ScreenFixture.h"
 
+#include "animation/EffectorWidgetAlpha.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
 #include "core/json/Json.h"
+#include "render/widgets/containers/ScrollView.h"
 #include "screens/Layout.h"
 #include "screens/LayoutCustomChangeWidget.h"
 #include "screens/LayoutManager.h"
@@ -81,6 +83,36 @@ TEST_F(Panes, FirstPaneChangeWithTransitionAndBack)
     settle();
     EXPECT_EQ(panes->getCurrentPane(), "A");
     EXPECT_FALSE(command({}));
+}
+
+// Actions targeting a pane switcher and a scroll view while their screen is shown twice:
+// the reference leaves nothing in their children, so the switcher's panes stay its own
+// and the action keeps its target instead of falling back to the screen.
+TEST_F(Panes, ActionTargetsSurviveTheScreenShownTwice)
+{
+    auto* list = dynamic_cast<ScrollView*>(screen->addOwnedChild(std::make_unique<ScrollView>("list")));
+    ASSERT_NE(list, nullptr);
+    list->addOwnedChild(std::make_unique<Widget>("row"));
+    EffectorWidgetAlpha onPanes(panes, 0.0f, 1.0f, 0.0f, 1.0f);
+    EffectorWidgetAlpha onList(list, 0.0f, 1.0f, 0.0f, 1.0f);
+    settle();
+    for (int shown = 0; shown < 2; ++shown) {
+        screen->onHide();
+        EXPECT_EQ(panes->getChildren().size(), 5u) << shown;
+        screen->onShow();
+        settle();
+        EXPECT_EQ(attached(), std::vector<std::string>{"A"}) << shown;
+        EXPECT_NE(panes->findPane("B"), nullptr);
+        EXPECT_NE(panes->findPane("C"), nullptr);
+        EXPECT_EQ(list->getContent()->getChildren().size(), 1u);
+        EXPECT_EQ(onPanes.getTarget(), panes);
+        EXPECT_EQ(onList.getTarget(), list);
+    }
+    onPanes.update(ZTime::fromSeconds(0.5));
+    onList.update(ZTime::fromSeconds(0.5));
+    EXPECT_NEAR(panes->getAlpha(), 0.5f, 1.0f / 255.0f);
+    EXPECT_NEAR(list->getAlpha(), 0.5f, 1.0f / 255.0f);
+    EXPECT_NEAR(screen->getAlpha(), 1.0f, 1.0f / 255.0f);
 }
 
 TEST_F(Panes, ShowingTheCurrentPaneGoesBackOnlyWhenItToggles)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/geom/ofPoint.h"
+
+#include <algorithm>
+
 // The frame's rectangle value: position and size as floats.
 struct ofRectangle {
     float x = 0.0f;
@@ -17,6 +21,29 @@ struct ofRectangle {
         width = w;
         height = h;
     }
+
+    // Inside with the edges left out: a touch on the border is outside.
+    constexpr bool containsStrictly(const ofPoint& p) const
+    {
+        return x < p.x && p.x < x + width && y < p.y && p.y < y + height;
+    }
+    // Inside or on the edges.
+    constexpr bool contains(const ofPoint& p) const
+    {
+        return x <= p.x && p.x <= x + width && y <= p.y && p.y <= y + height;
+    }
+    // The shared part of two rectangles; a zero size when they do not overlap.
+    constexpr ofRectangle intersection(const ofRectangle& o) const
+    {
+        const float left = std::max(x, o.x);
+        const float top = std::max(y, o.y);
+        const float right = std::min(x + width, o.x + o.width);
+        const float bottom = std::min(y + height, o.y + o.height);
+        if (right <= left || bottom <= top)
+            return ofRectangle(left, top, 0.0f, 0.0f);
+        return ofRectangle(left, top, right - left, bottom - top);
+    }
+    constexpr float area() const { return width * height; }
 
     constexpr bool operator==(const ofRectangle&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "core/device/Device.h"
 #include "core/localization/Localization.h"
+#include "core/text/StringUtils.h"
 #include "core/text/XmlParse.h"
 
 #include <tinyxml.h>
@@ -9,21 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-// Bytes of the UTF-8 character a lead byte announces; a stray continuation byte or an
-// invalid lead stands alone.
-std::size_t utf8Length(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
 
 std::string asciiLower(std::string_view text)
 {
@@ -67,7 +53,8 @@ std::string AlphabetSortOrder::sortKey(std::string_view text) const
     if (text.empty())
         return {};
     // A lead byte may announce more bytes than the text still holds: the key stops at its end.
-    const std::size_t length = std::min(utf8Length(static_cast<unsigned char>(text[0])), text.size());
+    const std::size_t length =
+        std::min(static_cast<std::size_t>(utf8LeadLength(static_cast<unsigned char>(text[0]))), text.size());
     return asciiLower(text.substr(0, length));
 }
 
@@ -75,12 +62,17 @@ bool AlphabetSortOrder::less(std::string_view a, std::string_view b) const
 {
     const auto rankA = m_ranks.find(sortKey(a));
     const auto rankB = m_ranks.find(sortKey(b));
-    const bool rankedA = rankA != m_ranks.end();
-    const bool rankedB = rankB != m_ranks.end();
-    if (rankedA && rankedB)
-        return rankA->second < rankB->second;
-    if (rankedA != rankedB)
-        return rankedA;
+    return lessRanked(rankA != m_ranks.end() ? std::optional<int>(rankA->second) : std::nullopt, a,
+                      rankB != m_ranks.end() ? std::optional<int>(rankB->second) : std::nullopt, b);
+}
+
+bool AlphabetSortOrder::lessRanked(std::optional<int> rankA, std::string_view a, std::optional<int> rankB,
+                                   std::string_view b)
+{
+    if (rankA && rankB)
+        return *rankA < *rankB;
+    if (rankA.has_value() != rankB.has_value())
+        return rankA.has_value();
     // string_view compares as unsigned bytes (char_traits<char>), a prefix first.
     return a < b;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ public:
     // Strict order of two translated, letter-mapped texts: ranked keys by rank (equal ranks
     // are equivalent), ranked before unranked, unranked by the bytes of the whole texts.
     bool less(std::string_view a, std::string_view b) const;
+    // The same order for texts whose keys' ranks were looked up already (none: no rank).
+    static bool lessRanked(std::optional<int> rankA, std::string_view a, std::optional<int> rankB, std::string_view b);
 
 private:
     bool m_lexicalOrder = true;

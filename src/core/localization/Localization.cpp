@@ -140,6 +140,12 @@ Localization::~Localization()
     }
 }
 
+std::string Localization::translate(const std::string& key)
+{
+    const Localization* localization = instance();
+    return localization != nullptr && !key.empty() ? localization->getText(key) : key;
+}
+
 Localization* Localization::instance()
 {
     return g_localization;

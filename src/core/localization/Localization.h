@@ -35,6 +35,8 @@ public:
     static Localization* instance();
     // Makes `localization` the process-wide instance, also for the time-span texts; null clears.
     static void setInstance(Localization* localization);
+    // The key's text through the process-wide instance; the key itself without one (and for "").
+    static std::string translate(const std::string& key);
 
     // Replaces the root, forgets the languages found and lists them again.
     void setRootFolder(const std::string& folder);

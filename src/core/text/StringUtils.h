@@ -8,6 +8,21 @@
 #include <string_view>
 #include <vector>
 
+// Bytes of the UTF-8 character that a lead byte announces (2 to 4); 1 for an ASCII byte, a
+// stray continuation byte or an invalid lead (the obsolete 5- and 6-byte forms among them).
+constexpr int utf8LeadLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
+
 // Joins with exactly one "/": trailing "/" of the first and leading "/" of the second go.
 std::string joinPath(const std::string& first, const std::string& second);
 // Resolves a path written inside the resource file `baseFile`: relative to that file's

@@ -10,11 +10,6 @@ namespace {
 
 constexpr char kDialogName[] = "hint_dialog";
 
-bool strictlyInside(const ofRectangle& bounds, const ofPoint& p)
-{
-    return bounds.x < p.x && p.x < bounds.x + bounds.width && bounds.y < p.y && p.y < bounds.y + bounds.height;
-}
-
 } // namespace
 
 HintDialog::HintDialog() : Dialog(kDialogName)
@@ -86,7 +81,7 @@ bool HintDialog::touchDown(const ofPoint& point)
     if (Dialog::touchDown(point))
         return true;
     const ofPoint local = getLocalMatrix().inverted().apply(point);
-    if (strictlyInside(getBounds(), local))
+    if (getBounds().containsStrictly(local))
         return true;
     dismiss();
     return true;

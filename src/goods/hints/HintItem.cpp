@@ -102,29 +102,29 @@ void HintItem::refresh()
         return;
     const std::uint64_t amount = m_commodity->getAmount();
     hintrow::setPlain(m_remain, std::to_string(amount));
-    hintrow::show(m_use, amount > 0);
-    hintrow::show(m_useD, amount == 0);
-    hintrow::show(m_useDisable, amount == 0);
+    setShown(m_use, amount > 0);
+    setShown(m_useD, amount == 0);
+    setShown(m_useDisable, amount == 0);
 
     const auto* hint = dynamic_cast<const CommodityHint*>(m_commodity);
     if (hint != nullptr && amount == 0 && hint->needsRecharge()) {
         const std::int64_t left = hintrow::secondsUntil(hint->getRechargeTime());
         if (m_timer != nullptr)
             hintrow::setPlain(m_timer, formatTimeSpan(timeFormat, left, m_timer->getTextColor()));
-        hintrow::show(m_timer, true);
-        hintrow::show(m_text, false);
+        setShown(m_timer, true);
+        setShown(m_text, false);
         if (m_bar != nullptr)
             m_bar->setValue(hintrow::rechargeProgress(left, hint->getRechargePeriod()));
-        hintrow::show(m_borderEnable, true);
-        hintrow::show(m_borderDisable, true);
+        setShown(m_borderEnable, true);
+        setShown(m_borderDisable, true);
         return;
     }
-    hintrow::show(m_timer, false);
-    hintrow::show(m_text, true);
+    setShown(m_timer, false);
+    setShown(m_text, true);
     if (m_bar != nullptr)
         m_bar->layoutParts();
-    hintrow::show(m_borderEnable, amount > 0);
-    hintrow::show(m_borderDisable, amount == 0);
+    setShown(m_borderEnable, amount > 0);
+    setShown(m_borderDisable, amount == 0);
 }
 
 bool HintItem::isAdOffered()
@@ -185,8 +185,7 @@ bool HintItem::buyForMana()
               m_commodityName.c_str());
         return false;
     }
-    const Config* config = goodsConfig();
-    const bool unlimited = config != nullptr && config->getBool("mana_unlimited_purchased");
+    const bool unlimited = unlimitedMana();
     if (!unlimited && mana->getAmount() < m_price) {
         ofLog(OF_WARNING, "hint row \"%s\": %lu mana for \"%s\" but %llu held; nothing bought", getName().c_str(),
               m_price, m_commodityName.c_str(), static_cast<unsigned long long>(mana->getAmount()));

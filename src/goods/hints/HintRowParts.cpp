@@ -12,12 +12,6 @@
 
 namespace hintrow {
 
-void show(Widget* widget, bool shown)
-{
-    if (widget != nullptr && !widget->isHidden() != shown)
-        widget->setVisible(shown);
-}
-
 void placeAdPanel(Widget* row, ZButtonDelegate* delegate, Widget* use, Widget* usedUp, bool offered)
 {
     Widget* panel = row->findChild("hint_for_ad_" + row->getName(), true);

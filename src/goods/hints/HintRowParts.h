@@ -12,8 +12,6 @@ class ZButtonDelegate;
 // What the hint rows of the dialog and of the artifact screens share.
 namespace hintrow {
 
-// Sets the visible flag when it differs.
-void show(Widget* widget, bool shown);
 // Sets a plain text when it differs from the one shown.
 void setPlain(Label* label, const std::string& text);
 // Seconds from the frame's time to the due second (negative once it has passed).

@@ -54,8 +54,8 @@ void StaticHintItem::refresh()
 {
     Commodity* good = findGood(commodityName());
     const std::uint64_t amount = good != nullptr ? good->getAmount() : 0;
-    hintrow::show(m_useEnable, amount > 0);
-    hintrow::show(m_useDisable, amount == 0);
+    setShown(m_useEnable, amount > 0);
+    setShown(m_useDisable, amount == 0);
     if (m_remain != nullptr && (!m_amountShown || m_shownAmount != amount)) {
         hintrow::setPlain(m_remain, std::to_string(amount));
         m_shownAmount = amount;
@@ -64,23 +64,23 @@ void StaticHintItem::refresh()
 
     const auto* hint = dynamic_cast<const CommodityHint*>(good);
     if (amount > 0 || hint == nullptr || !hint->needsRecharge()) {
-        hintrow::show(m_disabledText, true);
-        hintrow::show(m_iconOn, amount > 0);
-        hintrow::show(m_iconOff, amount == 0);
+        setShown(m_disabledText, true);
+        setShown(m_iconOn, amount > 0);
+        setShown(m_iconOff, amount == 0);
         if (m_bar != nullptr && !m_barWhole) {
             m_bar->layoutParts();
             m_barWhole = true;
         }
-        hintrow::show(m_time, false);
+        setShown(m_time, false);
         m_shownSecondsLeft = -1;
         return;
     }
 
-    hintrow::show(m_disabledText, false);
-    hintrow::show(m_iconOn, true);
-    hintrow::show(m_iconOff, true);
+    setShown(m_disabledText, false);
+    setShown(m_iconOn, true);
+    setShown(m_iconOff, true);
     const std::int64_t left = hintrow::secondsUntil(hint->getRechargeTime());
-    hintrow::show(m_time, true);
+    setShown(m_time, true);
     if (m_time != nullptr && left != m_shownSecondsLeft)
         hintrow::setPlain(m_time, formatTimeSpan(timeFormat, left, m_time->getTextColor()));
     if (m_bar != nullptr && (left != m_shownSecondsLeft || m_barWhole)) {

@@ -30,16 +30,9 @@
 namespace {
 
 constexpr char kDiscountsKey[] = "price_shop_discounts";
-constexpr char kUnlimitedMana[] = "mana_unlimited_purchased";
 constexpr char kBuyEffect[] = "shop/win8_buy_in_shop.ps";
 // Above the dialogs' shared z base, so the sparkle is not hidden by a box closing.
 constexpr int kFlashZ = 2010;
-
-std::string translate(const std::string& key)
-{
-    const Localization* texts = Localization::instance();
-    return texts != nullptr ? texts->getText(key) : key;
-}
 
 void setPlain(Label* label, const std::string& text)
 {
@@ -47,22 +40,10 @@ void setPlain(Label* label, const std::string& text)
         label->setText(false, text);
 }
 
-bool unlimitedMana()
-{
-    const Config* config = goodsConfig();
-    return config != nullptr && config->getBool(kUnlimitedMana);
-}
-
 // Five blinks over the flash.
 float blinkEasing(float t)
 {
     return std::fabs(std::sin(5.0f * std::numbers::pi_v<float> * t));
-}
-
-void show(Widget* widget, bool shown)
-{
-    if (widget != nullptr && widget->isVisible() != shown)
-        widget->setVisible(shown);
 }
 
 } // namespace
@@ -271,11 +252,11 @@ void ShopItem::refresh()
         current = m_disabled;
         break;
     }
-    show(m_buy, state == ShopState::Buyable && affordable);
-    show(m_sell, state == ShopState::Running);
-    show(m_timer, state == ShopState::NotBuyable);
-    show(m_disabled, (state == ShopState::Buyable && !affordable) || state == ShopState::Owned);
-    show(m_glow, state == ShopState::Running || state == ShopState::NotBuyable);
+    setShown(m_buy, state == ShopState::Buyable && affordable);
+    setShown(m_sell, state == ShopState::Running);
+    setShown(m_timer, state == ShopState::NotBuyable);
+    setShown(m_disabled, (state == ShopState::Buyable && !affordable) || state == ShopState::Owned);
+    setShown(m_glow, state == ShopState::Running || state == ShopState::NotBuyable);
     if (current == nullptr)
         return;
 
@@ -284,17 +265,17 @@ void ShopItem::refresh()
         return std::to_string(static_cast<unsigned long>(factor * static_cast<float>(price)));
     };
     Widget* discount = findChild("discount", true);
-    show(discount, !running && m_priceBeforeDiscount != 0);
+    setShown(discount, !running && m_priceBeforeDiscount != 0);
     auto* price = childAs<Label>(this, "price");
-    show(price, m_priceBeforeDiscount == 0 || running);
+    setShown(price, m_priceBeforeDiscount == 0 || running);
     auto* buyText = childAs<Label>(this, "buy_text");
     auto* buyText2 = childAs<Label>(this, "buy_text_2");
     if (running || m_priceBeforeDiscount == 0) {
         if (!current->getState().empty())
             current->setState("");
         if (buyText2 != nullptr) {
-            show(buyText, true);
-            show(buyText2, false);
+            setShown(buyText, true);
+            setShown(buyText2, false);
         }
         setPlain(price, shown(m_price));
         return;
@@ -307,8 +288,8 @@ void ShopItem::refresh()
         setPlain(childAs<Label>(discount, "d_old_price"), shown(m_priceBeforeDiscount));
     }
     if (buyText2 != nullptr) {
-        show(buyText, false);
-        show(buyText2, true);
+        setShown(buyText, false);
+        setShown(buyText2, true);
     }
 }
 
@@ -363,8 +344,8 @@ std::string ShopItem::getBuyMessage() const
 {
     if (m_commodity == nullptr)
         return m_buyMessage;
-    const std::string title = translate(m_commodity->getInfo().getTitle());
-    const std::string text = translate(m_buyMessage);
+    const std::string title = Localization::translate(m_commodity->getInfo().getTitle());
+    const std::string text = Localization::translate(m_buyMessage);
     if (title.empty() || text.empty() || m_commodity->getInfo().getTitle().empty() || m_buyMessage.empty())
         return m_buyMessage;
     const std::string formatted = ofFormatStringChecked(text.c_str(), title);
@@ -493,7 +474,8 @@ void SPentagramItem::loadFromXml(const std::string& basePath, const TiXmlElement
     const unsigned long maximum = GoodsServices::instance().pentagramMaxPower();
     const unsigned long combinations = maximum / (step < 2 ? 1 : step);
     if (auto* label = childAs<Label>(this, "description"))
-        label->setText(false, ofFormatStringChecked(translate(desc).c_str(), std::to_string(combinations)));
+        label->setText(false,
+                       ofFormatStringChecked(Localization::translate(desc).c_str(), std::to_string(combinations)));
 }
 
 void SPentagramItem::onButtonClicked(ZButton* button)

@@ -22,27 +22,19 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 
 namespace {
-
-std::size_t utf8Length(unsigned char lead)
-{
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
 
 // The first UTF-8 character; never past the end of the text.
 std::string firstCharacter(const std::string& text)
 {
     if (text.empty())
         return {};
-    return text.substr(0, std::min(utf8Length(static_cast<unsigned char>(text[0])), text.size()));
+    return text.substr(0, std::min(static_cast<std::size_t>(utf8LeadLength(static_cast<unsigned char>(text[0]))),
+                                   text.size()));
 }
 
 bool isSingleCharacter(const std::string& text)
@@ -124,11 +116,11 @@ void AlphabetWidget::setNameSource(ElementNameSource* source)
 void AlphabetWidget::setTabBar(Widget* tabBar)
 {
     // Hosts attach their index at every showing; the same bar needs no second build.
-    if (tabBar == m_tabBar)
+    if (tabBar == m_tabBar.get())
         return;
-    m_tabBar = tabBar;
-    if (m_tabBar != nullptr)
-        m_tabBar->setButtonDelegate(this, false);
+    m_tabBar.reset(tabBar);
+    if (tabBar != nullptr)
+        tabBar->setButtonDelegate(this, false);
     rebuild();
 }
 
@@ -162,8 +154,7 @@ struct AlphabetWidget::Filed {
         std::string name;
         std::string mapped;
         // The rank of the text's sort key, looked up once per name rather than per comparison.
-        int rank = 0;
-        bool ranked = false;
+        std::optional<int> rank;
     };
     std::vector<Record> records;
     std::string firstOfFirst;
@@ -174,8 +165,8 @@ struct AlphabetWidget::Filed {
 void AlphabetWidget::buildLines()
 {
     clearContent();
-    if (m_tabBar != nullptr)
-        for (Widget* tab : m_tabBar->getChildren())
+    if (Widget* bar = m_tabBar.get())
+        for (Widget* tab : bar->getChildren())
             tab->setVisible(false);
 
     static const AlphabetSortOrder kByteOrder;
@@ -202,7 +193,7 @@ void AlphabetWidget::buildLines()
         }
         if (std::find(filed.firsts.begin(), filed.firsts.end(), first) == filed.firsts.end())
             filed.firsts.push_back(first);
-        filed.records.push_back({name, mapped, rank != ranks.end() ? rank->second : 0, rank != ranks.end()});
+        filed.records.push_back({name, mapped, rank != ranks.end() ? std::optional<int>(rank->second) : std::nullopt});
     }
 
     const ElementImagesManager2* atlas = BaseElementImage::applicationElementImages();
@@ -211,14 +202,9 @@ void AlphabetWidget::buildLines()
     const Game* game = currentGame();
     int tab = 0;
     for (auto& [key, filed] : keys) {
-        // AlphabetSortOrder::less over the ranks found above.
         std::stable_sort(filed.records.begin(), filed.records.end(),
                          [](const Filed::Record& a, const Filed::Record& b) {
-                             if (a.ranked && b.ranked)
-                                 return a.rank < b.rank;
-                             if (a.ranked != b.ranked)
-                                 return a.ranked;
-                             return std::string_view(a.mapped) < std::string_view(b.mapped);
+                             return AlphabetSortOrder::lessRanked(a.rank, a.mapped, b.rank, b.mapped);
                          });
         if (lexical) {
             std::string header;
@@ -267,9 +253,10 @@ void AlphabetWidget::addHeader(const std::string& text)
 
 void AlphabetWidget::setUpTab(int index, const std::string& text)
 {
-    if (m_tabBar == nullptr)
+    Widget* bar = m_tabBar.get();
+    if (bar == nullptr)
         return;
-    if (Widget* tab = m_tabBar->findChild(std::to_string(index))) {
+    if (Widget* tab = bar->findChild(std::to_string(index))) {
         auto* button = dynamic_cast<ZButton*>(tab);
         if (button == nullptr)
             return;
@@ -288,7 +275,7 @@ void AlphabetWidget::setUpTab(int index, const std::string& text)
     }
     // More keys than tabs: the last tab stands for the rest.
     ZButton* last = nullptr;
-    for (Widget* child : m_tabBar->getChildren())
+    for (Widget* child : bar->getChildren())
         if (auto* button = dynamic_cast<ZButton*>(child))
             last = button;
     if (last == nullptr)
@@ -344,30 +331,11 @@ ElementImage* AlphabetWidget::findOverlappedElement(Widget* dragged, float* shar
         *share = 0.0f;
     if (dragged == nullptr)
         return nullptr;
-    Widget* content = getContent();
-    const ofPoint origin = content->convertPointFrom(ofPoint(0.0f, 0.0f, 0.0f), dragged);
-    const ofRectangle draggedRect(origin.x, origin.y, dragged->getBounds().width, dragged->getBounds().height);
-    ElementImage* best = nullptr;
-    float bestArea = 0.0f;
-    for (ElementImage* picture : m_pictures) {
-        if (!picture->isVisible())
-            continue;
-        const ofPoint at = content->convertPointFrom(ofPoint(0.0f, 0.0f, 0.0f), picture);
-        const ofRectangle rect(at.x, at.y, picture->getBounds().width, picture->getBounds().height);
-        const float width =
-            std::min(rect.x + rect.width, draggedRect.x + draggedRect.width) - std::max(rect.x, draggedRect.x);
-        const float height =
-            std::min(rect.y + rect.height, draggedRect.y + draggedRect.height) - std::max(rect.y, draggedRect.y);
-        if (width <= 0.0f || height <= 0.0f)
-            continue;
-        if (width * height > bestArea) {
-            bestArea = width * height;
-            best = picture;
-            if (share != nullptr)
-                *share = bestArea / (rect.width * rect.height);
-        }
-    }
-    return best;
+    std::vector<Widget*> visible;
+    for (ElementImage* picture : m_pictures)
+        if (picture->isVisible())
+            visible.push_back(picture);
+    return static_cast<ElementImage*>(BaseElementImage::mostOverlapped(*getContent(), *dragged, visible, share));
 }
 
 void AlphabetWidget::elementTouchDown(BaseElementImage* picture, const ofPoint& point)
@@ -392,8 +360,17 @@ void AlphabetWidget::elementTouchUp(BaseElementImage* picture, const ofPoint& po
 {
     if (m_delegate != nullptr)
         m_delegate->elementTouchUp(picture, point);
-    const ofRectangle& bounds = picture->getBounds();
-    if (bounds.x < point.x && point.x < bounds.x + bounds.width && bounds.y < point.y &&
-        point.y < bounds.y + bounds.height)
+    if (picture->getBounds().containsStrictly(point))
         runCommand(picture->getName());
+}
+
+void AlphabetWidget::elementTouchCancelled(BaseElementImage* picture)
+{
+    if (m_delegate != nullptr)
+        m_delegate->elementTouchCancelled(picture);
+}
+
+bool AlphabetWidget::contentKeepsDrag(const ofPoint& movement) const
+{
+    return m_delegate != nullptr && std::fabs(movement.x) >= std::fabs(movement.y);
 }

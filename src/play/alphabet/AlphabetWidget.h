@@ -1,6 +1,7 @@
 #pragma once
 
 #include "play/pictures/ElementImageDelegate.h"
+#include "render/widgets/WidgetRef.h"
 #include "render/widgets/ZButtonDelegate.h"
 #include "render/widgets/containers/ScrollView.h"
 
@@ -42,7 +43,7 @@ public:
     // The tab buttons are the bar's direct ZButton children, named "1", "2", ...; another
     // bar than the attached one rebuilds the list.
     void setTabBar(Widget* tabBar);
-    Widget* getTabBar() const { return m_tabBar; }
+    Widget* getTabBar() const { return m_tabBar.get(); }
     // Builds afresh, fits the content and sends "e_alphabet_rebuild".
     void rebuild();
     // Any picture of the list, each with the same chance; null for an empty list.
@@ -59,9 +60,14 @@ public:
     void elementTouchDown(BaseElementImage* picture, const ofPoint& point) override;
     void elementTouchMoved(BaseElementImage* picture, const ofPoint& point) override;
     void elementTouchUp(BaseElementImage* picture, const ofPoint& point) override;
+    void elementTouchCancelled(BaseElementImage* picture) override;
     void elementTouchesChanged(BaseElementImage* picture) override { }
     // A tab jumps to its header.
     void onButtonClicked(ZButton* button) override;
+
+protected:
+    // A drag that starts on a picture and heads sideways, out of the list, is the picture's.
+    bool contentKeepsDrag(const ofPoint& movement) const override;
 
 private:
     struct Filed;
@@ -76,7 +82,7 @@ private:
     std::string m_tabSound;
     std::string m_command;
     std::string m_handler;
-    Widget* m_tabBar = nullptr;            // not owned
+    WidgetRef m_tabBar;                    // not owned: it may go before the list
     std::vector<ElementImage*> m_pictures; // owned by the rows
     std::vector<Widget*> m_headers;        // owned by the content
     ElementImageDelegate* m_delegate = nullptr;

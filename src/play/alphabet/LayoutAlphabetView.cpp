@@ -5,21 +5,9 @@
 #include "play/pictures/ElementImageDelegate.h"
 #include "render/widgets/WidgetServices.h"
 
-namespace {
-
-Widget* directChild(Widget& parent, const std::string& name)
-{
-    for (Widget* child : parent.getChildren())
-        if (child->getName() == name)
-            return child;
-    return nullptr;
-}
-
-} // namespace
-
 AlphabetWidget* LayoutAlphabetView::getList()
 {
-    return dynamic_cast<AlphabetWidget*>(directChild(*this, "search"));
+    return childAs<AlphabetWidget>(this, "search", false);
 }
 
 void LayoutAlphabetView::onShow()
@@ -35,7 +23,7 @@ void LayoutAlphabetView::onShow()
         return;
     if (field != nullptr)
         list->setDelegate(field);
-    Widget* index = directChild(*this, "index");
+    Widget* index = findChild("index", false);
     if (index == nullptr)
         return;
     const Localization* localization = Localization::instance();

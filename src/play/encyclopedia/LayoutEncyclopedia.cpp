@@ -40,22 +40,6 @@ bool configFlag(const char* key)
     return config != nullptr && config->getBool(key);
 }
 
-Widget* directChild(Widget* parent, const std::string& name)
-{
-    if (parent == nullptr)
-        return nullptr;
-    for (Widget* child : parent->getChildren())
-        if (child->getName() == name)
-            return child;
-    return nullptr;
-}
-
-std::string translated(const std::string& key)
-{
-    const Localization* localization = Localization::instance();
-    return localization != nullptr ? localization->getText(key) : key;
-}
-
 void showButton(ZButton* button, bool visible)
 {
     if (button != nullptr)
@@ -136,7 +120,7 @@ void LayoutEncyclopedia::onShow()
     if (left == nullptr)
         return;
     Widget* container = left->findPane("container");
-    Widget* panel = container != nullptr ? directChild(container, "search_panel") : left->findPane("search_panel");
+    Widget* panel = container != nullptr ? container->findChild("search_panel", false) : left->findPane("search_panel");
     auto* view = dynamic_cast<LayoutAlphabetView*>(panel);
     if (view == nullptr)
         return;
@@ -254,8 +238,8 @@ void LayoutEncyclopedia::showElementInfo(const std::string& elementName)
             widget->setXmlFile(kQuoteFile);
             widget->loadPendingXml();
             widget->setName("quote");
-            auto* text = dynamic_cast<Label*>(directChild(widget.get(), "quote"));
-            auto* author = dynamic_cast<Label*>(directChild(widget.get(), "author"));
+            auto* text = childAs<Label>(widget.get(), "quote", false);
+            auto* author = childAs<Label>(widget.get(), "author", false);
             if (text != nullptr) {
                 text->setText(false, quote.getText());
                 text->fitToText();
@@ -379,8 +363,8 @@ void LayoutEncyclopedia::shareTo(const std::string& network)
     info.network = network;
     info.pictureLink = social.elementIconUrl(elementName);
     const std::string key = hasProperty(network) ? getProperty(network) : std::string(kDefaultShareMessage);
-    const std::string format = translated(key);
-    const std::string elementText = stripBreakMarks(translated(elementName));
+    const std::string format = Localization::translate(key);
+    const std::string elementText = stripBreakMarks(Localization::translate(elementName));
     // The format comes from the texts: the checked formatter takes only what fits.
     info.message = ofFormatStringChecked(format.c_str(), elementText);
     info.postLink = social.buildSharePostUrl();

@@ -8,17 +8,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-float overlapArea(const ofRectangle& a, const ofRectangle& b)
-{
-    const float width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    const float height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-    return width > 0.0f && height > 0.0f ? width * height : 0.0f;
-}
-
-} // namespace
-
 void GroupLandscapeWidgetElements::arrangeChildren()
 {
     Widget::arrangeChildren();
@@ -86,23 +75,9 @@ BaseElementImage* GroupLandscapeWidgetElements::findOverlappedElement(Widget* dr
     Widget* places = findChild("elements_placeholder", true);
     if (dragged == nullptr || places == nullptr)
         return nullptr;
-    const ofPoint origin = places->convertPointFrom(ofPoint(0.0f, 0.0f, 0.0f), dragged);
-    const ofRectangle draggedRect(origin.x, origin.y, dragged->getBounds().width, dragged->getBounds().height);
-    BaseElementImage* best = nullptr;
-    float bestArea = 0.0f;
-    for (Widget* widget : getCreatedWidgets()) {
-        auto* picture = dynamic_cast<ElementImage*>(widget);
-        if (picture == nullptr || picture->isHidden())
-            continue;
-        const ofPoint at = places->convertPointFrom(ofPoint(0.0f, 0.0f, 0.0f), picture);
-        const ofRectangle rect(at.x, at.y, picture->getBounds().width, picture->getBounds().height);
-        const float area = overlapArea(rect, draggedRect);
-        if (area > bestArea) {
-            bestArea = area;
-            best = picture;
-            if (share != nullptr)
-                *share = area / (rect.width * rect.height);
-        }
-    }
-    return best;
+    std::vector<Widget*> shown;
+    for (Widget* widget : getCreatedWidgets())
+        if (auto* picture = dynamic_cast<ElementImage*>(widget); picture != nullptr && !picture->isHidden())
+            shown.push_back(picture);
+    return static_cast<BaseElementImage*>(BaseElementImage::mostOverlapped(*places, *dragged, shown, share));
 }

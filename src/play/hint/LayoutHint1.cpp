@@ -17,14 +17,6 @@ constexpr char kHintElement[] = "HINT_ELEMENT";
 constexpr char kLastElementName[] = "lastElementName";
 constexpr float kHalfPi = static_cast<float>(M_PI / 2.0);
 
-std::string localized(const std::string& key)
-{
-    if (key.empty())
-        return key;
-    const Localization* localization = Localization::instance();
-    return localization != nullptr ? localization->getText(key) : key;
-}
-
 } // namespace
 
 LayoutHint1::~LayoutHint1()
@@ -70,8 +62,8 @@ void LayoutHint1::showSentence()
         return;
     // The label's own text is the key of the format; later showings reuse the format.
     if (m_whatIfFormat.empty())
-        m_whatIfFormat = localized(label->getText());
-    label->setText(false, ofFormatStringChecked(m_whatIfFormat.c_str(), localized(m_elementName)));
+        m_whatIfFormat = Localization::translate(label->getText());
+    label->setText(false, ofFormatStringChecked(m_whatIfFormat.c_str(), Localization::translate(m_elementName)));
 }
 
 void LayoutHint1::removePicture()

@@ -5,24 +5,16 @@
 #include "core/app/Application.h"
 #include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
-#include "core/app/ICommodity.h"
-#include "core/config/Config.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
-#include "core/events/MessageQueue.h"
 #include "core/json/Json.h"
-#include "core/localization/Localization.h"
-#include "core/text/OfUtils.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowServices.h"
-#include "game/ReactionResult.h"
-#include "game/ReactionSource.h"
 #include "play/PlayServices.h"
 #include "play/alphabet/AlphabetWidget.h"
 #include "play/groups/BaseGroupLandscapeWidgetElements.h"
 #include "play/groups/GroupLandscapeWidgetGroups.h"
 #include "play/pictures/ElementImage.h"
-#include "play/reaction/ReactionRecord.h"
+#include "play/reaction/CombineRoad.h"
 #include "render/widgets/WidgetServices.h"
 #include "screens/ScreenServices.h"
 
@@ -62,11 +54,6 @@ GameFlow* currentFlow()
     return widgetServices().getGameFlow();
 }
 
-void dispatchCommand(const std::string& command, std::vector<std::string> params, const std::string& handler)
-{
-    (void)CommandHandlerRegistry::instance().dispatch(CommandBinding(command, std::move(params), handler));
-}
-
 ofRectangle screenRect(Widget* tile)
 {
     const ofPoint origin = tile->convertPoint(ofPoint(0.0f, 0.0f, 0.0f), static_cast<const Widget*>(nullptr));
@@ -103,10 +90,10 @@ BaseGroupLandscapeGameWidget::~BaseGroupLandscapeGameWidget()
 
 void BaseGroupLandscapeGameWidget::resetPointers()
 {
-    m_pressedElement = nullptr;
+    m_pressedElement.reset();
     m_dragPicture.reset();
-    m_selection = nullptr;
-    m_hoverTarget = nullptr;
+    m_selection.reset();
+    m_hoverTarget.reset();
 }
 
 void BaseGroupLandscapeGameWidget::onShow()
@@ -152,18 +139,23 @@ void BaseGroupLandscapeGameWidget::update(const ZTime& dt)
         return;
     const bool done = processNextRequest();
     if (wasBusy && done) {
-        dispatchCommand("grp_layout_changed", {}, "layout_groups");
+        (void)CommandHandlerRegistry::instance().dispatch(CommandBinding("grp_layout_changed", {}, "layout_groups"));
         dispatchNamedEvent(kEventGroupLayoutChanged, this);
     }
 }
 
 void BaseGroupLandscapeGameWidget::beginTouches(const TouchSet& touches)
 {
+    restTouch();
+    Widget::beginTouches(touches);
+}
+
+void BaseGroupLandscapeGameWidget::restTouch()
+{
     dispatchNamedEvent(kEventElementUp, this, static_cast<Widget*>(m_dragPicture.get()));
     clearHover();
     endDrag();
     m_dragLayer.setVisible(false);
-    Widget::beginTouches(touches);
 }
 
 // Panes
@@ -254,7 +246,7 @@ void BaseGroupLandscapeGameWidget::changePane(int side, const std::string& pane,
         panes->showPane(pane, transition);
     if (pane != kLogPanel)
         m_currentPane = pane;
-    m_pageElementName = m_pressedElement != nullptr ? m_pressedElement->getElementName() : std::string();
+    m_pageElementName = m_pressedElement ? m_pressedElement->getElementName() : std::string();
 }
 
 void BaseGroupLandscapeGameWidget::paneWillChange(PaneControllerWidget* panes, const std::string& name)
@@ -329,7 +321,7 @@ void BaseGroupLandscapeGameWidget::openGroup(GroupLandscapeWidgetGroups* groups,
             (void)game->removeCount(group);
     }
     BaseGroupLandscapeWidgetElements* elements = findElementsPanel(groups);
-    if (m_selection != nullptr && isInside(m_selection, elements))
+    if (m_selection.get() != nullptr && isInside(m_selection.get(), elements))
         clearSelection();
     if (elements == nullptr || groups == nullptr)
         return;
@@ -353,7 +345,7 @@ void BaseGroupLandscapeGameWidget::closeGroup(BaseGroupLandscapeWidgetElements* 
 {
     if (elements == nullptr)
         return;
-    if (m_selection != nullptr && isInside(m_selection, elements))
+    if (m_selection.get() != nullptr && isInside(m_selection.get(), elements))
         clearSelection();
     if (GroupLandscapeWidgetGroups* groups = findGroupsPanel(elements)) {
         groups->setProperty("current_group", "");
@@ -397,7 +389,7 @@ void BaseGroupLandscapeGameWidget::showGroupNow(int side, const std::string& gro
         panels.second->setSide(side);
         panels.second->setGroup(group);
     }
-    m_selection = nullptr;
+    m_selection.reset();
     if (panels.first != nullptr)
         panels.first->setVisible(false);
     if (panels.second != nullptr) {
@@ -427,7 +419,7 @@ void BaseGroupLandscapeGameWidget::showGroupAnimated(int side, const std::string
     if (panels.second != nullptr)
         panels.second->setGroup(group);
     m_effects.clear();
-    m_selection = nullptr;
+    m_selection.reset();
     if (panels.second == nullptr)
         return;
     const ofRectangle rect = panels.second->getPlaceholderRect();
@@ -547,73 +539,32 @@ void BaseGroupLandscapeGameWidget::combine(BaseElementImage* first, BaseElementI
     }
     if (!acceptsPair(first, second))
         return;
-    GameFlow* flow = currentFlow();
-    Game* game = flow != nullptr ? flow->getCurrentGame() : nullptr;
-    if (game == nullptr)
-        return;
-    const ReactionSource sources(nameOf(first), nameOf(second));
-    ReactionResult result;
-
-    const bool done = game->isReactionDone(sources);
-    ICommodity* repetitions = GameFlowServices::instance().getCommodity("disable_repetitions");
-    const bool held = repetitions != nullptr && repetitions->getAmount() != 0;
-    if (done && held) {
-        static std::string good = "disable_repetitions";
-        dispatchNamedEvent(kEventStatusbarItemFlash, nullptr, &good);
-    }
-    const std::string type = game->getGameType();
-    if (type == "puzzle" || type == "bejoined" || type == "matchtrix" || !done || !held) {
-        beforeReactionLookup(first, second);
-        result = game->findReactionResult(sources);
-    }
-    if (result.isEmpty()) {
-        failCombination(first, second, *game);
-        return;
-    }
-    if (!game->hasEnoughLight()) {
-        dispatchCommand("msg_box", {"no_enough_light"}, "");
+    CombineRoad::Hooks hooks;
+    hooks.beforeLookup = [this, first, second] { beforeReactionLookup(first, second); };
+    hooks.playSound = [](const std::string& name) { screenServices().playSound(name); };
+    hooks.playVoice = [](const std::string& name) { PlayServices::instance().playVoice(name); };
+    hooks.randomQuote = [](const std::string& key) { return PlayServices::instance().randomQuote(key); };
+    hooks.gameId = [] { return PlayServices::instance().gameId(); };
+    hooks.showQuote = [this](const std::string& text) {
+        PlayServices::instance().showMessageBox(this, 0, text, "DISMISS", "");
+    };
+    hooks.afterReaction = [] { PlayServices::instance().afterReaction(); };
+    hooks.rewardNewGroup = true;
+    switch (CombineRoad::combine(currentFlow(), {nameOf(first), screenRect(first)},
+                                 {nameOf(second), screenRect(second)}, hooks, this)) {
+    case CombineRoad::Outcome::Failed:
+        shake(first, second);
+        break;
+    case CombineRoad::Outcome::NoLight:
         removeTouchBlocker();
         queueCloseGroups();
-        return;
+        break;
+    default:
+        break;
     }
-    if (!game->hasEnoughElements(sources)) {
-        dispatchCommand("msg_box", {"no_enough_ele"}, "cur_layout");
-        return;
-    }
-    if (!game->hasFreeSlot(sources, result, 10)) {
-        dispatchCommand("msg_box", {"no_free_slot"}, "cur_layout");
-        return;
-    }
-
-    const ReactionRecord::Element firstElement{nameOf(first), screenRect(first)};
-    const ReactionRecord::Element secondElement{nameOf(second), screenRect(second)};
-    const std::size_t groups = game->getOpenedGroups().size();
-    const ReactionRecord record =
-        ReactionRecord::performCombination(*flow, firstElement, secondElement, sources, result);
-    Game* after = flow->getCurrentGame();
-    if (after != nullptr && after->getOpenedGroups().size() != groups) {
-        flow->setNewGroupOpened(true);
-        if (after->isMainGame()) {
-            // Without the good there is nothing to reward.
-            if (ICommodity* mana = GameFlowServices::instance().getCommodity("mana")) {
-                Config* settings = Application::currentConfig();
-                const unsigned long reward =
-                    settings != nullptr ? settings->getULong("initgame_params_new_group_reward") : 0;
-                mana->add(static_cast<std::uint64_t>(reward), false);
-            }
-        }
-    }
-    record.post(screenServices().messageQueue());
-    std::string text = nameOf(first) + "," + nameOf(second) + ",";
-    for (const std::string& name : result)
-        text += name + ",";
-    text += "\n";
-    dispatchNamedEvent("event_check_achievement", this, &text);
-    PlayServices::instance().afterReaction();
-    screenServices().changeLayout("Reaction", "");
 }
 
-void BaseGroupLandscapeGameWidget::failCombination(BaseElementImage* first, BaseElementImage* second, Game& game)
+void BaseGroupLandscapeGameWidget::shake(BaseElementImage* first, BaseElementImage* second)
 {
     m_effects.addNamed(shakeName(1),
                        new EffectorWidgetMoveSin(first, ofPoint(15.0f, 0.0f, 0.0f), ofPoint(5.0f, 0.0f, 0.0f),
@@ -623,28 +574,6 @@ void BaseGroupLandscapeGameWidget::failCombination(BaseElementImage* first, Base
                        new EffectorWidgetMoveSin(second, ofPoint(15.0f, 0.0f, 0.0f), ofPoint(-5.0f, 0.0f, 0.0f),
                                                  ofPoint(4.0f, 0.0f, 0.0f)),
                        true);
-    Json failure;
-    failure.add("aspect", JsonType::String).setString("portrait");
-    failure.add("element1", JsonType::String).setString(nameOf(first));
-    failure.add("element2", JsonType::String).setString(nameOf(second));
-    dispatchZEvent("event_element_reaction_failed", this, failure.toString());
-    screenServices().playSound("wrong_click");
-
-    if (Config* settings = Application::currentConfig()) {
-        unsigned long count = settings->getULong("voice_no_count");
-        if (count > 0) {
-            --count;
-        } else {
-            PlayServices::instance().playVoice("miss");
-            count = static_cast<unsigned long>(ofRandom(5.0f, 15.0f));
-        }
-        settings->setULong("voice_no_count", count);
-    }
-
-    PlayServices& play = PlayServices::instance();
-    const Quote quote = play.randomQuote(nameOf(first) + nameOf(second));
-    if (!quote.getText().empty() && play.gameId() == "VimbleThrund" && game.getGameType() == "quest")
-        play.showMessageBox(this, 0, quote.getText(), "DISMISS", "");
 }
 
 // Picking
@@ -653,18 +582,20 @@ void BaseGroupLandscapeGameWidget::elementTouchDown(BaseElementImage* tile, cons
 {
     if (tile == nullptr)
         return;
-    if (tile == m_dragPicture.get() || tile == m_hoverTarget) {
+    if (tile == m_dragPicture.get() || tile == m_hoverTarget.get()) {
         endDrag();
         clearHover();
         return;
     }
+    // Whatever an earlier touch left behind (a hover it never released) is not this touch's.
+    clearHover();
     endDrag();
     if (isGhost(tile))
         return;
-    if (tile == m_selection)
+    if (tile == m_selection.get())
         tile->setRotation(Angle::fromDegrees(0.0f));
     else
-        onSelectionPressed(m_selection, tile);
+        onSelectionPressed(m_selection.get(), tile);
     for (int index = 1; index <= 2; ++index) {
         if (Effector* shake = m_effects.findNamed(shakeName(index))) {
             shake->update(shake->getDuration() + ZTime::fromSeconds(1.0));
@@ -685,7 +616,7 @@ void BaseGroupLandscapeGameWidget::elementTouchDown(BaseElementImage* tile, cons
     m_dragLayer.addChild(m_dragPicture.get(), 0, true);
     m_dragLayer.setVisible(true);
     m_touchStart = point;
-    m_pressedElement = tile;
+    m_pressedElement.reset(tile);
     tile->setVisible(false);
     screenServices().playSound("element_click");
     dispatchZEvent("e_user_interaction", this, "{}");
@@ -714,10 +645,10 @@ void BaseGroupLandscapeGameWidget::elementTouchMoved(BaseElementImage* tile, con
     }
     if (target == nullptr)
         share = 0.0f;
-    if (target != m_hoverTarget || share <= kDropOverlap)
+    if (target != m_hoverTarget.get() || share <= kDropOverlap)
         clearHover();
     if (target != nullptr && share > kDropOverlap && acceptsPair(target, m_dragPicture.get())) {
-        m_hoverTarget = target;
+        m_hoverTarget.reset(target);
         target->setScale(kDragScale);
     }
 }
@@ -734,14 +665,16 @@ AlphabetWidget* BaseGroupLandscapeGameWidget::searchListOf(int side) const
 void BaseGroupLandscapeGameWidget::elementTouchUp(BaseElementImage* tile, const ofPoint& point)
 {
     dispatchNamedEvent(kEventElementUp, this, static_cast<Widget*>(m_dragPicture.get()));
+    // Only the drag of this touch has a hover to drop onto.
+    BaseElementImage* hover = m_dragPicture ? m_hoverTarget.get() : nullptr;
     if (isGhost(tile)) {
         offerGhostElement(tile->getElement());
-    } else if (m_hoverTarget != nullptr) {
-        if (!isGhost(m_hoverTarget)) {
-            combine(m_hoverTarget, m_pressedElement);
+    } else if (hover != nullptr) {
+        if (!isGhost(hover)) {
+            combine(hover, m_pressedElement.get());
             clearSelection();
         } else {
-            offerGhostElement(m_hoverTarget->getElement());
+            offerGhostElement(hover->getElement());
         }
     } else if (m_dragPicture) {
         const float dx = point.x - m_touchStart.x;
@@ -749,23 +682,23 @@ void BaseGroupLandscapeGameWidget::elementTouchUp(BaseElementImage* tile, const 
         const float w = m_dragPicture->getBounds().width;
         if (dx * dx + dy * dy >= w * w) {
             // A drag that ended away from any tile.
-        } else if (m_selection != nullptr && m_selection == tile) {
+        } else if (m_selection.get() != nullptr && m_selection.get() == tile) {
             clearSelection();
-        } else if (m_selection != nullptr) {
-            combine(m_selection, m_pressedElement);
+        } else if (m_selection.get() != nullptr) {
+            combine(m_selection.get(), m_pressedElement.get());
             clearSelection();
         } else {
             int listSide = -1;
-            if (m_pressedElement != nullptr) {
-                const bool wasVisible = m_pressedElement->isVisible();
-                m_pressedElement->setVisible(true);
+            if (m_pressedElement.get() != nullptr) {
+                const bool wasVisible = m_pressedElement.get()->isVisible();
+                m_pressedElement.get()->setVisible(true);
                 float share = 0.0f;
                 for (int side = 0; side < 2 && listSide < 0; ++side) {
                     AlphabetWidget* list = searchListOf(side);
                     if (list != nullptr && list->findOverlappedElement(m_dragPicture.get(), &share) != nullptr)
                         listSide = side;
                 }
-                m_pressedElement->setVisible(wasVisible);
+                m_pressedElement.get()->setVisible(wasVisible);
             }
             const Game::ElementInfo* record = tile != nullptr ? tile->getElement() : nullptr;
             if (listSide >= 0 && record != nullptr) {
@@ -781,6 +714,12 @@ void BaseGroupLandscapeGameWidget::elementTouchUp(BaseElementImage* tile, const 
     m_dragLayer.setVisible(false);
 }
 
+void BaseGroupLandscapeGameWidget::elementTouchCancelled(BaseElementImage* tile)
+{
+    (void)tile;
+    restTouch();
+}
+
 void BaseGroupLandscapeGameWidget::endDrag()
 {
     if (m_dragPicture) {
@@ -788,43 +727,43 @@ void BaseGroupLandscapeGameWidget::endDrag()
         m_dragPicture.reset();
         dispatchNamedEvent(kEventElementDrag, this);
     }
-    if (m_pressedElement != nullptr) {
-        m_pressedElement->setVisible(true);
-        m_pressedElement = nullptr;
+    if (m_pressedElement.get() != nullptr) {
+        m_pressedElement.get()->setVisible(true);
+        m_pressedElement.reset();
     }
 }
 
 void BaseGroupLandscapeGameWidget::clearHover()
 {
-    if (m_hoverTarget != nullptr) {
-        m_hoverTarget->setScale(1.0f);
-        m_hoverTarget = nullptr;
+    if (m_hoverTarget.get() != nullptr) {
+        m_hoverTarget.get()->setScale(1.0f);
+        m_hoverTarget.reset();
     }
 }
 
 void BaseGroupLandscapeGameWidget::selectElement(BaseElementImage* tile)
 {
     clearSelection();
-    m_selection = selectionTarget(tile);
-    if (m_selection == nullptr)
+    m_selection.reset(selectionTarget(tile));
+    if (m_selection.get() == nullptr)
         return;
-    const ofRectangle& bounds = m_selection->getBounds();
-    auto* wobble =
-        new EffectorImageRotateSin(m_selection, ofPoint(bounds.width / 2.0f, bounds.height / 2.0f, 0.0f), 10.0f, 5.0f);
-    m_selection->setSelected(true);
+    const ofRectangle& bounds = m_selection.get()->getBounds();
+    auto* wobble = new EffectorImageRotateSin(m_selection.get(),
+                                              ofPoint(bounds.width / 2.0f, bounds.height / 2.0f, 0.0f), 10.0f, 5.0f);
+    m_selection.get()->setSelected(true);
     m_effects.addNamed(kSelectionEffect, wobble, true);
-    if (const int side = sideOfTile(m_selection); side >= 0)
+    if (const int side = sideOfTile(m_selection.get()); side >= 0)
         m_selectionSide = side;
-    dispatchNamedEvent(kEventElementSelected, this, static_cast<Widget*>(m_selection));
+    dispatchNamedEvent(kEventElementSelected, this, static_cast<Widget*>(m_selection.get()));
 }
 
 void BaseGroupLandscapeGameWidget::clearSelection()
 {
     m_effects.removeNamed(kSelectionEffect);
-    if (m_selection != nullptr) {
-        m_selection->setSelected(false);
-        m_selection->setRotation(Angle::fromDegrees(0.0f));
-        m_selection = nullptr;
+    if (m_selection.get() != nullptr) {
+        m_selection.get()->setSelected(false);
+        m_selection.get()->setRotation(Angle::fromDegrees(0.0f));
+        m_selection.reset();
     }
     dispatchNamedEvent(kEventElementSelected, this);
 }
@@ -857,30 +796,15 @@ void BaseGroupLandscapeGameWidget::onButtonClicked(ZButton* button)
 
 // Ghosts
 
-std::uint64_t BaseGroupLandscapeGameWidget::ghostPrice(std::uint64_t basePrice, std::uint64_t purchasesMade)
-{
-    static constexpr std::uint64_t kMultipliers[] = {1, 1, 2, 2, 3, 3};
-    const std::uint64_t multiplier = purchasesMade < std::size(kMultipliers) ? kMultipliers[purchasesMade] : 5;
-    return basePrice * multiplier;
-}
-
 void BaseGroupLandscapeGameWidget::offerGhostElement(const Game::ElementInfo* element)
 {
     if (element == nullptr)
         return;
-    const Localization* localization = Localization::instance();
-    const std::string format = localization != nullptr ? localization->getText("MESSAGEBOX_GHOST_ELEMENT_BUY")
-                                                       : "MESSAGEBOX_GHOST_ELEMENT_BUY";
-    const std::string name = localization != nullptr ? localization->getText(element->getName()) : element->getName();
-    // The format comes from the text tables: only a lone "%s" is filled in.
-    const std::string text = ofFormatStringChecked(format.c_str(), name.c_str());
-    Config* settings = Application::currentConfig();
-    const std::uint64_t base = settings != nullptr ? settings->getULong("price_ghost_elem") : 50;
-    const std::uint64_t made = settings != nullptr ? settings->getULong("ghost_element_unlocks_count") : 0;
-    const std::uint64_t price = ghostPrice(base, made);
+    const std::uint64_t price = CombineRoad::nextGhostPrice();
     const unsigned tag = m_nextPurchaseTag++;
     m_purchases[tag] = {element->getName(), price};
-    PlayServices::instance().showMessageBox(this, tag, text, "MESSAGEBOX_YES", "MESSAGEBOX_NO", std::to_string(price));
+    PlayServices::instance().showMessageBox(this, tag, CombineRoad::ghostOfferText(element->getName()),
+                                            "MESSAGEBOX_YES", "MESSAGEBOX_NO", std::to_string(price));
 }
 
 void BaseGroupLandscapeGameWidget::dialogClosed(Dialog* dialog, unsigned tag)

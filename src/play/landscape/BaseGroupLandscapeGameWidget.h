@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "play/groups/GroupPanelOwner.h"
 #include "render/widgets/Widget.h"
+#include "render/widgets/WidgetRef.h"
 #include "render/widgets/ZButton.h"
 #include "render/widgets/ZButtonDelegate.h"
 #include "screens/PaneControllerWidget.h"
@@ -70,6 +71,7 @@ public:
     void elementTouchDown(BaseElementImage* picture, const ofPoint& point) override;
     void elementTouchMoved(BaseElementImage* picture, const ofPoint& point) override;
     void elementTouchUp(BaseElementImage* picture, const ofPoint& point) override;
+    void elementTouchCancelled(BaseElementImage* picture) override;
     void elementTouchesChanged(BaseElementImage* picture) override { }
     void onButtonClicked(ZButton* button) override;
     virtual void offerGhostElement(const Game::ElementInfo* element);
@@ -77,7 +79,7 @@ public:
 
     virtual void selectElementByName(BaseGroupLandscapeWidgetElements* panel, const std::string& name);
     virtual void selectElement(BaseElementImage* tile);
-    BaseElementImage* getSelection() const { return m_selection; }
+    BaseElementImage* getSelection() const { return m_selection.get(); }
     virtual void combine(BaseElementImage* first, BaseElementImage* second);
     virtual void combineByNames(const std::string& left, const std::string& right);
     virtual void queueGroups(bool showLeft, const std::string& left, bool showRight, const std::string& right);
@@ -108,15 +110,11 @@ public:
     std::map<int, PanelPair> copyGroupPanels() const { return m_groupPanels; }
     void queueRequest(const PaneRequest& request) { m_requests.push_back(request); }
 
-    // The ghost price for the purchases made so far: "price_ghost_elem" times 1, 1, 2, 2,
-    // 3, 3, then 5.
-    static std::uint64_t ghostPrice(std::uint64_t basePrice, std::uint64_t purchasesMade);
-
     const std::deque<PaneRequest>& getRequests() const { return m_requests; }
     const std::string& getCurrentPane() const { return m_currentPane; }
     ElementImage* getDragPicture() const { return m_dragPicture.get(); }
-    BaseElementImage* getPressedElement() const { return m_pressedElement; }
-    BaseElementImage* getHoverTarget() const { return m_hoverTarget; }
+    BaseElementImage* getPressedElement() const { return m_pressedElement.get(); }
+    BaseElementImage* getHoverTarget() const { return m_hoverTarget.get(); }
     int getSelectionSide() const { return m_selectionSide; }
     Widget& getDragLayer() { return m_dragLayer; }
     ZButton& getTouchBlocker() { return m_touchBlocker; }
@@ -144,20 +142,22 @@ protected:
     std::map<int, PanelPair> m_groupPanels;
 
 private:
-    void failCombination(BaseElementImage* first, BaseElementImage* second, Game& game);
+    void shake(BaseElementImage* first, BaseElementImage* second);
     void removeTouchBlocker();
+    // The drag, hover and drag layer of a touch that ended without a drop return to rest.
+    void restTouch();
 
-    BaseElementImage* m_pressedElement = nullptr;
+    WidgetRefTo<BaseElementImage> m_pressedElement;
     std::string m_pageElementName;
     std::unique_ptr<ElementImage> m_dragPicture;
     ofPoint m_dragOrigin;
     ofPoint m_touchStart;
     Widget m_dragLayer;
     ZButton m_touchBlocker;
-    BaseElementImage* m_selection = nullptr;
+    WidgetRefTo<BaseElementImage> m_selection;
     std::int32_t m_selectionSide = 0;
     EffectorGroup m_effects;
-    BaseElementImage* m_hoverTarget = nullptr;
+    WidgetRefTo<BaseElementImage> m_hoverTarget;
     std::deque<PaneRequest> m_requests;
     // Pending ghost purchases by message-box tag.
     std::map<unsigned, std::pair<std::string, std::uint64_t>> m_purchases;

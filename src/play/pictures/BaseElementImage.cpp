@@ -7,11 +7,6 @@
 
 namespace {
 
-bool strictlyInside(const ofRectangle& bounds, const ofPoint& p)
-{
-    return bounds.x < p.x && p.x < bounds.x + bounds.width && bounds.y < p.y && p.y < bounds.y + bounds.height;
-}
-
 std::string widgetNameFor(const std::string& elementName, const std::string& widgetName)
 {
     if (!widgetName.empty())
@@ -58,7 +53,7 @@ ofPoint BaseElementImage::toLocal(const ofPoint& point) const
 bool BaseElementImage::touchDown(const ofPoint& point)
 {
     const ofPoint local = toLocal(point);
-    if (m_delegate == nullptr || !m_touchEnabled || !strictlyInside(getBounds(), local))
+    if (m_delegate == nullptr || !m_touchEnabled || !getBounds().containsStrictly(local))
         return false;
     m_delegate->elementTouchDown(this, local);
     return true;
@@ -77,6 +72,13 @@ void BaseElementImage::touchUp(const ofPoint& point)
     // The handler may have cleared the delegate: then the tap was taken back.
     if (m_delegate != nullptr)
         dispatchZEvent("e_user_interaction", static_cast<Widget*>(this), "{}");
+}
+
+void BaseElementImage::touchCancelled(const ofPoint& point)
+{
+    (void)point;
+    if (m_delegate != nullptr)
+        m_delegate->elementTouchCancelled(this);
 }
 
 bool BaseElementImage::touchesDown(const TouchSet& touches)
@@ -138,6 +140,31 @@ ElementImagesManager2* BaseElementImage::applicationElementImages()
 {
     const Application* application = Application::instance();
     return application != nullptr ? application->getElementImagesManager() : nullptr;
+}
+
+Widget* BaseElementImage::mostOverlapped(Widget& space, Widget& dragged, const std::vector<Widget*>& candidates,
+                                         float* share)
+{
+    const auto rectOf = [&space](Widget* widget) {
+        const ofPoint at = space.convertPointFrom(ofPoint(0.0f, 0.0f, 0.0f), widget);
+        return ofRectangle(at.x, at.y, widget->getBounds().width, widget->getBounds().height);
+    };
+    const ofRectangle draggedRect = rectOf(&dragged);
+    Widget* best = nullptr;
+    float bestArea = 0.0f;
+    if (share != nullptr)
+        *share = 0.0f;
+    for (Widget* candidate : candidates) {
+        const ofRectangle rect = rectOf(candidate);
+        const float area = rect.intersection(draggedRect).area();
+        if (area > bestArea) {
+            bestArea = area;
+            best = candidate;
+            if (share != nullptr)
+                *share = area / rect.area();
+        }
+    }
+    return best;
 }
 
 void BaseElementImage::loadFont()

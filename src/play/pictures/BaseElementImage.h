@@ -5,6 +5,7 @@
 #include "render/widgets/Widget.h"
 
 #include <string>
+#include <vector>
 
 class ElementImageDelegate;
 class ElementImagesManager2;
@@ -28,6 +29,7 @@ public:
     bool touchDown(const ofPoint& point) override;
     void touchMoved(const ofPoint& point) override;
     void touchUp(const ofPoint& point) override;
+    void touchCancelled(const ofPoint& point) override;
     bool touchesDown(const TouchSet& touches) override;
     void touchesMoved(const TouchSet& touches) override;
     void touchesUp(const TouchSet& touches) override;
@@ -55,6 +57,10 @@ public:
     // The application's element picture atlas; null while there is none.
     virtual ElementImagesManager2* getElementImagesManager() const { return applicationElementImages(); }
     static ElementImagesManager2* applicationElementImages();
+
+    // Of the candidates, the one the dragged widget overlaps most, both measured in space's
+    // coordinates, with the overlapped share of that candidate's area; null when none overlaps.
+    static Widget* mostOverlapped(Widget& space, Widget& dragged, const std::vector<Widget*>& candidates, float* share);
 
     // The font "element" alone when it exists, else "small", "verysmall" and "veryverysmall".
     void loadFont();

@@ -14,6 +14,9 @@ public:
     virtual void elementTouchMoved(BaseElementImage* picture, const ofPoint& point) = 0;
     // The captured touch ended.
     virtual void elementTouchUp(BaseElementImage* picture, const ofPoint& point) = 0;
+    // The captured touch was taken away (a second finger, a lost focus, a scrolling list):
+    // whatever it started returns to rest.
+    virtual void elementTouchCancelled(BaseElementImage* picture) { }
     // A multi-touch gesture went down, moved or ended over the picture.
     virtual void elementTouchesChanged(BaseElementImage* picture) { }
 

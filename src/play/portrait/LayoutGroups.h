@@ -122,8 +122,6 @@ public:
 
     // Reads "GROUPS_INITIAL" lines; bad lines are skipped with a logged error.
     static std::vector<std::pair<std::string, ofRectangle>> parseStartList(const std::string& text);
-    // The ghost price for the configured price and the number of ghosts bought.
-    static std::uint64_t ghostPrice(std::uint64_t basePrice, std::uint64_t bought);
 
 private:
     struct PaneSet {
@@ -169,8 +167,6 @@ private:
     void clearSelection();
     void endDrag();
     void closeSelectionIn(const GroupPane& pane);
-    void failureFeedback(GroupPane* paneA, int indexA, GroupPane* paneB, int indexB, const std::string& a,
-                         const std::string& b);
     void tapTile(const ofPoint& point);
     void setPictureRotation(GroupPane* pane, int index, float degrees);
     ElementImage* pictureAt(GroupPane* pane, int index) const;

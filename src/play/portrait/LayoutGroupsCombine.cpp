@@ -20,45 +20,11 @@
 #include "game/ReactionResult.h"
 #include "game/ReactionSource.h"
 #include "play/portrait/PortraitServices.h"
-#include "play/reaction/ReactionRecord.h"
+#include "play/reaction/CombineRoad.h"
 #include "screens/ScreenServices.h"
 #include "screens/ZMessageBox.h"
 
 #include <cmath>
-
-namespace {
-
-constexpr char kDisableRepetitions[] = "disable_repetitions";
-
-bool strictlyInside(const ofRectangle& rect, const ofPoint& point)
-{
-    return point.x > rect.x && point.x < rect.x + rect.width && point.y > rect.y && point.y < rect.y + rect.height;
-}
-
-bool insideRect(const ofRectangle& rect, const ofPoint& point)
-{
-    return point.x >= rect.x && point.x <= rect.x + rect.width && point.y >= rect.y && point.y <= rect.y + rect.height;
-}
-
-void sendTo(const std::string& handlerName, const std::string& command, const std::vector<std::string>& params)
-{
-    if (CommandHandler* handler = CommandHandlerRegistry::instance().handler(handlerName))
-        (void)handler->processCommand(command, params);
-}
-
-std::string localized(const std::string& key)
-{
-    const Localization* localization = Localization::instance();
-    return localization != nullptr ? localization->getText(key) : key;
-}
-
-bool ownsRepetitionBlock()
-{
-    const ICommodity* good = GameFlowServices::instance().getCommodity(kDisableRepetitions);
-    return good != nullptr && good->getAmount() != 0;
-}
-
-} // namespace
 
 ElementImage* LayoutGroups::pictureAt(GroupPane* pane, int index) const
 {
@@ -73,7 +39,7 @@ bool LayoutGroups::hitElement(const ofPoint& point, GroupPane*& pane, int& index
         if (candidate->isEmpty())
             continue;
         for (std::size_t i = 0; i < candidate->pictures.size(); ++i) {
-            if (strictlyInside(candidate->pictures[i].second->getRect(), point)) {
+            if (candidate->pictures[i].second->getRect().containsStrictly(point)) {
                 pane = candidate;
                 index = static_cast<int>(i);
                 return true;
@@ -126,7 +92,7 @@ bool LayoutGroups::touchDown(const ofPoint& point)
         return true;
     }
     m_childTookTouch = false;
-    if (isHintDialogShown() && insideRect(m_hintDialog->getRect(), point))
+    if (isHintDialogShown() && m_hintDialog->getRect().contains(point))
         return false;
     if (!m_dragging)
         for (auto& [name, tile] : m_tiles)
@@ -142,7 +108,7 @@ bool LayoutGroups::touchDown(const ofPoint& point)
         return false;
     }
     for (const auto& [group, tile] : m_tiles)
-        if (strictlyInside(tile->getRect(), point))
+        if (tile->getRect().containsStrictly(point))
             return true;
 
     ElementImage& touched = *pane->pictures[static_cast<std::size_t>(index)].second;
@@ -170,7 +136,7 @@ void LayoutGroups::touchMoved(const ofPoint& point)
         return;
     Layout::touchMoved(point);
     if (isHintDialogShown()) {
-        if (insideRect(m_hintDialog->getRect(), point))
+        if (m_hintDialog->getRect().contains(point))
             return;
         closeHintDialog();
     }
@@ -197,7 +163,7 @@ void LayoutGroups::touchUp(const ofPoint& point)
     const bool dialogWasShown = isHintDialogShown();
     Layout::touchUp(point);
     if (dialogWasShown && isHintDialogShown()) {
-        const bool inside = insideRect(m_hintDialog->getRect(), point);
+        const bool inside = m_hintDialog->getRect().contains(point);
         closeHintDialog();
         if (inside)
             return;
@@ -250,14 +216,14 @@ void LayoutGroups::tapTile(const ofPoint& point)
     for (auto& [name, tile] : m_tiles)
         tile->touchUp(point);
     for (const auto& [name, tile] : m_tiles) {
-        if (strictlyInside(tile->getRect(), point)) {
+        if (tile->getRect().containsStrictly(point)) {
             const std::string group = name;
             openGroup(group, point.x - m_field.x < m_field.width * 0.5f);
             return;
         }
     }
-    const bool onLeft = insideRect(m_left.tile->getRect(), point);
-    const bool onRight = !onLeft && insideRect(m_right.tile->getRect(), point);
+    const bool onLeft = m_left.tile->getRect().contains(point);
+    const bool onRight = !onLeft && m_right.tile->getRect().contains(point);
     if (!onLeft && !onRight)
         return;
     dispatchZEvent("e_user_interaction", this, "{}");
@@ -305,109 +271,32 @@ void LayoutGroups::combine(GroupPane* paneA, int indexA, GroupPane* paneB, int i
     m_wobble.clear();
     if (paneA == nullptr || paneB == nullptr)
         return;
-    GameFlow* flow = PortraitServices::instance().getGameFlow();
-    Game* game = flow != nullptr ? flow->getCurrentGame() : nullptr;
-    if (game == nullptr)
-        return;
-    const std::string a = paneA->nameAt(indexA);
-    const std::string b = paneB->nameAt(indexB);
-    const ReactionSource sources(a, b);
-
-    const bool repeated = game->isReactionDone(sources);
-    const bool blocked = repeated && ownsRepetitionBlock();
-    if (blocked) {
-        std::string good = kDisableRepetitions;
-        dispatchNamedEvent("event_statusbar_item_flash", nullptr, &good);
-    }
-    const std::string type = game->getGameType();
-    const bool alwaysLookUp = type == "puzzle" || type == "bejoined" || type == "matchtrix";
-    ReactionResult results;
-    if (alwaysLookUp || !blocked)
-        results = game->findReactionResult(sources);
-    if (results.isEmpty()) {
-        failureFeedback(paneA, indexA, paneB, indexB, a, b);
-        return;
-    }
-    if (!game->hasEnoughLight()) {
-        sendTo("", "msg_box", {"no_enough_light"});
-        return;
-    }
-    if (!game->hasEnoughElements(sources)) {
-        sendTo("cur_layout", "msg_box", {"no_enough_ele"});
-        return;
-    }
-    if (!game->hasFreeSlot(sources, results, 10)) {
-        sendTo("cur_layout", "msg_box", {"no_free_slot"});
-        return;
-    }
-
+    PortraitServices& services = PortraitServices::instance();
+    CombineRoad::Hooks hooks;
+    hooks.playSound = [&services](const std::string& name) { services.playSound(name); };
+    hooks.playVoice = [&services](const std::string& name) { services.playVoice(name); };
+    hooks.randomQuote = [&services](const std::string& key) {
+        const QuoteManager* quotes = services.getQuoteManager();
+        return quotes != nullptr ? quotes->randomQuote(key) : Quote();
+    };
+    hooks.gameId = [&services] { return services.getGameID(); };
+    hooks.showQuote = [this, &services](const std::string& text) {
+        (void)services.showMessageBox(this, 0, text, "DISMISS", "");
+    };
+    hooks.afterReaction = [this] {
+        if (IVimbleGame* product = getVimbleGame())
+            product->onReactionDone();
+    };
     const ElementImage* pictureA = pictureAt(paneA, indexA);
     const ElementImage* pictureB = pictureAt(paneB, indexB);
-    const ReactionRecord::Element completing{a, pictureA != nullptr ? pictureA->getRect() : ofRectangle()};
-    const ReactionRecord::Element other{b, pictureB != nullptr ? pictureB->getRect() : ofRectangle()};
-    const std::size_t groupsBefore = getOpenedGroupCount();
-    const ReactionRecord record = ReactionRecord::performCombination(*flow, completing, other, sources, results);
-    if (getOpenedGroupCount() != groupsBefore)
-        flow->setNewGroupOpened(true);
-    record.post(screenServices().messageQueue());
-
-    std::string achievement = a + "," + b + ",";
-    for (const std::string& result : results)
-        achievement += result + ",";
-    achievement += "\n";
-    dispatchNamedEvent("event_check_achievement", this, &achievement);
-    if (IVimbleGame* product = getVimbleGame())
-        product->onReactionDone();
-    screenServices().changeLayout("Reaction", "");
-}
-
-void LayoutGroups::failureFeedback(GroupPane* paneA, int indexA, GroupPane* paneB, int indexB, const std::string& a,
-                                   const std::string& b)
-{
-    for (const ElementImage* picture : {pictureAt(paneA, indexA), pictureAt(paneB, indexB)})
+    const CombineRoad::Piece first{paneA->nameAt(indexA), pictureA != nullptr ? pictureA->getRect() : ofRectangle()};
+    const CombineRoad::Piece second{paneB->nameAt(indexB), pictureB != nullptr ? pictureB->getRect() : ofRectangle()};
+    if (CombineRoad::combine(services.getGameFlow(), first, second, hooks, this) != CombineRoad::Outcome::Failed)
+        return;
+    for (const ElementImage* picture : {pictureA, pictureB})
         if (picture != nullptr)
             m_wobble[picture] = Wobble{0.0f, ofRandom(0.0f, static_cast<float>(2.0 * M_PI))};
     m_wobbleClock = 0.0;
-
-    Json failure;
-    failure.add("aspect", JsonType::String).setString("portrait");
-    failure.add("element1", JsonType::String).setString(a);
-    failure.add("element2", JsonType::String).setString(b);
-    dispatchZEvent("event_element_reaction_failed", this, failure.toString());
-
-    PortraitServices& services = PortraitServices::instance();
-    services.playSound("wrong_click");
-
-    if (Config* settings = Application::currentConfig()) {
-        const unsigned long left = settings->getULong(cfg::kVoiceNoCount);
-        if (left > 0) {
-            settings->setULong(cfg::kVoiceNoCount, left - 1);
-        } else {
-            services.playVoice("miss");
-            settings->setULong(cfg::kVoiceNoCount, static_cast<unsigned long>(ofRandom(5.0f, 15.0f)));
-        }
-    }
-
-    const QuoteManager* quotes = services.getQuoteManager();
-    if (quotes == nullptr)
-        return;
-    const Quote quote = quotes->randomQuote(a + b);
-    GameFlow* flow = services.getGameFlow();
-    const Game* game = flow != nullptr ? flow->getCurrentGame() : nullptr;
-    if (!quote.isEmpty() && services.getGameID() == "VimbleThrund" && game != nullptr && game->getGameType() == "quest")
-        (void)services.showMessageBox(this, 0, quote.getText(), "DISMISS", "");
-}
-
-std::uint64_t LayoutGroups::ghostPrice(std::uint64_t basePrice, std::uint64_t bought)
-{
-    std::uint64_t factor = 5;
-    if (bought <= 1)
-        factor = 1;
-    else if (bought <= 3)
-        factor = 2;
-    else if (bought <= 5)
-        factor = 3;
-    return basePrice * factor;
 }
 
 void LayoutGroups::askBuyGhost(const std::string& element)
@@ -417,17 +306,11 @@ void LayoutGroups::askBuyGhost(const std::string& element)
     const Game* game = flow != nullptr ? flow->getCurrentGame() : nullptr;
     if (game == nullptr || game->findElement(element) == nullptr)
         return;
-    // The text comes from the language files: a broken format must not read stray arguments.
-    const std::string text =
-        ofFormatStringChecked(localized("MESSAGEBOX_GHOST_ELEMENT_BUY").c_str(), localized(element));
-    const Config* settings = Application::currentConfig();
-    const std::uint64_t base =
-        settings != nullptr && settings->has(cfg::kPriceGhostElem) ? settings->getULong(cfg::kPriceGhostElem) : 50;
-    const std::uint64_t bought = settings != nullptr ? settings->getULong(cfg::kGhostElementUnlocksCount) : 0;
-    const std::uint64_t price = ghostPrice(base, bought);
+    const std::uint64_t price = CombineRoad::nextGhostPrice();
     const unsigned tag = m_nextOfferTag++;
     m_ghostOffers[tag] = GhostOffer{element, price};
-    if (ZMessageBox* box = services.showMessageBox(this, tag, text, "MESSAGEBOX_YES", "MESSAGEBOX_NO"))
+    if (ZMessageBox* box =
+            services.showMessageBox(this, tag, CombineRoad::ghostOfferText(element), "MESSAGEBOX_YES", "MESSAGEBOX_NO"))
         box->setPrice(std::to_string(price));
 }
 

@@ -34,12 +34,6 @@ bool configBool(const char* key)
     return values != nullptr && values->getBool(key);
 }
 
-std::string text(const std::string& key)
-{
-    const Localization* texts = Localization::instance();
-    return texts != nullptr ? texts->getText(key) : key;
-}
-
 } // namespace
 
 LayoutReactionResult::LayoutReactionResult() : m_random(Random::next())
@@ -98,7 +92,8 @@ void LayoutReactionResult::onShow()
             const std::uint64_t step = rawStep > 1 ? rawStep : 1;
             power->setVisible(true);
             // The format is a translation: checked, so a stray conversion reads nothing.
-            power->setText(false, ofFormatStringChecked(text("REACTION_POWER").c_str(), std::to_string(light / step)));
+            power->setText(false, ofFormatStringChecked(Localization::translate("REACTION_POWER").c_str(),
+                                                        std::to_string(light / step)));
         }
     }
     if (groups == nullptr || elements == nullptr)
@@ -173,7 +168,7 @@ void LayoutReactionResult::showProperties(const Json& record)
         const std::string format = points->getText();
         m_savedTexts.push_back({points, format, points->isTextKey()});
         // The label's own text is the key of the format; translations are checked.
-        points->setText(false, ofFormatStringChecked(text(format).c_str(), value));
+        points->setText(false, ofFormatStringChecked(Localization::translate(format).c_str(), value));
     }
 }
 
@@ -181,7 +176,7 @@ void LayoutReactionResult::showTitle()
 {
     auto* title = dynamic_cast<Label*>(findChild("title_element", true));
     if (title != nullptr && !m_results.empty())
-        title->setText(false, text(m_results.front().first->getName()));
+        title->setText(false, Localization::translate(m_results.front().first->getName()));
 }
 
 void LayoutReactionResult::showNewLabels()

@@ -12,11 +12,6 @@
 
 namespace {
 
-bool strictlyInside(const ofRectangle& bounds, const ofPoint& p)
-{
-    return bounds.x < p.x && p.x < bounds.x + bounds.width && bounds.y < p.y && p.y < bounds.y + bounds.height;
-}
-
 void sendSlotEvent(ElementSlot* slot, const char* what)
 {
     const std::string change = what;
@@ -147,7 +142,7 @@ bool ElementSlot::touchDown(const ofPoint& point)
     if (m_held == nullptr)
         return taken;
     m_pressPoint = toLocal(point);
-    m_dragArmed = strictlyInside(getBounds(), m_pressPoint);
+    m_dragArmed = getBounds().containsStrictly(m_pressPoint);
     return taken || m_dragArmed;
 }
 

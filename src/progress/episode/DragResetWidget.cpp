@@ -10,15 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-bool strictlyInside(const ofRectangle& rect, const ofPoint& point)
-{
-    return rect.x < point.x && point.x < rect.x + rect.width && rect.y < point.y && point.y < rect.y + rect.height;
-}
-
-} // namespace
-
 void DragResetWidget::loadFromXml(const std::string& basePath, const TiXmlElement* element)
 {
     Widget::loadFromXml(basePath, element);
@@ -53,7 +44,7 @@ bool DragResetWidget::touchDown(const ofPoint& point)
 {
     const ofPoint local = getLocalMatrix().inverted().apply(point);
     if (m_handle != nullptr && m_target != nullptr && m_state == State::Idle &&
-        strictlyInside(m_handle->getRect(), local)) {
+        m_handle->getRect().containsStrictly(local)) {
         const ofPoint position = m_handle->getPosition();
         m_grabOffset = ofPoint(position.x - local.x, position.y - local.y, 0.0f);
         m_state = State::Dragging;
@@ -85,6 +76,13 @@ void DragResetWidget::touchUp(const ofPoint& point)
         }
     }
     Widget::touchUp(point);
+}
+
+void DragResetWidget::touchCancelled(const ofPoint& point)
+{
+    if (m_state == State::Dragging)
+        m_state = State::Returning;
+    Widget::touchCancelled(point);
 }
 
 void DragResetWidget::update(const ZTime& dt)

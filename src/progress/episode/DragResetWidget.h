@@ -30,6 +30,8 @@ public:
     bool touchDown(const ofPoint& point) override;
     void touchMoved(const ofPoint& point) override;
     void touchUp(const ofPoint& point) override;
+    // A cancelled drag slides back and asks nothing.
+    void touchCancelled(const ofPoint& point) override;
     void dialogClosed(Dialog* dialog, unsigned tag) override;
 
     State getState() const { return m_state; }

@@ -12,12 +12,6 @@ namespace {
 constexpr char kNextEpisode[] = "e_next_episode";
 constexpr char kNextEpisodeAfter[] = "e_next_episode_after";
 
-void dispatchCommand(const std::string& command, std::vector<std::string> params, const std::string& handler)
-{
-    if (!CommandHandlerRegistry::instance().dispatch(CommandBinding(command, std::move(params), handler)))
-        ofLog(OF_WARNING, "Next episode: nobody handles \"%s\" under \"%s\".", command.c_str(), handler.c_str());
-}
-
 } // namespace
 
 NextEpisodeWidget::~NextEpisodeWidget()
@@ -86,9 +80,9 @@ void NextEpisodeWidget::goToNextEpisode()
         return;
     const std::string next = flow->getGamePackages().getNextGameName(flow->getCurrentGameName());
     if (!next.empty())
-        dispatchCommand("play_episode", {next, "crossfade", "1"}, "");
+        (void)CommandHandlerRegistry::instance().dispatch(CommandBinding("play_episode", {next, "crossfade", "1"}, ""));
     else if (game->getGameType() == "main")
         ProgressServices::instance().changeLayout("GameOver", "");
     else
-        dispatchCommand("back", {""}, "cur_layout");
+        (void)CommandHandlerRegistry::instance().dispatch(CommandBinding("back", {""}, "cur_layout"));
 }

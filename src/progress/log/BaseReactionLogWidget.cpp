@@ -3,6 +3,7 @@
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/device/Device.h"
+#include "core/localization/Localization.h"
 #include "core/text/StringUtils.h"
 #include "core/text/XmlReaders.h"
 #include "game/Game.h"
@@ -216,7 +217,7 @@ float BaseReactionLogWidget::setLocalizedLabelText(Widget* label, const std::str
     auto* typed = dynamic_cast<Label*>(label);
     if (typed == nullptr)
         return 0.0f;
-    typed->setText(false, localizedText(text));
+    typed->setText(false, Localization::translate(text));
     typed->setVisible(true);
     const ofRectangle& r = typed->getRect();
     return r.x + r.width;

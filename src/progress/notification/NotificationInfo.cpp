@@ -1,5 +1,6 @@
 #include "progress/notification/NotificationInfo.h"
 
+#include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
 #include "progress/ProgressText.h"
 
@@ -17,10 +18,10 @@ NotificationInfo::NotificationInfo(std::string message, std::string icon, std::s
 
 std::string NotificationInfo::toString() const
 {
-    const std::string format = localizedText(m_message);
+    const std::string format = Localization::translate(m_message);
     std::vector<std::string> v;
     for (const std::string& value : m_values)
-        v.push_back(localizedText(value));
+        v.push_back(Localization::translate(value));
     std::string text;
     switch (v.size()) {
     case 0:

@@ -17,12 +17,6 @@
 
 namespace {
 
-void show(Widget* widget, bool visible)
-{
-    if (widget != nullptr)
-        widget->setVisible(visible);
-}
-
 // (count - 1) * found / total in integers; -1 (nothing to show) without positions, 0
 // when total is 0.
 int progressIndex(std::size_t count, std::uint32_t found, std::uint32_t total)
@@ -54,14 +48,6 @@ std::string QuestProgressLayout::indexed(const std::string& prefix, int index, c
     return prefix + digits + suffix;
 }
 
-Widget* QuestProgressLayout::directChild(const std::string& name) const
-{
-    for (Widget* child : getChildren())
-        if (child->getName() == name)
-            return child;
-    return nullptr;
-}
-
 void QuestProgressLayout::onShow()
 {
     Layout::onShow();
@@ -71,18 +57,18 @@ void QuestProgressLayout::onShow()
         return;
     if (!showProgress(*game))
         return;
-    show(findChild("objectives", true), !game->isCompleted());
+    setShown(findChild("objectives", true), !game->isCompleted());
     if (hasComplete())
-        show(findChild("complete", true), game->isCompleted());
+        setShown(findChild("complete", true), game->isCompleted());
 }
 
 bool LayoutSurvivorProgress::showProgress(Game& game)
 {
     m_positions.clear();
-    Widget* progress = directChild("progress");
-    Widget* success = directChild("complete_success");
-    Widget* killed = directChild("complete_killed");
-    Widget* torture = directChild("complete_torture");
+    Widget* progress = findChild("progress", false);
+    Widget* success = findChild("complete_success", false);
+    Widget* killed = findChild("complete_killed", false);
+    Widget* torture = findChild("complete_torture", false);
     if (progress == nullptr || success == nullptr || killed == nullptr || torture == nullptr) {
         ofLog(OF_ERROR,
               "Survivor progress %s: \"progress\", \"complete_success\", \"complete_killed\" or "
@@ -138,15 +124,15 @@ void LayoutSantaProgress::showCharacter(const Game& game, const std::string& key
     bool all = true;
     for (const std::string& present : presents)
         all = all && game.isElementAvailable(present);
-    show(findChild(key + "_01", true), !all);
-    show(findChild(key + "_02", true), all);
+    setShown(findChild(key + "_01", true), !all);
+    setShown(findChild(key + "_02", true), all);
 }
 
 bool LayoutSantaProgress::showProgress(Game& game)
 {
     for (const Character& character : characters())
         showCharacter(game, character.key, character.presents);
-    show(findChild("robot", true), !game.hidesAdultElements());
+    setShown(findChild("robot", true), !game.hidesAdultElements());
     return true;
 }
 
@@ -215,7 +201,7 @@ const std::vector<std::string>& Layout20thProgress::decades()
 
 bool Layout20thProgress::showProgress(Game& game)
 {
-    Widget* progress = directChild("progress");
+    Widget* progress = findChild("progress", false);
     if (progress == nullptr) {
         ofLog(OF_ERROR, "Decade progress %s: \"progress\" is missing; the decades are not shown.",
               getLayoutName().c_str());

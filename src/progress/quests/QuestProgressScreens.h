@@ -23,7 +23,6 @@ protected:
     virtual bool hasComplete() const { return true; }
     // The child named "prefix" + two digits of index ("pos_", 3 gives "pos_03").
     static std::string indexed(const std::string& prefix, int index, const std::string& suffix = "");
-    Widget* directChild(const std::string& name) const;
 };
 
 // A marker on a path while in progress; one of three endings when done.

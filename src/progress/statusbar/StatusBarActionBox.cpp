@@ -1,6 +1,7 @@
 #include "progress/statusbar/StatusBarActionBox.h"
 
 #include "core/events/EventNames.h"
+#include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
 #include "core/time/TimeFormat.h"
 #include "progress/ProgressServices.h"
@@ -17,7 +18,7 @@ void StatusBarActionBox::onShow()
     Widget::onShow();
     m_timer = dynamic_cast<Label*>(findChild("timer", true));
     m_lastSecond = 0;
-    m_format = localizedText(getString("alias", "%s"));
+    m_format = Localization::translate(getString("alias", "%s"));
     refreshRemaining();
     tick();
     listen(kEventCommodityChanged);

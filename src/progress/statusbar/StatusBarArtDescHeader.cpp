@@ -1,5 +1,6 @@
 #include "progress/statusbar/StatusBarArtDescHeader.h"
 
+#include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
 #include "progress/BaseInfo.h"
 #include "progress/ProgressText.h"
@@ -43,7 +44,7 @@ void StatusBarArtDescHeader::refresh()
     auto* text = dynamic_cast<Label*>(findChild("text", true));
     if (text == nullptr)
         return;
-    text->setText(false,
-                  ofFormatStringChecked(localizedText(getString("alias", "")).c_str(), localizedText(m_nameKey)));
+    text->setText(false, ofFormatStringChecked(Localization::translate(getString("alias", "")).c_str(),
+                                               Localization::translate(m_nameKey)));
     text->setVisible(!m_nameKey.empty());
 }

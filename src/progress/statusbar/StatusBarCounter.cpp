@@ -1,6 +1,7 @@
 #include "progress/statusbar/StatusBarCounter.h"
 
 #include "core/events/EventNames.h"
+#include "core/localization/Localization.h"
 #include "core/text/NumberUtils.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlReaders.h"
@@ -78,5 +79,5 @@ void StatusBarCounter::showValue()
         ofFormatString("{{color=%08x}}%lld{{/color}}", static_cast<unsigned>(colour), static_cast<long long>(m_count));
     const std::string total = uintToString(static_cast<unsigned long>(m_total));
     // The alias text comes from the translations: only its texts' places are filled.
-    m_value->setText(false, ofFormatStringChecked(localizedText(m_alias).c_str(), count, total));
+    m_value->setText(false, ofFormatStringChecked(Localization::translate(m_alias).c_str(), count, total));
 }

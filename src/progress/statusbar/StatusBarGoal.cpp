@@ -1,5 +1,6 @@
 #include "progress/statusbar/StatusBarGoal.h"
 
+#include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlReaders.h"
 #include "game/GameFlow.h"
@@ -66,5 +67,6 @@ void StatusBarGoal::refresh()
         icon->setRect(ofRectangle(r.x, r.y, width, m_iconHeight));
     }
     if (auto* text = dynamic_cast<Label*>(findChild("text", true)))
-        text->setText(false, ofFormatStringChecked(localizedText(m_messageKey).c_str(), localizedText(target)));
+        text->setText(false, ofFormatStringChecked(Localization::translate(m_messageKey).c_str(),
+                                                   Localization::translate(target)));
 }

@@ -5,6 +5,7 @@
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "core/events/EventNames.h"
+#include "core/localization/Localization.h"
 #include "core/text/NumberUtils.h"
 #include "core/text/OfUtils.h"
 #include "core/time/TimeFormat.h"
@@ -19,11 +20,6 @@
 #include <cmath>
 
 namespace {
-
-template <class T> T* directChild(Widget& parent, const std::string& name)
-{
-    return dynamic_cast<T*>(parent.findChild(name, false));
-}
 
 // The type as a number; a text that is not a whole number reads as 0.
 std::uint32_t lightTypeNumber(const std::string& text)
@@ -56,9 +52,9 @@ void StatusBarPentagram::onShow()
     Widget::onShow();
     GameFlow* flow = ProgressServices::instance().getGameFlow();
     m_shownPercent = flow != nullptr ? flow->getShownPowerPercent() : 0.0;
-    m_bar = directChild<ProgressBarWidget>(*this, "pentagram_progress");
-    m_more = directChild<Label>(*this, "pentagram_more");
-    m_charges = directChild<Label>(*this, "pentagram_stat");
+    m_bar = childAs<ProgressBarWidget>(this, "pentagram_progress", false);
+    m_more = childAs<Label>(this, "pentagram_more", false);
+    m_charges = childAs<Label>(this, "pentagram_stat", false);
     updateBar(m_shownPercent);
     updateButton(flow != nullptr ? flow->getPentagram().getPowerPercent() : 0);
     m_lastSeconds = 0;
@@ -173,7 +169,7 @@ void StatusBarPentagram::updateMoreLight()
     }
     if (seconds != m_lastSeconds) {
         m_lastSeconds = seconds;
-        m_more->setText(false, ofFormatStringChecked(localizedText("MORE_LIGHT").c_str(),
+        m_more->setText(false, ofFormatStringChecked(Localization::translate("MORE_LIGHT").c_str(),
                                                      formatTimeSpan(timeFormat, seconds, 0)));
     }
 }

@@ -1,6 +1,7 @@
 #include "progress/statusbar/StatusBarProgress.h"
 
 #include "core/events/EventNames.h"
+#include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlReaders.h"
 #include "game/GameFlow.h"
@@ -58,5 +59,5 @@ void StatusBarProgress::refresh()
     }
     const auto [found, total] = game->getProgress(false, false, m_includeClosedButDiscovered);
     const std::string text = ofFormatString("%u", static_cast<unsigned>(progressPercent(found, total)));
-    m_value->setText(false, ofFormatStringChecked(localizedText(m_alias).c_str(), text));
+    m_value->setText(false, ofFormatStringChecked(Localization::translate(m_alias).c_str(), text));
 }

@@ -21,14 +21,6 @@
 
 namespace {
 
-Widget* directChild(Widget* parent, const std::string& name)
-{
-    for (Widget* child : parent->getChildren())
-        if (child->getName() == name)
-            return child;
-    return nullptr;
-}
-
 bool hasAttribute(const TiXmlElement* element, const char* name)
 {
     return element->Attribute(name) != nullptr;
@@ -97,8 +89,8 @@ void LayoutTeaser::onShow()
     m_stageEnd = ZTime();
     m_stageClock = ZTime();
     m_caption = dynamic_cast<Label*>(findChild("teaser_text", true));
-    m_flash = directChild(this, "blink");
-    if (Widget* skipButton = directChild(this, "skip"))
+    m_flash = findChild("blink", false);
+    if (Widget* skipButton = findChild("skip", false))
         skipButton->setVisible(isSkippable());
 
     m_nextStage = nullptr;

@@ -1,22 +1,6 @@
 #include "render/font/Utf8.h"
 
-namespace {
-
-// The obsolete 5- and 6-byte forms are not decoded: their leads count as one byte.
-int leadLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC0 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF7)
-        return 4;
-    return 1;
-}
-
-} // namespace
+#include "core/text/StringUtils.h"
 
 Utf8Char decodeUTF8(const char* text, const char* end)
 {
@@ -27,7 +11,7 @@ Utf8Char decodeUTF8(const char* text, const char* end)
         return {lead, 1};
 
     const Utf8Char invalid{kReplacementCharacter, 1};
-    const int length = leadLength(lead);
+    const int length = utf8LeadLength(lead);
     if (length == 1 || lead > 0xF4)
         return invalid;
     if (end - text < length)

@@ -53,6 +53,7 @@ void Widget::endWalk()
 
 Widget::~Widget()
 {
+    m_liveness.reset();
     if (m_parent) {
         const bool owned = m_ownedByParent;
         m_ownedByParent = false;
@@ -61,6 +62,13 @@ Widget::~Widget()
         m_ownedByParent = owned;
     }
     removeAllChildren();
+}
+
+std::weak_ptr<void> Widget::livenessToken() const
+{
+    if (!m_liveness)
+        m_liveness = std::make_shared<char>(0);
+    return m_liveness;
 }
 
 // ---- tree

@@ -122,6 +122,9 @@ public:
     virtual void keyReleased(int key);
     Widget* getCapturedChild() const { return m_capturedChild; }
 
+    // Lives exactly as long as the widget: weak references (WidgetRef) watch it.
+    std::weak_ptr<void> livenessToken() const;
+
     // ---- geometry
     virtual void setPosition(float x, float y);
     virtual void setPosition(const ofPoint& point);
@@ -296,11 +299,20 @@ private:
     std::vector<Widget*> m_graveyard;
     // The layout file this widget was read from, for messages.
     std::string m_sourceFile;
+    // Made on the first request; released first thing in the destructor.
+    mutable std::shared_ptr<char> m_liveness;
 };
 
 template <> struct EventParamTraits<Widget> {
     static constexpr EventParamKind kind = EventParamKind::Widget;
 };
+
+// Shows or hides the widget when there is one (the show_if condition is left alone).
+inline void setShown(Widget* widget, bool shown)
+{
+    if (widget != nullptr)
+        widget->setVisible(shown);
+}
 
 // The descendant of that name as a T; null when root is null or the child is missing or of another kind.
 template <class T> T* childAs(Widget* root, const std::string& name, bool recursive = true)

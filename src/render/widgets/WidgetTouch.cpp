@@ -4,11 +4,6 @@
 
 namespace {
 
-bool strictlyInside(const ofRectangle& bounds, const ofPoint& p)
-{
-    return bounds.x < p.x && p.x < bounds.x + bounds.width && bounds.y < p.y && p.y < bounds.y + bounds.height;
-}
-
 Widget::TouchSet mapTouches(const Widget::TouchSet& touches, const AffineTransform2D& inverse)
 {
     Widget::TouchSet local;
@@ -23,7 +18,7 @@ bool Widget::touchDown(const ofPoint& point)
 {
     m_capturedChild = nullptr;
     const ofPoint local = getLocalMatrix().inverted().apply(point);
-    if (!strictlyInside(m_bounds, local))
+    if (!m_bounds.containsStrictly(local))
         return false;
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
         Widget* child = *it;
@@ -60,7 +55,7 @@ void Widget::touchCancelled(const ofPoint& point)
 bool Widget::hover(const ofPoint& point)
 {
     const ofPoint local = getLocalMatrix().inverted().apply(point);
-    if (!strictlyInside(m_bounds, local))
+    if (!m_bounds.containsStrictly(local))
         return false;
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
         if ((*it)->isVisible() && (*it)->hover(local))
@@ -71,7 +66,7 @@ bool Widget::hover(const ofPoint& point)
 bool Widget::scrollWheel(float delta)
 {
     const ofPoint local = getInverseWorldMatrix().apply(widgetServices().getLastTouchPoint());
-    if (!strictlyInside(m_bounds, local))
+    if (!m_bounds.containsStrictly(local))
         return false;
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
         if ((*it)->isVisible() && (*it)->scrollWheel(delta))
@@ -92,7 +87,7 @@ bool Widget::touchesDown(const TouchSet& touches)
     m_capturedChild = nullptr;
     const TouchSet local = mapTouches(touches, getLocalMatrix().inverted());
     for (const auto& [id, point] : local)
-        if (!strictlyInside(m_bounds, point))
+        if (!m_bounds.containsStrictly(point))
             return false;
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
         Widget* child = *it;

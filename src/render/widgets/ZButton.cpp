@@ -10,6 +10,7 @@
 #include "render/image/ImageManager.h"
 #include "render/widgets/ButtonServices.h"
 #include "render/widgets/PictureServices.h"
+#include "render/widgets/WidgetRef.h"
 #include "render/widgets/WidgetServices.h"
 
 #include <tinyxml.h>
@@ -18,11 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool strictlyInside(const ofRectangle& bounds, const ofPoint& p)
-{
-    return bounds.x < p.x && p.x < bounds.x + bounds.width && bounds.y < p.y && p.y < bounds.y + bounds.height;
-}
 
 // An integer attribute read whole; anything else keeps the value.
 bool readWholeInt(const TiXmlElement* element, const char* name, int& value)
@@ -48,7 +44,7 @@ ZButton::~ZButton()
 
 bool ZButton::containsPoint(const ofPoint& point) const
 {
-    return strictlyInside(getBounds(), getLocalMatrix().inverted().apply(point));
+    return getBounds().containsStrictly(getLocalMatrix().inverted().apply(point));
 }
 
 void ZButton::loadFromXml(const std::string& basePath, const TiXmlElement* element)
@@ -268,8 +264,10 @@ void ZButton::onShow()
 
 void ZButton::onHide()
 {
-    Widget::onHide();
+    // A press cut short by the hide: the overlay shows a picture the hide releases.
     m_pressed = false;
+    dropOverlay();
+    Widget::onHide();
 }
 
 bool ZButton::touchDown(const ofPoint& point)
@@ -339,8 +337,13 @@ void ZButton::touchUp(const ofPoint& point)
         return;
     }
     m_pressed = false;
-    if (containsPoint(point))
+    if (containsPoint(point)) {
+        // The click's handlers may destroy this button.
+        const WidgetRef self(this);
         click();
+        if (!self)
+            return;
+    }
     releaseLook(false);
 }
 
@@ -370,17 +373,24 @@ void ZButton::click()
         m_clickSound = m_clickSoundOverride;
     playInterfaceSound(m_clickSound, false);
 
-    // Copies: a handler may change or delete the bindings and events while they run.
+    // Copies: a handler may change or delete the bindings and events while they run, or
+    // destroy the button itself; then the rest of the click has nobody to speak for.
+    const WidgetRef self(this);
     const std::vector<CommandBinding> commands = m_commands;
     for (const CommandBinding& binding : commands)
         CommandHandlerRegistry::instance().dispatch(binding);
-    for (const auto& event : m_events)
-        dispatchEvent(event.get());
+    if (!self)
+        return;
+    for (std::size_t i = 0; i < m_events.size() && self; ++i)
+        dispatchEvent(m_events[i].get());
+    if (!self)
+        return;
     if (Application* app = Application::instance())
         for (const auto& [name, value] : m_messages)
             app->getMessageQueue().addMessage(name, value);
     notifyClicked();
-    dispatchZEvent("e_user_interaction", static_cast<Widget*>(this), "{}");
+    if (self)
+        dispatchZEvent("e_user_interaction", static_cast<Widget*>(this), "{}");
 }
 
 void ZButton::notifyClicked()
@@ -429,7 +439,7 @@ void ZButton::update(const ZTime& dt)
     if (m_hoverable && m_enabled) {
         if (m_hovered)
             m_hovered =
-                strictlyInside(getBounds(), getInverseWorldMatrix().apply(widgetServices().getLastTouchPoint()));
+                getBounds().containsStrictly(getInverseWorldMatrix().apply(widgetServices().getLastTouchPoint()));
         const float rate = m_hovered && m_hoverGlowEnabled ? 2.5f : -2.0f;
         m_glow = std::clamp(m_glow + static_cast<float>(dt.toSeconds()) * rate, 0.0f, 1.0f);
     }

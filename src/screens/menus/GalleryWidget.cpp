@@ -37,11 +37,6 @@ int wholeAttribute(const TiXmlElement* element, const char* name, int fallback, 
     return parsed;
 }
 
-bool strictlyInside(const ofRectangle& r, const ofPoint& p)
-{
-    return r.x < p.x && p.x < r.x + r.width && r.y < p.y && p.y < r.y + r.height;
-}
-
 } // namespace
 
 void GalleryWidget::loadFromXml(const std::string& basePath, const TiXmlElement* element)
@@ -264,7 +259,7 @@ bool GalleryWidget::touchDown(const ofPoint& point)
     const ofPoint local = getLocalMatrix().inverted().apply(point);
     // Only a touch the gallery takes starts a drag: one elsewhere on the screen would
     // otherwise freeze it mid-glide, with no release ever coming.
-    if (!strictlyInside(getBounds(), local))
+    if (!getBounds().containsStrictly(local))
         return false;
     cancelDrawList();
     (void)Widget::touchDown(point);
@@ -294,7 +289,7 @@ void GalleryWidget::touchUp(const ofPoint& point)
     if (std::fabs(m_dragOffset) < kTapDistance) {
         Widget* tapped = nullptr;
         for (auto it = m_drawList.rbegin(); it != m_drawList.rend(); ++it) {
-            if (strictlyInside(it->first->getRect(), local)) {
+            if (it->first->getRect().containsStrictly(local)) {
                 tapped = it->first;
                 break;
             }

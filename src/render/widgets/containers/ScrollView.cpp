@@ -21,11 +21,6 @@ namespace {
 
 const ofPoint kCancelPoint(-1.0f, -100000.0f, 0.0f);
 
-bool strictlyInside(const ofRectangle& bounds, const ofPoint& p)
-{
-    return bounds.x < p.x && p.x < bounds.x + bounds.width && bounds.y < p.y && p.y < bounds.y + bounds.height;
-}
-
 bool readTrueOrOne(const TiXmlElement* element, const char* name, bool defaultValue)
 {
     const char* text = element->Attribute(name);
@@ -393,7 +388,7 @@ void ScrollView::scrollToStart()
 bool ScrollView::touchDown(const ofPoint& point)
 {
     const ofPoint local = getLocalMatrix().inverted().apply(point);
-    if (!strictlyInside(getBounds(), local))
+    if (!getBounds().containsStrictly(local))
         return false;
     m_lastTouch = local;
     m_lastDelta = ofPoint();
@@ -409,8 +404,8 @@ bool ScrollView::touchDown(const ofPoint& point)
 
 void ScrollView::cancelContentTouch()
 {
-    m_content->touchMoved(kCancelPoint);
-    m_content->touchUp(kCancelPoint);
+    // A cancel, not a release far away: what the touch started returns to rest.
+    m_content->touchCancelled(kCancelPoint);
 }
 
 void ScrollView::touchMoved(const ofPoint& point)
@@ -425,6 +420,8 @@ void ScrollView::touchMoved(const ofPoint& point)
             return;
         }
         m_pending = false;
+        if (contentKeepsDrag(ofPoint(local.x - m_lastTouch.x, local.y - m_lastTouch.y, 0.0f)))
+            m_dragging = false;
     }
     if (!m_pending && !m_dragging)
         m_content->touchMoved(local);
@@ -518,7 +515,7 @@ bool ScrollView::scrollWheel(const ofPoint& delta)
 {
     // Only the view under the pointer takes the wheel, so a neighbour gets its own.
     const ofPoint pointer = getInverseWorldMatrix().apply(widgetServices().getLastTouchPoint());
-    if (!strictlyInside(getBounds(), pointer))
+    if (!getBounds().containsStrictly(pointer))
         return false;
     const ofRectangle& view = getRect();
     const ofRectangle& c = m_content->getRect();

@@ -122,6 +122,11 @@ public:
     // Slider position over its track on the scroll axis; 0 without a slider picture.
     float getScrollFraction() const;
 
+protected:
+    // Asked once, at the first move of a touch the content took: true leaves the whole drag
+    // to the content instead of scrolling. No kind of content claims one here.
+    virtual bool contentKeepsDrag(const ofPoint& movement) const { return false; }
+
 private:
     void init();
     void glideAxis(float dtSeconds, float& position, float extent, float viewExtent, float& velocity);
