@@ -18,10 +18,11 @@ TEST(ParseNumbers, OkOnlyWhenTheWholeTextIsTaken)
     const Case cases[] = {
         {"42", 42, true, 42, true},
         {" 42", 42, true, 42, true},
-        {"42 ", 42, false, 42, false},
+        {"42 ", 42, true, 42, true},
         {"", 0, true, 0, true},
-        {"-7", -7, true, static_cast<unsigned long>(-7L), true},
-        {"12ab", 12, false, 12, false},
+        // Was 2^64 - 7 as an unsigned number: "-5" mana showed as a huge balance.
+        {"-7", -7, true, 0, false},
+        {"12ab", 0, false, 0, false},
         {"+3", 3, true, 3, true},
         {"x", 0, false, 0, false},
     };

@@ -1,5 +1,6 @@
 #include "core/text/NumberUtils.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 
@@ -25,18 +26,24 @@ std::vector<std::string> listPieces(const std::string& text)
 
 long parseLong(const std::string& text, bool& ok)
 {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    ok = consumedAll(text, end);
-    return value;
+    if (text.empty()) {
+        ok = true;
+        return 0;
+    }
+    const std::optional<long> value = readNumber<long>(text);
+    ok = value.has_value();
+    return value.value_or(0);
 }
 
 unsigned long parseUnsigned(const std::string& text, bool& ok)
 {
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-    ok = consumedAll(text, end);
-    return value;
+    if (text.empty()) {
+        ok = true;
+        return 0;
+    }
+    const std::optional<unsigned long> value = readNumber<unsigned long>(text);
+    ok = value.has_value();
+    return value.value_or(0);
 }
 
 unsigned long parseHex(const std::string& text, bool& ok)

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+// Strict, through readNumber (NumberReader.h): "-5" is no unsigned number, "5x" no number.
 long parseLong(const std::string& text, bool& ok);
 unsigned long parseUnsigned(const std::string& text, bool& ok);
 // Base 16; an optional 0x prefix is accepted.
