@@ -215,8 +215,8 @@ TEST_F(TextLayout, HeightStopsAtItsLimitInsteadOfOverflowing)
     EXPECT_EQ(height, 1 << 24);
     (void)wrapText(*m_font, text, 1, -(1 << 20), nullptr, &height);
     EXPECT_EQ(height, -(1 << 24));
-    (void)wrapText(*m_font, "a b", 1, 30, nullptr, &height);
-    EXPECT_EQ(height, 90);
+    (void)wrapText(*m_font, "WW", 1, 30, nullptr, &height);
+    EXPECT_EQ(height, 60);
 }
 
 TEST_F(TextLayout, WrappingGivesEachColourRunItsOwnTagBack)
