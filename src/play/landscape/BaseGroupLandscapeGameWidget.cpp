@@ -555,8 +555,12 @@ void BaseGroupLandscapeGameWidget::combine(BaseElementImage* first, BaseElementI
     ReactionResult result;
 
     const bool done = game->isReactionDone(sources);
-    ICommodity* repetitions = GameFlowServices::instance().getCommodity("disable_repetitions");
-    const bool held = repetitions != nullptr && repetitions->getAmount() != 0;
+    // The permanent good or a running day of the 24-hour one.
+    bool held = false;
+    for (const char* name : {"disable_repetitions", "disable_repetitions_frame"}) {
+        const ICommodity* repetitions = GameFlowServices::instance().getCommodity(name);
+        held = held || (repetitions != nullptr && repetitions->getAmount() != 0);
+    }
     if (done && held) {
         static std::string good = "disable_repetitions";
         dispatchNamedEvent(kEventStatusbarItemFlash, nullptr, &good);

@@ -54,8 +54,13 @@ std::string localized(const std::string& key)
 
 bool ownsRepetitionBlock()
 {
-    const ICommodity* good = GameFlowServices::instance().getCommodity(kDisableRepetitions);
-    return good != nullptr && good->getAmount() != 0;
+    // The permanent good or a running day of the 24-hour one.
+    for (const char* name : {kDisableRepetitions, "disable_repetitions_frame"}) {
+        const ICommodity* good = GameFlowServices::instance().getCommodity(name);
+        if (good != nullptr && good->getAmount() != 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
