@@ -67,4 +67,26 @@ TEST_F(DailyBonusGive, TodaysGoodsAreGivenWithTheRegistryUnlocked)
     EXPECT_TRUE(box.isOpened());
 }
 
+// The plan file was read, and written when missing, with the goods registry's lock held.
+TEST_F(DailyBonusGive, ThePlanIsReadWithTheRegistryUnlocked)
+{
+    device->removeAllFiles();
+    bool lockHeld = false;
+    services.onPlanWrite = [&] {
+        auto probe = std::async(std::launch::async, [&] {
+            if (!manager.mutex().tryLock())
+                return true;
+            manager.mutex().unlock();
+            return false;
+        });
+        lockHeld = lockHeld || probe.get();
+    };
+    MessageBoxDailyBonus fresh;
+    fresh.setDay(1);
+    fresh.onShow();
+    services.onPlanWrite = nullptr;
+    EXPECT_EQ(services.planWrites, 1);
+    EXPECT_FALSE(lockHeld);
+}
+
 } // namespace
