@@ -1,9 +1,12 @@
 // Arbitrary bytes as a layout file: the loader must refuse or read them, never crash or
-// recurse without bound. The tree it builds is then shown, updated, arranged, touched and
-// searched, and torn down.
+// recurse without bound. Every type the game registers can be named, as in the game; the
+// tree it builds is shown, updated, arranged, touched and searched, hidden and shown a
+// second time (as a screen is when the player comes back to it), and torn down.
+#include "GameFuzzSupport.h"
+#include "VimbleYorn/ProductFactories.h"
+#include "app/AppFrame.h"
 #include "render/widgets/Widget.h"
 #include "render/widgets/WidgetPath.h"
-#include "render/widgets/WidgetTypes.h"
 #include "render/widgets/XmlDocumentCache.h"
 
 #include <tinyxml.h>
@@ -26,35 +29,13 @@ int countWidgets(const Widget& widget)
     return count;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void showOnce(Widget& root)
 {
-    static const bool registered = [] {
-        registerWidgetTypes();
-        return true;
-    }();
-    (void)registered;
-
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    TiXmlDocument document;
-    if (!XmlDocumentCache::parse(document, text, "fuzz.xml"))
-        return 0;
-
-    Widget root("root");
-    root.setRect({0, 0, 1024, 768});
-    auto screen = std::make_unique<Widget>();
-    screen->loadFromXml("layouts/fuzz.xml", document.RootElement());
-    Widget* top = root.addOwnedChild(std::move(screen));
-    if (!top)
-        std::abort();
-
     root.onShow();
     root.onActivate();
     root.update(ZTime::fromMilliseconds(16));
     root.update(ZTime::fromMilliseconds(16));
     (void)countWidgets(root);
-
     const ofPoint points[] = {{1, 1}, {512, 384}, {100, 700}, {-5, 20}};
     for (const ofPoint& p : points) {
         if (root.touchDown(p)) {
@@ -65,6 +46,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         root.touchesDown({{1, p}, {2, {p.x + 5, p.y + 5}}});
         root.touchesUp({{1, p}});
     }
+    root.update(ZTime::fromMilliseconds(16));
+    root.onDeactivate();
+    root.onHide();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool registered = [] {
+        registerProductFactories();
+        registerApplicationTypes();
+        return true;
+    }();
+    (void)registered;
+
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    TiXmlDocument document;
+    if (!XmlDocumentCache::parse(document, text, "fuzz.xml"))
+        return 0;
+
+    fuzzsupport::Session session;
+    session.application->createConfig();
+    Widget root("root");
+    root.setRect({0, 0, 1024, 768});
+    auto screen = std::make_unique<Widget>();
+    screen->loadFromXml("layouts/fuzz.xml", document.RootElement());
+    Widget* top = root.addOwnedChild(std::move(screen));
+    if (!top)
+        std::abort();
+
+    showOnce(root);
+    showOnce(root);
 
     // Names from the document as paths.
     for (const Widget* child : top->getChildren()) {
@@ -72,8 +86,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)child->getPath();
     }
     (void)findWidgetByPath(top->getName(), &root);
-
-    root.onDeactivate();
-    root.onHide();
     return 0;
 }
