@@ -55,7 +55,8 @@ TEST(ParseNumbers, HexAndBooleans)
     EXPECT_TRUE(ok);
     EXPECT_FALSE(parseBoolNumber("0", ok));
     EXPECT_TRUE(ok);
-    EXPECT_TRUE(parseBoolNumber("1x", ok));
+    // A refused text is no number: neither its ok flag nor its value says yes.
+    EXPECT_FALSE(parseBoolNumber("1x", ok));
     EXPECT_FALSE(ok);
 
     EXPECT_EQ(parseHexOr("", 0x12u), 0x12u);
