@@ -1,5 +1,6 @@
 #include "render/widgets/ZButton.h"
 
+#include "core/text/NumberReader.h"
 #include "core/app/Application.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/events/EventBus.h"
@@ -12,6 +13,7 @@
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/WidgetServices.h"
 
+#include <optional>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -30,11 +32,11 @@ bool readWholeInt(const TiXmlElement* element, const char* name, int& value)
     const char* text = element->Attribute(name);
     if (text == nullptr || *text == '\0')
         return false;
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (*end != '\0')
+    // 3000000000 was cut to an int unchecked.
+    const std::optional<int> parsed = readNumber<int>(text);
+    if (!parsed)
         return false;
-    value = static_cast<int>(parsed);
+    value = *parsed;
     return true;
 }
 
