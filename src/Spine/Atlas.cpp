@@ -3,8 +3,8 @@
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 

@@ -49,8 +49,9 @@ int SkeletonData::findEvent(std::string_view name) const
 
 const Animation* SkeletonData::findAnimation(std::string_view name) const
 {
-    const int at = lookUp(m_animationIndex, animations, name,
-                          [](const std::unique_ptr<Animation>& animation) -> const std::string& { return animation->name; });
+    const int at =
+        lookUp(m_animationIndex, animations, name,
+               [](const std::unique_ptr<Animation>& animation) -> const std::string& { return animation->name; });
     return at < 0 ? nullptr : animations[static_cast<std::size_t>(at)].get();
 }
 

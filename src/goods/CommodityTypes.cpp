@@ -204,8 +204,7 @@ ShopState CommodityLuck::getShopState(float& factor, unsigned& count) const
 
 // ---- disable repetitions
 
-CommodityDisableRepetitions::CommodityDisableRepetitions()
-    : CommodityInConfig(kRepetitionsFree, kRepetitionsBought)
+CommodityDisableRepetitions::CommodityDisableRepetitions() : CommodityInConfig(kRepetitionsFree, kRepetitionsBought)
 {
     separateRepetitionTimes();
 }

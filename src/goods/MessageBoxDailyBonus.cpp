@@ -109,8 +109,7 @@ void MessageBoxDailyBonus::onShow()
         if (manager != nullptr)
             lock.emplace(manager->mutex());
         for (std::size_t day = 0; day < m_plan.size(); ++day) {
-            const BonusPack* pack =
-                manager != nullptr && day < ids.size() ? manager->getBonusPack(ids[day]) : nullptr;
+            const BonusPack* pack = manager != nullptr && day < ids.size() ? manager->getBonusPack(ids[day]) : nullptr;
             m_plan[day] = pack != nullptr ? std::optional<BonusPack>(*pack) : std::nullopt;
         }
     }

@@ -328,8 +328,7 @@ TEST_F(ApplicationTest, ServerConfigurationNumbersAreCheckedBeforeTheyAreStored)
     const unsigned long mana = config.getULong(cfg::kManaForOpenEpisode);
     const std::string pin = config.getString(cfg::kOptionsPinCode);
     for (const char* value : {"-5", "1x", "nan", "inf", "1e3", "18446744073709551616", "0x10", "many"}) {
-        app.onConfigReceived(std::string("mana_for_open_episode ") + value + "\nserver_pincode_reset " + value +
-                             "\n");
+        app.onConfigReceived(std::string("mana_for_open_episode ") + value + "\nserver_pincode_reset " + value + "\n");
         EXPECT_EQ(config.getString(cfg::kManaForOpenEpisode), std::to_string(mana)) << value;
         EXPECT_EQ(config.getString(cfg::kOptionsPinCode), pin) << value;
     }

@@ -124,7 +124,8 @@ TEST(XmlAttributes, PointsUpdateTheGivenPoint)
         ofPoint expected;
     };
     const Case cases[] = {
-        {"4", {4, 8, 9}}, {"4,5", {4, 5, 9}}, {" 4  5 6", {4, 5, 9}}, {",", {7, 8, 9}}, {"a b", {7, 8, 9}}, {"nan 2", {7, 2, 9}},
+        {"4", {4, 8, 9}}, {"4,5", {4, 5, 9}}, {" 4  5 6", {4, 5, 9}},
+        {",", {7, 8, 9}}, {"a b", {7, 8, 9}}, {"nan 2", {7, 2, 9}},
     };
     for (const Case& c : cases) {
         TiXmlElement e("E");

@@ -11,9 +11,9 @@
 #include "render/widgets/ZButton.h"
 #include "screens/menus/GalleryWidget.h"
 #include "screens/menus/MainMenuGallery.h"
-#include "support/TestPaths.h"
 #include "support/PixelFrame.h"
 #include "support/ScopedPictureImages.h"
+#include "support/TestPaths.h"
 
 #include <GLES/gl.h>
 

@@ -59,7 +59,8 @@ int KeyValueMap::getInt(const std::string& key, int defaultValue) const
 float KeyValueMap::getFloat(const std::string& key, float defaultValue) const
 {
     const auto it = m_entries.find(key);
-    return it != m_entries.end() ? readNumberOr<float>(it->second, defaultValue, {"key-value text", key}) : defaultValue;
+    return it != m_entries.end() ? readNumberOr<float>(it->second, defaultValue, {"key-value text", key})
+                                 : defaultValue;
 }
 
 bool KeyValueMap::has(const std::string& key) const

@@ -26,8 +26,7 @@ std::string_view numberPart(std::string_view text, bool& negative)
     return text;
 }
 
-template <typename T>
-bool readWhole(std::string_view text, T& value)
+template <typename T> bool readWhole(std::string_view text, T& value)
 {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);

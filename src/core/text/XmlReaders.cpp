@@ -23,8 +23,7 @@ const char* attributeText(const TiXmlElement* element, const std::string& name)
 
 // A number through the strict reader; an empty text counts as absent, a refused one is
 // logged with the document's file, the element and the attribute (or "text").
-template <typename T>
-T strictNumber(const TiXmlElement* element, const char* text, const char* item, T defaultValue)
+template <typename T> T strictNumber(const TiXmlElement* element, const char* text, const char* item, T defaultValue)
 {
     if (text == nullptr || *text == '\0')
         return defaultValue;

@@ -28,8 +28,8 @@ void readFontEntries(const TiXmlElement* parent, const std::string& configPath, 
         entry.name = getAttrString(e, "name", "");
         entry.path = getAttrString(e, "path", "");
         // A negative size loaded with no glyphs; ours are 14 to 30.
-        entry.size = readNumberOr<float>(getAttrString(e, "size", "0"), 0.0f, {configPath, "font size"}, 0.0f,
-                                         kMaxFontSize);
+        entry.size =
+            readNumberOr<float>(getAttrString(e, "size", "0"), 0.0f, {configPath, "font size"}, 0.0f, kMaxFontSize);
         entry.lineHeight = readNumberOr<float>(getAttrString(e, "line_height", "0"), 0.0f,
                                                {configPath, "font line_height"}, 0.0f, 4 * kMaxFontSize);
         entry.loadAllCharacters = getAttrInt(e, "load_all_characters", 0) != 0;

@@ -1,9 +1,9 @@
 #include "render/widgets/ZButton.h"
 
-#include "core/text/NumberReader.h"
 #include "core/app/Application.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/events/EventBus.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/text/XmlReaders.h"
