@@ -1,8 +1,8 @@
 // Arbitrary bytes as a layout file: the loader must refuse or read them, never crash or
-// recurse without bound. Every type the game registers can be named, as in the game; the
+// recurse without bound. Every type the game registers can be named, as in the game (with
+// no device and no application: each widget copes without them); the
 // tree it builds is shown, updated, arranged, touched and searched, hidden and shown a
 // second time (as a screen is when the player comes back to it), and torn down.
-#include "GameFuzzSupport.h"
 #include "VimbleYorn/ProductFactories.h"
 #include "app/AppFrame.h"
 #include "render/widgets/Widget.h"
@@ -67,8 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!XmlDocumentCache::parse(document, text, "fuzz.xml"))
         return 0;
 
-    fuzzsupport::Session session;
-    session.application->createConfig();
     Widget root("root");
     root.setRect({0, 0, 1024, 768});
     auto screen = std::make_unique<Widget>();

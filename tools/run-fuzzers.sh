@@ -51,11 +51,11 @@ for fuzzer in "$root/$dir"/fuzz_*; do
   ran=$((ran + 1))
 done
 wait
+cat "$results"/*.ok 2>/dev/null || true
 failed=("$results"/*.failed)
 if [ ${#failed[@]} -gt 0 ]; then
   cat "${failed[@]}"; exit 1
 fi
-cat "$results"/*.ok 2>/dev/null || true
 echo "fuzzers run: $ran"
 [ "$ran" -gt 0 ] || { echo "no fuzz_* programs in $dir"; exit 1; }
 oks=("$results"/*.ok)

@@ -130,10 +130,10 @@ TEST_F(ParticleFiles, CountsFromAFileAreLimitedAndBadNumbersKeepTheirDefaults)
                     testsupport::readFileBytes(testsupport::dataDir() / "animation" / "particle_flood.ps"));
     std::unique_ptr<ParticleEffect> effect = ParticleEffect::load("fx/flood.ps", api);
     ASSERT_TRUE(effect);
-    ASSERT_EQ(effect->emitters.size(), 32u);
+    ASSERT_EQ(effect->emitters.size(), 8u);
     const ParticleEmitter& e = *effect->emitters.at(0);
-    EXPECT_EQ(e.maxParticles, 5000);
-    EXPECT_EQ(e.numGenerateParticle, 5000);
+    EXPECT_EQ(e.maxParticles, 1000);
+    EXPECT_EQ(e.numGenerateParticle, 1000);
     EXPECT_EQ(e.posX, 0.0f);
     EXPECT_EQ(e.posY, 0.0f);
     EXPECT_EQ(e.startSize0, 0.0f);
@@ -141,7 +141,7 @@ TEST_F(ParticleFiles, CountsFromAFileAreLimitedAndBadNumbersKeepTheirDefaults)
     std::size_t alive = 0;
     for (const auto& emitter : effect->emitters)
         alive += emitter->particles.size();
-    EXPECT_LE(alive, 32u * 5000u);
+    EXPECT_LE(alive, 8u * 1000u);
 }
 
 // ---- spawns

@@ -27,8 +27,8 @@ std::size_t g_templateReads = 0;
 
 // Far above what our effects use (200 particles, 6 a burst, 2 emitters), so that a file
 // cannot ask for millions of particles a frame.
-constexpr int kMaxParticles = 5000;
-constexpr std::size_t kMaxEmitters = 32;
+constexpr int kMaxParticles = 1000;
+constexpr std::size_t kMaxEmitters = 8;
 
 int intAttr(const TiXmlElement* e, const char* name, const std::string& file)
 {
