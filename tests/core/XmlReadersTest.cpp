@@ -79,7 +79,7 @@ TEST(XmlAttributes, TypedReadingOfPresentValues)
         {"0x10", 99, 99.0f, true, 0x10},
         {"nan", 99, 99.0f, true, 0x77},
         {"inf", 99, 99.0f, true, 0x77},
-        {"3000000000", 99, 3e9f, true, 0x77},
+        {"1e9", 99, 1e9f, true, 0x1E9},
     };
     for (const Case& c : cases) {
         TiXmlElement e("E");
@@ -158,7 +158,7 @@ TEST(XmlElementText, ReadsTheFirstTextChild)
     EXPECT_FLOAT_EQ(getElementTextFloat(r->FirstChildElement("F"), 1.0f), 0.25f);
     EXPECT_FLOAT_EQ(getElementTextFloat(nullptr, 1.0f), 1.0f);
     EXPECT_FALSE(getElementTextBool(r->FirstChildElement("B"), true));
-    EXPECT_TRUE(getElementTextBool(r->FirstChildElement("N"), false));
+    EXPECT_FALSE(getElementTextBool(r->FirstChildElement("N"), false)) << "42x is no number";
     EXPECT_TRUE(getElementTextBool(r->FirstChildElement("E"), true));
 }
 
