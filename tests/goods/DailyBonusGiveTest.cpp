@@ -30,6 +30,19 @@ private:
 
 using DailyBonusGive = DailyBonusTest;
 
+// Asked from another thread: whether anyone holds the lock at this moment.
+bool heldByAnyone(ZMutex& mutex)
+{
+    return std::async(std::launch::async,
+                      [&] {
+                          if (!mutex.tryLock())
+                              return true;
+                          mutex.unlock();
+                          return false;
+                      })
+        .get();
+}
+
 // Fault guarded: giving today's goods under the registry's lock hangs as soon as a good's
 // change reaches code that reads or reloads the registry. The give runs on a worker, so a
 // hang fails the test instead of stopping the run.
@@ -41,14 +54,7 @@ TEST_F(DailyBonusGive, TodaysGoodsAreGivenWithTheRegistryUnlocked)
     bool lockHeld = false;
     GoodChanged listener([&] {
         ++changes;
-        // Asked from another thread: whether anyone holds the lock at this moment.
-        auto probe = std::async(std::launch::async, [&] {
-            if (!manager.mutex().tryLock())
-                return true;
-            manager.mutex().unlock();
-            return false;
-        });
-        lockHeld = lockHeld || probe.get();
+        lockHeld = lockHeld || heldByAnyone(manager.mutex());
         // Re-entering the registry: reloads the packs under its lock.
         manager.loadBonusPacksFromConfig();
     });
@@ -72,15 +78,7 @@ TEST_F(DailyBonusGive, ThePlanIsReadWithTheRegistryUnlocked)
 {
     device->removeAllFiles();
     bool lockHeld = false;
-    services.onPlanWrite = [&] {
-        auto probe = std::async(std::launch::async, [&] {
-            if (!manager.mutex().tryLock())
-                return true;
-            manager.mutex().unlock();
-            return false;
-        });
-        lockHeld = lockHeld || probe.get();
-    };
+    services.onPlanWrite = [&] { lockHeld = lockHeld || heldByAnyone(manager.mutex()); };
     MessageBoxDailyBonus fresh;
     fresh.setDay(1);
     fresh.onShow();
