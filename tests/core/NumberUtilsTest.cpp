@@ -109,14 +109,20 @@ TEST(NumberLists, FillTheFirstPiecesAndLeaveTheRest)
     EXPECT_TRUE(parseIntList("1 2", nullptr, 2));
 
     float floats[3] = {9, 9, 9};
-    EXPECT_TRUE(parseFloatList("0.5,abc", floats, 3));
+    // "abc" and "nan" are no numbers: their places keep their values.
+    EXPECT_FALSE(parseFloatList("0.5,abc nan", floats, 3));
     EXPECT_FLOAT_EQ(floats[0], 0.5f);
-    EXPECT_FLOAT_EQ(floats[1], 0.0f);
+    EXPECT_FLOAT_EQ(floats[1], 9.0f);
     EXPECT_FLOAT_EQ(floats[2], 9.0f);
+    EXPECT_FALSE(parseIntList("7 1x", two, 2));
+    EXPECT_EQ(two[0], 7);
+    EXPECT_EQ(two[1], 5);
 
     std::vector<float> values = {7.0f};
     EXPECT_TRUE(parseFloatVector(" 1.5; 2 ,3", values));
     EXPECT_EQ(values, (std::vector<float>{7.0f, 1.5f, 2.0f, 3.0f}));
+    EXPECT_FALSE(parseFloatVector("4 inf", values));
+    EXPECT_EQ(values.back(), 4.0f);
 }
 
 TEST(LerpColor, BlendsEachChannelAndTruncates)

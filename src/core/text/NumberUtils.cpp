@@ -5,6 +5,7 @@
 #include "core/text/StringUtils.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 
@@ -124,9 +125,13 @@ bool parseIntList(const std::string& text, int* values, std::size_t count)
     if (!values)
         return true;
     const std::vector<std::string> pieces = listPieces(text);
-    for (std::size_t i = 0; i < count && i < pieces.size(); ++i)
-        values[i] = ofToInt(pieces[i]);
-    return true;
+    bool all = true;
+    for (std::size_t i = 0; i < count && i < pieces.size(); ++i) {
+        const std::optional<int> value = readNumber<int>(pieces[i]);
+        values[i] = value.value_or(values[i]);
+        all = all && value.has_value();
+    }
+    return all;
 }
 
 bool parseFloatList(const std::string& text, float* values, std::size_t count)
@@ -134,16 +139,25 @@ bool parseFloatList(const std::string& text, float* values, std::size_t count)
     if (!values)
         return true;
     const std::vector<std::string> pieces = listPieces(text);
-    for (std::size_t i = 0; i < count && i < pieces.size(); ++i)
-        values[i] = static_cast<float>(std::atof(pieces[i].c_str()));
-    return true;
+    bool all = true;
+    for (std::size_t i = 0; i < count && i < pieces.size(); ++i) {
+        const std::optional<float> value = readNumber<float>(pieces[i]);
+        values[i] = value.value_or(values[i]);
+        all = all && value.has_value();
+    }
+    return all;
 }
 
 bool parseFloatVector(const std::string& text, std::vector<float>& values)
 {
-    for (const std::string& piece : listPieces(text))
-        values.push_back(static_cast<float>(std::atof(piece.c_str())));
-    return true;
+    bool all = true;
+    for (const std::string& piece : listPieces(text)) {
+        const std::optional<float> value = readNumber<float>(piece);
+        if (value)
+            values.push_back(*value);
+        all = all && value.has_value();
+    }
+    return all;
 }
 
 std::uint32_t lerpColor(std::uint32_t a, std::uint32_t b, float t)
