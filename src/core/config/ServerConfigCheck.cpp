@@ -66,7 +66,8 @@ std::string checkServerConfig(const Config& config, const std::string& text)
             const std::string key(line.substr(keyBegin, keyEnd - keyBegin));
             const std::string_view value = line.substr(keyEnd);
             const std::string current = config.getString(key);
-            if (!current.empty() && !fits(kindOf(current), value)) {
+            const bool blank = value.find_first_not_of(" \t\r") == std::string_view::npos;
+            if (!blank && !current.empty() && !fits(kindOf(current), value)) {
                 ofLog(OF_ERROR, "server configuration: %s \"%.*s\" is not a number like \"%s\"; the line is ignored.",
                       key.c_str(), static_cast<int>(std::min<std::size_t>(value.size(), 80)), value.data(),
                       current.c_str());
