@@ -22,7 +22,9 @@ int countWidgets(const Widget& widget)
 {
     int count = 1;
     for (const Widget* child : widget.getChildren()) {
-        if (child->getParent() != &widget)
+        // A scroll view lists the children of its inner content widget as its own.
+        const Widget* parent = child->getParent();
+        if (parent != &widget && (parent == nullptr || parent->getParent() != &widget))
             std::abort();
         count += countWidgets(*child);
     }

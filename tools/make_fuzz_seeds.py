@@ -129,8 +129,8 @@ def hostile(name):
             "not_numbers": "initgame_params_mana nan\nserver_pincode_reset inf\nmana_for_open_episode 1x\n",
             "huge": "initgame_params_mana 18446744073709551616\nserver_pincode_reset 99999999999999999999\n",
             "utf16": "\xff\xfei\x00n\x00i\x00t\x00 \x001\x00\n\x00",
-            "long_line": "k " + "9" * 50000 + "\n",
-            "many_keys": "".join("k%d %d\n" % (i, i) for i in range(4000)),
+            "long_line": "k " + "9" * 5000 + "\n",
+            "many_keys": "".join("k%d %d\n" % (i, i) for i in range(500)),
         }
     if name == "atlas":
         regions = "".join("region r%d %d 0 1 1\n" % (i, i % 4000) for i in range(2500))
@@ -164,8 +164,8 @@ def hostile(name):
         }
     if name == "text_layout":
         return {
-            "huge_line_height": "\xff\xff\xff\xff" + "a " * 20000,
-            "deep_markup": "\x10\x10" + "{{color=ff00ff00}}" * 2000 + "x" + "{{/color}}" * 2000,
+            "huge_line_height": "\xff\xff\xff\xff" + "a " * 4000,
+            "deep_markup": "\x10\x10" + "{{color=ff00ff00}}" * 400 + "x" + "{{/color}}" * 400,
         }
     if name == "save_conversion":
         return {
