@@ -3,6 +3,10 @@
 // and the peak resident memory. With --textured it also draws one blended, textured quad:
 // a software rasteriser compiles its first shaders then, so the difference between the two
 // runs is what drawing anything at all costs on this host, before any of the game's own work.
+// With --frames N it goes on drawing the textured quad for N frames, paced as the game paces a
+// window's frames: the yardstick of the game's idle frames.
+#include "linux/FramePacer.h"
+
 #include <GLES/gl.h>
 #include <SDL.h>
 
@@ -11,19 +15,30 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
+std::int64_t steadyMicros()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 void drawTexturedQuad()
 {
-    const std::vector<GLubyte> texels(64 * 64 * 4, 200);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+    // Uploaded once, as the game's pictures are.
+    static GLuint texture = 0;
+    if (texture == 0) {
+        const std::vector<GLubyte> texels(64 * 64 * 4, 200);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrthof(0, 1024, 768, 0, -1, 1);
@@ -48,14 +63,17 @@ int main(int argc, char** argv)
     const auto started = std::chrono::steady_clock::now();
     bool headless = false;
     bool textured = false;
+    long frames = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--headless") {
             headless = true;
         } else if (arg == "--textured") {
             textured = true;
+        } else if (arg == "--frames" && i + 1 < argc && std::strtol(argv[i + 1], nullptr, 10) > 0) {
+            frames = std::strtol(argv[++i], nullptr, 10);
         } else {
-            std::fprintf(stderr, "usage: bare_window [--headless] [--textured]\n");
+            std::fprintf(stderr, "usage: bare_window [--headless] [--textured] [--frames N]\n");
             return 2;
         }
     }
@@ -89,6 +107,20 @@ int main(int argc, char** argv)
         if (line.rfind("VmHWM:", 0) == 0)
             peak = std::strtol(line.c_str() + 6, nullptr, 10);
     std::printf("first frame drawn after %.1f ms\npeak resident memory %ld kB\n", ms, peak);
+    SDL_GL_SetSwapInterval(headless ? 0 : 1);
+    SDL_DisplayMode mode{};
+    host::FramePacer pacer(SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0);
+    for (long frame = 1; frame < frames; ++frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (textured)
+            drawTexturedQuad();
+        const std::int64_t swapStart = steadyMicros();
+        SDL_GL_SwapWindow(window);
+        SDL_PumpEvents();
+        const std::int64_t now = steadyMicros();
+        if (const std::int64_t delay = pacer.delayAfterFrame(now, now - swapStart); delay > 0 && !headless)
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

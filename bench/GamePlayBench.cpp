@@ -3,7 +3,9 @@
 // elements and 20,000 reactions, with files served from memory; building the table of
 // reactions on offer; and whole combinations on the shipped content through the host
 // device: the main thread's time (the save serialised and handed to the save writer
-// thread), the same with the write waited for, and writing the save text alone.
+// thread), the same with the write waited for, and writing the save text alone; and a
+// combination on our main game copied 1, 10, 100 and 1000 times over, to show that its
+// cost does not grow with the content.
 
 #include "game/Game.h"
 #include "game/GamePackages.h"
@@ -21,9 +23,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -288,6 +293,160 @@ void BM_ContentSaveText(benchmark::State& state)
     state.counters["save_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_ContentSaveText)->Unit(benchmark::kMicrosecond);
+
+// ---- our content copied over: a combination's cost against the size of the episode
+
+// The shipped first garden copied `copies` times: copy c names each element "Name_c" (the
+// first copy keeps the names), in groups of its own, with the same reactions and start.
+struct ScaledEpisode {
+    std::unique_ptr<LogicEpisode> episode;
+    std::unique_ptr<Game> game;
+    std::vector<ReactionSource> pairs; // every copy's reactions
+};
+
+std::string readShipped(const std::string& name)
+{
+    std::string text;
+    (void)Device::instance()->readFile(name, text);
+    return text;
+}
+
+// Renames every whole element name of `names` found in the text (our names have no spaces;
+// tokens end at a space, comma, bracket, quote or angle bracket).
+std::string renameCopy(const std::string& text, const std::set<std::string>& names, const std::string& suffix)
+{
+    std::string out;
+    std::string token;
+    auto flush = [&] {
+        out += names.contains(token) ? token + suffix : token;
+        token.clear();
+    };
+    for (const char c : text) {
+        if (std::string_view(" ,()\"<>\n").find(c) != std::string_view::npos) {
+            flush();
+            out += c;
+        } else {
+            token += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+ScaledEpisode& scaledEpisode(int copies)
+{
+    static std::map<int, ScaledEpisode> made;
+    auto found = made.find(copies);
+    if (found != made.end())
+        return found->second;
+    FakeDevice& device = FakeDevice::install();
+    device.addFilesFrom(testsupport::resourcesDir() / "data", "data");
+    const std::string elementsText = readShipped("data/episodes/main_game_1_elements.xml");
+    const std::string reactionsText = readShipped("data/episodes/main_game_1_reactions.csv");
+    std::set<std::string> names;
+    for (std::size_t at = elementsText.find("</Element>"); at != std::string::npos;
+         at = elementsText.find("</Element>", at + 1))
+        names.insert(elementsText.substr(elementsText.rfind('>', at) + 1, at - elementsText.rfind('>', at) - 1));
+    std::set<std::string> groupsAndNames = names;
+    for (std::size_t at = elementsText.find("group=\""); at != std::string::npos;
+         at = elementsText.find("group=\"", at + 1))
+        groupsAndNames.insert(elementsText.substr(at + 7, elementsText.find('"', at + 7) - at - 7));
+
+    std::string elements = "<Elements>";
+    std::string reactions;
+    std::string start;
+    ScaledEpisode scaled;
+    for (int copy = 0; copy < copies; ++copy) {
+        const std::string suffix = copy == 0 ? "" : "_" + std::to_string(copy);
+        std::size_t from = elementsText.find("<Element ");
+        while (from != std::string::npos) {
+            const std::size_t end = elementsText.find("</Element>", from) + 10;
+            elements += renameCopy(elementsText.substr(from, end - from), groupsAndNames, suffix);
+            from = elementsText.find("<Element ", end);
+        }
+        std::size_t line = 0;
+        while (line < reactionsText.size()) {
+            const std::size_t end = std::min(reactionsText.find('\n', line), reactionsText.size());
+            const std::string renamed = renameCopy(reactionsText.substr(line, end - line), names, suffix);
+            reactions += renamed + "\n";
+            const std::size_t a = renamed.find(',');
+            const std::size_t b = renamed.find(',', a + 1);
+            if (a != std::string::npos && b != std::string::npos)
+                scaled.pairs.emplace_back(renamed.substr(0, a), renamed.substr(a + 1, b - a - 1));
+            line = end + 1;
+        }
+        for (const char* name : {"Air", "Earth", "Fire", "Water"})
+            start += "<Element>" + std::string(name) + suffix + "</Element>";
+        start += "<Element count=\"3\">Seed" + suffix + "</Element>";
+    }
+    elements += "</Elements>";
+    const std::string folder = "scaled" + std::to_string(copies) + "/";
+    device.setFile(folder + "elements.xml", elements);
+    device.setFile(folder + "reactions.csv", reactions);
+    device.setFile(folder + "episode.xml", "<Episode><Elements>elements.xml</Elements>"
+                                           "<Reactions type=\"csv\">reactions.csv</Reactions><GameType>main</GameType>"
+                                           "<Start>" +
+                                               start + "</Start><Save>scaled.xml</Save></Episode>");
+    scaled.episode = std::make_unique<LogicEpisode>("scaled");
+    scaled.episode->load(folder + "episode.xml");
+    scaled.game = std::make_unique<Game>();
+    scaled.game->init(scaled.episode.get());
+    scaled.game->reset(Game::kResetFull);
+    return made.emplace(copies, std::move(scaled)).first->second;
+}
+
+// A reaction of some copy whose sources are at hand and which gives something new; the
+// game starts over when random picks find none.
+ReactionSource scaledPair(ScaledEpisode& scaled)
+{
+    Game& game = *scaled.game;
+    for (int round = 0; round < 2; ++round) {
+        for (int attempt = 0; attempt < 4000; ++attempt) {
+            const ReactionSource& pair = scaled.pairs[Random::below(static_cast<std::uint32_t>(scaled.pairs.size()))];
+            bool atHand = true;
+            for (const std::string& name : pair)
+                atHand = atHand && game.isElementAvailable(name);
+            const ReactionResult& results = game.findReactionResult(pair);
+            bool fresh = false;
+            for (const std::string& name : results)
+                fresh = fresh || !game.isElementAvailable(name);
+            if (atHand && fresh)
+                return pair;
+        }
+        game.reset(Game::kResetFull);
+    }
+    return {};
+}
+
+// The main thread's time of one combination (look-up, records, opening, events, the pair
+// flags; the save is only asked for) at 1, 10, 100 and 1000 copies of our content.
+void BM_ScaledCombination(benchmark::State& state)
+{
+    ScaledEpisode& scaled = scaledEpisode(static_cast<int>(state.range(0)));
+    Random::seed(11);
+    for (auto _ : state) {
+        const ReactionSource pair = scaledPair(scaled);
+        const auto start = std::chrono::steady_clock::now();
+        scaled.game->tryReaction(pair);
+        state.SetIterationTime(secondsSince(start));
+    }
+    state.counters["elements"] = static_cast<double>(scaled.episode->getElementList().getElements().size());
+    state.counters["reactions"] = static_cast<double>(scaled.pairs.size());
+}
+BENCHMARK(BM_ScaledCombination)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The save that follows a burst of combinations (at most one per half second).
+void BM_ScaledSaveText(benchmark::State& state)
+{
+    ScaledEpisode& scaled = scaledEpisode(static_cast<int>(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = scaled.game->saveText().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["save_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ScaledSaveText)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

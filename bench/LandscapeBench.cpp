@@ -3,6 +3,7 @@
 // reaction and the episode's save); the frame also split into our share (update and draw
 // calls) and the software rasteriser's (the finish). Goal: the frame under 10 % of a 60 Hz
 // frame (1.67 ms).
+#include "AllocationCounter.h"
 #include "FrameShare.h"
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
@@ -31,10 +32,12 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 
 // The started game with the main chain's first episode on its play screen.
 struct StartedGame {
-    explicit StartedGame(const std::string& name)
+    explicit StartedGame(const std::string& name, int width = 1024, int height = 768)
     {
         host::WindowOptions options;
         options.headless = true;
+        options.width = width;
+        options.height = height;
         window = host::HostWindow::create(options);
         if (!window)
             return;
@@ -52,7 +55,7 @@ struct StartedGame {
         frame = std::make_unique<AppFrame>(*application);
         application->setDocumentsFolder(device.documentsFolder());
         application->setResourceFolder(VY_RESOURCES_DIR);
-        ScreenMetrics::instance().setScreenSize(1024, 768);
+        ScreenMetrics::instance().setScreenSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
         application->firstStageSetup();
         application->backgroundSetup();
         while (!application->isSetupComplete())
@@ -141,6 +144,35 @@ void BM_LandscapeDragFrameRasterise(benchmark::State& state)
     dragFrame(state, DragPart::Rasterise);
 }
 BENCHMARK(BM_LandscapeDragFrameRasterise)->Unit(benchmark::kMicrosecond)->Iterations(bench::kShareIterations);
+
+// A steady frame of the play screen, nothing moving under the player's hand: both sides'
+// groups open in landscape, the drawer's groups in portrait. Goal: no allocation.
+void steadyPlayFrameAllocations(benchmark::State& state, int width, int height)
+{
+    StartedGame game("vy-steady-play-frame-bench", width, height);
+    if (!game.window || game.frame->currentScreenName() != "Groups") {
+        state.SkipWithError("no GL context or no play screen");
+        return;
+    }
+    if (game.field != nullptr)
+        game.field->queueGroups(true, "Basics", true, "Living");
+    for (int i = 0; i < 120; ++i)
+        game.step();
+    bench::countFrameAllocations(state, [&game] { game.step(); });
+    glFinish();
+}
+
+void BM_LandscapeSteadyFrameAllocations(benchmark::State& state)
+{
+    steadyPlayFrameAllocations(state, 1024, 768);
+}
+BENCHMARK(BM_LandscapeSteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+void BM_PortraitSteadyFrameAllocations(benchmark::State& state)
+{
+    steadyPlayFrameAllocations(state, 768, 1024);
+}
+BENCHMARK(BM_PortraitSteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
 
 void BM_LandscapeCombination(benchmark::State& state)
 {

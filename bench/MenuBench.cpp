@@ -2,6 +2,7 @@
 // setup queue drained, the fly-in over): one frame of the application (update and draw of
 // the whole game) and the main menu screen's own update and draw, with its star field and
 // carousel.
+#include "AllocationCounter.h"
 #include "BenchWindow.h"
 #include "FrameShare.h"
 
@@ -113,6 +114,22 @@ void mainMenuFrameRasterise(benchmark::State& state)
     mainMenuFrameShare(state, bench::FrameShare::Rasterise);
 }
 BENCHMARK(mainMenuFrameRasterise)->Unit(benchmark::kMicrosecond)->Iterations(bench::kShareIterations);
+
+// Goal: no allocation in a steady frame of the main menu.
+void mainMenuFrameAllocations(benchmark::State& state)
+{
+    StartedGame& started = game();
+    if (started.frame().currentScreenName() != "MainMenu") {
+        state.SkipWithError("the main menu is not the current screen");
+        return;
+    }
+    bench::countFrameAllocations(state, [&started] {
+        started.application().update(ZTime::fromMilliseconds(kFrameMs));
+        started.application().draw();
+    });
+    glFinish();
+}
+BENCHMARK(mainMenuFrameAllocations)->Unit(benchmark::kMicrosecond);
 
 void mainMenuScreen(benchmark::State& state)
 {

@@ -1,5 +1,8 @@
 #include "linux/AtomicFile.h"
 
+#include "core/device/BrokenFile.h"
+#include "core/text/OfUtils.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -130,6 +133,21 @@ bool readWholeFile(const std::string& path, std::string& out, std::string* error
     }
     ::close(fd);
     out = std::move(data);
+    return true;
+}
+
+bool moveAside(const std::string& path, const char* what)
+{
+    const std::string copy = BrokenFile::copyName(path, [](const std::string& name) {
+        struct stat info { };
+        return ::lstat(name.c_str(), &info) == 0;
+    });
+    if (::rename(path.c_str(), copy.c_str()) != 0) {
+        ofLog(OF_ERROR, "%s %s could not be kept as %s (%s); it is not written over.", what, path.c_str(), copy.c_str(),
+              std::strerror(errno));
+        return false;
+    }
+    ofLog(OF_ERROR, "%s %s, which did not load, was kept as %s.", what, path.c_str(), copy.c_str());
     return true;
 }
 

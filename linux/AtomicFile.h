@@ -16,4 +16,9 @@ namespace host {
 // `error` (when given) holds the reason.
 [[nodiscard]] bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
 
+// Moves a file (or whatever is in its place) that did not load aside, as the core's kept
+// copies are named (BrokenFile::copyName); logs the outcome naming `what`. False when it
+// could not be moved: then it must not be written over either.
+[[nodiscard]] bool moveAside(const std::string& path, const char* what);
+
 } // namespace host

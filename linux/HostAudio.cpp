@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace host {
 
@@ -60,7 +64,6 @@ static_assert(std::atomic<OutputFormat>::is_always_lock_free);
 
 // Guarded by the device lock.
 Channel g_channels[HostAudio::kChannels];
-SDL_AudioFormat g_mixFormat = AUDIO_S16SYS;
 Uint8 g_silence = 0;
 
 // The caller holds the device lock or the device is closed.
@@ -70,32 +73,57 @@ void finish(int index)
     g_owner[index].store(0, std::memory_order_release);
 }
 
+// Frames of silence after the samples handed to a change of rate (see convert).
+constexpr std::size_t kResamplePadFrames = 8192;
+// Samples summed at once; a callback's buffer is mixed in blocks of this size.
+constexpr int kMixBlock = 2048;
+
+// Adds `count` samples of the channel to `sum`, moving on through its loops; the caller holds
+// the device lock (the callback runs under it).
+void addChannel(int index, std::int32_t* sum, int count)
+{
+    Channel& channel = g_channels[index];
+    int done = 0;
+    while (channel.chunk != nullptr && done < count) {
+        const AudioChunk& chunk = *channel.chunk;
+        const int part = static_cast<int>(
+            std::min<Uint32>((chunk.length - channel.position) / sizeof(Sint16), static_cast<Uint32>(count - done)));
+        const auto* samples = reinterpret_cast<const Sint16*>(chunk.data + channel.position);
+        const int volume = channel.volume;
+        for (int i = 0; i < part; ++i)
+            sum[done + i] += samples[i] * volume / SDL_MIX_MAXVOLUME;
+        const auto bytes = static_cast<Uint32>(part) * sizeof(Sint16);
+        if (channel.counting)
+            g_bytes[index].fetch_add(bytes, std::memory_order_relaxed);
+        done += part;
+        channel.position += bytes;
+        if (channel.position < chunk.length)
+            continue;
+        if (channel.loops == 0) {
+            finish(index);
+        } else {
+            channel.position = 0;
+            if (channel.loops > 0)
+                --channel.loops;
+        }
+    }
+}
+
+// The output is 16-bit (the device is opened without allowed changes). Channels are summed
+// in 32 bits and clamped once: adding each into the output with saturation made the result
+// depend on the order of the channels.
 void SDLCALL mixChannels(void*, Uint8* stream, int length)
 {
-    SDL_memset(stream, g_silence, static_cast<std::size_t>(length));
-    for (int index = 0; index < HostAudio::kChannels; ++index) {
-        Channel& channel = g_channels[index];
-        int done = 0;
-        while (channel.chunk != nullptr && done < length) {
-            const AudioChunk& chunk = *channel.chunk;
-            const int part =
-                static_cast<int>(std::min<Uint32>(chunk.length - channel.position, static_cast<Uint32>(length - done)));
-            SDL_MixAudioFormat(stream + done, chunk.data + channel.position, g_mixFormat, static_cast<Uint32>(part),
-                               channel.volume);
-            if (channel.counting)
-                g_bytes[index].fetch_add(static_cast<std::uint64_t>(part), std::memory_order_relaxed);
-            done += part;
-            channel.position += static_cast<Uint32>(part);
-            if (channel.position < chunk.length)
-                continue;
-            if (channel.loops == 0) {
-                finish(index);
-            } else {
-                channel.position = 0;
-                if (channel.loops > 0)
-                    --channel.loops;
-            }
-        }
+    static std::int32_t sum[kMixBlock]; // the audio thread's alone
+    auto* out = reinterpret_cast<Sint16*>(stream);
+    const int samples = length / static_cast<int>(sizeof(Sint16));
+    for (int start = 0; start < samples; start += kMixBlock) {
+        const int count = std::min(kMixBlock, samples - start);
+        std::fill_n(sum, count, 0);
+        for (int index = 0; index < HostAudio::kChannels; ++index)
+            addChannel(index, sum, count);
+        for (int i = 0; i < count; ++i)
+            out[start + i] = static_cast<Sint16>(std::clamp<std::int32_t>(sum[i], INT16_MIN, INT16_MAX));
     }
 }
 
@@ -112,35 +140,106 @@ bool owns(const HostAudio::Play& play)
            g_owner[play.channel].load(std::memory_order_acquire) == play.serial;
 }
 
-// Converts the samples in place to the output format, growing the buffer (SDL's allocation) as
-// the conversion needs; false with SDL's error set.
-bool convert(const SDL_AudioSpec& from, const OutputFormat& to, Uint8*& buffer, Uint32& length)
+// Converts `count` bytes through an SDL audio stream; false with SDL's error set.
+bool streamConvert(const OutputFormat& from, const OutputFormat& to, const Uint8* data, std::size_t count,
+                   std::vector<Uint8>& out)
 {
-    SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, from.format, from.channels, from.freq, to.format, to.channels, to.rate);
-    if (needed <= 0)
-        return needed == 0;
-    const std::uint64_t room = static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(cvt.len_mult);
-    if (room > INT_MAX) {
+    if (count > INT_MAX) {
         SDL_SetError("too long to convert");
         return false;
     }
-    auto* grown = static_cast<Uint8*>(SDL_realloc(buffer, room));
-    if (grown == nullptr) {
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(from.format, from.channels, from.rate, to.format, to.channels, to.rate);
+    if (stream == nullptr)
+        return false;
+    const bool put =
+        SDL_AudioStreamPut(stream, data, static_cast<int>(count)) == 0 && SDL_AudioStreamFlush(stream) == 0;
+    if (put) {
+        out.resize(static_cast<std::size_t>(std::max(SDL_AudioStreamAvailable(stream), 0)));
+        const int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size()));
+        out.resize(static_cast<std::size_t>(std::max(got, 0)));
+    }
+    SDL_FreeAudioStream(stream);
+    return put;
+}
+
+// Takes out what lies above the output's Nyquist frequency before the rate goes down: SDL's
+// resampler does not, so a 15 kHz tone at 44.1 kHz came out at 22.05 kHz as a 7 kHz alias.
+// A windowed-sinc low-pass (Blackman) with its cutoff at 90 % of the output's Nyquist
+// frequency, its length a fixed number of output samples.
+std::vector<float> lowPass(const std::vector<float>& in, int channels, int inRate, int outRate)
+{
+    const double ratio = static_cast<double>(inRate) / outRate;
+    const double cutoff = 0.45 / ratio; // cycles per input sample
+    const int half = static_cast<int>(std::ceil(24.0 * ratio));
+    std::vector<double> taps(static_cast<std::size_t>(2 * half + 1));
+    double total = 0.0;
+    for (int k = -half; k <= half; ++k) {
+        const double x = 2.0 * M_PI * cutoff * k;
+        const double sinc = k == 0 ? 1.0 : std::sin(x) / x;
+        const double t = static_cast<double>(k + half) / (2 * half);
+        const double window = 0.42 - 0.5 * std::cos(2.0 * M_PI * t) + 0.08 * std::cos(4.0 * M_PI * t);
+        taps[static_cast<std::size_t>(k + half)] = sinc * window;
+        total += sinc * window;
+    }
+    const auto frames = static_cast<long>(in.size() / static_cast<std::size_t>(channels));
+    std::vector<float> out(in.size());
+    for (long frame = 0; frame < frames; ++frame) {
+        const long first = std::max(frame - half, 0L);
+        const long last = std::min(frame + half, frames - 1);
+        for (int channel = 0; channel < channels; ++channel) {
+            double value = 0.0;
+            for (long at = first; at <= last; ++at)
+                value += taps[static_cast<std::size_t>(at - frame + half)] *
+                         in[static_cast<std::size_t>(at * channels + channel)];
+            out[static_cast<std::size_t>(frame * channels + channel)] = static_cast<float>(value / total);
+        }
+    }
+    return out;
+}
+
+// Converts the samples to the output format, replacing the buffer (SDL's allocation); false
+// with SDL's error set.
+bool convert(const SDL_AudioSpec& from, const OutputFormat& to, Uint8*& buffer, Uint32& length)
+{
+    const OutputFormat source{from.freq, from.format, from.channels};
+    if (source.format == to.format && source.channels == to.channels && source.rate == to.rate)
+        return true;
+    std::vector<Uint8> converted;
+    if (source.rate == to.rate) {
+        if (!streamConvert(source, to, buffer, length, converted))
+            return false;
+    } else {
+        // Floats at the source's rate first (exact), filtered when the rate goes down.
+        const OutputFormat wide{source.rate, AUDIO_F32SYS, to.channels};
+        std::vector<Uint8> bytes;
+        if (!streamConvert(source, wide, buffer, length, bytes))
+            return false;
+        std::vector<float> samples(bytes.size() / sizeof(float));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        if (source.rate > to.rate)
+            samples = lowPass(samples, to.channels, source.rate, to.rate);
+        // SDL's stream drops its last few hundred frames on a change of rate, even flushed:
+        // it gets a tail of silence, and its output is cut to the true length.
+        const std::size_t frames = samples.size() / to.channels;
+        samples.resize(samples.size() + kResamplePadFrames * to.channels, 0.0f);
+        if (!streamConvert(wide, to, reinterpret_cast<const Uint8*>(samples.data()), samples.size() * sizeof(float),
+                           converted))
+            return false;
+        const auto outFrames = static_cast<std::size_t>(
+            std::llround(static_cast<double>(frames) * to.rate / static_cast<double>(source.rate)));
+        const std::size_t frameBytes = to.channels * (SDL_AUDIO_BITSIZE(to.format) / 8);
+        converted.resize(std::min(converted.size(), outFrames * frameBytes));
+    }
+    auto* result = static_cast<Uint8*>(SDL_malloc(std::max<std::size_t>(converted.size(), 1)));
+    if (result == nullptr) {
         SDL_OutOfMemory();
         return false;
     }
-    buffer = grown;
-    cvt.buf = buffer;
-    cvt.len = static_cast<int>(length);
-    if (SDL_ConvertAudio(&cvt) != 0)
-        return false;
-    length = static_cast<Uint32>(cvt.len_cvt);
-    // The room for the conversion can be several times the result: music is megabytes.
-    if (length > 0 && length < room) {
-        if (auto* shrunk = static_cast<Uint8*>(SDL_realloc(buffer, length)))
-            buffer = shrunk;
-    }
+    std::memcpy(result, converted.data(), converted.size());
+    SDL_free(buffer);
+    buffer = result;
+    length = static_cast<Uint32>(converted.size());
     return true;
 }
 
@@ -184,7 +283,6 @@ bool HostAudio::open()
         finish(channel);
         g_bytes[channel].store(0);
     }
-    g_mixFormat = obtained.format;
     g_silence = obtained.silence;
     SDL_UnlockAudioDevice(device);
 

@@ -18,9 +18,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -107,6 +110,21 @@ void removeLeftoverTemporaries(const std::string& folder)
     }
 }
 
+// The player's saves and settings are theirs alone: the folder is made 0700. A folder
+// another user owns (say one made in a shared place before us) is not used at all.
+bool makePrivate(const std::string& folder)
+{
+    struct stat info { };
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+        ofLog(OF_ERROR, "The folder %s is not a folder of this user's own; the game does not keep its files there.",
+              folder.c_str());
+        return false;
+    }
+    if ((info.st_mode & 0077) != 0 && ::chmod(folder.c_str(), info.st_mode & 07700) != 0)
+        ofLog(OF_WARNING, "Cannot make the folder %s private: %s", folder.c_str(), std::strerror(errno));
+    return true;
+}
+
 } // namespace
 
 HostDevice& HostDevice::install(Folders folders)
@@ -128,8 +146,10 @@ HostDevice::HostDevice(Folders folders)
             std::filesystem::create_directories(*folder, error);
         if (error)
             ofLog(OF_ERROR, "Cannot create the folder %s: %s", folder->c_str(), error.message().c_str());
-        else if (!folder->empty())
+        else if (!folder->empty() && makePrivate(*folder))
             removeLeftoverTemporaries(*folder);
+        else if (!folder->empty())
+            m_foldersPrivate = false;
     }
 
     std::string text;
@@ -174,6 +194,13 @@ void HostDevice::setUrlOpener(UrlOpener opener)
 
 int HostDevice::processEvents()
 {
+    Stats stats;
+    {
+        std::lock_guard lock(m_writerStatsLock);
+        stats.swap(m_writerStats);
+    }
+    for (const auto& [name, text] : stats)
+        sendStat(name, text);
     return m_store->processEvents();
 }
 
@@ -227,6 +254,7 @@ std::string HostDevice::getUDID()
     const std::string path = m_folders.documents + kUdidFileName;
     std::string text;
     std::string error;
+    bool keep = false;
     if (readWholeFile(path, text, &error)) {
         text = trim(text);
         if (isUuidText(text)) {
@@ -234,13 +262,18 @@ std::string HostDevice::getUDID()
             return m_cachedUdid;
         }
         ofLog(OF_WARNING, "Device identifier file %s holds no identifier; a new one is made", path.c_str());
+        keep = !text.empty();
+    } else {
+        keep = errno != ENOENT;
     }
+    // What is there is moved aside, never written over; if it cannot be, it stays.
+    const bool writable = !keep || moveAside(path, "Device identifier file");
     const std::string made = newUuid();
     if (made.empty()) {
         ofLog(OF_ERROR, "No random source for the device identifier; it stays empty for this run");
         return "";
     }
-    if (!writeFileAtomically(path, made + "\n", 0644, &error))
+    if (!writable || !writeFileAtomically(path, made + "\n", 0600, &error))
         ofLog(OF_ERROR, "Device identifier file %s cannot be written (%s); the identifier lasts this run only",
               path.c_str(), error.c_str());
     m_cachedUdid = made;

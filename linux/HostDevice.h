@@ -48,6 +48,8 @@ public:
     // Each folder ends with "/".
     const std::string& resourcesFolder() const { return m_folders.resources; }
     const std::string& documentsFolder() const { return m_folders.documents; }
+    // False when the documents or cache folder is another user's (it must not be used).
+    bool foldersArePrivate() const { return m_foldersPrivate; }
     const std::string& cacheFolder() const { return m_folders.cache; }
     const BundleSettings& bundle() const { return m_bundle; }
     SandboxStore& store() { return *m_store; }
@@ -58,7 +60,8 @@ public:
     void setExitHandler(ExitHandler handler) { m_exitHandler = std::move(handler); }
     void setSocialNetwork(GameSocialNetwork* network) { m_socialNetwork = network; }
 
-    // Delivers the store's queued answers; the frame loop calls it on the main thread.
+    // Delivers the store's queued answers and the save writer's statistics; the frame loop
+    // calls it on the main thread.
     int processEvents();
 
     // Pieces of the identity texts, exposed for the host's own use and tests.
@@ -141,8 +144,8 @@ public:
     bool getRemoteNotificationTypes() override;
     std::string getGiftLink() override;
     bool hasLocalNotifications() override;
-    void scheduleLocalNotification(const std::string& text, const std::string& action,
-                                   unsigned secondsFromNow) override;
+    void scheduleLocalNotification(const std::string& text, const std::string& action, unsigned secondsFromNow,
+                                   int badge) override;
     void cancelLocalNotifications() override;
     GameSocialNetwork* getSocialNetwork() override;
     bool hasSystemAchievementsScreen() override;
@@ -201,12 +204,20 @@ private:
     std::string productIdPrefix();
 
     Folders m_folders;
+    bool m_foldersPrivate = true;
     BundleSettings m_bundle;
     std::unique_ptr<SandboxStore> m_store;
 
+    using Stats = std::vector<std::pair<const char*, std::string>>;
     std::mutex m_fileLock;
     // The latest data queued for `path` and not yet written.
     bool pendingWrite(const std::string& path, std::string* out);
+    // Replaces the file now, the configuration's previous content going to its backup first;
+    // the statistics to send about it are added to `stats`. Takes the file lock.
+    bool writeNow(const std::string& path, const std::string& data, Stats& stats);
+    // Statistics of the writer thread's writes, sent from the main thread.
+    std::mutex m_writerStatsLock;
+    Stats m_writerStats;
 
     std::mutex m_writerLock; // guards the creation of m_writer
     std::unique_ptr<SaveWriter> m_writer;

@@ -58,21 +58,28 @@ HostDevice::~HostDevice()
 
 bool HostDevice::writeFileLater(const std::string& path, std::string data)
 {
+    bool started = false;
     {
         std::lock_guard lock(m_writerLock);
         if (!m_writer) {
+            started = true;
             m_writer = std::make_unique<SaveWriter>([this](const std::string& file, const std::string& bytes) {
-                std::lock_guard files(m_fileLock);
-                std::string error;
-                if (writeFileAtomically(file, bytes, 0644, &error))
-                    return true;
-                ofLog(OF_ERROR, "Cannot write %s: %s", file.c_str(), error.c_str());
-                return false;
+                Stats stats;
+                const bool written = writeNow(file, bytes, stats);
+                if (!stats.empty()) {
+                    std::lock_guard lock(m_writerStatsLock);
+                    m_writerStats.insert(m_writerStats.end(), stats.begin(), stats.end());
+                }
+                return written;
             });
-            SDL_AddEventWatch(flushOnLeaving, this);
-            static const bool registered = std::atexit(flushAtExit) == 0; // return from main and exit()
-            (void)registered;
         }
+    }
+    // Outside the writer lock: SDL calls the watch with its own lock held, and the watch
+    // takes the writer lock, so taking them the other way round here could deadlock.
+    if (started) {
+        SDL_AddEventWatch(flushOnLeaving, this);
+        static const bool registered = std::atexit(flushAtExit) == 0; // return from main and exit()
+        (void)registered;
     }
     m_writer->write(path, std::move(data));
     return true;
@@ -140,37 +147,40 @@ bool HostDevice::readFile(const std::string& path, std::string& out)
     return false;
 }
 
+bool HostDevice::writeNow(const std::string& path, const std::string& data, Stats& stats)
+{
+    std::lock_guard lock(m_fileLock);
+    std::string error;
+    const bool isConfig = path.find(kConfigMarker) != std::string::npos;
+    if (isConfig && pathExists(path)) {
+        // Keep the content before this write beside it.
+        const std::string backup = path.substr(0, path.find_last_of('/') + 1) + kConfigBackupName;
+        ::unlink(backup.c_str());
+        std::string previous;
+        if (!readWholeFile(path, previous, &error) || !writeFileAtomically(backup, previous, 0600, &error))
+            stats.emplace_back("ios_stat_config_fail_1", error);
+    }
+    const bool written = writeFileAtomically(path, data, 0600, &error);
+    if (!written)
+        ofLog(OF_ERROR, "Cannot write %s: %s", path.c_str(), error.c_str());
+    if (isConfig) {
+        std::string back;
+        if (!readWholeFile(path, back, &error))
+            stats.emplace_back("ios_stat_config_fail_2", error);
+        if (back.size() != data.size())
+            stats.emplace_back("ios_stat_config_fail_3",
+                               std::to_string(back.size()) + "_vs_" + std::to_string(data.size()));
+    }
+    return written;
+}
+
 bool HostDevice::writeFile(const std::string& path, const std::string& data)
 {
-    // Statistics go out after the lock is released: their listeners may write files too.
-    std::vector<std::pair<const char*, std::string>> stats;
-    bool written = false;
     if (pendingWrite(path, nullptr))
         flushWrites(); // a queued older write must not land over this one
-    {
-        std::lock_guard lock(m_fileLock);
-        std::string error;
-        const bool isConfig = path.find(kConfigMarker) != std::string::npos;
-        if (isConfig && pathExists(path)) {
-            // Keep the content before this write beside it.
-            const std::string backup = path.substr(0, path.find_last_of('/') + 1) + kConfigBackupName;
-            ::unlink(backup.c_str());
-            std::string previous;
-            if (!readWholeFile(path, previous, &error) || !writeFileAtomically(backup, previous, 0644, &error))
-                stats.emplace_back("ios_stat_config_fail_1", error);
-        }
-        written = writeFileAtomically(path, data, 0644, &error);
-        if (!written)
-            ofLog(OF_ERROR, "Cannot write %s: %s", path.c_str(), error.c_str());
-        if (isConfig) {
-            std::string back;
-            if (!readWholeFile(path, back, &error))
-                stats.emplace_back("ios_stat_config_fail_2", error);
-            if (back.size() != data.size())
-                stats.emplace_back("ios_stat_config_fail_3",
-                                   std::to_string(back.size()) + "_vs_" + std::to_string(data.size()));
-        }
-    }
+    // Statistics go out after the lock is released: their listeners may write files too.
+    Stats stats;
+    const bool written = writeNow(path, data, stats);
     for (const auto& [name, text] : stats)
         sendStat(name, text);
     return written;

@@ -188,26 +188,36 @@ bool HostDevice::hasLocalNotifications()
     return true;
 }
 
-void HostDevice::scheduleLocalNotification(const std::string& text, const std::string& action, unsigned secondsFromNow)
+void HostDevice::scheduleLocalNotification(const std::string& text, const std::string& action, unsigned secondsFromNow,
+                                           int badge)
 {
     std::lock_guard lock(m_notificationsLock);
     const std::string path = m_folders.documents + kNotificationsFileName;
     std::string previous;
     std::string error;
     Json document;
+    // A file that does not load is moved aside before it starts over; never written over.
+    bool broken = false;
     if (readWholeFile(path, previous, &error)) {
         Json stored(previous);
-        if (!stored.hasError() && stored.get("notifications").isArray())
+        broken = stored.hasError() || !stored.get("notifications").isArray();
+        if (!broken)
             document = std::move(stored);
-        else
-            ofLog(OF_ERROR, "Local notifications file %s is broken; it starts over", path.c_str());
+    } else {
+        broken = errno != ENOENT;
+    }
+    if (broken) {
+        ofLog(OF_ERROR, "Local notifications file %s is broken or cannot be read; it starts over", path.c_str());
+        if (!moveAside(path, "Local notifications file"))
+            return;
     }
     JsonRef list = document.add("notifications", JsonType::Array);
     JsonRef entry = list.add("", JsonType::Object);
     entry.add("body", JsonType::String).setString(text);
     entry.add("action", JsonType::String).setString(action);
     entry.add("fire_time", JsonType::String).setString(std::to_string(Clock::nowSeconds() + secondsFromNow));
-    if (!writeFileAtomically(path, document.toString("\n"), 0644, &error))
+    entry.add("badge", JsonType::String).setString(std::to_string(badge));
+    if (!writeFileAtomically(path, document.toString("\n"), 0600, &error))
         ofLog(OF_ERROR, "Local notifications file %s cannot be written: %s", path.c_str(), error.c_str());
 }
 
@@ -216,7 +226,7 @@ void HostDevice::cancelLocalNotifications()
     std::lock_guard lock(m_notificationsLock);
     const std::string path = m_folders.documents + kNotificationsFileName;
     std::string error;
-    if (!writeFileAtomically(path, "{\"notifications\":[]}", 0644, &error))
+    if (!writeFileAtomically(path, "{\"notifications\":[]}", 0600, &error))
         ofLog(OF_ERROR, "Local notifications file %s cannot be written: %s", path.c_str(), error.c_str());
 }
 

@@ -68,15 +68,19 @@ void HostExternalConfig::load()
 {
     std::string text;
     std::string error;
+    // A file that does not load is moved aside at once: the next save writes in its place.
     if (!readWholeFile(m_path, text, &error)) {
-        if (errno != ENOENT)
-            ofLog(OF_WARNING, "External settings file %s cannot be read (%s); using the defaults", m_path.c_str(),
+        if (errno != ENOENT) {
+            ofLog(OF_ERROR, "External settings file %s cannot be read (%s); using the defaults", m_path.c_str(),
                   error.c_str());
+            (void)moveAside(m_path, "External settings file");
+        }
         return;
     }
     Json document(text);
     if (document.hasError() || !document.root().isObject()) {
         ofLog(OF_ERROR, "External settings file %s is not a JSON object; using the defaults", m_path.c_str());
+        (void)moveAside(m_path, "External settings file");
         return;
     }
     for (JsonRef member = document.firstChild(); !member.isNull(); member.next()) {

@@ -1,10 +1,24 @@
 #include "linux/HostMusic.h"
 
 #include "audio/MusicDelegate.h"
+#include "core/text/OfUtils.h"
+#include "core/time/Clock.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace host {
+
+namespace {
+
+std::atomic<bool> g_followGameClock{false};
+
+} // namespace
+
+void HostMusic::followGameClock(bool follow)
+{
+    g_followGameClock = follow;
+}
 
 HostMusic::HostMusic(const std::string& file) : Music(file), m_file(file)
 {
@@ -137,7 +151,10 @@ void HostMusic::startAt(std::uint64_t offset)
             offset = 0;
     }
     m_play = HostAudio::start(source, 0, m_volume, true);
+    if (m_play)
+        ofLog(OF_VERBOSE, "music %s plays from byte %llu", m_file.c_str(), static_cast<unsigned long long>(offset));
     m_startOffset = offset;
+    m_startMillis = Clock::steadyMillis();
 }
 
 void HostMusic::halt()
@@ -148,7 +165,18 @@ void HostMusic::halt()
 
 void HostMusic::checkEnded()
 {
-    if (m_play && !HostAudio::isPlaying(m_play)) {
+    if (!m_play)
+        return;
+    if (g_followGameClock) {
+        if (currentOffset() < HostAudio::chunkBytes(m_chunk))
+            return;
+        // Ended by the game's clock, whatever the mixer has played meanwhile.
+        halt();
+        m_resumeOffset = 0;
+        m_endedUntold = true;
+        return;
+    }
+    if (!HostAudio::isPlaying(m_play)) {
         // Only this object halts its play, and it forgets the play when it does: this one ended.
         m_play = {};
         m_resumeOffset = 0;
@@ -159,8 +187,15 @@ void HostMusic::checkEnded()
 std::uint64_t HostMusic::currentOffset()
 {
     std::uint64_t mixed = 0;
-    if (!m_play || !HostAudio::bytesPlayed(m_play, mixed))
+    if (!m_play)
         return m_resumeOffset;
+    if (g_followGameClock) {
+        const double seconds =
+            static_cast<double>(std::max<std::int64_t>(Clock::steadyMillis() - m_startMillis, 0)) / 1000.0;
+        mixed = static_cast<std::uint64_t>(seconds * HostAudio::bytesPerSecond());
+    } else if (!HostAudio::bytesPlayed(m_play, mixed)) {
+        return m_resumeOffset;
+    }
     const std::uint64_t frame = static_cast<std::uint64_t>(std::max(HostAudio::frameSize(), 1));
     const std::uint64_t offset = std::min<std::uint64_t>(m_startOffset + mixed, HostAudio::chunkBytes(m_chunk));
     return offset / frame * frame;

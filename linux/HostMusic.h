@@ -38,6 +38,10 @@ public:
     bool holdsSamples() const { return m_chunk != nullptr; }
     ZTime getDuration() const;
 
+    // Headless runs: the position (and the end of a track) follows the game's clock, which
+    // steps frame by frame, instead of the audio thread, which runs in real time.
+    static void followGameClock(bool follow);
+
 private:
     // Starts the samples from the byte offset (the beginning when it is past the end).
     void startAt(std::uint64_t offset);
@@ -58,6 +62,8 @@ private:
     AudioChunk* m_rest = nullptr;
     HostAudio::Play m_play;
     std::uint64_t m_startOffset = 0;
+    // The game's clock when the play started (for followGameClock).
+    std::int64_t m_startMillis = 0;
     std::uint64_t m_resumeOffset = 0;
     bool m_wantPlay = false;
     bool m_endedUntold = false;

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
 
 namespace host {
 
@@ -22,8 +25,14 @@ std::string xdgFolder(const char* variable, const char* fallbackBelowHome)
     if (value && *value == '/')
         return std::string(value) + "/" + kFolderName;
     const char* home = std::getenv("HOME");
-    std::string base = (home && *home) ? home : "/tmp";
-    return base + "/" + fallbackBelowHome + "/" + kFolderName;
+    if (home && *home == '/')
+        return std::string(home) + "/" + fallbackBelowHome + "/" + kFolderName;
+    // With no HOME, the account's home folder; never a shared folder that another user
+    // could have made first.
+    const passwd* account = ::getpwuid(::getuid());
+    if (account != nullptr && account->pw_dir != nullptr && account->pw_dir[0] == '/')
+        return std::string(account->pw_dir) + "/" + fallbackBelowHome + "/" + kFolderName;
+    return "/tmp/" + std::string(kFolderName) + "-" + std::to_string(::getuid()) + "/" + fallbackBelowHome;
 }
 
 } // namespace

@@ -3,16 +3,21 @@
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
 #include "core/time/Random.h"
+#include "linux/FramePacer.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
 
 #include <GLES/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace host {
 
@@ -24,13 +29,9 @@ std::atomic<int> g_exitCode{0};
 
 // Turns SDL's events into the frame's inputs; false once the user closed the window (or the
 // process was asked to quit).
-bool pumpEvents(HostWindow& window, const FrameHooks& hooks)
+bool pumpEvents(HostWindow& window, const std::function<void(const InputEvent&)>& send)
 {
     const Uint32 windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window.nativeWindow()));
-    auto send = [&hooks](const InputEvent& input) {
-        if (hooks.input)
-            hooks.input(input);
-    };
     auto signal = [&send](InputEvent::Kind kind) {
         InputEvent input;
         input.kind = kind;
@@ -74,6 +75,16 @@ bool pumpEvents(HostWindow& window, const FrameHooks& hooks)
             input.kind = InputEvent::Kind::TouchMove;
             input.x = static_cast<float>(event.motion.x);
             input.y = static_cast<float>(event.motion.y);
+            send(input);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which == SDL_TOUCH_MOUSEID)
+                break;
+            input.kind = InputEvent::Kind::Wheel;
+            input.x = static_cast<float>(event.wheel.mouseX);
+            input.y = static_cast<float>(event.wheel.mouseY);
+            input.wheel =
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
             send(input);
             break;
         case SDL_FINGERDOWN:
@@ -123,10 +134,27 @@ void setupScreen(int width, int height)
     glTranslatef(0, -h, 0);
 }
 
+std::int64_t steadyMicros()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The display's frames per second; 0 when SDL does not know it.
+int refreshRate(HostWindow& window)
+{
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(window.nativeWindow()), &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
 // Headless frames advance the clock by exactly 1/60 s, so a run draws the same frames again.
 class FrameClock {
 public:
-    explicit FrameClock(bool stepped) : m_stepped(stepped), m_start(Clock::nowMillis())
+    // From a whole second: what counts in seconds (the light's refill countdown) then turns
+    // over at the same frames in every run.
+    explicit FrameClock(bool stepped) : m_stepped(stepped), m_start(Clock::nowMillis() / 1000 * 1000)
     {
         if (m_stepped)
             Clock::setSource(
@@ -145,16 +173,43 @@ private:
     std::atomic<std::int64_t> m_frame{0};
 };
 
+const FrameHooks* g_hooks = nullptr;
+HostWindow* g_window = nullptr;
+
 struct LoopMark {
-    LoopMark()
+    LoopMark(HostWindow& window, const FrameHooks& hooks)
     {
         g_exitRequested = false;
         g_loopRunning = true;
+        g_window = &window;
+        g_hooks = &hooks;
     }
-    ~LoopMark() { g_loopRunning = false; }
+    ~LoopMark()
+    {
+        g_loopRunning = false;
+        g_window = nullptr;
+        g_hooks = nullptr;
+    }
 };
 
 } // namespace
+
+const FrameHooks* shellHooks()
+{
+    return g_hooks;
+}
+
+HostWindow* shellWindow()
+{
+    return g_window;
+}
+
+HostWindow* keyWindow()
+{
+    if (g_window == nullptr || SDL_GetKeyboardFocus() != static_cast<SDL_Window*>(g_window->nativeWindow()))
+        return nullptr;
+    return g_window;
+}
 
 bool requestShellExit(int code)
 {
@@ -185,22 +240,45 @@ int runHostShell(const HostOptions& options, const FrameHooks& hooks)
     if (!window)
         return 1;
     FrameClock clock(options.headless);
-    LoopMark mark;
+    LoopMark mark(*window, hooks);
     if (hooks.setup)
         hooks.setup(*window);
 
-    std::int64_t last = Clock::nowMillis();
+    // A window's frames keep to the display's rate; headless ones run as fast as they draw.
+    FramePacer pacer(options.headless ? 0 : refreshRate(*window));
+    std::int64_t last = Clock::steadyMillis();
     bool running = true;
     bool shotWritten = false;
     bool shotsFailed = false;
     std::size_t nextInput = 0;
+    // Between a focus loss and the next gain the game is neither updated nor drawn.
+    bool focused = true;
+    const std::function<void(const InputEvent&)> send = [&](const InputEvent& input) {
+        if (input.kind == InputEvent::Kind::FocusLost)
+            focused = false;
+        else if (input.kind == InputEvent::Kind::FocusGained)
+            focused = true;
+        if (hooks.input)
+            hooks.input(input);
+    };
     for (int frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
-        running = pumpEvents(*window, hooks);
+        running = pumpEvents(*window, send);
         for (; nextInput < script.size() && script[nextInput].frame <= frame; ++nextInput)
-            if (hooks.input)
-                hooks.input(script[nextInput].event);
-        const std::int64_t now = Clock::nowMillis();
-        if (hooks.update)
+            send(script[nextInput].event);
+        const bool endsHere = !running || g_exitRequested || (options.frames >= 0 && frame == options.frames - 1);
+        const bool shotAsked =
+            (endsHere && wantShot) || std::any_of(options.screenshotsAt.begin(), options.screenshotsAt.end(),
+                                                  [frame](const auto& shot) { return shot.first == frame; });
+        if (!focused && !shotAsked) {
+            // Headless frames still count, so a replay goes on to its focus gain.
+            if (!options.headless)
+                (void)SDL_WaitEventTimeout(nullptr, 100);
+            clock.nextFrame();
+            running = running && !g_exitRequested;
+            continue;
+        }
+        const std::int64_t now = Clock::steadyMillis();
+        if (focused && hooks.update)
             hooks.update(static_cast<double>(now - last));
         last = now;
 
@@ -239,7 +317,14 @@ int runHostShell(const HostOptions& options, const FrameHooks& hooks)
             shotWritten = true;
             ofLog(OF_NOTICE, "wrote %s", options.screenshotPath.c_str());
         }
+        const std::int64_t swapStart = steadyMicros();
         window->swapBuffers();
+        if (!options.headless) {
+            const std::int64_t now = steadyMicros();
+            const std::int64_t delay = pacer.delayAfterFrame(now, now - swapStart);
+            if (delay > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        }
         clock.nextFrame();
     }
     if (wantShot && !shotWritten) {

@@ -24,6 +24,13 @@ struct FrameHooks {
 // code: non-zero when a screenshot was asked for and none could be written.
 int runHostShell(const HostOptions& options, const FrameHooks& hooks);
 
+// The shell's objects while its frame loop runs, null otherwise (main thread): the hooks the
+// application plugged in, the window object (whose GL context is the game's GL view), and
+// that window when it has the keyboard focus.
+const FrameHooks* shellHooks();
+HostWindow* shellWindow();
+HostWindow* keyWindow();
+
 // Ends the running frame loop after the frame in progress (that frame is still drawn, and is
 // the screenshot); runHostShell then returns `code`. False when no frame loop is running.
 bool requestShellExit(int code);

@@ -22,7 +22,7 @@ HostWaitScreen::~HostWaitScreen() = default;
 void HostWaitScreen::showScreen()
 {
     m_shown = true;
-    m_shownAt = Clock::nowMillis();
+    m_shownAt = Clock::steadyMillis();
     m_hiddenAt = -1;
 }
 
@@ -31,14 +31,14 @@ void HostWaitScreen::hideScreen()
     // Hiding while nothing is shown changes nothing.
     if (!m_shown || m_hiddenAt >= 0)
         return;
-    m_hiddenAt = Clock::nowMillis();
+    m_hiddenAt = Clock::steadyMillis();
 }
 
 bool HostWaitScreen::covering() const
 {
     if (!m_shown)
         return false;
-    return m_hiddenAt < 0 || static_cast<double>(Clock::nowMillis() - m_hiddenAt) < kFadeSeconds * 1000.0;
+    return m_hiddenAt < 0 || static_cast<double>(Clock::steadyMillis() - m_hiddenAt) < kFadeSeconds * 1000.0;
 }
 
 float HostWaitScreen::backdropAlpha() const
@@ -47,7 +47,7 @@ float HostWaitScreen::backdropAlpha() const
         return 0.0f;
     if (m_hiddenAt < 0)
         return 0.5f;
-    const double t = static_cast<double>(Clock::nowMillis() - m_hiddenAt) / (kFadeSeconds * 1000.0);
+    const double t = static_cast<double>(Clock::steadyMillis() - m_hiddenAt) / (kFadeSeconds * 1000.0);
     return static_cast<float>(0.5 * (1.0 - std::clamp(t, 0.0, 1.0)));
 }
 
@@ -77,7 +77,7 @@ void HostWaitScreen::draw(float width, float height)
     if (!m_picture)
         return;
     // One turn a second, in twelve steps like the platform's activity indicator.
-    const double seconds = static_cast<double>(Clock::nowMillis() - m_shownAt) / 1000.0;
+    const double seconds = static_cast<double>(Clock::steadyMillis() - m_shownAt) / 1000.0;
     const float angle = 30.0f * static_cast<float>(static_cast<long long>(seconds * 12.0) % 12);
     const float w = m_picture->getWidth();
     const float h = m_picture->getHeight();

@@ -2,11 +2,34 @@
 
 #include "core/text/OfUtils.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
 namespace host {
+
+namespace {
+
+// The rest of the stream without its surrounding blanks.
+std::string restOfLine(std::istringstream& words)
+{
+    std::string rest;
+    std::getline(words, rest);
+    const auto first = rest.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    return rest.substr(first, rest.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool knownKeyName(const std::string& name)
+{
+    return SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN ||
+           SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+}
+
+} // namespace
 
 std::vector<ScriptedInput> parseInputScript(const std::string& text, const std::string& fileName)
 {
@@ -45,9 +68,13 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text, const std::
                 if (ok && (words >> finger))
                     e.finger = finger;
                 ok = ok && e.finger >= 0;
+            } else if (verb == "wheel") {
+                e.kind = InputEvent::Kind::Wheel;
+                ok = static_cast<bool>(words >> e.x >> e.y >> e.wheel) && restOfLine(words).empty();
             } else if (verb == "key") {
                 e.kind = InputEvent::Kind::Key;
-                ok = static_cast<bool>(words >> e.key);
+                e.key = restOfLine(words);
+                ok = knownKeyName(e.key);
             } else if (verb == "focus-lost") {
                 e.kind = InputEvent::Kind::FocusLost;
             } else if (verb == "focus-gained") {

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace host {
 
@@ -43,8 +45,14 @@ bool writePng(const std::string& path, const Pixels& pixels)
         return false;
     }
     // Written beside the target and renamed, so a reader never sees half a file.
+    // A new file of our own: a leftover ".tmp" (or a link someone put there) is removed,
+    // never followed, and the create fails rather than opening what appeared meanwhile.
     const std::string temp = path + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !file)
+        ::close(fd);
     if (!file) {
         ofLog(OF_ERROR, "writePng: cannot open %s for writing: %s", temp.c_str(), std::strerror(errno));
         return false;

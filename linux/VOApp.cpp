@@ -5,7 +5,9 @@
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
+#include "core/app/ApplicationServices.h"
 #include "core/config/Config.h"
+#include "core/config/ConfigKeys.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
 #include "core/events/EventNames.h"
@@ -15,6 +17,7 @@
 #include "linux/HostDevice.h"
 #include "linux/HostWaitScreen.h"
 #include "render/gl/ofGraphics.h"
+#include "screens/options/LayoutPinCode.h"
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -130,7 +133,7 @@ void VOApp::setup(int screenWidth, int screenHeight)
     auto waitScreen = std::make_unique<HostWaitScreen>(m_application->imageSetPath("interface/waiting.png"));
     m_waitScreen = waitScreen.get();
     WaitScreen::set(std::move(waitScreen));
-    m_lastFrameTime = Clock::nowMillis();
+    m_lastFrameTime = Clock::steadyMillis();
     m_splashStart = m_lastFrameTime;
     m_setupThread = std::make_unique<VOAppThread>();
     m_setupThread->setApp(m_application.get());
@@ -164,7 +167,7 @@ void VOApp::update()
             m_pendingNotifications.pop_front();
         }
     }
-    const std::int64_t now = Clock::nowMillis();
+    const std::int64_t now = Clock::steadyMillis();
     m_application->update(ZTime::fromMilliseconds(static_cast<double>(now - m_lastFrameTime)));
     m_lastFrameTime = now;
     if (!m_application->isSetupComplete())
@@ -206,7 +209,7 @@ void VOApp::drawSplash()
         m_splash->load(m_application->resourcePath("splash/launch.png"),
                        m_application->foundImageSetPath("loading_bar.png"),
                        m_application->foundImageSetPath("loading_star.png"));
-    const double time = static_cast<double>(Clock::nowMillis() - m_splashStart) / 1000.0;
+    const double time = static_cast<double>(Clock::steadyMillis() - m_splashStart) / 1000.0;
     m_splash->draw(static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight), time);
 }
 
@@ -220,8 +223,12 @@ void VOApp::deliver(Signal signal)
     }
     switch (signal) {
     case Signal::LostFocus:
-        if (m_application)
+        if (m_application) {
             m_application->onLostFocus();
+            if (const Config* config = m_application->getConfig(); config != nullptr)
+                if (config->getBool(cfg::kOptionsNotifications))
+                    scheduleReturnNotification(config, m_application->services().checkDailyBonus(), m_device);
+        }
         break;
     case Signal::GotFocus:
         if (m_application)
@@ -235,6 +242,21 @@ void VOApp::deliver(Signal signal)
             m_application->onMemoryWarning();
         break;
     }
+}
+
+void VOApp::scheduleReturnNotification(const Config* config, unsigned dueDay, Device& device)
+{
+    // A day's notification, and one 20 hours on that takes the badge back.
+    constexpr std::int64_t kSecondReminder = 72000;
+    if (config == nullptr || !config->getBool(cfg::kOptionsNotifications))
+        return;
+    const auto next = static_cast<std::int64_t>(config->getULong(cfg::kDbNext));
+    const std::int64_t now = Clock::nowSeconds();
+    if (next <= now)
+        return;
+    const int badge = static_cast<int>(dueDay) + 1;
+    device.scheduleLocalNotification("", "", static_cast<unsigned>(next - now), badge);
+    device.scheduleLocalNotification("", "", static_cast<unsigned>(next - now + kSecondReminder), -badge);
 }
 
 void VOApp::lostFocus()
@@ -286,6 +308,12 @@ void VOApp::logTouch(int kind, const ofPoint& point) const
     std::string screen = "(null)";
     if (m_application && m_frame && m_frame->hasCurrentScreen())
         screen = m_frame->currentScreenName();
+    // Where a finger lands on the PIN screen gives the code away: only that it landed.
+    if (m_application && m_frame && dynamic_cast<const LayoutPinCode*>(m_frame->currentScreen()) != nullptr) {
+        ofLog(OF_VERBOSE, "%f: touch %d (%s, position not logged)", static_cast<double>(Clock::nowMillis()) / 1000.0,
+              kind, screen.c_str());
+        return;
+    }
     ofLog(OF_VERBOSE, "%f: touch %d at %f, %f (%s)", static_cast<double>(Clock::nowMillis()) / 1000.0, kind,
           static_cast<double>(point.x), static_cast<double>(point.y), screen.c_str());
 }
@@ -314,6 +342,16 @@ void VOApp::touchDown(const TouchRecord& touch)
     const ofPoint p = ScreenMetrics::instance().screenToVirtual(ofPoint(touch.x, touch.y, 0));
     logTouch(1, p);
     m_application->touchDown(p);
+}
+
+void VOApp::mouseWheel(float x, float y, float steps)
+{
+    // Layout pixels a wheel step scrolls: a little under a row of the lists.
+    constexpr float kStepPixels = 40.0f;
+    if (touchesBlocked() || steps == 0.0f)
+        return;
+    const ofPoint p = ScreenMetrics::instance().screenToVirtual(ofPoint(x, y, 0));
+    m_application->scrollWheel(p, -steps * kStepPixels);
 }
 
 void VOApp::touchMoved(const TouchRecord& touch)

@@ -16,6 +16,8 @@
 class AppDeviceServices;
 class AppFrame;
 class Application;
+class Config;
+class Device;
 class ExternalConfig;
 
 namespace host {
@@ -77,12 +79,20 @@ public:
     void touchesUp(const TouchRecordMap& touches) override;
     void touchesCancelled(const TouchRecordMap& touches) override;
 
+    // The mouse wheel over a point in screen pixels, in steps (positive away from the user).
+    void mouseWheel(float x, float y, float steps);
+
     // Keys of the host: Escape (or AC Back) is the platform's back action.
     void keyPressed(const std::string& key);
 
     void pushTokenReceived(const std::string& token);
     void launchedWithNotification(const std::string& payload);
     void notificationReceived(const std::string& payload);
+
+    // On focus loss: with notifications on, two local notifications around the next daily
+    // bonus ("db_next", when later than now): one when it is due, with the badge day + 1, and
+    // one 20 hours later with the badge -(day + 1).
+    static void scheduleReturnNotification(const Config* config, unsigned dueDay, Device& device);
 
     Application* application() const { return m_application.get(); }
     AppFrame* frame() const { return m_frame.get(); }

@@ -4,6 +4,7 @@
 #include "linux/HostDevice.h"
 #include "linux/HostExternalConfig.h"
 #include "linux/HostHeap.h"
+#include "linux/HostMusic.h"
 #include "linux/HostOptions.h"
 #include "linux/HostShell.h"
 #include "linux/HostSoundFactory.h"
@@ -12,6 +13,7 @@
 #include "linux/VOApp.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,6 +38,9 @@ long peakResidentKb()
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a write fails (EFBIG) and the writer keeps the old file;
+    // the default action would kill the game halfway through a write.
+    std::signal(SIGXFSZ, SIG_IGN);
     host::configureHeap();
     // Start-up figures in real time, also when the game's clock steps frame by frame.
     const auto started = std::chrono::steady_clock::now();
@@ -55,6 +60,8 @@ int main(int argc, char** argv)
     ofSetLogLevel(options->logLevel);
 
     auto& device = host::HostDevice::install({options->resourcesDir, options->documentsDir, options->cacheDir});
+    if (!device.foldersArePrivate())
+        return 1; // logged: another user's folder is never read or written
     // Inside the frame loop the exit waits for the frame to end, so an asked-for screenshot is written.
     device.setExitHandler([](int code) {
         if (!host::requestShellExit(code))
@@ -73,6 +80,7 @@ int main(int argc, char** argv)
     // outlives the application, whose managers hold its players; it opens once the window
     // is made, as SDL's hints are set before its audio thread reads them.
     host::HostAudio audio;
+    host::HostMusic::followGameClock(options->headless);
     setSoundFactory(std::make_unique<host::HostSoundFactory>(device.resourcesFolder()));
     host::VOApp app(device, settings);
     host::TouchManager touches(app);
@@ -122,6 +130,9 @@ int main(int argc, char** argv)
             break;
         case host::InputEvent::Kind::MemoryWarning:
             app.gotMemoryWarning();
+            break;
+        case host::InputEvent::Kind::Wheel:
+            app.mouseWheel(input.x, input.y, input.wheel);
             break;
         case host::InputEvent::Kind::Key:
             app.keyPressed(input.key);

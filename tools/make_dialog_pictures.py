@@ -5,7 +5,7 @@ The same two image sets as tools/make_pictures.py (whose drawing helpers it uses
 "1024x768" set and the half-size "512x384" set. A light parchment panel with a gold rim, a
 bonus panel with a ribbon, answer buttons (normal and pressed) and a close button. The dark
 cover laid over the screen behind a box ("message_box/semiblack.png") is drawn by
-tools/make_pictures.py. Standard library only; the output is the same on every run.
+tools/make_pictures.py. Pillow writes the PNGs; the output is the same on every run.
 
     python3 tools/make_dialog_pictures.py [resources folder]
 """

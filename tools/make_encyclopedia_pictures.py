@@ -3,7 +3,7 @@
 round link button (an open book), the two share buttons (three joined dots, dark and light),
 the plate of the letter tabs and the frame of the quotes. Both image sets ("1024x768" and
 its half-size fallback "512x384") get every picture. Uses the drawing helpers of
-make_pictures.py; standard library only; the output is the same on every run.
+make_pictures.py; Pillow writes the PNGs; the output is the same on every run.
 
     python3 tools/make_encyclopedia_pictures.py [resources folder]
 """

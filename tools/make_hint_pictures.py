@@ -2,7 +2,7 @@
 """Draws the pictures of the hint dialog and writes them into resources/, in both image sets
 (the portrait screen falls back to them): the panel and its tail, one icon per hint, the
 overlay of a recharging hint, the count badge, the recharge bar and the row buttons. The
-drawing helpers are those of make_pictures.py. Standard library only; the output is the same
+drawing helpers are those of make_pictures.py. Pillow writes the PNGs; the output is the same
 on every run.
 
     python3 tools/make_hint_pictures.py [resources folder]

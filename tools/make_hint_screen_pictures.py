@@ -3,7 +3,7 @@
 resources/, in both image sets: the glow that turns behind the hinted element
 ("hint/hint1_glow.png", nine soft rays of uneven length, so that its turning shows) and the
 spark that pulses beside it ("hint/hint1_spark.png"). The drawing helpers are those of
-make_pictures.py. Standard library only; the output is the same on every run.
+make_pictures.py. Pillow writes the PNGs; the output is the same on every run.
 
     python3 tools/make_hint_screen_pictures.py [resources folder]
 """

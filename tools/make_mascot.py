@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws our mascot, packs one atlas page per image set and writes the atlas and skeleton.
 
-Pictures are drawn as in make_pictures.py (its canvas and PNG writer, standard library
-only). Writes, below the resource folder:
+Pictures are drawn as in make_pictures.py (its canvas, and Pillow's PNG
+writer). Writes, below the resource folder:
     resolution/<set>/mascot/mascot.png    the packed page of that image set
     resolution/<set>/mascot/mascot.atlas  its regions (text form, src/Spine/README.md)
     mascot/mascot.json                    the skeleton: bones, slots (an additive glow),

@@ -5,7 +5,7 @@ Both image sets get every picture ("1024x768" at full size, "512x384" at half si
 two menu backgrounds are soft enough to ship at half size only: the full set carries them
 as the reduced variant "_2", drawn twice as large, like "backgrounds/menu". Shapes are
 signed distance fields with a one-pixel antialiased edge; scenes are painted pixel by
-pixel. Standard library only; the output is the same on every run.
+pixel. Pillow writes the PNGs; the output is the same on every run.
 
     python3 tools/make_menu_pictures.py [resources folder]
 """

@@ -3,7 +3,7 @@
 and writes them into resources/: the on and off toggles, button plates, the on and off
 marks of the language buttons, the PIN digit plate and entry slot, and the credits frame.
 Both image sets ("1024x768" and its half-size fallback "512x384") get every picture.
-Uses the drawing helpers of make_pictures.py; standard library only; the output is the
+Uses the drawing helpers of make_pictures.py; Pillow writes the PNGs; the output is the
 same on every run.
 
     python3 tools/make_options_pictures.py [resources folder]

@@ -7,7 +7,7 @@ Each image set ("1024x768", the half-size "512x384" and the portrait "768x1024")
 four-frame star strip, a spawn mask and the effect files (box, circle and mask spawns,
 collision lines, a strip, each blend type). The aspect folder gets the exported animation
 "layouts/screens/swf/menu_export.xml" (nested, turned, scaled and tinted nodes) and the
-image sets its pictures under "layouts/screens/swf/". Standard library only; the same
+image sets its pictures under "layouts/screens/swf/". Pillow writes the PNGs; the same
 output on every run.
 
     python3 tools/make_particles.py [resources folder]

@@ -2,8 +2,8 @@
 """Draws the gift pictures of the partner app's offers from scratch and writes them into
 resources/: a wrapped gift box with the gift's mark (a mana drop, a question mark of a hint,
 a pentagram, a heap of drops). Both image sets ("1024x768" and its half-size fallback
-"512x384") get every picture. Uses the drawing helpers of make_pictures.py; standard library
-only; the output is the same on every run.
+"512x384") get every picture. Uses the drawing helpers of make_pictures.py; Pillow writes
+the PNGs; the output is the same on every run.
 
     python3 tools/make_partner_pictures.py [resources folder]
 """

@@ -1,183 +1,38 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the game's first pictures from scratch and writes them into resources/.
 
 Two image sets of the same aspect: "1024x768" (the full set) and "512x384" (half size,
 the full set's fallback, enlarged twice when used); and the portrait set "768x1024", which
 describes the element atlas and the group pictures, draws the portrait play background and
-falls back to the other two for the sheets and everything else. Every picture is our own drawing:
-shapes, gradients and block letters. Each set also gets the group picture sheets with
-their description, "groups/groups.xml" (one cell and one colour per group of the game data),
-a sketch of each group, and the element atlas "elements/elements.xml" (one cell per element
-of our episodes, each in a key colour of its own). Standard library only; the output is the
-same on every run.
+falls back to the other two for the sheets and everything else. Each set gets the group
+picture sheets with their description, "groups/groups.xml" (one cell and one colour per
+group of the game data), a sketch of each group, and the element atlas
+"elements/elements.xml" (one cell per element of our episodes and screens): the element and
+group pictures are those of element_art.py, drawn with pycairo. The interface pictures are
+shapes on the Canvas below. Pillow writes every PNG; the output is the same on every run.
+Needs Debian's python3 with python3-pil, python3-cairo and fonts-noto-color-emoji
+(tools/packages.txt).
 
-    python3 tools/make_pictures.py [resources folder]
+    /usr/bin/python3 tools/make_pictures.py [resources folder]
 """
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+import cairo
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import element_art  # noqa: E402
 
 FULL = "1024x768"
 HALF = "512x384"
 PORTRAIT = "768x1024"
 
-# ---------------------------------------------------------------- PNG writing
-
-
-def png_bytes(width, height, pixels):
-    """pixels: a bytearray of RGBA rows, top first."""
-    raw = bytearray()
-    stride = width * 4
-    previous = bytearray(stride)
-    for y in range(height):
-        row = pixels[y * stride:(y + 1) * stride]
-        # Filter "up" packs smooth gradients well; filter "none" for the first row.
-        if y == 0:
-            raw.append(0)
-            raw += row
-        else:
-            raw.append(2)
-            raw += bytes((row[i] - previous[i]) & 0xFF for i in range(stride))
-        previous = row
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-
-
-# ---------------------------------------------------------------- drawing
-
-
-class Canvas:
-    """RGBA floats in 0-1, drawn with coverage-based antialiasing."""
-
-    def __init__(self, width, height):
-        self.width = width
-        self.height = height
-        self.data = [[0.0, 0.0, 0.0, 0.0] for _ in range(width * height)]
-
-    def blend(self, x, y, colour, coverage):
-        if coverage <= 0 or not (0 <= x < self.width and 0 <= y < self.height):
-            return
-        r, g, b, a = colour
-        a *= min(coverage, 1.0)
-        d = self.data[y * self.width + x]
-        out_a = a + d[3] * (1 - a)
-        if out_a <= 0:
-            return
-        for i, c in enumerate((r, g, b)):
-            d[i] = (c * a + d[i] * d[3] * (1 - a)) / out_a
-        d[3] = out_a
-
-    def shape(self, inside, colour, box=None, samples=4):
-        """Fills where inside(x, y) holds, x and y in pixels; samples² points per pixel."""
-        x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
-        x0, y0 = max(0, int(x0)), max(0, int(y0))
-        x1, y1 = min(self.width, int(math.ceil(x1))), min(self.height, int(math.ceil(y1)))
-        step = 1.0 / samples
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                hits = 0
-                for sy in range(samples):
-                    for sx in range(samples):
-                        if inside(x + (sx + 0.5) * step, y + (sy + 0.5) * step):
-                            hits += 1
-                if hits:
-                    c = colour(x + 0.5, y + 0.5) if callable(colour) else colour
-                    self.blend(x, y, c, hits / (samples * samples))
-
-    def to_bytes(self):
-        out = bytearray()
-        for r, g, b, a in self.data:
-            out += bytes(int(round(max(0.0, min(1.0, v)) * 255)) for v in (r, g, b, a))
-        return out
-
-
-def hex_colour(value, alpha=1.0):
-    return ((value >> 16 & 0xFF) / 255, (value >> 8 & 0xFF) / 255, (value & 0xFF) / 255, alpha)
-
-
-def mix(a, b, t):
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(4))
-
-
-def rounded_rect(x0, y0, x1, y1, radius):
-    def inside(x, y):
-        cx = min(max(x, x0 + radius), x1 - radius)
-        cy = min(max(y, y0 + radius), y1 - radius)
-        return x0 <= x <= x1 and y0 <= y <= y1 and (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
-    return inside
-
-
-def ring(cx, cy, outer, inner):
-    def inside(x, y):
-        d = (x - cx) ** 2 + (y - cy) ** 2
-        return inner * inner <= d <= outer * outer
-    return inside
-
-
-def polygon(points):
-    def inside(x, y):
-        hit = False
-        n = len(points)
-        for i in range(n):
-            (xa, ya), (xb, yb) = points[i], points[(i + 1) % n]
-            if (ya > y) != (yb > y) and x < (xb - xa) * (y - ya) / (yb - ya) + xa:
-                hit = not hit
-        return hit
-    return inside
-
-
-def star_points(cx, cy, outer, inner, count=5):
-    points = []
-    for i in range(count * 2):
-        radius = outer if i % 2 == 0 else inner
-        angle = -math.pi / 2 + i * math.pi / count
-        points.append((cx + radius * math.cos(angle), cy + radius * math.sin(angle)))
-    return points
-
-
-# Block letters, 5 wide and 7 high.
-GLYPHS = {
-    "V": ["10001", "10001", "10001", "10001", "01010", "01010", "00100"],
-    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
-    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
-    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
-    "W": ["10001", "10001", "10001", "10101", "10101", "11011", "10001"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
-    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
-    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
-    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
-    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
-    "+": ["00000", "00100", "00100", "11111", "00100", "00100", "00000"],
-}
-
-
-def text(canvas, letters, x, y, cell, colour):
-    """Block letters with rounded cells, cell pixels per dot."""
-    for index, letter in enumerate(letters):
-        rows = GLYPHS[letter]
-        for ry, row in enumerate(rows):
-            for rx, bit in enumerate(row):
-                if bit == "1":
-                    left = x + (index * 6 + rx) * cell
-                    top = y + ry * cell
-                    canvas.shape(rounded_rect(left, top, left + cell, top + cell, cell * 0.3), colour,
-                                 (left, top, left + cell, top + cell))
-
-
-def text_width(letters, cell):
-    return (len(letters) * 6 - 1) * cell
+# The canvas, its shapes, the PNG writer and write() live in picture_canvas; the other
+# picture generators import them from here too.
+from picture_canvas import (Canvas, any_of, bar, circle, hex_colour, mix, png_bytes,  # noqa: E402,F401
+                            polygon, ring, rounded_rect, star_points, text, text_width, write)
 
 
 # ---------------------------------------------------------------- the pictures
@@ -384,34 +239,34 @@ def landscape(s):
 
 
 # ---------------------------------------------------------------- group pictures
-# One tile per group of the game data: its colour and a white symbol. The tiles sit in
-# two sheets described by "groups/groups.xml"; each group's colour is also its bgcolor.
+# One tile per group of the game data: its colour and a white symbol (element_art). The
+# tiles sit in sheets described by "groups/groups.xml"; each group's colour is its bgcolor.
 
 GROUPS = [
-    # (name, colour, symbol)
-    ("Basics", 0x5B8DEF, "dots"),
-    ("Weather", 0x4FA3D9, "cloud"),
-    ("Land", 0x9C6B3A, "mountain"),
-    ("Living", 0x4CAF50, "leaf"),
-    ("Craft", 0x8A8F9C, "gear"),
-    ("Food", 0xE8A33D, "apple"),
-    ("Frosty", 0x7FB9E0, "flake"),
-    ("Harbour", 0x2E6F9E, "boat"),
-    ("KeeperHouse", 0xB5523B, "house"),
-    ("KeeperLight", 0xD9A514, "tower"),
-    ("Seaside", 0x3FB8AF, "waves"),
-    ("Taproom", 0x8E5A9B, "mug"),
-    ("Winter", 0xA8D8F0, "flake"),
-    ("Festival", 0xC0392B, "tower"),
+    # (name, colour)
+    ("Basics", 0x5B8DEF),
+    ("Weather", 0x4FA3D9),
+    ("Land", 0x9C6B3A),
+    ("Living", 0x4CAF50),
+    ("Craft", 0x8A8F9C),
+    ("Food", 0xE8A33D),
+    ("Frosty", 0x7FB9E0),
+    ("Harbour", 0x2E6F9E),
+    ("KeeperHouse", 0xB5523B),
+    ("KeeperLight", 0xD9A514),
+    ("Seaside", 0x3FB8AF),
+    ("Taproom", 0x8E5A9B),
+    ("Winter", 0xA8D8F0),
+    ("Festival", 0xC0392B),
     # the picture quests
-    ("Castaway", 0x2A8C9E, "waves"),
-    ("Gifts", 0xD0443E, "dots"),
-    ("Spirits", 0x9A6B2F, "mug"),
-    ("Tower", 0x7D7F8C, "tower"),
-    ("Heaven", 0x8FB8E8, "cloud"),
-    ("Underworld", 0x8E2A1E, "mountain"),
-    ("DayNight", 0xE0A526, "flake"),
-] + [(f"19{d}0s", 0x3C5A8A + d * 0x0A0806, "gear") for d in range(10)]
+    ("Castaway", 0x2A8C9E),
+    ("Gifts", 0xD0443E),
+    ("Spirits", 0x9A6B2F),
+    ("Tower", 0x7D7F8C),
+    ("Heaven", 0x8FB8E8),
+    ("Underworld", 0x8E2A1E),
+    ("DayNight", 0xE0A526),
+] + [(f"19{d}0s", 0x3C5A8A + d * 0x0A0806) for d in range(10)]
 # Sheet file (below "groups/") → the groups it holds, four columns to a row.
 GROUP_SHEETS = [
     ("groups_main.png", [g[0] for g in GROUPS[:8]]),
@@ -421,107 +276,20 @@ GROUP_SHEETS = [
 GROUP_COLUMNS = 4
 
 
-def bar(x0, y0, x1, y1, half_width):
-    """A thick segment."""
-    dx, dy = x1 - x0, y1 - y0
-    length2 = dx * dx + dy * dy
-
-    def inside(x, y):
-        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / length2))
-        px, py = x0 + t * dx, y0 + t * dy
-        return (x - px) ** 2 + (y - py) ** 2 <= half_width ** 2
-    return inside
-
-
-def circle(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def any_of(*shapes):
-    return lambda x, y: any(f(x, y) for f in shapes)
-
-
-def symbol(kind, n):
-    """The inside test of a group symbol on an n × n tile."""
-    u = n / 16
-    if kind == "dots":
-        return any_of(*(circle(n / 2 + dx * 2.6 * u, n / 2 + dy * 2.6 * u, 2 * u)
-                        for dx in (-1, 1) for dy in (-1, 1)))
-    if kind == "cloud":
-        return any_of(circle(6 * u, 9.5 * u, 2.6 * u), circle(9 * u, 7.5 * u, 3.4 * u),
-                      circle(11.5 * u, 9.5 * u, 2.4 * u), rounded_rect(4 * u, 9 * u, 13 * u, 12 * u, 1.5 * u))
-    if kind == "mountain":
-        return polygon([(2.5 * u, 12.5 * u), (7 * u, 4 * u), (9.5 * u, 8 * u), (11 * u, 6 * u), (13.5 * u, 12.5 * u)])
-    if kind == "leaf":
-        def leaf(x, y):
-            # An ellipse turned by 45 degrees.
-            rx, ry = (x - n / 2 + y - n / 2) / 1.4142, (y - n / 2 - (x - n / 2)) / 1.4142
-            return (rx / (5.5 * u)) ** 2 + (ry / (2.8 * u)) ** 2 <= 1
-        return leaf
-    if kind == "gear":
-        def gear(x, y):
-            dx, dy = x - n / 2, y - n / 2
-            d = math.hypot(dx, dy)
-            tooth = math.cos(8 * math.atan2(dy, dx)) > 0.2
-            return 2 * u <= d <= (5.6 * u if tooth else 4.4 * u)
-        return gear
-    if kind == "apple":
-        return any_of(circle(6.6 * u, 9 * u, 3.6 * u), circle(9.4 * u, 9 * u, 3.6 * u),
-                      bar(8 * u, 5.5 * u, 9.5 * u, 3 * u, 0.6 * u))
-    if kind == "flake":
-        arms = []
-        for i in range(3):
-            a = i * math.pi / 3
-            ex, ey = math.cos(a) * 5.5 * u, math.sin(a) * 5.5 * u
-            arms.append(bar(n / 2 - ex, n / 2 - ey, n / 2 + ex, n / 2 + ey, 0.8 * u))
-        return any_of(*arms)
-    if kind == "boat":
-        return any_of(polygon([(3 * u, 10 * u), (13 * u, 10 * u), (11 * u, 13 * u), (5 * u, 13 * u)]),
-                      polygon([(8.5 * u, 3 * u), (8.5 * u, 9.3 * u), (12.5 * u, 9.3 * u)]),
-                      polygon([(7.7 * u, 4.5 * u), (7.7 * u, 9.3 * u), (4.5 * u, 9.3 * u)]))
-    if kind == "house":
-        return any_of(polygon([(2.5 * u, 8 * u), (8 * u, 3 * u), (13.5 * u, 8 * u)]),
-                      lambda x, y: 4 * u <= x <= 12 * u and 8 * u <= y <= 13 * u and
-                      not (7 * u <= x <= 9 * u and 10 * u <= y))
-    if kind == "tower":
-        return any_of(polygon([(6.5 * u, 6 * u), (9.5 * u, 6 * u), (10.5 * u, 13.5 * u), (5.5 * u, 13.5 * u)]),
-                      circle(8 * u, 4 * u, 1.8 * u))
-    if kind == "waves":
-        def waves(x, y):
-            for base in (6 * u, 9.5 * u, 13 * u):
-                if abs(y - (base + math.sin(x / u * 0.9) * 1.1 * u)) <= 0.8 * u and 2 * u <= x <= 14 * u:
-                    return True
-            return False
-        return waves
-    if kind == "mug":
-        return any_of(rounded_rect(4 * u, 4.5 * u, 10.5 * u, 13 * u, 1 * u),
-                      ring(10.5 * u, 8.5 * u, 2.8 * u, 1.6 * u))
-    raise SystemExit(f"no symbol {kind}")
-
-
-def group_tile(c, left, top, n, colour, kind):
-    light = mix(hex_colour(colour), hex_colour(0xFFFFFF), 0.35)
-    dark = mix(hex_colour(colour), hex_colour(0x000000), 0.25)
-    c.shape(rounded_rect(left + n * 0.04, top + n * 0.04, left + n * 0.96, top + n * 0.96, n * 0.16),
-            lambda x, y: mix(light, dark, (y - top) / n), (left, top, left + n, top + n))
-    inside = symbol(kind, n)
-    c.shape(lambda x, y: inside(x - left, y - top), hex_colour(0xFFFFFF), (left, top, left + n, top + n))
-
-
 def group_sheet(s, names):
     n = int(128 * s)
     rows = (len(names) + GROUP_COLUMNS - 1) // GROUP_COLUMNS
-    c = Canvas(n * GROUP_COLUMNS, n * rows)
-    by_name = {g[0]: g for g in GROUPS}
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, n * GROUP_COLUMNS, n * rows)
+    ctx = cairo.Context(surface)
+    colours = dict(GROUPS)
     for index, name in enumerate(names):
-        _, colour, kind = by_name[name]
-        group_tile(c, (index % GROUP_COLUMNS) * n, (index // GROUP_COLUMNS) * n, n, colour, kind)
-    return c
+        element_art.group_tile(ctx, name, (index % GROUP_COLUMNS) * n, (index // GROUP_COLUMNS) * n, n, colours[name])
+    return element_art.surface_png(surface)
 
 
 def groups_xml(s):
     n = int(128 * s)
-    colours = {g[0]: g[1] for g in GROUPS}
+    colours = dict(GROUPS)
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Background>", f'\t<Size width="{n}" height="{n}"/>']
     for path, names in GROUP_SHEETS:
         for index, name in enumerate(names):
@@ -532,10 +300,11 @@ def groups_xml(s):
 
 
 # ---------------------------------------------------------------- element pictures
-# Every element of our episodes gets one cell of an atlas sheet: a flat plate in a key
-# colour of its own, so that tests can find each element on screen. The key colours are
+# Every element of our episodes gets one cell of an atlas sheet: its picture (element_art) on
+# a plate in its key colour, a colour of its own that fits its nature. The key colours are
 # listed as the layers' "bgcolor" in "elements/elements.xml" (the game does not read it for
-# elements). The border pictures of the states frame a 128 × 128 tile.
+# elements; tests find elements on screen by it). The border pictures of the states frame a
+# 128 × 128 tile.
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_game_data  # noqa: E402  (the episodes' element tables)
@@ -544,11 +313,13 @@ ELEMENT_CELL = (88, 64)
 ELEMENT_COLUMNS = 8
 TILE = 128
 QUEST_ADDITION = "quest_addition.png"
+# Elements of no episode that screens show: the credits' reaction and the PIN pad's digits.
+SCREEN_ELEMENTS = ["Book", "Human"]
 
 
 def element_names():
     """(main names, other names, picture quest names): the main episodes' elements, the
-    other quests' and the seasons', then those only the picture quests have."""
+    other quests', the seasons' and the screens' own, then those only the picture quests have."""
     main, other, pictured = [], [], []
     picture_quests = {quest[0] for quest in make_game_data.PICTURE_QUESTS}
     for name, _, elements, _, _, _ in make_game_data.EPISODES:
@@ -558,6 +329,7 @@ def element_names():
         for element, _, _ in elements:
             if element not in main and element not in other:
                 target.append(element)
+    other += [element for element in SCREEN_ELEMENTS if element not in main and element not in other]
     for name, _, elements, _, _, _ in make_game_data.EPISODES:
         if name in picture_quests:
             for element, _, _ in elements:
@@ -571,47 +343,24 @@ def quest_elements():
                    for element, _, attributes in elements if attributes.get("quest") == "true"})
 
 
-def key_colour_grid(levels, names):
-    grid = [(r, g, b) for r in levels for g in levels for b in levels if max(r, g, b) - min(r, g, b) >= 96]
-    if len(names) > len(grid):
-        raise SystemExit("more elements than key colours")
-    stride = 37
-    while math.gcd(stride, len(grid)) != 1:
-        stride += 1
-    return {name: grid[(i * stride) % len(grid)] for i, name in enumerate(names)}
-
-
 def key_colours():
-    """One colour per element: levels of a 5-step grid far from grey, spread by a fixed stride.
-    The picture quests' own elements take a second grid set between the levels of the first."""
     main, other, pictured = element_names()
-    colours = key_colour_grid((48, 96, 144, 192, 240), sorted(main + other))
-    colours.update(key_colour_grid((24, 72, 120, 168, 216), pictured))
-    return colours
+    return element_art.key_colours(main + other + pictured)
 
 
 ELEMENT_SHEETS = [("elements_main.png", 0), ("elements_extra.png", 1), ("elements_quests.png", 2)]
 
 
-def element_plate(c, left, top, w, h, rgb):
-    key = tuple(v / 255 for v in rgb) + (1.0,)
-    edge = mix(key, (0.0, 0.0, 0.0, 1.0), 0.35)
-    radius = h * 0.18
-    box = (left, top, left + w, top + h)
-    c.shape(rounded_rect(left, top, left + w, top + h, radius), edge, box, samples=2)
-    inset = max(1.0, h * 0.05)
-    c.shape(rounded_rect(left + inset, top + inset, left + w - inset, top + h - inset, radius - inset), key, box,
-            samples=2)
-
-
 def element_sheet(s, names):
     w, h = int(ELEMENT_CELL[0] * s), int(ELEMENT_CELL[1] * s)
     rows = (len(names) + ELEMENT_COLUMNS - 1) // ELEMENT_COLUMNS
-    c = Canvas(w * ELEMENT_COLUMNS, h * rows)
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w * ELEMENT_COLUMNS, h * rows)
+    ctx = cairo.Context(surface)
     colours = key_colours()
     for index, name in enumerate(names):
-        element_plate(c, (index % ELEMENT_COLUMNS) * w, (index // ELEMENT_COLUMNS) * h, w, h, colours[name])
-    return c
+        element_art.element(ctx, name, (index % ELEMENT_COLUMNS) * w, (index // ELEMENT_COLUMNS) * h, w, h,
+                            colours[name])
+    return element_art.surface_png(surface)
 
 
 def elements_xml(s):
@@ -623,7 +372,7 @@ def elements_xml(s):
              "<Background>", f'\t<Size width="{w}" height="{h}"/>']
     for (path, which), names in zip(ELEMENT_SHEETS, element_names()):
         for index, name in enumerate(names):
-            r, g, b = colours[name]
+            r, g, b = colours[name] >> 16, colours[name] >> 8 & 0xFF, colours[name] & 0xFF
             addition = f' addition="{QUEST_ADDITION}"' if name in quests else ""
             lines.append(f'\t<Layer name="{name}" path="{path}" x="{index % ELEMENT_COLUMNS}" '
                          f'y="{index // ELEMENT_COLUMNS}" bgcolor="FF{r:02X}{g:02X}{b:02X}"{addition}/>')
@@ -732,32 +481,26 @@ def episode_ready(s):
 
 
 def group_sketch(s, name):
-    """The big pale drawing of a group behind its open elements."""
+    """The big pale drawing of a group behind its open elements: its symbol in its colour."""
     w, h = int(256 * s), int(192 * s)
-    c = Canvas(w, h)
-    by_name = {g[0]: g for g in GROUPS}
-    _, colour, kind = by_name[name]
-    n = h
-    inside = symbol(kind, n)
-    left = (w - n) / 2
-    c.shape(lambda x, y: inside(x - left, y), hex_colour(colour, 0.45), (left, 0, left + n, h), samples=2)
-    c.shape(lambda x, y: inside(x - left - 3 * s, y - 3 * s) and not inside(x - left, y),
-            hex_colour(0xFFFFFF, 0.25), (left, 0, left + n + 4 * s, h), samples=2)
-    return c
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+    ctx = cairo.Context(surface)
+    colour = dict(GROUPS)[name]
+    n = h * 1.5
+    element_art.group_symbol(ctx, name, (w - n) / 2 + 3 * s, (h - n) / 2 + 3 * s, n, (1, 1, 1, 0.25))
+    element_art.group_symbol(ctx, name, (w - n) / 2, (h - n) / 2, n, element_art.rgb(colour, 0.45))
+    return element_art.surface_png(surface)
 
 
 def element_pictures(base, scale):
     """The atlas sheets, their description and the quest addition of one image set."""
     for (path, _), names in zip(ELEMENT_SHEETS, element_names()):
-        canvas = element_sheet(scale, names)
-        write(os.path.join(base, "elements", path), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+        write(os.path.join(base, "elements", path), element_sheet(scale, names))
     canvas = quest_addition(scale)
     write(os.path.join(base, "elements", QUEST_ADDITION), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
     write(os.path.join(base, "elements", "elements.xml"), elements_xml(scale))
-    for name, _, _ in GROUPS:
-        canvas = group_sketch(scale, name)
-        write(os.path.join(base, "groups", "sketch", name + ".png"),
-              png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+    for name, _ in GROUPS:
+        write(os.path.join(base, "groups", "sketch", name + ".png"), group_sketch(scale, name))
 
 
 # ---------------------------------------------------------------- goods icons
@@ -863,12 +606,6 @@ PORTRAIT_FALLBACK_XML = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
-
-
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
     sets = {FULL: 1.0, HALF: 0.5}
@@ -878,8 +615,7 @@ def main():
             canvas = draw(scale)
             write(os.path.join(base, name), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
         for path, names in GROUP_SHEETS:
-            canvas = group_sheet(scale, names)
-            write(os.path.join(base, "groups", path), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+            write(os.path.join(base, "groups", path), group_sheet(scale, names))
         write(os.path.join(base, "groups", "groups.xml"), groups_xml(scale))
         element_pictures(base, scale)
     # The menu background is soft enough to ship at half size only: the full set carries it

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the toolbar and search buttons of the landscape play screen from scratch and writes
 them into resources/, in both image sets. The drawing helpers are those of make_pictures.py.
-Standard library only; the output is the same on every run.
+Pillow writes the PNGs; the output is the same on every run.
 
     python3 tools/make_play_screen_pictures.py [resources folder]
 """

@@ -4,7 +4,7 @@ resources/: the castaway's marker and endings, the ten figures of the gifts ques
 after their presents, the tower's open and crossed marks, the angel and the demon, the
 decade medals, the day-and-night arrow and the play screens' progress button. Both image
 sets ("1024x768" and its half-size fallback "512x384") get every picture. Uses the drawing
-helpers of make_pictures.py; standard library only; the output is the same on every run.
+helpers of make_pictures.py; Pillow writes the PNGs; the output is the same on every run.
 
     python3 tools/make_quest_pictures.py [resources folder]
 """

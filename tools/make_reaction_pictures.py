@@ -2,7 +2,7 @@
 """Draws the pictures of the reaction screens from scratch and writes them into resources/,
 in both image sets: the pentagram of the light level ("interface/pentagram_0T_L.png", light
 type T 1 to 3, level L 1 full to 3 low) and the rays behind new results. The drawing helpers
-are those of make_pictures.py. Standard library only; the output is the same on every run.
+are those of make_pictures.py. Pillow writes the PNGs; the output is the same on every run.
 
     python3 tools/make_reaction_pictures.py [resources folder]
 """

@@ -332,13 +332,12 @@ def main():
         lines.append("\t<Music name=\"%s\"%s>%s</Music>" % (name, volume, file_name))
     lines += [
         "\t<PlayLists crossfade=\"0.5\">",
+        "\t\t<!-- The menus have their track, play has its own. -->",
         "\t\t<List id=\"main\">",
         "\t\t\t<Item name=\"theme_main\"/>",
-        "\t\t\t<Item name=\"theme_play\"/>",
         "\t\t</List>",
-        "\t\t<List id=\"play\" type=\"SHUFFLE\">",
-        "\t\t\t<Item name=\"theme_play\" min=\"1\" max=\"2\"/>",
-        "\t\t\t<Item name=\"theme_main\" min=\"1\" max=\"1\"/>",
+        "\t\t<List id=\"play\">",
+        "\t\t\t<Item name=\"theme_play\"/>",
         "\t\t</List>",
         "\t</PlayLists>",
         "</Musics>",

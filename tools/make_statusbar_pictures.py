@@ -2,7 +2,7 @@
 """Draws the pictures of the play screen's status bar, the notification popup and the
 episode widgets (the reset slider, the next-episode button, the game-over screen) from
 scratch and writes them into resources/, in both image sets. The drawing helpers are those
-of make_pictures.py. Standard library only; the output is the same on every run.
+of make_pictures.py. Pillow writes the PNGs; the output is the same on every run.
 
     python3 tools/make_statusbar_pictures.py [resources folder]
 """
@@ -149,14 +149,15 @@ def popup_back(s):
 
 
 def slider_track(s):
-    w, h = int(560 * s), int(64 * s)
+    """The slider's groove, narrow enough to end left of the toolbar: the text takes its
+    middle, two chevrons between the text and the target point the way to drag."""
+    w, h = int(300 * s), int(64 * s)
     c = Canvas(w, h)
     c.shape(rounded_rect(0, 0, w, h, h / 2), hex_colour(0x0D1530, 0.85))
-    # Chevrons that point the way to drag.
-    for i in range(6):
-        x = w * (0.46 + i * 0.07)
+    for i in range(2):
+        x = w * (0.70 + i * 0.04)
         c.shape(polygon([(x, h * 0.3), (x + h * 0.2, h / 2), (x, h * 0.7), (x - h * 0.08, h * 0.7),
-                         (x + h * 0.12, h / 2), (x - h * 0.08, h * 0.3)]), hex_colour(0xFFFFFF, 0.25 + 0.1 * i))
+                         (x + h * 0.12, h / 2), (x - h * 0.08, h * 0.3)]), hex_colour(0xFFFFFF, 0.35 + 0.15 * i))
     return c
 
 

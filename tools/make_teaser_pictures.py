@@ -2,7 +2,7 @@
 """Draws the pictures of the garden's cutscene from scratch and writes them into resources/:
 a cloud, the sun with its rays, a hill and the skip button. Both image sets ("1024x768" and
 its half-size fallback "512x384") get every picture. Uses the drawing helpers of
-make_pictures.py; standard library only; the output is the same on every run.
+make_pictures.py; Pillow writes the PNGs; the output is the same on every run.
 
     python3 tools/make_teaser_pictures.py [resources folder]
 """
@@ -24,7 +24,8 @@ GRASS = 0x3FA34D
 def cloud(s):
     w, h = int(220 * s), int(110 * s)
     c = Canvas(w, h)
-    puffs = [(60, 70, 40), (105, 50, 48), (155, 66, 40), (110, 80, 36)]
+    # Every puff stays inside the picture, so no edge cuts the cloud flat.
+    puffs = [(60, 64, 38), (108, 50, 46), (158, 62, 38), (110, 72, 34)]
 
     def inside(x, y):
         return any((x - px * s) ** 2 + (y - py * s) ** 2 <= (r * s) ** 2 for px, py, r in puffs)

@@ -2,11 +2,11 @@
 """Draws the tutorial arrows and their text bubble from scratch and writes them into
 resources/, in both image sets, together with the twelve arrow layouts
 "tutorial/tutorial_arrow_<direction>.xml" of both aspect folders. The drawing helpers are
-those of make_pictures.py. Standard library only; the output is the same on every run.
+those of make_pictures.py. Pillow writes the PNGs; the output is the same on every run.
 
 Each layout puts the arrow's tip on the widget's origin, so the tip is the point the arrow
-swings around; the bubble with the "text" label sits behind the tail, on the screen side
-the placement leaves free. The swing runs along the arrow.
+swings around; the bubble with the "text" label sits behind the tail (above it for the sideways
+arrows), on the screen side the placement leaves free. The swing runs along the arrow.
 
     python3 tools/make_tutorial_pictures.py [resources folder]
 """
@@ -31,10 +31,12 @@ POINTING = {
 }
 
 # Direction name: (picture, bubble x, bubble y) with the bubble's top left in arrow units.
+# A sideways arrow points at a tile in a row of tiles: its bubble stands above the row (clear
+# of tiles up to 120 high), not over the target's neighbours.
 LAYOUTS = {
     "up": ("up", -120, 66),
-    "left": ("left", 66, -32),
-    "right": ("right", -61, -100),
+    "left": ("left", -179, -132),
+    "right": ("right", -61, -132),
     "down": ("down", -120, -130),
     "down_left": ("down_left", 20, -130),
     "down_right": ("down_right", -260, -130),

@@ -22,7 +22,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CC=clang CXX=clang++
 # ccache reuses objects built with a precompiled header only when told the header may differ.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-trees=(-DVY_PCH=ON -DVY_UNITY=ON -DVY_TESTS_BY_PROGRAM=ON)
+trees=(-DVY_PCH=ON -DVY_UNITY=ON -DVY_TESTS_BY_PROGRAM=ON -DVY_DEBUG_CODES=ON)
 SECONDS=0
 phase() { echo "== $1 (at ${SECONDS}s)"; }
 

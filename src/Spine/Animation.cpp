@@ -140,6 +140,11 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float, float time, std::vector
 
 void EventTimeline::apply(Skeleton&, float lastTime, float time, std::vector<Event>* fired) const
 {
+    collect(lastTime, time, fired);
+}
+
+void EventTimeline::collect(float lastTime, float time, std::vector<Event>* fired) const
+{
     if (!fired)
         return;
     for (const Event& event : events) {
@@ -148,27 +153,66 @@ void EventTimeline::apply(Skeleton&, float lastTime, float time, std::vector<Eve
     }
 }
 
-void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events) const
+namespace {
+
+// The times an animation plays between: with loop they wrap at the duration, and the end of
+// a pass just left comes first (its events fire before those of the new pass).
+struct PlayedTimes {
+    float lastTime;
+    float time;
+    bool wrapped = false;
+    float wrappedFrom = 0.0f;
+};
+
+PlayedTimes playedTimes(float duration, float lastTime, float time, bool loop)
 {
+    PlayedTimes played{lastTime, time};
     if (loop && duration > 0.0f) {
         const bool firstPass = lastTime < 0.0f;
-        const bool wrapped = !firstPass && std::floor(time / duration) > std::floor(lastTime / duration);
-        time = std::fmod(time, duration);
-        lastTime = firstPass ? -1.0f : std::fmod(lastTime, duration);
-        if (wrapped) {
-            // The end of the pass just left, then the start of the new one.
-            for (const auto& timeline : timelines) {
-                if (dynamic_cast<const EventTimeline*>(timeline.get()))
-                    timeline->apply(skeleton, lastTime, duration, events);
-            }
-            lastTime = -1.0f;
+        played.wrapped = !firstPass && std::floor(time / duration) > std::floor(lastTime / duration);
+        played.time = std::fmod(time, duration);
+        played.lastTime = firstPass ? -1.0f : std::fmod(lastTime, duration);
+        if (played.wrapped) {
+            played.wrappedFrom = played.lastTime;
+            played.lastTime = -1.0f;
         }
     } else {
-        time = std::min(time, duration);
-        lastTime = std::min(lastTime, duration);
+        played.time = std::min(time, duration);
+        played.lastTime = std::min(lastTime, duration);
+    }
+    return played;
+}
+
+} // namespace
+
+void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events) const
+{
+    const PlayedTimes played = playedTimes(duration, lastTime, time, loop);
+    if (played.wrapped) {
+        for (const auto& timeline : timelines) {
+            if (const auto* eventTimeline = dynamic_cast<const EventTimeline*>(timeline.get()))
+                eventTimeline->collect(played.wrappedFrom, duration, events);
+        }
     }
     for (const auto& timeline : timelines)
-        timeline->apply(skeleton, lastTime, time, events);
+        timeline->apply(skeleton, played.lastTime, played.time, events);
+}
+
+void Animation::collectEvents(float lastTime, float time, bool loop, std::vector<Event>& events) const
+{
+    const PlayedTimes played = playedTimes(duration, lastTime, time, loop);
+    for (const bool endOfPass : {true, false}) {
+        if (endOfPass && !played.wrapped)
+            continue;
+        for (const auto& timeline : timelines) {
+            if (const auto* eventTimeline = dynamic_cast<const EventTimeline*>(timeline.get())) {
+                if (endOfPass)
+                    eventTimeline->collect(played.wrappedFrom, duration, &events);
+                else
+                    eventTimeline->collect(played.lastTime, played.time, &events);
+            }
+        }
+    }
 }
 
 } // namespace skel

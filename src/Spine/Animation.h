@@ -100,6 +100,8 @@ public:
 class EventTimeline : public Timeline {
 public:
     void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events) const override;
+    // The events after lastTime up to time, in order.
+    void collect(float lastTime, float time, std::vector<Event>* fired) const;
     float lastKeyTime() const override { return events.empty() ? 0.0f : events.back().time; }
 
     std::vector<Event> events; // ordered by time
@@ -110,6 +112,8 @@ public:
     // Poses the skeleton at time; with loop the times wrap at the duration and events on
     // both sides of a wrap fire. lastTime < 0 means the first pass (events at 0 fire).
     void apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events) const;
+    // The events apply would report for these times, without posing anything.
+    void collectEvents(float lastTime, float time, bool loop, std::vector<Event>& events) const;
 
     std::string name;
     float duration = 0.0f;

@@ -112,7 +112,20 @@ void AnimationState::update(float dt)
     }
     // Hand over to queued entries whose start has come; the leftover time carries on.
     while (m_current && !m_queue.empty() && m_current->trackTime >= m_queue.front()->delay) {
-        const float leftover = m_current->trackTime - m_queue.front()->delay;
+        const float handOver = m_queue.front()->delay;
+        const float leftover = m_current->trackTime - handOver;
+        // The ending entry is never posed again: its events up to the hand-over (one at its
+        // very end included) are reported now.
+        TrackEntry* ending = m_current.get();
+        std::vector<Event> fired;
+        if (ending->lastTime < handOver)
+            ending->animation->collectEvents(ending->lastTime, handOver, ending->loop, fired);
+        ending->lastTime = handOver;
+        for (const Event& event : fired)
+            emit(EventType::Event, *ending, &event);
+        // A listener that changed the track has decided what plays next.
+        if (m_current.get() != ending)
+            break;
         retire(std::move(m_current), false);
         m_current = std::move(m_queue.front());
         m_queue.pop_front();

@@ -29,6 +29,7 @@ constexpr char kLastViewedProgress[] = "last_viewed_progress";
 constexpr char kFirstShowPlanet[] = "firstShowPlanet";
 constexpr char kPlanetGoTo[] = "planetGoTo";
 constexpr char kMainGameMenu[] = "MainGameMenu";
+constexpr char kMainMenu[] = "MainMenu";
 constexpr char kPlayMenu[] = "PlayMenu";
 constexpr char kShopMoney[] = "ShopMoney";
 constexpr char kGroups[] = "Groups";
@@ -212,8 +213,16 @@ bool AppCommands::playEpisode(const Params& params)
     dispatchNamedEvent(kEventPlayEpisode, &m_application, &name);
     selectEpisode(params);
     GameFlow* games = flow();
-    if (Game* game = games != nullptr ? games->getCurrentGame() : nullptr)
+    if (Game* game = games != nullptr ? games->getCurrentGame() : nullptr) {
         game->setUnlocked(true);
+        if (game->isCompleted()) {
+            // A completed game's due "finish" leads to the main menu; played again on
+            // purpose, it is done with and the game's own play screen opens.
+            games->update(ZTime::zero);
+            if (games->getPendingLayout().first == kMainMenu)
+                games->completePendingCommand();
+        }
+    }
     return gameLayout(params);
 }
 

@@ -48,6 +48,7 @@
 #include "screens/ScreenTypes.h"
 #include "screens/ZMessageBox.h"
 #include "screens/ZMessageBoxManager.h"
+#include "screens/menus/PlayMenuLandscape.h"
 
 #include <GLES/gl.h>
 #include <tinyxml.h>
@@ -258,7 +259,7 @@ void AppFrame::loadLayouts()
     } else if (!device->readResourceFile(path, text)) {
         ofLog(OF_ERROR, "Screens: cannot read %s; no screens are described.", path.c_str());
     } else {
-        (void)m_layoutManager->loadConfigText(text);
+        (void)m_layoutManager->loadConfigText(text, path);
     }
 }
 
@@ -418,6 +419,17 @@ bool AppFrame::rootHasChildren() const
     return !m_root.getChildren().empty();
 }
 
+bool AppFrame::rootWheel(float delta)
+{
+    return m_root.scrollWheel(delta);
+}
+
+void AppFrame::screenWheel(float delta)
+{
+    if (Widget* screen = currentScreen())
+        (void)screen->scrollWheel(delta);
+}
+
 void AppFrame::screenTouch(TouchPhase phase, const ofPoint& point)
 {
     Widget* screen = currentScreen();
@@ -483,10 +495,26 @@ std::string AppFrame::currentScreenName() const
 void AppFrame::requestScreen(const std::string& name, const std::string& transition)
 {
     ofLog(OF_NOTICE, "screen requested: %s%s%s", name.c_str(), transition.empty() ? "" : " with ", transition.c_str());
-    if (name == "back")
+    if (name == "back") {
         m_switcher.back(transition);
-    else
-        m_switcher.change(name, transition);
+        return;
+    }
+    // The main games are the play menu's pane: asked for alone, they would stand on no
+    // backdrop with no way back, so the play menu shows them.
+    if (name == PlayMenuLandscape::kDefaultSubScreen && m_layoutManager &&
+        m_layoutManager->descriptions().contains(layouts::kPlayMenu)) {
+        MessageQueue& messages = m_application.getMessageQueue();
+        messages.clearMessages(PlayMenuLandscape::kMessage);
+        messages.addMessage(PlayMenuLandscape::kMessage, name);
+        // Shown again where it already is, the play menu must still be where back returns to.
+        std::deque<std::string>& history = m_switcher.getHistory();
+        if (m_switcher.getCurrentName() == layouts::kPlayMenu &&
+            (history.empty() || history.back() != layouts::kPlayMenu))
+            history.push_back(layouts::kPlayMenu);
+        m_switcher.change(layouts::kPlayMenu, transition);
+        return;
+    }
+    m_switcher.change(name, transition);
 }
 
 void AppFrame::resetScreens()
@@ -551,6 +579,8 @@ void AppFrame::willChange(ChangeWidgetController*, const std::string& name)
 
 void AppFrame::didChange(ChangeWidgetController*, const std::string& name)
 {
+    // After a back as well: a run's log tells where the player is.
+    ofLog(OF_NOTICE, "screen shown: %s", name.c_str());
     Layout* screen = m_layoutManager ? m_layoutManager->find(name) : nullptr;
     dispatchNamedEvent(kEventLayoutDidChange, &m_application, static_cast<Widget*>(screen));
 }

@@ -78,6 +78,8 @@ public:
     bool hasCurrentScreen() const override { return currentScreen() != nullptr; }
     void screenTouch(TouchPhase phase, const ofPoint& point) override;
     void screenTouches(TouchPhase phase, const TouchMap& touches) override;
+    bool rootWheel(float delta) override;
+    void screenWheel(float delta) override;
 
     std::string currentScreenName() const override;
     void requestScreen(const std::string& name, const std::string& transition) override;

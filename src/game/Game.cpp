@@ -321,17 +321,18 @@ void Game::clearState()
     m_rememberedElement.clear();
 }
 
-bool Game::readSaveFile(std::string& text) const
+bool Game::readSaveFile(std::string& text)
 {
     text.clear();
-    Device* device = Device::instance();
-    if (device == nullptr || m_episode == nullptr || m_episode->getSaveName().empty())
+    if (m_episode == nullptr || m_episode->getSaveName().empty())
         return false;
-    return device->readFile(getSavePath(), text);
+    return m_brokenSave.read(getSavePath(), text) == BrokenFile::Read::Read;
 }
 
 void Game::reset(int type)
 {
+    // What is read back below must hold the last combinations.
+    flushSave();
     if (m_episode != nullptr) {
         for (const auto& [name, definition] : m_episode->getElementList().getElements()) {
             if (ElementInfo* record = findElement(name)) {

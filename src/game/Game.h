@@ -2,6 +2,7 @@
 
 #include "core/app/FactoryObject.h"
 #include "core/app/IUpdatable.h"
+#include "core/device/BrokenFile.h"
 #include "core/events/EventBus.h"
 #include "core/events/SimpleMessageQueue.h"
 #include "core/text/StringStringProperty.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -246,6 +248,10 @@ public:
     void consumeElement(const std::string& name, bool useAll);
     // Recomputes Final and HasPair of every opened element and rebuilds the table.
     void updatePairFlags();
+    // The same after only the named elements changed (opened, found or used up): looks again
+    // only at the reactions that name one of them, so a combination's cost does not grow
+    // with the episode.
+    void updatePairFlags(const std::vector<std::string>& changed);
 
     // ---- hints
     virtual LogicReactionInfo pickHintReaction();
@@ -260,6 +266,15 @@ public:
     // ---- save file
     // Writes the game's save file in the documents folder.
     virtual void save();
+    // Asks for a save within kSaveDelay: after a burst of combinations the whole save text
+    // is made once. GameFlow writes it when due, when the game loses focus and when it goes.
+    void saveSoon();
+    bool hasPendingSave() const { return m_saveDue; }
+    // Writes the save asked for by saveSoon now, if any.
+    void flushSave();
+    // Counts the delay of a pending save down and writes it when due.
+    void updatePendingSave(const ZTime& dt);
+    static constexpr double kSaveDelaySeconds = 0.5;
     // Fills the element as the save's "Save" root, everything but the "version" attribute.
     bool saveXml(TiXmlNode* node) override;
     // The whole save file's text, "version" included: the same bytes as the tree saveXml
@@ -295,7 +310,9 @@ private:
     bool isVisibleGroup(const std::string& group) const;
     bool isOpenedVisible(const std::string& name) const;
     void buildReactionTable();
-    bool readSaveFile(std::string& text) const;
+    // The save's text; false when there is none or it cannot be read (then it is kept
+    // aside before the next save).
+    bool readSaveFile(std::string& text);
     // The parts of the save root around its lists: attributes, and the children after them.
     void saveRootAttributes(TiXmlElement* root);
     void saveRootTail(TiXmlElement* root);
@@ -326,15 +343,29 @@ private:
     std::string m_rememberedElement;
     std::int32_t m_saveVersion = -1;
     std::int32_t m_episodeVersion = 0;
+    // The save file when it did not load whole: kept aside before anything is saved over it.
+    BrokenFile m_brokenSave;
 
     // The episode's reactions with the records of their sources and results, made once:
     // the table on offer is rebuilt after every reaction and must not look names up.
     struct ResolvedReaction {
         const LogicReactionInfo* definition = nullptr;
         std::vector<const ElementInfo*> elements; // null for a name the episode lacks
+        bool offered = false;                     // in the table on offer (or shadowed by an
+                                                  // earlier reaction of the same sources)
     };
     std::vector<ResolvedReaction> m_resolvedReactions;
     bool m_reactionsResolved = false;
+    // Reactions by the elements they name as a source, and as a result's condition.
+    std::unordered_map<std::string, std::vector<std::uint32_t>> m_reactionsBySource;
+    std::unordered_map<std::string, std::vector<std::uint32_t>> m_reactionsByCondition;
+    // Whether the reaction is offered now; its results as offered go to `results`.
+    bool offeredNow(const ResolvedReaction& resolved, ReactionResult& results) const;
+    // Puts the first offered reaction of these sources into the table, in episode order.
+    void reseatSources(const ReactionSource& sources);
+    void updateElementPairFlags(const std::string& name);
+    bool m_saveDue = false;
+    double m_saveDueIn = 0.0;
 
     ReactionTable m_activeTable;
     AllReactions m_allReactions;

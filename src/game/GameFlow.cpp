@@ -49,12 +49,14 @@ bool GameFlow::Hooks::compareByAlphabet(const std::string& a, const std::string&
 GameFlow::GameFlow() : m_hooks(*this)
 {
     listen(kPentagramPowerChanged);
+    listen(kEventApplicationClose);
     GameServices::setInstance(&m_hooks);
 }
 
 GameFlow::~GameFlow()
 {
     unlistenAll();
+    flushSaves();
     m_pendingCommand = nullptr;
     m_games.clear();
     m_openedElements.stop();
@@ -130,6 +132,9 @@ void GameFlow::reload()
 
 void GameFlow::unload()
 {
+    // Nothing a player made is dropped with the games. Whatever replaces save files on disk
+    // before a reload (a downloaded copy) flushes these first, so its files come last.
+    flushSaves();
     m_pendingCommand = nullptr;
     m_games.clear();
     m_openedElements.stop();
@@ -316,10 +321,18 @@ void GameFlow::update(const ZTime& dt)
     if (m_percentAnimating)
         advancePercent(dt);
     m_openedElements.save();
+    for (const auto& [name, game] : m_games)
+        game->updatePendingSave(dt);
     if (Game* game = getCurrentGame()) {
         game->updateGhosts(dt);
         startCurrentGame();
     }
+}
+
+void GameFlow::flushSaves()
+{
+    for (const auto& [name, game] : m_games)
+        game->flushSave();
 }
 
 void GameFlow::advancePercent(const ZTime& dt)
@@ -338,6 +351,8 @@ void GameFlow::advancePercent(const ZTime& dt)
 
 bool GameFlow::processEvent(Event* event)
 {
+    if (event != nullptr && event->name == kEventApplicationClose)
+        flushSaves();
     if (event != nullptr && event->name == kPentagramPowerChanged) {
         m_percentFrom = m_percentTo;
         m_percentTo = m_pentagram.getPowerPercent();

@@ -79,6 +79,8 @@ public:
     void rebuildChains();
 
     void update(const ZTime& dt) override;
+    // Writes every game's pending save now (focus lost, going away).
+    void flushSaves();
     bool processEvent(Event* event) override;
     // Ends the quest-failed box: the game starts over and the episode menu shows.
     void dialogClosed(Dialog* dialog, unsigned tag) override;

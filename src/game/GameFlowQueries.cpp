@@ -41,8 +41,9 @@ std::uint64_t lastUpdateTime()
     return now > 0 ? static_cast<std::uint64_t>(now) : 0;
 }
 
-// An end time not earlier than now (inclusive, unsigned).
-bool offerActive(const char* endKey, const char* boughtEndKey)
+// An end time not earlier than now (inclusive, unsigned). The keys are made once by the
+// callers: every element tile asks each frame, and keys this long are heap allocations.
+bool offerActive(const std::string& endKey, const std::string& boughtEndKey)
 {
     const Config* store = Application::currentConfig();
     if (store == nullptr)
@@ -121,12 +122,16 @@ LogicReactionInfo GameFlow::findPossibleReactions()
 
 bool GameFlow::isFinalOfferActive() const
 {
-    return offerActive(cfg::kInitgameParamsFinal, cfg::kInitgameParamsFinalBuy);
+    static const std::string kEnd = cfg::kInitgameParamsFinal;
+    static const std::string kBoughtEnd = cfg::kInitgameParamsFinalBuy;
+    return offerActive(kEnd, kBoughtEnd);
 }
 
 bool GameFlow::isNonpairedOfferActive() const
 {
-    return offerActive(cfg::kInitgameParamsNonpaired, cfg::kInitgameParamsNonpairedBuy);
+    static const std::string kEnd = cfg::kInitgameParamsNonpaired;
+    static const std::string kBoughtEnd = cfg::kInitgameParamsNonpairedBuy;
+    return offerActive(kEnd, kBoughtEnd);
 }
 
 // ---- counts

@@ -19,19 +19,62 @@ void Game::resolveReactions()
     if (m_reactionsResolved)
         return;
     m_resolvedReactions.clear();
+    m_reactionsBySource.clear();
+    m_reactionsByCondition.clear();
     if (m_episode != nullptr) {
         const LogicReactionTable::Reactions& reactions = m_episode->getReactionTable().getReactions();
         m_resolvedReactions.reserve(reactions.size());
         for (const LogicReactionInfo& reaction : reactions) {
+            const auto index = static_cast<std::uint32_t>(m_resolvedReactions.size());
             ResolvedReaction& resolved = m_resolvedReactions.emplace_back();
             resolved.definition = &reaction;
-            for (const std::string& name : reaction.getSources())
+            for (const std::string& name : reaction.getSources()) {
                 resolved.elements.push_back(findElement(name));
+                std::vector<std::uint32_t>& bySource = m_reactionsBySource[name];
+                if (bySource.empty() || bySource.back() != index) // a pair of one element twice
+                    bySource.push_back(index);
+            }
             for (const std::string& name : reaction.getResults())
                 resolved.elements.push_back(findElement(name));
+            for (const ResultQualifier& qualifier : reaction.getResults().getQualifiers()) {
+                std::vector<std::uint32_t>& byCondition = m_reactionsByCondition[qualifier.operand];
+                if (byCondition.empty() || byCondition.back() != index)
+                    byCondition.push_back(index);
+            }
         }
     }
     m_reactionsResolved = true;
+}
+
+bool Game::offeredNow(const ResolvedReaction& resolved, ReactionResult& results) const
+{
+    // Offered only when every source and result is a visible element.
+    for (const ElementInfo* record : resolved.elements) {
+        if (record == nullptr || !isVisible(*record))
+            return false;
+    }
+    const ReactionResult& defined = resolved.definition->getResults();
+    if (defined.isEmpty())
+        return false;
+    results = defined;
+    for (const std::string& name : defined) {
+        const ResultQualifier qualifier = defined.findQualifier(name);
+        if (qualifier.isEmpty())
+            continue;
+        // Only the first qualifier of a result counts; unknown tests keep it.
+        bool keep = true;
+        if (qualifier.op == "-+")
+            keep = isOpenedVisible(qualifier.operand);
+        else if (qualifier.op == "--")
+            keep = !isOpenedVisible(qualifier.operand);
+        else if (qualifier.op == "-?")
+            keep = isDiscovered(qualifier.operand);
+        else if (qualifier.op == "-!")
+            keep = !isDiscovered(qualifier.operand);
+        if (!keep)
+            results.remove(name);
+    }
+    return !results.isEmpty();
 }
 
 void Game::buildReactionTable()
@@ -40,43 +83,36 @@ void Game::buildReactionTable()
     if (m_episode == nullptr)
         return;
     resolveReactions();
-    for (const ResolvedReaction& resolved : m_resolvedReactions) {
-        // Offered only when every source and result is a visible element.
-        bool allVisible = true;
-        for (const ElementInfo* record : resolved.elements)
-            allVisible = allVisible && record != nullptr && isVisible(*record);
-        if (!allVisible || resolved.definition->getResults().isEmpty())
-            continue;
-        const LogicReactionInfo& reaction = *resolved.definition;
-        const ReactionSource& sources = reaction.getSources();
-        const ReactionResult& results = reaction.getResults();
+    ReactionResult results;
+    for (ResolvedReaction& resolved : m_resolvedReactions) {
+        resolved.offered = offeredNow(resolved, results);
+        // Input and table share their order: each entry goes at the end.
+        if (resolved.offered)
+            m_activeTable.emplace_hint(m_activeTable.end(), resolved.definition->getSources(), results,
+                                       resolved.definition->getProperties());
+    }
+}
 
-        if (results.getQualifiers().empty()) {
-            // Input and table share their order: each entry goes at the end.
-            m_activeTable.emplace_hint(m_activeTable.end(), reaction.getSources(), results, reaction.getProperties());
+void Game::reseatSources(const ReactionSource& sources)
+{
+    if (sources.size() == 0)
+        return;
+    if (const auto seated = m_activeTable.find(sources); seated != m_activeTable.end())
+        m_activeTable.erase(seated);
+    const auto found = m_reactionsBySource.find(sources.names().front());
+    if (found == m_reactionsBySource.end())
+        return;
+    ReactionResult results;
+    bool seated = false;
+    for (const std::uint32_t index : found->second) {
+        ResolvedReaction& resolved = m_resolvedReactions[index];
+        if (!resolved.definition->getSources().equals(sources))
             continue;
+        resolved.offered = offeredNow(resolved, results);
+        if (resolved.offered && !seated) {
+            m_activeTable.emplace(sources, results, resolved.definition->getProperties());
+            seated = true;
         }
-        ReactionResult filtered(results);
-        for (const std::string& name : results) {
-            const ResultQualifier qualifier = results.findQualifier(name);
-            if (qualifier.isEmpty())
-                continue;
-            // Only the first qualifier of a result counts; unknown tests keep it.
-            bool keep = true;
-            if (qualifier.op == "-+")
-                keep = isOpenedVisible(qualifier.operand);
-            else if (qualifier.op == "--")
-                keep = !isOpenedVisible(qualifier.operand);
-            else if (qualifier.op == "-?")
-                keep = isDiscovered(qualifier.operand);
-            else if (qualifier.op == "-!")
-                keep = !isDiscovered(qualifier.operand);
-            if (!keep)
-                filtered.remove(name);
-        }
-        if (filtered.isEmpty())
-            continue;
-        m_activeTable.emplace_hint(m_activeTable.end(), sources, filtered, reaction.getProperties());
     }
 }
 
@@ -126,8 +162,10 @@ void Game::tryReaction(const ReactionSource& sources)
         consumeElement(name, false);
 
     dispatchGameEvent(kEventElementReaction, &record);
-    save();
-    updatePairFlags();
+    saveSoon();
+    std::vector<std::string> changed(sources.begin(), sources.end());
+    changed.insert(changed.end(), reaction.getResults().begin(), reaction.getResults().end());
+    updatePairFlags(changed);
 }
 
 void Game::addLastReaction(const LogicReactionInfo& reaction)
@@ -266,6 +304,70 @@ void Game::updatePairFlags()
         for (const std::string& name : reaction.getSources())
             m_openedElements.find(name)->second->setHasPair(true);
     }
+}
+
+void Game::updateElementPairFlags(const std::string& name)
+{
+    const auto opened = m_openedElements.find(name);
+    if (opened == m_openedElements.end())
+        return;
+    bool final = true;
+    bool hasPair = false;
+    const auto found = m_reactionsBySource.find(name);
+    if (found != m_reactionsBySource.end()) {
+        for (const std::uint32_t index : found->second) {
+            const ResolvedReaction& resolved = m_resolvedReactions[index];
+            if (!resolved.offered)
+                continue;
+            final = false;
+            bool allOpened = true;
+            for (const std::string& source : resolved.definition->getSources())
+                allOpened = allOpened && m_openedElements.contains(source);
+            hasPair = hasPair || allOpened;
+            if (hasPair)
+                break;
+        }
+    }
+    opened->second->setFinal(final);
+    opened->second->setHasPair(hasPair);
+}
+
+void Game::updatePairFlags(const std::vector<std::string>& changed)
+{
+    if (!m_reactionsResolved || m_activeTable.empty()) {
+        updatePairFlags();
+        return;
+    }
+    // The elements whose flags may change: the changed ones, the partners in their
+    // reactions, and the sources of every reaction whose offer was looked at again. Names
+    // are held by the episode's definitions, which outlive this call.
+    std::vector<const std::string*> affected;
+    auto addSources = [&affected](const ReactionSource& sources) {
+        for (const std::string& name : sources)
+            affected.push_back(&name);
+    };
+    for (const std::string& name : changed) {
+        affected.push_back(&name);
+        const auto conditioned = m_reactionsByCondition.find(name);
+        if (conditioned != m_reactionsByCondition.end()) {
+            for (const std::uint32_t index : conditioned->second) {
+                const ReactionSource& sources = m_resolvedReactions[index].definition->getSources();
+                reseatSources(sources);
+                addSources(sources);
+            }
+        }
+        const auto bySource = m_reactionsBySource.find(name);
+        if (bySource == m_reactionsBySource.end())
+            continue;
+        for (const std::uint32_t index : bySource->second)
+            addSources(m_resolvedReactions[index].definition->getSources());
+    }
+    std::sort(affected.begin(), affected.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    affected.erase(std::unique(affected.begin(), affected.end(),
+                               [](const std::string* a, const std::string* b) { return *a == *b; }),
+                   affected.end());
+    for (const std::string* name : affected)
+        updateElementPairFlags(*name);
 }
 
 // ---- hints

@@ -55,21 +55,6 @@ bool isBlank(const std::string& text)
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-// Keeps a save text that could not be read whole beside the save, so the game's next save
-// does not silently destroy what a later version (or a person) could still recover.
-void keepUnreadSave(const std::string& file, const std::string& text)
-{
-    Device* device = Device::instance();
-    if (device == nullptr || isBlank(text))
-        return;
-    const std::string copy = file + ".broken";
-    if (device->writeFile(copy, text))
-        ofLog(OF_ERROR, "Save file %s was kept as %s before the game saves over it.", file.c_str(), copy.c_str());
-    else
-        ofLog(OF_ERROR, "Save file %s could not be kept as %s; the game's next save replaces it.", file.c_str(),
-              copy.c_str());
-}
-
 // "1" is true, any other number false; nothing for a value that is missing or no number.
 std::optional<bool> readFlagValue(const TiXmlElement* element, const std::string& file)
 {
@@ -236,8 +221,34 @@ std::string Game::saveText()
     return text;
 }
 
+void Game::saveSoon()
+{
+    if (!m_saveDue)
+        m_saveDueIn = kSaveDelaySeconds;
+    m_saveDue = true;
+}
+
+void Game::flushSave()
+{
+    if (!m_saveDue)
+        return;
+    m_saveDue = false;
+    save();
+}
+
+void Game::updatePendingSave(const ZTime& dt)
+{
+    if (!m_saveDue)
+        return;
+    m_saveDueIn -= dt.toSeconds();
+    if (m_saveDueIn <= 0.0)
+        flushSave();
+}
+
 void Game::save()
 {
+    // A whole save now takes in whatever was asked for later.
+    m_saveDue = false;
     if (m_episode == nullptr)
         return;
     Device* device = Device::instance();
@@ -247,6 +258,9 @@ void Game::save()
               device == nullptr ? "there is no device" : "its episode names no save file");
         return;
     }
+    // A save that did not load whole is kept aside first; until it is, nothing replaces it.
+    if (!m_brokenSave.keepAside("Save file"))
+        return;
     // One whole-file replacement, done off the main thread: a crash leaves the previous
     // save or this one.
     if (!device->writeFileLater(path, saveText()))
@@ -266,8 +280,8 @@ void Game::loadXml(const std::string& text)
         if (whole)
             ofLog(OF_ERROR, "Save file %s has the root element %s instead of Save; nothing is loaded.", file.c_str(),
                   root != nullptr ? root->Value() : "(none)");
-        if (m_episode != nullptr && !m_episode->getSaveName().empty())
-            keepUnreadSave(file, text);
+        if (m_episode != nullptr && !m_episode->getSaveName().empty() && !isBlank(text))
+            m_brokenSave.noteCopy(file, text);
         if (!isSave)
             return;
         ofLog(OF_ERROR, "Save file %s: what was read before the fault is loaded.", file.c_str());
@@ -285,11 +299,12 @@ void Game::loadXml(const std::string& text)
     }
 
     std::size_t dropped = 0;
+    std::size_t unknownElements = 0;
     for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string& kind = child->ValueStr();
         if (kind == "ElementList") {
             for (const TiXmlElement* entry = child->FirstChildElement(); entry; entry = entry->NextSiblingElement())
-                readSaveElement(*this, entry, file);
+                unknownElements += readSaveElement(*this, entry, file) ? 0 : 1;
         } else if (kind == "LastReactions") {
             ReactionInfo reaction;
             for (const TiXmlElement* entry = child->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
@@ -327,10 +342,16 @@ void Game::loadXml(const std::string& text)
                 m_canOpened = *value;
         }
     }
-    if (dropped != 0)
-        ofLog(OF_WARNING,
-              "Save file %s: %zu made reactions name elements the episode does not define; they are dropped.",
-              file.c_str(), dropped);
+    // What the episode does not define (a damaged or older element list, say) would be
+    // gone at the next save: the file as it was is kept aside first.
+    if (dropped != 0 || unknownElements != 0) {
+        ofLog(OF_ERROR,
+              "Save file %s names %zu elements and %zu made reactions the episode does not define; it is kept "
+              "aside before the game saves.",
+              file.c_str(), unknownElements, dropped);
+        if (whole && m_episode != nullptr && !m_episode->getSaveName().empty())
+            m_brokenSave.noteCopy(file, text);
+    }
 
     // Opening again changes nothing but applies the AsLast rule in name order; copied
     // first because opening sends events.

@@ -88,17 +88,17 @@ std::optional<std::uint64_t> readSaveUnsigned(const TiXmlElement* element, const
     return readAttribute<std::uint64_t>(element, key, file);
 }
 
-void readSaveElement(Game& game, const TiXmlElement* element, const std::string& file)
+bool readSaveElement(Game& game, const TiXmlElement* element, const std::string& file)
 {
     if (element == nullptr || element->ValueStr() != "Element")
-        return;
+        return true;
     const char* nameText = element->Attribute("name");
     if (nameText == nullptr)
-        return;
+        return true;
     const std::string name = nameText;
     Game::ElementInfo* record = game.findElement(name);
     if (record == nullptr)
-        return;
+        return false;
 
     // Ghost times are seconds since 1970: 64-bit, never negative.
     std::int64_t ghostTime = 0;
@@ -128,6 +128,7 @@ void readSaveElement(Game& game, const TiXmlElement* element, const std::string&
     }
     if (const std::optional<std::int64_t> discovered = readSaveInt(element, "discovered", file))
         record->setDiscovered(*discovered != 0);
+    return true;
 }
 
 bool readSaveReaction(const TiXmlElement* element, Game::ReactionInfo& reaction, const std::string& file)

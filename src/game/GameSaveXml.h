@@ -21,8 +21,9 @@ std::optional<std::uint64_t> readSaveUnsigned(const TiXmlElement* element, const
 
 // One child of "ElementList": opens the element with its ghost time when its count is
 // not 0, then takes count, initial and discovered. Entries without a name, and names the
-// episode does not define, are ignored.
-void readSaveElement(Game& game, const TiXmlElement* element, const std::string& file);
+// episode does not define, are ignored; false for an entry of a name the episode does not
+// define (what it held is lost when the game saves).
+bool readSaveElement(Game& game, const TiXmlElement* element, const std::string& file);
 // One child of "LastReactions" or "AllReactions": false unless it is a "Reaction". Count
 // is 0 when missing and 1 when not a number; sources, results, property changes and the
 // time stamp as written. A reaction is read even with no sources.

@@ -8,6 +8,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kDefaultGameType = "main";
@@ -97,8 +99,32 @@ void LogicEpisode::load(const std::string& path)
         if (!elementsFile.empty())
             loadElements(m_elementList, resolvePath(path, elementsFile));
         m_reactionTable.setCsvFormat(m_reactionsCsv);
-        if (!reactionsFile.empty())
-            m_reactionTable.load(resolvePath(path, reactionsFile));
+        if (!reactionsFile.empty()) {
+            const std::string reactionsPath = resolvePath(path, reactionsFile);
+            m_reactionTable.load(reactionsPath);
+            // A truncated or damaged table reads as reactions of names no element has.
+            std::vector<std::string> unknown;
+            for (const LogicReactionInfo& reaction : m_reactionTable.getReactions()) {
+                for (const ReactionInfoBase* names : {static_cast<const ReactionInfoBase*>(&reaction.getSources()),
+                                                      static_cast<const ReactionInfoBase*>(&reaction.getResults())}) {
+                    for (const std::string& name : *names) {
+                        if (!m_elementList.findElement(name) &&
+                            std::find(unknown.begin(), unknown.end(), name) == unknown.end())
+                            unknown.push_back(name);
+                    }
+                }
+            }
+            constexpr std::size_t kNamesLogged = 8;
+            if (unknown.size() > kNamesLogged) {
+                unknown.resize(kNamesLogged);
+                unknown.emplace_back("...");
+            }
+            if (!unknown.empty() && !elementsFile.empty())
+                ofLog(OF_ERROR,
+                      "Reactions file %s names elements the episode does not define (%s); those reactions "
+                      "never happen.",
+                      reactionsPath.c_str(), joinNames(unknown).c_str());
+        }
 
         forEachNamedText(root->FirstChildElement("Start"), "Element",
                          [this](const std::string& name, const TiXmlElement* entry) {

@@ -247,7 +247,7 @@ OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::str
         return ReadResult::Empty;
     }
     // The XML reader recurses once per level: text from outside is bounded first.
-    if (xmlNestingDepth(text) > kMaxFileDepth) {
+    if (xmlNestingDepth(text, TIXML_DEFAULT_ENCODING) > kMaxFileDepth) {
         ofLog(OF_ERROR, "Opened elements file %s nests elements deeper than %d levels; it is kept aside.", path.c_str(),
               kMaxFileDepth);
         return ReadResult::Broken;
@@ -265,15 +265,14 @@ OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::str
     return ReadResult::Loaded;
 }
 
-void OpenedElementsManager::noteReadResult(FileState& state, ReadResult result, std::string text)
+void OpenedElementsManager::noteReadResult(FileState& state, const std::string& path, ReadResult result,
+                                           std::string text)
 {
     state = FileState();
-    if (result == ReadResult::Broken) {
-        state.keepAside = KeepAside::CopyText;
-        state.brokenText = std::move(text);
-    } else if (result == ReadResult::Unreadable) {
-        state.keepAside = KeepAside::MoveFile;
-    }
+    if (result == ReadResult::Broken)
+        state.broken.noteCopy(path, std::move(text));
+    else if (result == ReadResult::Unreadable)
+        state.broken.noteMove(path);
 }
 
 void OpenedElementsManager::load()
@@ -281,8 +280,9 @@ void OpenedElementsManager::load()
     {
         TiXmlDocument document;
         std::string text;
-        const ReadResult result = readFile(documentsPath(kMainFile), document, text);
-        noteReadResult(m_mainFile, result, std::move(text));
+        const std::string path = documentsPath(kMainFile);
+        const ReadResult result = readFile(path, document, text);
+        noteReadResult(m_mainFile, path, result, std::move(text));
         if (result != ReadResult::Missing && result != ReadResult::Unreadable)
             clearMain();
         if (result == ReadResult::Loaded)
@@ -291,8 +291,9 @@ void OpenedElementsManager::load()
     // The quest file is read whatever became of the main file: each stands on its own.
     TiXmlDocument document;
     std::string text;
-    const ReadResult result = readFile(documentsPath(kQuestFile), document, text);
-    noteReadResult(m_questFile, result, std::move(text));
+    const std::string path = documentsPath(kQuestFile);
+    const ReadResult result = readFile(path, document, text);
+    noteReadResult(m_questFile, path, result, std::move(text));
     if (result != ReadResult::Missing && result != ReadResult::Unreadable)
         clearQuests();
     if (result == ReadResult::Loaded)
@@ -318,37 +319,9 @@ std::string OpenedElementsManager::questText()
     return printXml(root);
 }
 
-bool OpenedElementsManager::keepAside(const std::string& path, FileState& state)
-{
-    Device* device = Device::instance();
-    const std::string copy = path + ".broken";
-    // Unread bytes cannot be copied, but the file itself can still be moved.
-    const bool kept =
-        device != nullptr && (state.keepAside == KeepAside::CopyText ? device->writeFile(copy, state.brokenText)
-                                                                     : device->renameFile(path, copy));
-    if (!kept) {
-        if (!state.failureLogged) {
-            state.failureLogged = true;
-            ofLog(OF_ERROR,
-                  "Opened elements file %s could not be kept as %s; it is not written over, and both are "
-                  "tried again.",
-                  path.c_str(), copy.c_str());
-        }
-        return false;
-    }
-    ofLog(OF_ERROR,
-          "Opened elements file %s, which did not load, was kept as %s; this run's records are written "
-          "in its place.",
-          path.c_str(), copy.c_str());
-    state.keepAside = KeepAside::Nothing;
-    state.brokenText.clear();
-    state.failureLogged = false;
-    return true;
-}
-
 bool OpenedElementsManager::writeFile(const std::string& path, const std::string& text, FileState& state)
 {
-    if (state.keepAside != KeepAside::Nothing && !keepAside(path, state))
+    if (!state.broken.keepAside("Opened elements file"))
         return false;
     Device* device = Device::instance();
     // Off the main thread, like the game saves: the frame after a discovery never waits on the disk.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/device/BrokenFile.h"
 #include "core/events/EventListener.h"
 #include "game/Game.h"
 
@@ -65,12 +66,9 @@ public:
     bool isKidsSafe() const { return m_kidsSafe; }
 
 private:
-    // What becomes of a file that exists but did not load, before the store writes over it.
-    enum class KeepAside { Nothing, CopyText, MoveFile };
     struct FileState {
-        KeepAside keepAside = KeepAside::Nothing;
-        // The text of a file that was read but did not parse.
-        std::string brokenText;
+        // A file that exists but did not load, kept aside before the store writes over it.
+        BrokenFile broken;
         // A failed write was reported; repeats stay quiet until a write succeeds.
         bool failureLogged = false;
     };
@@ -89,9 +87,7 @@ private:
     // and Broken files are logged.
     ReadResult readFile(const std::string& path, TiXmlDocument& document, std::string& text) const;
     // What a load leaves for the file's next write.
-    static void noteReadResult(FileState& state, ReadResult result, std::string text);
-    // Keeps a file that did not load as name + ".broken"; false when that could not be done.
-    static bool keepAside(const std::string& path, FileState& state);
+    static void noteReadResult(FileState& state, const std::string& path, ReadResult result, std::string text);
     bool writeFile(const std::string& path, const std::string& text, FileState& state);
     std::string mainText();
     std::string questText();

@@ -9,6 +9,9 @@
 
 #include <tinyxml.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace layouts {
 const std::string kGameChanging = "LayoutGameChanging", kMainMenu = "MainMenu", kGroups = "Groups",
                   kReaction = "Reaction", kReactionResult = "ReactionResult", kBejoined = "Bejoined",
@@ -27,24 +30,26 @@ LayoutManager::~LayoutManager()
 
 bool LayoutManager::loadConfig(const std::string& fileName)
 {
-    TiXmlDocument document;
-    if (!document.LoadFile(fileName.c_str())) {
-        ofLog(OF_ERROR, "Screens: cannot read %s (%s); no screens are described.", fileName.c_str(),
-              document.ErrorDesc());
+    // Read whole and parsed through the nesting guard, like every other file.
+    std::ifstream in(fileName, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        ofLog(OF_ERROR, "Screens: cannot read %s; no screens are described.", fileName.c_str());
         return false;
     }
-    return readRoot(document.RootElement(), fileName);
+    return loadConfigText(text, fileName);
 }
 
-bool LayoutManager::loadConfigText(const std::string& text)
+bool LayoutManager::loadConfigText(const std::string& text, const std::string& source)
 {
     TiXmlDocument document;
     parseXml(document, text);
     if (document.Error()) {
-        ofLog(OF_ERROR, "Screens: broken screen list (%s); no screens are described.", document.ErrorDesc());
+        ofLog(OF_ERROR, "Screens: the screen list %s is broken (%s, row %d); no screens are described.", source.c_str(),
+              document.ErrorDesc(), document.ErrorRow());
         return false;
     }
-    return readRoot(document.RootElement(), "<text>");
+    return readRoot(document.RootElement(), source);
 }
 
 bool LayoutManager::readRoot(const TiXmlElement* root, const std::string& source)

@@ -33,7 +33,8 @@ public:
     // Reads the file (a path as given); false, logged, when it cannot be read.
     bool loadConfig(const std::string& fileName);
     // The same from XML text, for tests and embedded configurations.
-    bool loadConfigText(const std::string& text);
+    // `source` names the text in errors.
+    bool loadConfigText(const std::string& text, const std::string& source = "<text>");
     void registerLayout(const std::string& name, const std::string& xmlFile, const std::string& className);
     Layout* acquire(const std::string& name);
     Layout* find(const std::string& name) const;

@@ -193,7 +193,14 @@ void PriceTag::drawContent()
     // (Widget::beginDraw); multiplying here as well would halve it twice.
     const std::uint32_t colour = m_label.getTextColor();
     const int lineHeight = static_cast<int>(m_label.getLineHeight());
-    const TextLines lines = layoutTextLines(*font, ofRectangle(m_textOffset.x, m_textOffset.y, text.width, text.height),
-                                            m_label.getDisplayedText(), false, colour, lineHeight, m_label.getAlign());
-    drawTextLines(*font, colour, lines, lineHeight);
+    const ofRectangle rect(m_textOffset.x, m_textOffset.y, text.width, text.height);
+    const std::string& shown = m_label.getDisplayedText();
+    const bool same = m_linesFrom.font == font && m_linesFrom.rect == rect && m_linesFrom.text == shown &&
+                      m_linesFrom.colour == colour && m_linesFrom.lineHeight == lineHeight &&
+                      m_linesFrom.align == m_label.getAlign();
+    if (!same) {
+        m_lines = layoutTextLines(*font, rect, shown, false, colour, lineHeight, m_label.getAlign());
+        m_linesFrom = {font, rect, shown, colour, lineHeight, m_label.getAlign()};
+    }
+    drawTextLines(*font, colour, m_lines, lineHeight);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geom/ofPoint.h"
+#include "render/font/TextLayout.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/Widget.h"
 #include "render/widgets/ZImage.h"
@@ -47,4 +48,16 @@ private:
     ZImage m_icon{"tag"};
     bool m_resourcesLoaded = false;
     ofRectangle m_labelRect;
+    // The text laid out as last drawn, and what it was laid out from: laid out again only when
+    // one of those changes, not every frame.
+    TextLines m_lines;
+    struct LinesFrom {
+        const ScalingFont* font = nullptr;
+        ofRectangle rect;
+        std::string text;
+        std::uint32_t colour = 0;
+        int lineHeight = 0;
+        std::uint64_t align = 0;
+    };
+    LinesFrom m_linesFrom;
 };

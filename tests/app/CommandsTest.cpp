@@ -148,14 +148,17 @@ TEST_F(CommandsTest, SelectEpisodeMainGameOpensTheStartGame)
     EXPECT_FALSE(run("select_episode"));
 }
 
+// "MainGameMenu" is the play menu's pane in our sets: asked for alone, the play menu shows it,
+// with back to where the play menu was reached from.
 TEST_F(CommandsTest, AGameThatCannotBeOpenedShowsTheEpisodeMenuInstead)
 {
     visit({"MainMenu", "PlayMenu"});
     run("select_episode", {"locked1"});
     EXPECT_TRUE(run("game_layout", {"locked1"}));
     frames();
-    EXPECT_EQ(current(), "MainGameMenu");
-    EXPECT_EQ(history(), (std::vector<std::string>{"MainMenu", "MainGameMenu"}));
+    EXPECT_EQ(current(), "PlayMenu");
+    EXPECT_EQ(history(), (std::vector<std::string>{"MainMenu", "PlayMenu"}));
+    EXPECT_EQ(app.getMessageQueue().takeMessage("PLAY_MENU_RIGHT"), "MainGameMenu");
 }
 
 TEST_F(CommandsTest, AnEpisodeScriptsScreenLoadsTheFileTheScriptNames)
@@ -214,21 +217,20 @@ TEST_P(StartCommands, PlayTheStartGameUntilTheIntroWasShown)
 
 INSTANTIATE_TEST_SUITE_P(
     Vocabulary, StartCommands,
-    ::testing::Values(
-        StartCase{"pixel_play_first", false, "pixel_play", {}, "Groups", {"MainMenu", "Groups"}},
-        StartCase{"pixel_play_later", true, "pixel_play", {}, "MainGameMenu", {"MainMenu", "MainGameMenu"}},
-        StartCase{"main_menu_play_first",
-                  false,
-                  "main_menu_play",
-                  {"MainMenu", "PlayMenu"},
-                  "Groups",
-                  {"MainMenu", "MainMenu", "PlayMenu", "Groups"}},
-        StartCase{"main_menu_play_later",
-                  true,
-                  "main_menu_play",
-                  {"MainMenu", "PlayMenu"},
-                  "PlayMenu",
-                  {"MainMenu", "PlayMenu"}}),
+    ::testing::Values(StartCase{"pixel_play_first", false, "pixel_play", {}, "Groups", {"MainMenu", "Groups"}},
+                      StartCase{"pixel_play_later", true, "pixel_play", {}, "PlayMenu", {"MainMenu", "PlayMenu"}},
+                      StartCase{"main_menu_play_first",
+                                false,
+                                "main_menu_play",
+                                {"MainMenu", "PlayMenu"},
+                                "Groups",
+                                {"MainMenu", "MainMenu", "PlayMenu", "Groups"}},
+                      StartCase{"main_menu_play_later",
+                                true,
+                                "main_menu_play",
+                                {"MainMenu", "PlayMenu"},
+                                "PlayMenu",
+                                {"MainMenu", "PlayMenu"}}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.what); });
 
 TEST_F(CommandsTest, ShowGameProgressKeepsThePercentageTheBadgesCompareWith)

@@ -156,6 +156,7 @@ TEST_F(HintDialogDraw, ThreeRowsWithTheirLampsAndAUsedUpHintVeiled)
     EXPECT_GT(channel(panel, 0), channel(panel, 16) + 8) << std::hex << panel;
     EXPECT_LT(channel(panel, 0), 0x60) << std::hex << panel;
 
+    // The rows stand 26 in: 16 inside the panel, which lies 10 inside the dialog.
     const struct {
         const char* row;
         float top;
@@ -165,9 +166,9 @@ TEST_F(HintDialogDraw, ThreeRowsWithTheirLampsAndAUsedUpHintVeiled)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.row);
         // The row's own background under its bar.
-        EXPECT_EQ(rgb(pixels, 16 + 200, row.top + 104), 0x2B3F6Bu);
+        EXPECT_EQ(rgb(pixels, 26 + 200, row.top + 104), 0x2B3F6Bu);
         // The lamp, left of its centre and of the veil's clock.
-        const std::uint32_t lamp = rgb(pixels, 16 + 22, row.top + 56);
+        const std::uint32_t lamp = rgb(pixels, 26 + 22, row.top + 56);
         if (row.veiled) {
             // Used up for good: only the dark veil, no lamp under it.
             EXPECT_LT(channel(lamp, 16), 0x50) << std::hex << lamp;
@@ -178,9 +179,9 @@ TEST_F(HintDialogDraw, ThreeRowsWithTheirLampsAndAUsedUpHintVeiled)
         }
     }
     // A used-up row draws its grey "used up" button, a live one its green "use" button.
-    const std::uint32_t use = rgb(pixels, 16 + 316 + 6, 16 + 10 + 30);
+    const std::uint32_t use = rgb(pixels, 26 + 316 + 6, 16 + 10 + 30);
     EXPECT_GT(channel(use, 8), channel(use, 16) + 30) << std::hex << use;
-    const std::uint32_t usedUp = rgb(pixels, 16 + 316 + 6, 256 + 10 + 30);
+    const std::uint32_t usedUp = rgb(pixels, 26 + 316 + 6, 256 + 10 + 30);
     EXPECT_LT(std::abs(channel(usedUp, 8) - channel(usedUp, 16)), 24) << std::hex << usedUp;
 
     backdrop.removeChild(&dialog);

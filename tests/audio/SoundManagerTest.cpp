@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/time/Random.h"
+#include "support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,21 @@ TEST_F(SoundBank, MissingOrBrokenDefinitionsLeaveTheBankEmpty)
         EXPECT_EQ(bank->playSound("a", false), nullptr);
         // The sound objects of the earlier definitions are gone.
         EXPECT_EQ(factory->sound(file("a.wav")), nullptr);
+    }
+}
+
+// Each way of hiding levels from the nesting guard: refused and named, never a crash.
+TEST_F(SoundBank, HostileDeepDefinitionsAreRefused)
+{
+    for (const testsupport::HostileXml& hostile : testsupport::hostileXmlTexts()) {
+        SCOPED_TRACE(hostile.name);
+        device.removeAllFiles();
+        device.setFile(kPath, hostile.text(100000));
+        testing::internal::CaptureStdout();
+        bank->loadSounds(kPath);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find(kPath), std::string::npos) << log;
+        EXPECT_TRUE(bank->sounds().empty());
     }
 }
 

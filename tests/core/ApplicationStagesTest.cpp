@@ -83,7 +83,11 @@ public:
     int configRequests = 0;
     // The goods load goes into the frame's list, to be ordered among the frame's steps.
     std::vector<std::string>* log = nullptr;
-    void updateManagers(const ZTime&) override { ++managerUpdates; }
+    void updateManagers(const ZTime& dt) override
+    {
+        ++managerUpdates;
+        FakeApplicationServices::updateManagers(dt);
+    }
     void loadCommodities(const std::string& shopFolder, bool clear) override
     {
         log->push_back("loadCommodities " + shopFolder + (clear ? " clear" : ""));
@@ -371,6 +375,28 @@ TEST_F(ApplicationStagesTest, ReturnAfterTheResetTimeoutGoesBackToTheMainMenu)
         const bool toMenu = std::count(frame.calls.begin(), frame.calls.end(), "request MainMenu") == 1;
         EXPECT_EQ(toMenu, away > 60) << away;
     }
+}
+
+TEST_F(ApplicationStagesTest, ReturnAsksForRewardsOnceAtTheNextFrame)
+{
+    start();
+    do
+        app.update(ZTime());
+    while (!app.isSetupComplete());
+    const auto rewards = [&] { return std::count(services.calls.begin(), services.calls.end(), "requestReward"); };
+    ASSERT_EQ(rewards(), 0);
+    for (int i = 0; i < 2; ++i) {
+        app.onLostFocus();
+        app.onGotFocus();
+    }
+    EXPECT_EQ(rewards(), 0) << "not before the frame's timers";
+    app.update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(rewards(), 1) << "two returns before a frame ask once";
+    app.update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(rewards(), 1);
+    app.onGotFocus();
+    app.update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(rewards(), 2);
 }
 
 TEST_F(ApplicationStagesTest, MemoryWarningPurges)

@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kBundle[] = "/res/data/config.txt";
 constexpr char kUser[] = "/docs/config.txt";
+constexpr char kUserBackup[] = "/docs/config_bk.txt";
 
 // Answers for a fixed set of keys, as the platform's settings provider does.
 class FakeProvider : public ExternalConfig {
@@ -284,6 +285,17 @@ TEST_F(ConfigTest, AutosaveWritesOnlyWhenChanged)
     device->setFile(kUser, "changed elsewhere\n");
     config->update(ZTime::fromMilliseconds(16));
     EXPECT_EQ(userFile(), "changed elsewhere\n");
+}
+
+// Regression: every change of a setting wrote the file and its backup on the main thread,
+// four syncs in one frame. The device's writer takes it now.
+TEST_F(ConfigTest, AutosaveHandsTheFileToTheDevicesWriter)
+{
+    auto config = makeConfig();
+    config->setString("k", "v");
+    config->update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(device->laterWrites, std::vector<std::string>{kUser});
+    EXPECT_EQ(userFile(), "k v\n");
 }
 
 // Regression: a failed write of the per-user file was taken as done; the change was
@@ -578,3 +590,90 @@ TEST_F(ConfigTest, ProviderKeysLeaveTheStoredValuesAndTheFile)
 }
 
 } // namespace
+
+// A damaged per-user file never silently drops what the player bought: it is set aside
+// (so the device's next write cannot copy it over the backup), and the backup is read when
+// it is whole.
+TEST_F(ConfigTest, DamagedUserFileIsSetAsideAndTheBackupRead)
+{
+    const std::string utf16("\xff\xfeh\0i\0n\0t\0s\0 \0005\0", 16);
+    const std::string randomBytes("\x93\xa1\x07\xfe hints\x00\x81\x9c\x02", 12);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool unreadable;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"random bytes", randomBytes, false, true},
+        {"UTF-16", utf16, false, true},
+        {"empty (damaged only when the backup holds values)", "", false, true},
+        {"torn last line", "mana 1\nhin", false, true},
+        {"cut inside a value", "mana 1\nhints 1", false, true},
+        {"unreadable", "hints 9\n", true, true},
+        {"whole", "hints 9\n", false, false},
+    };
+    for (const bool backupWhole : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (backupWhole ? ", whole backup" : ", no backup"));
+            device->removeAllFiles();
+            device->setFile(kUser, c.text);
+            if (c.unreadable)
+                device->unreadableFiles = {kUser};
+            if (backupWhole)
+                device->setFile(kUserBackup, "hints 5\nmana 3\n");
+            testing::internal::CaptureStdout();
+            auto config = makeConfig();
+            config->load();
+            const std::string log = testing::internal::GetCapturedStdout();
+            device->unreadableFiles.clear();
+            const bool setAside = c.setAside && (backupWhole || !c.text.empty() || c.unreadable);
+            EXPECT_EQ(device->files().contains(std::string(kUser) + ".broken"), setAside);
+            if (c.text.empty() && !setAside)
+                continue;
+            if (!setAside) {
+                EXPECT_EQ(config->getString("hints"), "9");
+                EXPECT_EQ(log.find(kUser), std::string::npos) << log;
+                continue;
+            }
+            EXPECT_NE(log.find(kUser), std::string::npos) << log;
+            EXPECT_EQ(userFile(), "<missing>") << "moved, so its next write leaves the backup alone";
+            if (!c.unreadable)
+                EXPECT_EQ(device->files().at(std::string(kUser) + ".broken"), c.text);
+            if (backupWhole) {
+                EXPECT_EQ(config->getString("hints"), "5");
+                EXPECT_EQ(config->getString("mana"), "3");
+                EXPECT_EQ(device->files().at(kUserBackup), "hints 5\nmana 3\n");
+            }
+        }
+    }
+    // A backup alone is read.
+    device->removeAllFiles();
+    device->setFile(kUserBackup, "hints 5\n");
+    {
+        auto alone = makeConfig();
+        testing::internal::CaptureStdout();
+        alone->load();
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(kUserBackup), std::string::npos);
+        EXPECT_EQ(alone->getString("hints"), "5");
+    }
+    // Without a backup, the whole lines of a text whose bytes are sound are kept.
+    device->removeAllFiles();
+    device->setFile(kUser, "mana 1\nhin");
+    auto config = makeConfig();
+    testing::internal::CaptureStdout();
+    config->load();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(config->getString("mana"), "1");
+}
+
+// The bundle's configuration names itself when it is damaged.
+TEST_F(ConfigTest, DamagedBundleFileIsNamed)
+{
+    device->setFile(kBundle, std::string("\xff\xfek\0e\0y\0", 8));
+    auto config = makeConfig();
+    testing::internal::CaptureStdout();
+    config->load();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(kBundle), std::string::npos) << log;
+}

@@ -130,7 +130,10 @@ TEST_F(PlistReaderTest, BadFilesGiveEmptyText)
         device->removeAllFiles();
         if (c.content)
             device->setFile(kFile, c.content);
+        testing::internal::CaptureStdout();
         EXPECT_EQ(reader.getValue(kFile, "name"), "") << c.name;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find(kFile), std::string::npos) << c.name << ": the file is named in an error";
     }
 }
 

@@ -187,26 +187,6 @@ TEST(XmlWriters, AppendElementsAndTexts)
     EXPECT_EQ(getElementTextInt(save->FirstChildElement("Count"), 0), -12);
 }
 
-TEST(XmlNestingDepth, CountsLevelsTheParserWouldSee)
-{
-    struct Case {
-        const char* name;
-        const char* text;
-        int depth;
-    };
-    const Case cases[] = {
-        {"empty", "", 0},
-        {"an empty element opens no level", "<a/>", 0},
-        {"siblings", "<a><b/><b></b></a>", 2},
-        {"declaration and comment", "<?xml version=\"1.0\"?><!-- <x><y><z> --><a></a>", 1},
-        {"quoted closers", "<a t=\"/>\"><b t='>'><c></c></b></a>", 3},
-        {"cdata", "<a><![CDATA[<b><c><d>]]></a>", 1},
-        {"unclosed tag", "<a><b", 2},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(xmlNestingDepth(c.text), c.depth) << c.name;
-}
-
 // The XML reader takes a UTF-8 lead byte at the end of a text together with the terminator
 // after it and reads on past it. Text after a zero byte stands for what lies past the
 // end of a buffer: it must never be parsed.

@@ -6,6 +6,8 @@
 #include "core/app/CommandBinding.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/config/ConfigKeys.h"
+#include "core/events/EventBus.h"
+#include "core/events/EventNames.h"
 #include "core/json/Json.h"
 #include "game/ConditionTypes.h"
 #include "game/LightEconomy.h"
@@ -14,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -93,6 +96,36 @@ TEST_F(GameFlowTest, GameClassComesFromTheFactoryByGameType)
     EXPECT_NE(dynamic_cast<RegisteredTestGame*>(&game("x")), nullptr);
     EXPECT_EQ(dynamic_cast<RegisteredTestGame*>(&game("y")), nullptr);
     EXPECT_EQ(game("y").getGameType(), "unregistered_kind");
+}
+
+// A combination's save is made once for a burst, shortly after it; losing the focus or the
+// game flow going away writes it at once.
+TEST_F(GameFlowTest, ACombinationsSaveIsWrittenWhenDueOnFocusLossAndAtTheEnd)
+{
+    LightEconomyOverride unlimited(false);
+    enum class Then { Wait, LoseFocus, GoAway };
+    for (const Then then : {Then::Wait, Then::LoseFocus, Then::GoAway}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        GameFlow& gameFlow = loadWorld(chainWorld());
+        gameFlow.switchToGame("a");
+        const std::string path = game("a").getSavePath();
+        auto saves = [&] { return std::count(device->laterWrites.begin(), device->laterWrites.end(), path); };
+        device->laterWrites.clear();
+        gameFlow.performReaction(pair("Fire", "Water"), game("a").findReactionResult(pair("Fire", "Water")));
+        EXPECT_EQ(saves(), 0);
+        gameFlow.update(ZTime::fromSeconds(Game::kSaveDelaySeconds / 2));
+        EXPECT_EQ(saves(), 0);
+        if (then == Then::Wait)
+            gameFlow.update(ZTime::fromSeconds(Game::kSaveDelaySeconds / 2));
+        else if (then == Then::LoseFocus)
+            dispatchNamedEvent(kEventApplicationClose, nullptr);
+        else
+            flow.reset();
+        ASSERT_EQ(saves(), 1);
+        std::string text;
+        ASSERT_TRUE(device->readFile(path, text));
+        EXPECT_NE(text.find("name=\"Steam\""), std::string::npos);
+    }
 }
 
 TEST_F(GameFlowTest, GameWithProgressInItsSaveCountsAsUnlocked)

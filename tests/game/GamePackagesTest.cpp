@@ -2,6 +2,7 @@
 
 #include "core/device/Device.h"
 #include "support/FakeDevice.h"
+#include "support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,21 @@ TEST_F(GamePackagesTest, UnreadableGameFileGivesNoGames)
         EXPECT_EQ(list.getMainGameName(), "") << c.name;
         EXPECT_EQ(list.getNextGameName("A"), "") << c.name;
         EXPECT_EQ(list.getPreviousGameName("B"), "") << c.name;
+        SetUp();
+    }
+}
+
+// Each way of hiding levels from the nesting guard: refused, named, never a crash.
+TEST_F(GamePackagesTest, HostileDeepGameFilesGiveNoGames)
+{
+    for (const testsupport::HostileXml& hostile : testsupport::hostileXmlTexts()) {
+        device->removeAllFiles();
+        device->setFile("data/vimble_yorn.xml", hostile.text(100000));
+        testing::internal::CaptureStdout();
+        list.load("data/vimble_yorn.xml");
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find("data/vimble_yorn.xml"), std::string::npos) << hostile.name;
+        EXPECT_TRUE(list.getGameNames().empty()) << hostile.name;
         SetUp();
     }
 }

@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <map>
 
 using namespace gameplay;
@@ -58,10 +59,17 @@ protected:
         }
     }
     // A new start of the program over the same documents.
-    void restart() { makeGames(); }
+    // As the game's exit does, pending saves go down first.
+    void restart()
+    {
+        for (auto& [name, game] : games)
+            game->flushSave();
+        makeGames();
+    }
 
     std::string saveOf(const std::string& name)
     {
+        game(name).flushSave();
         const std::string path = game(name).getSavePath();
         auto it = device->files().find(path);
         return it != device->files().end() ? it->second : std::string();
@@ -75,7 +83,7 @@ protected:
 
     // Makes, while there is one, a reaction on offer whose sources are available and
     // that gives something new; returns how many were made.
-    static int playUntilStuck(Game& game)
+    static int playUntilStuck(Game& game, const std::function<void()>& afterEach = {})
     {
         int made = 0;
         for (bool progress = true; progress;) {
@@ -91,6 +99,8 @@ protected:
                 if (!available || !somethingNew)
                     continue;
                 game.tryReaction(reaction.getSources());
+                if (afterEach)
+                    afterEach();
                 ++made;
                 progress = true;
                 break;
@@ -228,6 +238,37 @@ TEST_P(GamePlayContentTest, UsedUpConsumableStaysUsedUpAcrossStartsAndSwitches)
     restart();
     EXPECT_TRUE(game("main_game_1").isElementAvailable("Seed"));
     EXPECT_EQ(game("main_game_1").findElement("Seed")->getCount(), 1);
+}
+
+// A combination updates the table on offer and the pair flags from the reactions of the
+// elements it changed; after each one they equal what a whole rebuild gives.
+TEST_P(GamePlayContentTest, PairFlagsAfterEachCombinationEqualAWholeRebuild)
+{
+    struct State {
+        std::map<std::string, std::pair<bool, bool>> flags; // final, has a pair
+        std::vector<std::string> table;
+        bool operator==(const State&) const = default;
+    };
+    auto state = [](Game& game) {
+        State shot;
+        for (const auto& [name, record] : game.getAllOpenedElements())
+            shot.flags[name] = {record->isFinal(), record->hasPair()};
+        for (const LogicReactionInfo& reaction : game.getReactionTable())
+            shot.table.push_back(reaction.toString());
+        return shot;
+    };
+    for (auto& entry : games) {
+        const std::string& name = entry.first;
+        Game& game = *entry.second;
+        int checked = 0;
+        playUntilStuck(game, [&] {
+            const State incremental = state(game);
+            game.updatePairFlags();
+            EXPECT_TRUE(incremental == state(game)) << name << " after combination " << checked;
+            ++checked;
+        });
+        EXPECT_GT(checked, 0) << name;
+    }
 }
 
 // What a player made in every game is what the next start finds.

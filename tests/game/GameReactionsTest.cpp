@@ -55,7 +55,12 @@ TEST_F(GameReactionsTest, ReactionOpensRecordsAndAnnounces)
     EXPECT_THAT(namesOf(record.getResults()), ElementsAre("Steam"));
     EXPECT_EQ(record.getCount(), 1u);
     EXPECT_EQ(savesAtEvent, 0); // listeners run before the save
+    // The save follows shortly, once for a burst of combinations.
+    EXPECT_EQ(game->saves, 0);
+    EXPECT_TRUE(game->hasPendingSave());
+    game->updatePendingSave(ZTime::fromSeconds(Game::kSaveDelaySeconds));
     EXPECT_EQ(game->saves, 1);
+    EXPECT_FALSE(game->hasPendingSave());
     EXPECT_TRUE(game->isElementAvailable("Steam"));
     EXPECT_THAT(game->getNewElementsOfLastReaction(), ElementsAre("Steam"));
     ASSERT_EQ(services.mainReactions.size(), 1u);
@@ -83,7 +88,13 @@ TEST_F(GameReactionsTest, RepeatedReactionCountsUp)
     EXPECT_THAT(game->getNewElementsOfLastReaction(), IsEmpty());
     // The same sources again add no last reaction.
     EXPECT_EQ(game->getLastReactions().size(), 1u);
-    EXPECT_EQ(game->saves, 3);
+    // Three combinations within the delay make one save.
+    game->updatePendingSave(ZTime::fromSeconds(Game::kSaveDelaySeconds / 2));
+    EXPECT_EQ(game->saves, 0);
+    game->updatePendingSave(ZTime::fromSeconds(Game::kSaveDelaySeconds / 2));
+    EXPECT_EQ(game->saves, 1);
+    game->updatePendingSave(ZTime::fromSeconds(Game::kSaveDelaySeconds));
+    EXPECT_EQ(game->saves, 1);
 }
 
 TEST_F(GameReactionsTest, PairWithoutReactionChangesNothing)

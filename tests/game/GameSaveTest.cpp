@@ -5,6 +5,7 @@
 #include "game/EpisodeConverter.h"
 #include "game/GameSaveXml.h"
 #include "support/DynamicType.h"
+#include "support/HostileXml.h"
 #include "support/TestPaths.h"
 
 #include <gmock/gmock.h>
@@ -167,6 +168,7 @@ TEST_F(GameSaveTest, MakingASavedReactionAgainCountsOn)
     Game& game = freshGame();
     game.reset(Game::kResetLoad);
     game.tryReaction(ReactionSource("Water", "Fire"));
+    game.flushSave();
     EXPECT_THAT(file(), HasSubstr("<Reaction count=\"4\">\n\t\t\t<Source>\n\t\t\t\t<Element name=\"Fire\" />"));
 }
 
@@ -365,7 +367,8 @@ TEST_F(GameSaveTest, LoadKeepsMadeReactionsWhateverTheFilter)
     for (const Game::ReactionInfo& reaction : game.getAllReactions())
         all.push_back(reaction.toString() + "x" + std::to_string(reaction.getCount()));
     EXPECT_THAT(all, ElementsAre("Air,Air = Fogx1", "Plant,Water = Winex2"));
-    EXPECT_THAT(log, HasSubstr("3 made reactions name elements the episode does not define"));
+    EXPECT_THAT(log, HasSubstr("names 0 elements and 3 made reactions the episode does not define"));
+    EXPECT_EQ(file(kBrokenCopy), text) << "what the next save drops is kept";
     EXPECT_TRUE(game.isReactionDone(ReactionSource("Water", "Plant")));
     // The adult element stays opened (hidden) and keeps its record.
     EXPECT_TRUE(game.getAllOpenedElements().contains("Wine"));
@@ -471,6 +474,7 @@ TEST_F(GameSaveTest, EachSaveIsOneWholeWriteThroughTheDevice)
     Game& game = freshGame();
     game.reset(Game::kResetLoad);
     game.tryReaction(ReactionSource("Fire", "Water"));
+    game.flushSave();
     ASSERT_EQ(recording->writes.size(), 2u);
     for (const auto& [path, data] : recording->writes) {
         EXPECT_EQ(path, kSaveName);
@@ -487,6 +491,7 @@ TEST_F(GameSaveTest, EachSaveIsOneWholeWriteThroughTheDevice)
     recording->writesFail = true;
     testing::internal::CaptureStdout();
     game.tryReaction(ReactionSource("Earth", "Water"));
+    game.flushSave();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_THAT(log, HasSubstr("Save file lab_save.xml could not be written; the previous save stays."));
     EXPECT_EQ(file(), before);
@@ -516,6 +521,10 @@ TEST_F(GameSaveTest, MalformedSavesLoadWhatTheyCanAndAreKept)
         deep += "<a>";
         quotedClosers += "<a x=\"</\">";
     }
+    // About 350 KB: stray end tags before the root once hid any depth from the guard, and
+    // the parser's recursion crashed the game at every start.
+    const std::string strayEndTags =
+        testsupport::repeatText("</x>", 30000) + "<Save>" + testsupport::repeatText("<a>", 76000);
     struct Case {
         const char* name;
         std::string text;
@@ -535,6 +544,7 @@ TEST_F(GameSaveTest, MalformedSavesLoadWhatTheyCanAndAreKept)
         {"blank", " \n\t", false, start, "is not valid XML"},
         {"nested too deep", deep, true, start, "nests elements deeper than 64 levels"},
         {"nested behind quoted closers", quotedClosers, true, start, "nests elements deeper than 64 levels"},
+        {"nested behind stray end tags", strayEndTags, true, start, "nests elements deeper than 64 levels"},
         {"zero byte",
          std::string(R"(<Save><ElementList><Element name="Steam" count="1"/></ElementList></Save>)") +
              std::string(1, '\0') + "<more/>",
@@ -560,6 +570,80 @@ TEST_F(GameSaveTest, MalformedSavesLoadWhatTheyCanAndAreKept)
         TiXmlDocument document;
         document.Parse(file().c_str());
         EXPECT_FALSE(document.Error()) << c.name;
+    }
+}
+
+// A save that exists but cannot be read is no "no save": it is moved aside before the new
+// game is saved, and when it cannot be moved nothing is written over it.
+TEST_F(GameSaveTest, UnreadableSaveIsMovedAsideNeverWrittenOver)
+{
+    const std::string golden = goldenText();
+    for (const bool movable : {true, false}) {
+        SCOPED_TRACE(movable ? "movable" : "cannot be moved");
+        device->removeAllFiles();
+        device->setFile(kSaveName, golden);
+        device->unreadableFiles = {kSaveName};
+        device->writesFail = !movable;
+        Game& game = freshGame();
+        testing::internal::CaptureStdout();
+        game.reset(Game::kResetLoad);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_THAT(log, HasSubstr(kSaveName));
+        device->writesFail = false;
+        device->unreadableFiles.clear();
+        if (movable) {
+            EXPECT_EQ(file(kBrokenCopy), golden) << "the player's save, moved aside whole";
+            EXPECT_NE(file(), golden) << "the new game's save in its place";
+            EXPECT_FALSE(file().empty());
+        } else {
+            EXPECT_EQ(file(), golden) << "not written over";
+            EXPECT_FALSE(hasFile(kBrokenCopy));
+        }
+    }
+}
+
+// Entries the episode does not define (its element list was damaged, say) would be dropped
+// at the next save: the save as it was is kept first, and an earlier copy is never replaced.
+TEST_F(GameSaveTest, LossyLoadKeepsTheSaveAsItWas)
+{
+    const std::string lossy =
+        R"(<Save><ElementList><Element name="Steam" count="1"/><Element name="Unicorn" count="1"/></ElementList></Save>)";
+    device->setFile(kSaveName, lossy);
+    device->setFile(kBrokenCopy, "an earlier copy");
+    Game& game = freshGame();
+    testing::internal::CaptureStdout();
+    game.reset(Game::kResetLoad);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(log, HasSubstr(kSaveName));
+    EXPECT_THAT(log, HasSubstr("does not define"));
+    EXPECT_TRUE(game.getAllOpenedElements().contains("Steam"));
+    EXPECT_EQ(file(kBrokenCopy), "an earlier copy");
+    EXPECT_EQ(file(std::string(kBrokenCopy) + "-2"), lossy);
+
+    // A whole load keeps nothing aside.
+    device->removeAllFiles();
+    device->setFile(kSaveName, R"(<Save><ElementList><Element name="Steam" count="1"/></ElementList></Save>)");
+    Game& whole = freshGame();
+    whole.reset(Game::kResetLoad);
+    EXPECT_FALSE(hasFile(kBrokenCopy));
+}
+
+// Each way of hiding levels from the nesting guard, in a save: refused whole, kept aside,
+// never a crash.
+TEST_F(GameSaveTest, HostileDeepSavesAreRefused)
+{
+    for (const testsupport::HostileXml& hostile : testsupport::hostileXmlTexts()) {
+        if (!hostile.reallyNested)
+            continue;
+        const std::string text = hostile.text(100000);
+        device->removeAllFiles();
+        device->setFile(kSaveName, text);
+        Game& game = freshGame();
+        testing::internal::CaptureStdout();
+        game.reset(Game::kResetLoad);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_THAT(log, HasSubstr(kSaveName)) << hostile.name;
+        EXPECT_EQ(file(kBrokenCopy), text) << hostile.name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/device/Device.h"
 #include "support/FakeConditionList.h"
 #include "support/FakeDevice.h"
+#include "support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,21 @@ const BadEpisodeCase kBadEpisodes[] = {
     {"other root",
      R"(<Level><Layout>Garden</Layout><Properties><Property key="gameName">X</Property></Properties></Level>)", "X"},
 };
+
+// Each way of hiding levels from the nesting guard: refused, named, never a crash.
+TEST_F(LogicEpisodeTest, HostileDeepEpisodeFilesAreRefused)
+{
+    for (const testsupport::HostileXml& hostile : testsupport::hostileXmlTexts()) {
+        device->removeAllFiles();
+        device->setFile("data/garden/episode.xml", hostile.text(100000));
+        LogicEpisode episode("Garden");
+        testing::internal::CaptureStdout();
+        episode.load("data/garden/episode.xml");
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("data/garden/episode.xml"), std::string::npos) << hostile.name;
+        EXPECT_EQ(episode.getLayoutName(), "") << hostile.name;
+    }
+}
 
 TEST_F(LogicEpisodeTest, UnreadableFileLeavesTheEpisodeEmpty)
 {

@@ -126,6 +126,8 @@ TEST_F(SaveTextTest, ACombinationsSaveIsLeftToTheDevicesWriter)
     game.reset(Game::kResetLoad);
     device->laterWrites.clear();
     game.tryReaction(ReactionSource("Fire", "Water"));
+    EXPECT_TRUE(device->laterWrites.empty()); // made once the delay is over
+    game.updatePendingSave(ZTime::fromSeconds(Game::kSaveDelaySeconds));
     EXPECT_EQ(device->laterWrites, std::vector<std::string>{"lab_save.xml"});
     std::string text;
     ASSERT_TRUE(device->readFile("lab_save.xml", text));

@@ -33,6 +33,8 @@ struct Area {
 constexpr Area kTrunk{504, 300, 520, 470};
 constexpr Area kFirstNode{392, 490, 632, 580};
 constexpr Area kMessage{292, 264, 732, 420};
+// groups.xml: the play screen's backdrop, left of its groups.
+constexpr Area kPlayBackdrop{0, 110, 14, 300};
 
 double share(const host::Pixels& pixels, const Area& a, const std::function<bool(std::uint32_t)>& test)
 {
@@ -136,11 +138,12 @@ TEST(EpisodeListBinary, CompletedEpisodeAsksAndYesPlaysItUnchanged)
     EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
     const std::size_t treeShown = run.output.find("screen requested: TreeMainGame");
     ASSERT_NE(treeShown, std::string::npos) << run.output;
-    // "Yes" hands the episode to the application, which shows the screen its game flow
-    // names (this converted save's completed game runs its due "finish" again).
+    // "Yes" opens the episode's play screen, not the main menu that its due "finish" (this
+    // converted save's game has just been completed) would lead to.
     const std::size_t asked = run.output.find("box.png", treeShown);
     ASSERT_NE(asked, std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("screen requested:", asked), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("screen shown: Groups", asked), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("screen requested: MainMenu", asked), std::string::npos) << run.output;
 
     host::Pixels treePixels;
     host::Pixels boxPixels;
@@ -155,6 +158,7 @@ TEST(EpisodeListBinary, CompletedEpisodeAsksAndYesPlaysItUnchanged)
     // The question over it, and the episode played afterwards: the tree has gone.
     EXPECT_GT(changed(treePixels, boxPixels, kMessage), 0.5);
     EXPECT_LT(share(playedPixels, kTrunk, bark), 0.1);
+    EXPECT_GT(nearColour(playedPixels, kPlayBackdrop, 0x14305A), 0.9) << "the play screen's backdrop";
 
     // Played as it was: still complete, nothing reset.
     const std::string firstGame = testsupport::readFileBytes(docs / "main_game_1_save.xml");

@@ -279,12 +279,15 @@ std::size_t occurrences(const std::string& text, const std::string& part)
 } // namespace
 
 // The binary loads its sounds and music at start-up and says nothing: no warning, no error.
-// Recorded through SDL's disk driver, its output is silent: nothing plays until a screen asks.
+// Recorded through SDL's disk driver with the music option off (the main menu asks for its
+// music), its output is silent: no sound plays until a player does something.
 TEST(GameBinary, LoadsItsSoundsAndRunsSilentlyWithoutMessages)
 {
     for (const char* driver : {"dummy", "disk"}) {
         SCOPED_TRACE(driver);
         testsupport::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "docs");
+        testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", "options_music 0\n");
         const std::string output = (dir.path() / "output.txt").string();
         const std::string raw = (dir.path() / "audio.raw").string();
         const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=") + driver +
@@ -398,7 +401,7 @@ TEST(GameBinary, MainMenuSparkleAndExportMoveBetweenFrames)
         return count;
     };
     EXPECT_GT(differing(412, 20, 612, 200), 100);   // the sparkle at (512, 80)
-    EXPECT_GT(differing(720, 420, 1000, 700), 100); // the export at (830, 540)
+    EXPECT_GT(differing(720, 420, 1000, 700), 100); // the export at (760, 440)
     EXPECT_EQ(differing(0, 620, 300, 760), 0);
 }
 

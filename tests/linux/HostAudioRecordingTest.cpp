@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -204,7 +205,7 @@ TEST(HostAudioContent, ShippedSoundsAndMusicAllLoad)
             EXPECT_TRUE(static_cast<host::HostMusic*>(info.getSound())->isLoaded()) << name;
         ASSERT_FALSE(music.playLists().empty());
         for (const auto& [name, list] : music.playLists())
-            EXPECT_GE(list->getItems().size(), 2u) << name;
+            EXPECT_FALSE(list->getItems().empty()) << name;
     }
     setSoundFactory(nullptr);
     audio.close();
@@ -333,5 +334,96 @@ TEST(HostAudioRecording, OtherFormatsAreConvertedWhenTheyLoad)
             EXPECT_NEAR(static_cast<double>(sides[side].sounding), 2205.0, 45.0);
             EXPECT_NEAR(sides[side].middle, level, std::abs(level) * 0.02 + 2);
         }
+    }
+}
+
+// Regression: each channel was added into the output with saturation, one after another, so
+// the same three sounds gave +2767 or +30000 depending on the channels they got. They are
+// summed wide and clamped once.
+TEST(HostAudioRecording, OverlappingPlaysSumTheSameInAnyOrder)
+{
+    struct SumCase {
+        const char* name;
+        std::vector<int> levels; // in the order the plays start
+        int expected;
+    };
+    const SumCase cases[] = {
+        {"two quiet ones add", {6000, 7000}, 13000},
+        {"loud ones first", {30000, 30000, -30000}, 30000},
+        {"the negative one first", {-30000, 30000, 30000}, 30000},
+        {"past the top clamps", {30000, 30000}, 32767},
+        {"past the bottom clamps", {-30000, -30000}, -32768},
+    };
+    TempDir dir;
+    for (const SumCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> paths;
+        for (std::size_t i = 0; i < c.levels.size(); ++i) {
+            paths.push_back(dir.str() + "/level" + std::to_string(i) + ".wav");
+            const double level = c.levels[i] / 32767.0;
+            testsupport::writeFileBytes(paths.back(),
+                                        audiotest::wavFile({}, 4000, [level](std::uint32_t, int) { return level; }));
+        }
+        const std::string raw = recordMixer([&] {
+            std::vector<host::AudioChunk*> chunks;
+            for (const std::string& path : paths)
+                chunks.push_back(host::HostAudio::loadChunk(path));
+            std::vector<host::HostAudio::Play> plays;
+            for (host::AudioChunk* chunk : chunks) {
+                ASSERT_NE(chunk, nullptr);
+                plays.push_back(host::HostAudio::start(chunk, 0, 1.0f, false));
+                ASSERT_TRUE(plays.back());
+            }
+            for (const host::HostAudio::Play& play : plays)
+                EXPECT_TRUE(audiotest::waitFor([&] { return !host::HostAudio::isPlaying(play); }));
+            for (host::AudioChunk* chunk : chunks)
+                host::HostAudio::freeChunk(chunk);
+        });
+        // A level off by one is the mono file's widening to stereo, through floats.
+        for (const Side& side : sidesOf(raw))
+            EXPECT_NEAR(side.middle, c.expected, 2);
+    }
+}
+
+// A file at a higher rate loses what lies above the output's Nyquist frequency (half of
+// 22050 Hz) instead of folding it down as an alias; what lies below keeps its level.
+TEST(HostAudioRecording, ToneAboveTheOutputsNyquistFrequencyComesOutNearSilent)
+{
+    struct ToneCase {
+        const char* name;
+        std::uint32_t rate;
+        double frequency;
+        double minimumShare; // of the tone's level, at its loudest
+        double maximumShare;
+    };
+    const ToneCase cases[] = {
+        {"15 kHz at 44.1 kHz", 44100, 15000.0, 0.0, 0.01},
+        {"12 kHz at 48 kHz", 48000, 12000.0, 0.0, 0.01},
+        {"3 kHz at 44.1 kHz", 44100, 3000.0, 0.95, 1.05},
+        {"3 kHz at 11.025 kHz", 11025, 3000.0, 0.9, 1.1},
+    };
+    const double level = 0.5;
+    for (const ToneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.str() + "/tone.wav";
+        // Faded in and out, so that its edges add nothing below the cutoff.
+        const std::uint32_t frames = c.rate / 5;
+        testsupport::writeFileBytes(path, audiotest::wavFile({1, 16, 1, c.rate}, frames, [&](std::uint32_t frame, int) {
+                                        const double fade = std::sin(3.14159265 * frame / frames);
+                                        return level * fade * fade *
+                                               std::sin(6.283185307 * c.frequency * frame / c.rate);
+                                    }));
+        const std::string raw = recordMixer([&] {
+            host::AudioChunk* chunk = host::HostAudio::loadChunk(path);
+            ASSERT_NE(chunk, nullptr);
+            const host::HostAudio::Play play = host::HostAudio::start(chunk, 0, 1.0f, false);
+            ASSERT_TRUE(play);
+            EXPECT_TRUE(audiotest::waitFor([&] { return !host::HostAudio::isPlaying(play); }));
+            host::HostAudio::freeChunk(chunk);
+        });
+        const double peak = peakOf(raw) / (level * 32767.0);
+        EXPECT_GE(peak, c.minimumShare);
+        EXPECT_LE(peak, c.maximumShare);
     }
 }

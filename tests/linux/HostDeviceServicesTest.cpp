@@ -182,8 +182,8 @@ TEST_F(HostDeviceServicesTest, LocalNotificationsAreKeptInAFileTestsCanRead)
 {
     ManualClock clock(1'700'000'000'000);
     const std::string path = m_documents.str() + "/" + HostDevice::kNotificationsFileName;
-    m_device->scheduleLocalNotification("Light is full", "Play", 3600);
-    m_device->scheduleLocalNotification("Come back \"now\"", "Open", 0);
+    m_device->scheduleLocalNotification("Light is full", "Play", 3600, 2);
+    m_device->scheduleLocalNotification("Come back \"now\"", "Open", 0, -2);
 
     Json scheduled(readFileBytes(path));
     const JsonRef list = scheduled.get("notifications");
@@ -193,19 +193,22 @@ TEST_F(HostDeviceServicesTest, LocalNotificationsAreKeptInAFileTestsCanRead)
     EXPECT_EQ(list.at(0).get("fire_time").toString(), "1700003600");
     EXPECT_EQ(list.at(1).get("body").toString(), "Come back \"now\"");
     EXPECT_EQ(list.at(1).get("fire_time").toString(), "1700000000");
+    EXPECT_EQ(list.at(0).get("badge").toString(), "2");
+    EXPECT_EQ(list.at(1).get("badge").toString(), "-2");
 
     m_device->cancelLocalNotifications();
     EXPECT_EQ(Json(readFileBytes(path)).get("notifications").size(), 0);
-    m_device->scheduleLocalNotification("Again", "Play", 5);
+    m_device->scheduleLocalNotification("Again", "Play", 5, 0);
     EXPECT_EQ(Json(readFileBytes(path)).get("notifications").size(), 1);
 }
 
 TEST_F(HostDeviceServicesTest, BrokenNotificationsFileStartsOver)
 {
     testsupport::writeFileBytes(m_documents.path() / HostDevice::kNotificationsFileName, "{\"notifications\": [");
-    m_device->scheduleLocalNotification("One", "Play", 1);
+    m_device->scheduleLocalNotification("One", "Play", 1, 0);
     const std::string path = m_documents.str() + "/" + HostDevice::kNotificationsFileName;
     EXPECT_EQ(Json(readFileBytes(path)).get("notifications").size(), 1);
+    EXPECT_EQ(readFileBytes(path + ".broken"), "{\"notifications\": [") << "kept aside, not written over";
 }
 
 TEST(UrlLauncherTest, OnlyWebAndMailSchemesAreOpenable)

@@ -210,7 +210,8 @@ private:
 
 // Fault guarded: Config::save held the store's lock while the device wrote the file and
 // sent these statistics synchronously, so a listener that read Config hung for ever (seen
-// with a per-user path in a missing folder).
+// with a per-user path in a missing folder). The file is written by the save writer now; its
+// statistics go out from the main thread's event pump.
 TEST_F(HostDeviceTest, ConfigurationWriteFailuresAreReportedWithoutHoldingTheStore)
 {
     const std::string config = documents() + "config.txt";
@@ -219,7 +220,7 @@ TEST_F(HostDeviceTest, ConfigurationWriteFailuresAreReportedWithoutHoldingTheSto
         const char* name;
         std::string path;
         std::function<void()> prepare;
-        bool written;
+        bool onDisk;
         std::vector<std::pair<std::string, std::string>> expected; // name, text prefix
     };
     const Case cases[] = {
@@ -246,7 +247,10 @@ TEST_F(HostDeviceTest, ConfigurationWriteFailuresAreReportedWithoutHoldingTheSto
         store.setUserFileName(c.path);
         store.setString("k", "v");
         ConfigStatListener listener(store);
-        EXPECT_EQ(store.save(), c.written);
+        EXPECT_TRUE(store.save()); // taken by the writer, whatever the disk says later
+        Device::instance()->flushWrites();
+        static_cast<HostDevice*>(Device::instance())->processEvents();
+        EXPECT_EQ(fs::exists(c.path), c.onDisk);
         for (auto& read : listener.pending)
             EXPECT_EQ(read.get(), "v");
         EXPECT_EQ(listener.blockedReads, 0);
@@ -351,6 +355,41 @@ TEST_F(HostDeviceTest, DamagedUdidFileIsReplacedByANewIdentifier)
     EXPECT_EQ(udid.size(), 36u);
     HostDevice again(folders());
     EXPECT_EQ(again.getUDID(), udid);
+}
+
+// The damaged file is kept beside the new one, never written over.
+TEST_F(HostDeviceTest, DamagedUdidFileIsKeptAside)
+{
+    writeFileBytes(documents() + HostDevice::kUdidFileName, "not an identifier");
+    HostDevice device(folders());
+    EXPECT_EQ(device.getUDID().size(), 36u);
+    EXPECT_EQ(readFileBytes(documents() + HostDevice::kUdidFileName + ".broken"), "not an identifier");
+}
+
+// Saves and settings are the player's alone: the folder 0700, each file 0600; a folder of
+// another user's is refused.
+TEST_F(HostDeviceTest, DocumentsArePrivateToTheUser)
+{
+    ::chmod(m_documents.str().c_str(), 0755);
+    HostDevice device(folders());
+    EXPECT_TRUE(device.foldersArePrivate());
+    EXPECT_FALSE(device.getUDID().empty());
+    ASSERT_TRUE(device.writeFile(documents() + "save.xml", "<Save/>"));
+    ASSERT_TRUE(device.writeFileLater(documents() + "later.xml", "<Save/>"));
+    device.flushWrites();
+    struct stat info { };
+    ASSERT_EQ(::stat(m_documents.str().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    for (const char* name : {"save.xml", "later.xml", HostDevice::kUdidFileName}) {
+        ASSERT_EQ(::stat((documents() + name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user's needs root to make";
+    TempDir shared;
+    ASSERT_EQ(::chown(shared.str().c_str(), 65534, 65534), 0);
+    HostDevice refused({testsupport::resourcesDir().string(), shared.str(), m_cache.str()});
+    EXPECT_FALSE(refused.foldersArePrivate());
 }
 
 TEST_F(HostDeviceTest, QueryTableAnswersOnLinux)

@@ -11,6 +11,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using host::HostExternalConfig;
 using testsupport::readFileBytes;
 using testsupport::TempDir;
@@ -74,7 +75,22 @@ TEST(HostExternalConfigTest, DamagedFileFallsBackToTheDefaults)
         HostExternalConfig settings(documents.str());
         EXPECT_EQ(settings.getString("options_language"), "AUTO") << text;
         EXPECT_TRUE(settings.getBool("options_notifications")) << text;
+        // Kept aside before a save writes in its place.
+        const fs::path kept = documents.path() / (std::string(HostExternalConfig::kFileName) + ".broken");
+        const bool object = std::string(text).starts_with("{\"");
+        if (!object)
+            EXPECT_EQ(readFileBytes(kept), text) << text;
+        settings.setString("options_language", "de");
+        if (!object)
+            EXPECT_EQ(readFileBytes(kept), text) << text;
     }
+    // A folder in its place is moved aside too.
+    TempDir documents;
+    fs::create_directory(documents.path() / HostExternalConfig::kFileName);
+    HostExternalConfig settings(documents.str());
+    settings.setString("options_language", "de");
+    EXPECT_TRUE(fs::is_directory(documents.path() / (std::string(HostExternalConfig::kFileName) + ".broken")));
+    EXPECT_EQ(HostExternalConfig(documents.str()).getString("options_language"), "de");
 }
 
 // Through the configuration store: provider keys live only in the provider's file.
@@ -101,6 +117,7 @@ TEST(HostExternalConfigTest, ProviderKeysNeverEnterTheConfigurationFile)
         EXPECT_EQ(log.find(token), std::string::npos);
         EXPECT_EQ(config.getString("social_net_PushToken"), token);
     }
+    device->flushWrites(); // the configuration goes down on the save writer
     const std::string saved = readFileBytes(userFile);
     EXPECT_NE(saved.find("options_music 1"), std::string::npos);
     EXPECT_EQ(saved.find("PushToken"), std::string::npos);

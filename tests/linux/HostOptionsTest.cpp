@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -82,4 +85,19 @@ TEST(HostOptions, DefaultFoldersFollowXdg)
     host::HostOptions third;
     host::applyDefaultFolders(third, "/builtin");
     EXPECT_EQ(third.documentsDir, "/home/player/.local/share/vimble-yorn");
+}
+
+// Without HOME the account's own home folder holds the documents, never a folder in /tmp
+// that another user could have made first.
+TEST(HostOptions, WithoutHomeTheAccountsHomeFolderIsUsed)
+{
+    EnvGuard data("XDG_DATA_HOME", "relative");
+    EnvGuard cache("XDG_CACHE_HOME", "relative");
+    EnvGuard home("HOME", "");
+    host::HostOptions options;
+    host::applyDefaultFolders(options, "/builtin");
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(options.documentsDir, std::string(account->pw_dir) + "/.local/share/vimble-yorn");
+    EXPECT_EQ(options.cacheDir.rfind("/tmp/", 0), std::string::npos) << options.cacheDir;
 }

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -157,4 +159,51 @@ TEST(HostShell, PixelProjectionBackgroundAndScreenshotsAlongTheWay)
         // Cleared with the drawing state's background, transparent black.
         EXPECT_EQ(pixels.at(20, 15), 0x00000000u) << path;
     }
+}
+
+// The loop stands still between a focus loss and the next gain; a frame asked for as a
+// screenshot meanwhile is drawn (as it stood) but not updated.
+TEST(HostShell, NoUpdateNorDrawWhileTheFocusIsLost)
+{
+    testsupport::TempDir dir;
+    const std::string script = dir.str() + "/focus.txt";
+    std::ofstream(script) << "3 focus-lost\n7 focus-gained\n";
+    host::HostOptions options = shotOptions("", 10);
+    options.inputPath = script;
+    options.screenshotsAt.push_back({5, dir.str() + "/away.png"});
+    int updates = 0;
+    std::vector<std::string> seen;
+    CountingFrames frames;
+    host::FrameHooks hooks = frames.hooks();
+    hooks.update = [&](double) { ++updates; };
+    hooks.input = [&](const host::InputEvent& input) {
+        seen.push_back(input.kind == host::InputEvent::Kind::FocusLost ? "lost" : "gained");
+    };
+    EXPECT_EQ(host::runHostShell(options, hooks), 0);
+    EXPECT_EQ(updates, 6) << "frames 0-2 and 7-9";
+    EXPECT_EQ(frames.drawn, 7) << "and frame 5 for its screenshot";
+    EXPECT_EQ(seen, (std::vector<std::string>{"lost", "gained"}));
+    EXPECT_TRUE(fs::exists(dir.path() / "away.png"));
+}
+
+TEST(HostShell, AccessorsAnswerTheRunningLoopsObjects)
+{
+    EXPECT_EQ(host::shellHooks(), nullptr);
+    EXPECT_EQ(host::shellWindow(), nullptr);
+    EXPECT_EQ(host::keyWindow(), nullptr);
+    host::FrameHooks hooks;
+    const host::FrameHooks* seenHooks = nullptr;
+    host::HostWindow* seenWindow = nullptr;
+    int width = 0;
+    hooks.setup = [&](host::HostWindow& window) { seenWindow = &window; };
+    hooks.draw = [&] {
+        seenHooks = host::shellHooks();
+        if (host::shellWindow() == seenWindow && seenWindow != nullptr)
+            width = host::shellWindow()->width();
+    };
+    EXPECT_EQ(host::runHostShell(shotOptions("", 2), hooks), 0);
+    EXPECT_EQ(seenHooks, &hooks);
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(host::shellWindow(), nullptr) << "the loop has ended";
+    EXPECT_EQ(host::shellHooks(), nullptr);
 }

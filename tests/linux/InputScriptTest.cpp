@@ -39,3 +39,38 @@ TEST(InputScript, MissingFileIsRefused)
     std::vector<host::ScriptedInput> out;
     EXPECT_FALSE(host::loadInputScript("/nonexistent/input.txt", out));
 }
+
+// "key AC Back" was read as the key "AC", which nothing knows.
+TEST(InputScript, KeyNamesAreTheWholeRestOfTheLineAndMustBeKnown)
+{
+    struct Case {
+        const char* line;
+        const char* key; // nullptr: the line is refused
+    };
+    const Case cases[] = {
+        {"1 key Escape", "Escape"},        {"1 key AC Back", "AC Back"},
+        {"1 key  Return  # ok", "Return"}, {"1 key AC", nullptr},
+        {"1 key NoSuchKey", nullptr},      {"1 key", nullptr},
+        {"1 key Escape Escape", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto inputs = host::parseInputScript(c.line, "keys.txt");
+        if (c.key == nullptr) {
+            EXPECT_TRUE(inputs.empty()) << c.line;
+            continue;
+        }
+        ASSERT_EQ(inputs.size(), 1u) << c.line;
+        EXPECT_EQ(inputs[0].event.kind, InputEvent::Kind::Key) << c.line;
+        EXPECT_EQ(inputs[0].event.key, c.key) << c.line;
+    }
+}
+
+TEST(InputScript, WheelLinesCarryThePointerAndTheSteps)
+{
+    const auto inputs = host::parseInputScript("4 wheel 300 400 -2\n5 wheel 1 2\n6 wheel 1 2 3 4\n", "wheel.txt");
+    ASSERT_EQ(inputs.size(), 1u);
+    EXPECT_EQ(inputs[0].event.kind, InputEvent::Kind::Wheel);
+    EXPECT_FLOAT_EQ(inputs[0].event.x, 300);
+    EXPECT_FLOAT_EQ(inputs[0].event.y, 400);
+    EXPECT_FLOAT_EQ(inputs[0].event.wheel, -2);
+}

@@ -214,7 +214,8 @@ TEST(MenuBinary, ReplayedPlayerOpensThePlayMenuTurnsAPageAndGoesBack)
 TEST(MenuBinary, WithTheSoundOptionOffTheClicksAreSilent)
 {
     testsupport::TempDir dir;
-    const ReplayRun replayed = replay(dir, "options_sound 0\n");
+    // The music, an option of its own, is off as well.
+    const ReplayRun replayed = replay(dir, "options_sound 0\noptions_music 0\n");
     ASSERT_EQ(replayed.run.exitCode, 0) << replayed.run.output;
     EXPECT_NE(replayed.run.output.find("screen requested: back"), std::string::npos) << "the same way was taken";
     ASSERT_FALSE(replayed.audio.empty());

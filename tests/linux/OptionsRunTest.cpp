@@ -1,4 +1,5 @@
 #include "linux/HostWindow.h"
+#include "support/KeyColours.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -119,10 +121,13 @@ TEST(OptionsRun, SoundKidsModeLanguageAndCredits)
             }
         return count;
     };
-    EXPECT_GT(plates(277, 0x303090), 300) << "Air for 1";
-    EXPECT_GT(plates(397, 0x3030C0), 300) << "Earth for 2";
-    EXPECT_GT(plates(517, 0x30F030), 300) << "Fire for 3";
-    EXPECT_EQ(plates(637, 0x30F030) + plates(637, 0x303090) + plates(637, 0x3030C0), 0) << "the last place is empty";
+    const auto keys =
+        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
+    EXPECT_GT(plates(277, keys.at("Air")), 300) << "Air for 1";
+    EXPECT_GT(plates(397, keys.at("Earth")), 300) << "Earth for 2";
+    EXPECT_GT(plates(517, keys.at("Fire")), 300) << "Fire for 3";
+    EXPECT_EQ(plates(637, keys.at("Fire")) + plates(637, keys.at("Air")) + plates(637, keys.at("Earth")), 0)
+        << "the last place is empty";
     // The confirmation step of the PIN code, its title where the options had theirs.
     EXPECT_NE(rgb(at[120], 20, 620), kOptionsBackdrop);
     EXPECT_GT(brightPixels(at[120], 100, 45, 924, 85), 100);
@@ -154,4 +159,43 @@ TEST(OptionsRun, SoundKidsModeLanguageAndCredits)
     for (const char* step : {"screen requested: Options", "screen requested: PinCode", "screen requested: Language",
                              "screen requested: Credits"})
         EXPECT_NE(said.find(step), std::string::npos) << step;
+}
+
+// A verbose log tells where every finger landed; on the PIN-code screen that would give the
+// code away, so there it tells only that one landed.
+TEST(OptionsRun, VerboseLogKeepsThePinCodeTouchesPositionless)
+{
+    testsupport::TempDir dir;
+    const std::string input = (dir.path() / "input.txt").string();
+    std::ofstream(input) << taps({
+        {20, 512, 652}, // main menu: options
+        {60, 540, 534}, // kids-safe mode: to the PIN code
+        digit(100, 1),
+        digit(103, 2),
+        digit(106, 3),
+        digit(109, 4), // a new code
+    });
+    const std::string output = (dir.path() / "output.txt").string();
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY +
+                                "' --headless --documents '" + dir.str() + "/docs' --cache '" + dir.str() +
+                                "/cache' --frames " + std::to_string(120 + kMenuSettled) +
+                                " --log verbose --seed 5 --input '" + input + "' >'" + output + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string said = testsupport::readFileBytes(output);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    int positionless = 0;
+    int placed = 0;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(": touch ") == std::string::npos)
+            continue;
+        if (line.find("PinCode") != std::string::npos) {
+            EXPECT_EQ(line.find(" at "), std::string::npos) << line;
+            ++positionless;
+        } else if (line.find(" at ") != std::string::npos) {
+            ++placed;
+        }
+    }
+    EXPECT_GE(positionless, 8) << "four digits, each down and up\n" << said;
+    EXPECT_GE(placed, 2) << "elsewhere the positions are logged";
 }

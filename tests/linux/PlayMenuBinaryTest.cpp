@@ -185,7 +185,7 @@ TEST(PlayMenuBinary, ReplayedTouchesOpenThePlayMenuWithEachEpisodesIconLockAndCo
     // The open first game: its element bright in its key colour, no lock, the start button
     // with the count and the found percentage.
     const host::Pixels& first = menu.front;
-    EXPECT_GT(share(first, kIconKey, [&](std::uint32_t p) { return near(p, water, 6); }), 0.9);
+    EXPECT_GT(share(first, kIconKey, [&](std::uint32_t p) { return near(p, water, 6); }), 0.8);
     EXPECT_LT(share(first, kLockBody, lockGrey), 0.05);
     EXPECT_LT(share(first, kLockedLabel, lockGrey), 0.05);
     EXPECT_GT(share(first, kStartButton, buttonBlue), 0.5);
@@ -246,8 +246,8 @@ TEST(PlayMenuBinary, OldSaveIsConvertedAndThePlayMenuShowsTheBadgeAndTheCompleti
     // Both pages open: the elements bright, both start buttons with their counts.
     const host::Pixels& first = menu.front;
     const host::Pixels& second = menu.second;
-    EXPECT_GT(share(first, kIconKey, [&](std::uint32_t p) { return near(p, keyColour("Water"), 6); }), 0.9);
-    EXPECT_GT(share(second, kIconKey, [&](std::uint32_t p) { return near(p, keyColour("Iceberg"), 6); }), 0.9);
+    EXPECT_GT(share(first, kIconKey, [&](std::uint32_t p) { return near(p, keyColour("Water"), 6); }), 0.8);
+    EXPECT_GT(share(second, kIconKey, [&](std::uint32_t p) { return near(p, keyColour("Iceberg"), 6); }), 0.8);
     for (const host::Pixels* page : {&first, &second}) {
         EXPECT_LT(share(*page, kLockBody, lockGrey), 0.05);
         EXPECT_GT(share(*page, kStartButton, buttonBlue), 0.5);

@@ -5,6 +5,7 @@
 #include "GameRunSupport.h"
 
 #include "linux/HostWindow.h"
+#include "support/KeyColours.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -83,9 +84,12 @@ int countIn(const host::Pixels& pixels, const Area& a, const std::function<bool(
     return n;
 }
 
-// Near the key colour 0xRRGGBB of an element's plate.
-std::function<bool(int, int, int)> plate(std::uint32_t key)
+// Near the key colour of an element's plate.
+std::function<bool(int, int, int)> plate(const std::string& element)
 {
+    const std::uint32_t key =
+        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml")
+            .at(element);
     return [key](int r, int g, int b) {
         return std::abs(r - static_cast<int>(key >> 16 & 0xFF)) < 24 &&
                std::abs(g - static_cast<int>(key >> 8 & 0xFF)) < 24 && std::abs(b - static_cast<int>(key & 0xFF)) < 24;
@@ -117,8 +121,8 @@ TEST(PlayScreenBinary, ReplayedPlayerOpensTheLogOfAPreparedSaveAndStartsOver)
                   "300 down 696 48\n301 up 696 48\n"
                   "# the slider's handle dropped on its target\n330 down 56 712\n";
         for (int i = 1; i <= 16; ++i)
-            script << 330 + i << " move " << 56 + 31 * i << " 712\n";
-        script << "347 up 552 712\n# yes, then the log again\n400 down 372 486\n401 up 372 486\n"
+            script << 330 + i << " move " << 56 + 15 * i << " 712\n";
+        script << "347 up 292 712\n# yes, then the log again\n400 down 372 486\n401 up 372 486\n"
                   "430 down 696 48\n431 up 696 48\n";
     }
     std::string shots;
@@ -157,16 +161,16 @@ TEST(PlayScreenBinary, ReplayedPlayerOpensTheLogOfAPreparedSaveAndStartsOver)
     const host::Pixels episode = shot(230);
     EXPECT_GT(countIn(episode, {58, 24, 162, 72}, countWhite), 40) << "the found-element count";
     EXPECT_GT(channel(episode.at(850, 32), 0), 200) << "the light bar's fill";
-    EXPECT_EQ(countIn(episode, {216, 472, 280, 544}, plate(0x6060F0)), 0) << "the log is closed";
+    EXPECT_EQ(countIn(episode, {216, 472, 280, 544}, plate("Mud")), 0) << "the log is closed";
 
     // The log: the prepared save's reactions, the newest (Earth + Water = Mud) at the bottom.
     const host::Pixels log = shot(290);
-    EXPECT_GT(countIn(log, {216, 472, 280, 544}, plate(0x6060F0)), 100) << "Mud in the bottom row";
-    EXPECT_GT(countIn(log, {32, 472, 96, 544}, plate(0x3030C0)), 100) << "Earth";
-    EXPECT_GT(countIn(log, {120, 472, 184, 544}, plate(0xC03030)), 100) << "Water";
-    EXPECT_GT(countIn(log, {216, 400, 280, 472}, plate(0x30C060)), 100) << "Steam above it";
-    EXPECT_GT(countIn(log, {216, 328, 400, 400}, plate(0x30F0C0)), 100) << "Smoke, the oldest, on top";
-    EXPECT_EQ(countIn(log, {216, 104, 280, 328}, plate(0x30F0C0)), 0) << "nothing above the oldest";
+    EXPECT_GT(countIn(log, {216, 472, 280, 544}, plate("Mud")), 100) << "Mud in the bottom row";
+    EXPECT_GT(countIn(log, {32, 472, 96, 544}, plate("Earth")), 100) << "Earth";
+    EXPECT_GT(countIn(log, {120, 472, 184, 544}, plate("Water")), 100) << "Water";
+    EXPECT_GT(countIn(log, {216, 400, 280, 472}, plate("Steam")), 100) << "Steam above it";
+    EXPECT_GT(countIn(log, {216, 328, 400, 400}, plate("Smoke")), 100) << "Smoke, the oldest, on top";
+    EXPECT_EQ(countIn(log, {216, 104, 280, 328}, plate("Smoke")), 0) << "nothing above the oldest";
 
     // The question after the drop, then the episode started over: its log is empty.
     EXPECT_GT(countIn(shot(380), {270, 242, 754, 526}, countWhite), 200) << "the message box";
@@ -174,8 +178,8 @@ TEST(PlayScreenBinary, ReplayedPlayerOpensTheLogOfAPreparedSaveAndStartsOver)
     EXPECT_EQ(save.find("name=\"Mud\""), std::string::npos) << save;
     const host::Pixels restarted = shot(470);
     EXPECT_GT(countIn(restarted, {14, 96, 634, 104}, figureYellow), 300) << "the log's rim: the log is open";
-    EXPECT_EQ(countIn(restarted, {216, 472, 280, 544}, plate(0x6060F0)), 0);
-    EXPECT_EQ(countIn(restarted, {32, 104, 96, 544}, plate(0x3030C0)), 0) << "no rows";
+    EXPECT_EQ(countIn(restarted, {216, 472, 280, 544}, plate("Mud")), 0);
+    EXPECT_EQ(countIn(restarted, {32, 104, 96, 544}, plate("Earth")), 0) << "no rows";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -47,19 +48,18 @@ double channelShare(const host::Pixels& pixels, const ofRectangle& r, int c)
     });
 }
 
-int keyRun(const host::Pixels& pixels, const ofPoint& p, std::uint32_t rgb, int tolerance)
+int keySpan(const host::Pixels& pixels, const ofPoint& p, std::uint32_t rgb, int reach, int tolerance)
 {
     const int y = static_cast<int>(p.y);
-    auto inKey = [&](int x) { return x >= 0 && x < pixels.width && near(pixels.at(x, y), rgb, tolerance); };
-    int left = static_cast<int>(p.x);
-    int right = left;
-    if (!inKey(left))
-        return 0;
-    while (inKey(left - 1))
-        --left;
-    while (inKey(right + 1))
-        ++right;
-    return right - left + 1;
+    int left = -1;
+    int right = -1;
+    for (int x = std::max(0, static_cast<int>(p.x) - reach); x <= static_cast<int>(p.x) + reach && x < pixels.width;
+         ++x)
+        if (y >= 0 && y < pixels.height && near(pixels.at(x, y), rgb, tolerance)) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    return left < 0 ? 0 : right - left + 1;
 }
 
 ofPoint centre(const ofRectangle& r)
@@ -107,7 +107,7 @@ void Player::release(const ofPoint& at)
     m_queue.push_back({Kind::Up, at});
 }
 
-bool startGame(const testsupport::TempDir& dir, int frames, const Script& script)
+bool startGame(const testsupport::TempDir& dir, int frames, const Script& script, int width, int height)
 {
     const std::filesystem::path resources = testsupport::resourcesDir();
     auto& device = host::HostDevice::install({resources.string() + "/", dir.str() + "/docs", dir.str() + "/cache"});
@@ -128,8 +128,8 @@ bool startGame(const testsupport::TempDir& dir, int frames, const Script& script
 
         host::HostOptions options;
         options.headless = true;
-        options.width = 768;
-        options.height = 1024;
+        options.width = width;
+        options.height = height;
         options.frames = frames;
         options.seed = 5;
         host::HostWindow* window = nullptr;

@@ -57,8 +57,9 @@ double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t
 // others, as a share.
 double channelShare(const host::Pixels& pixels, const ofRectangle& r, int channel);
 
-// The width of the run of the colour (0xRRGGBB) on the row through the point.
-int keyRun(const host::Pixels& pixels, const ofPoint& p, std::uint32_t rgb, int tolerance = 30);
+// From the first to the last pixel of the colour (0xRRGGBB) on the row through the point,
+// within reach of it on either side: the width of a plate with a picture on it.
+int keySpan(const host::Pixels& pixels, const ofPoint& p, std::uint32_t rgb, int reach, int tolerance = 30);
 
 ofPoint centre(const ofRectangle& r);
 
@@ -90,9 +91,9 @@ private:
 // After each drawn frame once the start-up has ended and no touch is waiting; true ends the run.
 using Script = std::function<bool(host::VOApp&, host::HostWindow&, Player&)>;
 
-// One start of the game, headless at 768 × 1024, on the documents and cache of dir. False
-// when the script did not reach its end within the frames.
-bool startGame(const testsupport::TempDir& dir, int frames, const Script& script);
+// One start of the game, headless at 768 × 1024 (or the size given), on the documents and
+// cache of dir. False when the script did not reach its end within the frames.
+bool startGame(const testsupport::TempDir& dir, int frames, const Script& script, int width = 768, int height = 1024);
 
 // The frame just drawn; written as a PNG of that name to $VY_SCREENSHOT_DIR when it is set.
 host::Pixels frameShown(host::HostWindow& window, const std::string& name);

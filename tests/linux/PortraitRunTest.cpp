@@ -131,7 +131,7 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
             const host::Pixels pixels = frameShown(window, "portrait_panes.png");
             seen.fireShare = shareNear(pixels, seen.fire, fireKey);
             seen.seedShare = shareNear(pixels, seen.seed, seedKey);
-            seen.fireWidth = keyRun(pixels, centre(seen.fire), fireKey);
+            seen.fireWidth = keySpan(pixels, centre(seen.fire), fireKey, static_cast<int>(seen.fire.width * 0.75f));
             // Fire lifted and held over Seed: the finger stays down for a frame.
             finger = centre(seen.seed);
             player.press(centre(seen.fire), finger, 6);
@@ -145,7 +145,7 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
                 seen.dragScale = lifted->getScale().x;
                 const host::Pixels pixels = frameShown(window, "portrait_drag.png");
                 // Fire's key colour is 1.2 times as wide as on its resting picture.
-                seen.dragWidth = keyRun(pixels, finger, fireKey);
+                seen.dragWidth = keySpan(pixels, finger, fireKey, static_cast<int>(seen.fire.width * 0.75f));
             }
             player.release(finger);
             step = 5;

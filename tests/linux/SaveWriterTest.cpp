@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <pthread.h>
@@ -160,10 +161,10 @@ TEST(SaveWriterTest, FlushWaitsForTheWriteInProgressAndTheQueue)
     EXPECT_EQ(disk.writes().size(), 2u);
 }
 
-TEST(SaveWriterTest, AFailedWriteIsLoggedAndTheNextOnesGoOn)
+TEST(SaveWriterTest, AFailedWriteIsLoggedKeptPendingAndTheNextOnesGoOn)
 {
     RecordingDisk disk;
-    SaveWriter writer(disk.function());
+    SaveWriter writer(disk.function(), std::chrono::hours(1));
     testing::internal::CaptureStdout();
     writer.write("fails.xml", "x");
     writer.write("b.xml", "b1");
@@ -171,8 +172,113 @@ TEST(SaveWriterTest, AFailedWriteIsLoggedAndTheNextOnesGoOn)
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Save file fails.xml could not be written"), std::string::npos) << log;
     EXPECT_EQ(disk.writes(), (Writes{{"fails.xml", "x"}, {"b.xml", "b1"}}));
+    // Readers keep seeing what was asked for, not the older file on disk.
     std::string pending;
-    EXPECT_FALSE(writer.pending("fails.xml", pending));
+    EXPECT_TRUE(writer.pending("fails.xml", pending));
+    EXPECT_EQ(pending, "x");
+    EXPECT_FALSE(writer.pending("b.xml", pending));
+    EXPECT_EQ(writer.failedWrites(), 1u);
+}
+
+// A disk that refuses writes until the test lets it: failed data is tried again, a newer
+// write replaces the one waiting, and going away tries once more.
+class FlakyDisk {
+public:
+    SaveWriter::WriteFunction function()
+    {
+        return [this](const std::string& path, const std::string& data) {
+            std::lock_guard lock(m_lock);
+            ++m_attempts;
+            if (m_full)
+                return false;
+            m_files[path] = data;
+            return true;
+        };
+    }
+    void setFull(bool full)
+    {
+        std::lock_guard lock(m_lock);
+        m_full = full;
+    }
+    std::string file(const std::string& path)
+    {
+        std::lock_guard lock(m_lock);
+        const auto found = m_files.find(path);
+        return found != m_files.end() ? found->second : "(none)";
+    }
+    int attempts()
+    {
+        std::lock_guard lock(m_lock);
+        return m_attempts;
+    }
+
+private:
+    std::mutex m_lock;
+    bool m_full = true;
+    int m_attempts = 0;
+    std::map<std::string, std::string> m_files;
+};
+
+// Waits, bounded, for the writer to have no failed write left.
+bool waitForNoFailures(const SaveWriter& writer)
+{
+    for (int i = 0; i < 1000 && writer.failedWrites() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return writer.failedWrites() == 0;
+}
+
+TEST(SaveWriterTest, AFailedWriteIsTriedAgainUntilTheDiskTakesIt)
+{
+    FlakyDisk disk;
+    SaveWriter writer(disk.function(), std::chrono::milliseconds(5));
+    testing::internal::CaptureStdout();
+    writer.write("a.xml", "a1");
+    writer.flush();
+    // Still failing: tried again and again, logged once.
+    while (disk.attempts() < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::string pending;
+    EXPECT_TRUE(writer.pending("a.xml", pending));
+    EXPECT_EQ(pending, "a1");
+    disk.setFull(false);
+    ASSERT_TRUE(waitForNoFailures(writer));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(disk.file("a.xml"), "a1");
+    EXPECT_FALSE(writer.pending("a.xml", pending));
+    std::size_t errors = 0;
+    for (std::size_t at = log.find("could not be written"); at != std::string::npos;
+         at = log.find("could not be written", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 1u) << log;
+}
+
+TEST(SaveWriterTest, ANewerWriteReplacesTheOneWaitingToBeTriedAgain)
+{
+    FlakyDisk disk;
+    SaveWriter writer(disk.function(), std::chrono::hours(1));
+    writer.write("a.xml", "a1");
+    writer.flush();
+    ASSERT_EQ(writer.failedWrites(), 1u);
+    disk.setFull(false);
+    writer.write("a.xml", "a2");
+    writer.flush();
+    EXPECT_EQ(writer.failedWrites(), 0u);
+    EXPECT_EQ(disk.file("a.xml"), "a2");
+    std::string pending;
+    EXPECT_FALSE(writer.pending("a.xml", pending));
+}
+
+TEST(SaveWriterTest, GoingAwayTriesTheFailedWritesOnceMore)
+{
+    FlakyDisk disk;
+    {
+        SaveWriter writer(disk.function(), std::chrono::hours(1));
+        writer.write("a.xml", "a1");
+        writer.flush();
+        ASSERT_EQ(writer.failedWrites(), 1u);
+        disk.setFull(false);
+    }
+    EXPECT_EQ(disk.file("a.xml"), "a1");
 }
 
 TEST(SaveWriterTest, GoingAwayWritesWhatIsQueued)
@@ -254,6 +360,25 @@ TEST_F(HostDeviceWritesLater, ReadsSeeTheLatestDataAndFlushPutsItOnDisk)
     EXPECT_EQ(onDisk(path("game.xml")), "<Save>2</Save>");
 }
 
+TEST_F(HostDeviceWritesLater, AFailedWriteIsReadBackAndLandsOnceTheFolderIsThere)
+{
+    // The folder is missing: the write fails, yet reads see it until the retry puts it down.
+    const std::string file = documents.str() + "/later/game.xml";
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(device.writeFileLater(file, "<Save>kept</Save>"));
+    device.flushWrites();
+    std::string text;
+    ASSERT_TRUE(device.readFile(file, text));
+    EXPECT_EQ(text, "<Save>kept</Save>");
+    EXPECT_TRUE(device.fileExists(file));
+    EXPECT_EQ(onDisk(file), "(none)");
+    ASSERT_TRUE(std::filesystem::create_directory(documents.str() + "/later"));
+    for (int i = 0; i < 500 && onDisk(file) == "(none)"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(onDisk(file), "<Save>kept</Save>") << log;
+}
+
 TEST_F(HostDeviceWritesLater, AWriteNowIsNotOverwrittenByAnOlderQueuedOne)
 {
     queueSaves("<Save>queued</Save>");
@@ -332,6 +457,29 @@ TEST_F(HostDeviceWritesLater, LeavingTheGameFlushesTheWrites)
         EXPECT_EQ(onDisk(path("game.xml")), save) << leaving.what;
     }
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// Regression: the first write added SDL's event watch while holding the writer lock, and SDL
+// calls the watch with its own lock held, the watch then taking the writer lock: the two
+// locks in both orders, which ThreadSanitizer reports. SDL's events are set up here, as in
+// the windowed game, so that its lock exists.
+TEST(HostDeviceEventWatch, IsAddedOutsideTheWriterLock)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        TempDir documents;
+        TempDir cache;
+        HostDevice device({testsupport::resourcesDir().string(), documents.str(), cache.str()});
+        const std::string file = documents.str() + "/game.xml";
+        ASSERT_TRUE(device.writeFileLater(file, "<Save>first</Save>"));
+        SDL_Event event = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        SDL_PushEvent(&event);
+        std::string text;
+        ASSERT_TRUE(host::readWholeFile(file, text));
+        EXPECT_EQ(text, "<Save>first</Save>");
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(HostDeviceWritesLater, ExitFlushesTheWrites)

@@ -236,6 +236,9 @@ TEST_F(LandscapeField, TwoTapsCombineAndHandOverTheRecord)
     EXPECT_NE(text.find("\"" + ReactionRecord::formatRect(record.elements[0].rect) + "\""), std::string::npos);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_TRUE(flow->getCurrentGame()->isElementOpened("Lava"));
+    // The save follows once the short delay of a burst of combinations is over.
+    EXPECT_TRUE(flow->getCurrentGame()->hasPendingSave());
+    flow->update(ZTime::fromSeconds(Game::kSaveDelaySeconds));
     EXPECT_NE(device->files().at("docs/a_save.xml").find("Lava"), std::string::npos);
     EXPECT_EQ(events.texts("event_check_achievement"), (std::vector<std::string>{"Earth,Fire,Lava,\n"}));
     EXPECT_EQ(play.afterReactions, 1);

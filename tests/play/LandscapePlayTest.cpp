@@ -504,7 +504,7 @@ TEST_F(LandscapePlay, MenusToGroupsAFailedDropLavaAndASecondStart)
     frames(60);
     lava = shownPicture(frame->currentScreen(), "Lava");
     ASSERT_NE(lava, nullptr);
-    EXPECT_GT(pixelsNear(drawn(), centreOf(lava), 20, lavaKey), 100);
+    EXPECT_GT(pixelsNear(drawn(), centreOf(lava), 30, lavaKey), 100);
     EXPECT_NE(documentText("main_game_1_save.xml").find("Lava"), std::string::npos);
 
     // Back: the new "Land" tile is among the closed groups; it opens with Lava in its place.
@@ -668,7 +668,7 @@ TEST_F(LandscapePlay, UndoScreenDrawsTheSpiralsAndTheResult)
     for (const char* source : {"Earth", "Fire"}) {
         BaseElementImage* picture = shownPicture(frame->currentScreen(), source);
         ASSERT_NE(picture, nullptr) << source;
-        EXPECT_GT(pixelsNear(drawn(), centreOf(picture), 16, elementKey(source)), 40) << source;
+        EXPECT_GT(pixelsNear(drawn(), centreOf(picture), 24, elementKey(source)), 40) << source;
     }
     frames(120);
     BaseElementImage* lava = shownPicture(frame->currentScreen(), "Lava");

@@ -3,6 +3,7 @@
 #include "progress/notification/NotificationInfo.h"
 #include "progress/notification/NotificationMng.h"
 #include "support/FakeDevice.h"
+#include "support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,45 @@ TEST_F(NotificationLogTest, FilesOfAnotherRootLoadAndBrokenOnesGiveAnEmptyLog)
         if (c.entries == 0) {
             EXPECT_NE(said.find("notifications_save.xml"), std::string::npos) << said;
         }
+    }
+}
+
+// A log that did not load is kept aside before the first entry is written in its place,
+// and one that cannot be read is never written over.
+TEST_F(NotificationLogTest, DamagedLogIsKeptAsideBeforeItIsWrittenOver)
+{
+    const std::string broken = "<Notifications><Notification><Msg>M</Msg>";
+    const std::string copy = std::string(kSave) + ".broken";
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable ? "unreadable" : "broken");
+        device->removeAllFiles();
+        device->setFile(kSave, broken);
+        if (unreadable)
+            device->unreadableFiles = {kSave};
+        testing::internal::CaptureStdout();
+        NotificationMng log(kSave, "");
+        EXPECT_TRUE(device->files().contains(kSave)) << "nothing written at the load";
+        EXPECT_FALSE(device->files().contains(copy));
+        log.addNotification(entry("A"));
+        const std::string said = testing::internal::GetCapturedStdout();
+        device->unreadableFiles.clear();
+        EXPECT_EQ(device->files().at(copy), broken);
+        EXPECT_NE(saved().find("<Msg>A</Msg>"), std::string::npos) << saved();
+        EXPECT_NE(said.find(copy), std::string::npos) << said;
+    }
+}
+
+// Each way of hiding levels from the nesting guard: refused and named, never a crash.
+TEST_F(NotificationLogTest, HostileDeepLogsAreRefused)
+{
+    for (const testsupport::HostileXml& hostile : testsupport::hostileXmlTexts()) {
+        device->removeAllFiles();
+        device->setFile(kSave, hostile.text(100000));
+        testing::internal::CaptureStdout();
+        NotificationMng log(kSave, "");
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(log.getList().empty()) << hostile.name;
+        EXPECT_NE(said.find(kSave), std::string::npos) << hostile.name;
     }
 }
 

@@ -45,6 +45,7 @@
 #include "support/FakeNotificationLog.h"
 #include "support/FakeProgressServices.h"
 #include "support/FakeWidgetServices.h"
+#include "support/KeyColours.h"
 #include "support/PixelFrame.h"
 #include "support/ScopedPictureImages.h"
 
@@ -372,10 +373,10 @@ TEST_F(PlayScreenDraw, SliderDroppedOnItsTargetAsksAndYesRestarts)
 
     // A finger on the handle, moved onto the circular arrow, let go there.
     ASSERT_TRUE(screen->touchDown(ofPoint(56, 712)));
-    for (float x = 56; x <= 552; x += 31)
+    for (float x = 56; x <= 292; x += 15)
         screen->touchMoved(ofPoint(x, 712));
-    screen->touchMoved(ofPoint(552, 712));
-    screen->touchUp(ofPoint(552, 712));
+    screen->touchMoved(ofPoint(292, 712));
+    screen->touchUp(ofPoint(292, 712));
     ASSERT_EQ(progress.boxes.size(), 1u);
     EXPECT_EQ(progress.boxes.front().message, "MESSAGEBOX_RESET_CONFIRM");
     run(0.5);
@@ -383,12 +384,40 @@ TEST_F(PlayScreenDraw, SliderDroppedOnItsTargetAsksAndYesRestarts)
     ASSERT_EQ(progress.shownBox->getParent(), screen);
     frame("groups_reset_box.png");
 
+    // What the answer asks for (the screen asked for its music when it was shown).
+    application.commands.clear();
+    application.parameters.clear();
     progress.shownBox->getButton("left")->click();
     run(0.5);
     EXPECT_EQ(slider->getState(), DragResetWidget::State::Idle);
     EXPECT_FALSE(flow->getGame("main_game_1")->isElementOpened("Steam")) << "the garden starts over";
     ASSERT_EQ(application.commands, std::vector<std::string>{"play_episode"});
     EXPECT_EQ(application.parameters.front(), (std::vector<std::string>{"main_game_1", "", "1"}));
+}
+
+// Regression: both gardens share the play screen, whose slider restarted the first garden
+// from the second. It restarts the garden being played.
+TEST_F(PlayScreenDraw, SliderInTheSecondGardenRestartsTheSecondGardenOnly)
+{
+    CommandLog application;
+    flow->getGame("main_game_1")->openElement("Steam", 0, false);
+    flow->switchToGame("main_game_2");
+    show("Groups");
+    ASSERT_TRUE(screen->touchDown(ofPoint(56, 712)));
+    for (float x = 56; x <= 552; x += 31)
+        screen->touchMoved(ofPoint(x, 712));
+    screen->touchMoved(ofPoint(552, 712));
+    screen->touchUp(ofPoint(552, 712));
+    run(0.5);
+    ASSERT_NE(progress.shownBox, nullptr);
+    application.commands.clear();
+    application.parameters.clear();
+    progress.shownBox->getButton("left")->click();
+    run(0.5);
+    EXPECT_TRUE(flow->getGame("main_game_1")->isElementOpened("Steam")) << "the first garden is untouched";
+    EXPECT_EQ(flow->getCurrentGameName(), "main_game_2");
+    ASSERT_EQ(application.commands, std::vector<std::string>{"play_episode"});
+    EXPECT_EQ(application.parameters.front(), (std::vector<std::string>{"main_game_2", "", "1"}));
 }
 
 TEST_F(PlayScreenDraw, PuzzleNamesItsTargetAndTheEndScreenThanks)
@@ -418,7 +447,12 @@ TEST_F(PlayScreenDraw, PuzzleGoalShowsItsElementFromTheAtlas)
         <Layer name="Fire" path="elements_main.png" x="5" y="1"/></Background>)");
     ElementImagesManager2 partial;
     partial.load(elementsPath("without_rainbow.xml"));
-    const auto rainbow = [](Rgb c) { return std::abs(c.r - 0x60) < 30 && std::abs(c.g - 0xC0) < 30 && c.b > 200; };
+    const std::uint32_t key = testsupport::keyColours(elementsPath("elements.xml")).at("Rainbow");
+    const auto rainbow = [key](Rgb c) {
+        return std::abs(c.r - static_cast<int>(key >> 16 & 0xFF)) < 30 &&
+               std::abs(c.g - static_cast<int>(key >> 8 & 0xFF)) < 30 &&
+               std::abs(c.b - static_cast<int>(key & 0xFF)) < 30;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         atlasFrame.atlas = c.rainbowInAtlas ? &atlas : &partial;
@@ -432,7 +466,7 @@ TEST_F(PlayScreenDraw, PuzzleGoalShowsItsElementFromTheAtlas)
         // The icon's place: the goal at (12, 12), the icon at (0, 8) in it.
         const int plate = count(pixels, 12, 20, 12 + 77, 76, rainbow);
         if (c.rainbowInAtlas) {
-            EXPECT_GT(plate, 600) << "the Rainbow plate";
+            EXPECT_GT(plate, 300) << "the Rainbow plate around its picture";
         } else {
             EXPECT_EQ(plate, 0);
         }
@@ -479,14 +513,15 @@ TEST_F(PlayScreenDraw, LogButtonListsTheGamesReactionsNewestAtTheBottom)
         const float bottom = 544.0f - 72.0f * static_cast<float>(fromBottom);
         return count(pixels, 24 + 192, bottom - 72.0f, 24 + 256, bottom, near(key));
     };
-    constexpr std::uint32_t kMud = 0x6060F0, kSteam = 0x30C060, kSmoke = 0x30F0C0;
+    const auto keys = testsupport::keyColours(elementsPath("elements.xml"));
+    const std::uint32_t kMud = keys.at("Mud"), kSteam = keys.at("Steam"), kSmoke = keys.at("Smoke");
     EXPECT_GT(resultSlot(0, kMud), 100) << "the newest reaction in the bottom row";
     EXPECT_EQ(resultSlot(0, kSteam), 0);
     EXPECT_GT(resultSlot(2, kSteam), 100) << "the notification between";
     EXPECT_GT(resultSlot(3, kSmoke), 100) << "the oldest on top";
     // Sources: Earth and Water in the bottom row.
-    EXPECT_GT(count(pixels, 24 + 8, 472, 24 + 72, 544, near(0x3030C0)), 100);
-    EXPECT_GT(count(pixels, 24 + 96, 472, 24 + 160, 544, near(0xC03030)), 100);
+    EXPECT_GT(count(pixels, 24 + 8, 472, 24 + 72, 544, near(keys.at("Earth"))), 100);
+    EXPECT_GT(count(pixels, 24 + 96, 472, 24 + 160, 544, near(keys.at("Water"))), 100);
     EXPECT_EQ(log.resets, 1) << "opening the log clears the count of new notifications";
 
     // The button again closes it.

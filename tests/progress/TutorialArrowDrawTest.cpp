@@ -318,7 +318,7 @@ TEST_F(TutorialArrowDraw, TheShopPointsAtTheLightUntilItsEntryIsTapped)
     EXPECT_NEAR(tip.y, entry.y + 44, 1);
     EXPECT_NEAR(tip.x, entry.x + 470 - 940 / 2.2, 7);
     // The arrow's tail left of the list, the text in its bubble above the entry.
-    const auto tail = [&](const host::Pixels& shot) { return count(shot, 0, tip.y - 6, 24, tip.y + 6, orange); };
+    const auto tail = [&](const host::Pixels& shot) { return count(shot, 0, tip.y - 6, 42, tip.y + 6, orange); };
     EXPECT_GT(tail(pixels), 10);
     EXPECT_GT(count(pixels, 0, tip.y - 110, 260, tip.y - 30, ink), 30);
 

@@ -3,6 +3,7 @@
 #include "progress/tutorial/ATutorial.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "support/FakeDevice.h"
+#include "support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,36 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"BadComplete", "<Tutoruals><Tutorial id=\"tut_planet_1\" complete=\"yes\"/></Tutoruals>",
                             false}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+// A tutorials file that did not load is kept aside before the first write in its place.
+TEST_F(TutorialManagerTest, DamagedFileIsKeptAsideBeforeItIsWrittenOver)
+{
+    const std::string broken = "<Tutoruals><Tutorial id=\"tut_planet_1\" complete=\"1\"";
+    device->setFile(savePath(), broken);
+    CountingTutorial* tutorial = add("Planet", "tut_planet_1");
+    testing::internal::CaptureStdout();
+    manager().load();
+    EXPECT_FALSE(device->files().contains(savePath() + ".broken"));
+    tutorial->activate();
+    tutorial->markStarted();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(device->files().at(savePath() + ".broken"), broken);
+    EXPECT_NE(said.find(savePath()), std::string::npos) << said;
+}
+
+// Each way of hiding levels from the nesting guard: refused and named, never a crash.
+TEST_F(TutorialManagerTest, HostileDeepFilesAreRefused)
+{
+    CountingTutorial* tutorial = add("Planet", "tut_planet_1");
+    for (const testsupport::HostileXml& hostile : testsupport::hostileXmlTexts()) {
+        device->setFile(savePath(), hostile.text(100000));
+        testing::internal::CaptureStdout();
+        manager().load();
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(tutorial->isComplete()) << hostile.name;
+        EXPECT_NE(said.find(savePath()), std::string::npos) << hostile.name;
+    }
+}
 
 TEST_F(TutorialManagerTest, AFailedWriteIsLoggedAndKeepsTheOldFile)
 {

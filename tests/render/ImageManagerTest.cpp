@@ -487,6 +487,9 @@ TEST_F(Manager, TablesChangeWhileTheLoaderLoads)
 
     m.loadImageAsync("busy", false);
     ASSERT_TRUE(loading.wait());
+    // Churns until the load is done, however slow the decoding under load or a sanitizer:
+    // only a loader that never finishes runs into the (generous) deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     int rounds = 0;
     for (bool loaded = false; !loaded; ++rounds) {
         m.setImageShrink("s" + std::to_string(rounds), 1.0f);
@@ -497,7 +500,7 @@ TEST_F(Manager, TablesChangeWhileTheLoaderLoads)
             auto e = entry(kFull, "busy");
             loaded = e && e->state != State::Loading;
         }
-        ASSERT_LT(rounds, 1000000) << "the loader never finished";
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the loader never finished";
     }
     m.loaderThread().waitForThread(true);
     EXPECT_GT(rounds, 1);

@@ -294,8 +294,15 @@ TEST_F(Image, BadFilesAreNotRead)
     for (const auto& c : cases) {
         testsupport::writeFileBytes(path("bad.png"), c.bytes);
         ofImage image;
+        testing::internal::CaptureStdout();
         EXPECT_EQ(image.loadImage(path("bad.png"), false), OF_LOAD_FILE_NOT_READ) << c.what;
+        const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(image.pixelsLoaded()) << c.what;
+        EXPECT_NE(log.find(path("bad.png")), std::string::npos) << c.what << ": the file is named: " << log;
+        ofImage fromBuffer;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(fromBuffer.loadImageFromBuffer("buffered.png", c.bytes, false), OF_LOAD_FILE_NOT_READ) << c.what;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("buffered.png"), std::string::npos) << c.what;
     }
     ofImage missing;
     EXPECT_EQ(missing.loadImage(path("missing"), false), OF_LOAD_FILE_NOT_READ);

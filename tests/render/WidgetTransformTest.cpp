@@ -135,6 +135,15 @@ TEST(WidgetTransform, ConvertPointUsesRectOffsetsOnly)
     expectPoint(pb->convertPointFrom({0, 0}, pleaf), 11 - 100, 22 - 200, "the other direction");
     expectPoint(pleaf->convertPoint({0, 0}, &root), 11, 22, "to the root");
     expectPoint(root.convertPoint(pleaf, {0, 0}), 11, 22, "from the leaf into the root");
+    expectPoint(pleaf->convertPointTo({0, 0}, pleaf), 0, 0, "to itself");
+    expectPoint(pleaf->convertPointTo({0, 0}, pa), 1, 2, "to its parent");
+
+    // Two trees: all of one chain's offsets added, all of the other's taken away.
+    Widget other;
+    auto lone = std::make_unique<Widget>("lone");
+    lone->setRect({1000, 2000, 5, 5});
+    Widget* plone = other.addOwnedChild(std::move(lone));
+    expectPoint(pleaf->convertPointTo({0, 0}, plone), 11 - 1000, 22 - 2000, "no common ancestor");
 }
 
 } // namespace

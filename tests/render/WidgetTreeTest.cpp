@@ -134,6 +134,30 @@ TEST(WidgetTree, AChildMayRemoveASiblingDuringItsUpdate)
     EXPECT_EQ(names(root), (std::vector<std::string>{"first"}));
 }
 
+// The walk keeps to the children it started with, while an inner walk over a much larger
+// family moves the walks' shared snapshots, a sibling is added and the order changes.
+TEST(WidgetTree, AWalkVisitsItsChildrenOnceWhateverTheirUpdatesDo)
+{
+    std::vector<std::string> log;
+    Widget root;
+    auto* first = static_cast<Probe*>(root.addOwnedChild(std::make_unique<Probe>("first", &log), 1));
+    auto* second = static_cast<Probe*>(root.addOwnedChild(std::make_unique<Probe>("second", &log), 2));
+    root.addOwnedChild(std::make_unique<Probe>("third", &log), 3);
+    for (int i = 0; i < 500; ++i)
+        second->addOwnedChild(std::make_unique<Widget>("leaf"));
+    first->onUpdate = [&root, &log](Probe& self) {
+        root.addOwnedChild(std::make_unique<Probe>("late", &log), 0);
+        self.setZOrder(4);
+    };
+    root.update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(log, (std::vector<std::string>{"first:update", "second:update", "third:update"}));
+    EXPECT_EQ(names(root), (std::vector<std::string>{"late", "second", "third", "first"}));
+    log.clear();
+    first->onUpdate = nullptr;
+    root.update(ZTime::fromMilliseconds(16));
+    EXPECT_EQ(log, (std::vector<std::string>{"late:update", "second:update", "third:update", "first:update"}));
+}
+
 TEST(WidgetTree, AChildMayRemoveASiblingWhileTheTreeIsHidden)
 {
     struct Remover : Widget {

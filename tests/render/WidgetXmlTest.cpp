@@ -209,6 +209,25 @@ TEST_F(WidgetXml, TemplateThatIncludesItselfIsRefused)
     EXPECT_EQ(childNames(mutual), (std::vector<std::string>{"fromB", "fromA"}));
 }
 
+// Each spelling of the file's own name is the same file: one level of inner copy at most
+// would be refused, and two includes per level would double the work at every level.
+TEST_F(WidgetXml, TemplateThatIncludesItselfIsRefusedInEverySpelling)
+{
+    const char* spellings[] = {"./loop.xml",          ".//loop.xml",   "../layouts/loop.xml", "/layouts/loop.xml",
+                               "/layouts/./loop.xml", "x/../loop.xml", "./././loop.xml"};
+    for (const char* spelling : spellings) {
+        XmlDocumentCache::instance().clear();
+        auto w = load(std::string(R"(<Widget name="loop" xml=")") + spelling + R"("><Widget name="inner"/></Widget>)",
+                      "layouts/loop.xml");
+        EXPECT_EQ(childNames(*w), (std::vector<std::string>{"inner"})) << spelling;
+    }
+    XmlDocumentCache::instance().clear();
+    auto twice = load(R"(<Widget><Widget xml="./loop.xml"/><Widget xml="loop.xml"/></Widget>)", "layouts/loop.xml");
+    ASSERT_EQ(twice->getChildren().size(), 2U);
+    for (const Widget* child : twice->getChildren())
+        EXPECT_TRUE(child->getChildren().empty()) << "the inner copies are not read";
+}
+
 TEST_F(WidgetXml, AbsurdNestingIsRefused)
 {
     std::string deep;

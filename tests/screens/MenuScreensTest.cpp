@@ -220,6 +220,8 @@ TEST_F(MenuTest, ShippedMainMenuCollapsesAndThenAsksForThePlayMenu)
     menu->onShow();
     menu->onActivate();
     run(menu, 1.0);
+    EXPECT_EQ(application.calls, std::vector<std::string>{"music_set_pl|main"}) << "the menus' music";
+    application.calls.clear();
     Widget* play = menu->findChild("play", true);
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->getPosition(), ofPoint(362, 500)) << "flown in";
@@ -243,7 +245,7 @@ TEST_F(MenuTest, ShippedMainMenuCollapsesAndThenAsksForThePlayMenu)
     menu->onShow();
     run(menu, 1.0);
     EXPECT_EQ(play->getPosition(), ofPoint(362, 500));
-    EXPECT_EQ(application.calls.size(), 1u);
+    EXPECT_EQ(application.calls, (std::vector<std::string>{"layout|PlayMenu|crossfade", "music_set_pl|main"}));
     menu->onHide();
     layouts.release("MainMenu");
 }

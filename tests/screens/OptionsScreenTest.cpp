@@ -396,7 +396,7 @@ TEST_F(Options, AnsweringNoRestoresTheMarksAndPickingAgainAsksAgain)
     testsupport::FakeOptionsServices::answerBox(fakes.boxes[0], "right");
     EXPECT_TRUE(shown(button(options, "language_EN"), "ON"));
     EXPECT_FALSE(shown(button(options, "language_DE"), "ON"));
-    EXPECT_EQ(options->getPendingLanguage(), "DE");
+    EXPECT_EQ(options->getPendingLanguage(), "EN");
     EXPECT_EQ(config().getString("options_language"), "EN");
     click(options, "language_DE");
     EXPECT_EQ(fakes.boxes.size(), 2u);
@@ -422,15 +422,29 @@ TEST_F(Options, AnsweringYesAnnouncesStoresKeepsOnlyThisScreenAndGoesBack)
     WaitScreen::set(nullptr);
 }
 
-TEST_F(Options, AnOtherAnswerOrTagChangesNothing)
+// Regression: the back key or the cross on the question left "Deutsch" marked while the game
+// stayed in English.
+TEST_F(Options, ClosingTheQuestionKeepsTheLanguageAndItsMark)
 {
     config().setString("options_language", "EN");
     auto* options = open<LayoutOptionsLandscape>("Options");
     click(options, "language_DE");
-    testsupport::FakeOptionsServices::Box closed = fakes.boxes[0];
-    testsupport::FakeOptionsServices::answerBox(closed, "close");
-    closed.tag = 0;
-    testsupport::FakeOptionsServices::answerBox(closed, "left");
+    testsupport::FakeOptionsServices::answerBox(fakes.boxes[0], "close");
+    EXPECT_EQ(config().getString("options_language"), "EN");
+    EXPECT_TRUE(services.layoutChanges.empty());
+    EXPECT_TRUE(shown(button(options, "language_EN"), "ON"));
+    EXPECT_FALSE(shown(button(options, "language_DE"), "ON"));
+    EXPECT_EQ(options->getPendingLanguage(), "EN");
+}
+
+TEST_F(Options, AnAnswerOfAnotherTagChangesNothing)
+{
+    config().setString("options_language", "EN");
+    auto* options = open<LayoutOptionsLandscape>("Options");
+    click(options, "language_DE");
+    testsupport::FakeOptionsServices::Box other = fakes.boxes[0];
+    other.tag = 0;
+    testsupport::FakeOptionsServices::answerBox(other, "left");
     EXPECT_EQ(config().getString("options_language"), "EN");
     EXPECT_TRUE(services.layoutChanges.empty());
     EXPECT_TRUE(shown(button(options, "language_DE"), "ON"));

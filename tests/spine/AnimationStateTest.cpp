@@ -137,3 +137,29 @@ TEST_F(StateTest, ListenerMaySwitchDuringEvents)
 }
 
 } // namespace
+
+// Regression: the hand-over to a queued animation came before the ending one was posed, so
+// its events between the last frame and its end were lost.
+TEST_F(StateTest, EventsBeforeTheHandOverFireWhenAnotherIsQueued)
+{
+    const struct {
+        const char* name;
+        bool loop;
+        float delay;
+    } cases[] = {
+        {"after the end", false, 0.0f},
+        {"looping, after the end", true, 0.0f},
+        {"at a set delay", false, 0.9f},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        state->setAnimation(0, "move", c.loop);
+        state->addAnimation(0, "still", false, c.delay);
+        step(0.5f); // "thud" at 0.25
+        step(0.6f); // past 1.0: "own" at 0.75 comes before the hand-over
+        EXPECT_EQ(log, (std::vector<std::string>{"start:move", "event:thud", "event:own", "start:still"})) << c.name;
+        EXPECT_EQ(playing(), "still") << c.name;
+        step(1.0f);
+        EXPECT_EQ(log.size(), 4u) << c.name << ": nothing fires twice";
+    }
+}

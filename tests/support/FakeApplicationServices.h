@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/ApplicationServices.h"
+#include "core/time/SchedulerTime.h"
 
 #include <map>
 #include <optional>
@@ -60,6 +61,10 @@ public:
     void setFeaturedFileName(const std::string& path) override { calls.push_back("setFeaturedFileName " + path); }
     void saveFeatured() override { calls.push_back("saveFeatured"); }
     void requestFeaturedImages() override { calls.push_back("requestFeaturedImages"); }
+    // The timers, driven by updateManagers as the game's are.
+    SchedulerTime scheduler;
+    SchedulerTime* getScheduler() override { return &scheduler; }
+    void updateManagers(const ZTime& dt) override { scheduler.update(dt); }
     void requestReward() override { calls.push_back("requestReward"); }
     void requestConfig() override { calls.push_back("requestConfig"); }
     bool episodeHasProperty(const std::string& game, const std::string& property) override

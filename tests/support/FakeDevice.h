@@ -135,7 +135,19 @@ public:
     bool getRemoteNotificationTypes() override { return false; }
     std::string getGiftLink() override { return {}; }
     bool hasLocalNotifications() override { return false; }
-    void scheduleLocalNotification(const std::string&, const std::string&, unsigned) override { }
+    struct LocalNotification {
+        std::string text;
+        std::string action;
+        unsigned secondsFromNow = 0;
+        int badge = 0;
+        bool operator==(const LocalNotification&) const = default;
+    };
+    std::vector<LocalNotification> localNotifications;
+    void scheduleLocalNotification(const std::string& text, const std::string& action, unsigned secondsFromNow,
+                                   int badge) override
+    {
+        localNotifications.push_back({text, action, secondsFromNow, badge});
+    }
     void cancelLocalNotifications() override { }
     GameSocialNetwork* getSocialNetwork() override { return nullptr; }
     bool hasSystemAchievementsScreen() override { return false; }

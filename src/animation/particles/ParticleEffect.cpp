@@ -467,9 +467,13 @@ void ParticleEmitter::update(float dt)
         const auto count = static_cast<std::int64_t>(particles.size());
         if (numGenerateParticle >= 1 && count + numGenerateParticle <= maxParticles) {
             for (std::int32_t i = 0; i < numGenerateParticle; ++i) {
-                auto particle = std::make_unique<Particle>(this);
-                particle->spawn();
-                particles.push_front(std::move(particle));
+                if (spare.empty())
+                    particles.push_front(std::make_unique<Particle>(this));
+                else
+                    particles.splice(particles.begin(), spare, spare.begin());
+                Particle& particle = *particles.front();
+                particle = Particle(this);
+                particle.spawn();
             }
         }
     }
@@ -479,7 +483,7 @@ void ParticleEmitter::update(float dt)
         if ((*it)->alive)
             ++it;
         else
-            it = particles.erase(it);
+            spare.splice(spare.end(), particles, it++);
     }
 }
 
@@ -623,5 +627,5 @@ bool ParticleEffect::isFinished() const
 void ParticleEffect::clearParticles()
 {
     for (auto& emitter : emitters)
-        emitter->particles.clear();
+        emitter->spare.splice(emitter->spare.end(), emitter->particles);
 }

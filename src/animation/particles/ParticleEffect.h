@@ -71,6 +71,9 @@ public:
     std::string name;
     std::int32_t maxParticles = 0;
     std::list<std::unique_ptr<Particle>> particles;
+    // Dead particles with their list nodes, born again before anything new is allocated: a
+    // running effect then allocates nothing frame after frame.
+    std::list<std::unique_ptr<Particle>> spare;
     float timeForGenerate = 0.0f;
     std::int32_t numGenerateParticle = 0;
     float generateTimer = 0.0f;

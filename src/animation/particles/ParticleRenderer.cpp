@@ -263,7 +263,18 @@ void ParticleBatchedAPI::drawImageRotated(Image* image, std::int32_t x, std::int
 void ParticleBatchedAPI::beginBatch()
 {
     ofEnableAlphaBlending();
-    m_pending.clear();
+    clearPending();
+}
+
+void ParticleBatchedAPI::clearPending()
+{
+    // The lists keep their room for the next batch; only a batch of many pictures lets go.
+    if (m_pending.size() > kKeptPictures) {
+        m_pending.clear();
+        return;
+    }
+    for (auto& [image, quads] : m_pending)
+        quads.clear();
 }
 
 std::size_t ParticleBatchedAPI::pendingQuads() const
@@ -277,14 +288,16 @@ std::size_t ParticleBatchedAPI::pendingQuads() const
 const std::vector<ParticleQuad>* ParticleBatchedAPI::pendingFor(Image* image) const
 {
     auto found = m_pending.find(image);
-    return found == m_pending.end() ? nullptr : &found->second;
+    return found == m_pending.end() || found->second.empty() ? nullptr : &found->second;
 }
 
 void ParticleBatchedAPI::endBatch()
 {
+    // A picture of an earlier batch may be gone: only those with quads of this batch are drawn.
     for (const auto& [image, quads] : m_pending)
-        flushImage(image, quads);
-    m_pending.clear();
+        if (!quads.empty())
+            flushImage(image, quads);
+    clearPending();
 }
 
 void ParticleBatchedAPI::flushImage(Image* image, const std::vector<ParticleQuad>& quads)

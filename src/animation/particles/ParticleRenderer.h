@@ -107,7 +107,11 @@ public:
     static ParticleQuad makeQuad(float x, float y, float w, float h, float angle, float k);
 
 private:
+    // Pictures whose quad lists are kept from batch to batch.
+    static constexpr std::size_t kKeptPictures = 32;
+
     void addQuad(Image* image, float x, float y, float w, float h, float angle);
+    void clearPending();
     void flushImage(Image* image, const std::vector<ParticleQuad>& quads);
 
     std::uint32_t m_color = 0xffffffffu;

@@ -120,6 +120,9 @@ public:
     void multiTouchMoved(const ApplicationFrame::TouchMap& t) { touches(TouchPhase::Moved, t); }
     void multiTouchUp(const ApplicationFrame::TouchMap& t) { touches(TouchPhase::Up, t); }
     void multiTouchCancelled(const ApplicationFrame::TouchMap& t) { touches(TouchPhase::Cancelled, t); }
+    // The mouse wheel over the point (virtual coordinates); the delta is in layout pixels,
+    // positive towards the end of a scroll view's content.
+    void scrollWheel(const ofPoint& point, float delta);
     const ofPoint& getLastTouchPoint() const { return m_lastTouch; }
     std::int64_t getLastUpdateTime() const { return m_lastUpdateTime; }
 

@@ -78,6 +78,9 @@ public:
     virtual bool hasCurrentScreen() const { return false; }
     virtual void screenTouch(TouchPhase phase, const ofPoint& point) { }
     virtual void screenTouches(TouchPhase phase, const TouchMap& touches) { }
+    // The mouse wheel at the last touch point; true when a widget took it.
+    virtual bool rootWheel(float delta) { return false; }
+    virtual void screenWheel(float delta) { }
 
     // ---- the application's command vocabulary (Application::processCommand): its commands
     // reach the screens, the game flow and the dialogs, which live above the core. Every

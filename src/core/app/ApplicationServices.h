@@ -7,6 +7,7 @@
 #include <string>
 
 class Config;
+class SchedulerTime;
 
 // What the Application asks of the managers of later subsystems (remote notifications,
 // the shop, goods, featured banners, networking, the game flow, images, save conversion).
@@ -52,6 +53,12 @@ public:
     // The per-frame updates of the managers once start-up is done: DialogManager,
     // CommodityManager, StatisticsManager, SchedulerTime, InAppManager, AutoAction.
     virtual void updateManagers(const ZTime& dt) { }
+    // The timers that updateManagers drives; null while there are none.
+    virtual SchedulerTime* getScheduler() { return nullptr; }
+
+    // BonusChecker::checkDailyBonus: the day (1 to 5) of the daily bonus that is due, 0 when
+    // none; it may move the daily-bonus keys on. 0 while there is no bonus checker.
+    virtual unsigned checkDailyBonus() { return 0; }
 
     // Networking::requestReward and Networking::requestConfig.
     virtual void requestReward() { }

@@ -11,6 +11,7 @@
 #include "core/json/Json.h"
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
+#include "core/time/SchedulerTime.h"
 
 #include <cstdio>
 #include <vector>
@@ -242,7 +243,9 @@ void Application::update(const ZTime& dt)
     frame().updateDialogs(dt);
     services().updateManagers(dt);
     m_configTimer += dt;
-    if (m_config && m_configTimer.toSeconds() >= static_cast<double>(m_config->getULong(cfg::kConfigUpdateTime))) {
+    // Made once: a key this long is a heap allocation each time it is built.
+    static const std::string kUpdateTimeKey = cfg::kConfigUpdateTime;
+    if (m_config && m_configTimer.toSeconds() >= static_cast<double>(m_config->getULong(kUpdateTimeKey))) {
         services().requestConfig();
         m_configTimer = ZTime();
     }
@@ -268,6 +271,14 @@ void Application::touch(TouchPhase phase, const ofPoint& point)
     frame().rootTouch(phase, point);
     if (mayTouchScreen())
         frame().screenTouch(phase, point);
+}
+
+void Application::scrollWheel(const ofPoint& point, float delta)
+{
+    // The widgets find the view under the pointer from the last touch point.
+    m_lastTouch = point;
+    if (!frame().rootWheel(delta) && mayTouchScreen())
+        frame().screenWheel(delta);
 }
 
 void Application::touches(TouchPhase phase, const ApplicationFrame::TouchMap& map)
@@ -333,6 +344,9 @@ void Application::onGotFocus()
     if (!m_launchEventPending.load(std::memory_order_acquire))
         dispatchNamedEvent(kEventApplicationReturn, this);
     m_focusState = 0;
+    // Fires once at the next frame's timers and asks for rewards; a pending one stays as it is.
+    if (SchedulerTime* scheduler = services().getScheduler())
+        scheduler->add(this, 0, 0.0f);
 }
 
 void Application::onMemoryWarning()

@@ -5,6 +5,7 @@
 #include "core/codec/Base64.h"
 #include "core/config/ConfigKeys.h"
 #include "core/config/ExternalConfig.h"
+#include "core/device/BrokenFile.h"
 #include "core/device/Device.h"
 #include "core/text/NumberReader.h"
 #include "core/text/NumberUtils.h"
@@ -28,6 +29,37 @@ bool isSpace(char c)
 bool containsSpace(const std::string& text)
 {
     return std::any_of(text.begin(), text.end(), isSpace);
+}
+
+// Text, not garbage: UTF-8 with no control bytes but line ends and tabs. Random bytes,
+// UTF-16 and a torn binary write fail it.
+bool isConfigText(const std::string& text)
+{
+    if (!isValidUtf8(text))
+        return false;
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\n' && c != '\r' && c != '\t') || u == 0x7f;
+    });
+}
+
+// A configuration text as the store writes it: each line a key, then a blank and the value
+// ("key " is a saved empty value).
+bool isWholeConfigText(const std::string& text)
+{
+    if (!isConfigText(text))
+        return false;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        end = end == std::string::npos ? text.size() : end;
+        const std::string line = text.substr(begin, end - begin);
+        const std::size_t key = line.find_first_not_of(" \t\v\f\r");
+        if (key != std::string::npos && line.find_first_of(" \t\v\f", key) == std::string::npos)
+            return false;
+        begin = end + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -295,12 +327,18 @@ void Config::load()
     // whose listeners read this store.
     Device* device = Device::instance();
     std::string bundleText;
-    if (!m_fileName.empty() && device != nullptr)
-        (void)device->readResourceFile(m_fileName, bundleText); // a missing file reads as empty
-    std::string userText;
-    const std::string userPath = userFilePath();
-    if (!userPath.empty() && device != nullptr)
-        (void)device->readFile(userPath, userText);
+    if (!m_fileName.empty() && device != nullptr) {
+        // A missing file reads as empty; a damaged one too, but it is named.
+        if (!device->readResourceFile(m_fileName, bundleText) && device->resourceFileExists(m_fileName))
+            ofLog(OF_ERROR, "Config: the bundle's configuration %s cannot be read; its values are not used.",
+                  m_fileName.c_str());
+        if (!isWholeConfigText(bundleText)) {
+            ofLog(OF_ERROR, "Config: the bundle's configuration %s is damaged; its values are not used.",
+                  m_fileName.c_str());
+            bundleText.clear();
+        }
+    }
+    const std::string userText = readUserText();
 
     bool convert = false;
     if (m_converterSelector && !userText.empty()) {
@@ -341,6 +379,45 @@ void Config::load()
         m_provider->onLoaded();
 }
 
+std::string Config::readUserText()
+{
+    const std::string userPath = userFilePath();
+    std::string text;
+    if (userPath.empty() || Device::instance() == nullptr)
+        return text;
+    BrokenFile broken;
+    const BrokenFile::Read read = broken.read(userPath, text);
+    const std::string backupPath = userPath.substr(0, userPath.find_last_of('/') + 1) + cfg::kFileUserConfigBackup;
+    std::string backup;
+    const bool backupWhole = Device::instance()->readFile(backupPath, backup) && isWholeConfigText(backup) &&
+                             backup.find_first_not_of(" \t\r\n") != std::string::npos;
+    // The device writes the backup only beside a file it replaces: a backup alone is what
+    // remains of a store whose file went missing.
+    if (read == BrokenFile::Read::Missing) {
+        if (backupWhole)
+            ofLog(OF_ERROR, "Config: the per-user configuration %s is missing; its backup %s is read instead.",
+                  userPath.c_str(), backupPath.c_str());
+        return backupWhole ? backup : text;
+    }
+    const bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
+    // An empty file is a store with no values, unless the backup holds some: then it is a
+    // write that did not reach the disk. The store ends every line with a line feed: a
+    // text that stops inside a line was cut short.
+    const bool torn = !text.empty() && text.back() != '\n';
+    if (read == BrokenFile::Read::Read && isWholeConfigText(text) && !torn && !(blank && backupWhole))
+        return text;
+    // Lines of a text whose bytes are sound are still worth more than the defaults.
+    const bool salvage = !backupWhole && read == BrokenFile::Read::Read && isConfigText(text);
+    ofLog(OF_ERROR, "Config: the per-user configuration %s is damaged; it is set aside and %s.", userPath.c_str(),
+          backupWhole ? ("its backup " + backupPath + " is read instead").c_str()
+                      : (salvage ? "its whole lines are read" : "the defaults are used"));
+    // Moved, not copied: the device copies the file it writes over into the backup, which
+    // must not become the damaged text.
+    broken.noteMove(userPath);
+    (void)broken.keepAside("Configuration file");
+    return backupWhole ? backup : (salvage ? text : std::string());
+}
+
 std::string Config::serializeLocked() const
 {
     std::string text;
@@ -375,9 +452,17 @@ bool Config::save()
             ofLog(OF_WARNING, "Config: %s is kept as it is until its conversion is done", path.c_str());
         m_saveFailureLogged = true;
     } else {
-        written = device != nullptr && !path.empty() && device->writeFile(path, text);
-        if (written && m_scrubBackup.exchange(false))
-            written = device->writeFile(path, text);
+        if (device != nullptr && !path.empty()) {
+            // Written twice, at once, when the backup still holds values that must go: the
+            // second write moves the clean first one into the backup. Otherwise the device
+            // writes it off the main thread (a change of settings never waits on the disk).
+            if (m_scrubBackup) {
+                written = device->writeFile(path, text) && device->writeFile(path, text);
+                if (written)
+                    m_scrubBackup = false;
+            } else
+                written = device->writeFileLater(path, std::move(text));
+        }
         if (!written && !m_saveFailureLogged)
             ofLog(OF_ERROR, "Config: cannot write the per-user configuration file \"%s\"; it is tried again later",
                   path.c_str());

@@ -128,6 +128,9 @@ public:
     static std::string sharedKey();
 
 private:
+    // The per-user file's text; a damaged or unreadable file is moved aside (logged) and
+    // its backup read when that is whole, or nothing.
+    std::string readUserText();
     // True when it skipped a line of a provider's key.
     bool parseLocked(const std::string& text, std::map<std::string, std::string>& values) const;
     bool dropProviderKeysLocked(std::map<std::string, std::string>& values) const;

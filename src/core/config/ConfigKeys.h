@@ -67,6 +67,8 @@ inline constexpr char kOptionsVoice[] = "options_voice";
 inline constexpr char kOptionsMusic[] = "options_music";
 inline constexpr char kOptionsVibration[] = "options_vibration";
 inline constexpr char kOptionsNotifications[] = "options_notifications";
+// When the next daily bonus is due, in seconds since the epoch.
+inline constexpr char kDbNext[] = "db_next";
 inline constexpr char kOptionsLanguage[] = "options_language";
 inline constexpr char kOptionsKidsSafe[] = "options_kids_safe";
 inline constexpr char kOptionsPinCode[] = "options_pin_code";
@@ -252,6 +254,8 @@ inline constexpr char kSocialNetShowVimbleUniverse[] = "social_net_show_vimble_u
 // Data-file names.
 inline constexpr char kFileBundleConfig[] = "data/config.txt";
 inline constexpr char kFileUserConfig[] = "config.txt";
+// The user file as it was before its last write, kept beside it by the device.
+inline constexpr char kFileUserConfigBackup[] = "config_bk.txt";
 inline constexpr char kFileGame[] = "data/vimble_yorn.xml";
 inline constexpr char kFolderLocalization[] = "localization";
 inline constexpr char kFileSubstitutions[] = "subst.xml";

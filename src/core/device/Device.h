@@ -202,8 +202,9 @@ public:
     virtual bool getRemoteNotificationTypes() = 0;
     virtual std::string getGiftLink() = 0;
     virtual bool hasLocalNotifications() = 0;
-    virtual void scheduleLocalNotification(const std::string& text, const std::string& action,
-                                           unsigned secondsFromNow) = 0;
+    // badge: the application badge number the notification sets when it fires.
+    virtual void scheduleLocalNotification(const std::string& text, const std::string& action, unsigned secondsFromNow,
+                                           int badge) = 0;
     virtual void cancelLocalNotifications() = 0;
     virtual GameSocialNetwork* getSocialNetwork() = 0;
     virtual bool hasSystemAchievementsScreen() = 0;

@@ -72,8 +72,11 @@ std::string PlistReader::getValue(const std::string& file, const std::string& pa
     }
     const TiXmlElement* root = document.RootElement();
     const TiXmlElement* dict = root ? root->FirstChildElement() : nullptr;
-    if (!dict)
+    if (!dict || std::strcmp(dict->Value(), "dict") != 0) {
+        ofLog(OF_ERROR, "PlistReader: \"%s\" holds no dictionary; key \"%s\" is not found", resolved.c_str(),
+              path.c_str());
         return "";
+    }
 
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const TiXmlElement* value = valueOf(dict, parts[i]);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -16,18 +17,29 @@ bool isUnreserved(unsigned char c)
            c == '_' || c == '~';
 }
 
-// The first "/.." that is a whole path segment, not preceded by another "..".
-std::size_t findParentReference(const std::string& path)
+// The path with "." and empty segments dropped and each ".." folded into the segment
+// before it; ".." segments with nothing before them stay, and so does a leading "/".
+std::string normalisePath(const std::string& path)
 {
-    for (std::size_t pos = path.find("/.."); pos != std::string::npos; pos = path.find("/..", pos + 1)) {
-        if (pos + 3 != path.size() && path[pos + 3] != '/')
-            continue;
-        const std::size_t segment = pos == 0 ? std::string::npos : path.rfind('/', pos - 1);
-        const std::size_t start = segment == std::string::npos ? 0 : segment + 1;
-        if (path.compare(start, pos - start, "..") != 0)
-            return pos;
+    std::vector<std::string> segments;
+    std::size_t begin = 0;
+    while (begin <= path.size()) {
+        std::size_t end = path.find('/', begin);
+        end = end == std::string::npos ? path.size() : end;
+        const std::string segment = path.substr(begin, end - begin);
+        if (segment == ".." && !segments.empty() && segments.back() != "..")
+            segments.pop_back();
+        else if (!segment.empty() && segment != ".")
+            segments.push_back(segment);
+        begin = end + 1;
     }
-    return std::string::npos;
+    std::string result = !path.empty() && path[0] == '/' ? "/" : "";
+    for (const std::string& segment : segments) {
+        if (!result.empty() && result.back() != '/')
+            result += '/';
+        result += segment;
+    }
+    return result;
 }
 
 struct Placeholder {
@@ -52,24 +64,9 @@ std::string joinPath(const std::string& first, const std::string& second)
 std::string resolvePath(const std::string& baseFile, const std::string& path)
 {
     if (!path.empty() && path[0] == '/')
-        return path.substr(1);
-
+        return normalisePath(path.substr(1));
     const std::size_t slash = baseFile.rfind('/');
-    std::string result = slash == std::string::npos ? path : joinPath(baseFile.substr(0, slash), path);
-
-    // Fold parent references left to right: folding the last one first would cancel a
-    // ".." against the ".." before it (a/b/c/../../e gave a/b/c/e).
-    for (std::size_t dots = findParentReference(result); dots != std::string::npos;
-         dots = findParentReference(result)) {
-        const std::size_t before = dots == 0 ? std::string::npos : result.rfind('/', dots - 1);
-        if (before != std::string::npos) {
-            result.erase(before, dots + 3 - before);
-        } else {
-            const std::size_t after = result.find('/', dots + 3);
-            result.erase(0, after == std::string::npos ? std::string::npos : after + 1);
-        }
-    }
-    return result;
+    return normalisePath(slash == std::string::npos ? path : joinPath(baseFile.substr(0, slash), path));
 }
 
 std::string trim(const std::string& text)

@@ -11,7 +11,8 @@
 // Joins with exactly one "/": trailing "/" of the first and leading "/" of the second go.
 std::string joinPath(const std::string& first, const std::string& second);
 // Resolves a path written inside the resource file `baseFile`: relative to that file's
-// folder, or to the data root when it begins with "/"; "/.." references are folded.
+// folder, or to the data root when it begins with "/". The result is in one spelling:
+// "." and empty segments dropped, ".." folded (so a file is known by one name).
 std::string resolvePath(const std::string& baseFile, const std::string& path);
 
 // Strips the standard white space (blank, \t, \n, \v, \f, \r) from both ends.

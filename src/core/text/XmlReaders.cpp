@@ -7,8 +7,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
-
 #include <vector>
 
 namespace {
@@ -151,45 +149,4 @@ TiXmlElement* addXmlElement(TiXmlNode* node, const std::string& name)
     auto* element = new TiXmlElement(name.c_str());
     node->LinkEndChild(element);
     return element;
-}
-
-// The element nesting of the text as the XML reader will see it: comments, declarations
-// and quoted attribute values are stepped over, so no text inside them hides a level.
-int xmlNestingDepth(const std::string& text)
-{
-    int depth = 0;
-    int deepest = 0;
-    std::size_t i = text.find('<');
-    while (i != std::string::npos && i + 1 < text.size()) {
-        std::size_t end = std::string::npos;
-        if (text.compare(i, 4, "<!--") == 0) {
-            end = text.find("-->", i + 4);
-            end = end == std::string::npos ? end : end + 2;
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            end = text.find("]]>", i + 9);
-            end = end == std::string::npos ? end : end + 2;
-        } else if (text[i + 1] == '!' || text[i + 1] == '?') {
-            end = text.find('>', i + 2);
-        } else {
-            const bool closing = text[i + 1] == '/';
-            char quote = 0;
-            for (std::size_t j = i + 1; j < text.size() && end == std::string::npos; ++j) {
-                const char c = text[j];
-                if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    end = j;
-            }
-            if (closing)
-                --depth;
-            else if (end == std::string::npos || text[end - 1] != '/')
-                deepest = std::max(deepest, ++depth);
-        }
-        if (end == std::string::npos)
-            break;
-        i = text.find('<', end + 1);
-    }
-    return deepest;
 }

@@ -7,11 +7,11 @@
 
 #include "core/geom/ofPoint.h"
 
+#include <tinyxml.h>
+
 #include <cstdint>
 #include <string>
-
-class TiXmlElement;
-class TiXmlNode;
+#include <string_view>
 
 std::string getAttrString(const TiXmlElement* element, const std::string& name, const std::string& defaultValue);
 int getAttrInt(const TiXmlElement* element, const std::string& name, int defaultValue);
@@ -39,8 +39,8 @@ TiXmlNode* addXmlTextInt(TiXmlNode* node, int value);
 // Appends a new child element; null (and nothing added) for a null node or an empty name.
 TiXmlElement* addXmlElement(TiXmlNode* node, const std::string& name);
 
-// The element nesting of an XML text as the XML reader will see it (comments, declarations,
-// CDATA and quoted attribute values are stepped over; an empty element "<a/>" opens no
-// level). The reader recurses once per level,
-// so files from outside are checked against a bound before they are parsed.
-int xmlNestingDepth(const std::string& text);
+// The element nesting TinyXML reaches when it parses the text: the deepest level of
+// elements whose content it reads before it finishes or stops at an error. The parser
+// recurses once per level, so files from outside are checked against a bound first
+// (parseXml does it for every text; readers with a smaller bound check it themselves).
+int xmlNestingDepth(std::string_view text, TiXmlEncoding encoding = TIXML_ENCODING_UTF8);

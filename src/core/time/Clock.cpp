@@ -32,6 +32,15 @@ std::int64_t Clock::nowMillis()
     return source() ? source()() : systemMillis();
 }
 
+std::int64_t Clock::steadyMillis()
+{
+    std::lock_guard<std::mutex> lock(sourceMutex());
+    if (source())
+        return source()();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 void Clock::setSource(Source s)
 {
     std::lock_guard<std::mutex> lock(sourceMutex());

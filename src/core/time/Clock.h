@@ -14,6 +14,9 @@ public:
     static std::int64_t nowMillis();
     // Whole seconds since 1970-01-01 UTC.
     static std::int64_t nowSeconds() { return nowMillis() / 1000; }
+    // Milliseconds of a clock that never jumps when the wall clock is set (its zero is
+    // arbitrary), for frame times; an installed source stands in for it too.
+    static std::int64_t steadyMillis();
 
     // Replaces the time source; an empty source goes back to the system clock.
     static void setSource(Source source);

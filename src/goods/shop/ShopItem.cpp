@@ -108,7 +108,8 @@ void ShopItem::loadFromXml(const std::string& basePath, const TiXmlElement* elem
     m_commodityName = getAttrString(element, "commodity", "");
     CommodityManager* manager = CommodityManager::instance();
     Commodity* good = manager != nullptr ? manager->getCommodity(m_commodityName) : nullptr;
-    if (good == nullptr)
+    // The entry's look file is read first, without a good: only a named good that is missing is an error.
+    if (good == nullptr && element != nullptr && element->Attribute("commodity") != nullptr)
         ofLog(OF_ERROR, "shop entry \"%s\" (%s): no good \"%s\"", getName().c_str(), basePath.c_str(),
               m_commodityName.c_str());
 

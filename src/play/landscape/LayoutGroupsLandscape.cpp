@@ -153,6 +153,7 @@ void LayoutGroupsLandscape::update(const ZTime& dt)
 void LayoutGroupsLandscape::onUnloadResources()
 {
     releaseBadge();
+    m_badgeCount.reset();
     Layout::onUnloadResources();
 }
 
@@ -332,6 +333,11 @@ void LayoutGroupsLandscape::nextEpisode()
 void LayoutGroupsLandscape::refreshBadge()
 {
     const std::int32_t count = PlayServices::instance().newNotificationCount();
+    // Only a new count touches the badge: finding it by name and laying the screen out again
+    // cost every frame otherwise.
+    if (m_badgeCount == count)
+        return;
+    m_badgeCount = count;
     const char* picture = count <= 0   ? ""
                           : count == 1 ? "interface/new1.png"
                           : count == 2 ? "interface/new2.png"

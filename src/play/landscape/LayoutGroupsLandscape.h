@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,4 +56,7 @@ private:
     BaseGroupLandscapeGameWidget* m_field = nullptr;
     std::string m_badgeImage;
     bool m_badgeRefresh = true;
+    // The notification count the badge shows; none until it is first set, and again once the
+    // resources are let go.
+    std::optional<std::int32_t> m_badgeCount;
 };

@@ -5,6 +5,7 @@
 #include "animation/particles/ParticleWidget.h"
 #include "core/events/MessageQueue.h"
 #include "core/text/OfUtils.h"
+#include "core/time/Random.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "play/reaction/ReactionRecord.h"
@@ -29,7 +30,7 @@ GameFlow* flow()
 
 } // namespace
 
-BaseLayoutReaction::BaseLayoutReaction() : m_random(std::random_device{}())
+BaseLayoutReaction::BaseLayoutReaction() : m_random(Random::next())
 {
 }
 

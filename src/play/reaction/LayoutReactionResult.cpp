@@ -12,6 +12,7 @@
 #include "core/json/Json.h"
 #include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
+#include "core/time/Random.h"
 #include "game/GameFlow.h"
 #include "play/pictures/ElementImage.h"
 #include "play/reaction/QuoteWidget.h"
@@ -41,7 +42,7 @@ std::string text(const std::string& key)
 
 } // namespace
 
-LayoutReactionResult::LayoutReactionResult() : m_random(std::random_device{}())
+LayoutReactionResult::LayoutReactionResult() : m_random(Random::next())
 {
 }
 

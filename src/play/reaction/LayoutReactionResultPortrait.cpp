@@ -5,6 +5,7 @@
 #include "core/app/Application.h"
 #include "core/events/EventBus.h"
 #include "core/events/MessageQueue.h"
+#include "core/time/Random.h"
 #include "game/GameFlow.h"
 #include "play/groups/GroupImage.h"
 #include "play/pictures/ElementImage.h"
@@ -86,7 +87,7 @@ void LayoutReactionResultPortrait::placeResults(Game* game, Widget* groups, Widg
     float tileCentre = half + (groupsRect.width - total) / 2.0f;
     float pictureCentre = half + (elementsRect.width - total) / 2.0f;
     const float c = groupsRect.x + groupsRect.width / 2.0f;
-    std::mt19937 turns(std::random_device{}());
+    std::mt19937 turns(Random::next());
 
     for (std::size_t k = 0; k < n; ++k) {
         const auto& [element, isNew] = getResults()[k];

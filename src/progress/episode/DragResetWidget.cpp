@@ -125,11 +125,15 @@ void DragResetWidget::dialogClosed(Dialog* dialog, unsigned)
     if (m_handle != nullptr)
         m_handle->setPosition(m_rest);
     m_state = State::Idle;
+    std::string episode = m_episode;
     if (GameFlow* flow = ProgressServices::instance().getGameFlow()) {
-        flow->resetGame(m_episode);
-        flow->switchToGame(m_episode);
+        // A play screen that several games share names none: the game being played.
+        if (episode.empty())
+            episode = flow->getCurrentGameName();
+        flow->resetGame(episode);
+        flow->switchToGame(episode);
     }
-    if (!CommandHandlerRegistry::instance().dispatch(CommandBinding("play_episode", {m_episode, "", "1"}, "")))
+    if (!CommandHandlerRegistry::instance().dispatch(CommandBinding("play_episode", {episode, "", "1"}, "")))
         ofLog(OF_WARNING, "Reset of %s: nobody handles \"play_episode\"; the episode is not shown again.",
-              m_episode.c_str());
+              episode.c_str());
 }

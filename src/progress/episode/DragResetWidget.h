@@ -10,7 +10,8 @@
 // A slider that restarts an episode: the handle (child named by "drag") is dragged
 // sideways; let go with its centre closer than the threshold to the target's centre (child
 // "target") it asks "MESSAGEBOX_RESET_CONFIRM", and "MESSAGEBOX_YES" resets the episode
-// named by "reset" and plays it from the start. Otherwise the handle slides back to rest.
+// named by "reset" (without one, the game being played) and plays it from the start.
+// Otherwise the handle slides back to rest.
 // The child named by "alpha" fades while the handle passes over it.
 class DragResetWidget : public Widget, public DialogDelegate {
 public:

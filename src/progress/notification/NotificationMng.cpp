@@ -176,6 +176,8 @@ std::string NotificationMng::saveText() const
 void NotificationMng::save() const
 {
     Device* device = Device::instance();
+    if (!m_broken.keepAside("Notification log"))
+        return;
     // The device replaces the file whole: a failed write leaves the previous file.
     if (device == nullptr || !device->writeFile(m_savePath, saveText()))
         ofLog(OF_ERROR, "Notification log %s could not be written; the entries are kept in memory.",
@@ -187,13 +189,11 @@ void NotificationMng::load()
     clear();
     Device* device = Device::instance();
     std::string text;
-    if (device == nullptr || !device->fileExists(m_savePath))
+    if (device == nullptr || m_broken.read(m_savePath, text) != BrokenFile::Read::Read)
         return;
-    if (!device->readFile(m_savePath, text)) {
-        ofLog(OF_ERROR, "Notification log %s could not be read; the log starts empty.", m_savePath.c_str());
-        return;
-    }
-    (void)loadText(text);
+    // A blank file holds nothing to keep.
+    if (!loadText(text) && text.find_first_not_of(" \t\r\n") != std::string::npos)
+        m_broken.noteCopy(m_savePath, text);
 }
 
 bool NotificationMng::loadText(const std::string& text)

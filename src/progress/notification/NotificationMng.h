@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/device/BrokenFile.h"
 #include "progress/notification/NotificationLog.h"
 
 #include <cstdint>
@@ -50,6 +51,8 @@ private:
 
     std::string m_savePath;
     std::string m_dictionaryPath;
+    // The log file when it did not load: kept aside before the first write over it.
+    mutable BrokenFile m_broken;
     std::vector<std::unique_ptr<NotificationInfo>> m_entries;
     std::int32_t m_newCount = 0;
     std::uint64_t m_generation = 0;

@@ -45,7 +45,9 @@ std::string StatusBarPentagram::lightTypeText()
     if (!isLightEconomyOn())
         return std::to_string(kUnlimitedType);
     const Config* config = Application::currentConfig();
-    return config != nullptr ? config->getString(cfg::kInitgameParamsLightType) : std::string("1");
+    // Asked every frame: the key is made once.
+    static const std::string kLightType = cfg::kInitgameParamsLightType;
+    return config != nullptr ? config->getString(kLightType) : std::string("1");
 }
 
 void StatusBarPentagram::onShow()

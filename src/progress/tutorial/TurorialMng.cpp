@@ -111,6 +111,8 @@ void TurorialMng::save()
 {
     const std::string path = tutorialsSavePath();
     Device* device = Device::instance();
+    if (!m_broken.keepAside("Tutorials file"))
+        return;
     // The device replaces the file whole: a failed write leaves the previous file.
     if (device == nullptr || !device->writeFile(path, saveText()))
         ofLog(OF_ERROR, "Tutorials file %s could not be written; the tutorials' state is kept in memory.",
@@ -121,14 +123,12 @@ void TurorialMng::load()
 {
     const std::string path = tutorialsSavePath();
     Device* device = Device::instance();
-    if (device == nullptr || !device->fileExists(path))
-        return;
     std::string text;
-    if (!device->readFile(path, text)) {
-        ofLog(OF_ERROR, "Tutorials file %s could not be read; the tutorials keep their state.", path.c_str());
+    if (device == nullptr || m_broken.read(path, text) != BrokenFile::Read::Read)
         return;
-    }
-    (void)loadText(text, path);
+    // A blank file holds nothing to keep.
+    if (!loadText(text, path) && text.find_first_not_of(" \t\r\n") != std::string::npos)
+        m_broken.noteCopy(path, text);
 }
 
 bool TurorialMng::loadText(const std::string& text, const std::string& path)

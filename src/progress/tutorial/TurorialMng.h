@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/IReload.h"
+#include "core/device/BrokenFile.h"
 #include "core/time/ZTime.h"
 
 #include <memory>
@@ -55,6 +56,8 @@ private:
     TurorialMng() = default;
 
     std::vector<std::unique_ptr<ATutorial>> m_tutorials;
+    // The tutorials file when it did not load: kept aside before the first write over it.
+    BrokenFile m_broken;
 };
 
 // The save file's full path in the documents folder.

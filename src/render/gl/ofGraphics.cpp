@@ -3,7 +3,6 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 namespace {
@@ -18,7 +17,7 @@ struct ClipState {
 
 struct DrawState {
     ofStyle style;
-    std::deque<ofStyle> styleHistory; // newest first
+    std::vector<ofStyle> styleHistory; // newest last; keeps its capacity, so pushes allocate once
     std::vector<ofColor> multiplierStack;
     ClipState clip;
     std::vector<ClipState> clipStack;
@@ -127,9 +126,9 @@ ofStyle ofGetStyle()
 void ofPushStyle()
 {
     DrawState& s = state();
-    s.styleHistory.push_front(s.style);
-    while (s.styleHistory.size() > kMaxStyleHistory)
-        s.styleHistory.pop_back();
+    s.styleHistory.push_back(s.style);
+    if (s.styleHistory.size() > kMaxStyleHistory)
+        s.styleHistory.erase(s.styleHistory.begin());
 }
 
 void ofPopStyle()
@@ -137,8 +136,8 @@ void ofPopStyle()
     DrawState& s = state();
     if (s.styleHistory.empty())
         return;
-    ofStyle saved = s.styleHistory.front();
-    s.styleHistory.pop_front();
+    ofStyle saved = s.styleHistory.back();
+    s.styleHistory.pop_back();
     ofSetStyle(saved);
 }
 

@@ -252,7 +252,9 @@ int ofImage::loadImageFromBuffer(const std::string& name, const std::string& byt
         const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(memory, 0);
         if (fif == ofImageFormatPvr()) {
             ofLog(OF_ERROR, "ofImage: %s is PVR data, which is not loaded from memory", name.c_str());
-        } else if (usableFormat(fif)) {
+        } else if (!usableFormat(fif)) {
+            ofLog(OF_ERROR, "ofImage: %s is no picture of a format the game reads; not loaded", name.c_str());
+        } else {
             const bool fits =
                 isJpeg2000(fif)
                     ? jpeg2000Acceptable(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), name)
@@ -262,6 +264,8 @@ int ofImage::loadImageFromBuffer(const std::string& name, const std::string& byt
             if (FIBITMAP* dib = fits ? FreeImage_LoadFromMemory(fif, memory, 0) : nullptr) {
                 m_pixelsLoaded = putBitmapIntoPixels(dib, m_pixels);
                 FreeImage_Unload(dib);
+            } else if (fits) {
+                ofLog(OF_ERROR, "ofImage: %s is damaged and cannot be decoded; not loaded", name.c_str());
             }
         }
         FreeImage_CloseMemory(memory);
@@ -292,8 +296,10 @@ int ofImage::decodeFile(const std::string& path)
     FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
     if (fif == FIF_UNKNOWN)
         fif = FreeImage_GetFIFFromFilename(path.c_str());
-    if (!usableFormat(fif))
+    if (!usableFormat(fif)) {
+        ofLog(OF_ERROR, "ofImage: %s is no picture of a format the game reads; not loaded", path.c_str());
         return OF_LOAD_FILE_NOT_READ;
+    }
     if (isJpeg2000(fif)) {
         std::ifstream in(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -304,8 +310,10 @@ int ofImage::decodeFile(const std::string& path)
         return OF_LOAD_FILE_NOT_READ;
     }
     FIBITMAP* dib = FreeImage_Load(fif, path.c_str(), 0);
-    if (dib == nullptr)
+    if (dib == nullptr) {
+        ofLog(OF_ERROR, "ofImage: %s is damaged and cannot be decoded; not loaded", path.c_str());
         return OF_LOAD_FILE_NOT_READ;
+    }
     m_pixelsLoaded = putBitmapIntoPixels(dib, m_pixels);
     FreeImage_Unload(dib);
     return m_pixelsLoaded ? OF_LOAD_OK : OF_LOAD_FILE_NOT_READ;

@@ -12,15 +12,32 @@ Widget::Widget(const std::string& name) : m_name(name)
 {
 }
 
+namespace {
+
+// The snapshots of the walks in progress on this thread, an inner walk's above the outer's.
+// It keeps its capacity, so a steady frame walks its tree without allocating.
+std::vector<Widget*>& walkSnapshots()
+{
+    static thread_local std::vector<Widget*> snapshots;
+    return snapshots;
+}
+
+} // namespace
+
 template <class F> void Widget::forEachChild(F&& f)
 {
     if (m_children.empty())
         return;
-    const std::vector<Widget*> copy = m_children;
+    std::vector<Widget*>& snapshots = walkSnapshots();
+    const std::size_t begin = snapshots.size();
+    snapshots.insert(snapshots.end(), m_children.begin(), m_children.end());
+    const std::size_t end = snapshots.size();
     ++m_iterating;
-    for (Widget* child : copy)
-        if (child->m_parent == this)
+    // By index: an inner walk may grow the list and move it.
+    for (std::size_t i = begin; i < end; ++i)
+        if (Widget* child = snapshots[i]; child->m_parent == this)
             f(child);
+    snapshots.resize(begin);
     endWalk();
 }
 

@@ -116,42 +116,33 @@ AffineTransform2D Widget::getInverseWorldMatrix() const
 
 namespace {
 
-std::vector<const Widget*> chainToRoot(const Widget* widget)
+int depthOf(const Widget* widget)
 {
-    std::vector<const Widget*> chain;
+    int depth = 0;
     for (; widget; widget = widget->getParent())
-        chain.push_back(widget);
-    return chain;
+        ++depth;
+    return depth;
 }
 
 // Adds the rect offsets of `from` up to (not including) the common ancestor, then
-// subtracts those of the target's chain below it.
+// subtracts those of the target's chain below it; without a common ancestor, all of both.
 ofPoint convertBetween(const ofPoint& point, const Widget* from, const Widget* to)
 {
-    const std::vector<const Widget*> up = chainToRoot(from);
-    const std::vector<const Widget*> down = chainToRoot(to);
-    const Widget* common = nullptr;
-    for (const Widget* candidate : up) {
-        for (const Widget* other : down)
-            if (candidate == other) {
-                common = candidate;
-                break;
-            }
-        if (common)
-            break;
-    }
     ofPoint result = point;
-    for (const Widget* widget : up) {
-        if (widget == common)
-            break;
-        result.x += widget->getRect().x;
-        result.y += widget->getRect().y;
+    int up = depthOf(from);
+    int down = depthOf(to);
+    for (; up > down; --up, from = from->getParent()) {
+        result.x += from->getRect().x;
+        result.y += from->getRect().y;
     }
-    for (const Widget* widget : down) {
-        if (widget == common)
-            break;
-        result.x -= widget->getRect().x;
-        result.y -= widget->getRect().y;
+    for (; down > up; --down, to = to->getParent()) {
+        result.x -= to->getRect().x;
+        result.y -= to->getRect().y;
+    }
+    // Level with each other now: climb both until they meet (or both pass the roots).
+    for (; from != to; from = from->getParent(), to = to->getParent()) {
+        result.x += from->getRect().x - to->getRect().x;
+        result.y += from->getRect().y - to->getRect().y;
     }
     return result;
 }

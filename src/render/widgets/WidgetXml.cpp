@@ -166,15 +166,17 @@ void Widget::loadXmlFile(const std::string& name)
 {
     if (name.empty())
         return;
+    // One spelling per file, so that "./a.xml" inside a.xml is known as a.xml.
+    const std::string file = resolvePath(std::string(), name);
     LoadState& state = loadState();
-    if (std::find(state.files.begin(), state.files.end(), name) != state.files.end()) {
+    if (std::find(state.files.begin(), state.files.end(), file) != state.files.end()) {
         ofLog(OF_ERROR, "Layout %s includes itself (through %s); the inner copy is not read.", name.c_str(),
               state.files.back().c_str());
         m_xmlLoaded = false;
         return;
     }
     Application* application = Application::instance();
-    const std::string path = application ? application->aspectPath(name) : name;
+    const std::string path = application ? application->aspectPath(file) : file;
     TiXmlDocument* document = XmlDocumentCache::instance().get(path);
     const TiXmlElement* root = document ? document->RootElement() : nullptr;
     if (!root) {
@@ -182,8 +184,8 @@ void Widget::loadXmlFile(const std::string& name)
         m_xmlLoaded = false;
         return;
     }
-    state.files.push_back(name);
-    loadFromXml(name, root);
+    state.files.push_back(file);
+    loadFromXml(file, root);
     state.files.pop_back();
     m_xmlLoaded = true;
 }

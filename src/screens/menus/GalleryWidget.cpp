@@ -170,8 +170,11 @@ void GalleryWidget::arrangeElements()
                 child->setAlpha(rays * rays);
         x += m_spacing;
     }
-    std::stable_sort(m_drawList.begin(), m_drawList.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    // Stable like std::stable_sort, without the buffer that one allocates every frame; the list
+    // holds the few elements in sight.
+    for (std::size_t i = 1; i < m_drawList.size(); ++i)
+        for (std::size_t j = i; j > 0 && m_drawList[j].second < m_drawList[j - 1].second; --j)
+            std::swap(m_drawList[j], m_drawList[j - 1]);
 }
 
 void GalleryWidget::arrangeChildren()

@@ -68,15 +68,14 @@ void LayoutOptionsLandscape::dialogClosed(Dialog* dialog, unsigned tag)
     auto* box = dynamic_cast<ZMessageBox*>(dialog);
     if (tag != kLanguageTag || box == nullptr || m_pendingLanguage == m_currentLanguage)
         return;
-    const int result = box->getResult();
-    if (result == ZMessageBox::kRight) {
+    // "No", the cross and the back key all keep the language, and the mark shows it again.
+    if (box->getResult() != ZMessageBox::kLeft) {
+        m_pendingLanguage = m_currentLanguage;
         for (const char* name : kFields)
             if (Widget* field = find(name))
                 markLanguageField(field, m_currentLanguage);
         return;
     }
-    if (result != ZMessageBox::kLeft)
-        return;
     WaitScreen::set(std::make_unique<ChangeLangWaitScreen>());
     Config* store = Application::currentConfig();
     std::string change =

@@ -1,0 +1,376 @@
+// The first minutes of play in the game binary, in both window shapes: replayed players (the
+// input files in tests/data/linux/flow/, which tools/play.sh replays as well) combine their
+// first elements and find their way back to the menus, restart a garden, open a quest that is
+// not open yet, ask for a hint, meet a locked episode, take back a language change and open
+// the shop; each run's log names the screens shown and its screenshots are read by pixels.
+#include "GameRunSupport.h"
+
+#include "linux/HostWindow.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gamerun::channel;
+using gamerun::GameRun;
+
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+std::filesystem::path flowInput(const std::string& name)
+{
+    return testsupport::dataDir() / "linux" / "flow" / (name + ".txt");
+}
+
+// The share of the box's pixels that pass the test.
+double shareOf(const host::Pixels& pixels, const Box& box, const std::function<bool(std::uint32_t)>& test)
+{
+    int hits = 0;
+    int all = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x, ++all)
+            hits += test(pixels.at(x, y)) ? 1 : 0;
+    return all == 0 ? 0.0 : static_cast<double>(hits) / all;
+}
+
+std::function<bool(std::uint32_t)> near(std::uint32_t rgb, int tolerance = 12)
+{
+    return [rgb, tolerance](std::uint32_t p) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(channel(p, c) - static_cast<int>(rgb >> (16 - 8 * c) & 0xFF)) > tolerance)
+                return false;
+        return true;
+    };
+}
+
+// The share of the box's pixels that differ clearly between two frames.
+double changed(const host::Pixels& a, const host::Pixels& b, const Box& box)
+{
+    int hits = 0;
+    int all = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x, ++all) {
+            int difference = 0;
+            for (int c = 0; c < 3; ++c)
+                difference += std::abs(channel(a.at(x, y), c) - channel(b.at(x, y), c));
+            hits += difference > 40 ? 1 : 0;
+        }
+    return all == 0 ? 0.0 : static_cast<double>(hits) / all;
+}
+
+// The menus' night sky, the portrait play screen's teal, the play menu's purple.
+bool night(std::uint32_t p)
+{
+    return channel(p, 0) < 40 && channel(p, 1) < 40 && channel(p, 2) < 70 && channel(p, 2) > channel(p, 0);
+}
+
+bool teal(std::uint32_t p)
+{
+    return channel(p, 1) > channel(p, 0) + 20 && channel(p, 2) > channel(p, 0) + 20;
+}
+
+bool purple(std::uint32_t p)
+{
+    return channel(p, 0) > channel(p, 1) + 5 && channel(p, 2) > channel(p, 1) + 15;
+}
+
+bool playGreen(std::uint32_t p)
+{
+    return channel(p, 1) > 150 && channel(p, 1) > channel(p, 0) + 60 && channel(p, 1) > channel(p, 2) + 60;
+}
+
+// The tick's yellow rim around a chosen language.
+bool markYellow(std::uint32_t p)
+{
+    return channel(p, 0) > 200 && channel(p, 1) > 170 && channel(p, 2) < 110;
+}
+
+// One replay: the input file, the frames, the screenshots by frame; the log at notice.
+struct Replay {
+    GameRun run;
+    std::map<int, host::Pixels> shots;
+};
+
+Replay replay(const testsupport::TempDir& dir, const std::string& input, const std::string& size, int frames,
+              const std::vector<int>& shotFrames, const std::string& log = "notice")
+{
+    Replay result;
+    std::string flags = "--frames " + std::to_string(frames) + " --size " + size + " --seed 1 --log " + log +
+                        " --input '" + flowInput(input).string() + "'";
+    for (int frame : shotFrames)
+        flags += " --screenshot-at " + std::to_string(frame) + ":'" + (dir.path() / (input + "_")).string() +
+                 std::to_string(frame) + ".png'";
+    result.run = gamerun::runGame(dir, flags);
+    for (int frame : shotFrames) {
+        const std::string path = (dir.path() / (input + "_")).string() + std::to_string(frame) + ".png";
+        EXPECT_TRUE(host::readPng(path, result.shots[frame])) << path;
+    }
+    return result;
+}
+
+// Each line in order, each after the one before.
+void expectInOrder(const std::string& output, const std::vector<std::string>& lines)
+{
+    std::size_t from = 0;
+    for (const std::string& line : lines) {
+        const std::size_t at = output.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "no \"" << line << "\" after offset " << from << "\n" << output;
+        from = at + line.size();
+    }
+}
+
+struct Shape {
+    const char* size;
+    int width;
+    int height;
+    // A band of backdrop beside the result page's pictures.
+    Box resultBackdrop;
+    // Where the play menu shows its purple, the main menu its play button.
+    Box playMenuPurple;
+    Box mainMenuPlay;
+};
+
+const Shape kLandscape{"1024x768", 1024, 768, {20, 120, 100, 600}, {30, 430, 150, 620}, {460, 520, 640, 580}};
+const Shape kPortrait{"768x1024", 768, 1024, {20, 150, 100, 600}, {60, 240, 720, 330}, {300, 680, 500, 740}};
+
+// The found-element count of the status bar, the same place in both shapes, and its first digit.
+constexpr Box kFoundCount{58, 24, 162, 72};
+constexpr Box kFoundDigit{56, 30, 74, 66};
+
+class FirstMinutes : public ::testing::TestWithParam<Shape> { };
+
+// Trapped after the first reaction: the result page is a passing screen as the reaction is, so
+// Escape from the play screen reaches the play menu, and the main menu after it; the element
+// made is still there when the game starts again.
+TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterARestart)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    const std::string input = std::string("first_combination_") + shape.size;
+    const Replay first = replay(dir, input, shape.size, 1000, {235, 690, 790, 890, 990});
+    ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+    EXPECT_EQ(first.run.output.find("OF_ERROR"), std::string::npos) << first.run.output;
+    expectInOrder(first.run.output,
+                  {"screen shown: MainMenu", "screen shown: PlayMenu", "screen shown: Groups", "screen shown: Reaction",
+                   "screen shown: ReactionResult", "screen shown: Groups", "screen requested: back",
+                   "screen shown: PlayMenu", "screen requested: back", "screen shown: MainMenu"});
+    EXPECT_EQ(first.run.output.find("screen shown: ReactionResult", first.run.output.find("screen requested: back")),
+              std::string::npos)
+        << "back never leads to the result page again";
+
+    const auto& at = first.shots;
+    const bool landscape = shape.width > shape.height;
+    const auto playScreen = [&](const host::Pixels& pixels) {
+        const Box side{0, 110, 12, 300};
+        return landscape ? shareOf(pixels, side, near(0x14305A)) : shareOf(pixels, side, teal);
+    };
+    EXPECT_GT(playScreen(at.at(235)), 0.9) << "the play screen";
+    EXPECT_GT(shareOf(at.at(690), shape.resultBackdrop, near(0x0E1838)), 0.9) << "the result page";
+    EXPECT_GT(playScreen(at.at(790)), 0.9) << "back on the play screen";
+    EXPECT_LT(playScreen(at.at(890)), 0.1);
+    EXPECT_GT(shareOf(at.at(890), shape.playMenuPurple, purple), 0.5) << "the play menu";
+    EXPECT_GT(shareOf(at.at(990), {0, 0, 40, 40}, night), 0.9) << "the main menu's sky";
+    EXPECT_GT(shareOf(at.at(990), shape.mainMenuPlay, playGreen), 0.3) << "the main menu's play button";
+    // One element more found than at the start.
+    EXPECT_GT(changed(at.at(235), at.at(790), kFoundDigit), 0.1);
+
+    // The game again, on the same save: the count the combination left.
+    const Replay again = replay(dir, std::string("first_garden_") + shape.size, shape.size, 240, {235});
+    ASSERT_EQ(again.run.exitCode, 0) << again.run.output;
+    EXPECT_EQ(again.run.output.find("OF_ERROR"), std::string::npos) << again.run.output;
+    EXPECT_GT(playScreen(again.shots.at(235)), 0.9);
+    EXPECT_LT(changed(at.at(790), again.shots.at(235), kFoundCount), 0.01) << "the same count as before the restart";
+    EXPECT_GT(changed(at.at(235), again.shots.at(235), kFoundDigit), 0.1) << "not the fresh count";
+    const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "main_game_1_save.xml");
+    EXPECT_NE(save.find("name=\"Grass\""), std::string::npos) << save;
+}
+
+// "The Keeper's Lamp" cannot be opened yet: the main games show, on the play menu's backdrop
+// with its back button, and Escape leads back to the main menu instead of asking to quit.
+TEST_P(FirstMinutes, AQuestNotOpenYetShowsTheMainGamesOnThePlayMenu)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    const Replay run = replay(dir, std::string("keepers_lamp_") + shape.size, shape.size, 440, {340, 430});
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+    expectInOrder(run.run.output, {"screen shown: QuestsMenu", "screen requested: MainGameMenu",
+                                   "screen shown: PlayMenu", "screen requested: back", "screen shown: MainMenu"});
+    EXPECT_GT(shareOf(run.shots.at(340), shape.playMenuPurple, purple), 0.5) << "the play menu's backdrop";
+    EXPECT_GT(shareOf(run.shots.at(430), shape.mainMenuPlay, playGreen), 0.3) << "the main menu";
+}
+
+// "Frost and Sea" is locked until the first garden has opened it: on the play menu and on the
+// episode tree alike, where a tap on its node opens nothing.
+TEST_P(FirstMinutes, ALockedEpisodeIsLockedOnThePlayMenuAndOnTheTree)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    const Replay run = replay(dir, std::string("tree_locked_") + shape.size, shape.size, 440, {190, 290, 430});
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+    expectInOrder(run.run.output, {"screen shown: PlayMenu", "screen shown: TreeMainGame"});
+    EXPECT_EQ(run.run.output.find("screen requested", run.run.output.find("screen shown: TreeMainGame")),
+              std::string::npos)
+        << "the locked node opens nothing";
+    // tree_main_game.xml: the second node's lock (white) where the unlocked node shows its element.
+    const bool landscape = shape.width > shape.height;
+    const Box lock = landscape ? Box{414, 215, 450, 265} : Box{286, 275, 322, 325};
+    EXPECT_GT(shareOf(run.shots.at(290), lock, near(0xD8DCE6, 16)), 0.3) << "the lock on the tree";
+    EXPECT_LT(changed(run.shots.at(290), run.shots.at(430), {0, 0, shape.width, shape.height}), 0.01);
+}
+
+// Escape on "Switch the language now?" keeps the language and moves the mark back to it.
+TEST_P(FirstMinutes, EscapeOnTheLanguageQuestionKeepsTheMarkOnTheLanguageInUse)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    const Replay run = replay(dir, std::string("language_escape_") + shape.size, shape.size, 200, {190});
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+    const bool landscape = shape.width > shape.height;
+    // options.xml: "As on this device", then "Deutsch" beside "English".
+    const Box automatic = landscape ? Box{700, 228, 970, 280} : Box{404, 654, 674, 706};
+    const Box german = landscape ? Box{838, 289, 972, 355} : Box{542, 715, 676, 781};
+    EXPECT_LT(shareOf(run.shots.at(190), german, markYellow), 0.01) << "Deutsch no longer marked";
+    EXPECT_GT(shareOf(run.shots.at(190), automatic, markYellow), 0.05) << "the language in use marked again";
+    const std::string settings = testsupport::readFileBytes(dir.path() / "docs" / "external_settings.dat");
+    EXPECT_EQ(settings.find("\"DE\""), std::string::npos) << settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, FirstMinutes, ::testing::Values(kLandscape, kPortrait),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return info.param.width > info.param.height ? std::string("Landscape")
+                                                                         : std::string("Portrait");
+                         });
+
+// "Drag to start over" in the second garden restarts the second garden: the first garden's save
+// keeps the Lava just made there. (The slider is on the landscape play screen only.)
+TEST(FlowBinary, ResetInTheSecondGardenKeepsTheFirstGardensElements)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "main_game_1_save.xml",
+                               docs / "main_game_1_save.xml");
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "main_game_2_open_save.xml",
+                               docs / "main_game_2_save.xml");
+    const Replay run = replay(dir, "garden2_reset_1024x768", "1024x768", 1250, {1040, 1110, 1240});
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+    expectInOrder(run.run.output, {"screen shown: Groups", "screen shown: ReactionResult", "screen shown: PlayMenu",
+                                   "screen shown: Groups", "screen requested: Teaser", "screen shown: Teaser"});
+    // The question over the second garden, then its start (its cutscene) instead of the menu.
+    EXPECT_GT(changed(run.shots.at(1040), run.shots.at(1110), {292, 264, 732, 420}), 0.5);
+    const std::string first = testsupport::readFileBytes(docs / "main_game_1_save.xml");
+    EXPECT_NE(first.find("name=\"Lava\""), std::string::npos) << first;
+    EXPECT_NE(first.find("name=\"Mud\""), std::string::npos) << first;
+}
+
+// The landscape play screen's hint button opens the hints on the right; "Use" on the small hint
+// shows the element to make next.
+TEST(FlowBinary, LandscapeHintButtonOpensTheHintsAndTheSmallHintShowsAnElement)
+{
+    testsupport::TempDir dir;
+    const Replay run = replay(dir, "hint_1024x768", "1024x768", 400, {235, 290, 390}, "verbose");
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+    expectInOrder(run.run.output, {"screen shown: Groups", "command: right_pane hints", "event: event_open_hint_dialog",
+                                   "event: event_artifact_use_hint", "event: use_hint_1", "event: event_hint_use"});
+    // groups_side.xml: the hints' panel on the right side of the field, then the hint panel.
+    const Box right{530, 110, 1010, 650};
+    EXPECT_GT(changed(run.shots.at(235), run.shots.at(290), right), 0.5) << "the hints";
+    EXPECT_GT(shareOf(run.shots.at(290), {880, 200, 980, 230}, playGreen), 0.5) << "the small hint's Use button";
+    EXPECT_GT(changed(run.shots.at(290), run.shots.at(390), right), 0.3) << "the hint panel";
+}
+
+// The shop opens without an error for every entry read.
+TEST(FlowBinary, ShopOpensWithoutErrors)
+{
+    testsupport::TempDir dir;
+    const Replay run = replay(dir, "shop_1024x768", "1024x768", 330, {320});
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    expectInOrder(run.run.output, {"screen shown: Groups", "screen requested: Shop", "screen shown: Shop"});
+    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+}
+
+// The README's example: a tap at 512 652 opens the options screen, and Escape goes back.
+TEST(FlowBinary, ReadmeExampleOpensTheOptionsAndEscapeGoesBack)
+{
+    testsupport::TempDir dir;
+    const Replay run = replay(dir, "readme_options", "1024x768", 240, {140, 230});
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+    expectInOrder(run.run.output, {"screen shown: MainMenu", "screen requested: Options", "screen shown: Options",
+                                   "screen requested: back", "screen shown: MainMenu"});
+    EXPECT_GT(shareOf(run.shots.at(140), {0, 600, 40, 640}, near(0x206030)), 0.9) << "the options' backdrop";
+    EXPECT_GT(shareOf(run.shots.at(230), {0, 0, 40, 40}, night), 0.9) << "the main menu's sky";
+}
+
+// The menus and play each set their music: with sound effects and voices off, what the mixer
+// plays is the music, and it is heard.
+TEST(FlowBinary, MenusAndPlayPlayTheirMusic)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "docs");
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", "options_sound 0\noptions_voice 0\n");
+    const std::string raw = (dir.path() / "audio.raw").string();
+    const GameRun run = gamerun::runGame(dir,
+                                         "--frames 300 --seed 1 --log verbose --input '" +
+                                             flowInput("first_garden_1024x768").string() + "'",
+                                         "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    expectInOrder(run.output, {"screen shown: MainMenu", "command: music_set_pl main", "screen shown: PlayMenu",
+                               "command: music_set_pl play", "screen shown: Groups"});
+    const std::string samples = testsupport::readFileBytes(raw);
+    ASSERT_GT(samples.size(), 40000u);
+    // The second half of the run, 16-bit samples: the music is playing.
+    int loudest = 0;
+    for (std::size_t i = samples.size() / 2 & ~std::size_t{1}; i + 1 < samples.size(); i += 2) {
+        const int value = static_cast<std::int16_t>(static_cast<std::uint8_t>(samples[i]) |
+                                                    static_cast<std::uint8_t>(samples[i + 1]) << 8);
+        loudest = std::max(loudest, std::abs(value));
+    }
+    EXPECT_GT(loudest, 2000);
+}
+
+// The century quest's eleven groups take the closed-groups grid's places for eleven: four to
+// a row on each side, the last row of three, none left piled in a corner.
+TEST(FlowBinary, ElevenGroupsOfTheCenturyQuestFillTheirGrid)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "century_eleven_groups_save.xml",
+                               docs / "century_save.xml");
+    const Replay run = replay(dir, "century_1024x768", "1024x768", 340, {330});
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+    expectInOrder(run.run.output, {"screen shown: QuestsMenu", "screen shown: GroupsQuestCentury"});
+    // Each side's cells of 120 from (20, 208) and (532, 208): a tile in each of the eleven,
+    // the backdrop in the twelfth.
+    const host::Pixels& pixels = run.shots.at(330);
+    for (int side : {20, 532})
+        for (int cell = 0; cell < 12; ++cell) {
+            const int x = side + 120 * (cell % 4) + 40;
+            const int y = 208 + 120 * (cell / 4) + 40;
+            const double backdrop = shareOf(pixels, {x, y, x + 32, y + 32}, near(0x14305A));
+            if (cell < 11)
+                EXPECT_LT(backdrop, 0.5) << "a tile in cell " << cell << " from x " << side;
+            else
+                EXPECT_GT(backdrop, 0.9) << "no tile in the last cell from x " << side;
+        }
+}
+
+} // namespace

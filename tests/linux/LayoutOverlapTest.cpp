@@ -1,0 +1,196 @@
+// The screens a player meets first, in both aspect sets, loaded by the running game's own
+// screen registry: no widget drawn after a button lies over that button unless it is part of
+// it (its label, its icon) or the two never show together. Rectangles are the widgets' bounds carried to the screen through
+// their transforms and cut by the clipping of the widgets above them; an exported animation
+// counts with every one of its frames, since it wanders through all of them, and a pane
+// controller with every one of its panes.
+
+#include "PortraitRun.h"
+
+#include "animation/SWFAnim.h"
+#include "app/AppFrame.h"
+#include "linux/VOApp.h"
+#include "render/widgets/Label.h"
+#include "render/widgets/RectWidget.h"
+#include "render/widgets/ZButton.h"
+#include "render/widgets/ZImage.h"
+#include "screens/Layout.h"
+#include "screens/LayoutManager.h"
+#include "screens/PaneControllerWidget.h"
+#include "screens/menus/GalleryWidget.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Drawn {
+    const Widget* widget;
+    ofRectangle rect;
+};
+
+ofRectangle intersection(const ofRectangle& a, const ofRectangle& b)
+{
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y1 = std::min(a.y + a.height, b.y + b.height);
+    return ofRectangle(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// The widget's bounds on the screen: the box around its four corners.
+ofRectangle screenRect(const Widget& widget)
+{
+    const ofRectangle& b = widget.getBounds();
+    float x0 = 1e9f;
+    float y0 = 1e9f;
+    float x1 = -1e9f;
+    float y1 = -1e9f;
+    for (const ofPoint& corner :
+         {ofPoint(0, 0, 0), ofPoint(b.width, 0, 0), ofPoint(0, b.height, 0), ofPoint(b.width, b.height, 0)}) {
+        const ofPoint p = widget.convertPoint(corner, static_cast<const Widget*>(nullptr));
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return ofRectangle(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Whether the widget puts anything on the screen itself (its children aside).
+bool drawsItself(const Widget& widget)
+{
+    // A button is a place to tap, drawn or not; a picture counts by the file it names, which a
+    // screen not shown yet has not loaded.
+    if (dynamic_cast<const ZButton*>(&widget) != nullptr)
+        return true;
+    if (const auto* image = dynamic_cast<const ZImage*>(&widget))
+        return image->getTexture() != nullptr || !image->getImagePath().empty();
+    if (const auto* label = dynamic_cast<const Label*>(&widget))
+        return !label->getText().empty();
+    return dynamic_cast<const RectWidget*>(&widget) != nullptr;
+}
+
+// Everything drawn, in the order the tree draws it.
+void collect(const Widget& widget, const ofRectangle& clip, bool shown, std::vector<Drawn>& out)
+{
+    if ((!shown && !widget.isVisible()) || widget.getAlpha() <= 0.0f)
+        return;
+    const ofRectangle rect = intersection(screenRect(widget), clip);
+    if (drawsItself(widget) && rect.width > 0.0f && rect.height > 0.0f)
+        out.push_back({&widget, rect});
+    const ofRectangle inner = widget.getClipMode() == Widget::kClipBounds ? rect : clip;
+    if (const auto* animation = dynamic_cast<const SWFAnim*>(&widget)) {
+        for (const Widget* frame : animation->getFrames())
+            collect(*frame, inner, true, out);
+        return;
+    }
+    // A pane controller shows each of its panes in turn.
+    const bool panes = dynamic_cast<const PaneControllerWidget*>(&widget) != nullptr;
+    for (const Widget* child : widget.getChildren())
+        collect(*child, inner, panes, out);
+}
+
+bool inside(const Widget* widget, const Widget* ancestor)
+{
+    for (const Widget* w = widget; w != nullptr; w = w->getParent())
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+// Whether the two are never on the screen together: looks of one spot that the code shows one
+// at a time (same parent, same rectangle), or parts of different panes of a pane controller or
+// pages of a gallery, which places its pages apart when it shows.
+bool alternatives(const Drawn& a, const Drawn& b)
+{
+    if (a.widget->getParent() == b.widget->getParent() && a.rect == b.rect)
+        return true;
+    const Widget* common = a.widget->getParent();
+    while (common != nullptr && !inside(b.widget, common))
+        common = common->getParent();
+    return common != nullptr && (dynamic_cast<const PaneControllerWidget*>(common) != nullptr ||
+                                 dynamic_cast<const GalleryWidget*>(common) != nullptr);
+}
+
+// "widget over button" for each widget drawn after a button it is not part of, where the two
+// share more than a sliver.
+std::vector<std::string> overlaps(const Widget& screen, float width, float height)
+{
+    std::vector<Drawn> drawn;
+    collect(screen, ofRectangle(0, 0, width, height), false, drawn);
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const auto* button = dynamic_cast<const ZButton*>(drawn[i].widget);
+        if (button == nullptr)
+            continue;
+        for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+            if (inside(drawn[j].widget, button) || alternatives(drawn[i], drawn[j]))
+                continue;
+            const ofRectangle common = intersection(drawn[i].rect, drawn[j].rect);
+            if (common.width > 2.0f && common.height > 2.0f)
+                found.push_back(drawn[j].widget->getPath() + " over " + button->getPath() + " at " +
+                                std::to_string(static_cast<int>(common.x)) + "," +
+                                std::to_string(static_cast<int>(common.y)));
+        }
+    }
+    return found;
+}
+
+struct Aspect {
+    int width;
+    int height;
+};
+
+class LayoutOverlap : public testing::TestWithParam<Aspect> { };
+
+TEST_P(LayoutOverlap, NoWidgetLiesOverAButtonItDoesNotBelongTo)
+{
+    const Aspect aspect = GetParam();
+    const std::vector<std::string> screens = {"MainMenu",       "PlayMenu", "MainGameMenu", "Groups", "Shop",
+                                              "ReactionResult", "Options",  "Language",     "Teaser"};
+    testsupport::TempDir dir;
+    int checked = 0;
+    // The main menu, shown from the start, has its buttons in place once they have flown in.
+    int wait = 90;
+    const bool ended = portraitrun::startGame(
+        dir, 300,
+        [&](host::VOApp& app, host::HostWindow&, portraitrun::Player&) {
+            if (--wait > 0)
+                return false;
+            LayoutManager* layouts = app.frame()->getLayoutManager();
+            if (layouts == nullptr)
+                return true;
+            for (const std::string& name : screens) {
+                // A screen the set lacks is the content check's concern.
+                if (!layouts->descriptions().contains(name))
+                    continue;
+                Layout* screen = layouts->acquire(name);
+                EXPECT_NE(screen, nullptr) << name;
+                if (screen == nullptr)
+                    continue;
+                ++checked;
+                // Read as for a showing.
+                screen->loadPendingXml();
+                for (const std::string& overlap :
+                     overlaps(*screen, static_cast<float>(aspect.width), static_cast<float>(aspect.height)))
+                    ADD_FAILURE() << name << ": " << overlap;
+                layouts->release(name);
+            }
+            return true;
+        },
+        aspect.width, aspect.height);
+    EXPECT_TRUE(ended);
+    EXPECT_GE(checked, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, LayoutOverlap, testing::Values(Aspect{1024, 768}, Aspect{768, 1024}),
+                         [](const testing::TestParamInfo<Aspect>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
