@@ -5,9 +5,9 @@
 #include "core/text/StringUtils.h"
 
 #include <algorithm>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
