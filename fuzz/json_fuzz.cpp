@@ -106,7 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     touchReaders(doc.root());
+    // The indented form indents each level two blanks deeper, so its length grows with the
+    // square of the nesting: a 64 KB input of brackets would write gigabytes. That form is
+    // checked up to a depth far beyond any document of ours.
+    int depth = 0;
+    int deepest = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        depth += data[i] == '[' || data[i] == '{' ? 1 : data[i] == ']' || data[i] == '}' ? -1 : 0;
+        deepest = depth > deepest ? depth : deepest;
+    }
     for (const char* separator : {"", "\n"}) {
+        if (*separator != '\0' && deepest > 1000)
+            continue;
         const std::string written = doc.toString(separator);
         const Json again(written);
         if (again.hasError()) {

@@ -67,10 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!effect)
         return 0;
     std::unique_ptr<ParticleEffect> clone = effect->clone(api);
-    // Caps keep one input quick: emitters asking for huge counts are run briefly.
-    for (auto& e : clone->emitters)
-        if (e->maxParticles > 2000)
-            e->maxParticles = 2000;
     for (int i = 0; i < 20; ++i) {
         clone->update(5.0f);
         clone->draw(api, i % 2 == 0);

@@ -7,6 +7,7 @@
 #include "core/config/Config.h"
 #include "game/ConditionList.h"
 #include "game/GameFlow.h"
+#include "game/GamePackages.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
 
@@ -16,6 +17,32 @@
 #include <vector>
 
 namespace {
+
+// The shipped games file with only the games the converters touch (the main chain, the
+// quest and a puzzle): loading every game of the content for each input held the fuzzer at
+// two or three inputs a second.
+const std::string& convertedGames()
+{
+    static const std::string text = [] {
+        const std::string& full = fuzzsupport::content().at(kGameFilePath);
+        std::string kept;
+        std::size_t begin = 0;
+        while (begin < full.size()) {
+            std::size_t end = full.find('\n', begin);
+            end = end == std::string::npos ? full.size() : end + 1;
+            const std::string line = full.substr(begin, end - begin);
+            begin = end;
+            const bool package = line.find("<Package") != std::string::npos;
+            bool wanted = !package;
+            for (const char* name : {"\"main_game_1\"", "\"main_game_2\"", "\"quest_1\"", "\"puzzle_1\""})
+                wanted = wanted || line.find(std::string("name=") + name) != std::string::npos;
+            if (wanted)
+                kept += line;
+        }
+        return kept;
+    }();
+    return text;
+}
 
 // The input split at each 0x00 byte, padded to `count` pieces.
 std::vector<std::string> pieces(const std::string& bytes, std::size_t count)
@@ -40,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::Session session;
     ConditionList::install();
     session.application->createConfig();
+    session.device->setFile(kGameFilePath, convertedGames());
     const char* const files[] = {"found_elements_save.txt", "found_elements_save_q1.txt", "tetrix_save.txt",
                                  "match_save.txt", "found_elements_save_q2.txt"};
     for (std::size_t i = 0; i < 5; ++i)

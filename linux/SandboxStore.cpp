@@ -429,8 +429,15 @@ void SandboxStore::completeTransaction(const std::string& transactionId)
     // Delivered first, finished after the callback returns: should the program end inside
     // the callback, before the shop kept the goods, the ledger still holds the payment and
     // the next run delivers it again.
-    deliverPurchaseSuccess(productId, receipt);
+    const bool taken = deliverPurchaseSuccess(productId, receipt);
     m_delivering.erase(transactionId);
+    // Finished only when someone took it: a payment re-delivered before the shop listens
+    // would otherwise be lost. It stays in the ledger for the next run.
+    if (!taken) {
+        ofLog(OF_ERROR, "Sandbox store: no one took the payment %s for %s; it is kept for later.",
+              transactionId.c_str(), productId.c_str());
+        return;
+    }
     // Looked up again: the callback may have bought something and so grown the ledger.
     transaction = findTransaction(transactionId);
     if (!transaction || transaction->state != State::Purchased)
@@ -455,24 +462,29 @@ bool SandboxStore::takeCallback(const std::string& productId, Device::PurchaseRe
     return true;
 }
 
-void SandboxStore::deliverPurchaseSuccess(const std::string& productId, const std::string& receipt)
+bool SandboxStore::deliverPurchaseSuccess(const std::string& productId, const std::string& receipt)
 {
     Device::PurchaseResultCallback callback;
+    bool taken = false;
     std::unique_lock lock(m_purchaseLock);
     if (takeCallback(productId, callback)) {
         lock.unlock();
         if (callback) {
             callback(productId, receipt, true, "");
-            return;
+            return true;
         }
     } else {
         if (m_restoreList) {
             withLock(m_restoreLock, [&] { m_restoreList->push_back({productId, receipt}); });
+            taken = true;
         }
         lock.unlock();
     }
-    if (const auto& fallback = m_device.purchaseResultCallback())
+    if (const auto& fallback = m_device.purchaseResultCallback()) {
         fallback(productId, receipt, true, "");
+        taken = true;
+    }
+    return taken;
 }
 
 void SandboxStore::deliverPurchaseFailure(const std::string& productId, const std::string& error)

@@ -90,7 +90,8 @@ private:
     void queue(std::function<void()> task);
     void startListening();
     void finishProductRequest(std::vector<Device::InAppItem> items, std::map<std::string, Product> products);
-    void deliverPurchaseSuccess(const std::string& productId, const std::string& receipt);
+    // True when a purchase callback, a restore list or the device's callback took it.
+    bool deliverPurchaseSuccess(const std::string& productId, const std::string& receipt);
     void deliverPurchaseFailure(const std::string& productId, const std::string& error);
     // Takes the first waiting callback of the product; false when none waits.
     bool takeCallback(const std::string& productId, Device::PurchaseResultCallback& callback);

@@ -4,7 +4,10 @@
 # standard output, so that is closed (-close_fd_mask=1); crash and sanitizer reports go to standard
 # error. The seed is fixed (VY_FUZZ_SEED) so that a run can be repeated; an input that takes over
 # 20 s counts as a hang. The build stops at the first sanitizer report (-fno-sanitize-recover=all);
-# a report that got through anyway still fails the run.
+# a report that got through anyway still fails the run. Inputs may grow to VY_FUZZ_MAX_LEN bytes
+# (default 64 KiB) or to the largest seed, whichever is more: libFuzzer's own guess stays near the
+# seeds, too short for the nesting and the counts that hostile files use. Each fuzzer's runs and
+# runs per second are printed as libFuzzer reported them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$1"; seconds="${2:-20}"
@@ -22,13 +25,18 @@ run_one() {
   name="$(basename "$fuzzer")"; name="${name#fuzz_}"
   work="$(mktemp -d)"
   [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$work/"
+  local largest max_len
+  largest="$(find "$work" -type f -printf '%s\n' | sort -n | tail -n 1)"
+  max_len="${VY_FUZZ_MAX_LEN:-65536}"
+  [ -n "$largest" ] && [ "$largest" -gt "$max_len" ] && max_len="$largest"
   (cd "$work" && "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=0 \
-     -close_fd_mask=1 -seed="${VY_FUZZ_SEED:-1}" "$work" >"$work.log" 2>&1) || status=$?
+     -max_len="$max_len" -close_fd_mask=1 -seed="${VY_FUZZ_SEED:-1}" "$work" >"$work.log" 2>&1) || status=$?
   if [ "$status" -ne 0 ] || grep -Eq "$report" "$work.log"; then
     { grep -En -m 5 "$report" "$work.log" || true; tail -n 60 "$work.log"; echo "fuzz $name: FAILED (exit $status)"; } \
       >"$results/$name.failed"
   else
-    touch "$results/$name.ok"
+    # "#N DONE cov: ... exec/s: R ..." is libFuzzer's last status line.
+    { echo "fuzz $name: max_len $max_len; $(grep -E '^#[0-9]+' "$work.log" | tail -n 1)"; } >"$results/$name.ok"
   fi
   rm -rf "$work" "$work.log"
 }
@@ -43,6 +51,7 @@ for fuzzer in "$root/$dir"/fuzz_*; do
   ran=$((ran + 1))
 done
 wait
+cat "$results"/*.ok 2>/dev/null || true
 failed=("$results"/*.failed)
 if [ ${#failed[@]} -gt 0 ]; then
   cat "${failed[@]}"; exit 1

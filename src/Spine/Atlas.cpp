@@ -1,9 +1,10 @@
 #include "Spine/Atlas.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 
-#include <charconv>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -13,9 +14,9 @@ namespace {
 
 bool readInt(const std::string& text, int& out)
 {
-    const char* end = text.data() + text.size();
-    auto result = std::from_chars(text.data(), end, out);
-    return result.ec == std::errc() && result.ptr == end;
+    const std::optional<int> value = readNumber<int>(text);
+    out = value.value_or(out);
+    return value.has_value();
 }
 
 std::string folderOf(const std::string& path)
@@ -85,7 +86,7 @@ std::unique_ptr<Atlas> Atlas::read(std::string_view text, const std::string& atl
             if (region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0 ||
                 region.x > page.width - region.width || region.y > page.height - region.height)
                 return refuse("a region outside its page:", line);
-            if (atlas->findRegion(region.name))
+            if (!atlas->m_regionIndex.emplace(region.name, atlas->m_regions.size()).second)
                 return refuse("a second region named", region.name);
             region.u = static_cast<float>(region.x) / page.width;
             region.v = static_cast<float>(region.y) / page.height;
@@ -109,11 +110,8 @@ std::unique_ptr<Atlas> Atlas::read(std::string_view text, const std::string& atl
 
 const AtlasRegion* Atlas::findRegion(std::string_view name) const
 {
-    for (const AtlasRegion& region : m_regions) {
-        if (region.name == name)
-            return &region;
-    }
-    return nullptr;
+    const auto it = m_regionIndex.find(name);
+    return it == m_regionIndex.end() ? nullptr : &m_regions[it->second];
 }
 
 } // namespace skel

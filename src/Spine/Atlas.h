@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,7 @@ public:
     static std::unique_ptr<Atlas> read(std::string_view text, const std::string& atlasPath,
                                        const TextureLoader& loader = {});
 
+    // Through an index by name: a large atlas is read on the main thread.
     const AtlasRegion* findRegion(std::string_view name) const;
     const std::vector<AtlasPage>& pages() const { return m_pages; }
     std::vector<AtlasPage>& pages() { return m_pages; }
@@ -55,6 +57,7 @@ public:
 private:
     std::vector<AtlasPage> m_pages;
     std::vector<AtlasRegion> m_regions;
+    std::map<std::string, std::size_t, std::less<>> m_regionIndex;
 };
 
 // Logs a warning for an unknown key once per process and key.

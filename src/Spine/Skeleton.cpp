@@ -19,40 +19,48 @@ constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
 SkeletonData::SkeletonData() = default;
 SkeletonData::~SkeletonData() = default;
 
+namespace {
+
+template <typename List, typename NameOf>
+int lookUp(SkeletonData::NameIndex& index, const List& list, std::string_view name, NameOf nameOf)
+{
+    for (; index.indexed < list.size(); ++index.indexed)
+        index.positions.emplace(nameOf(list[index.indexed]), static_cast<int>(index.indexed));
+    const auto it = index.positions.find(name);
+    return it == index.positions.end() ? -1 : it->second;
+}
+
+} // namespace
+
 int SkeletonData::findBone(std::string_view name) const
 {
-    for (std::size_t i = 0; i < bones.size(); ++i) {
-        if (bones[i].name == name)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return lookUp(m_boneIndex, bones, name, [](const BoneData& bone) -> const std::string& { return bone.name; });
 }
 
 int SkeletonData::findSlot(std::string_view name) const
 {
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (slots[i].name == name)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return lookUp(m_slotIndex, slots, name, [](const SlotData& slot) -> const std::string& { return slot.name; });
 }
 
 int SkeletonData::findEvent(std::string_view name) const
 {
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        if (events[i].name == name)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return lookUp(m_eventIndex, events, name, [](const EventData& event) -> const std::string& { return event.name; });
 }
 
 const Animation* SkeletonData::findAnimation(std::string_view name) const
 {
-    for (const auto& animation : animations) {
-        if (animation->name == name)
-            return animation.get();
-    }
-    return nullptr;
+    const int at =
+        lookUp(m_animationIndex, animations, name,
+               [](const std::unique_ptr<Animation>& animation) -> const std::string& { return animation->name; });
+    return at < 0 ? nullptr : animations[static_cast<std::size_t>(at)].get();
+}
+
+void SkeletonData::indexNames() const
+{
+    (void)findBone({});
+    (void)findSlot({});
+    (void)findEvent({});
+    (void)findAnimation({});
 }
 
 const Attachment* SkeletonData::findAttachment(int slot, std::string_view name) const

@@ -82,11 +82,28 @@ public:
     // The most triangle corners any one attachment needs (a quad is 6).
     int maxAttachmentVertices = 6;
 
+    // By name through an index, so that a large file is not searched name by name. The
+    // lists only grow; the index takes up what was added since the last look-up, and the
+    // first of equal names wins, as a scan would find it.
     int findBone(std::string_view name) const;
     int findSlot(std::string_view name) const;
     int findEvent(std::string_view name) const;
     const Animation* findAnimation(std::string_view name) const;
     const Attachment* findAttachment(int slot, std::string_view name) const;
+    // Brings every index up to date; the reader calls it last, so that look-ups of a read
+    // skeleton change nothing (it may be shared between threads).
+    void indexNames() const;
+
+    struct NameIndex {
+        std::map<std::string, int, std::less<>> positions;
+        std::size_t indexed = 0;
+    };
+
+private:
+    mutable NameIndex m_boneIndex;
+    mutable NameIndex m_slotIndex;
+    mutable NameIndex m_eventIndex;
+    mutable NameIndex m_animationIndex;
 };
 
 } // namespace skel

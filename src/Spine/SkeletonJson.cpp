@@ -59,6 +59,19 @@ private:
         }
         return result;
     }
+    // A whole number in the int range: 1e30 or 3e9 cast to int is undefined.
+    int wholeNumber(JsonRef object, std::string_view key, int fallback)
+    {
+        const float value = number(object, key, static_cast<float>(fallback));
+        if (!m_ok)
+            return fallback;
+        // Floats at and above 2^31 do not fit; -2^31 does.
+        if (value != std::floor(value) || value < -2147483648.0f || value >= 2147483648.0f) {
+            fail("'" + std::string(key) + "' is not a whole number in the int range");
+            return fallback;
+        }
+        return static_cast<int>(value);
+    }
     std::string text(JsonRef object, std::string_view key, const std::string& fallback = {})
     {
         JsonRef value = object.get(key);
@@ -165,6 +178,7 @@ std::unique_ptr<SkeletonData> Reader::read(std::string_view input)
         readAnimation(std::string(animation.name()), animation);
     if (!m_ok)
         return nullptr;
+    m_data->indexNames();
     return std::move(m_data);
 }
 
@@ -385,7 +399,7 @@ void Reader::readEvents(JsonRef events)
             return;
         }
         event.text = text(value, "string");
-        event.intValue = static_cast<int>(number(value, "int", 0.0f));
+        event.intValue = wholeNumber(value, "int", 0);
         event.floatValue = number(value, "float", 0.0f);
         m_data->events.push_back(std::move(event));
     }
@@ -496,7 +510,12 @@ void Reader::readAnimation(const std::string& name, JsonRef value)
                 int original = 0;
                 for (JsonRef offset = offsets.firstChild(); !offset.isNull(); offset.next()) {
                     const int slot = m_data->findSlot(text(offset, "slot"));
-                    const int place = slot + static_cast<int>(number(offset, "offset", 0.0f));
+                    const int shift = wholeNumber(offset, "offset", 0);
+                    if (!m_ok || shift < -count || shift > count) {
+                        fail(where + " has a draw-order offset outside the slots");
+                        return;
+                    }
+                    const int place = slot + shift;
                     if (slot < original || place < 0 || place >= count || order[place] != -1) {
                         fail(where + " has a draw-order offset for an unknown, repeated or misplaced slot");
                         return;
@@ -535,7 +554,7 @@ void Reader::readAnimation(const std::string& name, JsonRef value)
             }
             event.data = &m_data->events[index];
             event.text = text(key, "string", event.data->text);
-            event.intValue = static_cast<int>(number(key, "int", static_cast<float>(event.data->intValue)));
+            event.intValue = wholeNumber(key, "int", event.data->intValue);
             event.floatValue = number(key, "float", event.data->floatValue);
             timeline->events.push_back(std::move(event));
         }

@@ -1,12 +1,13 @@
 #include "animation/ActionXml.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/NumberUtils.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 
 #include <tinyxml.h>
 
-#include <charconv>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -22,36 +23,21 @@ std::string stripBlanks(const std::string& text)
 
 } // namespace
 
+// "nan" and "inf" are refused: a widget went to (nan, nan), a delay of nan never ended.
 bool parseWholeFloat(const std::string& text, float& value)
 {
-    std::string s = stripBlanks(text);
-    std::size_t start = (!s.empty() && s[0] == '+') ? 1 : 0;
-    if (start >= s.size())
-        return false;
-    const char* begin = s.data() + start;
-    const char* end = s.data() + s.size();
-    float parsed = 0.0f;
-    auto [ptr, ec] = std::from_chars(begin, end, parsed);
-    if (ec != std::errc() || ptr != end)
-        return false;
-    value = parsed;
-    return true;
+    const std::optional<float> parsed = readNumber<float>(text);
+    if (parsed)
+        value = *parsed;
+    return parsed.has_value();
 }
 
 bool parseWholeInt(const std::string& text, int& value)
 {
-    std::string s = stripBlanks(text);
-    std::size_t start = (!s.empty() && s[0] == '+') ? 1 : 0;
-    if (start >= s.size())
-        return false;
-    const char* begin = s.data() + start;
-    const char* end = s.data() + s.size();
-    int parsed = 0;
-    auto [ptr, ec] = std::from_chars(begin, end, parsed);
-    if (ec != std::errc() || ptr != end)
-        return false;
-    value = parsed;
-    return true;
+    const std::optional<int> parsed = readNumber<int>(text);
+    if (parsed)
+        value = *parsed;
+    return parsed.has_value();
 }
 
 std::string xmlFileOf(const TiXmlElement* element)

@@ -44,7 +44,7 @@ private:
     bool m_ok = true;
 };
 
-// Whole-text number readers in the C locale; blanks around the number are allowed.
+// Whole-text number readers (readNumber): blanks around the number allowed, "nan" and "inf" refused.
 bool parseWholeFloat(const std::string& text, float& value);
 bool parseWholeInt(const std::string& text, int& value);
 // Whether an action's mode text ("ft", "fxo", ...) holds the letter.

@@ -4,6 +4,7 @@
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/events/EventBus.h"
 #include "core/events/ZEvent.h"
+#include "core/json/Json.h"
 #include "core/text/StringUtils.h"
 #include "core/text/XmlReaders.h"
 
@@ -72,7 +73,10 @@ bool ActionSendEvent::load(const TiXmlElement* element)
     m_event = reader.getString("event", "");
     m_json = trim(getElementText(element, ""));
     splitString(m_params, reader.getString("param", ""), ",;", true);
-    return ok;
+    // Refused here, naming the file, rather than failing unnamed at every firing.
+    if (!m_json.empty() && Json(m_json).hasError())
+        reader.fail("(event JSON)", m_json);
+    return ok && reader.ok();
 }
 
 void ActionPlaySound::apply(float)

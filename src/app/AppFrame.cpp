@@ -63,6 +63,8 @@ void registerApplicationTypes()
     // widgets, games, screens, actions, goods (screen switch animations come with the
     // screens). No name is registered by two of them, so the order decides nothing yet.
     registerWidgetTypes();
+    // Without it every "unlocked_if" and "create_if" of the games file was taken as false.
+    installConditionExpressions();
     registerGameTypes();
     registerScreenTypes(FactoryRegistry::instance());
     registerAnimationFactories(FactoryRegistry::instance());

@@ -298,6 +298,9 @@ bool SaveConverterVO16xTo2x::convert(Config& current, const Config& old)
             continue;
         m_flow.unlockGame(quest);
         adoptGame(quest);
+        // The start elements it opened and the teasers it marked were lost without this.
+        if (Game* game = m_flow.getGame(quest))
+            game->save();
     }
     // Refused while the old text is still pending; the autosave writes it once run drops that text.
     (void)current.save();

@@ -4,10 +4,11 @@
 #include "core/events/AdPresenceQuery.h"
 #include "core/events/Event.h"
 #include "core/events/EventBus.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "goods/GoodsServices.h"
 
-#include <charconv>
+#include <optional>
 
 namespace {
 
@@ -32,17 +33,16 @@ unsigned AdGlowListener::readGlowCredit(const std::string& text)
         ofLog(OF_ERROR, "event_ad_glow_return: \"%s\" is not \"glow:\" and a number; nothing credited", text.c_str());
         return 0;
     }
-    const char* begin = text.data() + kPrefix.size();
-    const char* end = text.data() + text.size();
-    long long value = 0;
-    const auto [at, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || at == begin || value < 0) {
+    // "glow:1x" is no count: the whole rest must be one.
+    const std::optional<unsigned long long> value =
+        readNumber<unsigned long long>(std::string_view(text).substr(kPrefix.size()));
+    if (!value) {
         ofLog(OF_ERROR, "event_ad_glow_return: \"%s\" credits no whole number of charges; nothing credited",
               text.c_str());
         return 0;
     }
     // More charges than any light holds are cut, so that power arithmetic cannot wrap.
-    return value > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<unsigned>(value);
+    return *value > 0xFFFFFFFFULL ? 0xFFFFFFFFu : static_cast<unsigned>(*value);
 }
 
 bool AdGlowListener::processEvent(Event* event)

@@ -2,35 +2,16 @@
 
 #include "core/json/Json.h"
 #include "core/json/JsonWriter.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "goods/Commodity.h"
 #include "goods/CommodityManager.h"
 
 #include <tinyxml.h>
 
-#include <charconv>
 #include <optional>
 
 namespace {
-
-// A whole decimal number in the int range, or nothing.
-std::optional<int> parseInt(const char* text)
-{
-    if (text == nullptr)
-        return std::nullopt;
-    std::string_view view(text);
-    while (!view.empty() && (view.front() == ' ' || view.front() == '\t'))
-        view.remove_prefix(1);
-    while (!view.empty() && (view.back() == ' ' || view.back() == '\t'))
-        view.remove_suffix(1);
-    if (!view.empty() && view.front() == '+')
-        view.remove_prefix(1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-    if (view.empty() || error != std::errc() || end != view.data() + view.size())
-        return std::nullopt;
-    return value;
-}
 
 // An integer attribute; absent gives the default, a bad value is logged and gives it too.
 int intAttribute(const TiXmlElement& element, const char* name, int defaultValue, const std::string& pack)
@@ -38,7 +19,7 @@ int intAttribute(const TiXmlElement& element, const char* name, int defaultValue
     const char* text = element.Attribute(name);
     if (text == nullptr)
         return defaultValue;
-    if (std::optional<int> value = parseInt(text))
+    if (std::optional<int> value = readNumber<int>(text))
         return *value;
     ofLog(OF_ERROR, "Bonus pack \"%s\": %s \"%s\" is not a whole number; %d is used.", pack.c_str(), name, text,
           defaultValue);
@@ -101,7 +82,7 @@ bool BonusPack::readXml(const TiXmlElement& element)
         if (commodity == nullptr)
             continue;
         const char* raw = child->Attribute("amount");
-        const std::optional<int> amount = raw != nullptr ? parseInt(raw) : std::optional<int>(0);
+        const std::optional<int> amount = raw != nullptr ? readNumber<int>(raw) : std::optional<int>(0);
         if (!acceptAmount(amount, name, good, raw != nullptr ? raw : ""))
             continue;
         items.push_back({commodity, *amount, intAttribute(*child, "show_amount", 1, name) != 0});

@@ -114,6 +114,7 @@ void MessageBoxChest::onShow()
 {
     setDialogId("message_box_chest");
     ZMessageBox::onShow();
+    m_closed = false;
     setButtonDelegate(this, true);
     listen("event_ad_chest_result_ok");
     listen("event_ad_chest_result_fail");
@@ -134,6 +135,13 @@ void MessageBoxChest::onButtonClicked(ZButton* button)
         dispatchNamedEvent("event_ad_chest_clicked", nullptr, &empty);
         return;
     }
+    close();
+}
+
+void MessageBoxChest::close()
+{
+    m_closed = true;
+    unlistenAll();
     dismiss();
 }
 
@@ -144,7 +152,7 @@ bool MessageBoxChest::processEvent(Event* event)
         return true;
     }
     if (event->name == "event_ad_chest_result_fail" || event->name == "event_application_return") {
-        dismiss();
+        close();
         return true;
     }
     return false;
@@ -163,6 +171,12 @@ void MessageBoxChest::openChest()
 
 void MessageBoxChest::openChest(double r)
 {
+    if (m_closed) {
+        ofLog(OF_WARNING, "chest: a video result after the chest was opened or dismissed pays nothing");
+        return;
+    }
+    m_closed = true;
+    unlistenAll();
     Config* config = store();
     std::optional<ChestBonus> reward;
     if (config != nullptr && config->getBool("chest_first_time_open")) {

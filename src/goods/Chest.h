@@ -32,14 +32,22 @@ public:
     MessageBoxChest();
 
     // Draws the reward with r in [1, total weight] (the seeded source when absent), gives
-    // it and queues the success box.
+    // it and queues the success box. Once per showing: a second video result, or one that
+    // arrives after the box was dismissed, pays nothing.
     void openChest();
     void openChest(double r);
+    bool isClosed() const { return m_closed; }
 
     void onShow() override;
     void onHide() override;
     void onButtonClicked(ZButton* button) override;
     bool processEvent(Event* event) override;
+
+private:
+    // Stops listening at once (the box hides over several frames) and dismisses it.
+    void close();
+
+    bool m_closed = false;
 };
 
 // Shows the chest's reward and offers to double it by a video.

@@ -1,30 +1,20 @@
 #include "goods/ChestBonuses.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 
-#include <charconv>
-#include <cmath>
 #include <sstream>
 
 namespace {
 
 std::optional<int> wholeNumber(const std::string& token)
 {
-    int value = 0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size() || value < 0)
-        return std::nullopt;
-    return value;
+    return readNumber<int>(token, 0);
 }
 
 std::optional<double> weightOf(const std::string& token)
 {
-    double value = 0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size() || !std::isfinite(value) || value < 0 ||
-        value > 1e12)
-        return std::nullopt;
-    return value;
+    return readNumber<double>(token, 0.0, 1e12);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/config/Config.h"
 #include "core/device/Device.h"
 #include "core/events/Event.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
 #include "goods/CommodityManager.h"
@@ -33,13 +34,7 @@ int childInt(const TiXmlElement& element, const char* name, const std::string& f
     const std::string text = childText(element, name);
     if (text.empty())
         return 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || value < 0 || value > 1'000'000'000) {
-        ofLog(OF_ERROR, "%s: %s \"%s\" is not a count; 0 is used.", file.c_str(), name, text.c_str());
-        return 0;
-    }
-    return static_cast<int>(value);
+    return readNumberOr<int>(text, 0, {file, name}, 0, 1'000'000'000);
 }
 
 std::vector<Present> readPresents()

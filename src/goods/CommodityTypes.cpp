@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +28,35 @@ std::uint64_t configValue(const char* key)
 {
     const Config* store = goodsConfig();
     return store != nullptr ? store->getULong(key) : 0;
+}
+
+constexpr char kRepetitionsFree[] = "initgame_params_disable_repetitions";
+constexpr char kRepetitionsBought[] = "initgame_params_disable_repetitions_buy";
+constexpr char kRepetitionsFrameFree[] = "initgame_params_disable_repetitions_frame";
+constexpr char kRepetitionsFrameBought[] = "initgame_params_disable_repetitions_frame_buy";
+
+// The 24-hour good once kept its end times under the permanent good's keys, and the
+// permanent good turned a stored end time into its switch at the next start. A value there
+// that is not the switch is such an end time: it moves to the 24-hour good's own key of the
+// same kind (free or bought), so that it stays a 24-hour time.
+void separateRepetitionTimes()
+{
+    Config* store = goodsConfig();
+    if (store == nullptr)
+        return;
+    const std::uint64_t on = CommodityDisableRepetitions::kOn;
+    if (configValue(kRepetitionsFree) + configValue(kRepetitionsBought) == on &&
+        (configValue(kRepetitionsFree) == on || configValue(kRepetitionsBought) == on))
+        return;
+    const std::pair<const char*, const char*> keys[] = {{kRepetitionsFree, kRepetitionsFrameFree},
+                                                        {kRepetitionsBought, kRepetitionsFrameBought}};
+    for (const auto& [shared, own] : keys) {
+        const std::uint64_t value = configValue(shared);
+        if (value == 0 || value == on)
+            continue;
+        store->setULong(own, static_cast<unsigned long>(std::max(value, configValue(own))));
+        store->setULong(shared, 0);
+    }
 }
 
 } // namespace
@@ -152,8 +182,9 @@ CommodityFrameGray::CommodityFrameGray() : CommodityFrame("initgame_params_final
 }
 
 CommodityDisableRepetitionsFrame::CommodityDisableRepetitionsFrame()
-    : CommodityFrame("initgame_params_disable_repetitions", "initgame_params_disable_repetitions_buy")
+    : CommodityFrame(kRepetitionsFrameFree, kRepetitionsFrameBought)
 {
+    separateRepetitionTimes();
 }
 
 CommodityLuck::CommodityLuck() : CommodityFrame("initgame_params_luck", "initgame_params_luck_buy")
@@ -173,30 +204,15 @@ ShopState CommodityLuck::getShopState(float& factor, unsigned& count) const
 
 // ---- disable repetitions
 
-CommodityDisableRepetitions::CommodityDisableRepetitions()
-    : CommodityInConfig("initgame_params_disable_repetitions", "initgame_params_disable_repetitions_buy")
+CommodityDisableRepetitions::CommodityDisableRepetitions() : CommodityInConfig(kRepetitionsFree, kRepetitionsBought)
 {
-    convert();
+    separateRepetitionTimes();
 }
 
 void CommodityDisableRepetitions::refresh()
 {
-    convert();
+    separateRepetitionTimes();
     Commodity::refresh();
-}
-
-void CommodityDisableRepetitions::convert()
-{
-    if (goodsConfig() == nullptr)
-        return;
-    const std::uint64_t a = getFreeAmount();
-    const std::uint64_t b = getBoughtAmount();
-    if (a + b == kOn && (a == kOn || b == kOn))
-        return; // already the switch
-    const std::uint64_t now = nowSeconds();
-    const bool on = now < a || now < b;
-    setAmount(on ? kOn : 0, true);
-    setAmount(0, false);
 }
 
 std::uint64_t CommodityDisableRepetitions::getAmount() const

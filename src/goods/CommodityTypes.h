@@ -66,8 +66,8 @@ public:
     ShopState getShopState(float& factor, unsigned& count) const override;
 };
 
-// The permanent switch: on when free + bought is INT_MAX. Stored end times of timed use
-// become the switch when the good is made.
+// The permanent switch: on when free + bought is INT_MAX. End times the 24-hour good once
+// stored under these keys are moved to its own keys when either good is made.
 class CommodityDisableRepetitions : public CommodityInConfig {
 public:
     static constexpr std::uint64_t kOn = 2147483647;
@@ -78,9 +78,6 @@ public:
     void add(std::uint64_t n, bool bought) override;
     void subtract(std::uint64_t n) override;
     ShopState getShopState(float& factor, unsigned& count) const override;
-
-private:
-    void convert();
 };
 
 // The three kinds of light share the active type and its power.

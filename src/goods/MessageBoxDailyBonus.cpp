@@ -42,34 +42,40 @@ MessageBoxDailyBonus::MessageBoxDailyBonus(const std::string& templatePath)
 {
 }
 
-BonusPack* MessageBoxDailyBonus::readPlan(int day)
+std::vector<std::string> MessageBoxDailyBonus::readPlanIds()
 {
+    std::vector<std::string> ids;
     Application* application = Application::instance();
     Device* device = Device::instance();
-    CommodityManager* manager = CommodityManager::instance();
-    if (application == nullptr || device == nullptr || manager == nullptr)
-        return nullptr;
+    if (application == nullptr || device == nullptr)
+        return ids;
     const std::string path = application->documentsPath(kPlanFile);
     std::string text;
     if (!device->readFile(path, text)) {
         GoodsServices::instance().writeDailyBonusPlan();
         if (!device->readFile(path, text))
-            return nullptr;
+            return ids;
     }
     TiXmlDocument document;
     if (!parseXml(document, text) || document.RootElement() == nullptr) {
         ofLog(OF_ERROR, "%s is not valid XML; the daily bonus has no pack.", path.c_str());
-        return nullptr;
+        return ids;
     }
-    int index = 1;
     for (const TiXmlElement* bonus = document.RootElement()->FirstChildElement("Bonus"); bonus != nullptr;
-         bonus = bonus->NextSiblingElement("Bonus"), ++index) {
-        if (index == day) {
-            const char* id = bonus->Attribute("id");
-            return manager->getBonusPack(id != nullptr ? id : "");
-        }
+         bonus = bonus->NextSiblingElement("Bonus")) {
+        const char* id = bonus->Attribute("id");
+        ids.emplace_back(id != nullptr ? id : "");
     }
-    return nullptr;
+    return ids;
+}
+
+BonusPack* MessageBoxDailyBonus::readPlan(int day)
+{
+    CommodityManager* manager = CommodityManager::instance();
+    const std::vector<std::string> ids = readPlanIds();
+    if (manager == nullptr || day < 1 || static_cast<std::size_t>(day) > ids.size())
+        return nullptr;
+    return manager->getBonusPack(ids[static_cast<std::size_t>(day) - 1]);
 }
 
 Widget* MessageBoxDailyBonus::tile(int day)
@@ -80,16 +86,19 @@ Widget* MessageBoxDailyBonus::tile(int day)
 void MessageBoxDailyBonus::onShow()
 {
     ZMessageBox::onShow();
-    // One reading of the plan per show: copies, so a reload of the packs or a random
-    // "bonuspack" cannot make the shown, given and doubled packs differ.
-    {
+    // One reading of the plan per box: copies, so a reload of the packs, a random
+    // "bonuspack" or a second showing cannot make the shown, given and doubled packs differ.
+    // The file is read before the registry's lock is taken.
+    if (!m_planRead) {
+        m_planRead = true;
+        const std::vector<std::string> ids = readPlanIds();
         CommodityManager* manager = CommodityManager::instance();
         std::optional<ZMutexLocker> lock;
         if (manager != nullptr)
             lock.emplace(manager->mutex());
-        for (int day = 1; day <= 5; ++day) {
-            const BonusPack* pack = readPlan(day);
-            m_plan[day - 1] = pack != nullptr ? std::optional<BonusPack>(*pack) : std::nullopt;
+        for (std::size_t day = 0; day < m_plan.size(); ++day) {
+            const BonusPack* pack = manager != nullptr && day < ids.size() ? manager->getBonusPack(ids[day]) : nullptr;
+            m_plan[day] = pack != nullptr ? std::optional<BonusPack>(*pack) : std::nullopt;
         }
     }
     m_today = m_day >= 1 && m_day <= 5 ? m_plan[m_day - 1] : std::nullopt;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The daily bonus: five day tiles with the plan's packs; today's goods are given once and
 // can be doubled by a video.
@@ -23,6 +24,8 @@ public:
 
     // The pack of that day of the plan file, or null.
     BonusPack* readPlan(int day);
+    // The plan file's pack names in day order (the file is written first when missing).
+    static std::vector<std::string> readPlanIds();
 
     void onShow() override;
     void arrangeChildren() override;
@@ -42,8 +45,9 @@ private:
 
     int m_day = 1;
     bool m_opened = false;
-    // Read once per show, so the pack shown, given and doubled is the same one.
+    // Read at the first show only, so the pack shown, given and doubled is the same one.
     std::array<std::optional<BonusPack>, 5> m_plan;
+    bool m_planRead = false;
     std::optional<BonusPack> m_today;
     std::array<std::string, 5> m_dayTextKeys;
 };

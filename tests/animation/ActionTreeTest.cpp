@@ -372,6 +372,14 @@ TEST(ActionLoader, UnreadableValuesDropTheAction)
         R"(<EfxWait range="1 2 3"/>)",
         R"(<EfxMoveSpline><Point coor_x="a"/></EfxMoveSpline>)",
         R"(<EfxRotate from="1,x"/>)",
+        // from_chars took these: a widget went to (nan, nan), a delay of nan never ended.
+        R"(<EfxMove duration="1" to_x="nan"/>)",
+        R"(<EfxMove duration="1" to_y="-inf"/>)",
+        R"(<EfxWait duration="nan"/>)",
+        R"(<EfxAlpha duration="infinity"/>)",
+        R"(<EfxSendEvent event="e" delay="nan"/>)",
+        // Event JSON that does not parse failed at every firing instead of at load.
+        R"(<EfxSendEvent event="e">{"cmd":</EfxSendEvent>)",
     };
     for (const char* xml : dropped)
         EXPECT_FALSE(actionFrom(xml)) << xml;

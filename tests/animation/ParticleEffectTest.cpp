@@ -1,4 +1,5 @@
 #include "ParticleTestSupport.h"
+#include "support/TestPaths.h"
 
 #include "core/time/Random.h"
 #include "support/FakeDevice.h"
@@ -119,6 +120,28 @@ TEST_F(ParticleFiles, OutOfRangeKindsKeepTheirDefaults)
     EXPECT_EQ(e.typeResp, 0);
     EXPECT_EQ(e.blendType, 2);
     EXPECT_EQ(e.posType, 1);
+}
+
+// A file asked for 4 million particles a burst (690 MB, 2 s a frame), in as many emitters as
+// it liked; bad numbers ("nan", "1x", "inf") were read as they came.
+TEST_F(ParticleFiles, CountsFromAFileAreLimitedAndBadNumbersKeepTheirDefaults)
+{
+    device->setFile("fx/flood.ps",
+                    testsupport::readFileBytes(testsupport::dataDir() / "animation" / "particle_flood.ps"));
+    std::unique_ptr<ParticleEffect> effect = ParticleEffect::load("fx/flood.ps", api);
+    ASSERT_TRUE(effect);
+    ASSERT_EQ(effect->emitters.size(), 8u);
+    const ParticleEmitter& e = *effect->emitters.at(0);
+    EXPECT_EQ(e.maxParticles, 1000);
+    EXPECT_EQ(e.numGenerateParticle, 1000);
+    EXPECT_EQ(e.posX, 0.0f);
+    EXPECT_EQ(e.posY, 0.0f);
+    EXPECT_EQ(e.startSize0, 0.0f);
+    effect->update(0.1f);
+    std::size_t alive = 0;
+    for (const auto& emitter : effect->emitters)
+        alive += emitter->particles.size();
+    EXPECT_LE(alive, 8u * 1000u);
 }
 
 // ---- spawns

@@ -17,9 +17,13 @@
 #include "animation/ZAnim.h"
 #include "animation/ZAnimPlayer.h"
 #include "animation/particles/ParticleWidget.h"
+#include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"
+#include "core/config/Config.h"
 #include "core/device/Device.h"
 #include "game/Game.h"
+#include "game/GamePackages.h"
+#include "game/LogicEpisode.h"
 #include "goods/Chest.h"
 #include "goods/Commodity.h"
 #include "goods/CommodityHint.h"
@@ -78,6 +82,7 @@
 #include "screens/menus/PlayMenu.h"
 #include "screens/menus/PlayMenuLandscape.h"
 
+#include "support/FakeDevice.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -279,6 +284,35 @@ TEST_F(Registrations, ASecondRunChangesNothing)
     registry["ClipWidget"] = clip;
     const std::map<std::string, FactoryCreator, CompareNoCaseLess> after(registry.begin(), registry.end());
     EXPECT_EQ(after, before);
+}
+
+// The games file's conditions were evaluated only where a test installed the hook: in the
+// game every "unlocked_if" and "create_if" was taken as false.
+TEST(ApplicationRegistrations, TheGamesFileConditionsAreEvaluated)
+{
+    GamePackages::setExpressionEvaluator(nullptr);
+    testsupport::FakeDevice& device = testsupport::FakeDevice::install();
+    Application::setTypeRegistrations({registerApplicationTypes});
+    {
+        Application application;
+        Application::setInstance(&application);
+        application.createConfig();
+        application.getConfig()->setULong("level", 12);
+        device.setFile("data/games.xml", R"(<Game>
+  <Package name="A" file="a.xml" unlocked_if="$config.level >= 10" />
+  <Package name="B" file="b.xml" create_if="$config.level == 12" />
+  <Package name="C" file="c.xml" create_if="$config.level == 11" />
+</Game>)");
+        GamePackages packages;
+        packages.load("data/games.xml");
+        ASSERT_NE(packages.findEpisode("A"), nullptr);
+        EXPECT_TRUE(packages.findEpisode("A")->isUnlockedAtStart());
+        EXPECT_NE(packages.findEpisode("B"), nullptr);
+        EXPECT_EQ(packages.findEpisode("C"), nullptr);
+        Application::setInstance(nullptr);
+    }
+    Application::setTypeRegistrations({});
+    Device::setInstance(nullptr);
 }
 
 } // namespace

@@ -319,6 +319,26 @@ TEST_F(ApplicationTest, ServerConfigurationIsMergedAndResetsThePinOnce)
     EXPECT_EQ(config.getULong(cfg::kLocalPincodeReset), 9u);
 }
 
+// A server value that would not read as the number it replaces is not stored: "-5" mana
+// read as 2^64 - 5, "nan" and "1x" as numbers.
+TEST_F(ApplicationTest, ServerConfigurationNumbersAreCheckedBeforeTheyAreStored)
+{
+    app.createConfig();
+    Config& config = *app.getConfig();
+    const unsigned long mana = config.getULong(cfg::kManaForOpenEpisode);
+    const std::string pin = config.getString(cfg::kOptionsPinCode);
+    for (const char* value : {"-5", "1x", "nan", "inf", "1e3", "18446744073709551616", "0x10", "many"}) {
+        app.onConfigReceived(std::string("mana_for_open_episode ") + value + "\nserver_pincode_reset " + value + "\n");
+        EXPECT_EQ(config.getString(cfg::kManaForOpenEpisode), std::to_string(mana)) << value;
+        EXPECT_EQ(config.getString(cfg::kOptionsPinCode), pin) << value;
+    }
+    // A good line beside a bad one is still taken.
+    app.onConfigReceived("mana_for_open_episode -5\nserver_pincode_reset 7\n");
+    EXPECT_EQ(config.getULong(cfg::kLocalPincodeReset), 7u);
+    app.onConfigReceived("mana_for_open_episode +25 \n");
+    EXPECT_EQ(config.getULong(cfg::kManaForOpenEpisode), 25u);
+}
+
 TEST_F(ApplicationTest, FeaturedAnswerIsStoredInTheCache)
 {
     app.setCacheFolder("/var/cache");

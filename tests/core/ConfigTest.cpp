@@ -156,7 +156,8 @@ TEST_F(ConfigTest, TypedGettersReadWholeNumbersOnly)
         {"0", 0, 0, false, {0, 0}},         {"", 0, 0, false, {0, 0}},
         {"true", 0, 0, false, {0, 0}},      {"yes", 0, 0, false, {0, 0}},
         {"5x", 0, 0, false, {0, 0}},        {" 7", 7, 7, true, {0, 0}},
-        {"7 ", 0, 0, false, {0, 0}},        {"-3", static_cast<unsigned long>(-3L), -3, true, {0, 0}},
+        {"7 ", 7, 7, true, {0, 0}},         {"-3", 0, -3, false, {0, 0}},
+        {"-5", 0, -5, false, {0, 0}},       {"18446744073709551616", 0, 0, false, {0, 0}},
         {"60 120", 0, 0, false, {60, 120}}, {"-1 4 trailing", 0, 0, false, {-1, 4}},
     };
     for (const auto& c : cases) {

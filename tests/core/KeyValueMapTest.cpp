@@ -34,10 +34,11 @@ TEST(KeyValueMap, ParsesAndWritesTheTextForm)
 
 TEST(KeyValueMap, TypedGettersFallBackToDefaults)
 {
-    KeyValueMap map("i = 42x; f = 0.25; s = hello world; e =");
-    EXPECT_EQ(map.getInt("i", 7), 42);
+    KeyValueMap map("i = 42x; n = 42; f = 0.25; s = hello world; e =");
+    EXPECT_EQ(map.getInt("i", 7), 7) << "42x is no number";
+    EXPECT_EQ(map.getInt("n", 7), 42);
     EXPECT_EQ(map.getInt("missing", 7), 7);
-    EXPECT_EQ(map.getInt("s", 7), 0);
+    EXPECT_EQ(map.getInt("s", 7), 7) << "no number: the default";
     EXPECT_FLOAT_EQ(map.getFloat("f", 1.0f), 0.25f);
     EXPECT_FLOAT_EQ(map.getFloat("missing", 1.0f), 1.0f);
     EXPECT_EQ(map.getString("s", "d"), "hello world");

@@ -18,10 +18,11 @@ TEST(ParseNumbers, OkOnlyWhenTheWholeTextIsTaken)
     const Case cases[] = {
         {"42", 42, true, 42, true},
         {" 42", 42, true, 42, true},
-        {"42 ", 42, false, 42, false},
+        {"42 ", 42, true, 42, true},
         {"", 0, true, 0, true},
-        {"-7", -7, true, static_cast<unsigned long>(-7L), true},
-        {"12ab", 12, false, 12, false},
+        // Was 2^64 - 7 as an unsigned number: "-5" mana showed as a huge balance.
+        {"-7", -7, true, 0, false},
+        {"12ab", 0, false, 0, false},
         {"+3", 3, true, 3, true},
         {"x", 0, false, 0, false},
     };
@@ -54,7 +55,8 @@ TEST(ParseNumbers, HexAndBooleans)
     EXPECT_TRUE(ok);
     EXPECT_FALSE(parseBoolNumber("0", ok));
     EXPECT_TRUE(ok);
-    EXPECT_TRUE(parseBoolNumber("1x", ok));
+    // A refused text is no number: neither its ok flag nor its value says yes.
+    EXPECT_FALSE(parseBoolNumber("1x", ok));
     EXPECT_FALSE(ok);
 
     EXPECT_EQ(parseHexOr("", 0x12u), 0x12u);
@@ -107,14 +109,20 @@ TEST(NumberLists, FillTheFirstPiecesAndLeaveTheRest)
     EXPECT_TRUE(parseIntList("1 2", nullptr, 2));
 
     float floats[3] = {9, 9, 9};
-    EXPECT_TRUE(parseFloatList("0.5,abc", floats, 3));
+    // "abc" and "nan" are no numbers: their places keep their values.
+    EXPECT_FALSE(parseFloatList("0.5,abc nan", floats, 3));
     EXPECT_FLOAT_EQ(floats[0], 0.5f);
-    EXPECT_FLOAT_EQ(floats[1], 0.0f);
+    EXPECT_FLOAT_EQ(floats[1], 9.0f);
     EXPECT_FLOAT_EQ(floats[2], 9.0f);
+    EXPECT_FALSE(parseIntList("7 1x", two, 2));
+    EXPECT_EQ(two[0], 7);
+    EXPECT_EQ(two[1], 5);
 
     std::vector<float> values = {7.0f};
     EXPECT_TRUE(parseFloatVector(" 1.5; 2 ,3", values));
     EXPECT_EQ(values, (std::vector<float>{7.0f, 1.5f, 2.0f, 3.0f}));
+    EXPECT_FALSE(parseFloatVector("4 inf", values));
+    EXPECT_EQ(values.back(), 4.0f);
 }
 
 TEST(LerpColor, BlendsEachChannelAndTruncates)

@@ -65,16 +65,21 @@ TEST(XmlAttributes, TypedReadingOfPresentValues)
         bool asBool;         // default true
         std::uint32_t asHex; // default 0x77
     };
+    // Numbers are read strictly: a text that is not wholly one number, or is empty, gives
+    // the default (99, true) where the leading number ("12xyz" as 12) was taken before.
     const Case cases[] = {
-        {"12xyz", 12, 12.0f, true, 0x77},
+        {"12xyz", 99, 99.0f, true, 0x77},
         {"0", 0, 0.0f, false, 0},
         {"1", 1, 1.0f, true, 1},
-        {" -4.5", -4, -4.5f, true, 0x77},
-        {"ff00ff", 0, 0.0f, false, 0xFF00FF},
-        {"fz", 0, 0.0f, false, 0x77},
-        {"", 0, 0.0f, false, 0x77},
-        {"abc", 0, 0.0f, false, 0xABC},
-        {"0x10", 0, 16.0f, false, 0x10}, // "%f" reads hexadecimal floats
+        {" -4.5", 99, -4.5f, true, 0x77},
+        {"ff00ff", 99, 99.0f, true, 0xFF00FF},
+        {"fz", 99, 99.0f, true, 0x77},
+        {"", 99, 99.0f, true, 0x77},
+        {"abc", 99, 99.0f, true, 0xABC},
+        {"0x10", 99, 99.0f, true, 0x10},
+        {"nan", 99, 99.0f, true, 0x77},
+        {"inf", 99, 99.0f, true, 0x77},
+        {"1e9", 99, 1e9f, true, 0x1E9},
     };
     for (const Case& c : cases) {
         TiXmlElement e("E");
@@ -119,7 +124,8 @@ TEST(XmlAttributes, PointsUpdateTheGivenPoint)
         ofPoint expected;
     };
     const Case cases[] = {
-        {"4", {4, 8, 9}}, {"4,5", {4, 5, 9}}, {" 4  5 6", {4, 5, 9}}, {",", {7, 8, 9}}, {"a b", {0, 0, 9}},
+        {"4", {4, 8, 9}}, {"4,5", {4, 5, 9}}, {" 4  5 6", {4, 5, 9}},
+        {",", {7, 8, 9}}, {"a b", {7, 8, 9}}, {"nan 2", {7, 2, 9}},
     };
     for (const Case& c : cases) {
         TiXmlElement e("E");
@@ -146,13 +152,13 @@ TEST(XmlElementText, ReadsTheFirstTextChild)
     EXPECT_EQ(getElementText(r->FirstChildElement("E"), "d"), "d");
     EXPECT_EQ(getElementText(r->FirstChildElement("C"), "d"), "d"); // first child is not text
     EXPECT_EQ(getElementText(nullptr, "d"), "d");
-    EXPECT_EQ(getElementTextInt(r->FirstChildElement("N"), 5), 42);
+    EXPECT_EQ(getElementTextInt(r->FirstChildElement("N"), 5), 5) << "42x is no number";
     EXPECT_EQ(getElementTextInt(r->FirstChildElement("E"), 5), 5);
-    EXPECT_EQ(getElementTextInt(r->FirstChildElement("A"), 5), 0);
+    EXPECT_EQ(getElementTextInt(r->FirstChildElement("A"), 5), 5);
     EXPECT_FLOAT_EQ(getElementTextFloat(r->FirstChildElement("F"), 1.0f), 0.25f);
     EXPECT_FLOAT_EQ(getElementTextFloat(nullptr, 1.0f), 1.0f);
     EXPECT_FALSE(getElementTextBool(r->FirstChildElement("B"), true));
-    EXPECT_TRUE(getElementTextBool(r->FirstChildElement("N"), false));
+    EXPECT_FALSE(getElementTextBool(r->FirstChildElement("N"), false)) << "42x is no number";
     EXPECT_TRUE(getElementTextBool(r->FirstChildElement("E"), true));
 }
 

@@ -214,6 +214,23 @@ TEST_F(SaveConverterTest, QuestFilesUnlockTheQuestAndFanPassAddsMana)
     EXPECT_EQ(services.goods["mana"].freeAmount, 600u);
 }
 
+// The quest's start elements were opened, and its teasers marked, after its save was written,
+// and never saved: the next start had lost them.
+TEST_F(SaveConverterTest, AQuestsStartElementsAreSaved)
+{
+    loadChain();
+    device->setFile(docs("found_elements_save_q1.txt"), "Steam\n");
+    SaveConverterVO16xTo2x converter(*flow);
+    ASSERT_TRUE(converter.convert(config(), *oldConfig(std::string(kOldBase) + "max_episode 0\n")));
+    ASSERT_TRUE(game("quest_1").isElementOpened("Lava"));
+    ASSERT_TRUE(commandDone("quest_1", "init", "open_element"));
+    flow = std::make_unique<GameFlow>();
+    flow->load();
+    EXPECT_TRUE(game("quest_1").isElementOpened("Steam"));
+    EXPECT_TRUE(game("quest_1").isElementOpened("Lava"));
+    EXPECT_TRUE(commandDone("quest_1", "init", "open_element"));
+}
+
 TEST_F(SaveConverterTest, SiblingStartsFromTheLastGameWithoutCurrentEpisode)
 {
     loadChain();

@@ -96,7 +96,8 @@ TEST_F(ChestTest, FirstChestGivesItsBonusThenTheTableIsDrawn)
     for (const Draw& d : {Draw{45, "mana", 20}, Draw{45.5, "hint1", 1}, Draw{100, "hint2", 1}, Draw{1, "mana", 20},
                           Draw{85, "mana", 30}, Draw{95, "mana", 50}}) {
         const std::uint64_t before = good(d.good).getFreeAmount();
-        box.openChest(d.r);
+        MessageBoxChest next; // a box opens once
+        next.openChest(d.r);
         EXPECT_EQ(good(d.good).getFreeAmount(), before + d.amount) << d.r;
         auto* shown = dynamic_cast<MessageBoxChestSuccess*>(services.boxes.back().get());
         ASSERT_NE(shown, nullptr);
@@ -127,7 +128,8 @@ TEST_F(ChestTest, BadTablesGiveNothingButTheBoxStillShows)
     EXPECT_EQ(dynamic_cast<MessageBoxChestSuccess*>(services.boxes[0].get())->getGood(), nullptr);
 
     config().setString("chest_bonuses", "");
-    box.openChest();
+    MessageBoxChest next;
+    next.openChest();
     EXPECT_EQ(services.boxes.size(), 2u);
     EXPECT_FALSE(parseChestFirstBonus("mana -100").has_value());
     EXPECT_FALSE(parseChestFirstBonus("mana").has_value());
@@ -147,6 +149,36 @@ TEST_F(ChestTest, ChestBoxAnswersTheAdvertisingSide)
     box->onHide();
     dispatchNamedEvent("event_ad_chest_result_ok", nullptr); // no longer listening
     EXPECT_EQ(services.boxes.size(), 1u);
+}
+
+// The box kept listening while it hid after its dismissal and openChest had no guard: a
+// second result of one video paid a second reward.
+TEST_F(ChestTest, OneVideoPaysOnce)
+{
+    struct Case {
+        const char* name;
+        bool dismissFirst;
+    } const cases[] = {{"two results", false}, {"a result after the dismissal", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.boxes.clear();
+        config().setUInt("chest_first_time_open", 1);
+        const std::uint64_t mana = good("mana").getFreeAmount();
+        auto box = std::make_unique<MessageBoxChest>();
+        box->onShow();
+        if (c.dismissFirst) {
+            ZButton close("close");
+            box->onButtonClicked(&close);
+        } else {
+            dispatchNamedEvent("event_ad_chest_result_ok", nullptr);
+        }
+        dispatchNamedEvent("event_ad_chest_result_ok", nullptr);
+        box->openChest(1);
+        EXPECT_TRUE(box->isClosed());
+        EXPECT_EQ(services.boxes.size(), c.dismissFirst ? 0u : 1u);
+        EXPECT_EQ(good("mana").getFreeAmount(), mana + (c.dismissFirst ? 0 : 100));
+        box->onHide();
+    }
 }
 
 } // namespace

@@ -277,21 +277,58 @@ TEST_F(GoodsTest, LightSwitchesTypes)
     EXPECT_EQ(good("light1").getAmount(), 0u);
 }
 
-TEST_F(GoodsTest, DisableRepetitionsConvertsStoredEndTimes)
+// The two goods shared their keys, and at the next start the permanent one turned the
+// 24-hour good's end time into its switch: a day's purchase became permanent.
+TEST_F(GoodsTest, ADayWithoutRepetitionsStaysADayAfterARestart)
 {
-    config().setULong("initgame_params_disable_repetitions", static_cast<unsigned long>(now() + 3600));
-    loadGoods("<Commodities><Commodity name=\"disable_repetitions\"/></Commodities>");
-    EXPECT_EQ(config().getULong("initgame_params_disable_repetitions_buy"), 2147483647u);
-    EXPECT_EQ(config().getULong("initgame_params_disable_repetitions"), 0u);
-    EXPECT_EQ(good("disable_repetitions").getAmount(), 1u);
-    good("disable_repetitions").subtract(1);
+    const char* both = "<Commodities><Commodity name=\"disable_repetitions_frame\"/>"
+                       "<Commodity name=\"disable_repetitions\"/></Commodities>";
+    loadGoods(both);
+    good("disable_repetitions_frame").add(24, true);
+    EXPECT_EQ(good("disable_repetitions_frame").getAmount(), 1u);
+    EXPECT_EQ(good("disable_repetitions").getAmount(), 0u);
+    manager.clear();
+    loadGoods(both);
+    manager.refreshAll();
+    EXPECT_EQ(good("disable_repetitions").getAmount(), 0u) << "not made permanent";
+    EXPECT_EQ(good("disable_repetitions_frame").getAmount(), 1u);
+    clock.advance(24 * 3600 * 1000LL + 1000);
+    EXPECT_EQ(good("disable_repetitions_frame").getAmount(), 0u);
     EXPECT_EQ(good("disable_repetitions").getAmount(), 0u);
 
+    // The permanent good is kept whole beside a running day.
+    good("disable_repetitions").add(1, true);
+    good("disable_repetitions_frame").add(24, true);
     manager.clear();
+    loadGoods(both);
+    EXPECT_EQ(good("disable_repetitions").getAmount(), 1u);
+    EXPECT_EQ(good("disable_repetitions_frame").getAmount(), 1u);
+}
+
+// A save from before the split holds the day's end time under the shared keys: it stays a
+// day's end time, of the same kind, and the permanent good stays off.
+TEST_F(GoodsTest, AnEndTimeUnderTheSharedKeysStaysADay)
+{
+    const unsigned long end = static_cast<unsigned long>(now() + 3600);
+    config().setULong("initgame_params_disable_repetitions_buy", end);
     config().setULong("initgame_params_disable_repetitions", 5);
     loadGoods("<Commodities><Commodity name=\"disable_repetitions\"/></Commodities>");
     EXPECT_EQ(good("disable_repetitions").getAmount(), 0u);
+    EXPECT_EQ(config().getULong("initgame_params_disable_repetitions_buy"), 0u);
     EXPECT_EQ(config().getULong("initgame_params_disable_repetitions"), 0u);
+    EXPECT_EQ(config().getULong("initgame_params_disable_repetitions_frame_buy"), end);
+    EXPECT_EQ(config().getULong("initgame_params_disable_repetitions_frame"), 5u);
+
+    manager.clear();
+    loadGoods("<Commodities><Commodity name=\"disable_repetitions_frame\"/></Commodities>");
+    auto& day = static_cast<CommodityFrame&>(good("disable_repetitions_frame"));
+    EXPECT_EQ(day.getAmount(), 1u);
+    EXPECT_EQ(day.getEndTime(), end);
+
+    manager.clear();
+    config().setULong("initgame_params_disable_repetitions_buy", 2147483647);
+    loadGoods("<Commodities><Commodity name=\"disable_repetitions\"/></Commodities>");
+    EXPECT_EQ(good("disable_repetitions").getAmount(), 1u);
 }
 
 TEST_F(GoodsTest, PentagramNoAdsAndJson)

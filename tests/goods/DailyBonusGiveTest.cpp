@@ -30,6 +30,19 @@ private:
 
 using DailyBonusGive = DailyBonusTest;
 
+// Asked from another thread: whether anyone holds the lock at this moment.
+bool heldByAnyone(ZMutex& mutex)
+{
+    return std::async(std::launch::async,
+                      [&] {
+                          if (!mutex.tryLock())
+                              return true;
+                          mutex.unlock();
+                          return false;
+                      })
+        .get();
+}
+
 // Fault guarded: giving today's goods under the registry's lock hangs as soon as a good's
 // change reaches code that reads or reloads the registry. The give runs on a worker, so a
 // hang fails the test instead of stopping the run.
@@ -41,14 +54,7 @@ TEST_F(DailyBonusGive, TodaysGoodsAreGivenWithTheRegistryUnlocked)
     bool lockHeld = false;
     GoodChanged listener([&] {
         ++changes;
-        // Asked from another thread: whether anyone holds the lock at this moment.
-        auto probe = std::async(std::launch::async, [&] {
-            if (!manager.mutex().tryLock())
-                return true;
-            manager.mutex().unlock();
-            return false;
-        });
-        lockHeld = lockHeld || probe.get();
+        lockHeld = lockHeld || heldByAnyone(manager.mutex());
         // Re-entering the registry: reloads the packs under its lock.
         manager.loadBonusPacksFromConfig();
     });
@@ -65,6 +71,20 @@ TEST_F(DailyBonusGive, TodaysGoodsAreGivenWithTheRegistryUnlocked)
     EXPECT_EQ(good("hint2").getFreeAmount(), hints + 1);
     EXPECT_EQ(good("key").getFreeAmount(), 2u);
     EXPECT_TRUE(box.isOpened());
+}
+
+// The plan file was read, and written when missing, with the goods registry's lock held.
+TEST_F(DailyBonusGive, ThePlanIsReadWithTheRegistryUnlocked)
+{
+    device->removeAllFiles();
+    bool lockHeld = false;
+    services.onPlanWrite = [&] { lockHeld = lockHeld || heldByAnyone(manager.mutex()); };
+    MessageBoxDailyBonus fresh;
+    fresh.setDay(1);
+    fresh.onShow();
+    services.onPlanWrite = nullptr;
+    EXPECT_EQ(services.planWrites, 1);
+    EXPECT_FALSE(lockHeld);
 }
 
 } // namespace

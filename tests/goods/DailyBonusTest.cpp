@@ -114,6 +114,27 @@ TEST_F(DailyBonusTest, RandomPackIsShownGivenAndDoubledAsOne)
     }
 }
 
+// Shown again, the box read the plan anew: a random day could show, and double, another pack
+// than the one it gave.
+TEST_F(DailyBonusTest, ShownAgainTheBoxKeepsThePackItGave)
+{
+    Random::seed(3);
+    box.setDay(5);
+    box.onShow();
+    ASSERT_NE(box.todayPack(), nullptr);
+    const std::string given = box.todayPack()->name;
+    click("open_bonus");
+    ASSERT_TRUE(box.isOpened());
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        Random::seed(seed);
+        box.onHide();
+        writePlan({"d1", "d2", "d3", "nothing", "nothing"});
+        box.onShow();
+        ASSERT_NE(box.todayPack(), nullptr);
+        EXPECT_EQ(box.todayPack()->name, given) << seed;
+    }
+}
+
 TEST_F(DailyBonusTest, MissingPlanAndDayWithoutPack)
 {
     box.setDay(4);

@@ -198,9 +198,19 @@ TEST_F(PentagramBoxTest, OnlyAGlowTextWithANumberCredits)
         const char* text;
         unsigned credit;
     } cases[] = {
-        {"glow:1", 1},  {"glow:3", 3}, {"glow:", 0},
-        {"glo", 0},     {"", 0},       {"glow:x", 0},
-        {"glow:-2", 0}, {"hint:2", 0}, {"glow:99999999999999", 0xFFFFFFFFu},
+        {"glow:1", 1},
+        {"glow:3", 3},
+        {"glow:", 0},
+        {"glo", 0},
+        {"", 0},
+        {"glow:x", 0},
+        {"glow:-2", 0},
+        {"hint:2", 0},
+        {"glow:99999999999999", 0xFFFFFFFFu},
+        // The end of the number was not checked: "1x" credited one charge.
+        {"glow:1x", 0},
+        {"glow:1.5", 0},
+        {"glow:2 3", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

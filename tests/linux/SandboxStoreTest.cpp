@@ -331,6 +331,33 @@ TEST_F(SandboxStoreTest, LeftoverTransactionGoesToThePurchaseCallback)
     EXPECT_EQ(m_fallback.size(), 1u);
 }
 
+// A re-delivered payment that no listener took was finished all the same, and so lost.
+TEST_F(SandboxStoreTest, ALeftoverPaymentNoOneTakesIsKept)
+{
+    {
+        auto store = makeStore();
+        loadProducts(*store);
+        std::vector<Result> lost;
+        ASSERT_TRUE(store->buyProduct("mana450", recordInto(lost)));
+    }
+    m_device.setPurchaseResultCallback(nullptr);
+    {
+        auto store = makeStore();
+        loadProducts(*store);
+        store->processEvents();
+    }
+    EXPECT_TRUE(m_fallback.empty());
+    m_device.setPurchaseResultCallback(recordInto(m_fallback));
+    auto store = makeStore();
+    loadProducts(*store);
+    ASSERT_EQ(m_fallback.size(), 1u) << "the payment was lost";
+    EXPECT_EQ(m_fallback[0].id, "mana450");
+    EXPECT_TRUE(m_fallback[0].success);
+    auto fourth = makeStore();
+    loadProducts(*fourth);
+    EXPECT_EQ(m_fallback.size(), 1u) << "delivered once";
+}
+
 TEST_F(SandboxStoreTest, RestoreAppendsOwnedPurchasesAndReportsSuccess)
 {
     {

@@ -78,6 +78,28 @@ TEST_F(QuestProgress, SurvivorShowsOnePositionByTheProgress)
         EXPECT_FALSE(visible(*screen, ending)) << ending;
 }
 
+std::string princessXml(int pairs);
+
+// An episode declaring fewer elements than were found indexed past the lists (a heap
+// overflow on both screens); the last position or cross is as far as they go.
+TEST_F(QuestProgress, FoundAboveTheTotalStopsAtTheLastPosition)
+{
+    Game& game = quest("", 2);
+    for (const char* name : {"Steam", "Mud", "Lava"})
+        game.openElement(name, 0, false);
+    const auto [found, total] = game.getProgress(false, false, false);
+    ASSERT_GT(found, total);
+    auto survivor = make<LayoutSurvivorProgress>(survivorXml(5));
+    survivor->onShow();
+    ASSERT_EQ(survivor->getPositions().size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(survivor->getPositions()[i]->isVisible(), i == 4) << i;
+    auto princess = make<LayoutPrincessProgress>(princessXml(6));
+    princess->onShow();
+    for (const auto& [open, crossed] : princess->getCrosses())
+        EXPECT_TRUE(crossed->isVisible());
+}
+
 TEST_F(QuestProgress, SurvivorEndings)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {{"Torture", "complete_torture"},

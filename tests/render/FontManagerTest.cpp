@@ -74,6 +74,7 @@ TEST_F(FontConfig, EachLanguageGetsTheCommonEntriesPlusItsOwn)
     EXPECT_FALSE(manager.section(""));
 }
 
+// A negative size loaded with no glyphs; now it is refused with the sizes above the limit.
 TEST_F(FontConfig, EntriesWithoutNamePathOrSizeAreSkipped)
 {
     config(R"(<Fonts>
@@ -82,6 +83,10 @@ TEST_F(FontConfig, EntriesWithoutNamePathOrSizeAreSkipped)
       <Font path="/fonts/DejaVuSans.ttf" size="10"/>
       <Font name="NoPath" size="10"/>
       <Font name="Rel" path="../../fonts/DejaVuSans.ttf" size="10" load_all_characters="2"/>
+      <Font name="Negative" path="/fonts/DejaVuSans.ttf" size="-12"/>
+      <Font name="Huge" path="/fonts/DejaVuSans.ttf" size="100000"/>
+      <Font name="NotANumber" path="/fonts/DejaVuSans.ttf" size="nan"/>
+      <Font name="Trailing" path="/fonts/DejaVuSans.ttf" size="12pt"/>
     </Fonts>)");
     FontManager manager;
     manager.readConfig(kPath);

@@ -206,6 +206,19 @@ TEST_F(TextLayout, LengthGuardStopsAtOneLinePerByte)
 }
 
 // Regression: tags were written back alternately as opening and closing, whatever the run.
+// Lines × line height overflowed int (undefined) for a long text with a large line height.
+TEST_F(TextLayout, HeightStopsAtItsLimitInsteadOfOverflowing)
+{
+    const std::string text(3000, 'a');
+    int height = 0;
+    (void)wrapText(*m_font, text, 1, 1 << 20, nullptr, &height);
+    EXPECT_EQ(height, 1 << 24);
+    (void)wrapText(*m_font, text, 1, -(1 << 20), nullptr, &height);
+    EXPECT_EQ(height, -(1 << 24));
+    (void)wrapText(*m_font, "WW", 1, 30, nullptr, &height);
+    EXPECT_EQ(height, 60);
+}
+
 TEST_F(TextLayout, WrappingGivesEachColourRunItsOwnTagBack)
 {
     const std::string text = "{{color=ffff0000}}red {{color=ff00ff00}}green{{/color}} plain";

@@ -13,6 +13,7 @@
 #include "screens/menus/MainMenuGallery.h"
 #include "support/PixelFrame.h"
 #include "support/ScopedPictureImages.h"
+#include "support/TestPaths.h"
 
 #include <GLES/gl.h>
 
@@ -440,6 +441,23 @@ TEST_F(GalleryTest, BadAttributesAreLoggedAndKeepTheirDefaults)
     EXPECT_FLOAT_EQ(gallery->getSpacing(), 200.0f) << "half the width";
     EXPECT_FALSE(gallery->hasTarget() && gallery->getTarget() != 0.0f);
     EXPECT_EQ(gallery->getStarCount(), 0);
+}
+
+// stars="2000000000" aborted on bad_alloc when the menu was shown.
+TEST_F(GalleryTest, AStarCountAboveTheLimitIsRefused)
+{
+    TiXmlDocument document;
+    document.Parse(
+        testsupport::readFileBytes(testsupport::dataDir() / "screens" / "gallery_two_billion_stars.xml").c_str());
+    ASSERT_TRUE(document.RootElement());
+    auto owned = std::make_unique<MainMenuGallery>();
+    owned->loadFromXml("gallery_two_billion_stars.xml", document.RootElement());
+    auto* gallery = static_cast<MainMenuGallery*>(screen.addOwnedChild(std::move(owned)));
+    EXPECT_EQ(gallery->getStarCount(), 0);
+    gallery->onShow();
+    EXPECT_TRUE(gallery->getStars().empty());
+    MainMenuGallery* most = make<MainMenuGallery>("base_dist=\"100\" stars=\"5000\"", elementsXml(2));
+    EXPECT_EQ(most->getStars().size(), 5000u);
 }
 
 // Drawn for real: the stars need all six pictures; while they are only queued (a background

@@ -1,4 +1,5 @@
 #include "SpineTestData.h"
+#include "support/TestPaths.h"
 
 #include "Spine/Animation.h"
 #include "Spine/Skeleton.h"
@@ -194,6 +195,46 @@ TEST(SkeletonJson, BadFilesAreRefused)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(skel::readSkeletonJson(c.text, *atlas, "bad.json"), nullptr);
     }
+}
+
+// Numbers cast to int unchecked: 1e30 and 3e9 are undefined as int.
+TEST(SkeletonJson, WholeNumbersOutsideTheIntRangeAreRefused)
+{
+    auto atlas = spinetest::atlas();
+    for (const char* name :
+         {"event_int_1e30.json", "event_key_int_3e9.json", "event_int_half.json", "draw_order_offset_3e9.json"}) {
+        SCOPED_TRACE(name);
+        const std::string text = testsupport::readFileBytes(testsupport::dataDir() / "spine" / name);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(skel::readSkeletonJson(text, *atlas, name), nullptr);
+    }
+    auto fits = skel::readSkeletonJson(
+        R"({"bones":[{"name":"root"}],"events":{"hit":{"int":-2147483648},"top":{"int":2147483520}}})", *atlas,
+        "fits.json");
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->events[0].intValue, -2147483647 - 1);
+    EXPECT_EQ(fits->events[1].intValue, 2147483520);
+}
+
+// The look-ups go through an index; the first of equal names wins, as a scan finds it.
+TEST(SkeletonJson, NamesAreFoundThroughTheIndex)
+{
+    auto atlas = spinetest::atlas();
+    auto data = skel::readSkeletonJson(spinetest::kChain, *atlas, "chain.json");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->findBone("lower"), 2);
+    EXPECT_EQ(data->findSlot("glow"), 2);
+    EXPECT_EQ(data->findEvent("plain"), 1);
+    EXPECT_EQ(data->findBone("nobody"), -1);
+    ASSERT_TRUE(data->findAnimation("still"));
+    EXPECT_EQ(data->findAnimation("still")->name, "still");
+    // Added after the read: taken up by the next look-up.
+    data->bones.push_back(skel::BoneData{});
+    data->bones.back().name = "late";
+    EXPECT_EQ(data->findBone("late"), 3);
+    data->bones.push_back(skel::BoneData{});
+    data->bones.back().name = "root";
+    EXPECT_EQ(data->findBone("root"), 0);
 }
 
 TEST(SkeletonJson, UnknownKeysAreSkipped)

@@ -7,9 +7,9 @@
 #include "render/widgets/ZButton.h"
 #include "screens/ZMessageBox.h"
 
-#include <memory>
-
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,7 +53,12 @@ public:
         delegates.push_back(delegate);
         boxes.push_back(std::move(box));
     }
-    void writeDailyBonusPlan() override { ++planWrites; }
+    void writeDailyBonusPlan() override
+    {
+        ++planWrites;
+        if (onPlanWrite)
+            onPlanWrite();
+    }
     std::uint32_t pentagramPower() override { return power; }
     std::uint32_t pentagramStep() override { return step; }
     void setPentagramPower(std::uint32_t value) override { power = value; }
@@ -115,6 +120,7 @@ public:
     bool hasGame = false;
     std::string gameType, gameName;
     int planWrites = 0;
+    std::function<void()> onPlanWrite;
     std::uint32_t power = 0;
     std::uint32_t step = 0;
 };

@@ -1,6 +1,7 @@
 #include "animation/particles/ParticleEffect.h"
 
 #include "core/device/Device.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
 #include "core/time/Random.h"
@@ -24,16 +25,31 @@ std::map<std::string, std::unique_ptr<ParticleEffect>>& templateCache()
 
 std::size_t g_templateReads = 0;
 
-int intAttr(const TiXmlElement* e, const char* name)
+// Far above what our effects use (200 particles, 6 a burst, 2 emitters), so that a file
+// cannot ask for millions of particles a frame.
+constexpr int kMaxParticles = 1000;
+constexpr std::size_t kMaxEmitters = 8;
+
+int intAttr(const TiXmlElement* e, const char* name, const std::string& file)
 {
     const char* text = e->Attribute(name);
-    return text ? std::atoi(text) : 0;
+    return text ? readNumberOr<int>(text, 0, {file, name}) : 0;
 }
 
-float realAttr(const TiXmlElement* e, const char* name)
+float realAttr(const TiXmlElement* e, const char* name, const std::string& file)
 {
     const char* text = e->Attribute(name);
-    return text ? static_cast<float>(std::atof(text)) : 0.0f;
+    return text ? readNumberOr<float>(text, 0.0f, {file, name}) : 0.0f;
+}
+
+int limitedCount(const TiXmlElement* e, const char* name, const std::string& file)
+{
+    const int count = intAttr(e, name, file);
+    if (count <= kMaxParticles)
+        return count;
+    ofLog(OF_ERROR, "Particle effect '%s': %s %d is above the limit of %d; the limit is used.", file.c_str(), name,
+          count, kMaxParticles);
+    return kMaxParticles;
 }
 
 std::string textAttr(const TiXmlElement* e, const char* name)
@@ -95,24 +111,25 @@ bool crosses(float p0x, float p0y, float p1x, float p1y, const ParticlePoint& a,
     return t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f;
 }
 
-void readCollisionLines(const TiXmlElement* physics, ParticleEmitter& emitter)
+void readCollisionLines(const TiXmlElement* physics, ParticleEmitter& emitter, const std::string& file)
 {
     const TiXmlElement* list = physics->FirstChildElement();
     if (!list || std::string(list->Value()) != "collisionList")
         return;
-    const int lines = intAttr(list, "size");
+    const int lines = intAttr(list, "size", file);
     const TiXmlElement* lineElement = list->FirstChildElement();
     for (int i = 0; i < lines && lineElement; ++i, lineElement = lineElement->NextSiblingElement()) {
         CollisionLine line;
-        const int points = intAttr(lineElement, "size");
+        const int points = intAttr(lineElement, "size", file);
         const TiXmlElement* point = lineElement->FirstChildElement();
         for (int j = 0; j < points && point; ++j, point = point->NextSiblingElement())
-            line.push_back({realAttr(point, "x"), realAttr(point, "y")});
+            line.push_back({realAttr(point, "x", file), realAttr(point, "y", file)});
         emitter.collisionLines.push_back(std::move(line));
     }
 }
 
-std::unique_ptr<ParticleEmitter> readEmitter(const TiXmlElement* element, ParticleSystemAPI& api)
+std::unique_ptr<ParticleEmitter> readEmitter(const TiXmlElement* element, ParticleSystemAPI& api,
+                                             const std::string& file)
 {
     const TiXmlElement* general = element->FirstChildElement("GeneralSettings");
     const TiXmlElement* visual = element->FirstChildElement("VisualParams");
@@ -122,61 +139,61 @@ std::unique_ptr<ParticleEmitter> readEmitter(const TiXmlElement* element, Partic
         return nullptr;
     auto e = std::make_unique<ParticleEmitter>();
     e->name = textAttr(general, "name");
-    e->maxParticles = intAttr(general, "maxParticles");
-    e->timeForGenerate = realAttr(general, "timeForGenerate");
-    e->numGenerateParticle = intAttr(general, "numGenerateParticle");
-    e->minLifeTime = realAttr(general, "minLifeTime");
-    e->maxLifeTime = realAttr(general, "maxLifeTime");
+    e->maxParticles = limitedCount(general, "maxParticles", file);
+    e->timeForGenerate = realAttr(general, "timeForGenerate", file);
+    e->numGenerateParticle = limitedCount(general, "numGenerateParticle", file);
+    e->minLifeTime = realAttr(general, "minLifeTime", file);
+    e->maxLifeTime = realAttr(general, "maxLifeTime", file);
 
-    const int partType = intAttr(visual, "partType");
+    const int partType = intAttr(visual, "partType", file);
     if (partType >= 0 && partType <= 2)
         e->partType = partType;
-    e->posX = realAttr(visual, "posX");
-    e->posY = realAttr(visual, "posY");
-    e->startSize0 = realAttr(visual, "startSize0");
-    e->startSize1 = realAttr(visual, "startSize1");
-    e->endSize = realAttr(visual, "endSize");
-    const int typeResp = intAttr(visual, "typeResp");
+    e->posX = realAttr(visual, "posX", file);
+    e->posY = realAttr(visual, "posY", file);
+    e->startSize0 = realAttr(visual, "startSize0", file);
+    e->startSize1 = realAttr(visual, "startSize1", file);
+    e->endSize = realAttr(visual, "endSize", file);
+    const int typeResp = intAttr(visual, "typeResp", file);
     if (typeResp >= 0 && typeResp <= 2)
         e->typeResp = typeResp;
-    e->quadRespSizeX = realAttr(visual, "quadRespSizeX");
-    e->quadRespSizeY = realAttr(visual, "quadRespSizeY");
-    e->sphereRespRad = realAttr(visual, "sphereRespRad");
+    e->quadRespSizeX = realAttr(visual, "quadRespSizeX", file);
+    e->quadRespSizeY = realAttr(visual, "quadRespSizeY", file);
+    e->sphereRespRad = realAttr(visual, "sphereRespRad", file);
     e->loadSpawnMask(textAttr(visual, "respMaskName"), api);
     e->setSprite(textAttr(visual, "spriteName"), api);
-    e->numAnimFrame = intAttr(visual, "numAnimFrame");
-    e->animSpeed = realAttr(visual, "animSpeed");
-    e->rndStartFrame = intAttr(visual, "bRndStartFrame") != 0;
-    const int blendType = intAttr(visual, "blendType");
+    e->numAnimFrame = intAttr(visual, "numAnimFrame", file);
+    e->animSpeed = realAttr(visual, "animSpeed", file);
+    e->rndStartFrame = intAttr(visual, "bRndStartFrame", file) != 0;
+    const int blendType = intAttr(visual, "blendType", file);
     if (blendType >= 0 && blendType <= 2)
         e->blendType = blendType;
     static const char* const kChannels = "RGBA";
     for (int c = 0; c < 4; ++c) {
-        e->color1[c] = realAttr(visual, (std::string("color1") + kChannels[c]).c_str());
-        e->color2[c] = realAttr(visual, (std::string("color2") + kChannels[c]).c_str());
-        e->color3[c] = realAttr(visual, (std::string("color3") + kChannels[c]).c_str());
+        e->color1[c] = realAttr(visual, (std::string("color1") + kChannels[c]).c_str(), file);
+        e->color2[c] = realAttr(visual, (std::string("color2") + kChannels[c]).c_str(), file);
+        e->color3[c] = realAttr(visual, (std::string("color3") + kChannels[c]).c_str(), file);
     }
-    e->dtColor = realAttr(visual, "dtColor");
-    e->dtAlpha = realAttr(visual, "dtAlpha");
+    e->dtColor = realAttr(visual, "dtColor", file);
+    e->dtAlpha = realAttr(visual, "dtAlpha", file);
 
-    e->startAngleMove0 = realAttr(moving, "startAngleMove0");
-    e->startAngleMove1 = realAttr(moving, "startAngleMove1");
-    e->startSpeed0 = realAttr(moving, "startSpeed0");
-    e->startSpeed1 = realAttr(moving, "startSpeed1");
-    e->acceleration0 = realAttr(moving, "acceleration0");
-    e->acceleration1 = realAttr(moving, "acceleration1");
-    const int posType = intAttr(moving, "posType");
+    e->startAngleMove0 = realAttr(moving, "startAngleMove0", file);
+    e->startAngleMove1 = realAttr(moving, "startAngleMove1", file);
+    e->startSpeed0 = realAttr(moving, "startSpeed0", file);
+    e->startSpeed1 = realAttr(moving, "startSpeed1", file);
+    e->acceleration0 = realAttr(moving, "acceleration0", file);
+    e->acceleration1 = realAttr(moving, "acceleration1", file);
+    const int posType = intAttr(moving, "posType", file);
     if (posType == 0 || posType == 1)
         e->posType = posType;
-    e->speedRotation = realAttr(moving, "speedRotation");
-    e->rotateMoveVector = intAttr(moving, "bRotateMoveVector") != 0;
+    e->speedRotation = realAttr(moving, "speedRotation", file);
+    e->rotateMoveVector = intAttr(moving, "bRotateMoveVector", file) != 0;
 
-    e->gravityForce = realAttr(physics, "gravityForce");
-    e->windDirX = realAttr(physics, "windDirX");
-    e->windDirY = realAttr(physics, "windDirY");
-    e->windForce = realAttr(physics, "windForce");
-    e->destroyForCollision = intAttr(physics, "bDestroyForCollision") != 0;
-    readCollisionLines(physics, *e);
+    e->gravityForce = realAttr(physics, "gravityForce", file);
+    e->windDirX = realAttr(physics, "windDirX", file);
+    e->windDirY = realAttr(physics, "windDirY", file);
+    e->windForce = realAttr(physics, "windForce", file);
+    e->destroyForCollision = intAttr(physics, "bDestroyForCollision", file) != 0;
+    readCollisionLines(physics, *e, file);
     return e;
 }
 
@@ -513,13 +530,18 @@ std::unique_ptr<ParticleEffect> ParticleEffect::parse(const std::string& text, P
         return nullptr;
     }
     auto effect = std::make_unique<ParticleEffect>();
-    effect->mandatory = intAttr(root, "mandatory") != 0;
+    effect->mandatory = intAttr(root, "mandatory", fileName) != 0;
     // The walk ends at the first node that is not an element.
     for (const TiXmlNode* node = root->FirstChild(); node && node->ToElement(); node = node->NextSibling()) {
         const TiXmlElement* element = node->ToElement();
         if (std::string(element->Value()) != "ParticleEmitter")
             continue;
-        std::unique_ptr<ParticleEmitter> emitter = readEmitter(element, api);
+        if (effect->emitters.size() == kMaxEmitters) {
+            ofLog(OF_ERROR, "Particle effect '%s' has more than %zu emitters; the rest are skipped.", fileName.c_str(),
+                  kMaxEmitters);
+            break;
+        }
+        std::unique_ptr<ParticleEmitter> emitter = readEmitter(element, api, fileName);
         if (emitter)
             effect->emitters.push_back(std::move(emitter));
         else

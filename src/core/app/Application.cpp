@@ -6,6 +6,7 @@
 #include "core/codec/Base64.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
+#include "core/config/ServerConfigCheck.h"
 #include "core/device/Device.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
@@ -256,7 +257,7 @@ bool Application::processEvent(Event* event)
 void Application::onConfigReceived(const std::string& text)
 {
     if (m_config) {
-        m_config->parse(text, true);
+        m_config->parse(checkServerConfig(*m_config, text), true);
         (void)m_config->save(); // a failed save leaves the store dirty for the autosave
     }
     services().loadBonusPacksFromConfig();

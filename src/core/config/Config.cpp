@@ -7,6 +7,7 @@
 #include "core/config/ExternalConfig.h"
 #include "core/device/BrokenFile.h"
 #include "core/device/Device.h"
+#include "core/text/NumberReader.h"
 #include "core/text/NumberUtils.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
@@ -191,16 +192,15 @@ void Config::setUInt(const std::string& key, std::uint32_t value)
 
 unsigned long Config::getULong(const std::string& key) const
 {
-    bool ok = false;
-    unsigned long value = parseUnsigned(getString(key), ok);
-    return ok ? value : 0;
+    // A count stored as "-5" must not read as 2^64 - 5.
+    const std::string text = getString(key);
+    return text.empty() ? 0 : readNumberOr<unsigned long>(text, 0, {"config", key});
 }
 
 long Config::getLong(const std::string& key) const
 {
-    bool ok = false;
-    long value = parseLong(getString(key), ok);
-    return ok ? value : 0;
+    const std::string text = getString(key);
+    return text.empty() ? 0 : readNumberOr<long>(text, 0, {"config", key});
 }
 
 bool Config::getBool(const std::string& key) const

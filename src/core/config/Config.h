@@ -72,7 +72,7 @@ public:
     void setULong(const std::string& key, unsigned long value);
     void setLong(const std::string& key, long value);
     void setUInt(const std::string& key, std::uint32_t value);
-    // Whole decimal numbers only (leading blanks and a sign allowed); 0 otherwise.
+    // Whole decimal numbers only (readNumber); 0, logged, otherwise: "-5" is no unsigned count.
     unsigned long getULong(const std::string& key) const;
     long getLong(const std::string& key) const;
     // True for a whole unsigned decimal number other than 0.

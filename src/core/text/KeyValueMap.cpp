@@ -1,5 +1,6 @@
 #include "core/text/KeyValueMap.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/StringUtils.h"
 
 #include <cstdio>
@@ -52,19 +53,14 @@ int KeyValueMap::getInt(const std::string& key, int defaultValue) const
     const auto it = m_entries.find(key);
     if (it == m_entries.end())
         return defaultValue;
-    // atoi leaves overflow undefined; strtol saturates.
-    const long value = std::strtol(it->second.c_str(), nullptr, 10);
-    if (value > 2147483647L)
-        return 2147483647;
-    if (value < -2147483647L - 1)
-        return -2147483647 - 1;
-    return static_cast<int>(value);
+    return readNumberOr<int>(it->second, defaultValue, {"key-value text", key});
 }
 
 float KeyValueMap::getFloat(const std::string& key, float defaultValue) const
 {
     const auto it = m_entries.find(key);
-    return it != m_entries.end() ? static_cast<float>(std::atof(it->second.c_str())) : defaultValue;
+    return it != m_entries.end() ? readNumberOr<float>(it->second, defaultValue, {"key-value text", key})
+                                 : defaultValue;
 }
 
 bool KeyValueMap::has(const std::string& key) const

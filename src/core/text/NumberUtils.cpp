@@ -1,11 +1,13 @@
 #include "core/text/NumberUtils.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -25,18 +27,24 @@ std::vector<std::string> listPieces(const std::string& text)
 
 long parseLong(const std::string& text, bool& ok)
 {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    ok = consumedAll(text, end);
-    return value;
+    if (text.empty()) {
+        ok = true;
+        return 0;
+    }
+    const std::optional<long> value = readNumber<long>(text);
+    ok = value.has_value();
+    return value.value_or(0);
 }
 
 unsigned long parseUnsigned(const std::string& text, bool& ok)
 {
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-    ok = consumedAll(text, end);
-    return value;
+    if (text.empty()) {
+        ok = true;
+        return 0;
+    }
+    const std::optional<unsigned long> value = readNumber<unsigned long>(text);
+    ok = value.has_value();
+    return value.value_or(0);
 }
 
 unsigned long parseHex(const std::string& text, bool& ok)
@@ -117,9 +125,13 @@ bool parseIntList(const std::string& text, int* values, std::size_t count)
     if (!values)
         return true;
     const std::vector<std::string> pieces = listPieces(text);
-    for (std::size_t i = 0; i < count && i < pieces.size(); ++i)
-        values[i] = ofToInt(pieces[i]);
-    return true;
+    bool all = true;
+    for (std::size_t i = 0; i < count && i < pieces.size(); ++i) {
+        const std::optional<int> value = readNumber<int>(pieces[i]);
+        values[i] = value.value_or(values[i]);
+        all = all && value.has_value();
+    }
+    return all;
 }
 
 bool parseFloatList(const std::string& text, float* values, std::size_t count)
@@ -127,16 +139,25 @@ bool parseFloatList(const std::string& text, float* values, std::size_t count)
     if (!values)
         return true;
     const std::vector<std::string> pieces = listPieces(text);
-    for (std::size_t i = 0; i < count && i < pieces.size(); ++i)
-        values[i] = static_cast<float>(std::atof(pieces[i].c_str()));
-    return true;
+    bool all = true;
+    for (std::size_t i = 0; i < count && i < pieces.size(); ++i) {
+        const std::optional<float> value = readNumber<float>(pieces[i]);
+        values[i] = value.value_or(values[i]);
+        all = all && value.has_value();
+    }
+    return all;
 }
 
 bool parseFloatVector(const std::string& text, std::vector<float>& values)
 {
-    for (const std::string& piece : listPieces(text))
-        values.push_back(static_cast<float>(std::atof(piece.c_str())));
-    return true;
+    bool all = true;
+    for (const std::string& piece : listPieces(text)) {
+        const std::optional<float> value = readNumber<float>(piece);
+        if (value)
+            values.push_back(*value);
+        all = all && value.has_value();
+    }
+    return all;
 }
 
 std::uint32_t lerpColor(std::uint32_t a, std::uint32_t b, float t)

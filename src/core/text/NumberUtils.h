@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+// Strict, through readNumber (NumberReader.h): "-5" is no unsigned number, "5x" no number.
 long parseLong(const std::string& text, bool& ok);
 unsigned long parseUnsigned(const std::string& text, bool& ok);
 // Base 16; an optional 0x prefix is accepted.
@@ -27,10 +28,12 @@ std::string uint32ToString(std::uint32_t value);
 std::string longPairToString(long first, long second);
 
 // Split at blank, comma or semicolon (empty pieces dropped); the first `count` pieces go
-// into `values` in order, the rest of the array is left as it was. Always true.
+// into `values` in order, the rest of the array is left as it was. A piece that is not a
+// number (readNumber) leaves its value and makes the answer false.
 bool parseIntList(const std::string& text, int* values, std::size_t count);
 bool parseFloatList(const std::string& text, float* values, std::size_t count);
-// Appends every piece; the vector is not emptied first. Always true.
+// Appends every piece that is a number; the vector is not emptied first. False when a piece
+// was not one.
 bool parseFloatVector(const std::string& text, std::vector<float>& values);
 
 // Blends each 8-bit channel of two 0xAARRGGBB colours; t from 0 (a) to 1 (b), clamped.

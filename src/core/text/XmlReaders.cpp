@@ -1,5 +1,6 @@
 #include "core/text/XmlReaders.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/NumberUtils.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
@@ -16,6 +17,20 @@ const char* attributeText(const TiXmlElement* element, const std::string& name)
     if (!element || name.empty())
         return nullptr;
     return element->Attribute(name.c_str());
+}
+
+// A number through the strict reader; an empty text counts as absent, a refused one is
+// logged with the document's file, the element and the attribute (or "text").
+template <typename T> T strictNumber(const TiXmlElement* element, const char* text, const char* item, T defaultValue)
+{
+    if (text == nullptr || *text == '\0')
+        return defaultValue;
+    const TiXmlDocument* document = element->GetDocument();
+    const char* file = document != nullptr && document->Value() != nullptr && *document->Value() != '\0'
+                           ? document->Value()
+                           : "XML text";
+    const std::string where = std::string(element->Value() != nullptr ? element->Value() : "") + " " + item;
+    return readNumberOr<T>(text, defaultValue, {file, where});
 }
 
 std::vector<std::string> numberPieces(const char* text)
@@ -35,8 +50,7 @@ std::string getAttrString(const TiXmlElement* element, const std::string& name, 
 
 int getAttrInt(const TiXmlElement* element, const std::string& name, int defaultValue)
 {
-    const char* text = attributeText(element, name);
-    return text ? ofToInt(text) : defaultValue;
+    return strictNumber<int>(element, attributeText(element, name), name.c_str(), defaultValue);
 }
 
 std::uint32_t getAttrHex(const TiXmlElement* element, const std::string& name, std::uint32_t defaultValue)
@@ -52,8 +66,7 @@ bool getAttrBool(const TiXmlElement* element, const std::string& name, bool defa
 
 float getAttrFloat(const TiXmlElement* element, const std::string& name, float defaultValue)
 {
-    const char* text = attributeText(element, name);
-    return text ? ofToFloat(text) : defaultValue;
+    return strictNumber<float>(element, attributeText(element, name), name.c_str(), defaultValue);
 }
 
 float getAttrFloatOrRandom(const TiXmlElement* element, const std::string& name, float defaultValue)
@@ -63,9 +76,10 @@ float getAttrFloatOrRandom(const TiXmlElement* element, const std::string& name,
         return defaultValue;
     const std::vector<std::string> pieces = numberPieces(text);
     if (pieces.size() >= 2)
-        return ofRandom(ofToFloat(pieces[0]), ofToFloat(pieces[1]));
+        return ofRandom(strictNumber<float>(element, pieces[0].c_str(), name.c_str(), defaultValue),
+                        strictNumber<float>(element, pieces[1].c_str(), name.c_str(), defaultValue));
     if (pieces.size() == 1)
-        return ofToFloat(pieces[0]);
+        return strictNumber<float>(element, pieces[0].c_str(), name.c_str(), defaultValue);
     return defaultValue;
 }
 
@@ -85,9 +99,9 @@ ofPoint getAttrPoint(const TiXmlElement* element, const std::string& name, ofPoi
         return point;
     const std::vector<std::string> pieces = numberPieces(text);
     if (!pieces.empty())
-        point.x = ofToFloat(pieces[0]);
+        point.x = strictNumber<float>(element, pieces[0].c_str(), name.c_str(), point.x);
     if (pieces.size() >= 2)
-        point.y = ofToFloat(pieces[1]);
+        point.y = strictNumber<float>(element, pieces[1].c_str(), name.c_str(), point.y);
     return point;
 }
 
@@ -100,7 +114,7 @@ std::string getElementText(const TiXmlElement* element, const std::string& defau
 int getElementTextInt(const TiXmlElement* element, int defaultValue)
 {
     const char* text = element ? element->GetText() : nullptr;
-    return text ? ofToInt(text) : defaultValue;
+    return strictNumber<int>(element, text, "text", defaultValue);
 }
 
 bool getElementTextBool(const TiXmlElement* element, bool defaultValue)
@@ -111,7 +125,7 @@ bool getElementTextBool(const TiXmlElement* element, bool defaultValue)
 float getElementTextFloat(const TiXmlElement* element, float defaultValue)
 {
     const char* text = element ? element->GetText() : nullptr;
-    return text ? ofToFloat(text) : defaultValue;
+    return strictNumber<float>(element, text, "text", defaultValue);
 }
 
 TiXmlNode* addXmlText(TiXmlNode* node, const std::string& text)

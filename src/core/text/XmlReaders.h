@@ -2,7 +2,8 @@
 
 // Typed readers of XML attributes and element texts with defaults, and the small writers
 // of save files. Every reader gives the default for a null element, an empty name or a
-// missing attribute/text; a present text that does not begin with a number reads as 0.
+// missing or empty attribute/text; numbers go through the strict reader (NumberReader.h):
+// a text that is not wholly one number is logged with its file and gives the default.
 
 #include "core/geom/ofPoint.h"
 
@@ -13,7 +14,6 @@
 #include <string_view>
 
 std::string getAttrString(const TiXmlElement* element, const std::string& name, const std::string& defaultValue);
-// The leading decimal number.
 int getAttrInt(const TiXmlElement* element, const std::string& name, int defaultValue);
 // The default also when the text is not wholly hexadecimal.
 std::uint32_t getAttrHex(const TiXmlElement* element, const std::string& name, std::uint32_t defaultValue);

@@ -25,6 +25,7 @@
 namespace {
 
 constexpr char kDisableRepetitions[] = "disable_repetitions";
+constexpr char kDisableRepetitionsDay[] = "disable_repetitions_frame";
 constexpr int kSlotLimit = 10;
 
 } // namespace
@@ -38,8 +39,13 @@ CombineRoad::Outcome CombineRoad::combine(GameFlow* flow, const Piece& first, co
     const ReactionSource sources(first.name, second.name);
 
     const bool repeated = game->isReactionDone(sources);
-    const ICommodity* block = GameFlowServices::instance().getCommodity(kDisableRepetitions);
-    const bool blocked = repeated && block != nullptr && block->getAmount() != 0;
+    // The permanent good or a running day of the 24-hour one.
+    bool held = false;
+    for (const char* name : {kDisableRepetitions, kDisableRepetitionsDay}) {
+        const ICommodity* block = GameFlowServices::instance().getCommodity(name);
+        held = held || (block != nullptr && block->getAmount() != 0);
+    }
+    const bool blocked = repeated && held;
     if (blocked) {
         std::string good = kDisableRepetitions;
         dispatchNamedEvent(kEventStatusbarItemFlash, nullptr, &good);

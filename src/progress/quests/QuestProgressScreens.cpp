@@ -10,6 +10,7 @@
 #include "render/widgets/Label.h"
 #include "render/widgets/ZButton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,13 +19,15 @@
 namespace {
 
 // (count - 1) * found / total in integers; -1 (nothing to show) without positions, 0
-// when total is 0.
+// when total is 0. Found is clamped to the total: an episode's declared total can be below
+// what was found, and the index then ran past the list.
 int progressIndex(std::size_t count, std::uint32_t found, std::uint32_t total)
 {
     if (count == 0)
         return -1;
     if (total == 0)
         return 0;
+    found = std::min(found, total);
     return static_cast<int>((static_cast<std::uint64_t>(count - 1) * found) / total);
 }
 

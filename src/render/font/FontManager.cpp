@@ -2,6 +2,7 @@
 
 #include "core/app/Application.h"
 #include "core/device/Device.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/text/XmlParse.h"
@@ -18,6 +19,7 @@ FontManager* g_instance = nullptr;
 
 // Deeper files are refused before parsing: the XML reader recurses per level.
 constexpr int kMaxXmlDepth = 64;
+constexpr float kMaxFontSize = 512.0f;
 
 void readFontEntries(const TiXmlElement* parent, const std::string& configPath, FontManager::Section& into)
 {
@@ -25,8 +27,11 @@ void readFontEntries(const TiXmlElement* parent, const std::string& configPath, 
         FontManager::FontEntry entry;
         entry.name = getAttrString(e, "name", "");
         entry.path = getAttrString(e, "path", "");
-        entry.size = getAttrFloat(e, "size", 0.0f);
-        entry.lineHeight = getAttrFloat(e, "line_height", 0.0f);
+        // A negative size loaded with no glyphs; ours are 14 to 30.
+        entry.size =
+            readNumberOr<float>(getAttrString(e, "size", "0"), 0.0f, {configPath, "font size"}, 0.0f, kMaxFontSize);
+        entry.lineHeight = readNumberOr<float>(getAttrString(e, "line_height", "0"), 0.0f,
+                                               {configPath, "font line_height"}, 0.0f, 4 * kMaxFontSize);
         entry.loadAllCharacters = getAttrInt(e, "load_all_characters", 0) != 0;
         if (entry.name.empty() || entry.path.empty() || entry.size == 0.0f) {
             ofLog(OF_WARNING, "%s: font entry \"%s\" without name, path or size is skipped", configPath.c_str(),

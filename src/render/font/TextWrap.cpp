@@ -9,6 +9,9 @@
 
 namespace {
 
+// Far above any text of ours (a few thousand pixels), far below int's end.
+constexpr long long kMaxTextHeight = 1 << 24;
+
 enum class CharClass : unsigned char {
     Ordinary,
     Continuation, // a later byte of a multi-byte character
@@ -201,8 +204,16 @@ std::string wrapPlainText(const ScalingFont& font, const std::string& plain, int
     if (widestLine != nullptr)
         *widestLine = static_cast<int>(widest);
     if (height != nullptr) {
-        const int lh = lineHeight != 0 ? lineHeight : static_cast<int>(font.getLineHeight());
-        *height = static_cast<int>(lines) * lh;
+        const long long lh = lineHeight != 0 ? lineHeight : static_cast<long long>(font.getLineHeight());
+        // lines × line height overflowed int for long texts with a large line height.
+        const long long total = static_cast<long long>(lines) * lh;
+        if (total > kMaxTextHeight || total < -kMaxTextHeight) {
+            ofLog(OF_ERROR, "wrapped text of %zu lines %lld high passes the limit of %lld; the limit is used", lines,
+                  lh, kMaxTextHeight);
+            *height = static_cast<int>(total < 0 ? -kMaxTextHeight : kMaxTextHeight);
+        } else {
+            *height = static_cast<int>(total);
+        }
     }
     return out;
 }

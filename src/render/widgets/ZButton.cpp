@@ -3,6 +3,7 @@
 #include "core/app/Application.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/events/EventBus.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/text/XmlReaders.h"
@@ -13,6 +14,7 @@
 #include "render/widgets/WidgetRef.h"
 #include "render/widgets/WidgetServices.h"
 
+#include <optional>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -26,11 +28,11 @@ bool readWholeInt(const TiXmlElement* element, const char* name, int& value)
     const char* text = element->Attribute(name);
     if (text == nullptr || *text == '\0')
         return false;
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (*end != '\0')
+    // 3000000000 was cut to an int unchecked.
+    const std::optional<int> parsed = readNumber<int>(text);
+    if (!parsed)
         return false;
-    value = static_cast<int>(parsed);
+    value = *parsed;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/device/Device.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/time/Random.h"
 #include "render/gl/ofGraphics.h"
@@ -11,7 +12,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -25,16 +25,8 @@ int wholeAttribute(const TiXmlElement* element, const char* name, int fallback, 
     const char* text = element->Attribute(name);
     if (text == nullptr)
         return fallback;
-    const std::string value = text;
-    int parsed = 0;
-    const char* end = value.data() + value.size();
-    const auto [at, error] = std::from_chars(value.data(), end, parsed);
-    if (error != std::errc() || at != end) {
-        ofLog(OF_ERROR, "%s: gallery \"%s\": %s \"%s\" is not a whole number; %d is kept", file.c_str(), widget.c_str(),
-              name, value.c_str(), fallback);
-        return fallback;
-    }
-    return parsed;
+    const std::string item = "gallery \"" + widget + "\" " + name;
+    return readNumberOr<int>(text, fallback, {file, item});
 }
 
 } // namespace
@@ -54,12 +46,7 @@ void GalleryWidget::loadFromXml(const std::string& basePath, const TiXmlElement*
     if (Config* store = Application::currentConfig()) {
         const std::string text = store->getString(kWheelKey);
         if (!text.empty()) {
-            char* end = nullptr;
-            const float value = std::strtof(text.c_str(), &end);
-            if (end != nullptr && *end == '\0' && std::isfinite(value))
-                m_wheelMult = value;
-            else
-                ofLog(OF_ERROR, "configuration: %s \"%s\" is not a number; 1.0 is used", kWheelKey, text.c_str());
+            m_wheelMult = readNumberOr<float>(text, 1.0f, {"configuration", kWheelKey});
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "screens/menus/MainMenuGallery.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/time/Random.h"
 #include "render/gl/ofGraphics.h"
@@ -11,7 +12,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -39,16 +39,9 @@ void MainMenuGallery::loadFromXml(const std::string& basePath, const TiXmlElemen
     const char* text = element->Attribute("stars");
     if (text == nullptr)
         return;
-    const std::string value = text;
-    int count = 0;
-    const char* end = value.data() + value.size();
-    const auto [at, error] = std::from_chars(value.data(), end, count);
-    if (error != std::errc() || at != end || count < 0) {
-        ofLog(OF_ERROR, "%s: gallery \"%s\": stars \"%s\" is not a count; %d is kept", basePath.c_str(),
-              getName().c_str(), value.c_str(), m_starCount);
-        return;
-    }
-    m_starCount = count;
+    // "2000000000" stars ended in bad_alloc; our menu draws 70.
+    const std::string item = "gallery \"" + getName() + "\" stars";
+    m_starCount = readNumberOr<int>(text, m_starCount, {basePath, item}, 0, kMaxStars);
 }
 
 void MainMenuGallery::releasePictures()

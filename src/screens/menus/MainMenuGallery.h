@@ -61,5 +61,6 @@ private:
     std::vector<Star> m_stars;
     std::vector<ScalingImage*> m_pictures;
     int m_starCount = 0;
+    static constexpr int kMaxStars = 5000;
     int m_starsDrawn = 0;
 };

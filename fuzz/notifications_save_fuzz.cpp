@@ -1,0 +1,29 @@
+// Arbitrary bytes as "notifications_save.xml", read at start and after a cloud download: the
+// log must load them or start empty, never crash; what it then writes reads back to as many
+// entries.
+#include "GameFuzzSupport.h"
+#include "progress/notification/NotificationInfo.h"
+#include "progress/notification/NotificationMng.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    fuzzsupport::Session session;
+    const std::string path = session.application->documentsPath(NotificationMng::kSaveFile);
+    session.device->setFile(path, bytes);
+    NotificationMng log(path, "data/layouts_dictionary.xml");
+    const std::size_t count = log.getList().size();
+    for (NotificationInfo* info : log.getList())
+        log.markShown(info);
+    (void)log.getNewCount();
+    log.resetNewCount();
+    const std::string written = log.saveText();
+    if (!log.loadText(written) || log.getList().size() != count)
+        std::abort();
+    return 0;
+}

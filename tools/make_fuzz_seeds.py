@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Writes the fuzzers' seeds into fuzz/corpus/<fuzzer>/: files of our own content and hostile
+cases (stray end tags, deep nesting inside comments and processing instructions, self-includes,
+huge counts, numbers that are no numbers). Seeds already in a folder are kept; a seed written
+here starts with "content_" or "hostile_". Run it again after the content changed."""
+
+import glob
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORPUS = os.path.join(ROOT, "fuzz", "corpus")
+RES = os.path.join(ROOT, "resources")
+LAND = "aspect/1024x768"
+PORT = "aspect/768x1024"
+PIX = "resolution/1024x768"
+MAX_SEED = 60000  # below the run's -max_len
+
+# Content files per fuzzer, as globs under resources/.
+CONTENT = {
+    "save": [],
+    "episode": ["data/episodes/*[!s].xml"],
+    "elements": ["data/episodes/*_elements.xml"],
+    "reactions_csv": ["data/episodes/*_reactions.csv"],
+    "reactions_xml": ["data/episodes/*_reactions.xml"],
+    "packages": ["data/vimble_yorn.xml"],
+    "config": ["data/config.txt"],
+    "server_config": ["data/config.txt"],
+    "json": ["data/*.json", "mascot/*.json"],
+    "csv": ["data/episodes/*_reactions.csv", "localization/EN/*.csv"],
+    "layout": [LAND + "/layouts/screens/*.xml", LAND + "/layouts/statusbar/*.xml", LAND + "/layouts/samples/*.xml",
+               PORT + "/layouts/screens/*.xml", LAND + "/message_box/*.xml", LAND + "/layouts.xml"],
+    "play_layout": [LAND + "/interface/*.xml", LAND + "/layouts/episodes/*.xml", PORT + "/interface/*.xml"],
+    "pictures": [LAND + "/layouts/widgets/*.xml"],
+    "action": [LAND + "/tutorial/*.xml"],
+    "keyframes": [LAND + "/layouts/play_menu/*.xml"],
+    "particle_effect": [PIX + "/particles/*.ps"],
+    "skeleton": ["mascot/*.json"],
+    "atlas": ["mascot/*.atlas", PIX + "/mascot/*.atlas"],
+    "credits": [LAND + "/credits/*.xml"],
+    "element_atlas": [PIX + "/elements/*.xml"],
+    "teaser_script": [LAND + "/layouts/teaser/*.xml"],
+    "daily_plan": [],
+    "notifications_save": [],
+    "text_layout": [],
+}
+
+
+def deep(tag, levels, inner=""):
+    return "<%s>" % tag * levels + inner + "</%s>" % tag * levels
+
+
+def xml_hostile(root):
+    """The hostile texts of every XML reader, wrapped where it helps in the reader's root."""
+    return {
+        "stray_end_tags": "</x>" * 1500 + deep("a", 1500),
+        "stray_end_tags_in_root": "<%s>" % root + "</x>" * 1000 + deep("b", 1000) + "</%s>" % root,
+        "deep": "<%s>" % root + deep("a", 1000) + "</%s>" % root,
+        "deep_in_comment": "<%s><!--%s--></%s>" % (root, "<a>" * 1000, root),
+        "deep_after_comment": "<!--</a></a>-->" + deep("a", 1000),
+        "deep_in_pi": "<?pi %s?>" % ("</a>" * 1500) + deep("a", 1500),
+        "deep_in_cdata": "<%s><![CDATA[%s]]>%s</%s>" % (root, "</a>" * 1500, deep("c", 1500), root),
+        "deep_in_attribute": "<%s v=\"%s\">%s</%s>" % (root, "</a>" * 1500, deep("c", 1500), root),
+        "declaration_then_deep": "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"b\">]>" + deep("a", 2000),
+        "bad_numbers": "<%s count=\"1000000000\" n=\"-5\" x=\"nan\" y=\"inf\" z=\"1x\" w=\"1e30\" v=\"3e9\"/>" % root,
+        "truncated": "<%s><a b=\"1\"><c>" % root,
+        "utf16": "\xff\xfe<\x00a\x00/\x00>\x00",
+    }
+
+
+def hostile(name):
+    if name in ("save", "episode", "elements", "reactions_xml", "packages", "opened_elements", "daily_plan",
+                "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
+                "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout"):
+        roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
+                 "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
+                 "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
+                 "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
+                 "particle_effect": "Effect", "action": "ActionGroup"}
+        cases = xml_hostile(roots.get(name, "Widget"))
+        if name == "layout" or name == "play_layout" or name == "pictures" or name == "keyframes":
+            for spelling in ("loop.xml", "./loop.xml", "././loop.xml", "layouts/../loop.xml", "LOOP.xml",
+                             "/loop.xml", "fuzz.xml", "./fuzz.xml"):
+                key = "self_include_" + spelling.replace("/", "_").replace(".", "_")
+                cases[key] = "<Widget><Widget template=\"%s\"/><Widget template=\"%s\"/></Widget>" % (spelling,
+                                                                                                    spelling)
+            cases["gallery_stars"] = ("<Widget><MainMenuGallery name=\"g\" width=\"400\" height=\"200\" "
+                                      "base_dist=\"100\" stars=\"2000000000\"><Widget name=\"e\"/></MainMenuGallery>"
+                                      "</Widget>")
+            cases["huge_line_height"] = ("<Widget><Text name=\"t\" width=\"1\" height=\"10\" line_height=\"1048576\" "
+                                         "text=\"%s\"/></Widget>" % ("a" * 3000))
+            cases["bad_action_numbers"] = ("<Widget><Widget name=\"w\"><Actions><ActionChain><EfxMove duration=\"nan\" "
+                                           "to_x=\"inf\"/><EfxWait duration=\"nan\"/><EfxSendEvent event=\"e\">{\"cmd\":"
+                                           "</EfxSendEvent></ActionChain></Actions></Widget></Widget>")
+        if name == "particle_effect":
+            emitter = ("<ParticleEmitter><GeneralSettings maxParticles=\"4000000\" numGenerateParticle=\"4000000\" "
+                       "timeForGenerate=\"0\" minLifeTime=\"100\" maxLifeTime=\"100\"/><VisualParams posX=\"nan\" "
+                       "startSize0=\"inf\"/><MovingAandDynamic startSpeed0=\"1x\"/><GravityAndPhisic>"
+                       "<collisionList size=\"2000000000\"><line size=\"2000000000\"><p x=\"1e39\" y=\"-1e39\"/>"
+                       "</line></collisionList></GravityAndPhisic></ParticleEmitter>")
+            cases["flood"] = "<Effect>" + emitter * 60 + "</Effect>"
+        if name == "action":
+            cases["nan_values"] = ("<ActionChain><EfxMove duration=\"1\" to_x=\"nan\" to_y=\"-inf\"/>"
+                                   "<EfxWait duration=\"nan\"/><EfxSendEvent event=\"e\" delay=\"inf\"/>"
+                                   "<EfxSendEvent event=\"e\">{\"cmd\":</EfxSendEvent></ActionChain>")
+        return cases
+    if name in ("json", "bonus_pack", "partner_offers", "skeleton"):
+        cases = {
+            "deep_arrays": "[" * 20000 + "]" * 20000,
+            "deep_objects": "{\"a\":" * 8000 + "1" + "}" * 8000,
+            "bad_numbers": "{\"a\":nan,\"b\":1e400,\"c\":-5,\"d\":\"1x\",\"e\":3e9}",
+            "truncated": "{\"bones\":[{\"name\":\"root\"",
+        }
+        if name == "skeleton":
+            cases["event_int_1e30"] = ("{\"bones\":[{\"name\":\"root\"}],\"events\":{\"hit\":{\"int\":1e30}},"
+                                       "\"animations\":{\"a\":{\"events\":[{\"time\":0,\"name\":\"hit\",\"int\":3e9}]}}}")
+            cases["draw_order_3e9"] = ("{\"bones\":[{\"name\":\"root\"}],\"slots\":[{\"name\":\"a\",\"bone\":\"root\"},"
+                                       "{\"name\":\"b\",\"bone\":\"root\"}],\"animations\":{\"a\":{\"drawOrder\":"
+                                       "[{\"time\":0,\"offsets\":[{\"slot\":\"b\",\"offset\":-3e9}]}]}}}")
+            bones = ",".join("{\"name\":\"b%d\",\"parent\":\"root\"}" % i for i in range(1200))
+            cases["many_bones"] = "{\"bones\":[{\"name\":\"root\"},%s]}" % bones
+        if name == "bonus_pack":
+            cases["bad_amounts"] = ("{\"name\":\"p\",\"items\":[{\"name\":\"mana\",\"amount\":\"-5\"},"
+                                    "{\"name\":\"hint1\",\"amount\":\"1x\"},{\"name\":\"key\",\"amount\":1e30}]}")
+        return cases
+    if name in ("config", "server_config"):
+        return {
+            "negative_counts": "initgame_params_mana -5\ninitgame_params_hint1 -1\nmana_for_open_episode -5\n",
+            "not_numbers": "initgame_params_mana nan\nserver_pincode_reset inf\nmana_for_open_episode 1x\n",
+            "huge": "initgame_params_mana 18446744073709551616\nserver_pincode_reset 99999999999999999999\n",
+            "utf16": "\xff\xfei\x00n\x00i\x00t\x00 \x001\x00\n\x00",
+            "long_line": "k " + "9" * 5000 + "\n",
+            "many_keys": "".join("k%d %d\n" % (i, i) for i in range(500)),
+        }
+    if name == "atlas":
+        regions = "".join("region r%d %d 0 1 1\n" % (i, i % 4000) for i in range(2500))
+        return {
+            "many_regions": "page a.png 4096 4096\n" + regions,
+            "bad_numbers": "page a.png 1e30 -5\nregion r nan 0 1x 3000000000\n",
+            "duplicate_regions": "page a.png 64 64\n" + "region r 0 0 1 1\n" * 3,
+        }
+    if name in ("csv", "reactions_csv"):
+        return {
+            "unbalanced_quotes": "\"a,b\n" * 3000,
+            "long_row": ",".join(["x"] * 20000) + "\n",
+            "bad_numbers": "Fire;Water;Steam;nan;-5;1x;3e9\n",
+        }
+    if name == "chest_bonuses":
+        return {
+            "bad_numbers": "mana nan 5  hint1 1e400 1  key 5 -5  mana 5 1x  mana inf 3e9",
+            "many": "mana 1 1 " * 6000,
+        }
+    if name == "shop_config":
+        return {
+            "glow_suffix": "2glow:1x",
+            "glow_huge": "2glow:999999999999999999999999",
+            "glow_nan": "2glow:nan",
+            "discounts_bad": "0{\"hint1\":\"nan\",\"light3\":-1e30}",
+        }
+    if name == "condition":
+        return {
+            "deep_parentheses": "(" * 20000 + "1" + ")" * 20000,
+            "bad_numbers": "$config.level > nan || 1e400 == inf && -5 < 1x",
+        }
+    if name == "text_layout":
+        return {
+            "huge_line_height": "\xff\xff\xff\xff" + "a " * 4000,
+            "deep_markup": "\x10\x10" + "{{color=ff00ff00}}" * 400 + "x" + "{{/color}}" * 400,
+        }
+    if name == "save_conversion":
+        return {
+            "negative_episode": "max_episode -5\nepisode 3000000000\nhas_save_princess 1\npassed_save_princess 1\n"
+                                "extra_hints -5\n\0Steam\nMud\n\0\0\0\0\0\0",
+            "stray_end_tags_save": "max_episode 1\nepisode 1\n\0\0\0\0\0\0" + "</x>" * 2000 + deep("a", 2000) + "\0",
+        }
+    if name == "opened_elements":
+        return xml_hostile("OpenedElements")
+    return {}
+
+
+def write(folder, name, data):
+    path = os.path.join(folder, name)
+    mode = "wb"
+    if isinstance(data, str):
+        data = data.encode("latin-1") if all(ord(c) < 256 for c in data) else data.encode("utf-8")
+    with open(path, mode) as out:
+        assert len(data) <= 65536, name
+        out.write(data)
+
+
+def main():
+    names = sorted(os.listdir(CORPUS))
+    for extra in ("server_config", "notifications_save"):
+        if extra not in names:
+            names.append(extra)
+    for name in names:
+        folder = os.path.join(CORPUS, name)
+        os.makedirs(folder, exist_ok=True)
+        for pattern in CONTENT.get(name, []):
+            for path in sorted(glob.glob(os.path.join(RES, pattern)))[:12]:
+                with open(path, "rb") as source:
+                    data = source.read()
+                if len(data) <= MAX_SEED:
+                    write(folder, "content_" + os.path.basename(path), data)
+        for case, text in hostile(name).items():
+            write(folder, "hostile_" + case, text)
+    if "notifications_save" in names:
+        write(os.path.join(CORPUS, "notifications_save"), "content_two_entries.xml",
+              "<Notifications><NewInLogCount>1</NewInLogCount><Element><Msg>OPENED</Msg><Icon>fire.png</Icon>"
+              "<Value>Fire</Value><Shown>1</Shown><Time>100</Time></Element><Element><Msg>UNLOCKED</Msg>"
+              "<ClickCmd>show_layout</ClickCmd><ClickParam>quests</ClickParam><Value>Quest</Value></Element>"
+              "</Notifications>")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
