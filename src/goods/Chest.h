@@ -45,7 +45,7 @@ public:
 
 private:
     // Stops listening at once (the box hides over several frames) and dismisses it.
-    void close();
+    void close() override;
 
     bool m_closed = false;
 };

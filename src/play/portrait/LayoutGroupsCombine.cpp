@@ -283,7 +283,7 @@ void LayoutGroups::combine(GroupPane* paneA, int indexA, GroupPane* paneB, int i
     hooks.showQuote = [this, &services](const std::string& text) {
         (void)services.showMessageBox(this, 0, text, "DISMISS", "");
     };
-    hooks.afterReaction = [this] {
+    hooks.afterReaction = [] {
         if (IVimbleGame* product = getVimbleGame())
             product->onReactionDone();
     };
