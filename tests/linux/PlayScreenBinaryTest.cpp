@@ -179,7 +179,8 @@ TEST(PlayScreenBinary, ReplayedPlayerOpensTheLogOfAPreparedSaveAndStartsOver)
     const host::Pixels restarted = shot(470);
     EXPECT_GT(countIn(restarted, {14, 96, 634, 104}, figureYellow), 300) << "the log's rim: the log is open";
     EXPECT_EQ(countIn(restarted, {216, 472, 280, 544}, plate("Mud")), 0);
-    EXPECT_EQ(countIn(restarted, {32, 104, 96, 544}, plate("Earth")), 0) << "no rows";
+    // Below the first garden's tutorial callout, whose brown rim is Earth's tile colour.
+    EXPECT_EQ(countIn(restarted, {32, 256, 96, 544}, plate("Earth")), 0) << "no rows";
 }
 
 } // namespace
