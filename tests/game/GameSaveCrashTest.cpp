@@ -101,6 +101,8 @@ struct Folders {
         }
         const ReactionSource& pick = onOffer[Random::below(static_cast<std::uint32_t>(onOffer.size()))];
         game.tryReaction(pick);
+        // As the frames after a combination do once its short delay is over.
+        game.updatePendingSave(ZTime::fromSeconds(Game::kSaveDelaySeconds));
     }
 }
 

@@ -404,10 +404,10 @@ TEST_F(PlayScreenDraw, SliderInTheSecondGardenRestartsTheSecondGardenOnly)
     flow->switchToGame("main_game_2");
     show("Groups");
     ASSERT_TRUE(screen->touchDown(ofPoint(56, 712)));
-    for (float x = 56; x <= 552; x += 31)
+    for (float x = 56; x <= 292; x += 15)
         screen->touchMoved(ofPoint(x, 712));
-    screen->touchMoved(ofPoint(552, 712));
-    screen->touchUp(ofPoint(552, 712));
+    screen->touchMoved(ofPoint(292, 712));
+    screen->touchUp(ofPoint(292, 712));
     run(0.5);
     ASSERT_NE(progress.shownBox, nullptr);
     application.commands.clear();
