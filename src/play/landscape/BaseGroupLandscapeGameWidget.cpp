@@ -8,6 +8,7 @@
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
 #include "core/json/Json.h"
+#include "core/text/OfUtils.h"
 #include "game/GameFlow.h"
 #include "play/PlayServices.h"
 #include "play/alphabet/AlphabetWidget.h"
