@@ -10,6 +10,7 @@
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "support/FakeDevice.h"
+#include "support/PixelFrame.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -117,12 +118,7 @@ void BM_UpdateAndDraw(benchmark::State& state)
 {
     setup();
     host::HostWindow& w = window();
-    glViewport(0, 0, w.width(), w.height());
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(0, static_cast<float>(w.width()), static_cast<float>(w.height()), 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    testsupport::beginPixelFrame(w.width(), w.height());
     ofEnableAlphaBlending();
 
     Widget screen;
@@ -144,12 +140,7 @@ BENCHMARK(BM_UpdateAndDraw)->Unit(benchmark::kMicrosecond);
 void rectsAndPictures(benchmark::State& state, bool inTurn)
 {
     host::HostWindow& w = window();
-    glViewport(0, 0, w.width(), w.height());
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(0, static_cast<float>(w.width()), static_cast<float>(w.height()), 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    testsupport::beginPixelFrame(w.width(), w.height());
     ofEnableAlphaBlending();
     ofTexture picture;
     if (picture.allocate(32, 32, GL_RGBA) != OF_LOAD_OK) {

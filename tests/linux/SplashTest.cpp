@@ -1,6 +1,7 @@
 #include "linux/Splash.h"
 
 #include "linux/HostWindow.h"
+#include "support/PixelFrame.h"
 #include "support/TestPaths.h"
 
 #include <GLES/gl.h>
@@ -23,22 +24,9 @@ constexpr std::uint32_t kYellow = 0xffff00ffu;
 // A headless window of that size, its context current, one unit a pixel from the top-left.
 std::unique_ptr<host::HostWindow> pixelWindow(int width, int height)
 {
-    host::WindowOptions options;
-    options.width = width;
-    options.height = height;
-    options.headless = true;
-    auto window = host::HostWindow::create(options);
-    if (!window)
-        return nullptr;
-    window->makeCurrent();
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(0, static_cast<float>(width), static_cast<float>(height), 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    auto window = testsupport::makeHeadlessWindow(width, height);
+    if (window)
+        testsupport::beginPixelFrame(width, height);
     return window;
 }
 
