@@ -124,7 +124,7 @@ void FontManager::loadLanguage(const std::string& language, uniMapper* mapper)
     if (const auto own = section(language))
         for (const auto& [name, entry] : *own)
             table[name] = entry;
-    holdMapper(mapper);
+    uniMapper::hold(m_pendingMapper, mapper);
     for (const auto& [name, entry] : table) {
         const int lineHeight = entry.lineHeight > 0 ? static_cast<int>(entry.lineHeight) : 0;
         m_pending[name] = PendingFont{resourcePathOf(entry.path), lineHeight, entry.size, m_scale};
@@ -156,25 +156,16 @@ ScalingFont* FontManager::load(const std::string& name, const std::string& path,
     return result;
 }
 
-void FontManager::holdMapper(uniMapper* mapper)
-{
-    if (mapper != nullptr)
-        mapper->retain();
-    if (m_pendingMapper != nullptr)
-        m_pendingMapper->release();
-    m_pendingMapper = mapper;
-}
-
 void FontManager::clear()
 {
     m_fonts.clear();
     m_pending.clear();
-    holdMapper(nullptr);
+    uniMapper::hold(m_pendingMapper, nullptr);
 }
 
 FontManager::~FontManager()
 {
-    holdMapper(nullptr);
+    uniMapper::hold(m_pendingMapper, nullptr);
 }
 
 void FontManager::reloadForLanguage(const std::string& language, const std::string& charactersInUse)

@@ -70,7 +70,6 @@ private:
 
     ScalingFont* load(const std::string& name, const std::string& path, int lineHeight, float size, float scale,
                       uniMapper* mapper) const;
-    void holdMapper(uniMapper* mapper);
 
     std::unique_ptr<std::map<std::string, Section>> m_sections;
     mutable std::map<std::string, std::unique_ptr<ScalingFont>> m_fonts;

@@ -118,11 +118,7 @@ ofTrueTypeFont::~ofTrueTypeFont()
 
 void ofTrueTypeFont::setCharMapper(uniMapper* mapper)
 {
-    if (mapper != nullptr)
-        mapper->retain();
-    if (m_mapper != nullptr)
-        m_mapper->release();
-    m_mapper = mapper;
+    uniMapper::hold(m_mapper, mapper);
 }
 
 int ofTrueTypeFont::atlasSize(int glyphCount, int glyphSize)
