@@ -1,6 +1,7 @@
 #include "app/AppScreenServices.h"
 
 #include "app/AppFrame.h"
+#include "app/AppGameServices.h"
 #include "app/AppMessageBoxes.h"
 #include "app/ScreenMetrics.h"
 #include "audio/MusicManager.h"
@@ -10,6 +11,7 @@
 #include "render/image/ImageManager.h"
 #include "render/image/ScalingImage.h"
 #include "render/widgets/ButtonServices.h"
+#include "shop/AutoOffers.h"
 
 #include <utility>
 
@@ -218,4 +220,10 @@ void AppScreenServices::touchUp(const ofPoint& point)
 ofPoint AppScreenServices::getLastTouchPoint()
 {
     return m_application.getLastTouchPoint();
+}
+
+bool AppScreenServices::hasActiveSale()
+{
+    const AutoOffers* offers = m_frame.getGameServices().getAutoOffers();
+    return offers != nullptr && offers->getRemainingTime() > 0;
 }
