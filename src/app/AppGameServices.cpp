@@ -22,6 +22,7 @@
 #include "progress/tutorial/TutorialHand.h"
 #include "render/widgets/containers/InAppOffers.h"
 #include "screens/menus/MenuOffers.h"
+#include "shop/AutoAction.h"
 #include "shop/AutoOffers.h"
 #include "shop/InAppManager.h"
 #include "shop/SaleHost.h"
@@ -59,6 +60,10 @@ AppGameServices::AppGameServices(Application& application, AppFrame& frame)
 
 AppGameServices::~AppGameServices()
 {
+    if (m_autoAction) {
+        m_inApp->setAutoActions(nullptr);
+        m_autoAction.reset();
+    }
     if (m_autoOffers) {
         setMenuOffers(nullptr);
         m_inApp->setSales(nullptr);
@@ -94,6 +99,14 @@ void AppGameServices::updateManagers(const ZTime& dt)
     m_scheduler.update(dt);
     if (m_inApp)
         m_inApp->update(dt);
+    if (m_autoAction)
+        m_autoAction->update();
+}
+
+bool AppGameServices::hasActiveSale()
+{
+    return (m_autoOffers && m_autoOffers->getRemainingTime() > 0) ||
+           (m_autoAction && m_autoAction->getRemainingTime() > 0);
 }
 
 std::optional<Device::InAppItem> AppGameServices::findInAppItem(const std::string& productId)
@@ -137,6 +150,9 @@ void AppGameServices::createInAppManager()
                                       : m_application.cachePath(AutoOffers::kStateFile);
     m_autoOffers->setup(m_application.resourcePath(AutoOffers::kPresetsFile), statePath);
     setMenuOffers(m_autoOffers.get());
+
+    m_autoAction = std::make_unique<AutoAction>(*config, *m_inApp, m_application.documentsPath(AutoAction::kFile));
+    m_inApp->setAutoActions(m_autoAction.get());
 }
 
 void AppGameServices::processCommand(const std::string& command, const std::vector<std::string>& params)

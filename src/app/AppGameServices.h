@@ -10,6 +10,7 @@
 class AppFrame;
 class Application;
 class AppGoods;
+class AutoAction;
 class AutoOffers;
 class InAppManager;
 class SaleHost;
@@ -42,6 +43,9 @@ public:
     InAppManager* getInAppManager() { return m_inApp.get(); }
     // The automatic sales, set up with the in-app manager; null before.
     AutoOffers* getAutoOffers() { return m_autoOffers.get(); }
+    AutoAction* getAutoAction() { return m_autoAction.get(); }
+    // An automatic offer or action has time left.
+    bool hasActiveSale();
 
     // The goods registry and its services to the game flow and the goods.
     AppGoods& goods() { return *m_goods; }
@@ -81,4 +85,5 @@ private:
     std::unique_ptr<InAppManager> m_inApp;
     std::unique_ptr<SaleHost> m_saleHost;
     std::unique_ptr<AutoOffers> m_autoOffers;
+    std::unique_ptr<AutoAction> m_autoAction;
 };

@@ -11,7 +11,6 @@
 #include "render/image/ImageManager.h"
 #include "render/image/ScalingImage.h"
 #include "render/widgets/ButtonServices.h"
-#include "shop/AutoOffers.h"
 
 #include <utility>
 
@@ -224,6 +223,5 @@ ofPoint AppScreenServices::getLastTouchPoint()
 
 bool AppScreenServices::hasActiveSale()
 {
-    const AutoOffers* offers = m_frame.getGameServices().getAutoOffers();
-    return offers != nullptr && offers->getRemainingTime() > 0;
+    return m_frame.getGameServices().hasActiveSale();
 }

@@ -141,6 +141,7 @@ protected:
         inapp.reset();
         inapp = std::make_unique<InAppManager>(config(), &scheduler);
         inapp->setSales(&sales);
+        inapp->setAutoActions(&sales);
         inapp->setPurchasesPath(kPurchases);
         inapp->init();
         device->store.processEvents();
