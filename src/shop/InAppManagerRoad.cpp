@@ -354,6 +354,11 @@ bool InAppManager::writePurchases()
 
 void InAppManager::readPurchases()
 {
+    if (m_writeFailed) {
+        // The file is behind what is kept here: reading it would drop purchases.
+        m_dirty = true;
+        return;
+    }
     std::string text;
     {
         ZMutexLocker lock(m_purchasesLock);

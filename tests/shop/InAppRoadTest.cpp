@@ -214,13 +214,16 @@ TEST_F(Road, ASecondRequestWhileOneIsPendingIsRefused)
 }
 
 // Fault guarded: a failed write of the purchases file was not tried again, so a purchase
-// reported by the store lived only in memory.
+// reported by the store lived only in memory, and reading the file again (a sale starting)
+// dropped it.
 TEST_F(Road, AFailedWriteIsLoggedAndTriedAgain)
 {
     InAppManager& manager = start();
     device->writesFail = true;
     manager.onPurchaseResult("mana1000", "R1", true, "");
     EXPECT_TRUE(fileStatuses().empty());
+    manager.init(); // a sale starting reads the file again: what it lacks stays
+    ASSERT_EQ(manager.storedPurchases().size(), 1u);
     device->writesFail = false;
     manager.update(ZTime::fromSeconds(1.0));
     ASSERT_FALSE(fileStatuses().empty()) << "written on a later frame";
