@@ -96,6 +96,10 @@ void AppGameServices::loadBonusPacksFromConfig()
 void AppGameServices::updateManagers(const ZTime& dt)
 {
     m_goods->update();
+    // Made at the first frame after the start-up stages, on the main thread where the store
+    // answers: the background stage runs beside the frames.
+    if (!m_inApp)
+        createInAppManager();
     m_scheduler.update(dt);
     if (m_inApp)
         m_inApp->update(dt);
@@ -197,7 +201,6 @@ void AppGameServices::createProductGame()
     m_productGame = createByName<IVimbleGame>(FactoryRegistry::instance(), "current_game");
     if (!m_productGame) {
         ofLog(OF_WARNING, "Product: \"current_game\" creates no product game object; the run goes on without one.");
-        createInAppManager();
         return;
     }
     setVimbleGame(m_productGame.get());
@@ -205,7 +208,6 @@ void AppGameServices::createProductGame()
     if (Application* application = Application::instance();
         application != nullptr && application->getConfig() != nullptr)
         m_productGame->configure(*application->getConfig());
-    createInAppManager();
 }
 
 bool AppGameServices::selectSaveConverters(const Config& userFile)

@@ -34,7 +34,7 @@ public:
     void loadBonusPacksFromConfig() override;
     void updateManagers(const ZTime& dt) override;
 
-    // The shop's in-app manager, made with the product game; the store's products and the
+    // The shop's in-app manager, made at the first managed frame; the store's products and the
     // purchase road go through it.
     std::optional<Device::InAppItem> findInAppItem(const std::string& productId) override;
     bool hasInAppManager() override { return m_inApp != nullptr; }

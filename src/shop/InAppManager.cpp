@@ -94,6 +94,8 @@ void InAppManager::registerHandlers()
 
 void InAppManager::requestProducts()
 {
+    // Before the request: a store may answer from within it.
+    m_baseManaProductId = "mana200";
     const std::vector<std::string> keys = collectOfferKeys();
     {
         ZMutexLocker lock(m_productLock);
@@ -120,7 +122,6 @@ void InAppManager::requestProducts()
                 manager->onProductsReceived();
         });
     }
-    m_baseManaProductId = "mana200";
 }
 
 void InAppManager::onProductsReceived()

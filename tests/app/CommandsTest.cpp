@@ -296,6 +296,8 @@ TEST_F(CommandsTest, MessagesFlagsAndServicesOfTheOtherSubsystems)
 // payments, so the player is told and nothing is pending.
 TEST_F(CommandsTest, BuyEnergyGoesThroughTheInAppManagerToTheStore)
 {
+    EXPECT_FALSE(frame.getGameServices().hasInAppManager()) << "made on the main thread, at a managed frame";
+    frame.getGameServices().updateManagers(ZTime::fromMilliseconds(16));
     ASSERT_TRUE(frame.getGameServices().hasInAppManager());
     EventLog events({"event_inapp_click"});
     testing::internal::CaptureStdout();
@@ -320,6 +322,7 @@ TEST_F(CommandsTest, BuyEnergyGoesThroughTheInAppManagerToTheStore)
 TEST_F(CommandsTest, TheSaleQuestionsAreAnsweredByTheAutomaticSales)
 {
     AppGameServices& game = frame.getGameServices();
+    game.updateManagers(ZTime::fromMilliseconds(16));
     ASSERT_NE(game.getAutoOffers(), nullptr);
     ASSERT_NE(game.getAutoAction(), nullptr);
     EXPECT_FALSE(widgetServices().hasActiveSale()) << "the store sells nothing";

@@ -273,6 +273,7 @@ protected:
     // The shop's in-app manager of the application, with the store's products asked again.
     InAppManager& inapp()
     {
+        frame.getGameServices().updateManagers(ZTime::fromMilliseconds(16));
         InAppManager* manager = frame.getGameServices().getInAppManager();
         EXPECT_NE(manager, nullptr);
         manager->requestProducts();
