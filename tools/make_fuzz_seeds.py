@@ -42,6 +42,9 @@ CONTENT = {
     "teaser_script": [LAND + "/layouts/teaser/*.xml"],
     "daily_plan": [],
     "notifications_save": [],
+    "purchases": [],
+    "auto_offers": ["data/auto_offers_presets.xml"],
+    "auto_action": [],
     "text_layout": [],
 }
 
@@ -71,10 +74,11 @@ def xml_hostile(root):
 def hostile(name):
     if name in ("save", "episode", "elements", "reactions_xml", "packages", "opened_elements", "daily_plan",
                 "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
-                "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout"):
+                "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout"):
         roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
                  "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
                  "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
+                 "purchases": "Purchases", "auto_offers": "AutoOffers", "auto_action": "Actions",
                  "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
                  "particle_effect": "Effect", "action": "ActionGroup"}
         cases = xml_hostile(roots.get(name, "Widget"))
@@ -190,7 +194,7 @@ def write(folder, name, data):
 
 def main():
     names = sorted(os.listdir(CORPUS))
-    for extra in ("server_config", "notifications_save"):
+    for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -210,6 +214,24 @@ def main():
               "<Value>Fire</Value><Shown>1</Shown><Time>100</Time></Element><Element><Msg>UNLOCKED</Msg>"
               "<ClickCmd>show_layout</ClickCmd><ClickParam>quests</ClickParam><Value>Quest</Value></Element>"
               "</Notifications>")
+    if "purchases" in names:
+        write(os.path.join(CORPUS, "purchases"), "content_every_status.xml",
+              "<Purchases>\n\t<Purchase name=\"mana1000\" receipt=\"ZXlB&#x0D;&#x0A;aWMz\" status=\"1\" />\n"
+              "\t<Purchase name=\"mana_unlimited\" receipt=\"\" status=\"2\" />\n"
+              "\t<Purchase name=\"mana200\" receipt=\"R3\" status=\"4\" />\n"
+              "\t<Purchase name=\"fortumo_500\" receipt=\"F\" status=\"7\" />\n"
+              "\t<Purchase receipt=\"nameless\" status=\"1\" />\n</Purchases>\n")
+    if "auto_offers" in names:
+        write(os.path.join(CORPUS, "auto_offers"), "content_state.xml",
+              "<AutoOffers>\n\t<Offer id=\"auto_offer_gt_32_elements\" timeStart=\"1700000000\" "
+              "timeEnd=\"1700086400\" />\n\t<Offer id=\"inappSuperSale\" timeStart=\"4102444800\" "
+              "timeEnd=\"4102452000\" />\n</AutoOffers>\n")
+    if "auto_action" in names:
+        write(os.path.join(CORPUS, "auto_action"), "content_actions.xml",
+              "<Actions>\n\t<Action id=\"mana450\" infoID=\"inapp2\">\n\t\t<StartTime>1700000000</StartTime>\n"
+              "\t\t<Bonus>{\"name\":\"mana450_auto\",\"items\":[{\"name\":\"mana\",\"amount\":90}]}</Bonus>\n"
+              "\t</Action>\n\t<Action id=\"mana1000\" infoID=\"\">\n\t\t<StartTime>-5</StartTime>\n"
+              "\t\t<Bonus />\n\t</Action>\n</Actions>\n")
     return 0
 
 
