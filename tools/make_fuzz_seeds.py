@@ -43,6 +43,7 @@ CONTENT = {
     "daily_plan": [],
     "notifications_save": [],
     "text_layout": [],
+    "price_text": [],
 }
 
 
@@ -173,6 +174,16 @@ def hostile(name):
                                 "extra_hints -5\n\0Steam\nMud\n\0\0\0\0\0\0",
             "stray_end_tags_save": "max_episode 1\nepisode 1\n\0\0\0\0\0\0" + "</x>" * 2000 + deep("a", 2000) + "\0",
         }
+    if name == "price_text":
+        euro = "\u20ac"
+        return {
+            "deep_prices": "$0.99\n" + deep("Prices", 2000),
+            "many_prices": "$0.99\n<Prices>" + "<Price>1.99</Price>" * 3000 + "</Prices>",
+            "bad_prices": "1,99 " + euro + "\n<Prices><Price>nan</Price><Price>-1</Price><Price>1e9</Price>"
+                          "<Price>99999999999</Price><Price>1.2.3</Price></Prices>",
+            "no_number": "free\n<Prices><Price>0.99</Price></Prices>",
+            "separators_only": ".,:\n<Prices><Price>:</Price><Price>,</Price></Prices>",
+        }
     if name == "opened_elements":
         return xml_hostile("OpenedElements")
     return {}
@@ -190,7 +201,7 @@ def write(folder, name, data):
 
 def main():
     names = sorted(os.listdir(CORPUS))
-    for extra in ("server_config", "notifications_save"):
+    for extra in ("server_config", "notifications_save", "price_text"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -210,6 +221,13 @@ def main():
               "<Value>Fire</Value><Shown>1</Shown><Time>100</Time></Element><Element><Msg>UNLOCKED</Msg>"
               "<ClickCmd>show_layout</ClickCmd><ClickParam>quests</ClickParam><Value>Quest</Value></Element>"
               "</Notifications>")
+    if "price_text" in names:
+        folder = os.path.join(CORPUS, "price_text")
+        for region in ("en", "de"):
+            with open(os.path.join(RES, "price_localization", region, "prices.xml"), "rb") as source:
+                data = source.read()
+            store = "$0.99" if region == "en" else "1,99 \u20ac"
+            write(folder, "content_" + region + "_prices.xml", store.encode("utf-8") + b"\n" + data)
     return 0
 
 
