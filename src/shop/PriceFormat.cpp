@@ -44,6 +44,13 @@ bool firstReport(const std::string& path)
     return regions().reported.insert(path).second;
 }
 
+// Prices pass through single-precision floats, which round the largest values up past the
+// range of an unsigned integer.
+unsigned toUnsigned(float value)
+{
+    return value >= 4294967296.0f ? UINT_MAX : static_cast<unsigned>(value);
+}
+
 bool isNumberChar(char c)
 {
     return c == '+' || c == '-' || (c >= '0' && c <= '9');
@@ -141,8 +148,7 @@ std::string PriceFormat::formatPrice(unsigned value)
 {
     if (value == 0)
         return "---";
-    const float localized = static_cast<float>(localize(value));
-    return format(static_cast<unsigned>(localized));
+    return format(toUnsigned(static_cast<float>(localize(value))));
 }
 
 std::string PriceFormat::detectRegion() const
@@ -247,7 +253,7 @@ unsigned PriceFormat::localize(unsigned value)
         value /= 100;
     }
     const auto above = table.upper_bound(static_cast<float>(value));
-    return above != table.end() ? static_cast<unsigned>(above->first) : value;
+    return above != table.end() ? toUnsigned(above->first) : value;
 }
 
 std::string PriceFormat::format(unsigned value) const

@@ -149,6 +149,8 @@ TEST_F(PriceFormatTest, ComputedPricesMoveToTheNextPricePoint)
         // Above every point: unchanged.
         {"$0.99", 600, "$6.00"},
         {"$0.99", 0, "---"},
+        // The float on the way rounds this past the unsigned range: the largest value stays.
+        {"$0.99", 4294967295u, "$42949,672.95"},
         {std::string("1,99 ") + kEuro, 200, std::string("2,49 ") + kEuro},
         // Whole-unit table, store text with decimals: divided by 100, no decimals.
         {"\xC2\xA5"
