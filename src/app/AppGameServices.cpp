@@ -20,6 +20,7 @@
 #include "progress/menus/VOTreeMainGame.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
+#include "shop/StarterKitControl.h"
 
 namespace {
 
@@ -57,6 +58,11 @@ void AppGameServices::loadCommodities(const std::string& shopFolder, bool clear)
 void AppGameServices::loadBonusPacksFromConfig()
 {
     m_goods->loadBonusPacksFromConfig();
+}
+
+void AppGameServices::markStarterKitBought()
+{
+    StarterKitControl::markBought();
 }
 
 void AppGameServices::updateManagers(const ZTime& dt)

@@ -28,6 +28,7 @@ public:
     void loadCommodities(const std::string& shopFolder, bool clear) override;
     void loadBonusPacksFromConfig() override;
     void updateManagers(const ZTime& dt) override;
+    void markStarterKitBought() override;
 
     // The goods registry and its services to the game flow and the goods.
     AppGoods& goods() { return *m_goods; }
