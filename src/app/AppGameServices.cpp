@@ -20,6 +20,8 @@
 #include "progress/menus/VOTreeMainGame.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
+#include "render/widgets/containers/InAppOffers.h"
+#include "shop/InAppManager.h"
 #include "shop/StarterKitControl.h"
 
 namespace {
@@ -40,6 +42,10 @@ AppGameServices::AppGameServices(Application& application, AppFrame& frame)
 
 AppGameServices::~AppGameServices()
 {
+    if (m_inApp) {
+        setInAppOffers(nullptr);
+        m_inApp.reset();
+    }
     if (m_productGame) {
         m_productGame->teardown();
         if (getVimbleGame() == m_productGame.get())
@@ -69,6 +75,42 @@ void AppGameServices::updateManagers(const ZTime& dt)
 {
     m_goods->update();
     m_scheduler.update(dt);
+    if (m_inApp)
+        m_inApp->update(dt);
+}
+
+std::optional<Device::InAppItem> AppGameServices::findInAppItem(const std::string& productId)
+{
+    return m_inApp ? m_inApp->findInAppItem(productId) : std::nullopt;
+}
+
+void AppGameServices::buyInApp(const std::string& productId)
+{
+    if (!m_inApp) {
+        ApplicationServices::buyInApp(productId);
+        return;
+    }
+    (void)m_inApp->buy(productId);
+}
+
+void AppGameServices::restorePurchases()
+{
+    if (!m_inApp) {
+        ApplicationServices::restorePurchases();
+        return;
+    }
+    m_inApp->restorePurchases();
+}
+
+void AppGameServices::createInAppManager()
+{
+    Config* config = m_application.getConfig();
+    if (m_inApp || config == nullptr)
+        return;
+    m_inApp = std::make_unique<InAppManager>(*config, &m_scheduler);
+    m_inApp->setPurchasesPath(m_application.documentsPath("purchases.xml"));
+    m_inApp->init();
+    setInAppOffers(m_inApp.get());
 }
 
 void AppGameServices::processCommand(const std::string& command, const std::vector<std::string>& params)
@@ -113,6 +155,7 @@ void AppGameServices::createProductGame()
     m_productGame = createByName<IVimbleGame>(FactoryRegistry::instance(), "current_game");
     if (!m_productGame) {
         ofLog(OF_WARNING, "Product: \"current_game\" creates no product game object; the run goes on without one.");
+        createInAppManager();
         return;
     }
     setVimbleGame(m_productGame.get());
@@ -120,6 +163,7 @@ void AppGameServices::createProductGame()
     if (Application* application = Application::instance();
         application != nullptr && application->getConfig() != nullptr)
         m_productGame->configure(*application->getConfig());
+    createInAppManager();
 }
 
 bool AppGameServices::selectSaveConverters(const Config& userFile)

@@ -5,10 +5,12 @@
 #include "core/time/SchedulerTime.h"
 
 #include <memory>
+#include <optional>
 
 class AppFrame;
 class Application;
 class AppGoods;
+class InAppManager;
 class IVimbleGame;
 
 // The answers of the game model to the Application: recognising an old per-user file,
@@ -29,6 +31,14 @@ public:
     void loadBonusPacksFromConfig() override;
     void updateManagers(const ZTime& dt) override;
     void markStarterKitBought() override;
+
+    // The shop's in-app manager, made with the product game; the store's products and the
+    // purchase road go through it.
+    std::optional<Device::InAppItem> findInAppItem(const std::string& productId) override;
+    bool hasInAppManager() override { return m_inApp != nullptr; }
+    void buyInApp(const std::string& productId) override;
+    void restorePurchases() override;
+    InAppManager* getInAppManager() { return m_inApp.get(); }
 
     // The goods registry and its services to the game flow and the goods.
     AppGoods& goods() { return *m_goods; }
@@ -58,9 +68,12 @@ public:
     void planetOnGameReset(Game* game) override;
 
 private:
+    void createInAppManager();
+
     Application& m_application;
     AppFrame& m_frame;
     std::unique_ptr<AppGoods> m_goods;
     std::unique_ptr<IVimbleGame> m_productGame;
     SchedulerTime m_scheduler;
+    std::unique_ptr<InAppManager> m_inApp;
 };

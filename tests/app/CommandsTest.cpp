@@ -1,4 +1,6 @@
 #include "CommandsFixture.h"
+#include "render/widgets/Label.h"
+#include "shop/InAppManager.h"
 
 #include "app/AppGameServices.h"
 #include "core/config/ConfigKeys.h"
@@ -303,8 +305,31 @@ TEST_F(CommandsTest, MessagesFlagsAndServicesOfTheOtherSubsystems)
     app.setServices(&frame.getGameServices());
 }
 
-// Without their managers the purchase, sharing and notification commands say so in the
-// log and start nothing.
+// The start-up makes the in-app manager: a buy goes to the store, which here takes no
+// payments, so the player is told and nothing is pending.
+TEST_F(CommandsTest, BuyEnergyGoesThroughTheInAppManagerToTheStore)
+{
+    ASSERT_TRUE(frame.getGameServices().hasInAppManager());
+    EventLog events({"event_inapp_click"});
+    testing::internal::CaptureStdout();
+    run("buy_energy", {"inapp3"});
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("not available on this host"), std::string::npos) << log;
+    ASSERT_EQ(events.entries.size(), 1u);
+    EXPECT_EQ(events.entries[0].text, "mana1000");
+    frames();
+    ZMessageBox* box = shownBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->getMessage(), nullptr);
+    EXPECT_EQ(box->getMessage()->getText(), "SHOP_INAPP_ERROR");
+    InAppManager* manager = frame.getGameServices().getInAppManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->pendingRequests().empty());
+    EXPECT_EQ(manager->getPurchasesPath(), app.documentsPath("purchases.xml"));
+}
+
+// Without their managers the sharing and notification commands say so in the log and
+// start nothing.
 TEST_F(CommandsTest, ServicesThisHostLacksAreLoggedNotPretended)
 {
     const struct {
@@ -312,7 +337,6 @@ TEST_F(CommandsTest, ServicesThisHostLacksAreLoggedNotPretended)
         std::vector<std::string> params;
         const char* logged;
     } cases[] = {
-        {"buy_energy", {"mana200"}, "in-app purchases are not available on this host"},
         {"social_connect", {"twitter"}, "social sharing is not available on this host"},
         {"setup_remote_notifications", {"on"}, "Push notifications not turned on"},
     };
