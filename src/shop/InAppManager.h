@@ -48,7 +48,8 @@ public:
     void setPurchasesPath(const std::string& path) { m_purchasesPath = path; }
     const std::string& getPurchasesPath() const { return m_purchasesPath; }
     // Not owned; null goes back to "no sale runs".
-    void setSales(InAppSales* sales) { m_sales = sales; }
+    void setSales(InAppSales* sales) { m_sales = sales != nullptr ? sales : &m_noSales; }
+    InAppSales& sales() const { return *m_sales; }
 
     // Handlers, stored purchases, the store's callbacks and the product request, from the
     // current configuration. Safe to call again.
@@ -75,6 +76,7 @@ public:
     static std::string autoBonusPackName(const std::string& productId) { return productId + "_auto"; }
     std::string getBaseManaProductId() override { return m_baseManaProductId; }
     bool isStarterKitActive() override;
+    std::string cleanPrice(const std::string& price) override;
     std::string getBestOfferId(bool includeStarterKit);
     bool isConsumable(const std::string& productId) const;
     bool allowsSaleActions() const { return false; }

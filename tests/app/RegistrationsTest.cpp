@@ -81,6 +81,7 @@
 #include "screens/menus/MainMenuGallery.h"
 #include "screens/menus/PlayMenu.h"
 #include "screens/menus/PlayMenuLandscape.h"
+#include "shop/InAppWidget.h"
 #include "shop/InappTimer.h"
 #include "shop/StarterKitControl.h"
 #include "shop/StarterKitTimer.h"
@@ -139,6 +140,7 @@ const Registered kRegistered[] = {
     as<FrameItemTimer>("FrameItemTimer"),
     as<StarterKitTimer>("StarterKitTimer"),
     as<InappTimer>("InappTimer"),
+    as<InAppWidget>("InAppWidget"),
     as<ScoreWidget>("ScoreWidget"),
     as<ProgressBarWidget>("ProgressBarWidget"),
     as<RadialProgressBarWidget>("RadialProgressBarWidget"),

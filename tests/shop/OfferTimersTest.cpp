@@ -5,11 +5,11 @@
 #include "core/events/EventNames.h"
 #include "core/time/TimeFormat.h"
 #include "render/widgets/Label.h"
+#include "render/widgets/containers/InAppOffers.h"
 #include "shop/InappTimer.h"
 #include "shop/ShopRegistration.h"
 #include "shop/StarterKitControl.h"
 #include "shop/StarterKitTimer.h"
-#include "support/FakeInAppOffers.h"
 
 using namespace shoptest;
 
@@ -26,6 +26,17 @@ public:
         return false;
     }
     int count = 0;
+};
+
+// Whether the starter kit is on offer, as the test sets it; installed for its lifetime.
+class KitOffer : public InAppOffers {
+public:
+    KitOffer() { setInAppOffers(this); }
+    ~KitOffer() override { setInAppOffers(nullptr); }
+    KitOffer(const KitOffer&) = delete;
+    KitOffer& operator=(const KitOffer&) = delete;
+    bool isStarterKitActive() override { return starterKitActive; }
+    bool starterKitActive = false;
 };
 
 class OfferTimersTest : public ShopTest {
@@ -64,7 +75,7 @@ protected:
     }
     static std::string timeText(Widget& timer) { return static_cast<Label*>(timer.findChild("time", true))->getText(); }
 
-    testsupport::FakeInAppOffers offers;
+    KitOffer offers;
 };
 
 TEST_F(OfferTimersTest, InappTimerWithoutAFutureEndStaysHidden)
