@@ -1,7 +1,7 @@
 #include "InAppFixture.h"
+#include "screens/MenuTestSupport.h"
 
 #include "core/app/CommandBinding.h"
-#include "core/app/CommandHandler.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/config/ConfigKeys.h"
@@ -36,22 +36,6 @@ public:
     }
     std::map<std::string, std::string> saleKeys;
     std::map<std::string, std::int64_t> offerTimes;
-};
-
-// What reaches the application's commands (the handler without a name).
-class CommandLog : public CommandHandler {
-public:
-    CommandLog() { CommandHandlerRegistry::instance().registerHandler("", this); }
-    ~CommandLog() override { CommandHandlerRegistry::instance().unregisterHandler("", this); }
-    bool processCommand(const std::string& command, const std::vector<std::string>& params) override
-    {
-        std::string call = command;
-        for (const std::string& param : params)
-            call += " " + param;
-        calls.push_back(call);
-        return true;
-    }
-    std::vector<std::string> calls;
 };
 
 constexpr const char* kRow = "<Text name=\"price\"/><Text name=\"manna\"/><Text name=\"pay_by_sms\"/>"
@@ -254,7 +238,7 @@ TEST_F(InAppWidgetTest, ABonusEndingNowIsNotShown)
 TEST_F(InAppWidgetTest, TheBuyButtonAsksThenSendsTheLayoutsCommand)
 {
     startWithRowSales();
-    CommandLog log;
+    screentest::RecordingCommands log(""); // the application's commands
     auto item = row("inapp3");
     item->onShow();
     const std::vector<std::string> params = {"SHOP_BUY_INAPP_CONFIRM", "'cmd_buy':'buy_energy'", "'param_buy':'inapp3'",
@@ -270,7 +254,7 @@ TEST_F(InAppWidgetTest, TheBuyButtonAsksThenSendsTheLayoutsCommand)
     EXPECT_TRUE(log.calls.empty()) << "dismissed: nothing is bought";
     ASSERT_TRUE(item->processCommand(InAppWidget::kBuyCommand, params));
     services.answer("left");
-    EXPECT_EQ(log.calls, std::vector<std::string>{"buy_energy inapp3 mana"});
+    EXPECT_EQ(log.calls, std::vector<std::string>{"buy_energy|inapp3|mana"});
     EXPECT_FALSE(item->processCommand("other", params));
 }
 
