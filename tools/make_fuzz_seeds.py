@@ -42,6 +42,7 @@ CONTENT = {
     "teaser_script": [LAND + "/layouts/teaser/*.xml"],
     "daily_plan": [],
     "notifications_save": [],
+    "purchases": [],
     "text_layout": [],
     "price_text": [],
 }
@@ -72,10 +73,11 @@ def xml_hostile(root):
 def hostile(name):
     if name in ("save", "episode", "elements", "reactions_xml", "packages", "opened_elements", "daily_plan",
                 "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
-                "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout"):
+                "purchases", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout"):
         roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
                  "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
                  "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
+                 "purchases": "Purchases",
                  "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
                  "particle_effect": "Effect", "action": "ActionGroup"}
         cases = xml_hostile(roots.get(name, "Widget"))
@@ -201,7 +203,7 @@ def write(folder, name, data):
 
 def main():
     names = sorted(os.listdir(CORPUS))
-    for extra in ("server_config", "notifications_save", "price_text"):
+    for extra in ("server_config", "notifications_save", "purchases", "price_text"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -221,6 +223,13 @@ def main():
               "<Value>Fire</Value><Shown>1</Shown><Time>100</Time></Element><Element><Msg>UNLOCKED</Msg>"
               "<ClickCmd>show_layout</ClickCmd><ClickParam>quests</ClickParam><Value>Quest</Value></Element>"
               "</Notifications>")
+    if "purchases" in names:
+        write(os.path.join(CORPUS, "purchases"), "content_every_status.xml",
+              "<Purchases>\n\t<Purchase name=\"mana1000\" receipt=\"ZXlB&#x0D;&#x0A;aWMz\" status=\"1\" />\n"
+              "\t<Purchase name=\"mana_unlimited\" receipt=\"\" status=\"2\" />\n"
+              "\t<Purchase name=\"mana200\" receipt=\"R3\" status=\"4\" />\n"
+              "\t<Purchase name=\"fortumo_500\" receipt=\"F\" status=\"7\" />\n"
+              "\t<Purchase receipt=\"nameless\" status=\"1\" />\n</Purchases>\n")
     if "price_text" in names:
         folder = os.path.join(CORPUS, "price_text")
         for region in ("en", "de"):

@@ -81,6 +81,7 @@ bool InAppHandlerBonusPack::isConsumable()
     Config* config = GoodsServices::instance().config();
     if (config == nullptr || config->getString(m_offerKey).empty())
         return true;
-    const JsonRef consumable = offerJson(*config, m_offerKey).get("consumable");
+    const Json offer = offerJson(*config, m_offerKey);
+    const JsonRef consumable = offer.get("consumable");
     return consumable.isNull() || consumable.isTrue();
 }
