@@ -166,6 +166,36 @@ TEST_F(InAppWidgetTest, TheSalePercentBeatsTheBaseOfferByItsManaPerPrice)
     EXPECT_EQ(InAppWidget::salePercent(Json(cases[0].offer), "mana1000", "inapp1", "mana"), 0) << "no base pack";
 }
 
+// Packs this large overflowed the percentage's 32-bit products.
+TEST_F(InAppWidgetTest, TheSalePercentOfLargePacksIsComputedIn64Bits)
+{
+    startWithRowSales();
+    goods.addBonusPack(R"({"name":"huge_base","day":1,"chance":0,"items":[{"name":"mana","amount":20000000}]})");
+    goods.addBonusPack(R"({"name":"huge_offer","day":1,"chance":0,"items":[{"name":"mana","amount":200000000}]})");
+    config().setString("inapp1", R"({"id":"mana200","what":"mana200","bonus":"huge_base"})");
+    const Json offer(R"({"id":"mana1000","what":"mana1000","bonus":"huge_offer"})");
+    EXPECT_EQ(InAppWidget::salePercent(offer, "mana1000", "inapp1", "mana"), 50);
+}
+
+// During a doubled sale the extra box shows the sale's extra mana, shown only while the store lists it.
+TEST_F(InAppWidgetTest, ADoubledSaleShowsTheExtraMana)
+{
+    config().setString("inapp3_x2", R"({"id":"mana1000_x2","what":"x2_mana1000"})");
+    config().setUInt(cfg::kInappMulx2BonusesEnabled, 1);
+    startWithRowSales();
+    rowSales.kinds["inapp3"] = 2;
+    rowSales.saleKeys["inapp3"] = "inapp3_x2";
+    auto item = row("inapp3");
+    item->onShow();
+    EXPECT_TRUE(shown(*item, "abox"));
+    EXPECT_TRUE(shown(*item, "x2box"));
+    EXPECT_EQ(text(*item, "x2mana"), "+1000");
+
+    config().setString("inapp3_x2", R"({"id":"not_listed","what":"x2_mana1000"})");
+    item->refresh();
+    EXPECT_FALSE(shown(*item, "abox")) << "the store does not sell the sale's product";
+}
+
 TEST_F(InAppWidgetTest, StarsShowThePercentOrAreRemoved)
 {
     startWithRowSales();
