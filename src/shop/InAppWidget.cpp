@@ -179,7 +179,9 @@ void InAppWidget::refresh()
         const std::int32_t percent = salePercent(offer, productId, kBaseOffer, kGood);
         if (percent > 0) {
             const std::string format = textOf("SHOP_BONUS_SALE_PERCENTS");
-            const std::array<ofFormatArg, 1> args{ofFormatArg(std::to_string(percent))};
+            // The argument views the text: it must outlive the formatting.
+            const std::string percentText = std::to_string(percent);
+            const std::array<ofFormatArg, 1> args{ofFormatArg(percentText)};
             starsText = ofFormatStringArgs(format.c_str(), args);
         }
         const InAppManager::InAppInfo* record = manager != nullptr ? manager->findInAppInfo(key) : nullptr;
