@@ -347,6 +347,19 @@ TEST(FlowBinary, ManaShopOpensFromTheCounterAndSellsMana)
     }
 }
 
+// Without mana, a good's disabled buy button asks, and "More mana" opens the mana shop.
+TEST(FlowBinary, TheShopsMoreManaOpensTheManaShop)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "docs");
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", "initgame_params_mana 0\n");
+    const Replay run = replay(dir, "shop_more_mana_1024x768", "1024x768", 560, {550});
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    expectInOrder(run.run.output,
+                  {"screen shown: Shop", "screen requested: ShopMoney with crossfade", "screen shown: ShopMoney"});
+    EXPECT_GT(shareOf(run.shots.at(550), {44, 100, 740, 176}, near(0x3A2A6A)), 0.6) << "the starter kit's row";
+}
+
 // The README's example: a tap at 512 652 opens the options screen, and Escape goes back.
 TEST(FlowBinary, ReadmeExampleOpensTheOptionsAndEscapeGoesBack)
 {
