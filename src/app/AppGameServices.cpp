@@ -21,10 +21,29 @@
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
 #include "render/widgets/containers/InAppOffers.h"
+#include "screens/menus/MenuOffers.h"
+#include "shop/AutoAction.h"
+#include "shop/AutoOffers.h"
 #include "shop/InAppManager.h"
+#include "shop/SaleHost.h"
 #include "shop/StarterKitControl.h"
 
 namespace {
+
+// The game around the automatic sales: the main games' progress and the current screen.
+class AppSaleHost : public SaleHost {
+public:
+    explicit AppSaleHost(AppFrame& frame) : m_frame(frame) { }
+    std::uint32_t openedMainElements() override
+    {
+        const GameFlow* flow = m_frame.getGameFlow();
+        return flow != nullptr ? flow->getProgressStats().mainElements : 0;
+    }
+    Widget* currentScreen() override { return m_frame.currentScreen(); }
+
+private:
+    AppFrame& m_frame;
+};
 
 std::string gameId()
 {
@@ -42,6 +61,15 @@ AppGameServices::AppGameServices(Application& application, AppFrame& frame)
 
 AppGameServices::~AppGameServices()
 {
+    if (m_autoAction) {
+        m_inApp->setAutoActions(nullptr);
+        m_autoAction.reset();
+    }
+    if (m_autoOffers) {
+        setMenuOffers(nullptr);
+        m_inApp->setSales(nullptr);
+        m_autoOffers.reset();
+    }
     if (m_inApp) {
         setInAppOffers(nullptr);
         m_inApp.reset();
@@ -77,6 +105,14 @@ void AppGameServices::updateManagers(const ZTime& dt)
     m_scheduler.update(dt);
     if (m_inApp)
         m_inApp->update(dt);
+    if (m_autoAction)
+        m_autoAction->update();
+}
+
+bool AppGameServices::hasActiveSale()
+{
+    return (m_autoOffers && m_autoOffers->getRemainingTime() > 0) ||
+           (m_autoAction && m_autoAction->getRemainingTime() > 0);
 }
 
 std::optional<Device::InAppItem> AppGameServices::findInAppItem(const std::string& productId)
@@ -111,6 +147,18 @@ void AppGameServices::createInAppManager()
     m_inApp->setPurchasesPath(m_application.documentsPath("purchases.xml"));
     m_inApp->init();
     setInAppOffers(m_inApp.get());
+
+    m_saleHost = std::make_unique<AppSaleHost>(m_frame);
+    m_autoOffers = std::make_unique<AutoOffers>(*config, *m_inApp, *m_saleHost, &m_scheduler);
+    m_inApp->setSales(m_autoOffers.get());
+    const std::string statePath = m_application.getCacheFolder().empty()
+                                      ? m_application.documentsPath(AutoOffers::kStateFile)
+                                      : m_application.cachePath(AutoOffers::kStateFile);
+    m_autoOffers->setup(m_application.resourcePath(AutoOffers::kPresetsFile), statePath);
+    setMenuOffers(m_autoOffers.get());
+
+    m_autoAction = std::make_unique<AutoAction>(*config, *m_inApp, m_application.documentsPath(AutoAction::kFile));
+    m_inApp->setAutoActions(m_autoAction.get());
 }
 
 void AppGameServices::processCommand(const std::string& command, const std::vector<std::string>& params)

@@ -10,7 +10,10 @@
 class AppFrame;
 class Application;
 class AppGoods;
+class AutoAction;
+class AutoOffers;
 class InAppManager;
+class SaleHost;
 class IVimbleGame;
 
 // The answers of the game model to the Application: recognising an old per-user file,
@@ -39,6 +42,11 @@ public:
     void buyInApp(const std::string& productId) override;
     void restorePurchases() override;
     InAppManager* getInAppManager() { return m_inApp.get(); }
+    // The automatic sales, set up with the in-app manager; null before.
+    AutoOffers* getAutoOffers() { return m_autoOffers.get(); }
+    AutoAction* getAutoAction() { return m_autoAction.get(); }
+    // An automatic offer or action has time left.
+    bool hasActiveSale();
 
     // The goods registry and its services to the game flow and the goods.
     AppGoods& goods() { return *m_goods; }
@@ -76,4 +84,7 @@ private:
     std::unique_ptr<IVimbleGame> m_productGame;
     SchedulerTime m_scheduler;
     std::unique_ptr<InAppManager> m_inApp;
+    std::unique_ptr<SaleHost> m_saleHost;
+    std::unique_ptr<AutoOffers> m_autoOffers;
+    std::unique_ptr<AutoAction> m_autoAction;
 };

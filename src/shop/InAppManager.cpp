@@ -31,7 +31,8 @@ InAppManager::InAppManager(Config& config, SchedulerTime* scheduler)
                        {static_cast<std::int32_t>(PurchaseStatus::Delivered), &InAppManager::requestConsume}},
       m_config(config),
       m_scheduler(scheduler),
-      m_sales(&m_noSales)
+      m_sales(&m_noSales),
+      m_actions(&m_noSales)
 {
     g_live = this;
 }
@@ -212,7 +213,7 @@ std::pair<BonusPack*, std::int64_t> InAppManager::getInAppBonus(const InAppInfo&
     else
         end = value.get("bonusEndTime").asInt();
     if (pack == nullptr && findInAppItem(offer.productId).has_value()) {
-        if (std::optional<std::int64_t> start = m_sales->findActionStart(offer.productId)) {
+        if (std::optional<std::int64_t> start = m_actions->findActionStart(offer.productId)) {
             pack = goods != nullptr ? goods->getBonusPack(autoBonusPackName(offer.productId)) : nullptr;
             end = *start + seconds(m_config, cfg::kAutoActionTimeout);
         }

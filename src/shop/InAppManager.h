@@ -47,8 +47,12 @@ public:
 
     void setPurchasesPath(const std::string& path) { m_purchasesPath = path; }
     const std::string& getPurchasesPath() const { return m_purchasesPath; }
-    // Not owned; null goes back to "no sale runs".
+    // The automatic offers (their sale kinds and purchase take-over). Not owned; null goes
+    // back to "no sale runs".
     void setSales(InAppSales* sales) { m_sales = sales != nullptr ? sales : &m_noSales; }
+    // The automatic actions (their bonus starts and the purchase results they hear). Not
+    // owned; null goes back to "no action runs".
+    void setAutoActions(InAppSales* actions) { m_actions = actions != nullptr ? actions : &m_noSales; }
     InAppSales& sales() const { return *m_sales; }
 
     // Handlers, stored purchases, the store's callbacks and the product request, from the
@@ -142,6 +146,7 @@ private:
     SchedulerTime* m_scheduler;
     InAppSales m_noSales;
     InAppSales* m_sales = nullptr;
+    InAppSales* m_actions = nullptr;
     bool m_writeFailed = false;
     double m_writeRetryWaitMs = 0.0;
 };

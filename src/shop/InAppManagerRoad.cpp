@@ -80,7 +80,7 @@ void InAppManager::removePending(const std::string& productId)
         notKept = m_config.getBool(cfg::kDisableInappRequest);
     }
     if (removed || notKept)
-        m_sales->onPurchaseResult(productId);
+        m_actions->onPurchaseResult(productId);
 }
 
 void InAppManager::postError(const std::string& productId, const std::string& error)

@@ -1,5 +1,7 @@
 #include "CommandsFixture.h"
+#include "progress/ProgressServices.h"
 #include "render/widgets/Label.h"
+#include "render/widgets/WidgetServices.h"
 #include "shop/InAppManager.h"
 
 #include "app/AppGameServices.h"
@@ -326,6 +328,24 @@ TEST_F(CommandsTest, BuyEnergyGoesThroughTheInAppManagerToTheStore)
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->pendingRequests().empty());
     EXPECT_EQ(manager->getPurchasesPath(), app.documentsPath("purchases.xml"));
+}
+
+// The status bar and the "doWeHaveOffers" condition read the automatic sales: the starter
+// kit's bonus runs for its first days while the store sells the kit.
+TEST_F(CommandsTest, TheSaleQuestionsAreAnsweredByTheAutomaticSales)
+{
+    AppGameServices& game = frame.getGameServices();
+    ASSERT_NE(game.getAutoOffers(), nullptr);
+    ASSERT_NE(game.getAutoAction(), nullptr);
+    EXPECT_FALSE(widgetServices().hasActiveSale()) << "the store sells nothing";
+    device->payments = true;
+    device->storeProducts = {{"inappStarterKit", "$1.99"}};
+    game.getInAppManager()->requestProducts();
+    EXPECT_TRUE(widgetServices().hasActiveSale());
+    EXPECT_GT(ProgressServices::instance().getAutoActionRemainingTime(), 0);
+    app.getConfig()->setUInt("social_net_starter_kit_bought", 1);
+    EXPECT_FALSE(widgetServices().hasActiveSale());
+    EXPECT_EQ(ProgressServices::instance().getAutoOffersRemainingTime(), 0);
 }
 
 // Without their managers the sharing and notification commands say so in the log and

@@ -67,7 +67,7 @@ inline std::vector<host::SandboxStore::Product> defaultCatalogue()
         {"mana200", "$0.99", "200 Mana", true},           {"mana450", "$1.99", "450 Mana", true},
         {"mana1000", "$3.99", "1000 Mana", true},         {"mana1000_x2", "$3.99", "2000 Mana", true},
         {"mana_unlimited", "$99.99", "Unlimited", false}, {"inappStarterKit", "$1.99", "Starter Kit", true},
-        {"fortumo_500", "$4.99", "500 Mana", true},
+        {"fortumo_500", "$4.99", "500 Mana", true},       {"mana450_super", "$0.99", "450 Mana", true},
     };
 }
 
@@ -141,6 +141,7 @@ protected:
         inapp.reset();
         inapp = std::make_unique<InAppManager>(config(), &scheduler);
         inapp->setSales(&sales);
+        inapp->setAutoActions(&sales);
         inapp->setPurchasesPath(kPurchases);
         inapp->init();
         device->store.processEvents();

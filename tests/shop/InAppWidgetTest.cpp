@@ -24,12 +24,12 @@ namespace {
 // The sale machinery with the automatic offers' answers the rows read.
 class RowSales : public ScriptedSales {
 public:
-    std::string getSaleProductId(const std::string& key) override
+    std::string getSaleProductId(const std::string& key) const override
     {
         const auto it = saleKeys.find(key);
         return it != saleKeys.end() ? it->second : std::string();
     }
-    std::int64_t getOfferTime(const std::string& key) override
+    std::int64_t getOfferTime(const std::string& key) const override
     {
         const auto it = offerTimes.find(key);
         return it != offerTimes.end() ? it->second : 0;
