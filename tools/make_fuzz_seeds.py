@@ -44,6 +44,8 @@ CONTENT = {
     "daily_plan": [],
     "notifications_save": [],
     "purchases": [],
+    "auto_offers": ["data/auto_offers_presets.xml"],
+    "auto_action": [],
     "text_layout": [],
     "price_text": [],
 }
@@ -74,11 +76,11 @@ def xml_hostile(root):
 def hostile(name):
     if name in ("save", "episode", "elements", "reactions_xml", "packages", "opened_elements", "daily_plan",
                 "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
-                "purchases", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout"):
+                "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout"):
         roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
                  "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
                  "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
-                 "purchases": "Purchases",
+                 "purchases": "Purchases", "auto_offers": "AutoOffers", "auto_action": "Actions",
                  "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
                  "particle_effect": "Effect", "action": "ActionGroup"}
         cases = xml_hostile(roots.get(name, "Widget"))
@@ -204,7 +206,7 @@ def write(folder, name, data):
 
 def main():
     names = sorted(os.listdir(CORPUS))
-    for extra in ("server_config", "notifications_save", "purchases", "price_text"):
+    for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -231,6 +233,17 @@ def main():
               "\t<Purchase name=\"mana200\" receipt=\"R3\" status=\"4\" />\n"
               "\t<Purchase name=\"fortumo_500\" receipt=\"F\" status=\"7\" />\n"
               "\t<Purchase receipt=\"nameless\" status=\"1\" />\n</Purchases>\n")
+    if "auto_offers" in names:
+        write(os.path.join(CORPUS, "auto_offers"), "content_state.xml",
+              "<AutoOffers>\n\t<Offer id=\"auto_offer_gt_32_elements\" timeStart=\"1700000000\" "
+              "timeEnd=\"1700086400\" />\n\t<Offer id=\"inappSuperSale\" timeStart=\"4102444800\" "
+              "timeEnd=\"4102452000\" />\n</AutoOffers>\n")
+    if "auto_action" in names:
+        write(os.path.join(CORPUS, "auto_action"), "content_actions.xml",
+              "<Actions>\n\t<Action id=\"mana450\" infoID=\"inapp2\">\n\t\t<StartTime>1700000000</StartTime>\n"
+              "\t\t<Bonus>{\"name\":\"mana450_auto\",\"items\":[{\"name\":\"mana\",\"amount\":90}]}</Bonus>\n"
+              "\t</Action>\n\t<Action id=\"mana1000\" infoID=\"\">\n\t\t<StartTime>-5</StartTime>\n"
+              "\t\t<Bonus />\n\t</Action>\n</Actions>\n")
     if "price_text" in names:
         folder = os.path.join(CORPUS, "price_text")
         for region in ("en", "de"):

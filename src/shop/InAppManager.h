@@ -32,7 +32,7 @@ public:
     static constexpr float kRetrySeconds = 10.0f;
     // The configuration key of the digest of the last granted purchase key, saved with its goods.
     static constexpr const char* kLastGrantedKey = "last_granted_purchase";
-    // A failed write of the purchases file is tried again after this many frames' worth of time.
+    // A failed write of the purchases file, or of the granted goods, is tried again after this long.
     static constexpr double kWriteRetryMs = 1000.0;
 
     // `scheduler` runs the retry of the product request (not owned; may be null).
@@ -149,4 +149,6 @@ private:
     InAppSales* m_actions = nullptr;
     bool m_writeFailed = false;
     double m_writeRetryWaitMs = 0.0;
+    bool m_goodsSaveFailed = false;
+    double m_goodsRetryWaitMs = 0.0;
 };

@@ -185,6 +185,8 @@ void InAppManager::update(const ZTime& dt)
         if (m_writeRetryWaitMs <= 0.0)
             writePurchases();
     }
+    if (m_goodsRetryWaitMs > 0.0)
+        m_goodsRetryWaitMs -= dt.milliseconds();
     if (saveWaitingGoods()) {
         writePurchases();
         m_dirty = true; // their purchases may now be finished at the store
@@ -308,9 +310,11 @@ bool InAppManager::saveGoods()
     const bool saved = m_config.save();
     if (Device* device = Device::instance())
         device->flushWrites();
-    if (!saved)
+    if (!saved && !m_goodsSaveFailed)
         ofLog(OF_ERROR, "InAppManager: the granted goods could not be saved; the purchase stays unfinished on disk "
                         "and the save is tried again");
+    m_goodsSaveFailed = !saved;
+    m_goodsRetryWaitMs = saved ? 0.0 : kWriteRetryMs;
     return saved;
 }
 
@@ -322,7 +326,7 @@ bool InAppManager::saveWaitingGoods()
         for (const auto& entry : m_purchases)
             waiting = waiting || !entry.second.goodsSaved;
     }
-    if (!waiting || m_writeRetryWaitMs > 0.0 || !saveGoods())
+    if (!waiting || m_goodsRetryWaitMs > 0.0 || !saveGoods())
         return false;
     ZMutexLocker lock(m_purchasesLock);
     for (auto& entry : m_purchases)

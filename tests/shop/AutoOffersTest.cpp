@@ -52,7 +52,8 @@ protected:
     }
     void TearDown() override
     {
-        inapp->setSales(nullptr);
+        if (inapp)
+            inapp->setSales(nullptr);
         offers.reset();
         InAppTest::TearDown();
     }
@@ -230,6 +231,27 @@ TEST_F(AutoOffersTest, NoSuperSaleWhileTheStarterKitIsOnOffer)
     config().setUInt("social_net_starter_kit_bought", 1);
     tick();
     EXPECT_TRUE(offers->superSaleMode());
+}
+
+// Fault guarded: a destroyed listener stayed registered with the timers, which then called
+// into freed memory.
+TEST_F(AutoOffersTest, TimerListenersUnregisterWhenDestroyed)
+{
+    setupOffers();
+    ASSERT_TRUE(scheduler.contains(offers.get()));
+    const AutoOffers* gone = offers.get();
+    inapp->setSales(nullptr);
+    offers.reset();
+    EXPECT_FALSE(scheduler.contains(gone));
+
+    device->store.scriptProductRequestFailure("offline");
+    inapp->requestProducts();
+    device->store.processEvents();
+    const InAppManager* manager = inapp.get();
+    ASSERT_TRUE(scheduler.contains(manager)) << "the retry waits";
+    inapp.reset();
+    EXPECT_FALSE(scheduler.contains(manager));
+    scheduler.update(ZTime::fromSeconds(20.0));
 }
 
 TEST_F(AutoOffersTest, TheStateFileHoldsSixtyFourBitTimes)

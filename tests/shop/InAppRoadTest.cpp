@@ -236,7 +236,14 @@ TEST_F(Road, DeliveredReachesTheFileOnlyAfterTheGoodsAreSaved)
     InAppManager& manager = start();
     manager.onPurchaseResult("mana1000", "R1", true, "");
     device->writesFail = true;
-    manager.update(ZTime::fromMilliseconds(16));
+    testing::internal::CaptureStdout();
+    frames(120);
+    const std::string log = testing::internal::GetCapturedStdout();
+    std::size_t said = 0;
+    for (std::size_t at = log.find("goods could not be saved"); at != std::string::npos;
+         at = log.find("goods could not be saved", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << "said once, tried again while it fails";
     device->writesFail = false;
     EXPECT_EQ(mana(), 1000u);
     EXPECT_EQ(fileStatuses(), (Pairs{{"mana1000", 1}}));
