@@ -29,7 +29,8 @@ CONTENT = {
     "json": ["data/*.json", "mascot/*.json"],
     "csv": ["data/episodes/*_reactions.csv", "localization/EN/*.csv"],
     "layout": [LAND + "/layouts/screens/*.xml", LAND + "/layouts/statusbar/*.xml", LAND + "/layouts/samples/*.xml",
-               PORT + "/layouts/screens/*.xml", LAND + "/message_box/*.xml", LAND + "/layouts.xml"],
+               PORT + "/layouts/screens/*.xml", LAND + "/message_box/*.xml", LAND + "/layouts.xml",
+               LAND + "/layouts/shop/*money*.xml"],
     "play_layout": [LAND + "/interface/*.xml", LAND + "/layouts/episodes/*.xml", PORT + "/interface/*.xml"],
     "pictures": [LAND + "/layouts/widgets/*.xml"],
     "action": [LAND + "/tutorial/*.xml"],
@@ -46,6 +47,7 @@ CONTENT = {
     "auto_offers": ["data/auto_offers_presets.xml"],
     "auto_action": [],
     "text_layout": [],
+    "price_text": [],
 }
 
 
@@ -177,6 +179,16 @@ def hostile(name):
                                 "extra_hints -5\n\0Steam\nMud\n\0\0\0\0\0\0",
             "stray_end_tags_save": "max_episode 1\nepisode 1\n\0\0\0\0\0\0" + "</x>" * 2000 + deep("a", 2000) + "\0",
         }
+    if name == "price_text":
+        euro = "\u20ac"
+        return {
+            "deep_prices": "$0.99\n" + deep("Prices", 2000),
+            "many_prices": "$0.99\n<Prices>" + "<Price>1.99</Price>" * 3000 + "</Prices>",
+            "bad_prices": "1,99 " + euro + "\n<Prices><Price>nan</Price><Price>-1</Price><Price>1e9</Price>"
+                          "<Price>99999999999</Price><Price>1.2.3</Price></Prices>",
+            "no_number": "free\n<Prices><Price>0.99</Price></Prices>",
+            "separators_only": ".,:\n<Prices><Price>:</Price><Price>,</Price></Prices>",
+        }
     if name == "opened_elements":
         return xml_hostile("OpenedElements")
     return {}
@@ -194,7 +206,7 @@ def write(folder, name, data):
 
 def main():
     names = sorted(os.listdir(CORPUS))
-    for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action"):
+    for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -232,6 +244,13 @@ def main():
               "\t\t<Bonus>{\"name\":\"mana450_auto\",\"items\":[{\"name\":\"mana\",\"amount\":90}]}</Bonus>\n"
               "\t</Action>\n\t<Action id=\"mana1000\" infoID=\"\">\n\t\t<StartTime>-5</StartTime>\n"
               "\t\t<Bonus />\n\t</Action>\n</Actions>\n")
+    if "price_text" in names:
+        folder = os.path.join(CORPUS, "price_text")
+        for region in ("en", "de"):
+            with open(os.path.join(RES, "price_localization", region, "prices.xml"), "rb") as source:
+                data = source.read()
+            store = "$0.99" if region == "en" else "1,99 \u20ac"
+            write(folder, "content_" + region + "_prices.xml", store.encode("utf-8") + b"\n" + data)
     return 0
 
 

@@ -49,6 +49,7 @@
 #include "screens/ZMessageBox.h"
 #include "screens/ZMessageBoxManager.h"
 #include "screens/menus/PlayMenuLandscape.h"
+#include "shop/ShopRegistration.h"
 
 #include <GLES/gl.h>
 #include <tinyxml.h>
@@ -69,6 +70,7 @@ void registerApplicationTypes()
     registerScreenTypes(FactoryRegistry::instance());
     registerAnimationFactories(FactoryRegistry::instance());
     registerGoodsTypes();
+    registerShopTypes();
     registerPlayTypes();
     registerProgressTypes();
 }

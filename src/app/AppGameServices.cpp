@@ -26,6 +26,7 @@
 #include "shop/AutoOffers.h"
 #include "shop/InAppManager.h"
 #include "shop/SaleHost.h"
+#include "shop/StarterKitControl.h"
 
 namespace {
 
@@ -91,6 +92,11 @@ void AppGameServices::loadCommodities(const std::string& shopFolder, bool clear)
 void AppGameServices::loadBonusPacksFromConfig()
 {
     m_goods->loadBonusPacksFromConfig();
+}
+
+void AppGameServices::markStarterKitBought()
+{
+    StarterKitControl::markBought();
 }
 
 void AppGameServices::updateManagers(const ZTime& dt)

@@ -33,6 +33,7 @@ public:
     void loadCommodities(const std::string& shopFolder, bool clear) override;
     void loadBonusPacksFromConfig() override;
     void updateManagers(const ZTime& dt) override;
+    void markStarterKitBought() override;
 
     // The shop's in-app manager, made at the first managed frame; the store's products and the
     // purchase road go through it.

@@ -45,9 +45,9 @@ public:
     // The low-mana sale runs: its box again.
     bool showPendingOffer() override;
     int getOfferKind(const std::string& offerKey) override;
-    std::string getSaleProductId(const std::string& key) const;
+    std::string getSaleProductId(const std::string& key) const override;
     std::string getSaleBonusName(const std::string& name) const;
-    std::int64_t getOfferTime(const std::string& key) const;
+    std::int64_t getOfferTime(const std::string& key) const override;
     std::int64_t getRemainingTime() const;
     int getShopDiscount(const Commodity* good) const;
 

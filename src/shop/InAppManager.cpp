@@ -9,6 +9,7 @@
 #include "core/time/SchedulerTime.h"
 #include "goods/CommodityManager.h"
 #include "shop/InAppHandlerBonusPack.h"
+#include "shop/InAppWidget.h"
 #include "shop/OfferConfig.h"
 
 namespace {
@@ -229,6 +230,11 @@ bool InAppManager::isStarterKitActive()
         return false;
     return seconds(m_config, cfg::kSocialNetStarterKitTimeout) >=
            Clock::nowSeconds() - seconds(m_config, cfg::kNotifyFirstRunTime);
+}
+
+std::string InAppManager::cleanPrice(const std::string& price)
+{
+    return InAppWidget::cleanPrice(price);
 }
 
 std::string InAppManager::getBestOfferId(bool includeStarterKit)

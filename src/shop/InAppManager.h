@@ -53,6 +53,7 @@ public:
     // The automatic actions (their bonus starts and the purchase results they hear). Not
     // owned; null goes back to "no action runs".
     void setAutoActions(InAppSales* actions) { m_actions = actions != nullptr ? actions : &m_noSales; }
+    InAppSales& sales() const { return *m_sales; }
 
     // Handlers, stored purchases, the store's callbacks and the product request, from the
     // current configuration. Safe to call again.
@@ -79,6 +80,7 @@ public:
     static std::string autoBonusPackName(const std::string& productId) { return productId + "_auto"; }
     std::string getBaseManaProductId() override { return m_baseManaProductId; }
     bool isStarterKitActive() override;
+    std::string cleanPrice(const std::string& price) override;
     std::string getBestOfferId(bool includeStarterKit);
     bool isConsumable(const std::string& productId) const;
     bool allowsSaleActions() const { return false; }

@@ -5,6 +5,9 @@
 #include "shop/InAppManager.h"
 
 #include "app/AppGameServices.h"
+#include "core/config/ConfigKeys.h"
+#include "core/events/EventBus.h"
+#include "core/events/EventNames.h"
 #include "core/events/MessageQueue.h"
 #include "core/json/Json.h"
 #include "game/Game.h"
@@ -114,6 +117,18 @@ TEST_F(CommandsTest, ShowBankUsesThePlatformsShopWhenThereIsOne)
     frames();
     EXPECT_EQ(device->systemShops, std::vector<std::string>{"crossfade"});
     EXPECT_EQ(current(), "MainMenu");
+}
+
+// The application's purchase event ends the starter kit through the kit's own control.
+TEST_F(CommandsTest, AStarterKitPurchaseEndsTheKit)
+{
+    Json kit(R"({"id":"inappStarterKit"})");
+    Json other(R"({"id":"mana200"})");
+    dispatchNamedEvent(kEventInappBuy, nullptr, &other);
+    EXPECT_FALSE(app.getConfig()->getBool(cfg::kSocialNetStarterKitBought));
+    dispatchNamedEvent(kEventInappBuy, nullptr, &kit);
+    EXPECT_TRUE(app.getConfig()->getBool(cfg::kSocialNetStarterKitBought));
+    EXPECT_TRUE(app.getConfig()->getBool(cfg::kInappMade));
 }
 
 // ---- episodes
