@@ -135,7 +135,8 @@ void ZSkeletonFrame::load(const TiXmlElement* element)
     command = getAttrString(element, "cmd", "");
     splitString(params, getAttrString(element, "param", ""), " /,", true);
     // The flags are read here, so a refused one is logged once, with the file.
-    const NumberSource source{xmlFileName(element), "SkeletonFrame param"};
+    const std::string file = xmlFileName(element);
+    const NumberSource source{file, "SkeletonFrame param"};
     auto flag = [&](std::size_t i) { return readNumberOr<int>(params[i], 0, source) != 0; };
     // Kept as designed: the loop flag counts only with three or more pieces.
     loop = command == "play" && params.size() >= 3 && flag(1);

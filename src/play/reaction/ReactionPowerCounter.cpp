@@ -33,7 +33,8 @@ std::uint32_t readColor(const Label& label, const std::string& key, std::uint32_
     const std::string text = label.getString(key, "");
     if (text.empty())
         return fallback;
-    const NumberSource source{label.getSourceFile(), label.getName() + " " + key};
+    const std::string item = label.getName() + " " + key;
+    const NumberSource source{label.getSourceFile(), item};
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         return parseHexOr(text, fallback, source);
     return static_cast<std::uint32_t>(readNumberOr<std::int64_t>(text, fallback, source,
