@@ -536,8 +536,12 @@ TEST_F(ConfigDefaultsTest, BundledFileSetsOnlyKnownKeys)
     const std::string text = testsupport::readFileBytes(testsupport::resourcesDir() / "data/config.txt");
     bundle.parse(text, true);
     EXPECT_FALSE(bundle.storedValues().empty());
+    // Offers are open-ended: any key beginning with "inapp" that holds a JSON object.
+    const auto isOffer = [](const std::string& key, const std::string& value) {
+        return key.starts_with("inapp") && value.starts_with("{");
+    };
     for (const auto& [key, value] : bundle.storedValues())
-        EXPECT_TRUE(config.defaultValues().contains(key)) << "unknown key " << key;
+        EXPECT_TRUE(config.defaultValues().contains(key) || isOffer(key, value)) << "unknown key " << key;
     // Every line is read: one stored value per line.
     EXPECT_EQ(bundle.storedValues().size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
 }
