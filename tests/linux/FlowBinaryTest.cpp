@@ -305,60 +305,156 @@ TEST(FlowBinary, ShopOpensWithoutErrors)
     EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
 }
 
+// The mana shop's rows, buy buttons, restore button and mana counter, per window shape.
+struct ManaShopBoxes {
+    Box kitRow, plainRow, buyButton, restore, counter;
+};
+
+const ManaShopBoxes& manaShopBoxes(const std::string& size)
+{
+    static const ManaShopBoxes landscape{{44, 100, 740, 176},
+                                         {44, 276, 740, 352},
+                                         {770, 300, 950, 330},
+                                         {60, 690, 320, 700},
+                                         {940, 28, 1004, 60}};
+    static const ManaShopBoxes portrait{{28, 100, 480, 176},
+                                        {28, 276, 480, 352},
+                                        {514, 300, 694, 330},
+                                        {60, 946, 320, 956},
+                                        {684, 28, 748, 60}};
+    return size == "1024x768" ? landscape : portrait;
+}
+
+// The mana shop with the store's prices: the starter kit's row, a pack's row, a price on its
+// buy button and the restore button.
+void expectManaShop(const host::Pixels& shop, const std::string& size)
+{
+    const ManaShopBoxes& boxes = manaShopBoxes(size);
+    const auto green = [](std::uint32_t p) { return channel(p, 1) > 140 && channel(p, 1) > channel(p, 0) + 50; };
+    EXPECT_GT(shareOf(shop, boxes.kitRow, near(0x3A2A6A)), 0.6) << "the starter kit's row";
+    EXPECT_GT(shareOf(shop, boxes.plainRow, near(0x24487A)), 0.6) << "a mana pack's row";
+    EXPECT_GT(shareOf(shop, boxes.buyButton, green), 0.5) << "the price on its buy button";
+    EXPECT_GT(shareOf(shop, boxes.restore, green), 0.5) << "the restore button";
+}
+
 // The main menu's mana counter opens the mana shop with the store's prices; the 1000 mana pack
-// bought there, confirmed, reaches the counter and ends delivered in "purchases.xml".
+// bought there, confirmed, reaches the counter and ends delivered in "purchases.xml". A second
+// start on the same documents grants nothing again.
 TEST(FlowBinary, ManaShopOpensFromTheCounterAndSellsMana)
 {
-    struct Shape {
-        const char* size;
-        Box kitRow, plainRow, buyButton, restore, counter;
-    };
-    const Shape shapes[] = {
-        {"1024x768",
-         {44, 100, 740, 176},
-         {44, 276, 740, 352},
-         {770, 300, 950, 330},
-         {60, 690, 320, 700},
-         {940, 28, 1004, 60}},
-        {"768x1024",
-         {28, 100, 480, 176},
-         {28, 276, 480, 352},
-         {514, 300, 694, 330},
-         {60, 946, 320, 956},
-         {684, 28, 748, 60}},
-    };
-    const auto green = [](std::uint32_t p) { return channel(p, 1) > 140 && channel(p, 1) > channel(p, 0) + 50; };
-    for (const Shape& shape : shapes) {
-        SCOPED_TRACE(shape.size);
+    for (const std::string size : {"1024x768", "768x1024"}) {
+        SCOPED_TRACE(size);
         testsupport::TempDir dir;
-        const Replay run = replay(dir, std::string("money_shop_buy_") + shape.size, shape.size, 400, {190, 390});
+        const std::string input = "money_shop_buy_" + size;
+        const Replay run = replay(dir, input, size, 400, {190, 390});
         ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
         expectInOrder(run.run.output,
                       {"screen shown: MainMenu", "screen requested: ShopMoney", "screen shown: ShopMoney"});
-        const host::Pixels& shop = run.shots.at(190);
-        EXPECT_GT(shareOf(shop, shape.kitRow, near(0x3A2A6A)), 0.6) << "the starter kit's row";
-        EXPECT_GT(shareOf(shop, shape.plainRow, near(0x24487A)), 0.6) << "a mana pack's row";
-        EXPECT_GT(shareOf(shop, shape.buyButton, green), 0.5) << "the price on its buy button";
-        EXPECT_GT(shareOf(shop, shape.restore, green), 0.5) << "the restore button";
-        EXPECT_GT(changed(shop, run.shots.at(390), shape.counter), 0.02) << "the mana counter after the purchase";
-        const std::string purchases = testsupport::readFileBytes(dir.path() / "docs" / "purchases.xml");
+        expectManaShop(run.shots.at(190), size);
+        const Box counter = manaShopBoxes(size).counter;
+        EXPECT_GT(changed(run.shots.at(190), run.shots.at(390), counter), 0.02)
+            << "the mana counter after the purchase";
+        const std::filesystem::path docs = dir.path() / "docs";
+        const std::string purchases = testsupport::readFileBytes(docs / "purchases.xml");
         EXPECT_NE(purchases.find("name=\"mana1000\""), std::string::npos) << purchases;
         EXPECT_NE(purchases.find("status=\"4\""), std::string::npos) << purchases;
+        EXPECT_EQ(purchases.find("status=\"", purchases.find("status=\"4\"") + 1), std::string::npos)
+            << "one purchase, delivered\n"
+            << purchases;
+        EXPECT_NE(testsupport::readFileBytes(docs / "config.txt").find("initgame_params_mana_buy 1000\n"),
+                  std::string::npos);
+
+        // Started again, stopped in the mana shop before the buy: the same mana, the same file.
+        const Replay again = replay(dir, input, size, 195, {190});
+        ASSERT_EQ(again.run.exitCode, 0) << again.run.output;
+        expectInOrder(again.run.output, {"screen shown: ShopMoney"});
+        EXPECT_LT(changed(run.shots.at(390), again.shots.at(190), counter), 0.01) << "the counter after the restart";
+        EXPECT_EQ(testsupport::readFileBytes(docs / "purchases.xml"), purchases);
+        EXPECT_NE(testsupport::readFileBytes(docs / "config.txt").find("initgame_params_mana_buy 1000\n"),
+                  std::string::npos)
+            << "nothing granted twice";
     }
 }
 
-// Without mana, a good's disabled buy button asks, and "More mana" opens the mana shop.
-TEST(FlowBinary, TheShopsMoreManaOpensTheManaShop)
+// A way into the mana shop: the input file, its window shape, the documents' starting
+// settings, the frames, the frame of the mana shop's screenshot and the log lines on the way.
+struct ManaShopWay {
+    const char* input;
+    const char* size;
+    const char* config;
+    int frames;
+    int shopFrame;
+    std::vector<std::string> lines;
+};
+
+class ManaShopWaysIn : public ::testing::TestWithParam<ManaShopWay> { };
+
+// Each way in reaches the mana shop with the store's prices, bought nothing on the way.
+TEST_P(ManaShopWaysIn, ReachTheManaShop)
 {
+    const ManaShopWay& way = GetParam();
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir.path() / "docs");
-    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", "initgame_params_mana 0\n");
-    const Replay run = replay(dir, "shop_more_mana_1024x768", "1024x768", 560, {550});
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", way.config);
+    const Replay run = replay(dir, way.input, way.size, way.frames, {way.shopFrame}, "verbose");
     ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
-    expectInOrder(run.run.output,
-                  {"screen shown: Shop", "screen requested: ShopMoney with crossfade", "screen shown: ShopMoney"});
-    EXPECT_GT(shareOf(run.shots.at(550), {44, 100, 740, 176}, near(0x3A2A6A)), 0.6) << "the starter kit's row";
+    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+    std::vector<std::string> lines = way.lines;
+    lines.push_back("screen shown: ShopMoney");
+    expectInOrder(run.run.output, lines);
+    expectManaShop(run.shots.at(way.shopFrame), way.size);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "docs" / "purchases.xml"));
 }
+
+// No mana: a good's disabled buy button in the shop asks, and "More mana" opens the mana shop.
+// No light and no mana: the garden opens the light box, whose "+4" and "Unlimited" cost mana.
+constexpr char kNoMana[] = "initgame_params_mana 0\n";
+constexpr char kNoLight[] = "initgame_params_mana 0\ninitgame_params_light_type 1\ninitgame_params_light_power 0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ManaShopWaysIn,
+    ::testing::Values(
+        ManaShopWay{"shop_more_mana_1024x768",
+                    "1024x768",
+                    kNoMana,
+                    560,
+                    550,
+                    {"screen shown: Shop", "screen requested: ShopMoney with crossfade"}},
+        ManaShopWay{"shop_more_mana_768x1024",
+                    "768x1024",
+                    kNoMana,
+                    660,
+                    650,
+                    {"command: show_hints", "screen shown: Shop", "screen requested: ShopMoney with crossfade"}},
+        ManaShopWay{"light_box_more_1024x768",
+                    "1024x768",
+                    kNoLight,
+                    360,
+                    350,
+                    {"screen shown: Groups", "screen requested: ShopMoney", "event: event_messagebox_pentagram_open"}},
+        ManaShopWay{"light_box_more_768x1024",
+                    "768x1024",
+                    kNoLight,
+                    360,
+                    350,
+                    {"screen shown: Groups", "screen requested: ShopMoney", "event: event_messagebox_pentagram_open"}},
+        ManaShopWay{"light_box_unlimited_1024x768",
+                    "1024x768",
+                    kNoLight,
+                    360,
+                    350,
+                    {"screen shown: Groups", "screen requested: ShopMoney", "event: event_messagebox_pentagram_open"}},
+        ManaShopWay{"light_box_unlimited_768x1024",
+                    "768x1024",
+                    kNoLight,
+                    360,
+                    350,
+                    {"screen shown: Groups", "screen requested: ShopMoney", "event: event_messagebox_pentagram_open"}}),
+    [](const ::testing::TestParamInfo<ManaShopWay>& info) {
+        std::string name = info.param.input;
+        name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+        return name;
+    });
 
 // The README's example: a tap at 512 652 opens the options screen, and Escape goes back.
 TEST(FlowBinary, ReadmeExampleOpensTheOptionsAndEscapeGoesBack)
