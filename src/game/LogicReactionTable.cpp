@@ -90,7 +90,7 @@ void logSkipped(const std::string& path, int shortEntries, int duplicates)
 {
     if (shortEntries > 0 || duplicates > 0)
         logOnce(OF_WARNING, "Reactions file %s: skipped %d incomplete and %d repeated reactions.", path.c_str(),
-              shortEntries, duplicates);
+                shortEntries, duplicates);
 }
 
 } // namespace
@@ -164,8 +164,8 @@ void LogicReactionTable::loadXml(const std::string& text, const std::string& pat
     TiXmlDocument document;
     parseXml(document, text);
     if (document.Error()) {
-        logOnce(OF_ERROR, "Reactions file %s is not valid XML (%s, row %d); the episode has no reactions.", path.c_str(),
-              document.ErrorDesc(), document.ErrorRow());
+        logOnce(OF_ERROR, "Reactions file %s is not valid XML (%s, row %d); the episode has no reactions.",
+                path.c_str(), document.ErrorDesc(), document.ErrorRow());
         return;
     }
     const TiXmlElement* root = document.FirstChildElement("Reactions");

@@ -264,8 +264,8 @@ TEST_F(GamePackagesTest, UnreadableGameFileKeepsTheMainGameAlone)
         testing::internal::CaptureStdout();
         list.load("data/vimble_yorn.xml");
         const std::string output = testing::internal::GetCapturedStdout();
-        EXPECT_NE(output.find("OF_ERROR: Game file data/vimble_yorn.xml"), std::string::npos) << c.name << ": "
-                                                                                              << output;
+        EXPECT_NE(output.find("OF_ERROR: Game file data/vimble_yorn.xml"), std::string::npos)
+            << c.name << ": " << output;
         EXPECT_NE(output.find("only the main game can be played"), std::string::npos) << c.name << ": " << output;
         expectMainGameAlone(list, c.name);
         SetUp();
