@@ -263,7 +263,7 @@ void AppFrame::loadLayouts()
     } else {
         loaded = m_layoutManager->loadConfigText(text, path);
     }
-    if (!loaded || !m_layoutManager->descriptions().contains(layouts::kMainMenu))
+    if (!loaded)
         markDamaged(path);
 }
 
@@ -650,6 +650,9 @@ Widget* AppFrame::acquireWidget(ChangeWidgetController*, const std::string& name
     Widget* screen = m_layoutManager->acquire(name);
     if (screen == nullptr && !name.empty() && m_unknownScreens.insert(name).second)
         ofLog(OF_WARNING, "Screens: no screen named \"%s\" in layouts.xml; the request changes nothing.", name.c_str());
+    // Without the main menu the game has no way in.
+    if (screen == nullptr && name == layouts::kMainMenu)
+        markDamaged(m_application.aspectPath("layouts.xml"));
     applyPendingLayoutXml(name, screen);
     return screen;
 }
