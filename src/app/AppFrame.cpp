@@ -245,7 +245,12 @@ void AppFrame::loadFonts()
 {
     m_fontManager = std::make_unique<FontManager>();
     FontManager::setInstance(m_fontManager.get());
-    m_fontManager->readConfig(m_application.imageSetPath("fontconfig.xml"));
+    const std::string path = m_application.imageSetPath("fontconfig.xml");
+    m_fontManager->readConfig(path);
+    // Without its fonts no screen has a word on it: the player is told instead.
+    const std::optional<FontManager::Section> common = m_fontManager->section("common");
+    if (!common || common->empty())
+        markDamaged(path);
     m_fontManager->setScale(std::max(1.0f, std::ceil(ScreenMetrics::instance().getFitScale())));
 }
 

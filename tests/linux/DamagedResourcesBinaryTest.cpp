@@ -128,15 +128,17 @@ void expectThePage(const host::Pixels& shot, const Shape& shape, const std::stri
 
 struct FirstScreenCase {
     const char* name;
-    const char* file; // under the aspect folder of the shape
+    const char* file; // under the resources; "SHAPE" stands for the window's size
     Harm harm;
 };
 
 const FirstScreenCase kFirstScreenCases[] = {
-    {"ScreenListHalf", "layouts.xml", Harm::Half},
-    {"ScreenListMissing", "layouts.xml", Harm::Missing},
-    {"MainMenuHalf", "layouts/screens/main_menu.xml", Harm::Half},
-    {"MainMenuRandomBytes", "layouts/screens/main_menu.xml", Harm::RandomBytes},
+    {"ScreenListHalf", "aspect/SHAPE/layouts.xml", Harm::Half},
+    {"ScreenListMissing", "aspect/SHAPE/layouts.xml", Harm::Missing},
+    {"MainMenuHalf", "aspect/SHAPE/layouts/screens/main_menu.xml", Harm::Half},
+    {"MainMenuRandomBytes", "aspect/SHAPE/layouts/screens/main_menu.xml", Harm::RandomBytes},
+    // Without it the menus showed no word at all.
+    {"FontsMissing", "resolution/SHAPE/fontconfig.xml", Harm::Missing},
 };
 
 // Each first-screen file damaged, in each shape: the page names it, the run goes on without
@@ -147,7 +149,8 @@ TEST(DamagedResources, AFirstScreenFileShowsThePageNamingIt)
         for (const FirstScreenCase& c : kFirstScreenCases) {
             const std::string what = std::string(c.name) + " " + shape.size;
             TempDir dir;
-            const std::string file = std::string("aspect/") + shape.size + "/" + c.file;
+            std::string file = c.file;
+            file.replace(file.find("SHAPE"), 5, shape.size);
             const fs::path resources = harmedResources(dir, file, c.harm);
             const GameRun run = gamerun::runGame(dir, std::string("--frames 120 --seed 1 --log notice --size ") +
                                                           shape.size + " --resources '" + resources.string() + "'" +
