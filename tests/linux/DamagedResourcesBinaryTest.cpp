@@ -293,4 +293,22 @@ TEST(DamagedResources, ADamagedGameFileKeepsTheMainGamePlayable)
     }
 }
 
+// The main game's reactions file is the puzzle's too: cut short, it was logged once for each.
+TEST(DamagedResources, AReactionsFileOfTwoGamesIsLoggedOnceAtStart)
+{
+    TempDir dir;
+    const fs::path resources = dir.path() / "resources";
+    fs::copy(testsupport::resourcesDir(), resources, fs::copy_options::recursive);
+    // Cut inside its second row: the row has two cells.
+    testsupport::writeFileBytes(resources / "data" / "episodes" / "main_game_1_reactions.csv",
+                                "Earth,Fire,Lava,$heat=+1\nAir,La");
+    const GameRun run =
+        gamerun::runGame(dir, "--frames 30 --seed 1 --log notice --resources '" + resources.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string told = "Reactions file data/episodes/main_game_1_reactions.csv: skipped 1 incomplete";
+    const std::size_t first = run.output.find(told);
+    EXPECT_NE(first, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(told, first + 1), std::string::npos) << run.output;
+}
+
 } // namespace
