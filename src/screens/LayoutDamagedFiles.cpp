@@ -111,27 +111,27 @@ void LayoutDamagedFiles::drawContent()
 
 bool LayoutDamagedFiles::touchDown(const ofPoint& point)
 {
-    m_pressed = m_quitButton.contains(point);
+    m_captured = m_quitButton.contains(point);
+    m_pressed = m_captured;
     return true;
 }
 
 void LayoutDamagedFiles::touchMoved(const ofPoint& point)
 {
-    if (m_pressed && !m_quitButton.contains(point))
-        m_pressed = false;
+    m_pressed = m_captured && m_quitButton.contains(point);
 }
 
 void LayoutDamagedFiles::touchUp(const ofPoint& point)
 {
-    const bool press = m_pressed && m_quitButton.contains(point);
-    m_pressed = false;
+    const bool press = m_captured && m_quitButton.contains(point);
+    m_captured = m_pressed = false;
     if (press)
         quit();
 }
 
 void LayoutDamagedFiles::touchCancelled(const ofPoint&)
 {
-    m_pressed = false;
+    m_captured = m_pressed = false;
 }
 
 bool LayoutDamagedFiles::onBack()

@@ -35,6 +35,7 @@ public:
     const ofRectangle& getQuitButton() const { return m_quitButton; }
     // Both fonts loaded: the texts are drawn.
     bool hasFonts() const { return m_titleFont != nullptr && m_textFont != nullptr; }
+    bool isQuitPressed() const { return m_pressed; }
 
 private:
     void quit();
@@ -50,6 +51,8 @@ private:
     TextLines m_messageLines;
     TextLines m_quitLines;
     ofRectangle m_quitButton;
+    // A touch began on the button; it shows pressed while the finger is on it.
+    bool m_captured = false;
     bool m_pressed = false;
     bool m_quitting = false;
 };
