@@ -26,29 +26,8 @@ using gamerun::channel;
 using gamerun::GameRun;
 using testsupport::TempDir;
 
-struct Area {
-    int x0, y0, x1, y1;
-};
-
-double shareIn(const host::Pixels& pixels, const Area& area, const std::function<bool(std::uint32_t)>& test)
-{
-    int hits = 0;
-    int all = 0;
-    for (int y = area.y0; y < area.y1; ++y)
-        for (int x = area.x0; x < area.x1; ++x, ++all)
-            hits += test(pixels.at(x, y)) ? 1 : 0;
-    return all == 0 ? 0.0 : static_cast<double>(hits) / all;
-}
-
-std::function<bool(std::uint32_t)> closeTo(std::uint32_t rgb, int tolerance)
-{
-    return [rgb, tolerance](std::uint32_t p) {
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(channel(p, c) - static_cast<int>((rgb >> (16 - 8 * c)) & 0xFF)) > tolerance)
-                return false;
-        return true;
-    };
-}
+using Area = gamerun::PixelBox;
+using gamerun::shareOf;
 
 enum class Harm { Half, RandomBytes, Missing };
 
@@ -116,14 +95,15 @@ bool white(std::uint32_t p)
 void expectThePage(const host::Pixels& shot, const Shape& shape, const std::string& what)
 {
     ASSERT_EQ(shot.width, shape.width) << what;
-    EXPECT_GT(shareIn(shot, {0, 0, shape.width, shape.height}, closeTo(0x202630, 8)), 0.7) << what;
-    EXPECT_LT(shareIn(shot, {0, 0, shape.width, shape.height}, white), 0.05) << what;
-    EXPECT_GT(shareIn(shot, titleBand(shape), white), 0.02) << what << ": the title";
-    EXPECT_GT(shareIn(shot, fileBand(shape), closeTo(0xFFD060, 40)), 0.002) << what << ": the file's name";
+    EXPECT_GT(shareOf(shot, {0, 0, shape.width, shape.height}, gamerun::near(0x202630, 8)), 0.7) << what;
+    EXPECT_LT(shareOf(shot, {0, 0, shape.width, shape.height}, white), 0.05) << what;
+    EXPECT_GT(shareOf(shot, titleBand(shape), white), 0.02) << what << ": the title";
+    EXPECT_GT(shareOf(shot, fileBand(shape), gamerun::near(0xFFD060, 40)), 0.002) << what << ": the file's name";
     const Area button = quitButton(shape);
-    EXPECT_GT(shareIn(shot, {button.x0 + 4, button.y0 + 4, button.x0 + 60, button.y1 - 4}, closeTo(0x3C78D8, 8)), 0.95)
+    EXPECT_GT(shareOf(shot, {button.x0 + 4, button.y0 + 4, button.x0 + 60, button.y1 - 4}, gamerun::near(0x3C78D8, 8)),
+              0.95)
         << what << ": the button";
-    EXPECT_GT(shareIn(shot, button, white), 0.02) << what << ": the button's label";
+    EXPECT_GT(shareOf(shot, button, white), 0.02) << what << ": the button's label";
 }
 
 struct FirstScreenCase {
@@ -280,8 +260,8 @@ TEST(DamagedResources, ADamagedGameFileKeepsTheMainGamePlayable)
         const Area side{0, 110, 12, 300};
         const bool landscape = shape.width > shape.height;
         const double played = landscape
-                                  ? shareIn(playScreen, side, closeTo(0x14305A, 12))
-                                  : shareIn(playScreen, side, [](std::uint32_t p) {
+                                  ? shareOf(playScreen, side, gamerun::near(0x14305A, 12))
+                                  : shareOf(playScreen, side, [](std::uint32_t p) {
                                         return channel(p, 1) > channel(p, 0) + 20 && channel(p, 2) > channel(p, 0) + 20;
                                     });
         EXPECT_GT(played, 0.9) << what << ": the play screen";
