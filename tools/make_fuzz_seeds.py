@@ -29,7 +29,8 @@ CONTENT = {
     "json": ["data/*.json", "mascot/*.json"],
     "csv": ["data/episodes/*_reactions.csv", "localization/EN/*.csv"],
     "layout": [LAND + "/layouts/screens/*.xml", LAND + "/layouts/statusbar/*.xml", LAND + "/layouts/samples/*.xml",
-               PORT + "/layouts/screens/*.xml", LAND + "/message_box/*.xml", LAND + "/layouts.xml"],
+               PORT + "/layouts/screens/*.xml", LAND + "/message_box/*.xml", LAND + "/layouts.xml",
+               LAND + "/layouts/shop/*money*.xml"],
     "play_layout": [LAND + "/interface/*.xml", LAND + "/layouts/episodes/*.xml", PORT + "/interface/*.xml"],
     "pictures": [LAND + "/layouts/widgets/*.xml"],
     "action": [LAND + "/tutorial/*.xml"],
@@ -42,7 +43,11 @@ CONTENT = {
     "teaser_script": [LAND + "/layouts/teaser/*.xml"],
     "daily_plan": [],
     "notifications_save": [],
+    "purchases": [],
+    "auto_offers": ["data/auto_offers_presets.xml"],
+    "auto_action": [],
     "text_layout": [],
+    "price_text": [],
     "reward_answer": [],
 }
 
@@ -72,10 +77,11 @@ def xml_hostile(root):
 def hostile(name):
     if name in ("save", "episode", "elements", "reactions_xml", "packages", "opened_elements", "daily_plan",
                 "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
-                "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout"):
+                "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout"):
         roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
                  "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
                  "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
+                 "purchases": "Purchases", "auto_offers": "AutoOffers", "auto_action": "Actions",
                  "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
                  "particle_effect": "Effect", "action": "ActionGroup"}
         cases = xml_hostile(roots.get(name, "Widget"))
@@ -174,6 +180,16 @@ def hostile(name):
                                 "extra_hints -5\n\0Steam\nMud\n\0\0\0\0\0\0",
             "stray_end_tags_save": "max_episode 1\nepisode 1\n\0\0\0\0\0\0" + "</x>" * 2000 + deep("a", 2000) + "\0",
         }
+    if name == "price_text":
+        euro = "\u20ac"
+        return {
+            "deep_prices": "$0.99\n" + deep("Prices", 2000),
+            "many_prices": "$0.99\n<Prices>" + "<Price>1.99</Price>" * 3000 + "</Prices>",
+            "bad_prices": "1,99 " + euro + "\n<Prices><Price>nan</Price><Price>-1</Price><Price>1e9</Price>"
+                          "<Price>99999999999</Price><Price>1.2.3</Price></Prices>",
+            "no_number": "free\n<Prices><Price>0.99</Price></Prices>",
+            "separators_only": ".,:\n<Prices><Price>:</Price><Price>,</Price></Prices>",
+        }
     if name == "opened_elements":
         return xml_hostile("OpenedElements")
     if name == "reward_answer":
@@ -208,7 +224,8 @@ def write(folder, name, data):
 
 def main():
     names = sorted(os.listdir(CORPUS))
-    for extra in ("server_config", "notifications_save", "reward_answer"):
+    for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
+                  "reward_answer"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -228,6 +245,31 @@ def main():
               "<Value>Fire</Value><Shown>1</Shown><Time>100</Time></Element><Element><Msg>UNLOCKED</Msg>"
               "<ClickCmd>show_layout</ClickCmd><ClickParam>quests</ClickParam><Value>Quest</Value></Element>"
               "</Notifications>")
+    if "purchases" in names:
+        write(os.path.join(CORPUS, "purchases"), "content_every_status.xml",
+              "<Purchases>\n\t<Purchase name=\"mana1000\" receipt=\"ZXlB&#x0D;&#x0A;aWMz\" status=\"1\" />\n"
+              "\t<Purchase name=\"mana_unlimited\" receipt=\"\" status=\"2\" />\n"
+              "\t<Purchase name=\"mana200\" receipt=\"R3\" status=\"4\" />\n"
+              "\t<Purchase name=\"fortumo_500\" receipt=\"F\" status=\"7\" />\n"
+              "\t<Purchase receipt=\"nameless\" status=\"1\" />\n</Purchases>\n")
+    if "auto_offers" in names:
+        write(os.path.join(CORPUS, "auto_offers"), "content_state.xml",
+              "<AutoOffers>\n\t<Offer id=\"auto_offer_gt_32_elements\" timeStart=\"1700000000\" "
+              "timeEnd=\"1700086400\" />\n\t<Offer id=\"inappSuperSale\" timeStart=\"4102444800\" "
+              "timeEnd=\"4102452000\" />\n</AutoOffers>\n")
+    if "auto_action" in names:
+        write(os.path.join(CORPUS, "auto_action"), "content_actions.xml",
+              "<Actions>\n\t<Action id=\"mana450\" infoID=\"inapp2\">\n\t\t<StartTime>1700000000</StartTime>\n"
+              "\t\t<Bonus>{\"name\":\"mana450_auto\",\"items\":[{\"name\":\"mana\",\"amount\":90}]}</Bonus>\n"
+              "\t</Action>\n\t<Action id=\"mana1000\" infoID=\"\">\n\t\t<StartTime>-5</StartTime>\n"
+              "\t\t<Bonus />\n\t</Action>\n</Actions>\n")
+    if "price_text" in names:
+        folder = os.path.join(CORPUS, "price_text")
+        for region in ("en", "de"):
+            with open(os.path.join(RES, "price_localization", region, "prices.xml"), "rb") as source:
+                data = source.read()
+            store = "$0.99" if region == "en" else "1,99 \u20ac"
+            write(folder, "content_" + region + "_prices.xml", store.encode("utf-8") + b"\n" + data)
     return 0
 
 

@@ -50,6 +50,7 @@
 #include "screens/ZMessageBox.h"
 #include "screens/ZMessageBoxManager.h"
 #include "screens/menus/PlayMenuLandscape.h"
+#include "shop/ShopRegistration.h"
 
 #include <GLES/gl.h>
 #include <tinyxml.h>
@@ -70,6 +71,7 @@ void registerApplicationTypes()
     registerScreenTypes(FactoryRegistry::instance());
     registerAnimationFactories(FactoryRegistry::instance());
     registerGoodsTypes();
+    registerShopTypes();
     registerPlayTypes();
     registerProgressTypes();
 }
@@ -237,7 +239,7 @@ void AppFrame::loadShrinkList()
     const std::string listPath = m_application.imageSetPath(file);
     if (file.empty() || !device->resourceFileExists(listPath) || !device->readResourceFile(listPath, list))
         return;
-    for (const auto& [image, factor] : imageset::parseShrinkList(list))
+    for (const auto& [image, factor] : imageset::parseShrinkList(list, listPath))
         m_imageManager->setImageShrink(image, factor);
 }
 

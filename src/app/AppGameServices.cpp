@@ -20,8 +20,30 @@
 #include "progress/menus/VOTreeMainGame.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
+#include "render/widgets/containers/InAppOffers.h"
+#include "screens/menus/MenuOffers.h"
+#include "shop/AutoAction.h"
+#include "shop/AutoOffers.h"
+#include "shop/InAppManager.h"
+#include "shop/SaleHost.h"
+#include "shop/StarterKitControl.h"
 
 namespace {
+
+// The game around the automatic sales: the main games' progress and the current screen.
+class AppSaleHost : public SaleHost {
+public:
+    explicit AppSaleHost(AppFrame& frame) : m_frame(frame) { }
+    std::uint32_t openedMainElements() override
+    {
+        const GameFlow* flow = m_frame.getGameFlow();
+        return flow != nullptr ? flow->getProgressStats().mainElements : 0;
+    }
+    Widget* currentScreen() override { return m_frame.currentScreen(); }
+
+private:
+    AppFrame& m_frame;
+};
 
 std::string gameId()
 {
@@ -39,6 +61,19 @@ AppGameServices::AppGameServices(Application& application, AppFrame& frame)
 
 AppGameServices::~AppGameServices()
 {
+    if (m_autoAction) {
+        m_inApp->setAutoActions(nullptr);
+        m_autoAction.reset();
+    }
+    if (m_autoOffers) {
+        setMenuOffers(nullptr);
+        m_inApp->setSales(nullptr);
+        m_autoOffers.reset();
+    }
+    if (m_inApp) {
+        setInAppOffers(nullptr);
+        m_inApp.reset();
+    }
     if (m_productGame) {
         m_productGame->teardown();
         if (getVimbleGame() == m_productGame.get())
@@ -59,10 +94,75 @@ void AppGameServices::loadBonusPacksFromConfig()
     m_goods->loadBonusPacksFromConfig();
 }
 
+void AppGameServices::markStarterKitBought()
+{
+    StarterKitControl::markBought();
+}
+
 void AppGameServices::updateManagers(const ZTime& dt)
 {
     m_goods->update();
+    // Made at the first frame after the start-up stages, on the main thread where the store
+    // answers: the background stage runs beside the frames.
+    if (!m_inApp)
+        createInAppManager();
     m_scheduler.update(dt);
+    if (m_inApp)
+        m_inApp->update(dt);
+    if (m_autoAction)
+        m_autoAction->update();
+}
+
+bool AppGameServices::hasActiveSale()
+{
+    return (m_autoOffers && m_autoOffers->getRemainingTime() > 0) ||
+           (m_autoAction && m_autoAction->getRemainingTime() > 0);
+}
+
+std::optional<Device::InAppItem> AppGameServices::findInAppItem(const std::string& productId)
+{
+    return m_inApp ? m_inApp->findInAppItem(productId) : std::nullopt;
+}
+
+void AppGameServices::buyInApp(const std::string& productId)
+{
+    if (!m_inApp) {
+        ApplicationServices::buyInApp(productId);
+        return;
+    }
+    (void)m_inApp->buy(productId);
+}
+
+void AppGameServices::restorePurchases()
+{
+    if (!m_inApp) {
+        ApplicationServices::restorePurchases();
+        return;
+    }
+    m_inApp->restorePurchases();
+}
+
+void AppGameServices::createInAppManager()
+{
+    Config* config = m_application.getConfig();
+    if (m_inApp || config == nullptr)
+        return;
+    m_inApp = std::make_unique<InAppManager>(*config, &m_scheduler);
+    m_inApp->setPurchasesPath(m_application.documentsPath("purchases.xml"));
+    m_inApp->init();
+    setInAppOffers(m_inApp.get());
+
+    m_saleHost = std::make_unique<AppSaleHost>(m_frame);
+    m_autoOffers = std::make_unique<AutoOffers>(*config, *m_inApp, *m_saleHost, &m_scheduler);
+    m_inApp->setSales(m_autoOffers.get());
+    const std::string statePath = m_application.getCacheFolder().empty()
+                                      ? m_application.documentsPath(AutoOffers::kStateFile)
+                                      : m_application.cachePath(AutoOffers::kStateFile);
+    m_autoOffers->setup(m_application.resourcePath(AutoOffers::kPresetsFile), statePath);
+    setMenuOffers(m_autoOffers.get());
+
+    m_autoAction = std::make_unique<AutoAction>(*config, *m_inApp, m_application.documentsPath(AutoAction::kFile));
+    m_inApp->setAutoActions(m_autoAction.get());
 }
 
 void AppGameServices::processCommand(const std::string& command, const std::vector<std::string>& params)

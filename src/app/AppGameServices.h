@@ -5,10 +5,15 @@
 #include "core/time/SchedulerTime.h"
 
 #include <memory>
+#include <optional>
 
 class AppFrame;
 class Application;
 class AppGoods;
+class AutoAction;
+class AutoOffers;
+class InAppManager;
+class SaleHost;
 class IVimbleGame;
 
 // The answers of the game model to the Application: recognising an old per-user file,
@@ -28,6 +33,20 @@ public:
     void loadCommodities(const std::string& shopFolder, bool clear) override;
     void loadBonusPacksFromConfig() override;
     void updateManagers(const ZTime& dt) override;
+    void markStarterKitBought() override;
+
+    // The shop's in-app manager, made at the first managed frame; the store's products and the
+    // purchase road go through it.
+    std::optional<Device::InAppItem> findInAppItem(const std::string& productId) override;
+    bool hasInAppManager() override { return m_inApp != nullptr; }
+    void buyInApp(const std::string& productId) override;
+    void restorePurchases() override;
+    InAppManager* getInAppManager() { return m_inApp.get(); }
+    // The automatic sales, set up with the in-app manager; null before.
+    AutoOffers* getAutoOffers() { return m_autoOffers.get(); }
+    AutoAction* getAutoAction() { return m_autoAction.get(); }
+    // An automatic offer or action has time left.
+    bool hasActiveSale();
 
     // The goods registry and its services to the game flow and the goods.
     AppGoods& goods() { return *m_goods; }
@@ -57,9 +76,15 @@ public:
     void planetOnGameReset(Game* game) override;
 
 private:
+    void createInAppManager();
+
     Application& m_application;
     AppFrame& m_frame;
     std::unique_ptr<AppGoods> m_goods;
     std::unique_ptr<IVimbleGame> m_productGame;
     SchedulerTime m_scheduler;
+    std::unique_ptr<InAppManager> m_inApp;
+    std::unique_ptr<SaleHost> m_saleHost;
+    std::unique_ptr<AutoOffers> m_autoOffers;
+    std::unique_ptr<AutoAction> m_autoAction;
 };

@@ -1,6 +1,7 @@
 #include "app/AppGoods.h"
 
 #include "app/AppFrame.h"
+#include "app/AppGameServices.h"
 #include "app/AppMessageBoxes.h"
 #include "audio/SoundManager.h"
 #include "core/app/Application.h"
@@ -9,6 +10,7 @@
 #include "progress/notification/NotificationInfo.h"
 #include "progress/notification/NotificationMng.h"
 #include "screens/ZMessageBox.h"
+#include "shop/AutoOffers.h"
 
 AppGoods::AppGoods(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
 {
@@ -174,4 +176,10 @@ std::int64_t AppGoods::pentagramSecondsToNextReload()
 {
     GameFlow* flow = m_frame.getGameFlow();
     return flow != nullptr ? flow->getPentagram().getSecondsToNextReload() : 0;
+}
+
+int AppGoods::shopDiscount(const Commodity* good)
+{
+    const AutoOffers* offers = m_frame.getGameServices().getAutoOffers();
+    return offers != nullptr ? offers->getShopDiscount(good) : 0;
 }

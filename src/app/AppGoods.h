@@ -65,6 +65,8 @@ public:
     std::uint32_t pentagramType() override;
     std::int64_t pentagramSecondsToNextReload() override;
     void updateGameFlow(const ZTime& dt) override;
+    // AutoOffers::getShopDiscount of the running automatic sales.
+    int shopDiscount(const Commodity* good) override;
     // The shop's boxes, with their price line.
     ZMessageBox* openMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
                                 const std::string& button1, const std::string& button2) override;

@@ -8,6 +8,8 @@
 #include "progress/notification/NotificationMng.h"
 #include "screens/Layout.h"
 #include "screens/ZMessageBox.h"
+#include "shop/AutoAction.h"
+#include "shop/AutoOffers.h"
 
 AppProgress::AppProgress(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
 {
@@ -53,6 +55,18 @@ NotificationLog* AppProgress::getNotificationLog()
 std::int64_t AppProgress::getLastUpdateTime()
 {
     return m_application.getLastUpdateTime();
+}
+
+std::int64_t AppProgress::getAutoOffersRemainingTime()
+{
+    const AutoOffers* offers = m_frame.getGameServices().getAutoOffers();
+    return offers != nullptr ? offers->getRemainingTime() : 0;
+}
+
+std::int64_t AppProgress::getAutoActionRemainingTime()
+{
+    AutoAction* action = m_frame.getGameServices().getAutoAction();
+    return action != nullptr ? action->getRemainingTime() : 0;
 }
 
 Dialog* AppProgress::showMessageBoxWithId(const std::string& dialogId, DialogDelegate* delegate, unsigned tag,

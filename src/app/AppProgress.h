@@ -21,6 +21,8 @@ public:
     bool hasCurrentDialog() override;
     void forgetDialogDelegate(const DialogDelegate* delegate) override;
     std::int64_t getLastUpdateTime() override;
+    std::int64_t getAutoOffersRemainingTime() override;
+    std::int64_t getAutoActionRemainingTime() override;
     Dialog* showMessageBoxWithId(const std::string& dialogId, DialogDelegate* delegate, unsigned tag,
                                  const std::string& message, const std::string& button1,
                                  const std::string& button2) override;

@@ -1,6 +1,7 @@
 #include "app/AppScreenServices.h"
 
 #include "app/AppFrame.h"
+#include "app/AppGameServices.h"
 #include "app/AppMessageBoxes.h"
 #include "app/ScreenMetrics.h"
 #include "audio/MusicManager.h"
@@ -218,4 +219,9 @@ void AppScreenServices::touchUp(const ofPoint& point)
 ofPoint AppScreenServices::getLastTouchPoint()
 {
     return m_application.getLastTouchPoint();
+}
+
+bool AppScreenServices::hasActiveSale()
+{
+    return m_frame.getGameServices().hasActiveSale();
 }

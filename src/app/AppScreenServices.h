@@ -66,6 +66,8 @@ public:
     void touchDown(const ofPoint& point) override;
     void touchUp(const ofPoint& point) override;
     ofPoint getLastTouchPoint() override;
+    // A running automatic sale has time left.
+    bool hasActiveSale() override;
 
 private:
     Application& m_application;

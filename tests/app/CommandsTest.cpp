@@ -1,6 +1,13 @@
 #include "CommandsFixture.h"
+#include "progress/ProgressServices.h"
+#include "render/widgets/Label.h"
+#include "render/widgets/WidgetServices.h"
+#include "shop/InAppManager.h"
 
 #include "app/AppGameServices.h"
+#include "core/config/ConfigKeys.h"
+#include "core/events/EventBus.h"
+#include "core/events/EventNames.h"
 #include "core/events/MessageQueue.h"
 #include "core/json/Json.h"
 #include "game/Game.h"
@@ -110,6 +117,18 @@ TEST_F(CommandsTest, ShowBankUsesThePlatformsShopWhenThereIsOne)
     frames();
     EXPECT_EQ(device->systemShops, std::vector<std::string>{"crossfade"});
     EXPECT_EQ(current(), "MainMenu");
+}
+
+// The application's purchase event ends the starter kit through the kit's own control.
+TEST_F(CommandsTest, AStarterKitPurchaseEndsTheKit)
+{
+    Json kit(R"({"id":"inappStarterKit"})");
+    Json other(R"({"id":"mana200"})");
+    dispatchNamedEvent(kEventInappBuy, nullptr, &other);
+    EXPECT_FALSE(app.getConfig()->getBool(cfg::kSocialNetStarterKitBought));
+    dispatchNamedEvent(kEventInappBuy, nullptr, &kit);
+    EXPECT_TRUE(app.getConfig()->getBool(cfg::kSocialNetStarterKitBought));
+    EXPECT_TRUE(app.getConfig()->getBool(cfg::kInappMade));
 }
 
 // ---- episodes
@@ -288,8 +307,52 @@ TEST_F(CommandsTest, MessagesFlagsAndServicesOfTheOtherSubsystems)
     app.setServices(&frame.getGameServices());
 }
 
-// Without their managers the purchase, sharing and notification commands say so in the
-// log and start nothing.
+// The start-up makes the in-app manager: a buy goes to the store, which here takes no
+// payments, so the player is told and nothing is pending.
+TEST_F(CommandsTest, BuyEnergyGoesThroughTheInAppManagerToTheStore)
+{
+    EXPECT_FALSE(frame.getGameServices().hasInAppManager()) << "made on the main thread, at a managed frame";
+    frame.getGameServices().updateManagers(ZTime::fromMilliseconds(16));
+    ASSERT_TRUE(frame.getGameServices().hasInAppManager());
+    EventLog events({"event_inapp_click"});
+    testing::internal::CaptureStdout();
+    run("buy_energy", {"inapp3"});
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("not available on this host"), std::string::npos) << log;
+    ASSERT_EQ(events.entries.size(), 1u);
+    EXPECT_EQ(events.entries[0].text, "mana1000");
+    frames();
+    ZMessageBox* box = shownBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->getMessage(), nullptr);
+    EXPECT_EQ(box->getMessage()->getText(), "SHOP_INAPP_ERROR");
+    InAppManager* manager = frame.getGameServices().getInAppManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->pendingRequests().empty());
+    EXPECT_EQ(manager->getPurchasesPath(), app.documentsPath("purchases.xml"));
+}
+
+// The status bar and the "doWeHaveOffers" condition read the automatic sales: the starter
+// kit's bonus runs for its first days while the store sells the kit.
+TEST_F(CommandsTest, TheSaleQuestionsAreAnsweredByTheAutomaticSales)
+{
+    AppGameServices& game = frame.getGameServices();
+    game.updateManagers(ZTime::fromMilliseconds(16));
+    ASSERT_NE(game.getAutoOffers(), nullptr);
+    ASSERT_NE(game.getAutoAction(), nullptr);
+    EXPECT_FALSE(widgetServices().hasActiveSale()) << "the store sells nothing";
+    device->payments = true;
+    device->storeProducts = {{"inappStarterKit", "$1.99"}};
+    game.getInAppManager()->requestProducts();
+    EXPECT_TRUE(widgetServices().hasActiveSale());
+    EXPECT_GT(ProgressServices::instance().getAutoActionRemainingTime(), 0);
+    app.getConfig()->setUInt("social_net_starter_kit_bought", 1);
+    EXPECT_FALSE(widgetServices().hasActiveSale());
+    EXPECT_EQ(ProgressServices::instance().getAutoOffersRemainingTime(), 0);
+}
+
+// Without their managers the sharing and notification commands say so in the log and
+// start nothing.
 TEST_F(CommandsTest, ServicesThisHostLacksAreLoggedNotPretended)
 {
     const struct {
@@ -297,7 +360,6 @@ TEST_F(CommandsTest, ServicesThisHostLacksAreLoggedNotPretended)
         std::vector<std::string> params;
         const char* logged;
     } cases[] = {
-        {"buy_energy", {"mana200"}, "in-app purchases are not available on this host"},
         {"social_connect", {"twitter"}, "social sharing is not available on this host"},
         {"setup_remote_notifications", {"on"}, "Push notifications not turned on"},
     };

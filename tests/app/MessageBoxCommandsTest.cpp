@@ -10,8 +10,8 @@
 #include "render/widgets/Label.h"
 #include "screens/ScreenServices.h"
 #include "screens/ZMessageBoxManager.h"
+#include "shop/InAppManager.h"
 #include "support/FakeApplicationServices.h"
-#include "support/FakeInAppOffers.h"
 
 #include <map>
 #include <memory>
@@ -270,7 +270,15 @@ protected:
         return label != nullptr ? label->getText() : "(none)";
     }
 
-    testsupport::FakeInAppOffers offers;
+    // The shop's in-app manager of the application, with the store's products asked again.
+    InAppManager& inapp()
+    {
+        frame.getGameServices().updateManagers(ZTime::fromMilliseconds(16));
+        InAppManager* manager = frame.getGameServices().getInAppManager();
+        EXPECT_NE(manager, nullptr);
+        manager->requestProducts();
+        return *manager;
+    }
 };
 
 // A product the store gives no price for shows no price: none is made up.
@@ -299,8 +307,11 @@ TEST_F(BuyBox, AMissingPriceIsHiddenAndTheStoresPriceShown)
 
 TEST_F(BuyBox, TheOffersBonusPackFillsTheGoodsLine)
 {
-    offers.addOfferWithPack("mana200", "mana_pack");
-    app.processCommand("buy_energy2", {"mana200"});
+    device->payments = true;
+    device->storeProducts = {{"mana200", "$1.99"}};
+    config().setString("inapp1", R"({"id":"mana200","what":"mana_pack"})");
+    ASSERT_NE(inapp().findInAppInfo("inapp1"), nullptr);
+    app.processCommand("buy_energy2", {"inapp1"});
     frames();
     ASSERT_NE(shownBox(), nullptr);
     EXPECT_EQ(labelText("remain"), "200");

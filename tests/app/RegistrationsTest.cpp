@@ -81,6 +81,10 @@
 #include "screens/menus/MainMenuGallery.h"
 #include "screens/menus/PlayMenu.h"
 #include "screens/menus/PlayMenuLandscape.h"
+#include "shop/InAppWidget.h"
+#include "shop/InappTimer.h"
+#include "shop/StarterKitControl.h"
+#include "shop/StarterKitTimer.h"
 
 #include "support/FakeDevice.h"
 #include <gtest/gtest.h>
@@ -134,6 +138,9 @@ const Registered kRegistered[] = {
     as<SynergyWidget>("SynergyWidget"),
     as<ManaWidget>("ManaWidget"),
     as<FrameItemTimer>("FrameItemTimer"),
+    as<StarterKitTimer>("StarterKitTimer"),
+    as<InappTimer>("InappTimer"),
+    as<InAppWidget>("InAppWidget"),
     as<ScoreWidget>("ScoreWidget"),
     as<ProgressBarWidget>("ProgressBarWidget"),
     as<RadialProgressBarWidget>("RadialProgressBarWidget"),
@@ -149,6 +156,7 @@ const Registered kRegistered[] = {
     as<ReactionPropertyLabel>("ReactionPropertyText"),
     as<DynamicImage>("DynamicImage"),
     as<WidgetArrange>("WidgetArrange"),
+    as<StarterKitControl>("ShowStarterKit"),
     as<ZColorFrame>("ColorFrame"),
     as<ZPositionFrame>("PositionFrame"),
     as<ZScaleFrame>("ScaleFrame"),

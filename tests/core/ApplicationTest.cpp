@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -260,8 +262,7 @@ TEST_F(ApplicationTest, PurchaseEventSubmitsTheTicket)
     // Code sends the parameter as a plain Json document.
     Json kit(R"({"id":"inappStarterKit"})");
     dispatchNamedEvent(kEventInappBuy, nullptr, &kit);
-    EXPECT_TRUE(app.getConfig()->getBool(cfg::kSocialNetStarterKitBought));
-    EXPECT_TRUE(app.getConfig()->getBool(cfg::kInappMade));
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "markStarterKitBought"), 1);
     ASSERT_EQ(device->tickets.size(), 2u);
     EXPECT_EQ(device->tickets[1].ticket, "");
     EXPECT_DOUBLE_EQ(device->tickets[1].price, 4.99);

@@ -69,7 +69,6 @@ constexpr Area kEncyclopediaButton{712, 616, 952, 688};
 constexpr Area kList{16, 116, 544, 752};
 constexpr Area kHeaderElement{718, 92, 806, 192};
 constexpr Area kHeaderBandArea{568, 72, 1000, 212};
-constexpr Area kQuotes{568, 222, 1000, 400};
 
 } // namespace
 

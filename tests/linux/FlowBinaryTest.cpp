@@ -284,6 +284,61 @@ TEST(FlowBinary, ShopOpensWithoutErrors)
     EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
 }
 
+// The main menu's mana counter opens the mana shop with the store's prices; the 1000 mana pack
+// bought there, confirmed, reaches the counter and ends delivered in "purchases.xml".
+TEST(FlowBinary, ManaShopOpensFromTheCounterAndSellsMana)
+{
+    struct Shape {
+        const char* size;
+        Box kitRow, plainRow, buyButton, restore, counter;
+    };
+    const Shape shapes[] = {
+        {"1024x768",
+         {44, 100, 740, 176},
+         {44, 276, 740, 352},
+         {770, 300, 950, 330},
+         {60, 690, 320, 700},
+         {940, 28, 1004, 60}},
+        {"768x1024",
+         {28, 100, 480, 176},
+         {28, 276, 480, 352},
+         {514, 300, 694, 330},
+         {60, 946, 320, 956},
+         {684, 28, 748, 60}},
+    };
+    const auto green = [](std::uint32_t p) { return channel(p, 1) > 140 && channel(p, 1) > channel(p, 0) + 50; };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.size);
+        testsupport::TempDir dir;
+        const Replay run = replay(dir, std::string("money_shop_buy_") + shape.size, shape.size, 400, {190, 390});
+        ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+        expectInOrder(run.run.output,
+                      {"screen shown: MainMenu", "screen requested: ShopMoney", "screen shown: ShopMoney"});
+        const host::Pixels& shop = run.shots.at(190);
+        EXPECT_GT(shareOf(shop, shape.kitRow, near(0x3A2A6A)), 0.6) << "the starter kit's row";
+        EXPECT_GT(shareOf(shop, shape.plainRow, near(0x24487A)), 0.6) << "a mana pack's row";
+        EXPECT_GT(shareOf(shop, shape.buyButton, green), 0.5) << "the price on its buy button";
+        EXPECT_GT(shareOf(shop, shape.restore, green), 0.5) << "the restore button";
+        EXPECT_GT(changed(shop, run.shots.at(390), shape.counter), 0.02) << "the mana counter after the purchase";
+        const std::string purchases = testsupport::readFileBytes(dir.path() / "docs" / "purchases.xml");
+        EXPECT_NE(purchases.find("name=\"mana1000\""), std::string::npos) << purchases;
+        EXPECT_NE(purchases.find("status=\"4\""), std::string::npos) << purchases;
+    }
+}
+
+// Without mana, a good's disabled buy button asks, and "More mana" opens the mana shop.
+TEST(FlowBinary, TheShopsMoreManaOpensTheManaShop)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "docs");
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", "initgame_params_mana 0\n");
+    const Replay run = replay(dir, "shop_more_mana_1024x768", "1024x768", 560, {550});
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    expectInOrder(run.run.output,
+                  {"screen shown: Shop", "screen requested: ShopMoney with crossfade", "screen shown: ShopMoney"});
+    EXPECT_GT(shareOf(run.shots.at(550), {44, 100, 740, 176}, near(0x3A2A6A)), 0.6) << "the starter kit's row";
+}
+
 // The README's example: a tap at 512 652 opens the options screen, and Escape goes back.
 TEST(FlowBinary, ReadmeExampleOpensTheOptionsAndEscapeGoesBack)
 {

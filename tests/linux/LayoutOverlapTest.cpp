@@ -18,6 +18,7 @@
 #include "screens/LayoutManager.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/menus/GalleryWidget.h"
+#include "shop/StarterKitControl.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,8 @@ bool inside(const Widget* widget, const Widget* ancestor)
 
 // Whether the two are never on the screen together: looks of one spot that the code shows one
 // at a time (same parent, same rectangle), or parts of different panes of a pane controller or
-// pages of a gallery, which places its pages apart when it shows.
+// pages of a gallery, which places its pages apart when it shows, or the starter kit and what
+// stands in its place.
 bool alternatives(const Drawn& a, const Drawn& b)
 {
     if (a.widget->getParent() == b.widget->getParent() && a.rect == b.rect)
@@ -118,8 +120,10 @@ bool alternatives(const Drawn& a, const Drawn& b)
     const Widget* common = a.widget->getParent();
     while (common != nullptr && !inside(b.widget, common))
         common = common->getParent();
+    // The starter kit's control shows either the kit or its other children.
     return common != nullptr && (dynamic_cast<const PaneControllerWidget*>(common) != nullptr ||
-                                 dynamic_cast<const GalleryWidget*>(common) != nullptr);
+                                 dynamic_cast<const GalleryWidget*>(common) != nullptr ||
+                                 dynamic_cast<const StarterKitControl*>(common) != nullptr);
 }
 
 // Left open for now, and said so here rather than hidden: the status bar's log opens over the
@@ -169,7 +173,7 @@ TEST_P(LayoutOverlap, NoWidgetLiesOverAButtonItDoesNotBelongTo)
 {
     const Aspect aspect = GetParam();
     const std::vector<std::string> screens = {"MainMenu",       "PlayMenu", "MainGameMenu", "Groups", "Shop",
-                                              "ReactionResult", "Options",  "Language",     "Teaser"};
+                                              "ReactionResult", "Options",  "Language",     "Teaser", "ShopMoney"};
     testsupport::TempDir dir;
     int checked = 0;
     // The main menu, shown from the start, has its buttons in place once they have flown in.

@@ -1,4 +1,5 @@
-// The layout containers read from XML: the shop-panel flow with its offer looks, the grid
+// The layout containers read from XML: the shop-panel flow (its offer looks with real offers
+// are tested with the in-app manager), the grid
 // in both fillings, and the tab group driven by taps.
 
 #include "ContainerTestSupport.h"
@@ -11,7 +12,6 @@
 #include "render/widgets/containers/GridWidget.h"
 #include "render/widgets/containers/TabWidget.h"
 #include "render/widgets/containers/WidgetArrange.h"
-#include "support/FakeInAppOffers.h"
 
 #include <gtest/gtest.h>
 
@@ -81,52 +81,6 @@ TEST_F(ContainerLayout, ArrangeFlowsRowsThatWrapAtTheContainerWidth)
         EXPECT_EQ(shop->getRect().width, c.container.width);
         EXPECT_EQ(shop->getRect().height, c.container.height);
     }
-}
-
-TEST_F(ContainerLayout, ArrangeShowsTheOfferLookOfPanelsOnSale)
-{
-    testsupport::FakeInAppOffers offers;
-    offers.addOffer("mana500", true);
-    offers.addOffer("mana1000", false);
-    offers.addOffer("mana200", true);
-    const std::string looks = "<Widget name=\"is_action\" width=\"100\" height=\"50\"/>"
-                              "<Widget name=\"default\" width=\"100\" height=\"50\"/>";
-    auto root = screen("<Widget name=\"shop\" width=\"400\">"
-                       "<Widget name=\"mana500\">" +
-                       looks +
-                       "</Widget>"
-                       "<Widget name=\"mana1000\">" +
-                       looks +
-                       "</Widget>"
-                       "<Widget name=\"unknown\">" +
-                       looks +
-                       "</Widget>"
-                       "<Widget name=\"inappStarterKit\">" +
-                       looks + "<Widget name=\"mana200\">" + looks +
-                       "</Widget></Widget>"
-                       "</Widget><WidgetArrange container=\"shop\"/>");
-    const auto onSale = [&](const std::string& panel) {
-        Widget* p = root->findChild(panel, true);
-        return p->findChild("is_action")->isVisible() && !p->findChild("default")->isVisible();
-    };
-    offers.starterKitActive = true;
-    root->onShow();
-    EXPECT_TRUE(onSale("mana500"));
-    EXPECT_FALSE(onSale("mana1000"));
-    EXPECT_FALSE(onSale("unknown"));
-    EXPECT_FALSE(onSale("inappStarterKit")) << "the kit itself has no offer record";
-
-    // Once the kit is over its base-mana sub-panel is the one switched; a purchase
-    // arranges again, shown or not.
-    offers.starterKitActive = false;
-    offers.withBonus.erase("mana500");
-    root->onDeactivate();
-    root->onHide();
-    dispatchNamedEvent(kEventInappBuy, nullptr);
-    EXPECT_FALSE(onSale("mana500"));
-    Widget* kit = root->findChild("inappStarterKit", true);
-    EXPECT_TRUE(kit->findChild("mana200")->findChild("is_action")->isVisible());
-    EXPECT_FALSE(kit->findChild("is_action")->isVisible()) << "the kit panel's own looks are left as they were";
 }
 
 TEST_F(ContainerLayout, ArrangeWithoutContainerOrInAppDataDoesLittle)

@@ -50,6 +50,7 @@ public:
     bool inAppManager = false;
     bool hasInAppManager() override { return inAppManager; }
     void buyInApp(const std::string& productId) override { calls.push_back("buyInApp " + productId); }
+    void markStarterKitBought() override { calls.push_back("markStarterKitBought"); }
     void restorePurchases() override { calls.push_back("restorePurchases"); }
     void connectSocial(const std::string& network) override { calls.push_back("connectSocial " + network); }
     void askEnableRemoteNotifications(bool on, const std::string& text) override

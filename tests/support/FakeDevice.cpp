@@ -2,6 +2,7 @@
 
 #include "support/TestPaths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -126,7 +127,13 @@ bool FakeDevice::removeDirectory(const std::string& path)
 
 void FakeDevice::requestProducts(std::vector<InAppItem>& items, ZMutex*, ProductsReadyCallback callback)
 {
-    items.clear();
+    std::vector<InAppItem> answer;
+    for (const InAppItem& known : storeProducts) {
+        if (std::any_of(items.begin(), items.end(), [&](const InAppItem& asked) { return asked.id == known.id; }))
+            answer.push_back(known);
+    }
+    items = std::move(answer);
+    m_productsState = items.empty() ? 1 : 0;
     if (callback) {
         callback();
     }

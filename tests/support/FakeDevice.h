@@ -98,9 +98,13 @@ public:
     bool listDirectory(const std::string& path, std::vector<DirectoryEntry>& out) override;
     std::vector<std::string> getPreferredLanguage() override { return preferredLanguages; }
 
-    bool canMakePayments() override { return false; }
-    void requestProducts(std::vector<InAppItem>&, ZMutex*, ProductsReadyCallback callback) override;
-    int getProductsState() override { return 1; }
+    // A store that takes no payments unless told; with payments, a product request answers
+    // with those of storeProducts that were asked for.
+    bool payments = false;
+    std::vector<InAppItem> storeProducts;
+    bool canMakePayments() override { return payments; }
+    void requestProducts(std::vector<InAppItem>& items, ZMutex*, ProductsReadyCallback callback) override;
+    int getProductsState() override { return m_productsState; }
     void restorePurchases(std::vector<InAppPurchase>&, ZMutex*, RestoreCallback callback) override;
     bool hasSystemShop() override { return systemShop; }
     bool systemShop = false;
@@ -208,6 +212,7 @@ public:
 
 private:
     std::map<std::string, std::string> m_files;
+    int m_productsState = 1;
     std::map<std::string, int> m_readCounts;
 };
 

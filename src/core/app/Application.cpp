@@ -236,10 +236,8 @@ bool Application::processEvent(Event* event)
     if (json == nullptr)
         return false;
     const std::string productId = json->get("id").toString();
-    if (productId == kStarterKitProduct && m_config) {
-        m_config->setUInt(cfg::kSocialNetStarterKitBought, 1);
-        m_config->setUInt(cfg::kInappMade, 1);
-    }
+    if (productId == kStarterKitProduct)
+        services().markStarterKitBought();
     if (productId.empty())
         return false;
     std::optional<Device::InAppItem> product = services().findInAppItem(productId);

@@ -33,6 +33,8 @@ public:
     virtual void buyInApp(const std::string& productId);
     // InAppManager::restorePurchases; logged and skipped without the manager.
     virtual void restorePurchases();
+    // StarterKitControl::markBought: the store reported the starter kit bought.
+    virtual void markStarterKitBought() { }
     // SocialShareHelper::connect (network name, no callback); logged without sharing.
     virtual void connectSocial(const std::string& network);
     // RemoteNotificationManager::askEnable: asks the player, then registers or unregisters

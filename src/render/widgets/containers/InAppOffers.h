@@ -2,16 +2,17 @@
 
 #include <string>
 
-// What the shop panels ask of the in-app manager of the shop: the starter-kit period, the
-// base mana product and the offer records with their bonus packs. The shop installs an
-// implementation; the defaults describe a game without in-app data (no starter kit, no
-// offer records).
+// What the widgets ask of the shop's in-app manager (shop/InAppManager): the starter-kit
+// period, the base mana product and the offer records with their bonus packs. The
+// application installs the manager; the defaults describe a game without in-app data (no
+// starter kit, no offer records).
 class InAppOffers {
 public:
-    // The part of an offer record the panels read.
+    // One offer record: an offer key of the configuration with its store product.
     struct OfferInfo {
-        std::string productId;
-        std::string bonusPack = {}; // the name of the offer's bonus pack; "" for none
+        std::string productId;      // the offer's "id"
+        std::string bonusPack = {}; // the offer's "what": the bonus pack a purchase grants
+        std::string key = {};       // the configuration key, for instance "inapp3"
     };
 
     virtual ~InAppOffers() = default;
@@ -20,11 +21,13 @@ public:
     virtual bool isStarterKitActive() { return false; }
     // InAppManager::getBaseManaProductId.
     virtual std::string getBaseManaProductId() { return "mana200"; }
-    // InAppManager::getInAppInfoByName: the record of the product the offer name maps to.
-    virtual const OfferInfo* getInAppInfoByName(const std::string& name) { return nullptr; }
-    // InAppManager::findInAppInfo: the record of the product id; null for "" or unknown.
-    virtual const OfferInfo* findInAppInfo(const std::string& productId) { return nullptr; }
-    // InAppManager::getInAppBonus: whether the offer's bonus names a bonus pack.
+    // InAppManager::getInAppInfoByName: the record of the product id's offer key (or of its
+    // running sale variant); null for none.
+    virtual const OfferInfo* getInAppInfoByName(const std::string& productId) { return nullptr; }
+    // InAppManager::findInAppInfo: the record of the offer key, or of its running "_x2" sale
+    // variant; null for "" or unknown.
+    virtual const OfferInfo* findInAppInfo(const std::string& offerKey) { return nullptr; }
+    // InAppManager::getInAppBonus: whether the offer's extra bonus names a bonus pack.
     virtual bool hasInAppBonusPack(const OfferInfo& offer) { return false; }
     // InAppWidget::cleanPrice: the store's price text prepared for display; unchanged while
     // the shop is absent.
