@@ -141,15 +141,17 @@ void Game::buildOpenedViews() const
     m_openedVisibleElements.clear();
     m_openedVisibleGroups.clear();
     m_openedVisibleByGroup.clear();
+    // With nothing hidden the opened views are the opened lists themselves (see getOpenedElements).
     for (const auto& [name, record] : m_openedElements) {
         if (!isVisible(*record))
             continue;
-        m_openedVisibleElements.emplace(name, record);
+        if (m_hideAdult)
+            m_openedVisibleElements.emplace(name, record);
         if (m_visibleGroups.contains(record->getGroup()))
             m_openedVisibleByGroup[record->getGroup()].emplace(name, record);
     }
     for (const auto& [name, group] : m_openedGroups) {
-        if (m_visibleGroups.contains(name))
+        if (m_hideAdult && m_visibleGroups.contains(name))
             m_openedVisibleGroups.emplace(name, group);
     }
     m_openedValid = true;
@@ -183,13 +185,13 @@ const Game::GroupMap& Game::getVisibleGroups() const
 const Game::ElementMap& Game::getOpenedElements() const
 {
     buildOpenedViews();
-    return m_openedVisibleElements;
+    return m_hideAdult ? m_openedVisibleElements : m_openedElements;
 }
 
 const Game::GroupMap& Game::getOpenedGroups() const
 {
     buildOpenedViews();
-    return m_openedVisibleGroups;
+    return m_hideAdult ? m_openedVisibleGroups : m_openedGroups;
 }
 
 const Game::ElementsByGroup& Game::getOpenedElementsByGroup() const
@@ -266,7 +268,8 @@ void Game::openElement(const std::string& name, std::int64_t ghostTime, bool cou
         m_openedElements.emplace(name, record);
         m_openedSlots[slot] = true;
         if (visible) {
-            m_openedVisibleElements.emplace(name, record);
+            if (m_hideAdult)
+                m_openedVisibleElements.emplace(name, record);
             m_newElements.insert(name);
             dispatchGameEvent(kEventElementOpened, record);
         }
@@ -293,7 +296,7 @@ void Game::openGroupOf(std::uint32_t slot, const std::string& name)
     const std::uint32_t epoch = m_groupsEpoch;
     const std::uint64_t removals = m_groupRemovals;
     const ElementGroupInfo* group = state.info;
-    m_openedGroups.try_emplace(group->name, *group);
+    auto [opened, openedNow] = m_openedGroups.try_emplace(group->name, *group);
     // A listener of the element's event may have changed the filter; the views rebuild.
     buildOpenedViews();
     ElementMap* members = nullptr;
@@ -301,7 +304,9 @@ void Game::openGroupOf(std::uint32_t slot, const std::string& name)
         members = &m_openedVisibleByGroup[group->name];
         if (isVisible(*record))
             members->try_emplace(name, record);
-        auto [entry, added] = m_openedVisibleGroups.try_emplace(group->name, *group);
+        // With nothing hidden the opened groups are the visible ones.
+        auto [entry, added] =
+            m_hideAdult ? m_openedVisibleGroups.try_emplace(group->name, *group) : std::pair(opened, openedNow);
         if (added)
             dispatchGameEvent(kEGroupOpened, &entry->second);
     }

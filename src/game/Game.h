@@ -330,8 +330,10 @@ private:
     mutable GroupMap m_visibleGroups;
     mutable std::map<std::string, std::vector<ElementInfo*>> m_visibleByGroup;
     mutable bool m_openedValid = false;
+    // Filled only while elements are hidden; else the opened lists serve as the views.
     mutable ElementMap m_openedVisibleElements;
     mutable GroupMap m_openedVisibleGroups;
+
     mutable ElementsByGroup m_openedVisibleByGroup;
 
     bool m_unlocked = false;

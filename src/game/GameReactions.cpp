@@ -385,27 +385,39 @@ void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
         updatePairFlags();
         return;
     }
-    // The elements whose flags may change: the changed ones, the partners in their
-    // reactions, and the sources of every reaction whose offer was looked at again.
+    // The elements whose flags are looked at again: the changed ones, the sources of every
+    // reaction whose offer was looked at again, and the partners of a changed element that
+    // is no longer opened.
     const std::size_t changedCount = changed.size();
     auto addSources = [this, &changed](std::uint32_t reaction) {
         const ResolvedReaction& resolved = m_resolvedReactions[reaction];
         changed.insert(changed.end(), resolved.slots.begin(), resolved.slots.begin() + resolved.sourceCount);
     };
     for (std::size_t i = 0; i < changedCount; ++i) {
-        const std::uint32_t slot = changed[i];
-        if (slot == kNoSlot)
+        if (changed[i] == kNoSlot)
             continue;
-        for (const std::uint32_t reaction : m_reactionsByCondition[slot]) {
+        for (const std::uint32_t reaction : m_reactionsByCondition[changed[i]]) {
             reseatSources(reaction);
             addSources(reaction);
         }
+    }
+    for (std::size_t i = 0; i < changedCount; ++i) {
+        const std::uint32_t slot = changed[i];
+        if (slot == kNoSlot)
+            continue;
+        const bool opened = m_openedSlots[slot];
         for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1]; ++use) {
             const SourceUse& found = m_sourceUses[use];
-            if (found.partner == kManySources)
+            if (found.partner == kManySources) {
                 addSources(found.reaction);
-            else
+            } else if (!opened) {
                 changed.push_back(found.partner);
+            } else if (found.partner != kNoSlot && m_offered[found.reaction] && m_openedSlots[found.partner]) {
+                // Both sources opened in a reaction on offer: that alone decides the partner's
+                // flags, whatever its other reactions.
+                m_slots[found.partner]->setFinal(false);
+                m_slots[found.partner]->setHasPair(true);
+            }
         }
     }
     std::sort(changed.begin(), changed.end());
