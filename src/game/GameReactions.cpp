@@ -127,25 +127,37 @@ void Game::reseatSources(std::uint32_t reaction)
     const ReactionSource& sources = reseated.definition->getSources();
     if (sources.size() == 0)
         return;
-    if (const auto seated = m_activeTable.find(sources); seated != m_activeTable.end())
-        m_activeTable.erase(seated);
-    // Slots follow the sources' order: the first is the first source's.
-    const std::uint32_t first = reseated.slots.front();
-    if (first == kNoSlot)
-        return;
+    // The first offered reaction of these sources, in episode order, takes the seat.
+    const LogicReactionInfo* first = nullptr;
     ReactionResult results;
-    bool seated = false;
-    for (std::uint32_t use = m_sourceUseStart[first]; use < m_sourceUseStart[first + 1]; ++use) {
-        const std::uint32_t index = m_sourceUses[use].reaction;
-        const ResolvedReaction& resolved = m_resolvedReactions[index];
-        if (!resolved.definition->getSources().equals(sources))
-            continue;
-        m_offered[index] = offeredNow(resolved, results);
-        if (m_offered[index] && !seated) {
-            m_activeTable.emplace(sources, results, resolved.definition->getProperties());
-            seated = true;
+    // Slots follow the sources' order: the first is the first source's.
+    if (const std::uint32_t slot = reseated.slots.front(); slot != kNoSlot) {
+        ReactionResult later;
+        for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1]; ++use) {
+            const std::uint32_t index = m_sourceUses[use].reaction;
+            const ResolvedReaction& resolved = m_resolvedReactions[index];
+            if (!resolved.definition->getSources().equals(sources))
+                continue;
+            m_offered[index] = offeredNow(resolved, first == nullptr ? results : later);
+            if (m_offered[index] && first == nullptr)
+                first = resolved.definition;
         }
     }
+    const auto seated = m_activeTable.find(sources);
+    if (first == nullptr) {
+        if (seated != m_activeTable.end())
+            m_activeTable.erase(seated);
+        return;
+    }
+    if (seated == m_activeTable.end()) {
+        m_activeTable.emplace(sources, results, first->getProperties());
+        return;
+    }
+    // Most often the offer is what it was: the entry stays.
+    if (seated->getResults().equals(results) && seated->getResults().getQualifiers() == results.getQualifiers() &&
+        seated->getProperties() == first->getProperties())
+        return;
+    m_activeTable.emplace_hint(m_activeTable.erase(seated), sources, results, first->getProperties());
 }
 
 const Game::ReactionTable& Game::getReactionTable()
