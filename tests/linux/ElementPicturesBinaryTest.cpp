@@ -123,25 +123,12 @@ PicturesCase picturesCase(const char* size, const char* input, int frames, const
     return c;
 }
 
-// In rows in the wide window, in columns in the tall one.
+// In rows in the wide window, in columns in the tall one. Each grid: the corners of Basics
+// and of Land, the plate's size, the step to the next plate.
 INSTANTIATE_TEST_SUITE_P(Shapes, ElementPicturesBinary,
                          testing::Values(picturesCase("1024x768", "first_garden_groups_landscape.txt", 420,
-                                                      {.basicsX = 29,
-                                                       .basicsY = 428,
-                                                       .landX = 541,
-                                                       .landY = 428,
-                                                       .width = 54,
-                                                       .height = 36,
-                                                       .stepX = 100,
-                                                       .stepY = 0}),
+                                                      PlateGrid{29, 428, 541, 428, 54, 36, 100, 0}),
                                          picturesCase("768x1024", "first_garden_groups_portrait.txt", 540,
-                                                      {.basicsX = 283,
-                                                       .basicsY = 287,
-                                                       .landX = 411,
-                                                       .landY = 223,
-                                                       .width = 74,
-                                                       .height = 50,
-                                                       .stepX = 0,
-                                                       .stepY = 128})));
+                                                      PlateGrid{283, 287, 411, 223, 74, 50, 0, 128})));
 
 } // namespace
