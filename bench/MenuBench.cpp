@@ -9,6 +9,7 @@
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
+#include "core/config/Config.h"
 #include "linux/HostDevice.h"
 
 #include <GLES/gl.h>
@@ -146,6 +147,61 @@ void mainMenuScreen(benchmark::State& state)
     glFinish();
 }
 BENCHMARK(mainMenuScreen)->Unit(benchmark::kMicrosecond);
+
+// A frame in which a setting changes (the autosave of that frame hands the whole file to the
+// device's save writer) against the same frame with nothing changed; then the configuration's
+// own once-a-frame step alone, with and without a change.
+constexpr const char* kBenchKey = "bench_frame_value";
+
+// Ours share, beside mainMenuFrameOurs: the rasteriser's share does not change with it.
+void mainMenuFrameConfigChangeOurs(benchmark::State& state)
+{
+    StartedGame& started = game();
+    Config* config = started.application().getConfig();
+    if (config == nullptr || started.frame().currentScreenName() != "MainMenu") {
+        state.SkipWithError("no configuration, or the main menu is not the current screen");
+        return;
+    }
+    bool flip = false;
+    bench::timeFrameShare(state, bench::FrameShare::Ours, [&started, config, &flip] {
+        flip = !flip;
+        config->setString(kBenchKey, flip ? "1" : "0");
+        started.application().update(ZTime::fromMilliseconds(kFrameMs));
+        started.application().draw();
+    });
+}
+BENCHMARK(mainMenuFrameConfigChangeOurs)->Unit(benchmark::kMicrosecond)->Iterations(bench::kShareIterations);
+
+void configUpdate(benchmark::State& state, bool change)
+{
+    StartedGame& started = game();
+    Config* config = started.application().getConfig();
+    if (config == nullptr) {
+        state.SkipWithError("no configuration");
+        return;
+    }
+    config->update(ZTime::fromMilliseconds(kFrameMs)); // nothing left over from before
+    bool flip = false;
+    for (auto _ : state) {
+        if (change) {
+            flip = !flip;
+            config->setString(kBenchKey, flip ? "1" : "0");
+        }
+        config->update(ZTime::fromMilliseconds(kFrameMs));
+    }
+}
+
+void configUpdateChanged(benchmark::State& state)
+{
+    configUpdate(state, true);
+}
+BENCHMARK(configUpdateChanged)->Unit(benchmark::kMicrosecond);
+
+void configUpdateSteady(benchmark::State& state)
+{
+    configUpdate(state, false);
+}
+BENCHMARK(configUpdateSteady)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -5,10 +5,12 @@
 #include "core/text/OfUtils.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
+#include "render/gl/ofTexture.h"
 #include "render/widgets/Widget.h"
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "support/FakeDevice.h"
+#include "support/PixelFrame.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,12 +118,7 @@ void BM_UpdateAndDraw(benchmark::State& state)
 {
     setup();
     host::HostWindow& w = window();
-    glViewport(0, 0, w.width(), w.height());
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(0, static_cast<float>(w.width()), static_cast<float>(w.height()), 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    testsupport::beginPixelFrame(w.width(), w.height());
     ofEnableAlphaBlending();
 
     Widget screen;
@@ -136,6 +134,55 @@ void BM_UpdateAndDraw(benchmark::State& state)
     state.counters["widgets"] = countWidgets(screen);
 }
 BENCHMARK(BM_UpdateAndDraw)->Unit(benchmark::kMicrosecond);
+
+// 400 small draws a frame, plain rectangles and a picture: in turn (texturing changes every
+// draw) and in two runs (it changes twice), each frame finished by the rasteriser.
+void rectsAndPictures(benchmark::State& state, bool inTurn)
+{
+    host::HostWindow& w = window();
+    testsupport::beginPixelFrame(w.width(), w.height());
+    ofEnableAlphaBlending();
+    ofTexture picture;
+    if (picture.allocate(32, 32, GL_RGBA) != OF_LOAD_OK) {
+        state.SkipWithError("no texture");
+        return;
+    }
+    const std::vector<unsigned char> texels(32 * 32 * 4, 200);
+    picture.loadData(texels.data(), 32, 32, GL_RGBA);
+    constexpr int kPairs = 200;
+    auto rect = [](int i) { ofRect(static_cast<float>(i % 32 * 32), static_cast<float>(i / 32 * 32), 30, 30); };
+    auto image = [&picture](int i) {
+        picture.draw(static_cast<float>(i % 32 * 32 + 8), static_cast<float>(i / 32 * 32 + 8), 16, 16);
+    };
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (inTurn) {
+            for (int i = 0; i < kPairs; ++i) {
+                rect(i);
+                image(i);
+            }
+        } else {
+            for (int i = 0; i < kPairs; ++i)
+                rect(i);
+            for (int i = 0; i < kPairs; ++i)
+                image(i);
+        }
+        glFinish();
+    }
+    state.counters["draws"] = 2 * kPairs;
+}
+
+void BM_RectsAndPicturesInTurn(benchmark::State& state)
+{
+    rectsAndPictures(state, true);
+}
+BENCHMARK(BM_RectsAndPicturesInTurn)->Unit(benchmark::kMicrosecond);
+
+void BM_RectsThenPictures(benchmark::State& state)
+{
+    rectsAndPictures(state, false);
+}
+BENCHMARK(BM_RectsThenPictures)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
 #include "linux/HostWindow.h"
+#include "linux/SplashPicture.h"
 #include "render/gl/ofGraphics.h"
 #include "render/gl/ofTexture.h"
 
@@ -60,15 +61,9 @@ void HostWaitScreen::draw(float width, float height)
     }
     if (!m_pictureTried) {
         m_pictureTried = true;
-        Pixels pixels;
-        if (readPng(m_picturePath, pixels)) {
-            m_picture = std::make_unique<ofTexture>();
-            (void)m_picture->allocate(pixels.width, pixels.height, GL_RGBA);
-            m_picture->loadData(pixels.rgba.data(), pixels.width, pixels.height, GL_RGBA);
-        } else {
-            ofLog(OF_WARNING, "wait screen: picture %s cannot be read; the cover shows no spinner",
-                  m_picturePath.c_str());
-        }
+        m_picture = loadSplashPicture(m_picturePath);
+        if (!m_picture)
+            ofLog(OF_WARNING, "wait screen: the cover shows no spinner");
     }
     const float alpha = backdropAlpha();
     ofEnableAlphaBlending();

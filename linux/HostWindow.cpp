@@ -1,6 +1,7 @@
 #include "linux/HostWindow.h"
 
 #include "core/text/OfUtils.h"
+#include "render/gl/ofGraphics.h"
 
 #include <GLES/gl.h>
 #include <SDL.h>
@@ -115,6 +116,7 @@ std::unique_ptr<HostWindow> HostWindow::create(const WindowOptions& options)
         return nullptr;
     }
     SDL_GL_MakeCurrent(self->m_impl->window, self->m_impl->context);
+    ofForgetTexturing();
     SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     ofLog(OF_NOTICE, "HostWindow: %s, driver %s", version ? version : "?", SDL_GetCurrentVideoDriver());
@@ -137,6 +139,7 @@ HostWindow::~HostWindow()
 void HostWindow::makeCurrent()
 {
     SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
+    ofForgetTexturing();
 }
 
 void HostWindow::swapBuffers()

@@ -1,7 +1,7 @@
 #include "linux/SplashView.h"
 
 #include "core/text/OfUtils.h"
-#include "linux/HostWindow.h"
+#include "linux/SplashPicture.h"
 #include "render/gl/ofGraphics.h"
 #include "render/gl/ofTexture.h"
 
@@ -13,20 +13,6 @@
 namespace host {
 
 namespace {
-
-std::unique_ptr<ofTexture> loadTexture(const std::string& path)
-{
-    Pixels pixels;
-    if (path.empty() || !readPng(path, pixels)) {
-        ofLog(OF_WARNING, "splash: picture %s cannot be read; that part stays empty", path.c_str());
-        return nullptr;
-    }
-    auto texture = std::make_unique<ofTexture>();
-    if (texture->allocate(pixels.width, pixels.height, GL_RGBA) != 0 && !texture->isAllocated())
-        return nullptr;
-    texture->loadData(pixels.rgba.data(), pixels.width, pixels.height, GL_RGBA);
-    return texture;
-}
 
 double cyclePosition(double time)
 {
@@ -47,9 +33,9 @@ SplashView::~SplashView() = default;
 
 void SplashView::load(const std::string& launchPath, const std::string& barPath, const std::string& starPath)
 {
-    m_launch = loadTexture(launchPath);
-    m_bar = loadTexture(barPath);
-    m_star = loadTexture(starPath);
+    m_launch = loadSplashPicture(launchPath);
+    m_bar = loadSplashPicture(barPath);
+    m_star = loadSplashPicture(starPath);
     m_loaded = true;
 }
 

@@ -13,6 +13,7 @@ std::mutex g_mutex;
 std::vector<Draw> g_draws;
 std::vector<CompressedUpload> g_compressed;
 std::atomic<int> g_genCalls{0};
+std::atomic<int> g_texturingCalls{0};
 std::atomic<int> g_oomLeft{0};
 std::atomic<int> g_noNameLeft{0};
 thread_local bool t_pendingOom = false;
@@ -66,6 +67,7 @@ void reset()
     g_draws.clear();
     g_compressed.clear();
     g_genCalls = 0;
+    g_texturingCalls = 0;
 }
 
 std::vector<Draw> draws()
@@ -84,6 +86,12 @@ int genTexturesCalls()
 {
     return g_genCalls;
 }
+
+int texturingCalls()
+{
+    return g_texturingCalls;
+}
+
 void injectOutOfMemory(int n)
 {
     g_oomLeft = n;
@@ -126,6 +134,22 @@ GL_API void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count)
         g_draws.push_back(std::move(d));
     }
     real(mode, first, count);
+}
+
+GL_API void GL_APIENTRY glEnable(GLenum cap)
+{
+    static auto real = next<void (*)(GLenum)>("glEnable");
+    if (cap == GL_TEXTURE_2D)
+        ++g_texturingCalls;
+    real(cap);
+}
+
+GL_API void GL_APIENTRY glDisable(GLenum cap)
+{
+    static auto real = next<void (*)(GLenum)>("glDisable");
+    if (cap == GL_TEXTURE_2D)
+        ++g_texturingCalls;
+    real(cap);
 }
 
 GL_API void GL_APIENTRY glGenTextures(GLsizei n, GLuint* textures)

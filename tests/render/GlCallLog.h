@@ -29,6 +29,8 @@ void reset();
 std::vector<Draw> draws();
 std::vector<CompressedUpload> compressedUploads();
 int genTexturesCalls();
+// glEnable and glDisable calls on GL_TEXTURE_2D since the last reset.
+int texturingCalls();
 
 // The next n texture storage creations report GL_OUT_OF_MEMORY (any thread).
 void injectOutOfMemory(int n);

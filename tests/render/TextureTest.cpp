@@ -6,6 +6,8 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class Texture : public ::testing::Test {
@@ -270,6 +272,79 @@ TEST_F(Texture, ExtensionLookupMatchesWholeNames)
     EXPECT_FALSE(ofGLHasExtension("GL_OES_texture_npo"));
     EXPECT_FALSE(ofGLHasExtension(""));
     EXPECT_FALSE(ofGLHasExtension("GL_IMG_texture_compression_pvrtc")) << "Mesa has no PVRTC";
+}
+
+// Rects and pictures drawn in turn: texturing is switched only where the kind of draw
+// changes, and every cell still shows its own colour (a rect left textured would show the
+// picture's green, a picture left untextured the plain white of the GL colour).
+TEST_F(Texture, RectsAndPicturesInTurnSwitchTexturingOnlyOnChange)
+{
+    struct Case {
+        const char* draws; // R: a red rect, P: the green picture; one 8-pixel cell each
+        int switches;
+    };
+    const Case cases[] = {
+        {"RPPRRPRP", 6},
+        {"PPPP", 1},
+        {"RRRR", 1},
+        {"PRPRPRPRPRPRPRPR", 16},
+    };
+    ofTexture picture;
+    ASSERT_EQ(picture.allocate(8, 8, GL_RGBA), OF_LOAD_OK);
+    const rendertest::Picture green = rendertest::solid(8, 8, 0x00ff00ffu);
+    picture.loadData(green.rgba.data(), 8, 8, GL_RGBA);
+    for (const Case& c : cases) {
+        rendertest::drawingFrame(); // a context made current: nothing remembered
+        const std::string draws = c.draws;
+        for (std::size_t i = 0; i < draws.size(); ++i) {
+            const float x = static_cast<float>(i * 8);
+            if (draws[i] == 'R') {
+                ofSetHexColor(0xffff0000u);
+                ofRect(x, 0, 8, 8);
+            } else {
+                ofSetHexColor(0xffffffffu);
+                picture.draw(x, 0, 8, 8);
+            }
+        }
+        EXPECT_EQ(glcalls::texturingCalls(), c.switches) << c.draws;
+        glFinish();
+        const host::Pixels px = m_window->readPixels();
+        for (std::size_t i = 0; i < draws.size(); ++i)
+            EXPECT_EQ(px.at(static_cast<int>(i * 8) + 4, 4), draws[i] == 'R' ? 0xff0000ffu : 0x00ff00ffu)
+                << c.draws << " cell " << i;
+    }
+    ofSetHexColor(0xffffffffu);
+}
+
+// Another context may hold texturing either way: after a context is made current the first
+// picture switches texturing on even though it was on when this module last set it.
+TEST_F(Texture, AContextMadeCurrentIsNotTakenForTheRememberedOne)
+{
+    ofTexture picture;
+    ASSERT_EQ(picture.allocate(8, 8, GL_RGBA), OF_LOAD_OK);
+    const rendertest::Picture green = rendertest::solid(8, 8, 0x00ff00ffu);
+    picture.loadData(green.rgba.data(), 8, 8, GL_RGBA);
+    picture.draw(0, 0, 8, 8);
+    EXPECT_TRUE(ofGetTexturing());
+    glDisable(GL_TEXTURE_2D); // as a freshly made context has it
+    m_window->makeCurrent();
+    EXPECT_FALSE(ofGetTexturing());
+    picture.draw(8, 0, 8, 8);
+    glFinish();
+    EXPECT_EQ(m_window->readPixels().at(12, 4), 0x00ff00ffu);
+}
+
+// Uploads leave texturing as the drawing set it.
+TEST_F(Texture, UploadsLeaveTexturingAlone)
+{
+    ofRect(0, 0, 1, 1);
+    const int before = glcalls::texturingCalls();
+    ofTexture picture;
+    ASSERT_EQ(picture.allocate(8, 8, GL_RGBA), OF_LOAD_OK);
+    const rendertest::Picture green = rendertest::solid(8, 8, 0x00ff00ffu);
+    picture.loadData(green.rgba.data(), 8, 8, GL_RGBA);
+    EXPECT_EQ(glcalls::texturingCalls(), before);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
 } // namespace

@@ -330,7 +330,7 @@ void ParticleBatchedAPI::flushImage(Image* image, const std::vector<ParticleQuad
                 g_colors[vertex] = q.color;
             }
         }
-        glEnable(target);
+        ofSetTexturing(true);
         glBindTexture(target, data.textureID);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glEnableClientState(GL_VERTEX_ARRAY);

@@ -3,6 +3,7 @@
 #include "core/text/OfUtils.h"
 #include "render/font/Utf8.h"
 #include "render/font/uniMapper.h"
+#include "render/gl/ofGraphics.h"
 
 #include <GLES/gl.h>
 #include <ft2build.h>
@@ -308,8 +309,8 @@ void ofTrueTypeFont::drawString(std::string_view text, float x, float y)
     glGetIntegerv(GL_BLEND_DST, &blendDst);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const GLboolean texturingWasOn = glIsEnabled(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_2D);
+    const bool texturingWasOn = ofGetTexturing();
+    ofSetTexturing(true);
     m_boundTexture = -1;
     if (m_batch.empty())
         m_batch.assign(static_cast<std::size_t>(kBatchQuads) * kFloatsPerQuad, 0.0f);
@@ -351,8 +352,8 @@ void ofTrueTypeFont::drawString(std::string_view text, float x, float y)
     }
 
     flush();
-    if (texturingWasOn == GL_FALSE)
-        glDisable(GL_TEXTURE_2D);
+    if (!texturingWasOn)
+        ofSetTexturing(false);
     m_boundTexture = -1;
     if (blendWasOn == GL_FALSE)
         glDisable(GL_BLEND);

@@ -1,6 +1,7 @@
 #include "render/gl/OGLVertexBuffer.h"
 
 #include "core/text/OfUtils.h"
+#include "render/gl/ofGraphics.h"
 #include "render/gl/ofTexture.h"
 
 #include <GLES/gl.h>
@@ -63,13 +64,13 @@ void OGLVertexBuffer::draw(const Vertex* vertices, unsigned count)
         if (texture.isAllocated()) {
             const ofTextureData& data = texture.getTextureData();
             target = static_cast<GLenum>(data.textureTarget);
-            glEnable(target);
+            ofSetTexturing(true);
             glBindTexture(target, data.textureID);
         }
     }
     // Textured quads leave texturing on; a batch without a picture draws plain colour.
     if (target == 0)
-        glDisable(GL_TEXTURE_2D);
+        ofSetTexturing(false);
     const auto* base = reinterpret_cast<const unsigned char*>(vertices);
     constexpr GLsizei kStride = sizeof(Vertex);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -24,6 +24,7 @@ struct DrawState {
     bool clearBackground = true;
     float background[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float rectVertices[8] = {};
+    enum class Texturing { Unknown, Off, On } texturing = Texturing::Unknown;
 };
 
 DrawState& state()
@@ -242,10 +243,34 @@ void ofRect(float x, float y, float width, float height)
     v[6] = x;
     v[7] = y + height;
     // Textured quads leave texturing on.
-    glDisable(GL_TEXTURE_2D);
+    ofSetTexturing(false);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, v);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+void ofSetTexturing(bool on)
+{
+    using Texturing = DrawState::Texturing;
+    Texturing& current = state().texturing;
+    const Texturing wanted = on ? Texturing::On : Texturing::Off;
+    if (current == wanted)
+        return;
+    if (on)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
+    current = wanted;
+}
+
+bool ofGetTexturing()
+{
+    return state().texturing == DrawState::Texturing::On;
+}
+
+void ofForgetTexturing()
+{
+    state().texturing = DrawState::Texturing::Unknown;
 }
 
 bool ofbClearBg()

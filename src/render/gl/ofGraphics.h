@@ -44,6 +44,15 @@ void ofPopClip();
 // The filled rectangle in the current GL colour.
 void ofRect(float x, float y, float width, float height);
 
+// GL_TEXTURE_2D of the drawing context, switched only when it changes: every switch each draw
+// made let the driver revalidate its state. All drawing enables and disables texturing here.
+void ofSetTexturing(bool on);
+// Whether texturing is on for the context made current last (off after ofForgetTexturing).
+bool ofGetTexturing();
+// A context made current has a state of its own: the next ofSetTexturing switches whatever
+// was remembered. The platform calls it whenever it makes a drawing context current.
+void ofForgetTexturing();
+
 // Read by the platform window when it clears the frame.
 bool ofbClearBg();
 const float* ofGetBackground();

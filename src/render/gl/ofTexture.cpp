@@ -1,6 +1,7 @@
 #include "render/gl/ofTexture.h"
 
 #include "core/text/OfUtils.h"
+#include "render/gl/ofGraphics.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -78,7 +79,8 @@ int ofTexture::allocate(int w, int h, int internalFormat)
     const GLenum target = static_cast<GLenum>(m_data.textureTarget);
     const GLsizei texW = static_cast<GLsizei>(m_data.tex_w);
     const GLsizei texH = static_cast<GLsizei>(m_data.tex_h);
-    glEnable(target);
+    // Uploads need only the binding: the enable is drawing state, which the main thread's
+    // drawing keeps (and the loader thread uploads too).
     glBindTexture(target, m_data.textureID);
     if (m_data.compression == OF_COMPRESS_PVRTC) {
         const GLenum format = compressedFormat(internalFormat);
@@ -92,7 +94,6 @@ int ofTexture::allocate(int w, int h, int internalFormat)
     glTexParameterf(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameterf(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glDisable(target);
 
     int status = OF_LOAD_OK;
     for (GLenum err = glGetError(); err != GL_NO_ERROR; err = glGetError()) {
@@ -133,7 +134,6 @@ void ofTexture::loadData(const unsigned char* pixels, int w, int h, int glDataTy
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLenum target = static_cast<GLenum>(m_data.textureTarget);
-    glEnable(target);
     glBindTexture(target, m_data.textureID);
     if (m_data.compression == OF_COMPRESS_PVRTC) {
         const GLenum format = compressedFormat(m_data.glTypeInternal);
@@ -142,7 +142,6 @@ void ofTexture::loadData(const unsigned char* pixels, int w, int h, int glDataTy
         glTexSubImage2D(target, 0, 0, 0, w, h, static_cast<GLenum>(m_data.glType),
                         static_cast<GLenum>(m_data.pixelType), pixels);
     }
-    glDisable(target);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     m_data.bFlipTexture = false;
 }
@@ -246,7 +245,7 @@ void ofTexture::drawQuad(float x, float y, float z, float w, float h, float t0x,
     // revalidate its state on every draw. Untextured draws (ofRect, plain vertex buffers)
     // switch it off themselves.
     const GLenum target = static_cast<GLenum>(m_data.textureTarget);
-    glEnable(target);
+    ofSetTexturing(true);
     glBindTexture(target, m_data.textureID);
 
     float left = 0.0f;
