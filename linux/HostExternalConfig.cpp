@@ -1,12 +1,12 @@
 #include "linux/HostExternalConfig.h"
 
 #include "core/json/Json.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "linux/AtomicFile.h"
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <strings.h>
 
 namespace host {
@@ -44,14 +44,15 @@ const Registered* findRegistered(const std::string& key)
     return nullptr;
 }
 
-bool textAsBool(const std::string& text)
+// "yes", "true", "no", "false" or a whole number (not 0 is true); any other text is logged
+// with the file and the key, and is false.
+bool textAsBool(const std::string& text, const std::string& path, const std::string& key)
 {
     if (strcasecmp(text.c_str(), "yes") == 0 || strcasecmp(text.c_str(), "true") == 0)
         return true;
-    errno = 0;
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    return end != text.c_str() && number != 0;
+    if (text.empty() || strcasecmp(text.c_str(), "no") == 0 || strcasecmp(text.c_str(), "false") == 0)
+        return false;
+    return readNumberOr<long>(text, 0, {path, key}) != 0;
 }
 
 } // namespace
@@ -181,7 +182,7 @@ bool HostExternalConfig::getBool(const std::string& key)
     const Value value = valueOf(key);
     if (const bool* flag = std::get_if<bool>(&value))
         return *flag;
-    return textAsBool(std::get<std::string>(value));
+    return textAsBool(std::get<std::string>(value), m_path, key);
 }
 
 } // namespace host

@@ -1,7 +1,9 @@
 #include "linux/HostOptions.h"
 
-#include <charconv>
+#include "core/text/NumberReader.h"
+
 #include <cstdlib>
+#include <optional>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -12,11 +14,12 @@ namespace {
 
 constexpr const char* kFolderName = "vimble-yorn";
 
+// The whole text one number in int range (the messages below say what else is refused).
 bool parseInt(const std::string& text, int& out)
 {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    const std::optional<int> value = readNumber<int>(text);
+    out = value.value_or(out);
+    return value.has_value();
 }
 
 std::string xdgFolder(const char* variable, const char* fallbackBelowHome)

@@ -1,12 +1,16 @@
 #include "linux/InputScript.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace host {
 
@@ -21,6 +25,15 @@ std::string restOfLine(std::istringstream& words)
     if (first == std::string::npos)
         return {};
     return rest.substr(first, rest.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string> wordsLeft(std::istringstream& words)
+{
+    std::vector<std::string> out;
+    std::string word;
+    while (words >> word)
+        out.push_back(word);
+    return out;
 }
 
 bool knownKeyName(const std::string& name)
@@ -48,14 +61,9 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text, const std::
             continue;
         ScriptedInput input;
         std::string verb;
-        bool ok = false;
-        try {
-            std::size_t used = 0;
-            input.frame = std::stoi(frameText, &used);
-            ok = used == frameText.size() && input.frame >= 0 && static_cast<bool>(words >> verb);
-        } catch (const std::exception&) {
-            ok = false;
-        }
+        const std::optional<int> frame = readNumber<int>(frameText, 0);
+        input.frame = frame.value_or(0);
+        bool ok = frame.has_value() && static_cast<bool>(words >> verb);
         if (ok) {
             InputEvent& e = input.event;
             if (verb == "down" || verb == "move" || verb == "up" || verb == "cancel") {
@@ -63,14 +71,26 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text, const std::
                          : verb == "move" ? InputEvent::Kind::TouchMove
                          : verb == "up"   ? InputEvent::Kind::TouchUp
                                           : InputEvent::Kind::TouchCancel;
-                ok = static_cast<bool>(words >> e.x >> e.y);
-                long long finger = 0;
-                if (ok && (words >> finger))
-                    e.finger = finger;
-                ok = ok && e.finger >= 0;
+                // x y [finger]: whole numbers, the finger not negative.
+                const std::vector<std::string> args = wordsLeft(words);
+                const std::optional<float> x = args.size() >= 2 ? readNumber<float>(args[0]) : std::nullopt;
+                const std::optional<float> y = args.size() >= 2 ? readNumber<float>(args[1]) : std::nullopt;
+                const std::optional<std::int64_t> finger =
+                    args.size() == 3 ? readNumber<std::int64_t>(args[2], 0) : std::optional<std::int64_t>(0);
+                ok = args.size() <= 3 && x && y && finger;
+                e.x = x.value_or(0.0f);
+                e.y = y.value_or(0.0f);
+                e.finger = finger.value_or(0);
             } else if (verb == "wheel") {
                 e.kind = InputEvent::Kind::Wheel;
-                ok = static_cast<bool>(words >> e.x >> e.y >> e.wheel) && restOfLine(words).empty();
+                const std::vector<std::string> args = wordsLeft(words);
+                float* into[] = {&e.x, &e.y, &e.wheel};
+                ok = args.size() == 3;
+                for (std::size_t i = 0; ok && i < 3; ++i) {
+                    const std::optional<float> value = readNumber<float>(args[i]);
+                    ok = value.has_value();
+                    *into[i] = value.value_or(0.0f);
+                }
             } else if (verb == "key") {
                 e.kind = InputEvent::Kind::Key;
                 e.key = restOfLine(words);

@@ -2,6 +2,7 @@
 
 #include "animation/ActionXml.h"
 #include "core/geom/Geometry.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 #include "render/gl/ofGraphics.h"
@@ -175,7 +176,7 @@ void PeriodicAnimatedImage::loadFromXml(const std::string& basePath, const TiXml
 {
     AnimatedImage::loadFromXml(basePath, element);
     if (element && element->Attribute("period")) {
-        const ofPoint period = parsePoint(element->Attribute("period"));
+        const ofPoint period = parsePoint(element->Attribute("period"), {basePath, getName() + " period"});
         m_mean = period.x;
         m_spread = period.y;
         setLoop(false);

@@ -5,9 +5,11 @@
 #include "core/app/Application.h"
 #include "core/events/EventBus.h"
 #include "core/json/Json.h"
+#include "core/text/NumberReader.h"
 #include "core/text/NumberUtils.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
+#include "core/text/XmlReaders.h"
 #include "render/image/ImageManager.h"
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/XmlDocumentCache.h"
@@ -17,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -50,25 +51,27 @@ float SWFAnim::sanitiseFps(float fps)
     return std::isfinite(fps) && fps > 0.0f ? fps : kDefaultFps;
 }
 
-AffineTransform2D SWFAnim::parseMatrix(const std::string& text)
+AffineTransform2D SWFAnim::parseMatrix(const std::string& text, const NumberSource& source)
 {
-    std::vector<float> numbers;
-    std::string piece;
-    auto flush = [&] {
-        if (!piece.empty())
-            numbers.push_back(static_cast<float>(std::atof(piece.c_str())));
-        piece.clear();
-    };
-    for (char ch : text) {
-        if (ch == ' ' || ch == ',' || ch == ';' || ch == '\t' || ch == '\n' || ch == '\r')
-            flush();
-        else
-            piece += ch;
-    }
-    flush();
+    std::vector<std::string> pieces;
+    splitString(pieces, text, " ,;\t\n\r", true);
     AffineTransform2D m;
-    if (numbers.size() < 6)
+    if (pieces.empty())
         return m;
+    if (pieces.size() < 6) {
+        ofLog(OF_ERROR, "%.*s: %.*s: matrix \"%s\" has fewer than six numbers; the node is not moved.",
+              static_cast<int>(source.file.size()), source.file.data(), static_cast<int>(source.item.size()),
+              source.item.data(), text.c_str());
+        return m;
+    }
+    float numbers[6];
+    for (std::size_t i = 0; i < 6; ++i) {
+        const float number = readNumberOr<float>(pieces[i], NAN, source);
+        // A refused piece (logged) leaves the whole matrix unused: its other numbers mean nothing alone.
+        if (std::isnan(number))
+            return m;
+        numbers[i] = number;
+    }
     m.a = numbers[0];
     m.b = numbers[1];
     m.c = numbers[2];
@@ -145,7 +148,7 @@ void SWFAnim::loadAnimation(const std::string& basePath, const TiXmlElement* roo
     float fps = kDefaultFps;
     if (const TiXmlElement* fpsElement = root->FirstChildElement("FPS"))
         if (const char* text = fpsElement->GetText())
-            fps = static_cast<float>(std::atof(text));
+            fps = readNumberOr<float>(text, kDefaultFps, {xmlFileName(fpsElement), "FPS"});
     m_fps = sanitiseFps(fps);
     m_duration = static_cast<float>(m_frames.size()) / m_fps;
     m_current = 0;
@@ -172,7 +175,8 @@ void SWFAnim::buildNodes(const std::string& basePath, const TiXmlElement* parent
         auto* image = new ZImage(name ? name : "");
         image->setOwnedByParent(true);
         const char* color = n->Attribute("color");
-        image->setColor(color ? parseHexOr(color, 0xffffffffu) : 0xffffffffu);
+        const std::string item = "Node " + std::string(name ? name : "");
+        image->setColor(color ? parseHexOr(color, 0xffffffffu, {xmlFileName(n), item + " color"}) : 0xffffffffu);
         const char* texture = n->Attribute("texture");
         if (texture && *texture) {
             const std::string path = joinPath(folderOf(basePath), texture);
@@ -180,7 +184,8 @@ void SWFAnim::buildNodes(const std::string& basePath, const TiXmlElement* parent
                 image->setTexture(picture);
         }
         const char* matrix = n->Attribute("matrix");
-        const NodePlacement placement = placementFor(parseMatrix(matrix ? matrix : ""));
+        const NodePlacement placement =
+            placementFor(parseMatrix(matrix ? matrix : "", {xmlFileName(n), item + " matrix"}));
         image->setPosition(placement.position);
         image->setRotation(placement.rotation);
         image->setScale(placement.scale);

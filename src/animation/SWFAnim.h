@@ -46,8 +46,9 @@ public:
     // A frame rate that is not a positive finite number reads as 30.
     static float sanitiseFps(float fps);
     static NodePlacement placementFor(const AffineTransform2D& m);
-    // Fewer than six numbers give the identity.
-    static AffineTransform2D parseMatrix(const std::string& text);
+    // Six numbers (more are ignored). The identity for the empty text, and, logged with the
+    // source, for fewer than six or a piece that is not wholly a finite number.
+    static AffineTransform2D parseMatrix(const std::string& text, const NumberSource& source);
 
     float getFps() const { return m_fps; }
     float getDuration() const { return m_duration; }

@@ -4,13 +4,12 @@
 #include "core/text/StringUtils.h"
 
 #include "core/events/EventBus.h"
+#include "core/text/NumberReader.h"
 #include "core/text/XmlReaders.h"
 #include "render/widgets/Angle.h"
 #include "render/widgets/Widget.h"
 
 #include <tinyxml.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -135,6 +134,13 @@ void ZSkeletonFrame::load(const TiXmlElement* element)
     ZAniFrame::load(element);
     command = getAttrString(element, "cmd", "");
     splitString(params, getAttrString(element, "param", ""), " /,", true);
+    // The flags are read here, so a refused one is logged once, with the file.
+    const NumberSource source{xmlFileName(element), "SkeletonFrame param"};
+    auto flag = [&](std::size_t i) { return readNumberOr<int>(params[i], 0, source) != 0; };
+    // Kept as designed: the loop flag counts only with three or more pieces.
+    loop = command == "play" && params.size() >= 3 && flag(1);
+    flipX = command == "flip" && params.size() >= 2 && flag(0);
+    flipY = command == "flip" && params.size() >= 3 && flag(1);
 }
 
 void ZSkeletonFrame::apply(Widget* target, float, const ZAniFrame*)
@@ -143,11 +149,8 @@ void ZSkeletonFrame::apply(Widget* target, float, const ZAniFrame*)
     if (!skeleton || fired || command.empty())
         return;
     fired = true;
-    auto flag = [this](std::size_t i) { return std::atoi(params[i].c_str()) != 0; };
-    if (command == "play") {
-        // Kept as designed: the loop flag counts only with three or more pieces.
-        skeleton->play(params.empty() ? std::string() : params[0], params.size() >= 3 && flag(1));
-    } else if (command == "flip") {
-        skeleton->setFlip(params.size() >= 2 && flag(0), params.size() >= 3 && flag(1));
-    }
+    if (command == "play")
+        skeleton->play(params.empty() ? std::string() : params[0], loop);
+    else if (command == "flip")
+        skeleton->setFlip(flipX, flipY);
 }

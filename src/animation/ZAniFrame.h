@@ -85,5 +85,9 @@ public:
     void reset() override { fired = false; }
     std::string command;
     std::vector<std::string> params;
+    // Read from params at load.
+    bool loop = false;
+    bool flipX = false;
+    bool flipY = false;
     bool fired = false;
 };

@@ -236,7 +236,7 @@ void AppFrame::loadShrinkList()
     const std::string listPath = m_application.imageSetPath(file);
     if (file.empty() || !device->resourceFileExists(listPath) || !device->readResourceFile(listPath, list))
         return;
-    for (const auto& [image, factor] : imageset::parseShrinkList(list))
+    for (const auto& [image, factor] : imageset::parseShrinkList(list, listPath))
         m_imageManager->setImageShrink(image, factor);
 }
 

@@ -1,13 +1,17 @@
 #include "app/ImageSetChoice.h"
 
+#include "core/text/NumberReader.h"
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
+#include <string_view>
 
 namespace imageset {
 
 namespace {
+
+// Smaller factors would leave a picture a few pixels wide: no list means that.
+constexpr float kMinShrink = 0.01f;
 
 std::string trim(const std::string& text)
 {
@@ -36,13 +40,19 @@ std::vector<std::string> lines(const std::string& text)
 
 std::optional<std::pair<unsigned, unsigned>> parseSize(const std::string& name)
 {
-    if (name.empty() || name[0] < '0' || name[0] > '9')
+    // Only digits on either side: readNumber alone would also take blanks and a '+'.
+    const std::size_t cross = name.find('x');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (cross == std::string::npos || !digits(std::string_view(name).substr(0, cross)) ||
+        !digits(std::string_view(name).substr(cross + 1)))
         return std::nullopt;
-    unsigned w = 0;
-    unsigned h = 0;
-    if (std::sscanf(name.c_str(), "%ux%u", &w, &h) != 2 || w == 0 || h == 0)
+    const std::optional<unsigned> w = readNumber<unsigned>(std::string_view(name).substr(0, cross), 1u);
+    const std::optional<unsigned> h = readNumber<unsigned>(std::string_view(name).substr(cross + 1), 1u);
+    if (!w || !h)
         return std::nullopt;
-    return std::make_pair(w, h);
+    return std::make_pair(*w, *h);
 }
 
 std::optional<std::string> chooseAspect(const std::vector<std::string>& names, std::uint64_t usableWidth,
@@ -115,7 +125,7 @@ std::string findShrinkList(const std::string& devicesText, const std::string& de
     return "";
 }
 
-std::vector<std::pair<std::string, float>> parseShrinkList(const std::string& text)
+std::vector<std::pair<std::string, float>> parseShrinkList(const std::string& text, const std::string& file)
 {
     std::vector<std::pair<std::string, float>> out;
     for (const std::string& raw : lines(text)) {
@@ -125,7 +135,10 @@ std::vector<std::pair<std::string, float>> parseShrinkList(const std::string& te
         const auto parts = splitAtLastBlank(line);
         if (!parts)
             continue;
-        out.emplace_back(parts->first, std::strtof(parts->second.c_str(), nullptr));
+        // A refused factor is logged and its image keeps its size (1).
+        const float factor = readNumberOr<float>(parts->second, 1.0f, {file, parts->first}, kMinShrink, 1.0f);
+        if (factor != 1.0f)
+            out.emplace_back(parts->first, factor);
     }
     return out;
 }

@@ -27,7 +27,8 @@ std::optional<std::pair<std::string, std::string>> splitAtLastBlank(const std::s
 
 // The file name of the first line whose model equals the device's; "" when none.
 std::string findShrinkList(const std::string& devicesText, const std::string& deviceDesc);
-// Image name and factor of every usable line of a shrink list.
-std::vector<std::pair<std::string, float>> parseShrinkList(const std::string& text);
+// Image name and factor of every usable line of a shrink list; a factor that is not a
+// number from 0.01 to 1 is logged with the file and the image and its line skipped.
+std::vector<std::pair<std::string, float>> parseShrinkList(const std::string& text, const std::string& file);
 
 } // namespace imageset

@@ -3,6 +3,7 @@
 #include "audio/SoundFactory.h"
 #include "core/app/ZMutexLocker.h"
 #include "core/device/Device.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/text/XmlParse.h"
@@ -10,17 +11,13 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
-
 namespace {
 
-// "%f" semantics: a text that does not begin with a number keeps the default.
-float readDecimal(const TiXmlElement* element, const char* name, float defaultValue)
+// A refused text is logged with the file and the item and keeps the default.
+float readDecimal(const TiXmlElement* element, const char* name, float defaultValue, const NumberSource& source)
 {
-    float value = defaultValue;
-    if (const char* text = element ? element->Attribute(name) : nullptr)
-        std::sscanf(text, "%f", &value);
-    return value;
+    const char* text = element ? element->Attribute(name) : nullptr;
+    return text ? readNumberOr<float>(text, defaultValue, source, 0.0f) : defaultValue;
 }
 
 bool deviceCanCrossfade()
@@ -76,7 +73,7 @@ void MusicManager::readTrack(const TiXmlElement* element, const std::string& pat
         ofLog(OF_WARNING, "Music track \"%s\" (%s) cannot be made; lists skip it.", name.c_str(), file.c_str());
         return;
     }
-    music->setBaseVolume(readDecimal(element, "volume", 1.0f));
+    music->setBaseVolume(readDecimal(element, "volume", 1.0f, {path, name + " volume"}));
     music->setDelegate(this);
     // Replaced in place: lists read earlier keep pointing at the entry.
     SoundInfo& info = m_tracks[name];
@@ -87,7 +84,7 @@ void MusicManager::readTrack(const TiXmlElement* element, const std::string& pat
 
 void MusicManager::readPlayLists(const TiXmlElement* element, const std::string& path)
 {
-    m_crossfade = ZTime::fromSeconds(readDecimal(element, "crossfade", 0.5f));
+    m_crossfade = ZTime::fromSeconds(readDecimal(element, "crossfade", 0.5f, {path, "PlayLists crossfade"}));
     if (!deviceCanCrossfade())
         m_crossfade /= 2.0;
     if (element == nullptr)

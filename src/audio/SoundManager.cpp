@@ -4,7 +4,7 @@
 #include "audio/SoundLoader.h"
 #include "core/app/ZMutexLocker.h"
 #include "core/device/Device.h"
-#include "core/text/NumberUtils.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/text/XmlParse.h"
@@ -13,33 +13,15 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
-
 namespace {
 
-// "%f" semantics: a text that does not begin with a number keeps the default.
-float readVolume(const TiXmlElement* element)
+// A number of one sound's entry; a refused text is logged with the file and the sound.
+template <typename T>
+T soundNumber(const TiXmlElement* element, const char* attribute, T defaultValue, const std::string& path,
+              const std::string& name)
 {
-    float volume = 1.0f;
-    if (const char* text = element->Attribute("volume"))
-        std::sscanf(text, "%f", &volume);
-    return volume;
-}
-
-// "loop": only a whole number other than 0 loops.
-bool readLoop(const TiXmlElement* element)
-{
-    bool ok = false;
-    const unsigned long value = parseUnsigned(getAttrString(element, "loop", "0"), ok);
-    return ok && value != 0;
-}
-
-// "preload": a whole number other than 0, and also any text that is not a whole number.
-bool readPreload(const TiXmlElement* element)
-{
-    bool ok = false;
-    const unsigned long value = parseUnsigned(getAttrString(element, "preload", "0"), ok);
-    return !ok || value != 0;
+    const char* text = element->Attribute(attribute);
+    return text ? readNumberOr<T>(text, defaultValue, {path, name + " " + attribute}, T(0)) : defaultValue;
 }
 
 } // namespace
@@ -110,9 +92,10 @@ void SoundManager::readSoundInfo(const TiXmlElement* element, const std::string&
 
     SoundInfo& info = table[name].emplace_back();
     info.file = resolved;
-    info.volume = readVolume(element);
-    info.loop = readLoop(element);
-    info.preload = readPreload(element);
+    info.volume = soundNumber(element, "volume", 1.0f, path, name);
+    info.loop = soundNumber(element, "loop", 0ul, path, name) != 0;
+    // Preloaded when the entry says so: a number other than 0, or (logged) a text that is no number.
+    info.preload = element->Attribute("preload") != nullptr && soundNumber(element, "preload", 1ul, path, name) != 0;
     if (info.preload) {
         SoundFactory* factory = getSoundFactory();
         if (std::unique_ptr<Sound> sound = factory ? factory->newSound(info.file, info.loop) : nullptr) {

@@ -1,5 +1,6 @@
 #include "screens/PriceTag.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/XmlReaders.h"
 #include "render/font/ScalingFont.h"
 #include "render/font/TextLayout.h"
@@ -8,24 +9,7 @@
 
 #include <tinyxml.h>
 
-#include <cstdlib>
-
-namespace {
-
-// A colour only when the whole text is hexadecimal.
-bool parseHexColour(const std::string& text, std::uint32_t& colour)
-{
-    if (text.empty() || text.size() > 8)
-        return false;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 16);
-    if (*end != '\0')
-        return false;
-    colour = static_cast<std::uint32_t>(value);
-    return true;
-}
-
-} // namespace
+#include <climits>
 
 PriceTag::PriceTag()
 {
@@ -44,13 +28,12 @@ void PriceTag::loadFromXml(const std::string& basePath, const TiXmlElement* elem
     if (element == nullptr)
         return;
     m_label.setFontName(getAttrString(element, "font", ""));
-    std::uint32_t colour = 0;
-    if (parseHexColour(getAttrString(element, "color", ""), colour))
-        m_label.setColor(colour);
-    const std::string lineHeight = getAttrString(element, "lineHeight", "");
-    char* end = nullptr;
-    const long height = std::strtol(lineHeight.c_str(), &end, 10);
-    m_label.setLineHeight(!lineHeight.empty() && *end == '\0' && height > 0 ? static_cast<std::uint64_t>(height) : 0);
+    // A colour that is not wholly hexadecimal is logged and the label's own kept.
+    m_label.setColor(getAttrHex(element, "color", m_label.getTextColor()));
+    const char* lineHeight = element->Attribute("lineHeight");
+    const int height =
+        lineHeight ? readNumberOr<int>(lineHeight, 0, {basePath, getName() + " lineHeight"}, 0, INT_MAX) : 0;
+    m_label.setLineHeight(static_cast<std::uint64_t>(height));
     if (const char* align = element->Attribute("align"))
         m_label.setAlign(parseAnchor(align));
     if (const char* text = element->Attribute("text"))

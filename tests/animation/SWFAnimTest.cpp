@@ -81,7 +81,7 @@ TEST(SWFAnim, TenFramesAtThirtyPerSecondLoop)
 
 TEST(SWFAnim, AFrameRateThatIsNotAPositiveFiniteNumberReadsAsThirty)
 {
-    for (const char* fps : {"0", "-12", "nan", "inf", "abc"}) {
+    for (const char* fps : {"0", "-12", "nan", "inf", "abc", "12fps", "1e39"}) {
         SCOPED_TRACE(fps);
         std::unique_ptr<SWFAnim> anim = player("<SWFAnim/>", framesXml(4, fps));
         EXPECT_FLOAT_EQ(anim->getFps(), 30.0f);
@@ -136,9 +136,13 @@ TEST(SWFAnim, NodeMatricesGivePositionRotationAndScale)
                                std::to_string(-2 * s30) + " " + std::to_string(2 * c30) + " 0 0";
     for (const Case& c : {Case{"0 1 -1 0 20 30", 20, 30, 90, 1, 1}, Case{scaled.c_str(), 0, 0, 30, 2, 2},
                           Case{"-1;0;0;-1;5;6", 5, 6, 180, 1, 1}, Case{"0,1,-1,0,20", 0, 0, 0, 1, 1},
-                          Case{"1 0 0 1 0 0", 0, 0, 0, 1, 1}}) {
+                          Case{"1 0 0 1 0 0", 0, 0, 0, 1, 1},
+                          // A piece that is not wholly a finite number leaves the whole matrix unused.
+                          Case{"2 0 0 2 5x 6", 0, 0, 0, 1, 1}, Case{"2 0 0 2 nan 6", 0, 0, 0, 1, 1},
+                          Case{"2 0 0 inf 5 6", 0, 0, 0, 1, 1}}) {
         SCOPED_TRACE(c.matrix);
-        const SWFAnim::NodePlacement p = SWFAnim::placementFor(SWFAnim::parseMatrix(c.matrix));
+        const SWFAnim::NodePlacement p =
+            SWFAnim::placementFor(SWFAnim::parseMatrix(c.matrix, {"anim.xml", "Node matrix"}));
         EXPECT_NEAR(p.position.x, c.x, 1e-4f);
         EXPECT_NEAR(p.position.y, c.y, 1e-4f);
         EXPECT_NEAR(p.rotation.degrees(), c.degrees, 1e-3f);

@@ -339,9 +339,15 @@ TEST_F(SkeletonWidgetTest, SkeletonFrameCommands)
         bool flipY;
     } cases[] = {
         {"play", "move 1", "move", false, false, false}, // kept as designed: two pieces never loop
-        {"play", "move,1,x", "move", true, false, false}, {"flip", "1", "-", false, false, false},
-        {"flip", "1 0", "-", false, true, false},         {"flip", "0/1/x", "-", false, false, true},
+        {"play", "move,1,x", "move", true, false, false},
+        {"flip", "1", "-", false, false, false},
+        {"flip", "1 0", "-", false, true, false},
+        {"flip", "0/1/x", "-", false, false, true},
         {"stop", "", "-", false, false, false},
+        // A flag that is not wholly a number is refused (logged) and reads as 0.
+        {"flip", "1x 1 0", "-", false, false, true},
+        {"play", "move 2.5 0", "move", false, false, false},
+        {"play", "move -1 0", "move", true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.cmd) + " " + c.param);

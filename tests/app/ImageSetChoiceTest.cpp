@@ -18,7 +18,7 @@ TEST(ImageSetChoice, AspectTable)
         // picks the wider, the portrait rule the narrower.
         {{"300x400", "500x400"}, 1000, 1000, "500x400"},
         {{"300x400", "500x400"}, 999, 1000, "300x400"},
-        {{"x1024x768", "0x768", "1024x0", ".hidden", "layouts"}, 1024, 768, ""},
+        {{"x1024x768", "0x768", "1024x0", ".hidden", "layouts", "1024x768x", "1024x 768", "+1024x768"}, 1024, 768, ""},
         {{}, 1024, 768, ""},
     };
     for (const Case& c : cases) {
@@ -56,7 +56,9 @@ TEST(ImageSetChoice, ShrinkLists)
     // The model part keeps the first of two blanks, so it does not match.
     EXPECT_EQ(findShrinkList(devices, "Two"), "");
     EXPECT_EQ(findShrinkList(devices, "iPad3,1"), "");
-    const auto list = parseShrinkList("backgrounds/menu.png 0.5\n\n  bad\nelements/a b.png\t0.25\n");
+    const auto list = parseShrinkList("backgrounds/menu.png 0.5\n\n  bad\nelements/a b.png\t0.25\n"
+                                      "x.png 0.5x\ny.png nan\nz.png -0.5\nw.png 2\nv.png 0\n",
+                                      "shrink/small.txt");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].first, "backgrounds/menu.png");
     EXPECT_FLOAT_EQ(list[0].second, 0.5f);

@@ -369,3 +369,31 @@ TEST_F(MusicLists, TracksThatCannotBeMadeAreSkipped)
     EXPECT_EQ(factory->playingMusic(), std::vector<std::string>{file("later")});
     EXPECT_FALSE(manager->playTrack("bad"));
 }
+
+TEST_F(MusicLists, AVolumeOrCrossfadeThatIsNotANumberKeepsTheDefault)
+{
+    struct Case {
+        const char* volume;
+        const char* crossfade;
+        float expectedVolume;
+        double expectedCrossfade;
+    };
+    const Case cases[] = {
+        {"0.25", "2", 0.25f, 2.0}, {"0.25x", "2s", 1.0f, 0.5}, {"nan", "inf", 1.0f, 0.5},
+        {"-1", "-2", 1.0f, 0.5},   {"", "", 1.0f, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.volume) + " / " + c.crossfade);
+        device.setFile(kPath, std::string(R"(<Musics><Music name="one" volume=")") + c.volume +
+                                  R"(">one.wav</Music><PlayLists crossfade=")" + c.crossfade +
+                                  R"("><List id="l"><Item name="one"/></List></PlayLists></Musics>)");
+        manager = std::make_unique<MusicManager>();
+        testing::internal::CaptureStdout();
+        manager->loadMusic(kPath);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_FLOAT_EQ(manager->tracks().at("one").volume, c.expectedVolume);
+        EXPECT_EQ(manager->getCrossfade(), ZTime::fromSeconds(c.expectedCrossfade));
+        if (c.expectedVolume != 0.25f)
+            EXPECT_NE(log.find(std::string(kPath) + ": one volume: "), std::string::npos) << log;
+    }
+}

@@ -81,6 +81,11 @@ const AttributeCase kAttributeCases[] = {
     {R"(preload="0")", 1.0f, false, false},
     {R"(preload="yes")", 1.0f, false, true},
     {R"(volume="0.5" loop="1" preload="3")", 0.5f, true, true},
+    // Not wholly numbers, or out of range: refused, the defaults kept.
+    {R"(volume="0.5x" loop="1x")", 1.0f, false, false},
+    {R"(volume="nan" loop="-1")", 1.0f, false, false},
+    {R"(volume="-0.5" loop="")", 1.0f, false, false},
+    {R"(volume="inf" preload="-1")", 1.0f, false, true},
 };
 
 } // namespace

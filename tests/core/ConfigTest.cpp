@@ -158,7 +158,9 @@ TEST_F(ConfigTest, TypedGettersReadWholeNumbersOnly)
         {"5x", 0, 0, false, {0, 0}},        {" 7", 7, 7, true, {0, 0}},
         {"7 ", 7, 7, true, {0, 0}},         {"-3", 0, -3, false, {0, 0}},
         {"-5", 0, -5, false, {0, 0}},       {"18446744073709551616", 0, 0, false, {0, 0}},
-        {"60 120", 0, 0, false, {60, 120}}, {"-1 4 trailing", 0, 0, false, {-1, 4}},
+        {"60 120", 0, 0, false, {60, 120}}, {"-1 4 trailing", 0, 0, false, {0, 0}},
+        {"-1 4", 0, 0, false, {-1, 4}},     {"1 nan", 0, 0, false, {0, 0}},
+        {"1e3 2", 0, 0, false, {0, 0}},     {"nan", 0, 0, false, {0, 0}},
     };
     for (const auto& c : cases) {
         Config config;

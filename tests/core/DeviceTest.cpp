@@ -341,7 +341,7 @@ TEST(DeviceHelpersTest, ExtractRealReadsDigitsAndPoints)
     const struct {
         const char* text;
         double expected;
-    } cases[] = {{"x1.25y", 1.25}, {"price 3", 3.0}, {"none", 0.0}, {".", 0.0}, {"1.2.3", 1.2}};
+    } cases[] = {{"x1.25y", 1.25}, {"price 3", 3.0}, {"none", 0.0}, {".", 0.0}, {"1.2.3", 0.0}, {"$0.99", 0.99}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(extractReal(c.text), c.expected) << c.text;
 }

@@ -1,6 +1,10 @@
 #include "core/geom/Geometry.h"
 
+#include "core/text/NumberReader.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(GeometryText, ParsesPointsAndRectangles)
 {
@@ -10,25 +14,33 @@ TEST(GeometryText, ParsesPointsAndRectangles)
     };
     const PointCase points[] = {
         {"1.5,2", {1.5f, 2.0f, 0.0f}}, {"3", {3.0f, 3.0f, 0.0f}},     {" 4 , -5", {4.0f, -5.0f, 0.0f}},
-        {"a,b", {0.0f, 0.0f, 0.0f}},   {"1,2,3", {1.0f, 2.0f, 0.0f}},
+        {"a,b", {0.0f, 0.0f, 0.0f}},   {"1,2,3", {1.0f, 0.0f, 0.0f}}, {"2px,3", {0.0f, 3.0f, 0.0f}},
+        {"nan,1", {0.0f, 1.0f, 0.0f}}, {"1,inf", {1.0f, 0.0f, 0.0f}},
     };
+    const NumberSource source{"layout.xml", "spring"};
     for (const PointCase& c : points)
-        EXPECT_EQ(parsePoint(c.text), c.expected) << c.text;
+        EXPECT_EQ(parsePoint(c.text, source), c.expected) << c.text;
 
     struct RectCase {
         const char* text;
         ofRectangle expected;
     };
     const RectCase rects[] = {
-        {"1,2,3,4", {1, 2, 3, 4}}, {"1.5, 2.5, 100, 50", {1.5f, 2.5f, 100, 50}},
-        {"1,2", {1, 2, 0, 0}},     {"", {0, 0, 0, 0}},
-        {"x,2,,4", {0, 2, 0, 4}},
+        {"1,2,3,4", {1, 2, 3, 4}},  {"1.5, 2.5, 100, 50", {1.5f, 2.5f, 100, 50}},
+        {"1,2", {1, 2, 0, 0}},      {"", {0, 0, 0, 0}},
+        {"x,2,,4", {0, 2, 0, 4}},   {"1,2,3e40,4", {1, 2, 0, 4}},
+        {"1,2,3,4x", {1, 2, 3, 0}},
     };
     for (const RectCase& c : rects)
-        EXPECT_EQ(parseRect(c.text), c.expected) << c.text;
+        EXPECT_EQ(parseRect(c.text, source), c.expected) << c.text;
 
     EXPECT_EQ(rectToString({0, 10.5f, 100, 50}), "0.0000000,10.5000000,100.0000000,50.0000000");
-    EXPECT_EQ(parseRect(rectToString({-1.25f, 2, 3, 4})), (ofRectangle{-1.25f, 2, 3, 4}));
+    EXPECT_EQ(parseRect(rectToString({-1.25f, 2, 3, 4}), source), (ofRectangle{-1.25f, 2, 3, 4}));
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(parsePoint("3,4q", {"menus/hints.xml", "bar glow_offset"}), ofPoint(3, 0, 0));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("menus/hints.xml: bar glow_offset: \"4q\""), std::string::npos) << log;
 }
 
 TEST(GeometryText, ParsePoint3KeepsMissingCoordinates)
@@ -38,11 +50,12 @@ TEST(GeometryText, ParsePoint3KeepsMissingCoordinates)
         ofPoint expected;
     };
     const Case cases[] = {
-        {"1 2 3", {1, 2, 3}}, {"1,,2", {1, 2, 9}}, {"5", {5, 8, 9}}, {" , ", {7, 8, 9}}, {"1 2 3 4", {1, 2, 3}},
+        {"1 2 3", {1, 2, 3}},   {"1,,2", {1, 2, 9}},  {"5", {5, 8, 9}},          {" , ", {7, 8, 9}},
+        {"1 2 3 4", {1, 2, 3}}, {"1 y 3", {1, 8, 3}}, {"nan 2 -inf", {7, 2, 9}},
     };
     for (const Case& c : cases) {
         ofPoint p(7, 8, 9);
-        const ofPoint copy = parsePoint3(c.text, p);
+        const ofPoint copy = parsePoint3(c.text, p, {"tutorial.xml", "tut_offset"});
         EXPECT_EQ(p, c.expected) << c.text;
         EXPECT_EQ(copy, c.expected) << c.text;
     }

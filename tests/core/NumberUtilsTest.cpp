@@ -43,7 +43,12 @@ TEST(ParseNumbers, HexAndBooleans)
         unsigned long value;
         bool ok;
     };
-    const Case hexCases[] = {{"ff00ff", 0xFF00FF, true}, {"0x1F", 0x1F, true}, {"fg", 0xF, false}, {"", 0, true}};
+    const Case hexCases[] = {
+        {"ff00ff", 0xFF00FF, true}, {"0x1F", 0x1F, true}, {"0XaB", 0xAB, true},
+        {"fg", 0, false},           {"", 0, true},        {"-1", 0, false},
+        {" 1", 0, false},           {"+1", 0, false},     {"0x", 0, false},
+        {"0x-1", 0, false},         {"0x0x1", 0, false},  {"1ffffffffffffffff", 0, false},
+    };
     for (const Case& c : hexCases) {
         bool ok = !c.ok;
         EXPECT_EQ(parseHex(c.text, ok), c.value) << c.text;
@@ -62,7 +67,10 @@ TEST(ParseNumbers, HexAndBooleans)
     EXPECT_EQ(parseHexOr("", 0x12u), 0x12u);
     EXPECT_EQ(parseHexOr("zz", 0x12u), 0x12u);
     EXPECT_EQ(parseHexOr("ff", 0x12u), 0xFFu);
-    EXPECT_EQ(parseHexOr("1ffffffff", 0u), 0xFFFFFFFFu);
+    EXPECT_EQ(parseHexOr("ffffffff", 0x12u), 0xFFFFFFFFu);
+    // Past 32 bits is no colour: the default, not the low bits.
+    EXPECT_EQ(parseHexOr("1ffffffff", 0x12u), 0x12u);
+    EXPECT_EQ(parseHexOr("-1", 0x12u), 0x12u);
 }
 
 TEST(ParseNumbers, LongPairs)
@@ -73,7 +81,10 @@ TEST(ParseNumbers, LongPairs)
         bool ok;
     };
     const Case cases[] = {
-        {"3 -4", 3, -4, true}, {"  5\t6 tail", 5, 6, true}, {"7", 7, 0, false}, {"", 0, 0, false}, {"1,2", 1, 0, false},
+        {"3 -4", 3, -4, true},     {"  5\t6 ", 5, 6, true},
+        {"5 6 tail", 5, 6, false}, {"7", 7, 0, false},
+        {"", 0, 0, false},         {"1,2", 0, 0, false},
+        {"1x 2", 0, 2, false},     {"1 99999999999999999999", 1, 0, false},
     };
     for (const Case& c : cases) {
         bool ok = !c.ok;

@@ -1,5 +1,6 @@
 #include "core/text/OfUtils.h"
 
+#include "core/text/NumberReader.h"
 #include "core/time/Clock.h"
 #include "core/time/Random.h"
 
@@ -204,36 +205,33 @@ TEST(OfToString, WritesDecimalAndFixedNotation)
     EXPECT_EQ(ofToString(1.25, -3), "1");
 }
 
-TEST(OfToNumber, ReadsTheLeadingNumberOrZero)
+TEST(OfToNumber, TakesOnlyAWholeNumberAndKeepsTheDefault)
 {
     struct Case {
         const char* text;
-        int asInt;
-        float asFloat;
+        int asInt;     // default 11
+        float asFloat; // default 2.5
     };
     const Case cases[] = {
-        {"42", 42, 42.0f},
-        {"  -7abc", -7, -7.0f},
-        {"3.75", 3, 3.75f},
-        {"abc", 0, 0.0f},
-        {"", 0, 0.0f},
-        {"+5", 5, 5.0f},
-        {"1e2", 1, 100.0f},
-        {"99999999999", 2147483647, 1e11f},
-        {"-99999999999", -2147483647 - 1, -1e11f},
+        {"42", 42, 42.0f},   {" -7 ", -7, -7.0f},        {"+5", 5, 5.0f},    {"3.75", 11, 3.75f}, {"  -7abc", 11, 2.5f},
+        {"1x", 11, 2.5f},    {"abc", 11, 2.5f},          {"", 11, 2.5f},     {"nan", 11, 2.5f},   {"inf", 11, 2.5f},
+        {"1e2", 11, 100.0f}, {"99999999999", 11, 1e11f}, {"1e39", 11, 2.5f},
     };
+    const NumberSource source{"layout.xml", "x"};
     for (const Case& c : cases) {
-        EXPECT_EQ(ofToInt(c.text), c.asInt) << c.text;
-        EXPECT_FLOAT_EQ(ofToFloat(c.text), c.asFloat) << c.text;
+        EXPECT_EQ(ofToInt(c.text, 11, source), c.asInt) << c.text;
+        EXPECT_FLOAT_EQ(ofToFloat(c.text, 2.5f, source), c.asFloat) << c.text;
     }
 }
 
-TEST(OfToPoint, ReadsUpToThreeComponents)
+TEST(OfToNumber, ARefusedNumberLogsTheFileAndTheItem)
 {
-    EXPECT_EQ(ofToPoint("1 2 3"), ofPoint(1, 2, 3));
-    EXPECT_EQ(ofToPoint("1.5 -2"), ofPoint(1.5f, -2, 0));
-    EXPECT_EQ(ofToPoint("1,2,3"), ofPoint(1, 0, 0));
-    EXPECT_EQ(ofToPoint("x"), ofPoint(0, 0, 0));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ofToInt("12px", 3, {"menus/start.xml", "button width"}), 3);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("menus/start.xml"), std::string::npos) << log;
+    EXPECT_NE(log.find("button width"), std::string::npos) << log;
+    EXPECT_NE(log.find("12px"), std::string::npos) << log;
 }
 
 TEST(OfSplitString, DropsEmptyPiecesAndKeepsBlanks)

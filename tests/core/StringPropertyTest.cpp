@@ -71,18 +71,20 @@ TEST(StringPropertyTest, TypedReadersTakeDefaults)
     constexpr std::uint32_t kDefaultUInt = 0xDEADBEEF;
     const Case cases[] = {
         {nullptr, 99, true, -1.0f, kDefaultUInt},
-        {"12abc", 12, true, 12.0f, 0x12ABC},
-        {" 7", 7, true, 7.0f, 7},
+        {"12abc", 99, true, -1.0f, 0x12ABC},
+        {" 7", 7, true, 7.0f, kDefaultUInt},
         {"0", 0, false, 0.0f, 0},
         {"2", 2, true, 2.0f, 2},
-        {"-3", -3, true, -3.0f, 0xFFFFFFFD}, // strtoul wraps a minus sign
-        {"1.5", 1, true, 1.5f, kDefaultUInt},
+        {"-3", -3, true, -3.0f, kDefaultUInt},
+        {"1.5", 99, true, 1.5f, kDefaultUInt},
         {"ff", 99, true, -1.0f, 255},
-        {"0xff", 0, false, 255.0f, 255}, // "%f" reads hexadecimal floats
+        {"0xff", 99, true, -1.0f, 255},
         {"FF00FF00", 99, true, -1.0f, 0xFF00FF00},
         {"xyz", 99, true, -1.0f, kDefaultUInt},
         {"", 99, true, -1.0f, kDefaultUInt},
-        {"99999999999", 2147483647, true, 99999999999.0f, 0x99999999}, // int clamped, hex cut to 32 bits
+        {"nan", 99, true, -1.0f, kDefaultUInt},
+        {"inf", 99, true, -1.0f, kDefaultUInt},
+        {"99999999999", 99, true, 99999999999.0f, kDefaultUInt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(absent)");

@@ -147,8 +147,13 @@ TEST_F(ConditionKindsTest, KindsReadTheirAttributesBeforeTheBase)
     ASSERT_EQ(check->getCommands().size(), 1u);
     EXPECT_EQ(check->getCommands()[0].command, "unlock");
 
-    auto count = make(R"(<Condition class="count_elements" count="12abc"/>)");
+    auto count = make(R"(<Condition class="count_elements" count="12"/>)");
     EXPECT_EQ(dynamic_cast<Conditions::CountElements*>(count.get())->getCount(), 12);
+    // Not wholly a number: refused (logged), the default kept.
+    for (const char* text : {"12abc", "nan", "1e3", "99999999999"}) {
+        auto refused = make(std::string(R"(<Condition class="count_elements" count=")") + text + "\"/>");
+        EXPECT_EQ(dynamic_cast<Conditions::CountElements*>(refused.get())->getCount(), 0) << text;
+    }
     auto percents = make(R"(<Condition class="progress_percents" percents="x" game="lab"/>)");
     EXPECT_EQ(dynamic_cast<Conditions::ProgressPercents*>(percents.get())->getPercents(), 0);
     EXPECT_EQ(dynamic_cast<Conditions::ProgressPercents*>(percents.get())->getGameName(), "lab");

@@ -43,6 +43,28 @@ TEST(HostExternalConfigTest, FirstRunAnswersTheRegisteredDefaults)
     EXPECT_FALSE(std::filesystem::exists(settings.filePath())); // nothing written for unknown keys
 }
 
+TEST(HostExternalConfigTest, AFlagGivenAsTextIsAWordOrAWholeNumber)
+{
+    TempDir documents;
+    HostExternalConfig settings(documents.str());
+    const struct {
+        const char* text;
+        bool flag;
+    } cases[] = {
+        {"yes", true}, {"TRUE", true}, {"no", false}, {"false", false}, {"", false},    {"1", true},
+        {"-1", true},  {"0", false},   {"1x", false}, {"nan", false},   {"0.5", false}, {"on", false},
+    };
+    for (const auto& c : cases) {
+        settings.setString("options_2816", c.text);
+        EXPECT_EQ(settings.getBool("options_2816"), c.flag) << c.text;
+    }
+    testing::internal::CaptureStdout();
+    settings.setString("options_2816", "1x");
+    EXPECT_FALSE(settings.getBool("options_2816"));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(settings.filePath() + ": options_2816: \"1x\""), std::string::npos) << log;
+}
+
 TEST(HostExternalConfigTest, ValuesSurviveARestartInAnOwnerOnlyFile)
 {
     TempDir documents;

@@ -55,8 +55,25 @@ TEST(HostOptions, ParsesFlags)
 TEST(HostOptions, RefusesBadFlags)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--frames"},      {"--frames", "ten"}, {"--frames", "-3"}, {"--frames", "5x"},
-        {"--size", "800"}, {"--size", "0x600"}, {"--bogus"},        {"--screenshot"},
+        {"--frames"},
+        {"--frames", "ten"},
+        {"--frames", "-3"},
+        {"--frames", "5x"},
+        {"--size", "800"},
+        {"--size", "0x600"},
+        {"--bogus"},
+        {"--screenshot"},
+        // Numbers are whole, finite, in range and signed only where a sign makes sense.
+        {"--frames", "nan"},
+        {"--frames", "1e3"},
+        {"--frames", "99999999999"},
+        {"--frames", ""},
+        {"--seed", "-1"},
+        {"--seed", "0x10"},
+        {"--size", "800x600x"},
+        {"--size", "800x-600"},
+        {"--screenshot-at", "5x:a.png"},
+        {"--screenshot-at", "inf:a.png"},
     };
     for (const auto& args : cases) {
         std::string error;

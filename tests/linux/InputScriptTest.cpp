@@ -13,10 +13,15 @@ TEST(InputScript, ReadsTouchesKeysAndSignalsInFrameOrder)
                              "20 move 1 2 3\n"
                              "30 focus-lost\n31 focus-gained\n32 memory-warning\n"
                              "\n"
-                             "x down 1 2\n"     // bad frame
-                             "7 down 1\n"       // no y
-                             "8 jump 1 2\n"     // unknown verb
-                             "9 down 1 2 -4\n"; // negative finger
+                             "x down 1 2\n"      // bad frame
+                             "7 down 1\n"        // no y
+                             "8 jump 1 2\n"      // unknown verb
+                             "9 down 1 2 -4\n"   // negative finger
+                             "10 down 1x 2\n"    // numbers are whole
+                             "10 down nan 2\n"   // and finite
+                             "10 down 1 2 3 4\n" // one word too many
+                             "10 down 1 2 1.5\n" // a finger is a whole number
+                             "-1 down 1 2\n";    // no frame before the first
     const auto inputs = host::parseInputScript(text, "taps.txt");
     ASSERT_EQ(inputs.size(), 7u);
     EXPECT_EQ(inputs[0].frame, 5);
@@ -67,7 +72,9 @@ TEST(InputScript, KeyNamesAreTheWholeRestOfTheLineAndMustBeKnown)
 
 TEST(InputScript, WheelLinesCarryThePointerAndTheSteps)
 {
-    const auto inputs = host::parseInputScript("4 wheel 300 400 -2\n5 wheel 1 2\n6 wheel 1 2 3 4\n", "wheel.txt");
+    const auto inputs =
+        host::parseInputScript("4 wheel 300 400 -2\n5 wheel 1 2\n6 wheel 1 2 3 4\n7 wheel 1 2 3x\n8 wheel 1 2 inf\n",
+                               "wheel.txt");
     ASSERT_EQ(inputs.size(), 1u);
     EXPECT_EQ(inputs[0].event.kind, InputEvent::Kind::Wheel);
     EXPECT_FLOAT_EQ(inputs[0].event.x, 300);

@@ -277,6 +277,10 @@ TEST(PortraitStartList, BadLinesAreSkipped)
                                                    ",1,2,3,4\n"
                                                    "earth,1,x,3,4\n"
                                                    "air,1,2,3,4,5\n"
+                                                   "fog,1,2,3,4x\n"
+                                                   "ice,nan,2,3,4\n"
+                                                   "sun,1,2,1e39,4\n"
+                                                   "mud,0x10,2,3,4\n"
                                                    "rock,-4,8.5,16,16");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].first, "water");

@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                               true},
                     ParseCase{"bad_rects_skipped",
                               R"({"elements":[{"name":"A","rect":"1,2,3"},{"name":"B","rect":"1,2,3,4,5"},)"
-                              R"({"name":"C","rect":"1,x,3,4"},{"name":"D","rect":"0.5, 2,3 ,4"}]})",
+                              R"({"name":"C","rect":"1,x,3,4"},{"name":"D","rect":"0.5, 2,3 ,4"},)"
+                              R"({"name":"E","rect":"nan,2,3,4"},{"name":"F","rect":"1,2,inf,4"},)"
+                              R"({"name":"G","rect":"1,2,3,4px"},{"name":"H","rect":"1,2,1e39,4"}]})",
                               {{"D", {0.5f, 2, 3, 4}}},
                               {},
                               0,

@@ -5,6 +5,7 @@
 #include "animation/EffectorWidgetMove.h"
 #include "core/config/Config.h"
 #include "play/reaction/LayoutReaction.h"
+#include "play/reaction/ReactionPowerCounter.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/ZImage.h"
 #include "screens/PaneControllerWidget.h"
@@ -196,6 +197,35 @@ TEST_F(ReactionScreen, CostCountsTheLabelDown)
     run(*reaction, reaction->getDuration() + ZTime::fromMilliseconds(100));
     EXPECT_EQ(power->getText(), "Light: " + std::to_string(50 / step));
     EXPECT_EQ(reaction->powerCounter().getShownValue(), 50);
+}
+
+// The label's colours are properties: a signed decimal or "0x" and hexadecimal; any other
+// text is refused (logged) and the colour's default taken.
+TEST_F(ReactionScreen, PowerColoursThatAreNotNumbersTakeTheDefault)
+{
+    struct Case {
+        const char* alarmColor;
+        std::uint32_t shown;
+    };
+    const Case cases[] = {
+        {"0xFFFF4030", 0xFFFF4030u},
+        {"-16711936", 0xFF00FF00u},
+        {"4278255360", 0xFF00FF00u},
+        {"0x1FFFF4030", 0xFFFF0000u},
+        {"12red", 0xFFFF0000u},
+        {"nan", 0xFFFF0000u},
+        {"010", 10u},
+        {"4294967296", 0xFFFF0000u},
+        {"-2147483649", 0xFFFF0000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alarmColor);
+        Label label;
+        label.setProperty("alarmColor", c.alarmColor);
+        // At or below the alarm level the label takes the alarm colour.
+        ReactionPowerCounter::refreshLabel(&label, "%s", 0);
+        EXPECT_EQ(label.getTextColor(), c.shown);
+    }
 }
 
 TEST_F(ReactionScreen, UnlimitedLightHidesThePowerLabel)

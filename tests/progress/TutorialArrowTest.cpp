@@ -176,6 +176,10 @@ TEST_F(TutorialArrowTest, TheArrowSwingsAlongItsSpeed)
         {"<TutorialArrow speed=\"0 2 0\"/>", {0, 2, 0}, 3, 0, 1.0},
         {"<TutorialArrow speed=\"0.5\" amp=\"10\"/>", {0.5f, 0, 0}, 10, 4.0, 0},
         {"<TutorialArrow speed=\"fast\" amp=\"big\"/>", {1, 0, 0}, 3, 2.0, 0},
+        // Not wholly numbers: refused, the defaults kept.
+        {"<TutorialArrow speed=\"0 2x 0\" amp=\"10px\"/>", {1, 0, 0}, 3, 2.0, 0},
+        {"<TutorialArrow speed=\"nan 1\" amp=\"inf\"/>", {1, 0, 0}, 3, 2.0, 0},
+        {"<TutorialArrow speed=\"0 1 0 4\" amp=\"\"/>", {1, 0, 0}, 3, 2.0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);

@@ -192,6 +192,40 @@ TEST_F(FontConfig, LanguageChangeMakesANewSharedTable)
     uniMapper::setCurrent(nullptr);
 }
 
+// Fonts load when first asked for: one asked for after its language's table stopped being
+// current and lost its other holders still rasterises that table, and a scale set later
+// does not reach it.
+TEST_F(FontConfig, AFontFirstAskedForLaterLoadsWithItsLanguage)
+{
+    config(R"(<Fonts>
+      <Font name="Body" path="/fonts/DejaVuSans.ttf" size="20" line_height="24"/>
+      <Font name="Broken" path="/fonts/none.ttf" size="16"/>
+    </Fonts>)");
+    FontManager manager;
+    manager.readConfig(kPath);
+    manager.setScale(2.0f);
+    {
+        Mapper language("xyz");
+        manager.loadLanguage("EN", language.table);
+    }
+    Mapper other("abc");
+    uniMapper::setCurrent(other.table);
+    manager.setScale(1.0f);
+
+    ScalingFont* body = manager.getFont("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_NE(body->getCharMapper(), other.table);
+    EXPECT_NE(body->glyphFor('x'), nullptr);
+    EXPECT_EQ(body->glyphFor('a'), nullptr);
+    EXPECT_EQ(body->getFontScale(), 2.0f);
+    EXPECT_EQ(manager.getFont("Body"), body);
+    // A file that does not load answers null each time it is asked for.
+    EXPECT_EQ(manager.getFont("Broken"), nullptr);
+    EXPECT_EQ(manager.getFont("Broken"), nullptr);
+    manager.clear();
+    uniMapper::setCurrent(nullptr);
+}
+
 // The project's own configuration, in each image set, for each language.
 TEST_F(FontConfig, ShippedConfigurationLoadsForEveryLanguage)
 {

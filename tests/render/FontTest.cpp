@@ -5,9 +5,13 @@
 #include "render/image/ScalingImage.h"
 
 #include <GLES/gl.h>
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -88,6 +92,41 @@ TEST_F(Font, KerningOnlyBelowFiveHundredSlots)
     auto plain = fonttest::loadFont(lots.table, 12);
     ASSERT_TRUE(plain->isLoaded());
     EXPECT_EQ(plain->kerningPairs(), 0u);
+}
+
+// Only the pairs of the font's kerning table are asked for: the table kept must be the one
+// that asking FreeType for every pair gives, for both shipped faces at several sizes.
+TEST_F(Font, KerningTableMatchesAskingForEveryPair)
+{
+    const std::string charset = "AVTWYLPFo.,-:;aeyrvw\"'()0147 \xD0\x90\xD0\x93\xD0\xA2\xD0\xB0\xD1\x8F\xC3\xA4";
+    Mapper mapper(charset);
+    const std::vector<std::uint32_t> codes = mapper.table->codePoints();
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        for (const int size : {10, 14, 20, 30}) {
+            SCOPED_TRACE(std::string(file) + " at " + std::to_string(size));
+            auto font = fonttest::loadFont(mapper.table, static_cast<float>(size), 1.0f, 0, file);
+            ASSERT_TRUE(font->isLoaded());
+            FT_Face face = nullptr;
+            ASSERT_EQ(FT_New_Face(library, fonttest::fontFile(file).c_str(), 0, &face), 0);
+            FT_Set_Char_Size(face, size * 64, size * 64, 72, 72);
+            std::size_t kerned = 0;
+            for (const std::uint32_t left : codes) {
+                for (const std::uint32_t right : codes) {
+                    FT_Vector delta{};
+                    FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right),
+                                   FT_KERNING_DEFAULT, &delta);
+                    kerned += delta.x != 0 ? 1 : 0;
+                    EXPECT_EQ(font->getKerning(left, right), static_cast<int>(delta.x >> 6)) << left << " " << right;
+                }
+            }
+            EXPECT_GT(kerned, 0u);
+            EXPECT_EQ(font->kerningPairs(), kerned);
+            FT_Done_Face(face);
+        }
+    }
+    FT_Done_FreeType(library);
 }
 
 TEST_F(Font, MissingFileStaysUnloadedAndDrawsNothing)

@@ -52,6 +52,33 @@ TEST_F(Labels, ReadsItsAttributes)
     }
 }
 
+TEST_F(Labels, RefusedNumbersKeepWhatTheLabelHad)
+{
+    struct Case {
+        const char* xml;
+        std::uint64_t lineHeight;
+        float dx, dy;
+        std::uint32_t color;
+    } const cases[] = {
+        {R"(<Text lineHeight="30px"/>)", 0, 0, 0, 0xFFFFFFFF},
+        {R"(<Text lineHeight="-5"/>)", 0, 0, 0, 0xFFFFFFFF},
+        {R"(<Text lineHeight="1e3"/>)", 0, 0, 0, 0xFFFFFFFF},
+        {R"(<Text lineHeight=" 30 "/>)", 30, 0, 0, 0xFFFFFFFF},
+        {R"(<Text dxShadow="2px" dyShadow="nan"/>)", 0, 0, 0, 0xFFFFFFFF},
+        {R"(<Text dxShadow="-2" dyShadow="1.5"/>)", 0, -2, 1.5f, 0xFFFFFFFF},
+        {R"(<Text color="-1"/>)", 0, 0, 0, 0xFFFFFFFF},
+        {R"(<Text color="1ff00ff00"/>)", 0, 0, 0, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        Label label;
+        read(label, c.xml);
+        EXPECT_EQ(label.getLineHeight(), c.lineHeight) << c.xml;
+        EXPECT_FLOAT_EQ(label.getShadowOffset().x, c.dx) << c.xml;
+        EXPECT_FLOAT_EQ(label.getShadowOffset().y, c.dy) << c.xml;
+        EXPECT_EQ(label.getTextColor(), c.color) << c.xml;
+    }
+}
+
 TEST_F(Labels, FitsItsHeightToTheWrappedText)
 {
     Label label;

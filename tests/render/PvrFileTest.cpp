@@ -1,9 +1,11 @@
 #include "render/image/PvrFile.h"
 #include "RenderTestSupport.h"
+#include "render/image/ImageLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -103,3 +105,29 @@ TEST(PvrFile, HeaderChecks)
 }
 
 } // namespace
+
+// The size tags are numbers in text: only whole, non-negative ones describe the picture.
+TEST(PvrFile, SizeTagsThatAreNotWholeNumbersDescribeNothing)
+{
+    struct Case {
+        const char* width;
+        bool described;
+    };
+    const Case cases[] = {{"256", true}, {"0", true},    {"256px", false}, {"-4", false},
+                          {"", false},   {"1e3", false}, {"nan", false},   {"99999999999", false}};
+    ofInitFreeImage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        FIBITMAP* dib = FreeImage_Allocate(8, 1, 8);
+        ASSERT_NE(dib, nullptr);
+        ofMarkPvrtcBitmap(dib, {256, 128, 4});
+        FreeImage_SetMetadataKeyValue(FIMD_CUSTOM, dib, "pvrtc_width", c.width);
+        const std::optional<PvrtcDescription> description = ofPvrtcDescription(dib);
+        EXPECT_EQ(description.has_value(), c.described);
+        if (description) {
+            EXPECT_EQ(description->height, 128);
+            EXPECT_EQ(description->bitsPerPixel, 4);
+        }
+        FreeImage_Unload(dib);
+    }
+}

@@ -50,6 +50,9 @@ TEST(TextMarkup, UnknownAndBadTagsAreRemovedWithoutRun)
         {"a{{color=ff00zz}}b", "ab", 0},
         {"a{{color=}}b", "ab", 1}, // empty reads as colour 0
         {"a{{color=1ffffffff}}b", "ab", 0},
+        {"a{{color=-1}}b", "ab", 0},
+        {"a{{color= ff}}b", "ab", 0},
+        {"a{{color=+ff}}b", "ab", 0},
         {"a{{color=ff0000", "a{{color=ff0000", 0}, // unclosed: kept as it is
         {"{{x}}{{color=ff000000}}", "", 1},
     };

@@ -133,6 +133,68 @@ TEST_F(WidgetXml, ValueTable)
     EXPECT_EQ(clipped->getClipRect(), ofRectangle(1, 2, 3, 4));
 }
 
+// A number that is not wholly one (finite, in range) is refused: the widget keeps what it
+// had, and the log names the layout, the widget and the attribute.
+TEST_F(WidgetXml, RefusedNumbersKeepTheDefaultAndNameTheFile)
+{
+    struct Case {
+        const char* attributes;
+        const char* logged; // the item in the log line
+        ofRectangle rect;
+        float scale;
+        float rotation;
+        bool visible;
+        int clipMode;
+    };
+    const Case cases[] = {
+        {R"(x="12px" y="3")", "w x", {0, 3, 0, 0}, 1, 0, true, 0},
+        {R"(width="nan" height="4")", "w width", {0, 0, 0, 4}, 1, 0, true, 0},
+        {R"(height="inf")", "w height", {0, 0, 0, 0}, 1, 0, true, 0},
+        {R"(y="1e39")", "w y", {0, 0, 0, 0}, 1, 0, true, 0},
+        {R"(x="")", "w x", {0, 0, 0, 0}, 1, 0, true, 0},
+        {R"(scale="2x")", "w scale", {0, 0, 0, 0}, 1, 0, true, 0},
+        {R"(rotation="-90deg")", "w rotation", {0, 0, 0, 0}, 1, 0, true, 0},
+        {R"(visible="0x")", "w visible", {0, 0, 0, 0}, 1, 0, true, 0},
+        {R"(visible="99999999999")", "w visible", {0, 0, 0, 0}, 1, 0, true, 0},
+        {R"(debug="1 ")", "", {0, 0, 0, 0}, 1, 0, false, 0},
+        {R"(clip="no")", "w clip", {0, 0, 0, 0}, 1, 0, true, Widget::kClipBounds},
+        {R"(color="1FFFFFFFF")", "w color", {0, 0, 0, 0}, 1, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        testing::internal::CaptureStdout();
+        auto w = load(std::string(R"(<Widget name="w" )") + c.attributes + "/>");
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(w->getRect(), c.rect);
+        EXPECT_FLOAT_EQ(w->getScale().x, c.scale);
+        EXPECT_FLOAT_EQ(w->getRotation().degrees(), c.rotation);
+        EXPECT_EQ(w->isVisible(), c.visible);
+        EXPECT_EQ(w->getClipMode(), c.clipMode);
+        EXPECT_EQ(w->getColor(), 0xFFFFFFFFu);
+        if (*c.logged != '\0')
+            EXPECT_NE(log.find(std::string("layouts/test.xml: ") + c.logged + ": "), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find("OF_ERROR"), std::string::npos) << log;
+        XmlDocumentCache::instance().clear();
+    }
+}
+
+// Numbers among a widget's properties are read the same way, and named by its layout.
+TEST_F(WidgetXml, RefusedPropertyNumbersNameTheLayoutAndTheWidget)
+{
+    auto w = load(R"(<Widget name="bar"><Properties><Property key="steps">3x</Property>)"
+                  R"(<Property key="speed">nan</Property><Property key="tint">FF00FF00</Property>)"
+                  R"(<Property key="count">7</Property></Properties></Widget>)");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(w->getInt("steps", 5), 5);
+    EXPECT_FLOAT_EQ(w->getFloat("speed", 0.5f), 0.5f);
+    EXPECT_EQ(w->getUInt("tint", 1), 0xFF00FF00u);
+    EXPECT_EQ(w->getInt("count", 5), 7);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("layouts/test.xml bar: steps: \"3x\""), std::string::npos) << log;
+    EXPECT_NE(log.find("layouts/test.xml bar: speed: \"nan\""), std::string::npos) << log;
+}
+
 TEST_F(WidgetXml, ChildrenPropertiesAndZOrder)
 {
     auto w = load(R"(<Widget>

@@ -77,3 +77,27 @@ TEST_F(PriceTags, SpaceShiftsTheTextAndReloadGoesBackToTheLightning)
 }
 
 } // namespace
+
+TEST_F(PriceTags, ALineHeightOrColourThatIsNotWhollyANumberIsRefused)
+{
+    struct Case {
+        const char* attributes;
+        std::uint64_t lineHeight;
+        std::uint32_t color;
+    };
+    const Case cases[] = {
+        {"lineHeight='20' color='FF00FF00'", 20, 0xFF00FF00u},
+        {"lineHeight='20px'", 0, 0xFFFFFFFFu},
+        {"lineHeight='-20'", 0, 0xFFFFFFFFu},
+        {"lineHeight='nan'", 0, 0xFFFFFFFFu},
+        {"color='-1'", 0, 0xFFFFFFFFu},
+        {"color='1FF00FF00'", 0, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        PriceTag tag;
+        read(tag, std::string("<PriceTag name='p' ") + c.attributes + "/>");
+        EXPECT_EQ(tag.label().getLineHeight(), c.lineHeight);
+        EXPECT_EQ(tag.label().getTextColor(), c.color);
+    }
+}

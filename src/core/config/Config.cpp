@@ -211,7 +211,10 @@ bool Config::getBool(const std::string& key) const
 std::pair<long, long> Config::getLongPair(const std::string& key) const
 {
     bool ok = false;
-    std::pair<long, long> value = parseLongPair(getString(key), ok);
+    const std::string text = getString(key);
+    std::pair<long, long> value = parseLongPair(text, ok);
+    if (!ok && !text.empty())
+        ofLog(OF_ERROR, "config: %s: \"%s\" is not two whole numbers; 0 0 is used.", key.c_str(), text.c_str());
     return ok ? value : std::pair<long, long>(0, 0);
 }
 

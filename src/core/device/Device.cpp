@@ -1,13 +1,13 @@
 #include "core/device/Device.h"
 
 #include "core/device/DeviceServices.h"
+#include "core/text/NumberReader.h"
 #include "core/text/PlistReader.h"
 
 #include <array>
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <strings.h>
 
 namespace {
@@ -418,7 +418,8 @@ double extractReal(const std::string& text)
     }
     if (kept.empty())
         return 0.0;
-    return std::strtod(kept.c_str(), nullptr);
+    // A price is text around one number ("$1.99"); what is kept must be that number whole.
+    return readNumberOr<double>(kept, 0.0, {"product price", text});
 }
 
 std::string productInitials(int productNumber)

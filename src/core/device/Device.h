@@ -295,7 +295,8 @@ private:
 
 // The decimal digits of the text in order, read as one number; 0 when there is none.
 int extractNumber(const std::string& text);
-// The digits and points of the text in order, read as one real number; 0 when there is none.
+// The digits and points of the text in order, read as one real number; 0 when there is
+// none, and (logged) when they are not one number ("1.2.3").
 double extractReal(const std::string& text);
 // Game type names: 0 "DEBUG", 1 "FREE", 2 "LITE", 4 "PAID", 8 "TRIAL", 16 "F2P", 32 "BLITZ",
 // 48 "FREEBLITZ"; "" for any other value.

@@ -1,22 +1,23 @@
 #include "core/geom/Geometry.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 
 #include <cmath>
 #include <vector>
 
-ofPoint parsePoint(const std::string& text)
+ofPoint parsePoint(const std::string& text, const NumberSource& source)
 {
     const std::size_t comma = text.find(',');
     if (comma == std::string::npos) {
-        const float v = ofToFloat(text);
+        const float v = ofToFloat(text, 0.0f, source);
         return {v, v, 0.0f};
     }
-    return {ofToFloat(text.substr(0, comma)), ofToFloat(text.substr(comma + 1)), 0.0f};
+    return {ofToFloat(text.substr(0, comma), 0.0f, source), ofToFloat(text.substr(comma + 1), 0.0f, source), 0.0f};
 }
 
-ofRectangle parseRect(const std::string& text)
+ofRectangle parseRect(const std::string& text, const NumberSource& source)
 {
     float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     std::size_t start = 0;
@@ -24,7 +25,7 @@ ofRectangle parseRect(const std::string& text)
         if (start > text.size())
             break;
         const std::size_t comma = text.find(',', start);
-        v = ofToFloat(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        v = ofToFloat(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), 0.0f, source);
         if (comma == std::string::npos)
             break;
         start = comma + 1;
@@ -38,13 +39,13 @@ std::string rectToString(const ofRectangle& rect)
            ofToString(rect.height, 7);
 }
 
-ofPoint parsePoint3(const std::string& text, ofPoint& point)
+ofPoint parsePoint3(const std::string& text, ofPoint& point, const NumberSource& source)
 {
     std::vector<std::string> pieces;
     splitString(pieces, text, " ,", true);
     float* coords[3] = {&point.x, &point.y, &point.z};
     for (std::size_t i = 0; i < pieces.size() && i < 3; ++i)
-        *coords[i] = ofToFloat(pieces[i]);
+        *coords[i] = ofToFloat(pieces[i], *coords[i], source);
     return point;
 }
 

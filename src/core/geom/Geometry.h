@@ -8,15 +8,20 @@
 
 #include <string>
 
-// "x,y": each side read as ofToFloat reads it; without a comma both read the whole text.
-ofPoint parsePoint(const std::string& text);
+struct NumberSource;
+
+// Numbers go through the strict reader (NumberReader.h); a refused one is logged with the
+// source and reads as 0 (parsePoint3: leaves its coordinate).
+
+// "x,y"; without a comma both read the whole text.
+ofPoint parsePoint(const std::string& text, const NumberSource& source);
 // "x,y,width,height"; a missing number is 0.
-ofRectangle parseRect(const std::string& text);
+ofRectangle parseRect(const std::string& text, const NumberSource& source);
 // The four values joined by "," at seven digits after the point.
 std::string rectToString(const ofRectangle& rect);
 // Up to three numbers split at blanks and commas set x, y, z; missing ones leave the
 // coordinate. Updates `point` and returns a copy.
-ofPoint parsePoint3(const std::string& text, ofPoint& point);
+ofPoint parsePoint3(const std::string& text, ofPoint& point, const NumberSource& source);
 
 ofPoint unitVectorFromAngle(float degrees);
 float angleOfVector(const ofPoint& vector);

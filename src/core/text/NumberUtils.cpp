@@ -5,22 +5,33 @@
 #include "core/text/StringUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
+#include <string_view>
 
 namespace {
-
-bool consumedAll(const std::string& text, const char* end)
-{
-    return end == text.c_str() + text.size();
-}
 
 std::vector<std::string> listPieces(const std::string& text)
 {
     std::vector<std::string> pieces;
     splitString(pieces, text, " ,;", true);
     return pieces;
+}
+
+// The first `count` pieces into `values`; a refused piece leaves its value.
+template <typename T> bool readListInto(const std::string& text, T* values, std::size_t count)
+{
+    if (!values)
+        return true;
+    const std::vector<std::string> pieces = listPieces(text);
+    bool all = true;
+    for (std::size_t i = 0; i < count && i < pieces.size(); ++i) {
+        const std::optional<T> value = readNumber<T>(pieces[i]);
+        values[i] = value.value_or(values[i]);
+        all = all && value.has_value();
+    }
+    return all;
 }
 
 } // namespace
@@ -49,10 +60,18 @@ unsigned long parseUnsigned(const std::string& text, bool& ok)
 
 unsigned long parseHex(const std::string& text, bool& ok)
 {
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 16);
-    ok = consumedAll(text, end);
-    return value;
+    ok = true;
+    if (text.empty())
+        return 0;
+    std::string_view digits(text);
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        digits.remove_prefix(2);
+    // from_chars takes no sign, blank or second prefix, and refuses a value past unsigned long.
+    unsigned long value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value, 16);
+    ok = error == std::errc() && stop == end;
+    return ok ? value : 0;
 }
 
 bool parseBoolNumber(const std::string& text, bool& ok)
@@ -66,25 +85,33 @@ std::uint32_t parseHexOr(const std::string& text, std::uint32_t defaultValue)
         return defaultValue;
     bool ok = false;
     const unsigned long value = parseHex(text, ok);
-    return ok ? static_cast<std::uint32_t>(value) : defaultValue;
+    // A colour has 32 bits; a longer value is no colour, not its low bits.
+    return ok && value <= 0xFFFFFFFFul ? static_cast<std::uint32_t>(value) : defaultValue;
+}
+
+std::uint32_t parseHexOr(const std::string& text, std::uint32_t defaultValue, const NumberSource& source)
+{
+    bool ok = false;
+    const unsigned long value = parseHex(text, ok);
+    if (text.empty() || (ok && value <= 0xFFFFFFFFul))
+        return parseHexOr(text, defaultValue);
+    const std::string shown(std::string_view(text).substr(0, 80));
+    ofLog(OF_ERROR, "%.*s: %.*s: \"%s\" is not a hexadecimal number of at most 8 digits; the default is kept.",
+          static_cast<int>(source.file.size()), source.file.data(), static_cast<int>(source.item.size()),
+          source.item.data(), shown.c_str());
+    return defaultValue;
 }
 
 std::pair<long, long> parseLongPair(const std::string& text, bool& ok)
 {
     std::pair<long, long> result{0, 0};
-    ok = false;
-    const char* cursor = text.c_str();
-    char* end = nullptr;
-    const long first = std::strtol(cursor, &end, 10);
-    if (end == cursor)
-        return result;
-    result.first = first;
-    cursor = end;
-    const long second = std::strtol(cursor, &end, 10);
-    if (end == cursor)
-        return result;
-    result.second = second;
-    ok = true;
+    std::vector<std::string> pieces;
+    splitString(pieces, text, " \t\r\n", true);
+    const std::optional<long> first = pieces.empty() ? std::nullopt : readNumber<long>(pieces[0]);
+    const std::optional<long> second = pieces.size() < 2 ? std::nullopt : readNumber<long>(pieces[1]);
+    result.first = first.value_or(0);
+    result.second = second.value_or(0);
+    ok = pieces.size() == 2 && first && second;
     return result;
 }
 
@@ -122,30 +149,12 @@ std::string longPairToString(long first, long second)
 
 bool parseIntList(const std::string& text, int* values, std::size_t count)
 {
-    if (!values)
-        return true;
-    const std::vector<std::string> pieces = listPieces(text);
-    bool all = true;
-    for (std::size_t i = 0; i < count && i < pieces.size(); ++i) {
-        const std::optional<int> value = readNumber<int>(pieces[i]);
-        values[i] = value.value_or(values[i]);
-        all = all && value.has_value();
-    }
-    return all;
+    return readListInto(text, values, count);
 }
 
 bool parseFloatList(const std::string& text, float* values, std::size_t count)
 {
-    if (!values)
-        return true;
-    const std::vector<std::string> pieces = listPieces(text);
-    bool all = true;
-    for (std::size_t i = 0; i < count && i < pieces.size(); ++i) {
-        const std::optional<float> value = readNumber<float>(pieces[i]);
-        values[i] = value.value_or(values[i]);
-        all = all && value.has_value();
-    }
-    return all;
+    return readListInto(text, values, count);
 }
 
 bool parseFloatVector(const std::string& text, std::vector<float>& values)

@@ -10,15 +10,22 @@
 #include <utility>
 #include <vector>
 
+struct NumberSource;
+
 // Strict, through readNumber (NumberReader.h): "-5" is no unsigned number, "5x" no number.
 long parseLong(const std::string& text, bool& ok);
 unsigned long parseUnsigned(const std::string& text, bool& ok);
-// Base 16; an optional 0x prefix is accepted.
+// Base 16, the whole text: an optional 0x prefix, then digits only (no sign or blank).
+// A refused text gives 0.
 unsigned long parseHex(const std::string& text, bool& ok);
 bool parseBoolNumber(const std::string& text, bool& ok);
-// The default for the empty text or a text that is not wholly hexadecimal.
+// The default for the empty text, a text that is not wholly hexadecimal, or a value past
+// 32 bits.
 std::uint32_t parseHexOr(const std::string& text, std::uint32_t defaultValue);
-// "%ld %ld"; ok when both were read; a number not read is 0.
+// As above; a refused text other than the empty one is logged with the source.
+std::uint32_t parseHexOr(const std::string& text, std::uint32_t defaultValue, const NumberSource& source);
+// Two whole numbers separated by blanks; ok when the text is exactly that. A number not
+// read is 0.
 std::pair<long, long> parseLongPair(const std::string& text, bool& ok);
 
 std::string longToString(long value);

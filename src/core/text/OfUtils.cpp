@@ -1,13 +1,13 @@
 #include "core/text/OfUtils.h"
 
+#include "core/text/NumberReader.h"
+
 #include "core/time/Clock.h"
 #include "core/time/Random.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -313,39 +313,14 @@ std::string ofToString(double value, int precision)
     return out;
 }
 
-int ofToInt(const std::string& text)
+int ofToInt(const std::string& text, int defaultValue, const NumberSource& source)
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(begin, &end, 10);
-    if (end == begin)
-        return 0;
-    // "%d" leaves an out-of-range value undefined; saturate instead.
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+    return readNumberOr<int>(text, defaultValue, source);
 }
 
-float ofToFloat(const std::string& text)
+float ofToFloat(const std::string& text, float defaultValue, const NumberSource& source)
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const float value = std::strtof(begin, &end);
-    return end == begin ? 0.0f : value;
-}
-
-ofPoint ofToPoint(const std::string& text)
-{
-    float values[3] = {0.0f, 0.0f, 0.0f};
-    const char* cursor = text.c_str();
-    for (float& v : values) {
-        char* end = nullptr;
-        const float read = std::strtof(cursor, &end);
-        if (end == cursor)
-            break;
-        v = read;
-        cursor = end;
-    }
-    return {values[0], values[1], values[2]};
+    return readNumberOr<float>(text, defaultValue, source);
 }
 
 std::vector<std::string> ofSplitString(const std::string& text, const std::string& delimiters)

@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+struct NumberSource;
+
 #if defined(__GNUC__) || defined(__clang__)
 #define VY_PRINTF_FORMAT(fmtIndex, firstArg) __attribute__((format(printf, fmtIndex, firstArg)))
 #else
@@ -68,11 +70,10 @@ std::string ofToString(unsigned long long value);
 // Fixed notation with exactly `precision` digits after the point.
 std::string ofToString(double value, int precision);
 
-// The leading number as "%d" / "%f" read it; 0 when the text does not begin with one.
-int ofToInt(const std::string& text);
-float ofToFloat(const std::string& text);
-// x, y and z read with "%f %f %f"; missing components are 0.
-ofPoint ofToPoint(const std::string& text);
+// Through the strict reader (NumberReader.h): a text that is not wholly one number (in int
+// range, finite) is logged with the source and gives the default.
+int ofToInt(const std::string& text, int defaultValue, const NumberSource& source);
+float ofToFloat(const std::string& text, float defaultValue, const NumberSource& source);
 
 // Pieces between runs of delimiter characters; no empty pieces, no trimming.
 std::vector<std::string> ofSplitString(const std::string& text, const std::string& delimiters);

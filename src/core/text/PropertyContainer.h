@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/app/ISerializable.h"
+#include "core/text/NumberReader.h"
 #include "core/text/NumberUtils.h"
 
-#include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
+#include <string>
 
 // Named values with typed readers that take a default. The readers are meant for
 // text values.
@@ -35,44 +34,26 @@ public:
         return value ? *value : defaultValue;
     }
 
-    // A present value that holds no number gives the default.
-    bool getBool(const Key& key, bool defaultValue) const
-    {
-        const Value* value = find(key);
-        if (!value)
-            return defaultValue;
-        long number = 0;
-        return readLong(*value, number) ? number != 0 : defaultValue;
-    }
+    // Numbers go through the strict reader (NumberReader.h): a value that is not wholly one
+    // number is logged with propertiesSource() and the key, and gives the default.
+    bool getBool(const Key& key, bool defaultValue) const { return readValue<long>(key, defaultValue) != 0; }
 
-    // The leading decimal number, white space skipped; the default when there is none.
-    int getInt(const Key& key, int defaultValue) const
-    {
-        const Value* value = find(key);
-        if (!value)
-            return defaultValue;
-        long number = 0;
-        return readLong(*value, number) ? static_cast<int>(number) : defaultValue;
-    }
+    int getInt(const Key& key, int defaultValue) const { return readValue<int>(key, defaultValue); }
 
-    // Hexadecimal (colours as eight digits); the default for an empty or invalid text.
+    // Hexadecimal (colours as eight digits); the default for an empty or invalid text (the
+    // invalid one logged).
     std::uint32_t getUInt(const Key& key, std::uint32_t defaultValue) const
     {
         const Value* value = find(key);
-        return value ? parseHexOr(*value, defaultValue) : defaultValue;
+        return value ? parseHexOr(*value, defaultValue, {propertiesSource(), key}) : defaultValue;
     }
 
-    // The leading number as "%f" reads it; the default when there is none.
-    float getFloat(const Key& key, float defaultValue) const
-    {
-        const Value* value = find(key);
-        if (!value)
-            return defaultValue;
-        float number = 0.0f;
-        return std::sscanf(value->c_str(), "%f", &number) == 1 ? number : defaultValue;
-    }
+    float getFloat(const Key& key, float defaultValue) const { return readValue<float>(key, defaultValue); }
 
 protected:
+    // Where the values came from, for the log line of a refused number.
+    virtual std::string propertiesSource() const { return "properties"; }
+
     const std::map<Key, Value>& properties() const { return m_properties; }
     std::map<Key, Value>& properties() { return m_properties; }
 
@@ -85,21 +66,10 @@ private:
         return it == m_properties.end() ? nullptr : &it->second;
     }
 
-    // Like "%d": leading white space skipped, stops at the first character that does
-    // not fit; out-of-range values are clamped to int.
-    static bool readLong(const std::string& text, long& number)
+    template <typename T> T readValue(const Key& key, T defaultValue) const
     {
-        const char* begin = text.c_str();
-        char* end = nullptr;
-        long parsed = std::strtol(begin, &end, 10);
-        if (end == begin)
-            return false;
-        if (parsed > INT_MAX)
-            parsed = INT_MAX;
-        else if (parsed < INT_MIN)
-            parsed = INT_MIN;
-        number = parsed;
-        return true;
+        const Value* value = find(key);
+        return value ? readNumberOr<T>(*value, defaultValue, {propertiesSource(), key}) : defaultValue;
     }
 
     std::map<Key, Value> m_properties;

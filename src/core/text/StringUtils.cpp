@@ -165,12 +165,10 @@ std::string urlDecode(std::string_view text)
         }
         if (i + 2 >= text.size())
             break;
-        const char pair[3] = {text[i + 1], text[i + 2], '\0'};
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(pair, &end, 16);
-        // Both bytes must be hex digits; strtoul alone would take " 1", "+1" or "0x".
-        if (end == pair + 2 && std::isxdigit(static_cast<unsigned char>(pair[0])) &&
-            std::isxdigit(static_cast<unsigned char>(pair[1])))
+        // Both bytes must be hex digits (parseHex takes no blank or sign; "0x" alone is no number).
+        bool ok = false;
+        const unsigned long value = parseHex(std::string(text.substr(i + 1, 2)), ok);
+        if (ok)
             out.push_back(static_cast<char>(value));
         i += 2;
     }

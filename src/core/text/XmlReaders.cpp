@@ -25,12 +25,8 @@ template <typename T> T strictNumber(const TiXmlElement* element, const char* te
 {
     if (text == nullptr || *text == '\0')
         return defaultValue;
-    const TiXmlDocument* document = element->GetDocument();
-    const char* file = document != nullptr && document->Value() != nullptr && *document->Value() != '\0'
-                           ? document->Value()
-                           : "XML text";
     const std::string where = std::string(element->Value() != nullptr ? element->Value() : "") + " " + item;
-    return readNumberOr<T>(text, defaultValue, {file, where});
+    return readNumberOr<T>(text, defaultValue, {xmlFileName(element), where});
 }
 
 std::vector<std::string> numberPieces(const char* text)
@@ -41,6 +37,13 @@ std::vector<std::string> numberPieces(const char* text)
 }
 
 } // namespace
+
+std::string xmlFileName(const TiXmlElement* element)
+{
+    const TiXmlDocument* document = element != nullptr ? element->GetDocument() : nullptr;
+    return document != nullptr && document->Value() != nullptr && *document->Value() != '\0' ? document->Value()
+                                                                                             : "XML text";
+}
 
 std::string getAttrString(const TiXmlElement* element, const std::string& name, const std::string& defaultValue)
 {
@@ -56,7 +59,10 @@ int getAttrInt(const TiXmlElement* element, const std::string& name, int default
 std::uint32_t getAttrHex(const TiXmlElement* element, const std::string& name, std::uint32_t defaultValue)
 {
     const char* text = attributeText(element, name);
-    return text ? parseHexOr(text, defaultValue) : defaultValue;
+    if (text == nullptr)
+        return defaultValue;
+    const std::string where = std::string(element->Value() != nullptr ? element->Value() : "") + " " + name;
+    return parseHexOr(text, defaultValue, {xmlFileName(element), where});
 }
 
 bool getAttrBool(const TiXmlElement* element, const std::string& name, bool defaultValue)

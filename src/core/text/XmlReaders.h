@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+// The file the element's document was read from (its value), or "XML text" when it has none;
+// log lines of refused values name it.
+std::string xmlFileName(const TiXmlElement* element);
+
 std::string getAttrString(const TiXmlElement* element, const std::string& name, const std::string& defaultValue);
 int getAttrInt(const TiXmlElement* element, const std::string& name, int defaultValue);
 // The default also when the text is not wholly hexadecimal.

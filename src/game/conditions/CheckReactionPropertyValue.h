@@ -23,6 +23,7 @@ private:
     std::string m_property;
     std::string m_operator;
     std::string m_value;
+    int m_number = 0;
 };
 
 } // namespace Conditions

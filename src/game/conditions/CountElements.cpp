@@ -1,6 +1,6 @@
 #include "game/conditions/CountElements.h"
 
-#include "core/text/OfUtils.h"
+#include "core/text/XmlReaders.h"
 #include "game/Game.h"
 #include "game/conditions/ConditionSupport.h"
 
@@ -12,8 +12,7 @@ void CountElements::load(const TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    if (const char* count = element->Attribute("count"))
-        m_count = ofToInt(count);
+    m_count = getAttrInt(element, "count", m_count);
     LogicCondition::load(element);
 }
 

@@ -1,6 +1,6 @@
 #include "game/conditions/ProgressPercents.h"
 
-#include "core/text/OfUtils.h"
+#include "core/text/XmlReaders.h"
 #include "game/Game.h"
 #include "game/GameServices.h"
 
@@ -12,8 +12,7 @@ void ProgressPercents::load(const TiXmlElement* element)
 {
     if (element == nullptr)
         return;
-    if (const char* percents = element->Attribute("percents"))
-        m_percents = ofToInt(percents);
+    m_percents = getAttrInt(element, "percents", m_percents);
     if (const char* game = element->Attribute("game"))
         m_game = game;
     LogicCondition::load(element);

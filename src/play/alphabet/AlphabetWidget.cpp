@@ -5,6 +5,7 @@
 #include "core/app/FactoryRegistry.h"
 #include "core/events/EventBus.h"
 #include "core/localization/Localization.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/text/XmlReaders.h"
@@ -52,11 +53,12 @@ Label* firstLabel(Widget* widget)
 
 bool readWholeNumber(const std::string& text, long& value)
 {
-    if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    // Digits only: readNumber alone would also take blanks and a '+'.
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
-    value = std::stol(text);
-    return true;
+    const std::optional<long> number = readNumber<long>(text, 0, 999'999'999);
+    value = number.value_or(value);
+    return number.has_value();
 }
 
 const Game* currentGame()

@@ -60,12 +60,8 @@ std::uint32_t readColor(const TiXmlElement* element, const std::string& descript
     const char* text = element->Attribute("color");
     if (text == nullptr)
         return defaultColor;
-    bool ok = false;
-    (void)parseHex(text, ok);
-    if (*text != '\0' && !ok)
-        ofLog(OF_ERROR, "element pictures: %s: %s color \"%s\" is not a hexadecimal colour; %08X is used",
-              description.c_str(), element->Value(), escapeForLog(text).c_str(), defaultColor);
-    return parseHexOr(text, defaultColor);
+    return parseHexOr(text, defaultColor,
+                      {"element pictures", description + ": " + std::string(element->Value()) + " color"});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/app/Application.h"
 #include "core/events/EventBus.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/text/XmlReaders.h"
@@ -12,20 +13,12 @@
 #include "render/widgets/GroupImagesManager.h"
 
 #include <algorithm>
-#include <charconv>
+#include <optional>
 
 namespace {
 
 // The container's anchor by page: left, right, middle.
 constexpr unsigned kPageAnchors[] = {545, 547, 546};
-
-bool parseIndex(const std::string& name, unsigned& value)
-{
-    if (name.empty())
-        return false;
-    const auto [rest, error] = std::from_chars(name.data(), name.data() + name.size(), value);
-    return error == std::errc() && rest == name.data() + name.size();
-}
 
 } // namespace
 
@@ -106,9 +99,9 @@ void GroupPortraitWidgetGroups::arrangeChildren()
         return;
     std::map<unsigned, Widget*> places;
     for (Widget* child : arrangement->getChildren()) {
-        unsigned number = 0;
-        if (parseIndex(child->getName(), number))
-            places.try_emplace(number, child);
+        // Places are the children named by a number; the others are not places.
+        if (const std::optional<unsigned> number = readNumber<unsigned>(child->getName()))
+            places.try_emplace(*number, child);
     }
     const Application* application = Application::instance();
     const GroupImagesManager* groups = application != nullptr ? application->getGroupImagesManager() : nullptr;

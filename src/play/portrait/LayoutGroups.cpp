@@ -4,6 +4,7 @@
 #include "core/events/EventBus.h"
 #include "core/events/MessageQueue.h"
 #include "core/json/Json.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
@@ -19,7 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -62,18 +63,6 @@ std::vector<std::string> splitFields(const std::string& line)
         start = end + 1;
     }
     return fields;
-}
-
-bool parseFloat(const std::string& text, float& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const float parsed = std::strtof(text.c_str(), &end);
-    if (end == nullptr || *end != '\0' || !std::isfinite(parsed))
-        return false;
-    value = parsed;
-    return true;
 }
 
 } // namespace
@@ -628,8 +617,11 @@ std::vector<std::pair<std::string, ofRectangle>> LayoutGroups::parseStartList(co
         const std::vector<std::string> fields = splitFields(line);
         float values[4] = {};
         bool good = fields.size() == 5 && !fields[0].empty();
-        for (int i = 0; good && i < 4; ++i)
-            good = parseFloat(fields[static_cast<std::size_t>(i) + 1], values[i]);
+        for (std::size_t i = 0; good && i < 4; ++i) {
+            const std::optional<float> value = readNumber<float>(fields[i + 1]);
+            good = value.has_value();
+            values[i] = value.value_or(0.0f);
+        }
         if (!good) {
             ofLog(OF_ERROR, "LayoutGroups: \"%s\" line \"%s\" is not a group and four numbers; skipped", kGroupsInitial,
                   line.c_str());

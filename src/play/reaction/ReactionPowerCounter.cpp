@@ -4,13 +4,16 @@
 #include "core/config/Config.h"
 #include "core/events/EventBus.h"
 #include "core/localization/Localization.h"
+#include "core/text/NumberReader.h"
+#include "core/text/NumberUtils.h"
 #include "core/text/OfUtils.h"
 #include "game/GameFlow.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/WidgetServices.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -23,22 +26,19 @@ std::uint64_t lightStep()
     return step == 0 ? 1 : step;
 }
 
-// Colours are written as signed decimals ("%d") but may also be given in hex.
-std::uint32_t readColor(const std::string& text, std::uint32_t fallback)
+// Colours are written as signed decimals ("%d"), or in hexadecimal after "0x"; a refused
+// text is logged with the label and keeps the fallback.
+std::uint32_t readColor(const Label& label, const std::string& key, std::uint32_t fallback)
 {
+    const std::string text = label.getString(key, "");
     if (text.empty())
         return fallback;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 0);
-    if (end == text.c_str() || *end != '\0') {
-        const unsigned long long unsignedValue = std::strtoull(text.c_str(), &end, 0);
-        if (end == text.c_str() || *end != '\0') {
-            ofLog(OF_ERROR, "power label: the colour \"%s\" does not read; the default is used", text.c_str());
-            return fallback;
-        }
-        return static_cast<std::uint32_t>(unsignedValue);
-    }
-    return static_cast<std::uint32_t>(value);
+    const NumberSource source{label.getSourceFile(), label.getName() + " " + key};
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return parseHexOr(text, fallback, source);
+    return static_cast<std::uint32_t>(readNumberOr<std::int64_t>(text, fallback, source,
+                                                                 std::numeric_limits<std::int32_t>::min(),
+                                                                 std::numeric_limits<std::uint32_t>::max()));
 }
 
 } // namespace
@@ -96,7 +96,6 @@ void ReactionPowerCounter::refreshLabel(Label* label, const std::string& format,
     label->setText(false, text);
     label->update(ZTime::zero);
     const bool alarm = label->getInt("alarm", 5) >= value;
-    label->setColor(alarm ? readColor(label->getString("alarmColor", ""), kAlarmColor)
-                          : readColor(label->getString("baseColor", ""), 0xFFFFFFFFu));
+    label->setColor(alarm ? readColor(*label, "alarmColor", kAlarmColor) : readColor(*label, "baseColor", 0xFFFFFFFFu));
     label->setVisible(!unlimitedLight());
 }

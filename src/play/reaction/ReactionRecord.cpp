@@ -2,6 +2,7 @@
 
 #include "core/events/MessageQueue.h"
 #include "core/json/Json.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
@@ -9,9 +10,9 @@
 #include "game/ReactionResult.h"
 #include "game/ReactionSource.h"
 
-#include <charconv>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -65,18 +66,13 @@ bool ReactionRecord::parseRect(std::string_view text, ofRectangle& rect)
         std::size_t end = text.find_first_of(",;", start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view piece = text.substr(start, end - start);
-        while (!piece.empty() && piece.front() == ' ')
-            piece.remove_prefix(1);
-        while (!piece.empty() && piece.back() == ' ')
-            piece.remove_suffix(1);
-        if (count == 4 || piece.empty())
+        if (count == 4)
             return false;
-        float value = 0.0f;
-        auto [rest, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-        if (error != std::errc() || rest != piece.data() + piece.size())
+        // Whole and finite: "nan" or "inf" is no place on the screen.
+        const std::optional<float> value = readNumber<float>(text.substr(start, end - start));
+        if (!value)
             return false;
-        values[count++] = value;
+        values[count++] = *value;
         start = end + 1;
     }
     if (count != 4)

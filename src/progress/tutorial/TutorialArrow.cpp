@@ -1,13 +1,16 @@
 #include "progress/tutorial/TutorialArrow.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "render/widgets/Label.h"
 
 #include <tinyxml.h>
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 TutorialArrow::TutorialArrow() = default;
 
@@ -30,21 +33,24 @@ void TutorialArrow::loadFromXml(const std::string& basePath, const TiXmlElement*
         setName(id);
 
     if (const char* speed = element->Attribute("speed")) {
+        // One to three whole numbers at blanks; the missing ones are 0.
+        std::vector<std::string> pieces;
+        splitString(pieces, speed, " \t", true);
         float values[3] = {0.0f, 0.0f, 0.0f};
-        if (std::sscanf(speed, "%f %f %f", &values[0], &values[1], &values[2]) >= 1)
+        bool ok = !pieces.empty() && pieces.size() <= 3;
+        for (std::size_t i = 0; ok && i < pieces.size(); ++i) {
+            const std::optional<float> value = readNumber<float>(pieces[i]);
+            ok = value.has_value();
+            values[i] = value.value_or(0.0f);
+        }
+        if (ok)
             m_speed = ofPoint(values[0], values[1], values[2]);
         else
-            ofLog(OF_ERROR, "Layout %s: TutorialArrow %s: speed \"%s\" holds no number; %g %g %g is kept.",
+            ofLog(OF_ERROR, "Layout %s: TutorialArrow %s: speed \"%s\" is not one to three numbers; %g %g %g is kept.",
                   basePath.c_str(), getName().c_str(), speed, m_speed.x, m_speed.y, m_speed.z);
     }
-    if (const char* amp = element->Attribute("amp")) {
-        float value = 0.0f;
-        if (std::sscanf(amp, "%f", &value) == 1)
-            m_amplitude = value;
-        else
-            ofLog(OF_ERROR, "Layout %s: TutorialArrow %s: amp \"%s\" is not a number; %g is kept.", basePath.c_str(),
-                  getName().c_str(), amp, m_amplitude);
-    }
+    if (const char* amp = element->Attribute("amp"))
+        m_amplitude = readNumberOr<float>(amp, m_amplitude, {basePath, "TutorialArrow " + getName() + " amp"});
     if (const char* text = element->Attribute("text"))
         setText(true, text);
     m_anchor = ofPoint(getRect().x, getRect().y, 0.0f);

@@ -1,6 +1,7 @@
 #include "progress/tutorial/TutorialPopup.h"
 
 #include "core/geom/Geometry.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "progress/tutorial/TutorialArrow.h"
 #include "render/widgets/WidgetServices.h"
@@ -124,7 +125,8 @@ ofPoint propertyOffsetOf(Widget* source)
 {
     ofPoint offset(0.0f, 0.0f, 0.0f);
     if (source != nullptr && source->hasProperty("tut_offset"))
-        parsePoint3(source->getString("tut_offset", "0,0"), offset);
+        parsePoint3(source->getString("tut_offset", "0,0"), offset,
+                    {source->getSourceFile(), source->getName() + " tut_offset"});
     return offset;
 }
 

@@ -124,19 +124,27 @@ void FontManager::loadLanguage(const std::string& language, uniMapper* mapper)
     if (const auto own = section(language))
         for (const auto& [name, entry] : *own)
             table[name] = entry;
+    uniMapper::hold(m_pendingMapper, mapper);
     for (const auto& [name, entry] : table) {
         const int lineHeight = entry.lineHeight > 0 ? static_cast<int>(entry.lineHeight) : 0;
-        loadFont(name, resourcePathOf(entry.path), lineHeight, entry.size, mapper);
+        m_pending[name] = PendingFont{resourcePathOf(entry.path), lineHeight, entry.size, m_scale};
     }
 }
 
 ScalingFont* FontManager::loadFont(const std::string& name, const std::string& path, int lineHeight, float size,
                                    uniMapper* mapper)
 {
+    m_pending.erase(name);
+    return load(name, path, lineHeight, size, m_scale, mapper);
+}
+
+ScalingFont* FontManager::load(const std::string& name, const std::string& path, int lineHeight, float size,
+                               float scale, uniMapper* mapper) const
+{
     auto font = std::make_unique<ScalingFont>();
     m_fonts.erase(name);
     font->setCharMapper(mapper);
-    font->setFontScale(m_scale);
+    font->setFontScale(scale);
     font->loadFont(path, size);
     if (!font->isLoaded()) {
         ofLog(OF_FATAL_ERROR, "Font \"%s\" failed to load from file \"%s\"", name.c_str(), path.c_str());
@@ -146,6 +154,18 @@ ScalingFont* FontManager::loadFont(const std::string& name, const std::string& p
     ScalingFont* result = font.get();
     m_fonts[name] = std::move(font);
     return result;
+}
+
+void FontManager::clear()
+{
+    m_fonts.clear();
+    m_pending.clear();
+    uniMapper::hold(m_pendingMapper, nullptr);
+}
+
+FontManager::~FontManager()
+{
+    uniMapper::hold(m_pendingMapper, nullptr);
 }
 
 void FontManager::reloadForLanguage(const std::string& language, const std::string& charactersInUse)
@@ -158,6 +178,13 @@ void FontManager::reloadForLanguage(const std::string& language, const std::stri
 
 ScalingFont* FontManager::getFont(const std::string& name) const
 {
-    const auto it = m_fonts.find(name);
-    return it == m_fonts.end() ? nullptr : it->second.get();
+    if (const auto it = m_fonts.find(name); it != m_fonts.end())
+        return it->second.get();
+    const auto pending = m_pending.find(name);
+    if (pending == m_pending.end())
+        return nullptr;
+    // Taken off the list first: a file that does not load is logged once, not on every ask.
+    const PendingFont font = pending->second;
+    m_pending.erase(pending);
+    return load(name, font.path, font.lineHeight, font.size, font.scale, m_pendingMapper);
 }

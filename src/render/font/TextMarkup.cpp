@@ -1,10 +1,9 @@
 #include "render/font/TextLayout.h"
 
 #include "core/localization/Localization.h"
+#include "core/text/NumberUtils.h"
+#include "core/text/OfUtils.h"
 #include "render/font/Utf8.h"
-
-#include <cerrno>
-#include <cstdlib>
 
 namespace {
 
@@ -27,11 +26,13 @@ std::string parseMarkup(const std::string& text, std::uint32_t defaultColor, std
         from = open;
         if (tag.compare(0, 6, "color=") == 0) {
             const std::string value = tag.substr(6);
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long color = std::strtoul(value.c_str(), &end, 16);
-            if (end == value.c_str() + value.size() && errno == 0 && color <= 0xFFFFFFFFul)
+            bool ok = false;
+            const unsigned long color = parseHex(value, ok);
+            if (ok && color <= 0xFFFFFFFFul)
                 runs.push_back({open, static_cast<std::uint32_t>(color), {}, false});
+            else
+                ofLog(OF_ERROR, "text markup: {{color=%s}} is not a hexadecimal colour of at most 8 digits; ignored.",
+                      value.c_str());
         } else if (tag.compare(0, 6, "/color") == 0) {
             runs.push_back({open, defaultColor, {}, true});
         } else if (images && tag.compare(0, 4, "img=") == 0 && tag.size() > 4) {

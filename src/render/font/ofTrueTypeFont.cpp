@@ -8,11 +8,14 @@
 #include <GLES/gl.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -52,6 +55,44 @@ unsigned uploadAtlas(const Atlas& atlas)
     return name;
 }
 
+std::uint16_t readU16(const std::vector<FT_Byte>& table, std::size_t at)
+{
+    return static_cast<std::uint16_t>(table[at] << 8 | table[at + 1]);
+}
+
+// Every glyph pair (left << 16 | right) of the font's "kern" table that FreeType reads,
+// sorted: the only pairs it can answer with a kerning other than zero. The table is walked
+// as FreeType walks it (stored lengths, counts cut to them). Nothing when there is no such
+// table; then every pair is asked for.
+std::optional<std::vector<std::uint32_t>> listedKerningPairs(FT_Face face)
+{
+    constexpr unsigned kMaxSubtables = 32; // FreeType reads no more
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 || length < 4)
+        return std::nullopt;
+    std::vector<FT_Byte> table(length);
+    if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0 || readU16(table, 0) != 0)
+        return std::nullopt;
+    std::vector<std::uint32_t> pairs;
+    std::size_t at = 4;
+    const unsigned subtables = std::min<unsigned>(readU16(table, 2), kMaxSubtables);
+    for (unsigned sub = 0; sub < subtables && at + 6 <= table.size(); ++sub) {
+        const std::size_t subLength = readU16(table, at + 2);
+        if (subLength <= 14)
+            break;
+        const std::size_t next = std::min(at + subLength, table.size());
+        if (readU16(table, at + 4) >> 8 == 0 && at + 14 <= next) {
+            const std::size_t first = at + 14;
+            const std::size_t count = std::min<std::size_t>(readU16(table, at + 6), (next - first) / 6);
+            for (std::size_t i = 0; i < count; ++i)
+                pairs.push_back(std::uint32_t{readU16(table, first + i * 6)} << 16 | readU16(table, first + i * 6 + 2));
+        }
+        at = next;
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
 std::uint32_t codeAt(std::string_view text)
 {
     if (text.empty())
@@ -78,11 +119,7 @@ ofTrueTypeFont::~ofTrueTypeFont()
 
 void ofTrueTypeFont::setCharMapper(uniMapper* mapper)
 {
-    if (mapper != nullptr)
-        mapper->retain();
-    if (m_mapper != nullptr)
-        m_mapper->release();
-    m_mapper = mapper;
+    uniMapper::hold(m_mapper, mapper);
 }
 
 int ofTrueTypeFont::atlasSize(int glyphCount, int glyphSize)
@@ -143,12 +180,22 @@ void ofTrueTypeFont::loadAtPixelSize(const std::string& path, float pixelSize)
     for (std::size_t i = 0; i < codes.size(); ++i)
         charIndex[i] = FT_Get_Char_Index(ft.face, codes[i]);
     const bool kerning = count < 500 && FT_HAS_KERNING(ft.face);
+    // Asking FreeType for every pair costs more than the rest of the load; pairs the table
+    // does not list answer zero, so only listed ones are asked for.
+    const std::optional<std::vector<std::uint32_t>> listed =
+        kerning ? listedKerningPairs(ft.face) : std::optional<std::vector<std::uint32_t>>{};
+    auto mayKern = [&listed](FT_UInt left, FT_UInt right) {
+        return !listed || (left <= 0xFFFF && right <= 0xFFFF &&
+                           std::binary_search(listed->begin(), listed->end(), std::uint32_t(left << 16 | right)));
+    };
 
     for (std::size_t ci = 0; ci < codes.size(); ++ci) {
         const std::uint32_t c = codes[ci];
         const std::uint32_t index = m_mapper->getIndex(c);
         if (kerning) {
             for (std::size_t ri = 0; ri < codes.size(); ++ri) {
+                if (!mayKern(charIndex[ci], charIndex[ri]))
+                    continue;
                 FT_Vector delta{};
                 FT_Get_Kerning(ft.face, charIndex[ci], charIndex[ri], FT_KERNING_DEFAULT, &delta);
                 if (delta.x != 0)

@@ -71,9 +71,14 @@ uniMapper* uniMapper::current()
 
 void uniMapper::setCurrent(uniMapper* mapper)
 {
+    hold(g_current, mapper);
+}
+
+void uniMapper::hold(uniMapper*& slot, uniMapper* mapper)
+{
     if (mapper != nullptr)
         mapper->retain();
-    if (g_current != nullptr)
-        g_current->release();
-    g_current = mapper;
+    if (slot != nullptr)
+        slot->release();
+    slot = mapper;
 }

@@ -37,6 +37,9 @@ public:
     static uniMapper* current();
     // Holds a share of `mapper` and drops the share of the previous one.
     static void setCurrent(uniMapper* mapper);
+    // Points `slot` at `mapper` (either may be null), holding a share of it and dropping
+    // the share of the table the slot held.
+    static void hold(uniMapper*& slot, uniMapper* mapper);
 
 private:
     ~uniMapper() = default;

@@ -1,9 +1,11 @@
 #include "render/image/ImageLibrary.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "render/image/PvrPlugin.h"
 #include "render/image/WebpPlugin.h"
 
+#include <limits>
 #include <mutex>
 #include <string>
 
@@ -32,7 +34,9 @@ std::optional<int> intTag(FIBITMAP* dib, const char* key)
     const char* text = static_cast<const char*>(FreeImage_GetTagValue(tag));
     if (text == nullptr)
         return std::nullopt;
-    return std::atoi(text);
+    // A refused size (logged) makes the bitmap no PVRTC one: -1 is outside the range read.
+    const int value = readNumberOr<int>(text, -1, {"image metadata", key}, 0, std::numeric_limits<int>::max());
+    return value >= 0 ? std::optional<int>(value) : std::nullopt;
 }
 
 } // namespace

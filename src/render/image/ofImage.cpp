@@ -36,7 +36,8 @@ void prepareBuffer(ofPixels& pix, int w, int h, int bpp, bool compressed, std::s
     pix.compressed = compressed;
 }
 
-// A standard bitmap of 8-bit grey, 24 or 32 bits; anything else converted to 32 bits. Null on failure.
+// A standard bitmap of 8-bit grey, 24 or 32 bits: `dib` itself when it is one, otherwise a
+// conversion to 32 bits (the caller unloads it). Null on failure.
 FIBITMAP* standardBitmap(FIBITMAP* dib)
 {
     FIBITMAP* current = dib;
@@ -50,7 +51,7 @@ FIBITMAP* standardBitmap(FIBITMAP* dib)
     const unsigned bpp = FreeImage_GetBPP(current);
     const bool grey = bpp == 8 && FreeImage_GetColorType(current) == FIC_MINISBLACK;
     if (bpp == 24 || bpp == 32 || grey)
-        return current == dib ? FreeImage_Clone(dib) : current;
+        return current;
     FIBITMAP* converted = FreeImage_ConvertTo32Bits(current);
     if (current != dib)
         FreeImage_Unload(current);
@@ -104,7 +105,8 @@ bool putBitmapIntoPixels(FIBITMAP* dib, ofPixels& pix)
         pix.imageType = OF_IMAGE_COLOR_ALPHA;
         break;
     }
-    FreeImage_Unload(src);
+    if (src != dib)
+        FreeImage_Unload(src);
     return true;
 }
 
@@ -175,6 +177,42 @@ bool jpeg2000Acceptable(const std::uint8_t* data, std::size_t size, const std::s
 bool isJpeg2000(FREE_IMAGE_FORMAT fif)
 {
     return fif == FIF_J2K || fif == FIF_JP2;
+}
+
+// Decodes the picture of a usable format from memory, after its size is checked. True when
+// the pixels hold it.
+bool decodeMemory(FIMEMORY* memory, FREE_IMAGE_FORMAT fif, const std::string& bytes, const std::string& name,
+                  ofPixels& pixels)
+{
+    const bool fits = isJpeg2000(fif)
+                          ? jpeg2000Acceptable(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), name)
+                          : !FreeImage_FIFSupportsNoPixels(fif) ||
+                                sizeAcceptable(FreeImage_LoadFromMemory(fif, memory, FIF_LOAD_NOPIXELS), name);
+    if (!fits)
+        return false;
+    FreeImage_SeekMemory(memory, 0, SEEK_SET);
+    FIBITMAP* dib = FreeImage_LoadFromMemory(fif, memory, 0);
+    if (dib == nullptr) {
+        ofLog(OF_ERROR, "ofImage: %s is damaged and cannot be decoded; not loaded", name.c_str());
+        return false;
+    }
+    const bool loaded = putBitmapIntoPixels(dib, pixels);
+    FreeImage_Unload(dib);
+    return loaded;
+}
+
+// The whole file in `bytes`; false when it cannot be read.
+bool readWholeFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(bytes.data(), size));
 }
 
 // A GL context is current on this thread (the extension string needs one).
@@ -255,18 +293,7 @@ int ofImage::loadImageFromBuffer(const std::string& name, const std::string& byt
         } else if (!usableFormat(fif)) {
             ofLog(OF_ERROR, "ofImage: %s is no picture of a format the game reads; not loaded", name.c_str());
         } else {
-            const bool fits =
-                isJpeg2000(fif)
-                    ? jpeg2000Acceptable(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), name)
-                    : !FreeImage_FIFSupportsNoPixels(fif) ||
-                          sizeAcceptable(FreeImage_LoadFromMemory(fif, memory, FIF_LOAD_NOPIXELS), name);
-            FreeImage_SeekMemory(memory, 0, SEEK_SET);
-            if (FIBITMAP* dib = fits ? FreeImage_LoadFromMemory(fif, memory, 0) : nullptr) {
-                m_pixelsLoaded = putBitmapIntoPixels(dib, m_pixels);
-                FreeImage_Unload(dib);
-            } else if (fits) {
-                ofLog(OF_ERROR, "ofImage: %s is damaged and cannot be decoded; not loaded", name.c_str());
-            }
+            m_pixelsLoaded = decodeMemory(memory, fif, bytes, name, m_pixels);
         }
         FreeImage_CloseMemory(memory);
         shrink = checkedShrink(shrink, name);
@@ -293,29 +320,26 @@ int ofImage::decodeFile(const std::string& path)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         return OF_LOAD_FILE_NOT_READ;
-    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
+    // Read once: the format, the size check and the decoding all look at these bytes.
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) {
+        ofLog(OF_ERROR, "ofImage: %s cannot be read; not loaded", path.c_str());
+        return OF_LOAD_FILE_NOT_READ;
+    }
+    FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+    if (memory == nullptr) {
+        ofLog(OF_ERROR, "ofImage: no memory to decode %s; not loaded", path.c_str());
+        return OF_LOAD_OUT_OF_MEMORY;
+    }
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(memory, 0);
     if (fif == FIF_UNKNOWN)
         fif = FreeImage_GetFIFFromFilename(path.c_str());
-    if (!usableFormat(fif)) {
+    if (usableFormat(fif)) {
+        m_pixelsLoaded = decodeMemory(memory, fif, bytes, path, m_pixels);
+    } else {
         ofLog(OF_ERROR, "ofImage: %s is no picture of a format the game reads; not loaded", path.c_str());
-        return OF_LOAD_FILE_NOT_READ;
     }
-    if (isJpeg2000(fif)) {
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!jpeg2000Acceptable(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), path))
-            return OF_LOAD_FILE_NOT_READ;
-    } else if (FreeImage_FIFSupportsNoPixels(fif) &&
-               !sizeAcceptable(FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS), path)) {
-        return OF_LOAD_FILE_NOT_READ;
-    }
-    FIBITMAP* dib = FreeImage_Load(fif, path.c_str(), 0);
-    if (dib == nullptr) {
-        ofLog(OF_ERROR, "ofImage: %s is damaged and cannot be decoded; not loaded", path.c_str());
-        return OF_LOAD_FILE_NOT_READ;
-    }
-    m_pixelsLoaded = putBitmapIntoPixels(dib, m_pixels);
-    FreeImage_Unload(dib);
+    FreeImage_CloseMemory(memory);
     return m_pixelsLoaded ? OF_LOAD_OK : OF_LOAD_FILE_NOT_READ;
 }
 

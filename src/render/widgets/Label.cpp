@@ -1,6 +1,7 @@
 #include "render/widgets/Label.h"
 
 #include "core/localization/Localization.h"
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlReaders.h"
 #include "render/font/FontManager.h"
@@ -10,6 +11,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <climits>
 
 std::uint32_t Label::multiplyAlpha(std::uint32_t color, float alpha)
 {
@@ -30,12 +32,10 @@ void Label::loadFromXml(const std::string& basePath, const TiXmlElement* element
     if (element->Attribute("color") != nullptr)
         setColor(getAttrHex(element, "color", m_textColor));
     if (const char* height = element->Attribute("lineHeight")) {
-        const int value = ofToInt(height);
+        // A refused height (negative ones too) is logged and the current one kept.
+        const int value = readNumberOr<int>(height, -1, {basePath, getName() + " lineHeight"}, 0, INT_MAX);
         if (value >= 0)
             setLineHeight(static_cast<std::uint64_t>(value));
-        else
-            ofLog(OF_WARNING, "%s: text \"%s\": lineHeight \"%s\" is negative; kept", basePath.c_str(),
-                  getName().c_str(), height);
     }
     if (const char* align = element->Attribute("align"))
         setAlign(parseAnchor(align));
@@ -43,11 +43,11 @@ void Label::loadFromXml(const std::string& basePath, const TiXmlElement* element
         setText(true, text);
     m_emptyWhenMissing = getAttrInt(element, "empty", 0) == 1;
     if (const char* dx = element->Attribute("dxShadow")) {
-        m_shadowOffset.x = ofToFloat(dx);
+        m_shadowOffset.x = ofToFloat(dx, m_shadowOffset.x, {basePath, getName() + " dxShadow"});
         m_shadowOn = true;
     }
     if (const char* dy = element->Attribute("dyShadow"))
-        m_shadowOffset.y = ofToFloat(dy);
+        m_shadowOffset.y = ofToFloat(dy, m_shadowOffset.y, {basePath, getName() + " dyShadow"});
     m_shadowColor = getAttrHex(element, "colorShadow", m_shadowColor);
 }
 

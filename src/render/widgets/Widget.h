@@ -251,6 +251,10 @@ public:
     // The registered widget for the tag; null when the tag is unknown or makes no widget.
     static std::unique_ptr<Widget> createChildByTag(const FactoryRegistry& registry, const std::string& tag);
 
+protected:
+    // Refused numbers in the properties name the layout and the widget.
+    std::string propertiesSource() const override { return m_sourceFile + " " + m_name; }
+
 private:
     void readAttributes(const std::string& basePath, const TiXmlElement* element);
     void readChildren(const std::string& basePath, const TiXmlElement* element);

@@ -3,6 +3,7 @@
 #include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/geom/Geometry.h"
+#include "core/text/NumberReader.h"
 #include "core/text/NumberUtils.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
@@ -46,6 +47,13 @@ const char* attr(const TiXmlElement* element, const char* name)
     return element->Attribute(name);
 }
 
+// A refused number names the layout, the widget and the attribute, and keeps the fallback.
+template <typename T>
+T attrNumber(const std::string& basePath, const std::string& widget, const char* name, const char* text, T fallback)
+{
+    return readNumberOr<T>(text, fallback, {basePath, widget + " " + name});
+}
+
 bool readFlag(const char* text)
 {
     return text && (std::string(text) == "1" || std::string(text) == "true");
@@ -85,15 +93,15 @@ void Widget::readAttributes(const std::string& basePath, const TiXmlElement* ele
 
     ofRectangle rect = m_rect;
     if (const char* x = attr(element, "x"))
-        rect.x = ofToFloat(x);
+        rect.x = attrNumber(basePath, m_name, "x", x, rect.x);
     if (const char* y = attr(element, "y"))
-        rect.y = ofToFloat(y);
+        rect.y = attrNumber(basePath, m_name, "y", y, rect.y);
     if (const char* width = attr(element, "width"))
-        rect.width = ofToFloat(width);
+        rect.width = attrNumber(basePath, m_name, "width", width, rect.width);
     if (const char* height = attr(element, "height"))
-        rect.height = ofToFloat(height);
+        rect.height = attrNumber(basePath, m_name, "height", height, rect.height);
     if (const char* scale = attr(element, "scale"))
-        setScale(ofToFloat(scale));
+        setScale(attrNumber(basePath, m_name, "scale", scale, getScale().x));
     m_originalRect = rect;
     setRect(rect);
     m_originalScale = getScale();
@@ -101,19 +109,20 @@ void Widget::readAttributes(const std::string& basePath, const TiXmlElement* ele
     const char* centerX = attr(element, "center_x");
     const char* centerY = attr(element, "center_y");
     if (centerX && centerY)
-        setPivot(ofPoint(ofToFloat(centerX), ofToFloat(centerY), 0.0f));
+        setPivot(ofPoint(attrNumber(basePath, m_name, "center_x", centerX, getPivot().x),
+                         attrNumber(basePath, m_name, "center_y", centerY, getPivot().y), 0.0f));
 
     if (const char* visible = attr(element, "visible"))
-        setVisible(ofToInt(visible) != 0);
+        setVisible(attrNumber(basePath, m_name, "visible", visible, m_hidden ? 0 : 1) != 0);
     m_intermediate = readFlag(attr(element, "intermediate"));
     m_replaceable = readFlag(attr(element, "replaceable"));
     if (const char* additive = attr(element, "additive_blending"))
         m_additiveBlending = readFlag(additive);
     if (const char* color = attr(element, "color"))
-        setColor(parseHexOr(color, 0xFFFFFFFFu));
+        setColor(parseHexOr(color, 0xFFFFFFFFu, {basePath, m_name + " color"}));
     if (const char* rotation = attr(element, "rotation"))
-        setRotation(Angle::fromDegrees(ofToFloat(rotation)));
-    if (const char* debug = attr(element, "debug"); debug && ofToInt(debug) != 0)
+        setRotation(Angle::fromDegrees(attrNumber(basePath, m_name, "rotation", rotation, getRotation().degrees())));
+    if (const char* debug = attr(element, "debug"); debug && attrNumber(basePath, m_name, "debug", debug, 0) != 0)
         setVisible(false);
     const char* anchorName = attr(element, "anchor");
     m_anchor = anchorName ? parseAnchor(anchorName) : anchor::kNone;
@@ -126,14 +135,14 @@ void Widget::readAttributes(const std::string& basePath, const TiXmlElement* ele
 
     m_clipMode = kClipNone;
     if (const char* clip = attr(element, "clip")) {
-        if (ofToInt(clip) == 0) {
+        if (attrNumber(basePath, m_name, "clip", clip, 1) == 0) {
             m_clipMode = kClipOff;
         } else if (const char* clipRect = attr(element, "clip_rect")) {
             if (std::string(clipRect) == "screen") {
                 m_clipMode = kClipScreen;
             } else {
                 m_clipMode = kClipRect;
-                m_clipRect = parseRect(clipRect);
+                m_clipRect = parseRect(clipRect, {basePath, m_name + " clip_rect"});
             }
         } else {
             m_clipMode = kClipBounds;

@@ -1,5 +1,6 @@
 #include "render/widgets/containers/GridWidget.h"
 
+#include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 
 #include <tinyxml.h>
@@ -12,9 +13,9 @@ void GridWidget::loadFromXml(const std::string& basePath, const TiXmlElement* el
     if (element == nullptr)
         return;
     if (const char* width = element->Attribute("cell_width"))
-        m_cellWidth = ofToFloat(width);
+        m_cellWidth = ofToFloat(width, m_cellWidth, {basePath, getName() + " cell_width"});
     if (const char* height = element->Attribute("cell_height"))
-        m_cellHeight = ofToFloat(height);
+        m_cellHeight = ofToFloat(height, m_cellHeight, {basePath, getName() + " cell_height"});
     const char* type = element->Attribute("grid_type");
     m_columnWise = !(type != nullptr && type[0] == 'h');
 }

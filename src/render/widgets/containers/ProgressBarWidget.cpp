@@ -3,6 +3,7 @@
 #include "core/events/Event.h"
 #include "core/geom/Geometry.h"
 #include "core/json/Json.h"
+#include "core/text/NumberReader.h"
 #include "core/text/XmlReaders.h"
 #include "render/widgets/ZImage.h"
 
@@ -49,7 +50,7 @@ void ProgressBarWidget::initFromProperties()
     m_background = takePart(getString("bkg", "bkg"));
     m_bar = takePart(getString("bar", "bar"));
     m_glow = dynamic_cast<ZImage*>(findChild(getString("glow_bar", "glow_bar"), true));
-    m_glowOffset = parsePoint(getString("glow_offset", "0,0"));
+    m_glowOffset = parsePoint(getString("glow_offset", "0,0"), {getSourceFile(), getName() + " glow_offset"});
     const int direction = parseDirection(getString("dir", "E"));
     if (direction != m_direction) {
         m_direction = direction;

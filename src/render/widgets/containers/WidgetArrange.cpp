@@ -3,6 +3,7 @@
 #include "core/events/Event.h"
 #include "core/events/EventNames.h"
 #include "core/geom/Geometry.h"
+#include "core/text/NumberReader.h"
 #include "core/text/XmlReaders.h"
 #include "render/widgets/containers/InAppOffers.h"
 
@@ -25,7 +26,7 @@ void WidgetArrange::loadFromXml(const std::string& basePath, const TiXmlElement*
         return;
     m_containerName = getAttrString(element, "container", m_containerName);
     if (const char* spring = element->Attribute("spring"))
-        m_spring = parsePoint(spring);
+        m_spring = parsePoint(spring, {basePath, getName() + " spring"});
 }
 
 void WidgetArrange::onShow()
