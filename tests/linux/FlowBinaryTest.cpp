@@ -1,8 +1,9 @@
 // The first minutes of play in the game binary, in both window shapes: replayed players (the
 // input files in tests/data/linux/flow/, which tools/play.sh replays as well) combine their
 // first elements and find their way back to the menus, restart a garden, open a quest that is
-// not open yet, ask for a hint, meet a locked episode, take back a language change and open
-// the shop; each run's log names the screens shown and its screenshots are read by pixels.
+// not open yet, ask for a hint, meet a locked episode, take back a language change, open the
+// shop and reach the mana shop by each of its ways in; each run's log names the screens shown
+// and its screenshots are read by pixels.
 #include "GameRunSupport.h"
 
 #include "linux/HostWindow.h"
@@ -390,45 +391,28 @@ TEST_P(ManaShopWaysIn, ReachTheManaShop)
 constexpr char kNoMana[] = "initgame_params_mana 0\n";
 constexpr char kNoLight[] = "initgame_params_mana 0\ninitgame_params_light_type 1\ninitgame_params_light_power 0\n";
 
+const std::vector<std::string> kThroughTheLightBox{"screen shown: Groups", "screen requested: ShopMoney",
+                                                   "event: event_messagebox_pentagram_open"};
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, ManaShopWaysIn,
-    ::testing::Values(
-        ManaShopWay{"shop_more_mana_1024x768",
-                    "1024x768",
-                    kNoMana,
-                    560,
-                    550,
-                    {"screen shown: Shop", "screen requested: ShopMoney with crossfade"}},
-        ManaShopWay{"shop_more_mana_768x1024",
-                    "768x1024",
-                    kNoMana,
-                    660,
-                    650,
-                    {"command: show_hints", "screen shown: Shop", "screen requested: ShopMoney with crossfade"}},
-        ManaShopWay{"light_box_more_1024x768",
-                    "1024x768",
-                    kNoLight,
-                    360,
-                    350,
-                    {"screen shown: Groups", "screen requested: ShopMoney", "event: event_messagebox_pentagram_open"}},
-        ManaShopWay{"light_box_more_768x1024",
-                    "768x1024",
-                    kNoLight,
-                    360,
-                    350,
-                    {"screen shown: Groups", "screen requested: ShopMoney", "event: event_messagebox_pentagram_open"}},
-        ManaShopWay{"light_box_unlimited_1024x768",
-                    "1024x768",
-                    kNoLight,
-                    360,
-                    350,
-                    {"screen shown: Groups", "screen requested: ShopMoney", "event: event_messagebox_pentagram_open"}},
-        ManaShopWay{"light_box_unlimited_768x1024",
-                    "768x1024",
-                    kNoLight,
-                    360,
-                    350,
-                    {"screen shown: Groups", "screen requested: ShopMoney", "event: event_messagebox_pentagram_open"}}),
+    ::testing::Values(ManaShopWay{"shop_more_mana_1024x768",
+                                  "1024x768",
+                                  kNoMana,
+                                  560,
+                                  550,
+                                  {"screen shown: Shop", "screen requested: ShopMoney with crossfade"}},
+                      ManaShopWay{"shop_more_mana_768x1024",
+                                  "768x1024",
+                                  kNoMana,
+                                  660,
+                                  650,
+                                  {"command: show_hints", "screen shown: Shop",
+                                   "screen requested: ShopMoney with crossfade"}},
+                      ManaShopWay{"light_box_more_1024x768", "1024x768", kNoLight, 360, 350, kThroughTheLightBox},
+                      ManaShopWay{"light_box_more_768x1024", "768x1024", kNoLight, 360, 350, kThroughTheLightBox},
+                      ManaShopWay{"light_box_unlimited_1024x768", "1024x768", kNoLight, 360, 350, kThroughTheLightBox},
+                      ManaShopWay{"light_box_unlimited_768x1024", "768x1024", kNoLight, 360, 350, kThroughTheLightBox}),
     [](const ::testing::TestParamInfo<ManaShopWay>& info) {
         std::string name = info.param.input;
         name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
