@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "game/GamePackages.h"
 #include "game/LogicEpisode.h"
+#include "game/OpenedElementsManager.h"
 
 #include "core/app/Application.h"
 #include "core/device/Device.h"
@@ -392,6 +393,8 @@ ScaledEpisode& scaledEpisode(int copies)
     scaled.game = std::make_unique<Game>();
     scaled.game->init(scaled.episode.get());
     scaled.game->reset(Game::kResetFull);
+    // Unlocked, as the game flow has the main game: the opened-elements record takes its finds.
+    scaled.game->setUnlocked(true);
     return made.emplace(copies, std::move(scaled)).first->second;
 }
 
@@ -418,11 +421,17 @@ ReactionSource scaledPair(ScaledEpisode& scaled)
     return {};
 }
 
-// The main thread's time of one combination (look-up, records, opening, events, the pair
-// flags; the save is only asked for) at 1, 10, 100 and 1000 copies of our content.
+// The main thread's time of one combination (look-up, records, opening, events with the
+// game's record of opened elements listening, the pair flags; the save and the record's
+// files are only asked for) at 1, 10, 100 and 1000 copies of our content.
 void BM_ScaledCombination(benchmark::State& state)
 {
     ScaledEpisode& scaled = scaledEpisode(static_cast<int>(state.range(0)));
+    OpenedElementsManager opened;
+    opened.init();
+    opened.clear(); // not what an earlier run left
+    for (const auto& [name, record] : scaled.game->getAllOpenedElements())
+        opened.addElement(scaled.game.get(), record);
     Random::seed(11);
     for (auto _ : state) {
         const ReactionSource pair = scaledPair(scaled);

@@ -48,6 +48,7 @@ CONTENT = {
     "auto_action": [],
     "text_layout": [],
     "price_text": [],
+    "reward_answer": [],
 }
 
 
@@ -191,6 +192,23 @@ def hostile(name):
         }
     if name == "opened_elements":
         return xml_hostile("OpenedElements")
+    if name == "reward_answer":
+        return {
+            "grant": "150",
+            "blanks_around": " 150\r\n",
+            "plus": "+7",
+            "letters_after": "12x",
+            "negative": "-1",
+            "top": "18446744073709551615",
+            "past_the_top": "18446744073709551616",
+            "not_finite": "nan",
+            "exponent": "1e3",
+            "hexadecimal": "0x10",
+            "blank_inside": "1 50",
+            "long_digits": "9" * 5000,
+            "zeros": "0" * 5000 + "1",
+            "utf16": "\xff\xfe1\x005\x000\x00",
+        }
     return {}
 
 
@@ -206,7 +224,8 @@ def write(folder, name, data):
 
 def main():
     names = sorted(os.listdir(CORPUS))
-    for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text"):
+    for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
+                  "reward_answer"):
         if extra not in names:
             names.append(extra)
     for name in names:

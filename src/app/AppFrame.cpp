@@ -44,6 +44,7 @@
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/XmlDocumentCache.h"
 #include "screens/Layout.h"
+#include "screens/LayoutDamagedFiles.h"
 #include "screens/LayoutManager.h"
 #include "screens/ScreenTypes.h"
 #include "screens/ZMessageBox.h"
@@ -246,7 +247,12 @@ void AppFrame::loadFonts()
 {
     m_fontManager = std::make_unique<FontManager>();
     FontManager::setInstance(m_fontManager.get());
-    m_fontManager->readConfig(m_application.imageSetPath("fontconfig.xml"));
+    const std::string path = m_application.imageSetPath("fontconfig.xml");
+    m_fontManager->readConfig(path);
+    // Without its fonts no screen has a word on it: the player is told instead.
+    const std::optional<FontManager::Section> common = m_fontManager->section("common");
+    if (!common || common->empty())
+        markDamaged(path);
     m_fontManager->setScale(std::max(1.0f, std::ceil(ScreenMetrics::instance().getFitScale())));
 }
 
@@ -256,13 +262,42 @@ void AppFrame::loadLayouts()
     const std::string path = m_application.aspectPath("layouts.xml");
     Device* device = Device::instance();
     std::string text;
+    bool loaded = false;
     if (device == nullptr) {
-        (void)m_layoutManager->loadConfig(path);
+        loaded = m_layoutManager->loadConfig(path);
     } else if (!device->readResourceFile(path, text)) {
         ofLog(OF_ERROR, "Screens: cannot read %s; no screens are described.", path.c_str());
     } else {
-        (void)m_layoutManager->loadConfigText(text, path);
+        loaded = m_layoutManager->loadConfigText(text, path);
     }
+    if (!loaded)
+        markDamaged(path);
+}
+
+void AppFrame::markDamaged(const std::string& path)
+{
+    if (!m_damagedFile.empty())
+        return;
+    // Named for the player as the resources name it, without the folder they are in.
+    const std::string& folder = m_application.getResourceFolder();
+    m_damagedFile = path;
+    if (!folder.empty() && path.starts_with(folder)) {
+        m_damagedFile = path.substr(folder.size());
+        while (!m_damagedFile.empty() && m_damagedFile.front() == '/')
+            m_damagedFile.erase(0, 1);
+    }
+}
+
+void AppFrame::showDamagedFiles()
+{
+    const float scale = m_fontManager ? m_fontManager->getScale() : 1.0f;
+    m_damagedScreen = std::make_unique<LayoutDamagedFiles>(m_damagedFile, m_application.resourcePath("fonts"), scale);
+    // Whatever the start-up put over the screens would hide the page or take its touches.
+    m_dialogs.closeAll(true);
+    setCurrentScreen(m_damagedScreen.get(), m_damagedScreen->getName());
+    ofLog(OF_ERROR, "Screens: the game cannot show its first screen: %s is damaged; the player is told.",
+          m_damagedFile.c_str());
+    ofLog(OF_NOTICE, "screen shown: %s", m_damagedScreen->getName().c_str());
 }
 
 void AppFrame::loadGameFlow()
@@ -344,6 +379,9 @@ std::optional<std::string> AppFrame::imageDirectory(int priority) const
 
 void AppFrame::updateScreens(const ZTime& dt)
 {
+    // After the start-up's steps, so that the page speaks the player's language.
+    if (!m_damagedFile.empty() && !m_damagedScreen && m_standIn == nullptr && m_application.isSetupComplete())
+        showDamagedFiles();
     if (m_standIn != nullptr)
         m_standIn->update(dt);
     else
@@ -584,6 +622,9 @@ void AppFrame::didChange(ChangeWidgetController*, const std::string& name)
     // After a back as well: a run's log tells where the player is.
     ofLog(OF_NOTICE, "screen shown: %s", name.c_str());
     Layout* screen = m_layoutManager ? m_layoutManager->find(name) : nullptr;
+    // The main menu is the way into the game: shown without its file, it is a blank page.
+    if (screen != nullptr && name == layouts::kMainMenu && !screen->isXmlLoaded())
+        markDamaged(m_application.aspectPath(screen->getXmlFile()));
     dispatchNamedEvent(kEventLayoutDidChange, &m_application, static_cast<Widget*>(screen));
 }
 
@@ -616,6 +657,9 @@ Widget* AppFrame::acquireWidget(ChangeWidgetController*, const std::string& name
     Widget* screen = m_layoutManager->acquire(name);
     if (screen == nullptr && !name.empty() && m_unknownScreens.insert(name).second)
         ofLog(OF_WARNING, "Screens: no screen named \"%s\" in layouts.xml; the request changes nothing.", name.c_str());
+    // Without the main menu the game has no way in.
+    if (screen == nullptr && name == layouts::kMainMenu)
+        markDamaged(m_application.aspectPath("layouts.xml"));
     applyPendingLayoutXml(name, screen);
     return screen;
 }

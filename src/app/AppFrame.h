@@ -20,6 +20,7 @@ class GameFlow;
 class GroupImagesManager;
 class ImageManager;
 class Layout;
+class LayoutDamagedFiles;
 class LayoutManager;
 class MusicManager;
 class SoundBankPlayer;
@@ -136,8 +137,16 @@ public:
     void dialogShown(Dialog* dialog, std::int64_t tag) override;
     void dialogHidden(Dialog* dialog, std::int64_t tag) override;
 
+    // The damaged file that keeps the game from its first screen (as the resources name it);
+    // empty while none did.
+    const std::string& getDamagedFile() const { return m_damagedFile; }
+
 private:
     std::vector<std::string> listFolder(const std::string& path) const;
+    // The first screen's own files did not load: from the next frame the page that names
+    // the file stands in for the screens.
+    void markDamaged(const std::string& path);
+    void showDamagedFiles();
     void applyPendingLayoutXml(const std::string& name, Widget* screen);
 
     Application& m_application;
@@ -165,6 +174,8 @@ private:
     std::unique_ptr<AppPlay> m_play;
     Widget m_root{"root"};
     Widget* m_standIn = nullptr;
+    std::string m_damagedFile;
+    std::unique_ptr<LayoutDamagedFiles> m_damagedScreen;
     std::string m_standInName;
     bool m_busy = false;
     std::unique_ptr<AppScreenServices> m_services;

@@ -33,10 +33,32 @@ void Game::init(LogicEpisode* episode)
     m_activeTable.clear();
     m_resolvedReactions.clear();
     m_reactionsResolved = false;
+    m_slots.clear();
+    m_slotGroups.clear();
+    m_groups.clear();
+    m_slotByName.clear();
+    m_openedSlots.clear();
     if (m_episode == nullptr)
         return;
     for (const auto& [name, definition] : m_episode->getElementList().getElements())
         m_elements.emplace(name, std::make_unique<ElementInfo>(definition));
+    m_slots.reserve(m_elements.size());
+    m_slotByName.reserve(m_elements.size());
+    std::unordered_map<const ElementGroupInfo*, std::uint32_t> groupIndex;
+    for (const auto& [name, record] : m_elements) {
+        m_slotByName.emplace(name, static_cast<std::uint32_t>(m_slots.size()));
+        m_slots.push_back(record.get());
+        const ElementGroupInfo* group = m_episode->getElementList().findGroup(record->getGroup());
+        if (group == nullptr) {
+            m_slotGroups.push_back(kNoSlot);
+            continue;
+        }
+        const auto [entry, added] = groupIndex.try_emplace(group, static_cast<std::uint32_t>(m_groups.size()));
+        if (added)
+            m_groups.push_back({group});
+        m_slotGroups.push_back(entry->second);
+    }
+    m_openedSlots.assign(m_slots.size(), false);
 }
 
 std::string Game::getGameType() const
@@ -51,10 +73,22 @@ bool Game::isMainGame() const
 
 // ---- views
 
+std::uint32_t Game::slotOf(const std::string& name) const
+{
+    const auto it = m_slotByName.find(name);
+    return it != m_slotByName.end() ? it->second : kNoSlot;
+}
+
+void Game::setOpened(std::uint32_t slot, bool opened)
+{
+    if (slot != kNoSlot)
+        m_openedSlots[slot] = opened;
+}
+
 Game::ElementInfo* Game::findElement(const std::string& name) const
 {
-    auto it = m_elements.find(name);
-    return it != m_elements.end() ? it->second.get() : nullptr;
+    const std::uint32_t slot = slotOf(name);
+    return slot != kNoSlot ? m_slots[slot] : nullptr;
 }
 
 bool Game::isVisible(const ElementInfo& record) const
@@ -64,6 +98,7 @@ bool Game::isVisible(const ElementInfo& record) const
 
 void Game::invalidateVisibleViews()
 {
+    ++m_groupsEpoch;
     m_visibleValid = false;
     m_visibleElements.clear();
     m_visibleGroups.clear();
@@ -106,15 +141,17 @@ void Game::buildOpenedViews() const
     m_openedVisibleElements.clear();
     m_openedVisibleGroups.clear();
     m_openedVisibleByGroup.clear();
+    // With nothing hidden the opened views are the opened lists themselves (see getOpenedElements).
     for (const auto& [name, record] : m_openedElements) {
         if (!isVisible(*record))
             continue;
-        m_openedVisibleElements.emplace(name, record);
+        if (m_hideAdult)
+            m_openedVisibleElements.emplace(name, record);
         if (m_visibleGroups.contains(record->getGroup()))
             m_openedVisibleByGroup[record->getGroup()].emplace(name, record);
     }
     for (const auto& [name, group] : m_openedGroups) {
-        if (m_visibleGroups.contains(name))
+        if (m_hideAdult && m_visibleGroups.contains(name))
             m_openedVisibleGroups.emplace(name, group);
     }
     m_openedValid = true;
@@ -128,8 +165,9 @@ bool Game::isVisibleGroup(const std::string& group) const
 
 bool Game::isOpenedVisible(const std::string& name) const
 {
-    buildOpenedViews();
-    return m_openedVisibleElements.contains(name);
+    // The opened view holds exactly the opened elements that are visible.
+    const std::uint32_t slot = slotOf(name);
+    return slot != kNoSlot && m_openedSlots[slot] && isVisible(*m_slots[slot]);
 }
 
 const Game::ElementMap& Game::getVisibleElements() const
@@ -147,13 +185,13 @@ const Game::GroupMap& Game::getVisibleGroups() const
 const Game::ElementMap& Game::getOpenedElements() const
 {
     buildOpenedViews();
-    return m_openedVisibleElements;
+    return m_hideAdult ? m_openedVisibleElements : m_openedElements;
 }
 
 const Game::GroupMap& Game::getOpenedGroups() const
 {
     buildOpenedViews();
-    return m_openedVisibleGroups;
+    return m_hideAdult ? m_openedVisibleGroups : m_openedGroups;
 }
 
 const Game::ElementsByGroup& Game::getOpenedElementsByGroup() const
@@ -169,9 +207,7 @@ bool Game::isElementOpened(const std::string& name) const
 
 bool Game::isElementAvailable(const std::string& name) const
 {
-    buildOpenedViews();
-    auto it = m_openedVisibleElements.find(name);
-    return it != m_openedVisibleElements.end() && it->second->getGhostTime() == 0;
+    return isOpenedVisible(name) && findElement(name)->getGhostTime() == 0;
 }
 
 bool Game::isDiscovered(const std::string& name) const
@@ -218,19 +254,22 @@ void Game::setHideAdultElements(bool hide)
 
 void Game::openElement(const std::string& name, std::int64_t ghostTime, bool countAgain)
 {
-    ElementInfo* record = findElement(name);
-    if (record == nullptr)
+    const std::uint32_t slot = slotOf(name);
+    if (slot == kNoSlot)
         return;
+    ElementInfo* record = m_slots[slot];
     // The opened views must be current before the first-opening checks below.
     buildOpenedViews();
     record->setDiscovered(true);
     const bool visible = isVisible(*record);
-    if (!m_openedElements.contains(name)) {
+    if (!m_openedSlots[slot]) {
         record->setCount(std::max<std::int64_t>(record->getCount(), 1));
         record->setGhostTime(ghostTime);
         m_openedElements.emplace(name, record);
+        m_openedSlots[slot] = true;
         if (visible) {
-            m_openedVisibleElements.emplace(name, record);
+            if (m_hideAdult)
+                m_openedVisibleElements.emplace(name, record);
             m_newElements.insert(name);
             dispatchGameEvent(kEventElementOpened, record);
         }
@@ -238,23 +277,44 @@ void Game::openElement(const std::string& name, std::int64_t ghostTime, bool cou
         record->setCount(record->getCount() + 1);
     }
 
-    const ElementGroupInfo* group =
-        m_episode != nullptr ? m_episode->getElementList().findGroup(record->getGroup()) : nullptr;
-    if (group != nullptr) {
-        m_openedGroups.emplace(group->name, *group);
-        // A listener of the event above may have changed the filter; the views rebuild.
-        buildOpenedViews();
-        if (isVisibleGroup(group->name)) {
-            if (isVisible(*record))
-                m_openedVisibleByGroup[group->name].emplace(name, record);
-            auto [entry, added] = m_openedVisibleGroups.emplace(group->name, *group);
-            if (added)
-                dispatchGameEvent(kEGroupOpened, &entry->second);
-        }
-    }
+    if (m_slotGroups[slot] != kNoSlot)
+        openGroupOf(slot, name);
 
     if (record->isAsLast())
         m_rememberedElement = name;
+}
+
+void Game::openGroupOf(std::uint32_t slot, const std::string& name)
+{
+    ElementInfo* record = m_slots[slot];
+    OpenedGroup& state = m_groups[m_slotGroups[slot]];
+    if (state.settledAt == m_groupsEpoch) {
+        if (state.members != nullptr && isVisible(*record))
+            state.members->try_emplace(name, record);
+        return;
+    }
+    const std::uint32_t epoch = m_groupsEpoch;
+    const std::uint64_t removals = m_groupRemovals;
+    const ElementGroupInfo* group = state.info;
+    auto [opened, openedNow] = m_openedGroups.try_emplace(group->name, *group);
+    // A listener of the element's event may have changed the filter; the views rebuild.
+    buildOpenedViews();
+    ElementMap* members = nullptr;
+    if (isVisibleGroup(group->name)) {
+        members = &m_openedVisibleByGroup[group->name];
+        if (isVisible(*record))
+            members->try_emplace(name, record);
+        // With nothing hidden the opened groups are the visible ones.
+        auto [entry, added] =
+            m_hideAdult ? m_openedVisibleGroups.try_emplace(group->name, *group) : std::pair(opened, openedNow);
+        if (added)
+            dispatchGameEvent(kEGroupOpened, &entry->second);
+    }
+    // Not when a listener of the group's event took entries away meanwhile.
+    if (epoch == m_groupsEpoch && removals == m_groupRemovals) {
+        state.settledAt = epoch;
+        state.members = members;
+    }
 }
 
 void Game::openStartElements(bool force)
@@ -311,6 +371,7 @@ void Game::openAll()
 void Game::clearState()
 {
     m_openedElements.clear();
+    m_openedSlots.assign(m_slots.size(), false);
     m_openedGroups.clear();
     invalidateVisibleViews();
     m_activeTable.clear();

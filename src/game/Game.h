@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -248,10 +249,6 @@ public:
     void consumeElement(const std::string& name, bool useAll);
     // Recomputes Final and HasPair of every opened element and rebuilds the table.
     void updatePairFlags();
-    // The same after only the named elements changed (opened, found or used up): looks again
-    // only at the reactions that name one of them, so a combination's cost does not grow
-    // with the episode.
-    void updatePairFlags(const std::vector<std::string>& changed);
 
     // ---- hints
     virtual LogicReactionInfo pickHintReaction();
@@ -333,8 +330,10 @@ private:
     mutable GroupMap m_visibleGroups;
     mutable std::map<std::string, std::vector<ElementInfo*>> m_visibleByGroup;
     mutable bool m_openedValid = false;
+    // Filled only while elements are hidden; else the opened lists serve as the views.
     mutable ElementMap m_openedVisibleElements;
     mutable GroupMap m_openedVisibleGroups;
+
     mutable ElementsByGroup m_openedVisibleByGroup;
 
     bool m_unlocked = false;
@@ -346,24 +345,63 @@ private:
     // The save file when it did not load whole: kept aside before anything is saved over it.
     BrokenFile m_brokenSave;
 
-    // The episode's reactions with the records of their sources and results, made once:
+    // Each element the episode defines has a slot, its place in m_elements; what a
+    // combination reads is indexed by slot and kept compact, so that its cost does not grow
+    // with the episode.
+    static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+    std::vector<ElementInfo*> m_slots;
+    std::unordered_map<std::string_view, std::uint32_t> m_slotByName; // views of m_elements' keys
+    std::vector<bool> m_openedSlots;                                  // in m_openedElements
+    std::uint32_t slotOf(const std::string& name) const;
+    void setOpened(std::uint32_t slot, bool opened);
+
+    // The opened groups' entries for one group of the episode. Once made they stay until an
+    // element of the group leaves them or the views are cleared (a new epoch); meanwhile an
+    // element of the group only joins its members.
+    struct OpenedGroup {
+        const ElementGroupInfo* info = nullptr;
+        std::uint32_t settledAt = 0;
+        ElementMap* members = nullptr; // in m_openedVisibleByGroup; null while the group is hidden
+    };
+    std::vector<OpenedGroup> m_groups;
+    std::vector<std::uint32_t> m_slotGroups; // index in m_groups, kNoSlot for an unknown group
+    std::uint32_t m_groupsEpoch = 1;
+    std::uint64_t m_groupRemovals = 0;
+    void openGroupOf(std::uint32_t slot, const std::string& name);
+
+    // The episode's reactions with the slots of their sources and results, made once:
     // the table on offer is rebuilt after every reaction and must not look names up.
     struct ResolvedReaction {
         const LogicReactionInfo* definition = nullptr;
-        std::vector<const ElementInfo*> elements; // null for a name the episode lacks
-        bool offered = false;                     // in the table on offer (or shadowed by an
-                                                  // earlier reaction of the same sources)
+        std::vector<std::uint32_t> slots; // sources, then results; kNoSlot for a name the episode lacks
+        std::uint32_t sourceCount = 0;
     };
     std::vector<ResolvedReaction> m_resolvedReactions;
+    // In the table on offer (or shadowed by an earlier reaction of the same sources).
+    std::vector<bool> m_offered;
     bool m_reactionsResolved = false;
-    // Reactions by the elements they name as a source, and as a result's condition.
-    std::unordered_map<std::string, std::vector<std::uint32_t>> m_reactionsBySource;
-    std::unordered_map<std::string, std::vector<std::uint32_t>> m_reactionsByCondition;
+    // A reaction naming a slot as a source, with its other source (the slot itself for a
+    // pair of one element twice or a single source; kManySources for more than two).
+    struct SourceUse {
+        std::uint32_t reaction;
+        std::uint32_t partner;
+    };
+    static constexpr std::uint32_t kManySources = UINT32_MAX - 1;
+    // Slot s's uses are m_sourceUses[m_sourceUseStart[s]] up to m_sourceUseStart[s + 1].
+    std::vector<std::uint32_t> m_sourceUseStart;
+    std::vector<SourceUse> m_sourceUses;
+    // Reactions by the slot of an element a result's condition names.
+    std::vector<std::vector<std::uint32_t>> m_reactionsByCondition;
     // Whether the reaction is offered now; its results as offered go to `results`.
     bool offeredNow(const ResolvedReaction& resolved, ReactionResult& results) const;
-    // Puts the first offered reaction of these sources into the table, in episode order.
-    void reseatSources(const ReactionSource& sources);
-    void updateElementPairFlags(const std::string& name);
+    // Puts the first offered reaction of the sources of this one into the table, in episode order.
+    void reseatSources(std::uint32_t reaction);
+    // Final and HasPair again after only the elements of these slots changed (opened, found or
+    // used up): looks again only at the reactions that name one of them. Empties `changed`.
+    void updatePairFlags(std::vector<std::uint32_t>& changed);
+    void updateElementPairFlags(std::uint32_t slot);
+    bool sourcesOpened(const SourceUse& use) const;
+    std::vector<std::uint32_t> m_changedSlots; // kept between combinations: no allocation each
     bool m_saveDue = false;
     double m_saveDueIn = 0.0;
 

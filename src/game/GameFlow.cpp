@@ -320,7 +320,7 @@ void GameFlow::update(const ZTime& dt)
 {
     if (m_percentAnimating)
         advancePercent(dt);
-    m_openedElements.save();
+    m_openedElements.updatePendingSave(dt);
     for (const auto& [name, game] : m_games)
         game->updatePendingSave(dt);
     if (Game* game = getCurrentGame()) {
@@ -331,6 +331,7 @@ void GameFlow::update(const ZTime& dt)
 
 void GameFlow::flushSaves()
 {
+    m_openedElements.save();
     for (const auto& [name, game] : m_games)
         game->flushSave();
 }

@@ -79,7 +79,8 @@ public:
     void rebuildChains();
 
     void update(const ZTime& dt) override;
-    // Writes every game's pending save now (focus lost, going away).
+    // Writes every game's pending save and the unsaved opened-elements records now (focus
+    // lost, going away).
     void flushSaves();
     bool processEvent(Event* event) override;
     // Ends the quest-failed box: the game starts over and the episode menu shows.

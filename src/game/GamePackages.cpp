@@ -5,6 +5,7 @@
 #include "core/text/StringUtils.h"
 #include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
+#include "game/LogicReactionTable.h"
 
 #include <tinyxml.h>
 
@@ -12,6 +13,15 @@
 #include <utility>
 
 namespace {
+
+// What the main game needs when the game file does not load: its two packages as we ship
+// them. The player keeps the main game; the other games wait for a whole file.
+constexpr const char* kMainGameFallback =
+    "<Game>"
+    "<Package name=\"main_game_1\" file=\"episodes/main_game_1.xml\" next=\"main_game_2\" unlocked=\"1\" "
+    "reset=\"next\"/>"
+    "<Package name=\"main_game_2\" file=\"episodes/main_game_2.xml\" inherit_progress=\"main_game_1\"/>"
+    "</Game>";
 
 GamePackages::ExpressionEvaluator& evaluator()
 {
@@ -55,28 +65,41 @@ void GamePackages::clear()
 
 void GamePackages::load(const std::string& path)
 {
+    const LogicReactionTable::SharedReading sharedReactions;
     clear();
     m_filePath = path;
+    TiXmlDocument document;
+    const TiXmlElement* root = readGameFile(path, document);
+    TiXmlDocument fallback;
+    if (root == nullptr) {
+        parseXml(fallback, kMainGameFallback);
+        root = fallback.FirstChildElement("Game");
+    }
+    readPackages(root, path);
+}
 
+const TiXmlElement* GamePackages::readGameFile(const std::string& path, TiXmlDocument& document)
+{
     std::string text;
     Device* device = Device::instance();
     if (!device || !device->readResourceFile(path, text)) {
-        ofLog(OF_ERROR, "Game file %s cannot be read; there are no games.", path.c_str());
-        return;
+        ofLog(OF_ERROR, "Game file %s cannot be read; only the main game can be played.", path.c_str());
+        return nullptr;
     }
-    TiXmlDocument document;
     parseXml(document, text);
     if (document.Error()) {
-        ofLog(OF_ERROR, "Game file %s is not valid XML (%s, row %d); there are no games.", path.c_str(),
+        ofLog(OF_ERROR, "Game file %s is not valid XML (%s, row %d); only the main game can be played.", path.c_str(),
               document.ErrorDesc(), document.ErrorRow());
-        return;
+        return nullptr;
     }
     const TiXmlElement* root = document.FirstChildElement("Game");
-    if (!root) {
-        ofLog(OF_ERROR, "Game file %s has no Game element; there are no games.", path.c_str());
-        return;
-    }
+    if (!root)
+        ofLog(OF_ERROR, "Game file %s has no Game element; only the main game can be played.", path.c_str());
+    return root;
+}
 
+void GamePackages::readPackages(const TiXmlElement* root, const std::string& path)
+{
     int index = 0;
     for (const TiXmlElement* package = root->FirstChildElement("Package"); package;
          package = package->NextSiblingElement("Package"), ++index) {

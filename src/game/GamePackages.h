@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+class TiXmlDocument;
+class TiXmlElement;
+
 // The game file that lists every playable game.
 inline constexpr const char* kGameFilePath = "data/vimble_yorn.xml";
 
@@ -30,7 +33,7 @@ public:
     GamePackages& operator=(const GamePackages&) = delete;
 
     // Empties the list and reads the game file at `path` (a resource path). A missing or
-    // broken file gives no games and logs why.
+    // broken file gives the main game alone (its packages as shipped) and logs why.
     void load(const std::string& path);
     void clear();
 
@@ -51,6 +54,9 @@ public:
     const std::string& getMainGameName() const { return m_mainGameName; }
 
 private:
+    // The file's root element, or null (logged) when it does not load.
+    static const TiXmlElement* readGameFile(const std::string& path, TiXmlDocument& document);
+    void readPackages(const TiXmlElement* root, const std::string& path);
     void buildChains();
     void countChainTotals();
 

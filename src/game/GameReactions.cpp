@@ -11,6 +11,7 @@
 #include "game/LightEconomy.h"
 #include "game/LogicEpisode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,8 +20,10 @@ void Game::resolveReactions()
     if (m_reactionsResolved)
         return;
     m_resolvedReactions.clear();
-    m_reactionsBySource.clear();
-    m_reactionsByCondition.clear();
+    m_reactionsByCondition.assign(m_slots.size(), {});
+    // Every use of a slot as a source, gathered and then laid out slot by slot. A name the
+    // episode lacks is never opened: no index needs it.
+    std::vector<std::pair<std::uint32_t, SourceUse>> uses;
     if (m_episode != nullptr) {
         const LogicReactionTable::Reactions& reactions = m_episode->getReactionTable().getReactions();
         m_resolvedReactions.reserve(reactions.size());
@@ -28,29 +31,53 @@ void Game::resolveReactions()
             const auto index = static_cast<std::uint32_t>(m_resolvedReactions.size());
             ResolvedReaction& resolved = m_resolvedReactions.emplace_back();
             resolved.definition = &reaction;
-            for (const std::string& name : reaction.getSources()) {
-                resolved.elements.push_back(findElement(name));
-                std::vector<std::uint32_t>& bySource = m_reactionsBySource[name];
-                if (bySource.empty() || bySource.back() != index) // a pair of one element twice
-                    bySource.push_back(index);
+            for (const std::string& name : reaction.getSources())
+                resolved.slots.push_back(slotOf(name));
+            resolved.sourceCount = static_cast<std::uint32_t>(resolved.slots.size());
+            for (std::uint32_t i = 0; i < resolved.sourceCount; ++i) {
+                const std::uint32_t slot = resolved.slots[i];
+                // A pair of one element twice is one use.
+                if (slot == kNoSlot || (i > 0 && resolved.slots[i - 1] == slot))
+                    continue;
+                std::uint32_t partner = kManySources;
+                if (resolved.sourceCount == 1)
+                    partner = slot;
+                else if (resolved.sourceCount == 2)
+                    partner = resolved.slots[1 - i];
+                uses.push_back({slot, {index, partner}});
             }
             for (const std::string& name : reaction.getResults())
-                resolved.elements.push_back(findElement(name));
+                resolved.slots.push_back(slotOf(name));
             for (const ResultQualifier& qualifier : reaction.getResults().getQualifiers()) {
-                std::vector<std::uint32_t>& byCondition = m_reactionsByCondition[qualifier.operand];
+                const std::uint32_t slot = slotOf(qualifier.operand);
+                if (slot == kNoSlot)
+                    continue;
+                std::vector<std::uint32_t>& byCondition = m_reactionsByCondition[slot];
                 if (byCondition.empty() || byCondition.back() != index)
                     byCondition.push_back(index);
             }
         }
     }
+    // By slot, each slot's reactions in episode order.
+    std::stable_sort(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_sourceUseStart.assign(m_slots.size() + 1, 0);
+    m_sourceUses.clear();
+    m_sourceUses.reserve(uses.size());
+    for (const auto& [slot, use] : uses) {
+        ++m_sourceUseStart[slot + 1];
+        m_sourceUses.push_back(use);
+    }
+    for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
+        m_sourceUseStart[slot + 1] += m_sourceUseStart[slot];
+    m_offered.assign(m_resolvedReactions.size(), false);
     m_reactionsResolved = true;
 }
 
 bool Game::offeredNow(const ResolvedReaction& resolved, ReactionResult& results) const
 {
     // Offered only when every source and result is a visible element.
-    for (const ElementInfo* record : resolved.elements) {
-        if (record == nullptr || !isVisible(*record))
+    for (const std::uint32_t slot : resolved.slots) {
+        if (slot == kNoSlot || !isVisible(*m_slots[slot]))
             return false;
     }
     const ReactionResult& defined = resolved.definition->getResults();
@@ -84,36 +111,53 @@ void Game::buildReactionTable()
         return;
     resolveReactions();
     ReactionResult results;
-    for (ResolvedReaction& resolved : m_resolvedReactions) {
-        resolved.offered = offeredNow(resolved, results);
+    for (std::size_t index = 0; index < m_resolvedReactions.size(); ++index) {
+        const ResolvedReaction& resolved = m_resolvedReactions[index];
+        m_offered[index] = offeredNow(resolved, results);
         // Input and table share their order: each entry goes at the end.
-        if (resolved.offered)
+        if (m_offered[index])
             m_activeTable.emplace_hint(m_activeTable.end(), resolved.definition->getSources(), results,
                                        resolved.definition->getProperties());
     }
 }
 
-void Game::reseatSources(const ReactionSource& sources)
+void Game::reseatSources(std::uint32_t reaction)
 {
+    const ResolvedReaction& reseated = m_resolvedReactions[reaction];
+    const ReactionSource& sources = reseated.definition->getSources();
     if (sources.size() == 0)
         return;
-    if (const auto seated = m_activeTable.find(sources); seated != m_activeTable.end())
-        m_activeTable.erase(seated);
-    const auto found = m_reactionsBySource.find(sources.names().front());
-    if (found == m_reactionsBySource.end())
-        return;
+    // The first offered reaction of these sources, in episode order, takes the seat.
+    const LogicReactionInfo* first = nullptr;
     ReactionResult results;
-    bool seated = false;
-    for (const std::uint32_t index : found->second) {
-        ResolvedReaction& resolved = m_resolvedReactions[index];
-        if (!resolved.definition->getSources().equals(sources))
-            continue;
-        resolved.offered = offeredNow(resolved, results);
-        if (resolved.offered && !seated) {
-            m_activeTable.emplace(sources, results, resolved.definition->getProperties());
-            seated = true;
+    // Slots follow the sources' order: the first is the first source's.
+    if (const std::uint32_t slot = reseated.slots.front(); slot != kNoSlot) {
+        ReactionResult later;
+        for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1]; ++use) {
+            const std::uint32_t index = m_sourceUses[use].reaction;
+            const ResolvedReaction& resolved = m_resolvedReactions[index];
+            if (!resolved.definition->getSources().equals(sources))
+                continue;
+            m_offered[index] = offeredNow(resolved, first == nullptr ? results : later);
+            if (m_offered[index] && first == nullptr)
+                first = resolved.definition;
         }
     }
+    const auto seated = m_activeTable.find(sources);
+    if (first == nullptr) {
+        if (seated != m_activeTable.end())
+            m_activeTable.erase(seated);
+        return;
+    }
+    if (seated == m_activeTable.end()) {
+        m_activeTable.emplace(sources, results, first->getProperties());
+        return;
+    }
+    // Most often the offer is what it was: the entry stays.
+    if (seated->getResults().equals(results) && seated->getResults().getQualifiers() == results.getQualifiers() &&
+        seated->getProperties() == first->getProperties())
+        return;
+    m_activeTable.emplace_hint(m_activeTable.erase(seated), sources, results, first->getProperties());
 }
 
 const Game::ReactionTable& Game::getReactionTable()
@@ -141,14 +185,19 @@ void Game::tryReaction(const ReactionSource& sources)
     const LogicReactionInfo reaction(*entry);
     addLastReaction(reaction);
 
-    ReactionInfo record(reaction, 0);
-    auto made = m_allReactions.find(record);
-    if (made != m_allReactions.end()) {
-        record = *made;
-        m_allReactions.erase(made);
+    // The count is not part of the order: a made reaction is counted in its place.
+    ReactionInfo made(reaction, 0);
+    auto found = m_allReactions.lower_bound(made);
+    if (found != m_allReactions.end() && !m_allReactions.key_comp()(made, *found)) {
+        auto node = m_allReactions.extract(found++);
+        node.value().addMade();
+        found = m_allReactions.insert(found, std::move(node));
+    } else {
+        made.addMade();
+        found = m_allReactions.emplace_hint(found, std::move(made));
     }
-    record.addMade();
-    m_allReactions.insert(record);
+    // A copy: listeners below may make reactions of their own.
+    ReactionInfo record(*found);
     GameServices::instance().recordMainReaction(*this, record);
 
     const std::int64_t ghostTime = m_ghostResults ? Clock::nowSeconds() + getGhostDuration() : 0;
@@ -163,9 +212,11 @@ void Game::tryReaction(const ReactionSource& sources)
 
     dispatchGameEvent(kEventElementReaction, &record);
     saveSoon();
-    std::vector<std::string> changed(sources.begin(), sources.end());
-    changed.insert(changed.end(), reaction.getResults().begin(), reaction.getResults().end());
-    updatePairFlags(changed);
+    for (const std::string& name : sources)
+        m_changedSlots.push_back(slotOf(name));
+    for (const std::string& name : reaction.getResults())
+        m_changedSlots.push_back(slotOf(name));
+    updatePairFlags(m_changedSlots);
 }
 
 void Game::addLastReaction(const LogicReactionInfo& reaction)
@@ -253,7 +304,12 @@ void Game::removeFromOpenedViews(ElementInfo& record)
     const std::string name = record.getName();
     const std::string group = record.getGroup();
     buildOpenedViews();
+    const std::uint32_t slot = slotOf(name);
+    ++m_groupRemovals;
+    if (slot != kNoSlot && m_slotGroups[slot] != kNoSlot)
+        m_groups[m_slotGroups[slot]].settledAt = 0;
     m_openedElements.erase(name);
+    setOpened(slot, false);
     m_openedVisibleElements.erase(name);
     auto byGroup = m_openedVisibleByGroup.find(group);
     if (byGroup != m_openedVisibleByGroup.end())
@@ -306,68 +362,83 @@ void Game::updatePairFlags()
     }
 }
 
-void Game::updateElementPairFlags(const std::string& name)
+bool Game::sourcesOpened(const SourceUse& use) const
 {
-    const auto opened = m_openedElements.find(name);
-    if (opened == m_openedElements.end())
+    if (use.partner != kManySources)
+        return use.partner != kNoSlot && m_openedSlots[use.partner];
+    const ResolvedReaction& resolved = m_resolvedReactions[use.reaction];
+    for (std::uint32_t i = 0; i < resolved.sourceCount; ++i) {
+        if (resolved.slots[i] == kNoSlot || !m_openedSlots[resolved.slots[i]])
+            return false;
+    }
+    return true;
+}
+
+void Game::updateElementPairFlags(std::uint32_t slot)
+{
+    if (!m_openedSlots[slot])
         return;
     bool final = true;
     bool hasPair = false;
-    const auto found = m_reactionsBySource.find(name);
-    if (found != m_reactionsBySource.end()) {
-        for (const std::uint32_t index : found->second) {
-            const ResolvedReaction& resolved = m_resolvedReactions[index];
-            if (!resolved.offered)
-                continue;
-            final = false;
-            bool allOpened = true;
-            for (const std::string& source : resolved.definition->getSources())
-                allOpened = allOpened && m_openedElements.contains(source);
-            hasPair = hasPair || allOpened;
-            if (hasPair)
-                break;
-        }
+    for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1] && !hasPair; ++use) {
+        if (!m_offered[m_sourceUses[use].reaction])
+            continue;
+        final = false;
+        hasPair = sourcesOpened(m_sourceUses[use]);
     }
-    opened->second->setFinal(final);
-    opened->second->setHasPair(hasPair);
+    m_slots[slot]->setFinal(final);
+    m_slots[slot]->setHasPair(hasPair);
 }
 
-void Game::updatePairFlags(const std::vector<std::string>& changed)
+void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
 {
     if (!m_reactionsResolved || m_activeTable.empty()) {
+        changed.clear();
         updatePairFlags();
         return;
     }
-    // The elements whose flags may change: the changed ones, the partners in their
-    // reactions, and the sources of every reaction whose offer was looked at again. Names
-    // are held by the episode's definitions, which outlive this call.
-    std::vector<const std::string*> affected;
-    auto addSources = [&affected](const ReactionSource& sources) {
-        for (const std::string& name : sources)
-            affected.push_back(&name);
+    // The elements whose flags are looked at again: the changed ones, the sources of every
+    // reaction whose offer was looked at again, and the partners of a changed element that
+    // is no longer opened.
+    const std::size_t changedCount = changed.size();
+    auto addSources = [this, &changed](std::uint32_t reaction) {
+        const ResolvedReaction& resolved = m_resolvedReactions[reaction];
+        changed.insert(changed.end(), resolved.slots.begin(), resolved.slots.begin() + resolved.sourceCount);
     };
-    for (const std::string& name : changed) {
-        affected.push_back(&name);
-        const auto conditioned = m_reactionsByCondition.find(name);
-        if (conditioned != m_reactionsByCondition.end()) {
-            for (const std::uint32_t index : conditioned->second) {
-                const ReactionSource& sources = m_resolvedReactions[index].definition->getSources();
-                reseatSources(sources);
-                addSources(sources);
+    for (std::size_t i = 0; i < changedCount; ++i) {
+        if (changed[i] == kNoSlot)
+            continue;
+        for (const std::uint32_t reaction : m_reactionsByCondition[changed[i]]) {
+            reseatSources(reaction);
+            addSources(reaction);
+        }
+    }
+    for (std::size_t i = 0; i < changedCount; ++i) {
+        const std::uint32_t slot = changed[i];
+        if (slot == kNoSlot)
+            continue;
+        const bool opened = m_openedSlots[slot];
+        for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1]; ++use) {
+            const SourceUse& found = m_sourceUses[use];
+            if (found.partner == kManySources) {
+                addSources(found.reaction);
+            } else if (!opened) {
+                changed.push_back(found.partner);
+            } else if (found.partner != kNoSlot && m_offered[found.reaction] && m_openedSlots[found.partner]) {
+                // Both sources opened in a reaction on offer: that alone decides the partner's
+                // flags, whatever its other reactions.
+                m_slots[found.partner]->setFinal(false);
+                m_slots[found.partner]->setHasPair(true);
             }
         }
-        const auto bySource = m_reactionsBySource.find(name);
-        if (bySource == m_reactionsBySource.end())
-            continue;
-        for (const std::uint32_t index : bySource->second)
-            addSources(m_resolvedReactions[index].definition->getSources());
     }
-    std::sort(affected.begin(), affected.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
-    affected.erase(std::unique(affected.begin(), affected.end(),
-                               [](const std::string* a, const std::string* b) { return *a == *b; }),
-                   affected.end());
-    for (const std::string* name : affected)
-        updateElementPairFlags(*name);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (const std::uint32_t slot : changed) {
+        if (slot != kNoSlot)
+            updateElementPairFlags(slot);
+    }
+    changed.clear();
 }
 
 // ---- hints

@@ -7,10 +7,26 @@
 
 #include <tinyxml.h>
 
+#include <cstdarg>
 #include <cstdio>
+#include <set>
 #include <utility>
 
 namespace {
+
+// The files whose fault was told in the current shared reading; null outside one.
+thread_local std::set<std::string>* t_told = nullptr;
+
+void logOnce(int level, const char* format, ...) VY_PRINTF_FORMAT(2, 3);
+void logOnce(int level, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string message = ofFormatStringV(format, args);
+    va_end(args);
+    if (t_told == nullptr || t_told->insert(message).second)
+        ofLog(level, "%s", message.c_str());
+}
 
 // "$name=+value": the action is the one character after the first "="; a cell that
 // ends at the "=" gives an empty action, which no sum counts.
@@ -73,11 +89,25 @@ template <class Names> void readNumberedAttributes(const TiXmlElement* element, 
 void logSkipped(const std::string& path, int shortEntries, int duplicates)
 {
     if (shortEntries > 0 || duplicates > 0)
-        ofLog(OF_WARNING, "Reactions file %s: skipped %d incomplete and %d repeated reactions.", path.c_str(),
-              shortEntries, duplicates);
+        logOnce(OF_WARNING, "Reactions file %s: skipped %d incomplete and %d repeated reactions.", path.c_str(),
+                shortEntries, duplicates);
 }
 
 } // namespace
+
+LogicReactionTable::SharedReading::SharedReading()
+{
+    if (t_told == nullptr) {
+        t_told = &m_told;
+        m_owner = true;
+    }
+}
+
+LogicReactionTable::SharedReading::~SharedReading()
+{
+    if (m_owner)
+        t_told = nullptr;
+}
 
 void LogicReactionTable::load(const std::string& path)
 {
@@ -85,7 +115,7 @@ void LogicReactionTable::load(const std::string& path)
     std::string text;
     Device* device = Device::instance();
     if (!device || !device->readResourceFile(path, text)) {
-        ofLog(OF_ERROR, "Reactions file %s cannot be read; the episode has no reactions.", path.c_str());
+        logOnce(OF_ERROR, "Reactions file %s cannot be read; the episode has no reactions.", path.c_str());
         return;
     }
     if (m_csv)
@@ -134,13 +164,13 @@ void LogicReactionTable::loadXml(const std::string& text, const std::string& pat
     TiXmlDocument document;
     parseXml(document, text);
     if (document.Error()) {
-        ofLog(OF_ERROR, "Reactions file %s is not valid XML (%s, row %d); the episode has no reactions.", path.c_str(),
-              document.ErrorDesc(), document.ErrorRow());
+        logOnce(OF_ERROR, "Reactions file %s is not valid XML (%s, row %d); the episode has no reactions.",
+                path.c_str(), document.ErrorDesc(), document.ErrorRow());
         return;
     }
     const TiXmlElement* root = document.FirstChildElement("Reactions");
     if (!root) {
-        ofLog(OF_ERROR, "Reactions file %s has no Reactions element; the episode has no reactions.", path.c_str());
+        logOnce(OF_ERROR, "Reactions file %s has no Reactions element; the episode has no reactions.", path.c_str());
         return;
     }
     int shortReactions = 0;

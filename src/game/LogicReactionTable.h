@@ -13,6 +13,20 @@ class LogicReactionTable {
 public:
     using Reactions = std::set<LogicReactionInfo, LogicReactionInfo::SourcesLess>;
 
+    // While one lives on this thread, a fault of a file is logged once however many tables
+    // read it (episodes may share a reactions file). Nested ones join the outermost.
+    class SharedReading {
+    public:
+        SharedReading();
+        ~SharedReading();
+        SharedReading(const SharedReading&) = delete;
+        SharedReading& operator=(const SharedReading&) = delete;
+
+    private:
+        std::set<std::string> m_told;
+        bool m_owner = false;
+    };
+
     // True: comma-separated form; false (the default): XML form.
     void setCsvFormat(bool csv) { m_csv = csv; }
     void setFormat(bool csv) { setCsvFormat(csv); }

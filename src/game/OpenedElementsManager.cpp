@@ -114,11 +114,13 @@ bool OpenedElementsManager::addToQuest(const std::string& quest, const Game::Ele
 
 bool OpenedElementsManager::addToMain(const Game::ElementInfo& element)
 {
-    if (element.isGhost() || element.getName().empty() || m_main.contains(element.getName()))
+    if (element.isGhost() || element.getName().empty())
         return false;
-    auto [entry, inserted] = m_main.emplace(element.getName(), copyForRecord(element));
-    if (isVisibleRecord(*entry->second))
-        m_visible.emplace(entry->first, entry->second.get());
+    auto [entry, inserted] = m_main.try_emplace(element.getName());
+    if (!inserted)
+        return false;
+    entry->second = copyForRecord(element);
+    m_visibleValid = false;
     m_dirty = true;
     return true;
 }
@@ -126,16 +128,26 @@ bool OpenedElementsManager::addToMain(const Game::ElementInfo& element)
 void OpenedElementsManager::applyKidsSafe()
 {
     m_kidsSafe = readKidsSafe();
-    m_visible.clear();
-    for (const auto& [name, record] : m_main) {
-        if (isVisibleRecord(*record))
-            m_visible.emplace(name, record.get());
+    m_visibleValid = false;
+}
+
+const Game::ElementMap& OpenedElementsManager::getOpenedElements() const
+{
+    if (!m_visibleValid) {
+        m_visible.clear();
+        for (const auto& [name, record] : m_main) {
+            if (isVisibleRecord(*record))
+                m_visible.emplace_hint(m_visible.end(), name, record.get());
+        }
+        m_visibleValid = true;
     }
+    return m_visible;
 }
 
 void OpenedElementsManager::clearMain()
 {
     m_visible.clear();
+    m_visibleValid = true;
     m_main.clear();
 }
 
@@ -209,9 +221,8 @@ void OpenedElementsManager::insertLoaded(std::unique_ptr<Game::ElementInfo> reco
 {
     if (!record || m_main.contains(record->getName()))
         return;
-    auto [entry, inserted] = m_main.emplace(record->getName(), std::move(record));
-    if (isVisibleRecord(*entry->second))
-        m_visible.emplace(entry->first, entry->second.get());
+    m_main.emplace(record->getName(), std::move(record));
+    m_visibleValid = false;
 }
 
 void OpenedElementsManager::loadQuests(const TiXmlElement* root)
@@ -334,6 +345,19 @@ bool OpenedElementsManager::writeFile(const std::string& path, const std::string
         ofLog(OF_ERROR, "Opened elements file %s could not be written; it will be tried again.", path.c_str());
     }
     return false;
+}
+
+void OpenedElementsManager::updatePendingSave(const ZTime& dt)
+{
+    if (!m_dirty) {
+        m_unsavedFor = 0.0;
+        return;
+    }
+    m_unsavedFor += dt.toSeconds();
+    if (m_unsavedFor < Game::kSaveDelaySeconds)
+        return;
+    m_unsavedFor = 0.0;
+    save();
 }
 
 void OpenedElementsManager::save()

@@ -41,12 +41,15 @@ public:
     // a failed write (or a file that did not load and is not yet kept aside) keeps the store
     // unsaved, so the next call tries again.
     void save();
+    // Per frame: saves once the records have waited Game::kSaveDelaySeconds unsaved, so a
+    // burst of discoveries writes the whole files once rather than after each one.
+    void updatePendingSave(const ZTime& dt);
     // Records the element opened in the game; true when a record gained it.
     bool addElement(Game* game, const Game::ElementInfo* element);
-    // Re-reads the kids-safe option and rebuilds the visible record.
+    // Re-reads the kids-safe option; the visible record follows.
     void applyKidsSafe();
     // The main record without Adult elements while kids-safe is on.
-    const Game::ElementMap& getOpenedElements() const { return m_visible; }
+    const Game::ElementMap& getOpenedElements() const;
     void stop();
     void clearMain();
     void clearQuests();
@@ -93,9 +96,13 @@ private:
     std::string questText();
 
     Record m_main;
-    Game::ElementMap m_visible;
+    // Made again when asked for after the main record changed: a discovery costs no second
+    // ordered insertion.
+    mutable Game::ElementMap m_visible;
+    mutable bool m_visibleValid = true;
     std::map<std::string, Record> m_quests;
     bool m_dirty = false;
+    double m_unsavedFor = 0.0;
     bool m_kidsSafe = false;
     FileState m_mainFile;
     FileState m_questFile;

@@ -5,6 +5,7 @@
 #include "core/device/Device.h"
 #include "core/events/Event.h"
 #include "core/events/EventBus.h"
+#include "core/events/EventNames.h"
 #include "core/json/Json.h"
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"

@@ -9,6 +9,7 @@
 #include "core/config/ConfigKeys.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
+#include "core/json/Json.h"
 #include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"

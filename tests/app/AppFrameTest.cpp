@@ -167,6 +167,7 @@ protected:
         AppFrameTest::TearDown();
     }
     void file(const std::string& name, const std::string& text) { device->setFile("res/aspect/64x64/" + name, text); }
+    void expectTheDamagedFilesPage();
     // A switch without transition ends within a few frames.
     void settle()
     {
@@ -227,26 +228,49 @@ TEST_F(AppFrameScreensTest, RequestedScreenIsDrawnTouchedAndLeftByItsButton)
     EXPECT_FALSE(app.processCommand("no_such_command", {"A"}));
 }
 
-// A broken or missing screen list is logged; the game then has no screens and draws none.
-TEST_F(AppFrameScreensTest, BrokenOrMissingScreenListGivesNoScreens)
+// A broken or missing screen list once left a blank screen: it is logged, and the page that
+// names it stands in for the screens, drawn over the whole screen; the back key quits.
+void AppFrameScreensTest::expectTheDamagedFilesPage()
 {
-    for (const char* text : {"<Layouts><Layout name=\"A\"", ""}) {
-        SCOPED_TRACE(text);
-        if (*text != '\0')
-            file("layouts.xml", text);
-        else
-            device->removeAllFiles();
-        frame.loadLayouts();
-        ASSERT_NE(frame.getLayoutManager(), nullptr);
-        EXPECT_TRUE(frame.getLayoutManager()->descriptions().empty());
-        app.changeLayout("A", "");
-        settle();
-        EXPECT_FALSE(frame.hasCurrentScreen());
-        EXPECT_EQ(pixel(20, 10), 0x000000u);
-    }
+    frame.loadLayouts();
+    ASSERT_NE(frame.getLayoutManager(), nullptr);
+    EXPECT_TRUE(frame.getLayoutManager()->descriptions().empty());
+    EXPECT_EQ(frame.getDamagedFile(), "aspect/64x64/layouts.xml");
+    app.changeLayout("A", "");
+    settle();
+    EXPECT_EQ(frame.currentScreenName(), "DamagedFiles");
+    EXPECT_EQ(pixel(20, 10), 0x202630u);
+    EXPECT_TRUE(app.onBack());
+    EXPECT_EQ(device->exitCode, 0);
 }
 
-// An application dialog is hosted under the root widget over the screen; while it is up the
+TEST_F(AppFrameScreensTest, BrokenScreenListShowsTheDamagedFilesPage)
+{
+    file("layouts.xml", "<Layouts><Layout name=\"A\"");
+    expectTheDamagedFilesPage();
+}
+
+TEST_F(AppFrameScreensTest, MissingScreenListShowsTheDamagedFilesPage)
+{
+    device->removeAllFiles();
+    expectTheDamagedFilesPage();
+}
+
+// A whole list without the main menu leaves the game no way in: the first request for it
+// names the list.
+TEST_F(AppFrameScreensTest, AScreenListWithoutTheMainMenuShowsTheDamagedFilesPage)
+{
+    frame.loadLayouts();
+    EXPECT_EQ(frame.getDamagedFile(), "");
+    app.changeLayout("A", "");
+    settle();
+    EXPECT_EQ(frame.currentScreenName(), "A");
+    app.changeLayout("MainMenu", "");
+    settle();
+    EXPECT_EQ(frame.getDamagedFile(), "aspect/64x64/layouts.xml");
+    EXPECT_EQ(frame.currentScreenName(), "DamagedFiles");
+}
+
 // screen gets no touches and its playlist plays, and the back action closes it.
 TEST_F(AppFrameScreensTest, ApplicationDialogIsHostedUnderTheRootAndBackClosesIt)
 {

@@ -72,17 +72,20 @@ TEST_F(GameFlowTest, LoadCreatesEveryGameWithoutACurrentOne)
     EXPECT_DOUBLE_EQ(gameFlow.getShownPowerPercent(), 80.0);
 }
 
-TEST_F(GameFlowTest, MissingGameFileGivesNoGames)
+// Without its game file the player keeps the main game (no game at all showed it locked).
+TEST_F(GameFlowTest, MissingGameFileKeepsTheMainGame)
 {
     flow = std::make_unique<GameFlow>();
     testing::internal::CaptureStdout();
     flow->load();
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(flow->getGames().empty());
-    EXPECT_THAT(log, testing::HasSubstr("data/vimble_yorn.xml"));
+    ASSERT_EQ(flow->getGames().size(), 2u);
+    EXPECT_TRUE(flow->getGames().contains("main_game_1"));
+    EXPECT_TRUE(flow->getGames().contains("main_game_2"));
+    EXPECT_TRUE(flow->getGame("main_game_1")->isUnlocked());
+    EXPECT_THAT(log, testing::HasSubstr("data/vimble_yorn.xml cannot be read; only the main game can be played"));
     flow->switchToGame("a");
     flow->update(ZTime::fromSeconds(1));
-    EXPECT_EQ(flow->getStartGameName(), "");
     EXPECT_EQ(flow->performReaction(pair("Fire", "Water"), ReactionResult()), 0u);
 }
 

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -235,7 +236,24 @@ const BadGameFileCase kBadGameFiles[] = {
     {"empty file", ""},
 };
 
-TEST_F(GamePackagesTest, UnreadableGameFileGivesNoGames)
+// A damaged game file once left the player with no games at all ("Locked"): the main game's
+// two packages stay, as shipped, and nothing else.
+void expectMainGameAlone(const GamePackages& list, const std::string& name)
+{
+    EXPECT_EQ(list.getGameNames(), (std::set<std::string>{"main_game_1", "main_game_2"})) << name;
+    EXPECT_EQ(list.getMainGameName(), "main_game_1") << name;
+    EXPECT_EQ(list.getChain("main_game_1", true), (Names{"main_game_1", "main_game_2"})) << name;
+    const LogicEpisode* first = list.findEpisode("main_game_1");
+    const LogicEpisode* second = list.findEpisode("main_game_2");
+    ASSERT_TRUE(first != nullptr && second != nullptr) << name;
+    EXPECT_TRUE(first->isUnlockedAtStart()) << name;
+    EXPECT_FALSE(second->isUnlockedAtStart()) << name;
+    EXPECT_EQ(second->getInheritProgress(), "main_game_1") << name;
+    EXPECT_EQ(list.getNextGameName("A"), "") << name;
+    EXPECT_EQ(list.getPreviousGameName("B"), "") << name;
+}
+
+TEST_F(GamePackagesTest, UnreadableGameFileKeepsTheMainGameAlone)
 {
     for (const BadGameFileCase& c : kBadGameFiles) {
         load(package("A", R"(next="B")") + package("B"));
@@ -246,18 +264,16 @@ TEST_F(GamePackagesTest, UnreadableGameFileGivesNoGames)
         testing::internal::CaptureStdout();
         list.load("data/vimble_yorn.xml");
         const std::string output = testing::internal::GetCapturedStdout();
-        EXPECT_NE(output.find("data/vimble_yorn.xml"), std::string::npos) << c.name << ": " << output;
-        EXPECT_TRUE(list.getGameNames().empty()) << c.name;
-        EXPECT_TRUE(list.getChains().empty()) << c.name;
-        EXPECT_EQ(list.getMainGameName(), "") << c.name;
-        EXPECT_EQ(list.getNextGameName("A"), "") << c.name;
-        EXPECT_EQ(list.getPreviousGameName("B"), "") << c.name;
+        EXPECT_NE(output.find("OF_ERROR: Game file data/vimble_yorn.xml"), std::string::npos)
+            << c.name << ": " << output;
+        EXPECT_NE(output.find("only the main game can be played"), std::string::npos) << c.name << ": " << output;
+        expectMainGameAlone(list, c.name);
         SetUp();
     }
 }
 
 // Each way of hiding levels from the nesting guard: refused, named, never a crash.
-TEST_F(GamePackagesTest, HostileDeepGameFilesGiveNoGames)
+TEST_F(GamePackagesTest, HostileDeepGameFilesKeepTheMainGameAlone)
 {
     for (const testsupport::HostileXml& hostile : testsupport::hostileXmlTexts()) {
         device->removeAllFiles();
@@ -266,7 +282,7 @@ TEST_F(GamePackagesTest, HostileDeepGameFilesGiveNoGames)
         list.load("data/vimble_yorn.xml");
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_NE(output.find("data/vimble_yorn.xml"), std::string::npos) << hostile.name;
-        EXPECT_TRUE(list.getGameNames().empty()) << hostile.name;
+        expectMainGameAlone(list, hostile.name);
         SetUp();
     }
 }
@@ -290,6 +306,30 @@ TEST_F(GamePackagesTest, MissingEpisodeFileGivesAnEmptyGame)
     EXPECT_EQ(a->getGameType(), "");
     EXPECT_TRUE(a->isUnlockedAtStart());
     EXPECT_NE(log.find("data/episodes/none.xml"), std::string::npos) << log;
+}
+
+// Two episodes on one reactions file (our puzzle plays the main game's): its fault was
+// logged once per episode; it is told once per reading of the game file.
+TEST_F(GamePackagesTest, AReactionsFileSharedByEpisodesIsReportedOnce)
+{
+    for (const char* name : {"A", "B"})
+        device->setFile(std::string("data/episodes/") + name + ".xml",
+                        "<Episode><GameType>main</GameType><Reactions type=\"csv\">shared_reactions.csv</Reactions>"
+                        "</Episode>");
+    device->setFile("data/episodes/shared_reactions.csv", "Fire,Water,Steam\nAir,Ea");
+    const auto told = [this] {
+        std::size_t count = 0;
+        for (std::size_t at = log.find("shared_reactions.csv: skipped"); at != std::string::npos;
+             at = log.find("shared_reactions.csv: skipped", at + 1))
+            ++count;
+        return count;
+    };
+    load(package("A") + package("B"));
+    EXPECT_EQ(told(), 1u) << log;
+    ASSERT_NE(list.findEpisode("B"), nullptr);
+    EXPECT_EQ(list.findEpisode("B")->getReactionTable().getReactions().size(), 1u);
+    load(package("A") + package("B"));
+    EXPECT_EQ(told(), 1u) << log;
 }
 
 } // namespace

@@ -297,6 +297,26 @@ TEST_F(OpenedElementsManagerTest, WritesOnlyWhenSomethingWasAdded)
     EXPECT_NE(file(kMainPath).find("name=\"Rain\""), std::string::npos);
 }
 
+// Per frame the record waits the save delay: a burst of discoveries is written once.
+TEST_F(OpenedElementsManagerTest, PendingRecordsAreWrittenOnceAfterTheSaveDelay)
+{
+    start();
+    const ZTime frame = ZTime::fromSeconds(Game::kSaveDelaySeconds / 4);
+    manager->updatePendingSave(frame);
+    game->openElement("Steam", 0, false);
+    manager->updatePendingSave(frame);
+    game->openElement("Rain", 0, false);
+    manager->updatePendingSave(frame);
+    manager->updatePendingSave(frame);
+    EXPECT_EQ(store->writes[kMainPath], 0);
+    manager->updatePendingSave(frame);
+    EXPECT_EQ(store->writes[kMainPath], 1);
+    EXPECT_NE(file(kMainPath).find("name=\"Rain\""), std::string::npos);
+    for (int i = 0; i < 8; ++i)
+        manager->updatePendingSave(frame);
+    EXPECT_EQ(store->writes[kMainPath], 1);
+}
+
 TEST_F(OpenedElementsManagerTest, FilesMatchTheGoldenFormAndLoadBack)
 {
     start();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <ostream>
 #include <set>
 #include <string>
@@ -96,31 +97,38 @@ TEST_P(ElementPicturesBinary, OpenGroupsShowEachElementsPicture)
     }
 }
 
-// The plates of Basics (Air, Earth, Fire, Water) and of Land (Dust, Lava, Mud, Sand, Stone).
+// Where the plates of Basics (Air, Earth, Fire, Water) and of Land (Dust, Lava, Mud, Sand,
+// Stone) lie: each group's first plate at its corner, each next one a step further.
+struct PlateGrid {
+    int basicsX, basicsY, landX, landY;
+    int width, height;
+    int stepX, stepY;
+};
+
+void addPlates(std::vector<Tile>& tiles, std::initializer_list<const char*> elements, int x, int y,
+               const PlateGrid& grid)
+{
+    for (const char* element : elements) {
+        tiles.push_back({element, x, y, x + grid.width, y + grid.height});
+        x += grid.stepX;
+        y += grid.stepY;
+    }
+}
+
+PicturesCase picturesCase(const char* size, const char* input, int frames, const PlateGrid& grid)
+{
+    PicturesCase c{size, input, frames, {}};
+    addPlates(c.tiles, {"Air", "Earth", "Fire", "Water"}, grid.basicsX, grid.basicsY, grid);
+    addPlates(c.tiles, {"Dust", "Lava", "Mud", "Sand", "Stone"}, grid.landX, grid.landY, grid);
+    return c;
+}
+
+// In rows in the wide window, in columns in the tall one. Each grid: the corners of Basics
+// and of Land, the plate's size, the step to the next plate.
 INSTANTIATE_TEST_SUITE_P(Shapes, ElementPicturesBinary,
-                         testing::Values(PicturesCase{"1024x768",
-                                                      "first_garden_groups_landscape.txt",
-                                                      420,
-                                                      {{"Air", 29, 428, 83, 464},
-                                                       {"Earth", 129, 428, 183, 464},
-                                                       {"Fire", 229, 428, 283, 464},
-                                                       {"Water", 329, 428, 383, 464},
-                                                       {"Dust", 541, 428, 595, 464},
-                                                       {"Lava", 641, 428, 695, 464},
-                                                       {"Mud", 741, 428, 795, 464},
-                                                       {"Sand", 841, 428, 895, 464},
-                                                       {"Stone", 941, 428, 995, 464}}},
-                                         PicturesCase{"768x1024",
-                                                      "first_garden_groups_portrait.txt",
-                                                      540,
-                                                      {{"Air", 283, 287, 357, 337},
-                                                       {"Earth", 283, 415, 357, 465},
-                                                       {"Fire", 283, 543, 357, 593},
-                                                       {"Water", 283, 671, 357, 721},
-                                                       {"Dust", 411, 223, 485, 273},
-                                                       {"Lava", 411, 351, 485, 401},
-                                                       {"Mud", 411, 479, 485, 529},
-                                                       {"Sand", 411, 607, 485, 657},
-                                                       {"Stone", 411, 735, 485, 785}}}));
+                         testing::Values(picturesCase("1024x768", "first_garden_groups_landscape.txt", 420,
+                                                      PlateGrid{29, 428, 541, 428, 54, 36, 100, 0}),
+                                         picturesCase("768x1024", "first_garden_groups_portrait.txt", 540,
+                                                      PlateGrid{283, 287, 411, 223, 74, 50, 0, 128})));
 
 } // namespace

@@ -24,34 +24,13 @@ namespace {
 using gamerun::channel;
 using gamerun::GameRun;
 
-struct Box {
-    int x0, y0, x1, y1;
-};
+using Box = gamerun::PixelBox;
+using gamerun::near;
+using gamerun::shareOf;
 
 std::filesystem::path flowInput(const std::string& name)
 {
     return testsupport::dataDir() / "linux" / "flow" / (name + ".txt");
-}
-
-// The share of the box's pixels that pass the test.
-double shareOf(const host::Pixels& pixels, const Box& box, const std::function<bool(std::uint32_t)>& test)
-{
-    int hits = 0;
-    int all = 0;
-    for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x, ++all)
-            hits += test(pixels.at(x, y)) ? 1 : 0;
-    return all == 0 ? 0.0 : static_cast<double>(hits) / all;
-}
-
-std::function<bool(std::uint32_t)> near(std::uint32_t rgb, int tolerance = 12)
-{
-    return [rgb, tolerance](std::uint32_t p) {
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(channel(p, c) - static_cast<int>(rgb >> (16 - 8 * c) & 0xFF)) > tolerance)
-                return false;
-        return true;
-    };
 }
 
 // The share of the box's pixels that differ clearly between two frames.

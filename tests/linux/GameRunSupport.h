@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -58,6 +59,28 @@ inline double changedShare(const host::Pixels& a, const host::Pixels& b, PixelBo
 inline int channel(std::uint32_t rgba, int c)
 {
     return static_cast<int>((rgba >> (24 - 8 * c)) & 0xff);
+}
+
+// The share of the box's pixels that pass the test.
+inline double shareOf(const host::Pixels& pixels, const PixelBox& box, const std::function<bool(std::uint32_t)>& test)
+{
+    int hits = 0;
+    int all = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x, ++all)
+            hits += test(pixels.at(x, y)) ? 1 : 0;
+    return all == 0 ? 0.0 : static_cast<double>(hits) / all;
+}
+
+// A pixel whose colour is within the tolerance of rgb in each channel.
+inline std::function<bool(std::uint32_t)> near(std::uint32_t rgb, int tolerance = 12)
+{
+    return [rgb, tolerance](std::uint32_t p) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(channel(p, c) - static_cast<int>((rgb >> (16 - 8 * c)) & 0xFF)) > tolerance)
+                return false;
+        return true;
+    };
 }
 
 // The flags that write the frames as dir/f<N>.png.

@@ -52,6 +52,14 @@ int limitedCount(const TiXmlElement* e, const char* name, const std::string& fil
     return kMaxParticles;
 }
 
+// A choice among 0, 1 and 2; any other value keeps the default in `out`.
+void readChoice(const TiXmlElement* e, const char* name, const std::string& file, std::int32_t& out)
+{
+    const int value = intAttr(e, name, file);
+    if (value >= 0 && value <= 2)
+        out = value;
+}
+
 std::string textAttr(const TiXmlElement* e, const char* name)
 {
     const char* text = e->Attribute(name);
@@ -145,17 +153,13 @@ std::unique_ptr<ParticleEmitter> readEmitter(const TiXmlElement* element, Partic
     e->minLifeTime = realAttr(general, "minLifeTime", file);
     e->maxLifeTime = realAttr(general, "maxLifeTime", file);
 
-    const int partType = intAttr(visual, "partType", file);
-    if (partType >= 0 && partType <= 2)
-        e->partType = partType;
+    readChoice(visual, "partType", file, e->partType);
     e->posX = realAttr(visual, "posX", file);
     e->posY = realAttr(visual, "posY", file);
     e->startSize0 = realAttr(visual, "startSize0", file);
     e->startSize1 = realAttr(visual, "startSize1", file);
     e->endSize = realAttr(visual, "endSize", file);
-    const int typeResp = intAttr(visual, "typeResp", file);
-    if (typeResp >= 0 && typeResp <= 2)
-        e->typeResp = typeResp;
+    readChoice(visual, "typeResp", file, e->typeResp);
     e->quadRespSizeX = realAttr(visual, "quadRespSizeX", file);
     e->quadRespSizeY = realAttr(visual, "quadRespSizeY", file);
     e->sphereRespRad = realAttr(visual, "sphereRespRad", file);
@@ -164,9 +168,7 @@ std::unique_ptr<ParticleEmitter> readEmitter(const TiXmlElement* element, Partic
     e->numAnimFrame = intAttr(visual, "numAnimFrame", file);
     e->animSpeed = realAttr(visual, "animSpeed", file);
     e->rndStartFrame = intAttr(visual, "bRndStartFrame", file) != 0;
-    const int blendType = intAttr(visual, "blendType", file);
-    if (blendType >= 0 && blendType <= 2)
-        e->blendType = blendType;
+    readChoice(visual, "blendType", file, e->blendType);
     static const char* const kChannels = "RGBA";
     for (int c = 0; c < 4; ++c) {
         e->color1[c] = realAttr(visual, (std::string("color1") + kChannels[c]).c_str(), file);

@@ -1,5 +1,6 @@
 #include "game/conditions/CountElements.h"
 
+#include "core/text/OfUtils.h"
 #include "core/text/XmlReaders.h"
 #include "game/Game.h"
 #include "game/conditions/ConditionSupport.h"

@@ -1,5 +1,6 @@
 #include "game/conditions/ProgressPercents.h"
 
+#include "core/text/OfUtils.h"
 #include "core/text/XmlReaders.h"
 #include "game/Game.h"
 #include "game/GameServices.h"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class Config;
+class ICommodity;
+
+// The booking of the game server's reward answer, whose body is the running total of mana the
+// server has granted to this device. What the total grew by since the last booking is added
+// to the free mana and to the mana waiting to be announced; the scheduling of the announcement
+// and the grant's event are the caller's.
+class RewardAnswer {
+public:
+    RewardAnswer(Config& config, ICommodity& mana) : m_config(config), m_mana(mana) { }
+
+    // Books the body; returns the grant, 0 when the body is not wholly an unsigned decimal
+    // number (logged) or the total did not grow. Repeating an answer grants nothing new.
+    std::uint64_t book(std::string_view body);
+
+private:
+    Config& m_config;
+    ICommodity& m_mana;
+};
