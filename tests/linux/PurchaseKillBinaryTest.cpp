@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -22,6 +23,11 @@ struct Shape {
     const char* size;
     gamerun::PixelBox counter; // the main menu's mana counter
 };
+
+void PrintTo(const Shape& shape, std::ostream* out)
+{
+    *out << shape.size;
+}
 
 const Shape kShapes[] = {
     {"1024x768", {940, 28, 1004, 60}},
