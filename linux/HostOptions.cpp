@@ -127,6 +127,11 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
                 return std::nullopt;
             }
             options.screenshotsAt.emplace_back(frame, text.substr(colon + 1));
+#if VY_DEBUG_CODES
+        } else if (arg == "--kill-on") {
+            if (!value(options.killOnEvent))
+                return std::nullopt;
+#endif
         } else {
             error = "unknown option '" + arg + "'";
             return std::nullopt;

@@ -25,6 +25,9 @@ struct HostOptions {
     int logLevel = 2;
     // Frames written along the way: (frame number, PNG path).
     std::vector<std::pair<int, std::string>> screenshotsAt;
+    // Builds with debug codes only: the process kills itself (SIGKILL) when the game's event
+    // bus carries this event, so that tests can end a run at an exact point of its work.
+    std::string killOnEvent;
 };
 
 // Parses argv; an unknown or malformed flag gives nullopt and a message in `error`.

@@ -1,4 +1,5 @@
 #include "audio/SoundFactory.h"
+#include "core/events/EventListener.h"
 #include "core/text/OfUtils.h"
 #include "linux/HostAudio.h"
 #include "linux/HostDevice.h"
@@ -21,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // Peak resident memory of the process in kB (VmHWM); -1 when unknown.
@@ -33,6 +36,20 @@ long peakResidentKb()
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
 }
+
+// Ends the process the hard way when it hears its event: a test's stand-in for a crash or a
+// power cut at that point.
+class KillOnEvent : public EventListener {
+public:
+    explicit KillOnEvent(const std::string& event) { listen(event); }
+    ~KillOnEvent() override { unlistenAll(); }
+    bool processEvent(Event*) override
+    {
+        std::fflush(nullptr);
+        ::kill(::getpid(), SIGKILL);
+        return false;
+    }
+};
 
 } // namespace
 
@@ -68,6 +85,9 @@ int main(int argc, char** argv)
             std::exit(code);
     });
     host::HostExternalConfig externalConfig(device.documentsFolder());
+    std::unique_ptr<KillOnEvent> killer;
+    if (!options->killOnEvent.empty())
+        killer = std::make_unique<KillOnEvent>(options->killOnEvent);
 
     host::VOApp::Settings settings;
     settings.documentsFolder = device.documentsFolder();

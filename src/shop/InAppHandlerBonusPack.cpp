@@ -56,7 +56,8 @@ void InAppHandlerBonusPack::handle(const std::string& productId, const std::stri
     }
     if (pack != nullptr && pack->stat.empty())
         pack->stat = kBaseStat;
-    logMessage(3, "InAppHandlerBonusPack::handle", "Asking for info for name %s", productId.c_str());
+    // A trace of every grant, not a fault: at the error level each purchase read as a failure.
+    logMessage(OF_NOTICE, "InAppHandlerBonusPack::handle()", "Asking for info for name %s", productId.c_str());
 
     BonusPack* bonus = nullptr;
     if (InAppManager* manager = InAppManager::instance()) {

@@ -89,7 +89,13 @@
 #include "support/FakeDevice.h"
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
+#include <memory>
+#include <set>
+#include <string>
 #include <typeindex>
 #include <typeinfo>
 
@@ -248,6 +254,236 @@ const Registered kRegistered[] = {
     as<QuoteWidget>("Quote"),
 };
 
+struct TableEntry {
+    const char* name;
+    const char* className;
+};
+
+// The whole registration table of the core's families, in its order: every name with the
+// class it creates, whether that class is built yet or not.
+const TableEntry kTable[] = {
+    // games
+    {"Game", "Game"},
+    {"main", "Game"},
+    {"PuzzleGame", "PuzzleGame"},
+    {"puzzle", "PuzzleGame"},
+    // widgets
+    {"HintItem", "HintItem"},
+    {"SaleInAppWidget", "SaleInAppWidget"},
+    {"MessageBoxFortune", "MessageBoxFortune"},
+    {"Fortune", "MessageBoxFortune"},
+    {"MessageBoxDigitalStar", "MessageBoxDigitalStar"},
+    {"DigitalStar", "MessageBoxDigitalStar"},
+    {"MainMenuGallery", "MainMenuGallery"},
+    {"GalleryWidget", "GalleryWidget"},
+    {"EpisodePromoWidget", "EpisodePromoWidget"},
+    {"MainMenuPromoWidget", "MainMenuPromoWidget"},
+    {"ReactionResultPromoWidget", "ReactionResultPromoWidget"},
+    {"AlphabetLine", "AlphabetLine"},
+    {"AlphabetWidget", "AlphabetWidget"},
+    {"Quote", "QuoteWidget"},
+    {"Animation", "AnimatedImage"},
+    {"PeriodicAnimation", "PeriodicAnimatedImage"},
+    {"Button", "ZButton"},
+    {"CheckButton", "ZCheckButton"},
+    {"RadioButton", "ZRadioButton"},
+    {"Image", "ZImage"},
+    {"BkgImage", "BkgImage"},
+    {"Particles", "ParticleWidget"},
+    {"Text", "Label"},
+    {"ScrollView", "ScrollView"},
+    {"Widget", "Widget"},
+    {"ClipWidget", "Widget"},
+    {"RectWidget", "RectWidget"},
+    {"CloudSyncControl", "CloudSyncControl"},
+    {"EpisodeButton", "EpisodeButton"},
+    {"EpisodeControl", "EpisodeButton"},
+    {"FeaturedImage", "FeaturedImage"},
+    {"ToolbarButton", "ToolbarButton"},
+    {"ImageScale9", "ZImageScale9"},
+    {"ShopItem", "ShopItem"},
+    {"SPentagramItem", "SPentagramItem"},
+    {"Dialog", "Dialog"},
+    {"PriceTag", "PriceTag"},
+    {"TutorialArrow", "TutorialArrow"},
+    {"HintDialog", "HintDialog"},
+    {"ShopToolbarButton", "ShopToolbarButton"},
+    {"ReactionLogWidget", "ReactionLogWidget"},
+    {"ReactionLogItem", "ReactionLogItem"},
+    {"BonusList", "BonusScrollList"},
+    {"BonusPackWidget", "BonusPackWidget"},
+    {"CommodityWidget", "CommodityWidget"},
+    {"ElementWidget", "ElementWidget"},
+    {"GroupImage", "GroupImage"},
+    {"AnimController", "AnimationController"},
+    {"PageController", "PageController"},
+    {"GroupLandscapeGameWidget", "GroupLandscapeGameWidget"},
+    {"GroupLandscapeWidgetElements", "GroupLandscapeWidgetElements"},
+    {"GroupLandscapeWidgetGroups", "GroupLandscapeWidgetGroups"},
+    {"PaneController", "PaneControllerWidget"},
+    {"ResetBtnAnim", "ResetBtnAnimator"},
+    {"ResetControl", "ResetControl"},
+    {"PuzzleUndoWidget", "PuzzleUndoWidget"},
+    {"FirstVisitBonus", "FirstVisitBonus"},
+    {"ElementSlot", "ElementSlot"},
+    {"Badge", "Badge"},
+    {"QuestProgressBadge", "QuestProgressBadge"},
+    {"GameProgressWidget", "GameProgressWidget"},
+    {"SynergyWidget", "SynergyWidget"},
+    {"StaticHintItem", "StaticHintItem"},
+    {"Notification", "NotificationWidget"},
+    {"ManaWidget", "ManaWidget"},
+    {"FrameItemTimer", "FrameItemTimer"},
+    {"StarterKitTimer", "StarterKitTimer"},
+    {"InappTimer", "InappTimer"},
+    {"DragResetWidget", "DragResetWidget"},
+    {"GroupPortraitWidgetGroups", "GroupPortraitWidgetGroups"},
+    {"InAppWidget", "InAppWidget"},
+    {"StatusBarElements", "StatusBarElements"},
+    {"StatusBarGroups", "StatusBarGroups"},
+    {"StatusBarProgress", "StatusBarProgress"},
+    {"StatusBarPentagram", "StatusBarPentagram"},
+    {"StatusBarItem", "StatusBarItem"},
+    {"StatusBarActionBox", "StatusBarActionBox"},
+    {"StatusBarGoal", "StatusBarGoal"},
+    {"StatusBarQuestEndMsg", "StatusBarQuestEndMsg"},
+    {"StatusBarControl", "StatusBarControl"},
+    {"VimbleUniverseWidget", "VimbleUniverseWidget"},
+    {"VimbleUniverseController", "VimbleUniverseController"},
+    {"PromoButtonSelector", "PromoButtonSelector"},
+    {"UniverseGameWidget", "UniverseGameWidget"},
+    {"ScoreWidget", "ScoreWidget"},
+    {"ProgressBarWidget", "ProgressBarWidget"},
+    {"RadialProgressBarWidget", "RadialProgressBarWidget"},
+    {"SplashProgressBarWidget", "SplashProgressBarWidget"},
+    {"TabWidget", "TabWidget"},
+    {"ProductID", "ProductID"},
+    {"NextEpisodeWidget", "NextEpisodeWidget"},
+    {"SWFAnim", "SWFAnim"},
+    {"SkeletonWidget", "SkeletonWidget"},
+    {"VersionWidget", "VersionWidget"},
+    {"SocialCheck", "SocialCheck"},
+    {"SocialSelector", "SocialSelector"},
+    {"CommodityQuantity", "CommodityQuantity"},
+    {"RewardCommodity", "RewardCommodity"},
+    {"EventSwitchWidget", "EventSwitchWidget"},
+    {"ConditionCheckerWidget", "ConditionCheckerWidget"},
+    {"PropertyText", "PropertyLabel"},
+    {"ReactionPropertyText", "ReactionPropertyLabel"},
+    {"DynamicImage", "DynamicImage"},
+    {"WidgetArrange", "WidgetArrange"},
+    {"ShowStarterKit", "StarterKitControl"},
+    {"AdditionalControll", "AdditionalControll"},
+    {"MiniShop", "MiniShop"},
+    {"ColorFrame", "ZColorFrame"},
+    {"PositionFrame", "ZPositionFrame"},
+    {"ScaleFrame", "ZScaleFrame"},
+    {"RotateFrame", "ZRotateFrame"},
+    {"EventFrame", "ZEventFrame"},
+    {"VisibleFrame", "ZVisibleFrame"},
+    {"SkeletonFrame", "ZSkeletonFrame"},
+    {"Target", "ZTarget"},
+    {"Anim", "ZAnim"},
+    {"AnimPlayer", "ZAnimPlayer"},
+    {"GalleryControl", "GalleryControl"},
+    {"ChestButton", "ChestButton"},
+    {"ShowNoAds", "NoAdsInappControl"},
+    {"Grid", "GridWidget"},
+    {"ParallaxController", "ParallaxController"},
+    // screens
+    {"Layout", "Layout"},
+    {"GameOverFreeLayout", "GameOverFreeLayout"},
+    {"LayoutGroups", "LayoutGroups"},
+    {"LayoutCredits", "LayoutCredits"},
+    {"LayoutOptions", "LayoutOptions"},
+    {"LayoutOptionsLandscape", "LayoutOptionsLandscape"},
+    {"PlayMenu", "PlayMenu"},
+    {"LayoutShop", "LayoutShop"},
+    {"LayoutReaction", "LayoutReaction"},
+    {"LayoutReactionResultPortrait", "LayoutReactionResultPortrait"},
+    {"LayoutReactionResultLandscape", "LayoutReactionResultLandscape"},
+    {"LayoutLanguage", "LayoutLanguage"},
+    {"LayoutHint1", "LayoutHint1"},
+    {"LayoutAlphabetView", "LayoutAlphabetView"},
+    {"LayoutEncyclopedia", "LayoutEncyclopedia"},
+    {"TreeMainGame", "TreeMainGame"},
+    {"QuestsMenu", "QuestsMenu"},
+    {"MiniGamesMenu", "MiniGamesMenu"},
+    {"PuzzlesMenu", "PuzzlesMenu"},
+    {"Teaser", "LayoutTeaser"},
+    {"PinCode", "LayoutPinCode"},
+    {"PuzzleLayout", "PuzzleLayout"},
+    {"UndoLayout", "UndoLayout"},
+    {"PuzzlePortraitLayout", "PuzzlePortraitLayout"},
+    {"LayoutGroupsLandscape", "LayoutGroupsLandscape"},
+    {"PlayMenuLandscape", "PlayMenuLandscape"},
+    {"LayoutMainMenu", "LayoutMainMenu"},
+    {"LayoutAchievements", "AchievementsLayout"},
+    {"UniverseGameLayout", "UniverseGameLayout"},
+    {"LayoutAlphabetViewPortrait", "LayoutAlphabetViewPortrait"},
+    // effectors and actions
+    {"move_up", "EffectorWidgetMoveBottom"},
+    {"move_left", "EffectorWidgetMoveLeft"},
+    {"EfxPopup", "EffectorWidgetPopup"},
+    {"EfxAlpha", "EffectorWidgetAlpha"},
+    {"ActionRepeat", "ActionRepeat"},
+    {"ActionGroup", "ActionGroup"},
+    {"ActionChain", "ActionChain"},
+    {"EfxMove", "EffectorWidgetMove"},
+    {"EfxMoveSin", "EffectorWidgetMoveSin"},
+    {"EfxRotateSin", "EffectorWidgetRotateSin"},
+    {"EfxAniImg", "ActionAniImage"},
+    {"EfxRotate", "ActionRotate"},
+    {"EfxRotateBy", "ActionRotateBy"},
+    {"EfxWait", "ActionWait"},
+    {"EfxVisible", "EffectorWidgetSetVisible"},
+    {"EfxScale", "EffectorWidgetScale"},
+    {"EfxScaleXY", "ActionScale"},
+    {"EfxButtonScaleXY", "ActionButtonScale"},
+    {"EfxSendCmd", "ActionSendCmd"},
+    {"EfxColor", "ActionColor"},
+    {"EfxSendEvent", "ActionSendEvent"},
+    {"EfxMoveSpline", "ActionMoveSpline"},
+    {"EfxPlaySound", "ActionPlaySound"},
+    {"EfxAlphaAmp", "EffectorWidgetAlphaAmp"},
+    {"EfxScaleAmp", "EffectorWidgetScaleAmp"},
+    {"EfxMarkedForDelete", "ActionMarkedForDelete"},
+    {"EfxPostProcess", "PostProcessAction"},
+    // screen switch animations
+    {"none", "LayoutSwitchAnimationInstant"},
+    {"crossfade", "LayoutSwitchAnimationCrossFade"},
+    {"crossfade2", "LayoutSwitchAnimationCrossFade2"},
+    {"crossfade_planet", "LayoutSwitchAnimationCrossFadePlanet"},
+    // goods
+    {"spin_fortune", "CommoditySpinFortune"},
+    {"mana", "CommodityMana"},
+    {"hint1", "CommodityHint1"},
+    {"hint2", "CommodityHint2"},
+    {"hint3", "CommodityHint3"},
+    {"dotted", "CommodityFrameDotted"},
+    {"gray", "CommodityFrameGray"},
+    {"disable_repetitions", "CommodityDisableRepetitions"},
+    {"disable_repetitions_frame", "CommodityDisableRepetitionsFrame"},
+    {"light1", "CommodityLight1"},
+    {"light2", "CommodityLight2"},
+    {"light3", "CommodityLight3"},
+    {"undo1", "CommodityUndo"},
+    {"bonuspack", "CommodityBonuspack"},
+    {"key", "CommodityKey"},
+    {"luck", "CommodityLuck"},
+    {"bonus_subscribe", "BonusHandlerSubscribe"},
+    {"noads_com", "CommodityNoAds"},
+    {"pentagram_power", "CommodityPentagramPower"},
+};
+
+std::string className(const std::type_index& type)
+{
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                           &std::free);
+    return status == 0 && name ? name.get() : type.name();
+}
+
 class Registrations : public ::testing::Test {
 protected:
     void SetUp() override
@@ -265,6 +501,27 @@ TEST_F(Registrations, EachNameCreatesItsClass)
         std::unique_ptr<im::FactoryObject> object = createByName<im::FactoryObject>(registry, entry.name);
         ASSERT_NE(object, nullptr) << entry.name;
         EXPECT_EQ(std::type_index(typeid(*object)), entry.type) << entry.name;
+    }
+}
+
+// The list above holds table names only, each with the table's class; and every table name
+// that the registrations put in, listed or not, creates the table's class.
+TEST_F(Registrations, RegisteredNamesAreTableNamesCreatingTheTablesClass)
+{
+    std::map<std::string, std::string, CompareNoCaseLess> table;
+    for (const TableEntry& entry : kTable)
+        ASSERT_TRUE(table.emplace(entry.name, entry.className).second) << entry.name;
+    for (const Registered& entry : kRegistered) {
+        const auto row = table.find(entry.name);
+        ASSERT_NE(row, table.end()) << entry.name << " is no name of the table";
+        EXPECT_EQ(className(entry.type), row->second) << entry.name;
+    }
+    for (const TableEntry& entry : kTable) {
+        if (registry.find(entry.name) == registry.end())
+            continue;
+        const std::unique_ptr<im::FactoryObject> object = createByName<im::FactoryObject>(registry, entry.name);
+        ASSERT_NE(object, nullptr) << entry.name;
+        EXPECT_EQ(className(std::type_index(typeid(*object))), entry.className) << entry.name;
     }
 }
 

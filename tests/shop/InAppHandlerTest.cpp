@@ -42,6 +42,23 @@ TEST_F(Handlers, TheExtraBonusCountsUntilItsEndSecondIncluded)
     EXPECT_EQ(goods.getBonusPack("mana1000")->stat, InAppHandlerBonusPack::kBaseStat);
 }
 
+// Fault guarded: every grant logged its look-up of the offer as an error, so each good
+// purchase read as a failure in the log.
+TEST_F(Handlers, AGrantTracesItsLookUpWithoutAnError)
+{
+    start();
+    InAppHandlerBonusPack handler("inapp3");
+    ofSetLogLevel(OF_NOTICE);
+    testing::internal::CaptureStdout();
+    handler.handle("mana1000", "R");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ofSetLogLevel(OF_WARNING);
+    EXPECT_EQ(mana(), 1000u);
+    EXPECT_NE(log.find("OF_NOTICE"), std::string::npos) << log;
+    EXPECT_NE(log.find("InAppHandlerBonusPack::handle(): Asking for info for name mana1000"), std::string::npos) << log;
+    EXPECT_EQ(log.find("OF_ERROR"), std::string::npos) << log;
+}
+
 TEST_F(Handlers, TheStarterKitGrantsItsBonusWhileItsWindowRuns)
 {
     start();

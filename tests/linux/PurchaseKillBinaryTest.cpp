@@ -1,0 +1,133 @@
+// The game binary killed on the road of a purchase: the replayed player buys the 1000 mana
+// pack in the mana shop, and the run is killed (SIGKILL, through the debug builds' --kill-on)
+// when the game's event bus carries the event of that point. The next start on the same
+// documents holds the mana, once, and the purchases file ends finished.
+#include "GameRunSupport.h"
+
+#include "linux/HostWindow.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using gamerun::GameRun;
+
+struct Shape {
+    const char* size;
+    gamerun::PixelBox counter; // the main menu's mana counter
+};
+
+void PrintTo(const Shape& shape, std::ostream* out)
+{
+    *out << shape.size;
+}
+
+const Shape kShapes[] = {
+    {"1024x768", {940, 28, 1004, 60}},
+    {"768x1024", {684, 28, 748, 60}},
+};
+
+// A saved value of the configuration file, or nothing when the key is not there.
+std::optional<std::string> savedValue(const std::filesystem::path& docs, const std::string& key)
+{
+    std::istringstream lines(testsupport::readFileBytes(docs / "config.txt"));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(key + " ", 0) == 0)
+            return line.substr(key.size() + 1);
+    return std::nullopt;
+}
+
+std::string boughtMana(const std::filesystem::path& docs)
+{
+    return savedValue(docs, "initgame_params_mana_buy").value_or("0");
+}
+
+std::string purchaseStatuses(const std::filesystem::path& docs)
+{
+    const std::string file = testsupport::readFileBytes(docs / "purchases.xml");
+    std::string statuses;
+    for (std::size_t at = file.find("<Purchase "); at != std::string::npos; at = file.find("<Purchase ", at + 1)) {
+        const std::size_t name = file.find("name=\"", at) + 6;
+        const std::size_t status = file.find("status=\"", at) + 8;
+        statuses += file.substr(name, file.find('"', name) - name) + ":" + file.substr(status, 1) + " ";
+    }
+    return statuses;
+}
+
+// A start with no input as far as the main menu; its frame 140 is read.
+GameRun plainStart(const testsupport::TempDir& dir, const Shape& shape, const std::string& shot, host::Pixels& menu)
+{
+    const std::string path = (dir.path() / (shot + ".png")).string();
+    const GameRun run = gamerun::runGame(dir, std::string("--frames 150 --seed 1 --log notice --size ") + shape.size +
+                                                  " --screenshot-at 140:'" + path + "'");
+    EXPECT_TRUE(host::readPng(path, menu)) << path;
+    return run;
+}
+
+class PurchaseKillBinary : public ::testing::TestWithParam<Shape> { };
+
+TEST_P(PurchaseKillBinary, TheNextStartHoldsTheManaWhereverTheRunWasKilled)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir fresh;
+    host::Pixels freshMenu;
+    ASSERT_EQ(plainStart(fresh, shape, "fresh", freshMenu).exitCode, 0);
+    const std::filesystem::path freshDocs = fresh.path() / "docs";
+    ASSERT_EQ(boughtMana(freshDocs), "0");
+
+    const struct {
+        const char* label;
+        const char* event;
+        const char* statusesWhenKilled;
+    } points[] = {
+        {"in the store's callback, before the purchases file", "event_inapp_buy", ""},
+        {"after Bought is on disk", "event_inapp_bought", "mana1000:1 "},
+        {"after the grant, before the goods are saved", "commodity_cgf_changed", "mana1000:1 "},
+        {"after the grant is recorded", "event_inapp_given", "mana1000:2 "},
+    };
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "flow" / (std::string("money_shop_buy_") + shape.size + ".txt")).string();
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.label);
+        testsupport::TempDir dir;
+        const std::filesystem::path docs = dir.path() / "docs";
+        const GameRun killed =
+            gamerun::runGame(dir, std::string("--frames 400 --seed 1 --log notice --size ") + shape.size +
+                                      " --input '" + input + "' --kill-on " + point.event);
+        if (killed.exitCode == 2 && killed.output.find("unknown option '--kill-on'") != std::string::npos)
+            GTEST_SKIP() << "a build without debug codes has no --kill-on";
+        // The shell reports the signal as 128 + 9, or the game ran in its place.
+        EXPECT_TRUE(killed.exitCode == 137 || killed.exitCode == -1) << killed.exitCode << "\n" << killed.output;
+        EXPECT_EQ(killed.output.find("peak resident memory"), std::string::npos) << "the run ended by itself";
+        EXPECT_NE(killed.output.find("screen shown: ShopMoney"), std::string::npos) << killed.output;
+        EXPECT_EQ(purchaseStatuses(docs), point.statusesWhenKilled);
+
+        host::Pixels next;
+        const GameRun second = plainStart(dir, shape, "second", next);
+        ASSERT_EQ(second.exitCode, 0) << second.output;
+        EXPECT_EQ(boughtMana(docs), "1000");
+        EXPECT_EQ(savedValue(docs, "initgame_params_mana"), savedValue(freshDocs, "initgame_params_mana"));
+        EXPECT_EQ(purchaseStatuses(docs), "mana1000:4 ");
+        EXPECT_GT(gamerun::changedShare(freshMenu, next, shape.counter), 0.02) << "the counter shows the mana";
+
+        host::Pixels again;
+        const GameRun third = plainStart(dir, shape, "third", again);
+        ASSERT_EQ(third.exitCode, 0) << third.output;
+        EXPECT_EQ(boughtMana(docs), "1000") << "granted again";
+        EXPECT_EQ(purchaseStatuses(docs), "mana1000:4 ");
+        EXPECT_EQ(gamerun::changedShare(next, again, shape.counter), 0.0) << "the counter changed again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PurchaseKillBinary, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.size); });
+
+} // namespace
