@@ -16,6 +16,8 @@
 #include "goods/CommodityManager.h"
 #include "render/widgets/Widget.h"
 #include "shop/InAppManager.h"
+#include "shop/InAppWidget.h"
+#include "shop/InappTimer.h"
 #include "shop/SaleHost.h"
 
 #include <algorithm>
@@ -191,7 +193,7 @@ void AutoOffers::superSaleShopPass()
             m_shopPassDone = false;
             continue;
         }
-        Widget* item = screen->findChild(key, true);
+        Widget* item = dynamic_cast<InAppWidget*>(screen->findChild(key, true));
         if (item != nullptr && item->isVisible()) {
             item->setVisible(false);
             hidden = true;
@@ -240,9 +242,13 @@ bool AutoOffers::interceptPurchase(const std::string& offerKey)
     Widget* screen = m_host.currentScreen();
     if (screen == nullptr || screen->getName() != kShopMoney)
         return true; // the box alone presents the sale
-    if (Widget* item = screen->findChild(preset(offerKey).saleKey, true)) {
+    const std::string& saleKey = preset(offerKey).saleKey;
+    if (auto* item = dynamic_cast<InAppWidget*>(screen->findChild(saleKey, true))) {
         m_shopPassDone = false;
         item->setVisible(true);
+        const auto recorded = m_state.find(saleKey);
+        if (auto* timer = dynamic_cast<InappTimer*>(item->findChild("timer", true)); timer && recorded != m_state.end())
+            timer->setTime(recorded->second.timeEnd);
         if (Widget* scroll = screen->findChild(kScrollField, false))
             scroll->fitToChildren(false);
         dispatchNamedEvent(kUpdateInappWidget, this);

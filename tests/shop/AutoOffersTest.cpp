@@ -4,6 +4,8 @@
 #include "core/json/Json.h"
 #include "render/widgets/Widget.h"
 #include "shop/AutoOffers.h"
+#include "shop/InAppWidget.h"
+#include "shop/InappTimer.h"
 #include "shop/SaleHost.h"
 
 namespace inapptest {
@@ -188,7 +190,13 @@ TEST_F(AutoOffersTest, ASuperSaleTakesTheBuyOverShowsItsRowAndEndsWhenBought)
     setupOffers();
     EXPECT_TRUE(offers->superSaleMode());
     Widget screen("ShopMoney");
-    auto* row = screen.addOwnedChild(std::make_unique<Widget>("inappSuper"));
+    auto madeRow = std::make_unique<InAppWidget>();
+    madeRow->setName("inappSuper");
+    auto madeTimer = std::make_unique<InappTimer>();
+    InappTimer* timer = madeTimer.get();
+    timer->setName("timer");
+    madeRow->addOwnedChild(std::move(madeTimer));
+    auto* row = screen.addOwnedChild(std::move(madeRow));
     row->setVisible(false);
     host.screen = &screen;
     testsupport::EventRecorder updates({"e_update_inapp_widget"});
@@ -199,6 +207,7 @@ TEST_F(AutoOffersTest, ASuperSaleTakesTheBuyOverShowsItsRowAndEndsWhenBought)
     EXPECT_TRUE(row->isVisible());
     EXPECT_EQ(updates.count("e_update_inapp_widget"), 1);
     EXPECT_EQ(offers->getOfferTime("inappSuper"), Clock::nowSeconds() + 7200);
+    EXPECT_EQ(timer->endTime(), Clock::nowSeconds() + 7200) << "the row's timer runs to the sale's end";
     EXPECT_EQ(offers->getRemainingTime(), 7200);
 
     // Fault guarded: the end of a bought super sale was not saved and came back after a restart.
