@@ -500,7 +500,8 @@ TEST_F(Registrations, EachNameCreatesItsClass)
     for (const Registered& entry : kRegistered) {
         std::unique_ptr<im::FactoryObject> object = createByName<im::FactoryObject>(registry, entry.name);
         ASSERT_NE(object, nullptr) << entry.name;
-        EXPECT_EQ(std::type_index(typeid(*object)), entry.type) << entry.name;
+        const im::FactoryObject& made = *object;
+        EXPECT_EQ(std::type_index(typeid(made)), entry.type) << entry.name;
     }
 }
 
@@ -521,7 +522,8 @@ TEST_F(Registrations, RegisteredNamesAreTableNamesCreatingTheTablesClass)
             continue;
         const std::unique_ptr<im::FactoryObject> object = createByName<im::FactoryObject>(registry, entry.name);
         ASSERT_NE(object, nullptr) << entry.name;
-        EXPECT_EQ(className(std::type_index(typeid(*object))), entry.className) << entry.name;
+        const im::FactoryObject& made = *object;
+        EXPECT_EQ(className(std::type_index(typeid(made))), entry.className) << entry.name;
     }
 }
 
