@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -145,6 +146,13 @@ TEST_P(StartMatrix, EachDocumentsFileDamagedKeepsItsData)
             GTEST_SKIP() << "an unreadable file needs a user other than root, and setpriv is not installed";
         asUser = "/usr/bin/setpriv --reuid=" + std::to_string(kNobody) + " --regid=" + std::to_string(kNobody) +
                  " --clear-groups ";
+        // A checkout inside a private folder (mktemp -d makes them 0700) hides the game and its
+        // content from that user.
+        const std::string reach = asUser + "/usr/bin/test -x '" + VY_GAME_BINARY + "' -a -r '" +
+                                  (testsupport::resourcesDir() / "aspect" / "1024x768" / "layouts.xml").string() + "'";
+        if (std::system(reach.c_str()) != 0)
+            GTEST_SKIP() << "an unreadable file needs a user other than root, and user " << kNobody
+                         << " cannot reach the game or its content in this checkout";
     }
 
     TempDir first;
