@@ -88,12 +88,36 @@ def close_button(s):
     return c
 
 
+def sale_tape(s, top, bottom):
+    """A coloured band with notched ends for a sale box's title."""
+    w, h = int(600 * s), int(60 * s)
+    c = Canvas(w, h)
+    notch = 26 * s
+    points = [(-1, 0), (w + 1, 0), (w - notch, h / 2), (w + 1, h), (-1, h), (notch, h / 2)]
+    c.shape(polygon(points), lambda x, y: mix(hex_colour(top), hex_colour(bottom), y / h))
+    c.shape(lambda x, y: 4 * s <= y <= 6 * s, hex_colour(0xFFFFFF, 0.35))
+    return c
+
+
+def sale_arrow(s):
+    """A green arrow pointing right, from the old amount to the new one."""
+    w, h = int(60 * s), int(40 * s)
+    c = Canvas(w, h)
+    points = [(0, h * 0.32), (w * 0.55, h * 0.32), (w * 0.55, 0), (w, h / 2), (w * 0.55, h),
+              (w * 0.55, h * 0.68), (0, h * 0.68)]
+    c.shape(polygon(points), lambda x, y: mix(hex_colour(0x5CCB5F), hex_colour(0x2E8B3A), y / h))
+    return c
+
+
 PICTURES = {
     "message_box/panel.png": lambda s: parchment_panel(s, 500, 300),
     "message_box/panel_bonus.png": lambda s: parchment_panel(s, 600, 400, ribbon=True),
     "message_box/button.png": lambda s: answer_button(s, False),
     "message_box/button_pressed.png": lambda s: answer_button(s, True),
     "message_box/button_close.png": close_button,
+    "message_box/tape_blue.png": lambda s: sale_tape(s, 0x4A8FE0, 0x1F5FBF),
+    "message_box/tape_red.png": lambda s: sale_tape(s, 0xD9483B, 0x9E2B22),
+    "message_box/sale_arrow.png": sale_arrow,
 }
 
 

@@ -21,6 +21,7 @@
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
 #include "render/widgets/containers/InAppOffers.h"
+#include "screens/menus/LayoutMainMenu.h"
 #include "screens/menus/MenuOffers.h"
 #include "shop/AutoAction.h"
 #include "shop/AutoOffers.h"
@@ -160,6 +161,9 @@ void AppGameServices::createInAppManager()
                                       : m_application.cachePath(AutoOffers::kStateFile);
     m_autoOffers->setup(m_application.resourcePath(AutoOffers::kPresetsFile), statePath);
     setMenuOffers(m_autoOffers.get());
+    // The first screen came before the offers; a main menu already up asks now.
+    if (auto* menu = dynamic_cast<LayoutMainMenu*>(m_frame.currentScreen()))
+        menu->showOfferBox();
 
     m_autoAction = std::make_unique<AutoAction>(*config, *m_inApp, m_application.documentsPath(AutoAction::kFile));
     m_inApp->setAutoActions(m_autoAction.get());

@@ -14,13 +14,16 @@
 #include "goods/BonusPack.h"
 #include "goods/Commodity.h"
 #include "goods/CommodityManager.h"
+#include "goods/GoodsServices.h"
 #include "render/widgets/Widget.h"
 #include "shop/InAppManager.h"
 #include "shop/InAppWidget.h"
 #include "shop/InappTimer.h"
 #include "shop/SaleHost.h"
+#include "shop/boxes/MessageBoxShowInAppBonus.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -151,11 +154,11 @@ void AutoOffers::showOfferBox(const std::string& id)
     const OfferPreset& found = preset(id);
     if (m_triggerMode) {
         if (id == kLowMana)
-            m_host.showSaleBox("inapp4", "", false);
+            m_host.showSaleBox(*this, "inapp4", "", false);
         else if (found.kind == 2)
-            m_host.showSaleBox(found.saleKey, "", false);
+            m_host.showSaleBox(*this, found.saleKey, "", false);
     } else if (m_superSaleMode && found.period != 0 && !id.empty()) {
-        m_host.showSaleBox(id, found.saleKey, true);
+        m_host.showSaleBox(*this, id, found.saleKey, true);
     }
 }
 
@@ -263,6 +266,16 @@ bool AutoOffers::showPendingOffer()
         return false;
     showOfferBox(kLowMana);
     return true;
+}
+
+bool AutoOffers::shouldShowInAppBonus()
+{
+    return MessageBoxShowInAppBonus::shouldShow();
+}
+
+void AutoOffers::showInAppBonus(const std::string& templatePath)
+{
+    GoodsServices::instance().queueMessageBox(std::make_unique<MessageBoxShowInAppBonus>(templatePath), nullptr);
 }
 
 int AutoOffers::getOfferKind(const std::string& offerKey)

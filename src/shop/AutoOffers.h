@@ -51,6 +51,11 @@ public:
     std::int64_t getRemainingTime() const;
     int getShopDiscount(const Commodity* good) const;
 
+    // The in-app bonus box of the main menu.
+    bool shouldShowInAppBonus() override;
+    void showInAppBonus(const std::string& templatePath) override;
+    SchedulerTime* scheduler() const { return m_scheduler; }
+
     bool triggerMode() const { return m_triggerMode; }
     bool superSaleMode() const { return m_superSaleMode; }
     const OfferTimes& state() const { return m_state; }

@@ -1,9 +1,19 @@
 #include "shop/SaleHost.h"
 
-#include "core/text/OfUtils.h"
+#include "goods/GoodsServices.h"
+#include "shop/AutoOffers.h"
+#include "shop/boxes/MessageBoxMinP.h"
+#include "shop/boxes/MessageBoxX2.h"
 
-void SaleHost::showSaleBox(const std::string& offerKey, const std::string&, bool superSale)
+#include <memory>
+
+void SaleHost::showSaleBox(AutoOffers& offers, const std::string& offerKey, const std::string& saleKey, bool superSale)
 {
-    ofLog(OF_WARNING, "The %s box of \"%s\" is not shown: this game has no sale boxes yet",
-          superSale ? "super-sale" : "doubled-mana", offerKey.c_str());
+    std::unique_ptr<ZMessageBox> box;
+    if (superSale)
+        box =
+            std::make_unique<MessageBoxMinP>(MessageBoxMinP::kTemplate, offerKey, saleKey, offers, offers.scheduler());
+    else
+        box = std::make_unique<MessageBoxX2>(MessageBoxX2::kTemplate, offerKey, offers);
+    GoodsServices::instance().queueMessageBox(std::move(box), nullptr);
 }

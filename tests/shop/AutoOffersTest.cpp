@@ -15,7 +15,7 @@ class RecordingHost : public SaleHost {
 public:
     std::uint32_t openedMainElements() override { return elements; }
     Widget* currentScreen() override { return screen; }
-    void showSaleBox(const std::string& offerKey, const std::string& saleKey, bool superSale) override
+    void showSaleBox(AutoOffers&, const std::string& offerKey, const std::string& saleKey, bool superSale) override
     {
         boxes.push_back((superSale ? "super " : "x2 ") + offerKey + (saleKey.empty() ? "" : " " + saleKey));
     }

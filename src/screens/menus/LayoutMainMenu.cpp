@@ -32,6 +32,11 @@ void LayoutMainMenu::onShow()
     Application* application = Application::instance();
     if (application != nullptr)
         application->services().requestReward();
+    showOfferBox();
+}
+
+void LayoutMainMenu::showOfferBox()
+{
     if (s_offerBoxDone)
         return;
     MenuOffers& offers = menuOffers();

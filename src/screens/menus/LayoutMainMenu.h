@@ -25,6 +25,9 @@ public:
     void onButtonClicked(ZButton* button) override;
     bool processCommand(const std::string& command, const std::vector<std::string>& params) override;
 
+    // Once a run: a due automatic offer, else the in-app bonus box. Also asked when the shop's
+    // offers arrive while the menu is already up (the first screen comes before them).
+    void showOfferBox();
     // Whether this run has shown the offer or bonus box; forgetting it is a new run (tests).
     static bool offerBoxDone();
     static void forgetOfferBox();
