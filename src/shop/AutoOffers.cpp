@@ -270,7 +270,7 @@ bool AutoOffers::showPendingOffer()
 
 bool AutoOffers::shouldShowInAppBonus()
 {
-    return MessageBoxShowInAppBonus::shouldShow();
+    return MessageBoxShowInAppBonus::shouldShow(m_host.openedMainElements());
 }
 
 void AutoOffers::showInAppBonus(const std::string& templatePath)

@@ -51,7 +51,7 @@ public:
     std::string getVersion() override { return version; }
     std::string getRegion() override { return region; }
     std::string getPlatform() override { return platform; }
-    std::string getStore() override { return "sandbox"; }
+    std::string getStore() override { return storeName; }
     std::string getGameID() override { return gameId; }
     std::string getShortGameID() override { return shortGameId; }
     std::string getDeviceDesc() override { return "test device"; }
@@ -102,6 +102,7 @@ public:
     // with those of storeProducts that were asked for.
     bool payments = false;
     std::vector<InAppItem> storeProducts;
+    std::string storeName = "sandbox";
     bool canMakePayments() override { return payments; }
     void requestProducts(std::vector<InAppItem>& items, ZMutex*, ProductsReadyCallback callback) override;
     int getProductsState() override { return m_productsState; }

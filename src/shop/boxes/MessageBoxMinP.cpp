@@ -1,11 +1,11 @@
 #include "shop/boxes/MessageBoxMinP.h"
 
-#include "core/app/Application.h"
 #include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
 #include "core/time/SchedulerTime.h"
 #include "core/time/TimeFormat.h"
+#include "goods/GoodsServices.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/ZButton.h"
 #include "shop/InAppSales.h"
@@ -119,8 +119,7 @@ void MessageBoxMinP::onHide()
 {
     if (m_buyOnHide) {
         m_buyOnHide = false;
-        if (Application* application = Application::instance())
-            application->processCommand(kBuyCommand, {m_saleKey});
+        GoodsServices::instance().applicationCommand(kBuyCommand, {m_saleKey});
     }
     // The generic hide takes the backdrop away and gives the box back.
     ZMessageBox::onHide();

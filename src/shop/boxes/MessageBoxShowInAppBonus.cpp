@@ -6,10 +6,9 @@
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
-#include "game/GameFlow.h"
 #include "goods/BonusPack.h"
+#include "goods/GoodsServices.h"
 #include "render/widgets/Label.h"
-#include "render/widgets/WidgetServices.h"
 #include "shop/InAppManager.h"
 
 namespace {
@@ -24,12 +23,6 @@ int offerNumber(const std::string* key)
         if (key->compare(prefix.size(), std::string::npos, std::to_string(n)) == 0)
             return n;
     return -1;
-}
-
-std::uint32_t openedMainElements()
-{
-    const GameFlow* flow = widgetServices().getGameFlow();
-    return flow != nullptr ? flow->getProgressStats().mainElements : 0;
 }
 
 void setPlain(Widget* row, const char* name, const std::string& text)
@@ -73,7 +66,7 @@ std::string MessageBoxShowInAppBonus::rowName(int mana, int gray, int dotted)
     return std::string(1, dotted != 0 ? '1' : '0') + (gray != 0 ? '1' : '0') + (mana != 0 ? '1' : '0');
 }
 
-bool MessageBoxShowInAppBonus::shouldShow()
+bool MessageBoxShowInAppBonus::shouldShow(std::uint32_t elements)
 {
     if (Device* device = Device::instance()) {
         if (toLower(device->getStore()).find("steam") != std::string::npos)
@@ -84,7 +77,6 @@ bool MessageBoxShowInAppBonus::shouldShow()
     const InAppManager* manager = InAppManager::instance();
     if (config == nullptr || manager == nullptr || !config->getBool(cfg::kMessageboxInappBonusShow))
         return false;
-    const std::uint32_t elements = openedMainElements();
     if (elements <= 7)
         return false;
     const BonusPack* pack = chooseBonus(*manager);
@@ -124,6 +116,5 @@ void MessageBoxShowInAppBonus::onButtonClicked(ZButton* button)
     dismiss();
     if (getResult() == kClose)
         return;
-    if (Application* application = Application::instance())
-        application->changeLayout(kShopLayout, "");
+    GoodsServices::instance().changeLayout(kShopLayout, "");
 }

@@ -2,6 +2,7 @@
 
 #include "screens/ZMessageBox.h"
 
+#include <cstdint>
 #include <string>
 
 class BonusPack;
@@ -17,7 +18,9 @@ public:
 
     explicit MessageBoxShowInAppBonus(const std::string& templatePath);
 
-    static bool shouldShow();
+    // Whether the main menu shows the box, for a player with that many elements opened in
+    // the main games.
+    static bool shouldShow(std::uint32_t openedMainElements);
     // The choice between two offer keys with a bonus: true when `a` replaces `b`, the one
     // taken so far (empty for none).
     static bool isLaterOffer(const std::string* a, const std::string* b);

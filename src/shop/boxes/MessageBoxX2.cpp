@@ -6,6 +6,7 @@
 #include "core/text/OfUtils.h"
 #include "goods/BonusPack.h"
 #include "goods/CommodityManager.h"
+#include "goods/GoodsServices.h"
 #include "render/widgets/Label.h"
 #include "shop/AutoOffers.h"
 #include "shop/boxes/MessageBoxShowInAppBonus.h"
@@ -76,6 +77,5 @@ void MessageBoxX2::onButtonClicked(ZButton* button)
     dismiss();
     if (getResult() == kClose)
         return;
-    if (Application* application = Application::instance())
-        application->changeLayout(MessageBoxShowInAppBonus::kShopLayout, "");
+    GoodsServices::instance().changeLayout(MessageBoxShowInAppBonus::kShopLayout, "");
 }
