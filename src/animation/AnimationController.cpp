@@ -168,3 +168,16 @@ bool AnimationController::processEvent(Event* event)
     processCommand(command, params);
     return false;
 }
+
+bool collectAnimationControllers(Widget* widget, std::vector<AnimationController*>& list, bool recursive)
+{
+    if (widget == nullptr)
+        return !list.empty();
+    for (Widget* child : widget->getChildren())
+        if (auto* controller = dynamic_cast<AnimationController*>(child))
+            list.push_back(controller);
+    if (recursive)
+        for (Widget* child : widget->getChildren())
+            collectAnimationControllers(child, list, true);
+    return !list.empty();
+}

@@ -65,3 +65,7 @@ private:
     // The layout file it was read from, for messages.
     std::string m_file;
 };
+
+// Appends the widget's direct children that are animation controllers, in child order, then
+// (recursive) those of every child in turn; answers whether the list holds any.
+bool collectAnimationControllers(Widget* widget, std::vector<AnimationController*>& list, bool recursive);

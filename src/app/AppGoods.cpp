@@ -94,6 +94,11 @@ void AppGoods::changeScreen(const std::string& name)
     m_application.changeLayout(name, "");
 }
 
+void AppGoods::forgetDialogDelegate(const DialogDelegate* delegate)
+{
+    m_frame.getDialogManager().forgetDelegate(delegate);
+}
+
 void AppGoods::queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate)
 {
     m_frame.messageBoxes().setupOwnedMessageBox(std::move(box), delegate, 0, "", "", "");

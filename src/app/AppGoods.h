@@ -40,6 +40,7 @@ public:
     void changeScreen(const std::string& name) override;
     // The goods' own boxes: kept by the application until they have gone.
     void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate) override;
+    void forgetDialogDelegate(const DialogDelegate* delegate) override;
     void refreshAllCommodities() override;
     std::int64_t getLastUpdateTime() override;
 

@@ -49,6 +49,8 @@ public:
     // application keeps the box until it has closed. Dropped (and logged) while there is
     // no application to show it.
     virtual void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate);
+    // A delegate that goes away is no longer told of the boxes queued with it.
+    virtual void forgetDialogDelegate(const DialogDelegate* delegate) { }
 
     // Device::hasVideoAvail: a rewarded video can be shown now. The host has none.
     virtual bool hasVideoAvail() { return false; }

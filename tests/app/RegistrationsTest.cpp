@@ -83,6 +83,7 @@
 #include "screens/menus/PlayMenuLandscape.h"
 #include "shop/InAppWidget.h"
 #include "shop/InappTimer.h"
+#include "shop/SaleInAppWidget.h"
 #include "shop/StarterKitControl.h"
 #include "shop/StarterKitTimer.h"
 
@@ -144,6 +145,7 @@ const Registered kRegistered[] = {
     as<SynergyWidget>("SynergyWidget"),
     as<ManaWidget>("ManaWidget"),
     as<FrameItemTimer>("FrameItemTimer"),
+    as<SaleInAppWidget>("SaleInAppWidget"),
     as<StarterKitTimer>("StarterKitTimer"),
     as<InappTimer>("InappTimer"),
     as<InAppWidget>("InAppWidget"),

@@ -40,19 +40,6 @@ std::vector<std::string> actionParams(const TiXmlElement* action)
 
 } // namespace
 
-bool collectAnimationControllers(Widget* widget, std::vector<AnimationController*>& list, bool recursive)
-{
-    if (widget == nullptr)
-        return !list.empty();
-    for (Widget* child : widget->getChildren())
-        if (auto* controller = dynamic_cast<AnimationController*>(child))
-            list.push_back(controller);
-    if (recursive)
-        for (Widget* child : widget->getChildren())
-            collectAnimationControllers(child, list, true);
-    return !list.empty();
-}
-
 LayoutTeaser::LayoutTeaser() = default;
 
 LayoutTeaser::~LayoutTeaser()

@@ -13,10 +13,6 @@ class Label;
 class TiXmlDocument;
 class TiXmlElement;
 
-// Appends the widget's direct children that are animation controllers, in child order, then
-// (recursive) those of every child in turn; answers whether the list holds any.
-bool collectAnimationControllers(Widget* widget, std::vector<AnimationController*>& list, bool recursive);
-
 // The cutscene screen ("Teaser"): its XML file holds the widgets and a script of stages, each
 // with a caption, a length and actions on the screen's widgets. A music track may pace the
 // stages; a tap (when skippable) and the back key start the next stage. The script leaves the
