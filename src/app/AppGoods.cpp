@@ -99,9 +99,10 @@ void AppGoods::forgetDialogDelegate(const DialogDelegate* delegate)
     m_frame.getDialogManager().forgetDelegate(delegate);
 }
 
-void AppGoods::queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate)
+void AppGoods::queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate, unsigned tag,
+                               const std::string& button1, const std::string& button2)
 {
-    m_frame.messageBoxes().setupOwnedMessageBox(std::move(box), delegate, 0, "", "", "");
+    m_frame.messageBoxes().setupOwnedMessageBox(std::move(box), delegate, tag, "", button1, button2);
 }
 
 ICommodity* AppGoods::getCommodity(const std::string& name)

@@ -39,7 +39,8 @@ public:
     std::optional<int> getMessageBoxResult(Dialog* dialog) override;
     void changeScreen(const std::string& name) override;
     // The goods' own boxes: kept by the application until they have gone.
-    void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate) override;
+    void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate, unsigned tag = 0,
+                         const std::string& button1 = "", const std::string& button2 = "") override;
     void forgetDialogDelegate(const DialogDelegate* delegate) override;
     void refreshAllCommodities() override;
     std::int64_t getLastUpdateTime() override;

@@ -55,7 +55,8 @@ void GoodsServices::buyNoAds()
     dispatchNamedEvent("no_ads_bought", nullptr);
 }
 
-void GoodsServices::queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate*)
+void GoodsServices::queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate*, unsigned, const std::string&,
+                                    const std::string&)
 {
     ofLog(OF_WARNING, "Message box %s not shown: no application shows the goods' boxes.",
           box ? box->getXmlFile().c_str() : "");

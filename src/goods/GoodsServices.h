@@ -45,10 +45,11 @@ public:
     // The current game's type and name (GameFlow); false while no game is current.
     virtual bool currentGame(std::string& type, std::string& name) { return false; }
 
-    // Application::setupMessageBox with a box made here: no layout, no texts; the
-    // application keeps the box until it has closed. Dropped (and logged) while there is
-    // no application to show it.
-    virtual void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate);
+    // Application::setupMessageBox with a box made here: no message; two button texts give
+    // the left and right buttons, else the middle one has button1; the application keeps the
+    // box until it has closed. Dropped (and logged) while there is no application to show it.
+    virtual void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate, unsigned tag = 0,
+                                 const std::string& button1 = "", const std::string& button2 = "");
     // A delegate that goes away is no longer told of the boxes queued with it.
     virtual void forgetDialogDelegate(const DialogDelegate* delegate) { }
 

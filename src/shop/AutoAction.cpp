@@ -183,10 +183,15 @@ void AutoAction::update()
 
 std::int64_t AutoAction::getRemainingTime()
 {
-    const InAppManager::InAppInfo* record = m_inApp.getInAppInfoByName(m_inApp.getBestOfferId(true));
+    return remainingTime(m_inApp);
+}
+
+std::int64_t AutoAction::remainingTime(InAppManager& inApp)
+{
+    const InAppManager::InAppInfo* record = inApp.getInAppInfoByName(inApp.getBestOfferId(true));
     if (record == nullptr)
         return 0;
-    const std::int64_t end = m_inApp.getInAppBonus(*record).second;
+    const std::int64_t end = inApp.getInAppBonus(*record).second;
     const std::int64_t time = now();
     return end > time ? end - time : 0;
 }

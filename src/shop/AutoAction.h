@@ -39,6 +39,8 @@ public:
     std::int64_t getTimeout() const;
     // The bonus time left on the best offer; 0 for none.
     std::int64_t getRemainingTime();
+    // The same for any manager, at the goods' current second.
+    static std::int64_t remainingTime(InAppManager& inApp);
     const std::vector<ActionData>& actions() const { return m_actions; }
 
     // The text of the file, and what it holds (running or not).

@@ -30,6 +30,8 @@ public:
     using InAppInfo = InAppOffers::OfferInfo;
 
     static constexpr float kRetrySeconds = 10.0f;
+    // The application command that buys an offer key's product.
+    static constexpr const char* kBuyCommand = "buy_energy";
     // The configuration key of the digest of the last granted purchase key, saved with its goods.
     static constexpr const char* kLastGrantedKey = "last_granted_purchase";
     // A failed write of the purchases file, or of the granted goods, is tried again after this long.
@@ -83,7 +85,9 @@ public:
     std::string cleanPrice(const std::string& price) override;
     std::string getBestOfferId(bool includeStarterKit);
     bool isConsumable(const std::string& productId) const;
-    bool allowsSaleActions() const { return false; }
+    // The sale actions stay off in this game; tests switch them on.
+    bool allowsSaleActions() const { return s_saleActionsForTests; }
+    static void allowSaleActionsForTests(bool on) { s_saleActionsForTests = on; }
     void deleteHandlers() { m_handlers.clear(); }
     InAppHandler* findHandler(const std::string& productId) const;
 
@@ -150,5 +154,6 @@ private:
     bool m_writeFailed = false;
     double m_writeRetryWaitMs = 0.0;
     bool m_goodsSaveFailed = false;
+    static inline bool s_saleActionsForTests = false;
     double m_goodsRetryWaitMs = 0.0;
 };

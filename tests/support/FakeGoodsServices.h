@@ -48,8 +48,10 @@ public:
         return hasGame;
     }
     bool hasVideoAvail() override { return videoAvailable; }
-    void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate) override
+    void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate, unsigned tag = 0,
+                         const std::string& button1 = "", const std::string& button2 = "") override
     {
+        queued.push_back({box.get(), delegate, tag, "", button1, button2});
         delegates.push_back(delegate);
         boxes.push_back(std::move(box));
     }
@@ -103,6 +105,8 @@ public:
         std::string message, button1, button2;
     };
     std::vector<ShownBox> shown;
+    // What queueMessageBox was given, in order.
+    std::vector<ShownBox> queued;
     std::vector<std::string> commands;
     std::vector<std::string> layouts;
     std::uint32_t maxPower = 100;

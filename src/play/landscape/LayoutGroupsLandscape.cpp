@@ -17,6 +17,7 @@
 #include "render/widgets/ZImage.h"
 #include "screens/GlowTutorialStart.h"
 #include "screens/ScreenServices.h"
+#include "shop/ActionNotification.h"
 
 #include <algorithm>
 
@@ -109,7 +110,7 @@ void LayoutGroupsLandscape::loadFromXml(const std::string& basePath, const TiXml
     Layout::loadFromXml(basePath, element);
     startGroupsGlowTutorials(this);
     CommodityPresenter::attach(this);
-    // The sale-action widget comes with its own subsystem.
+    ActionNotification::attach(this);
 }
 
 void LayoutGroupsLandscape::onShow()

@@ -17,6 +17,7 @@
 #include "render/widgets/ZImage.h"
 #include "screens/GlowTutorialStart.h"
 #include "screens/ScreenServices.h"
+#include "shop/ActionNotification.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +106,7 @@ void LayoutGroups::loadFromXml(const std::string& basePath, const TiXmlElement* 
     Layout::loadFromXml(basePath, element);
     startGroupsGlowTutorials(this);
     CommodityPresenter::attach(this);
+    ActionNotification::attach(this);
 }
 
 void LayoutGroups::onShow()

@@ -8,12 +8,11 @@
 #include "goods/GoodsServices.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/ZButton.h"
+#include "shop/InAppManager.h"
 #include "shop/InAppSales.h"
 #include "shop/boxes/MessageBoxX2.h"
 
 namespace {
-
-constexpr char kBuyCommand[] = "buy_energy";
 
 Label* labelOf(Widget* box, const char* name)
 {
@@ -119,7 +118,7 @@ void MessageBoxMinP::onHide()
 {
     if (m_buyOnHide) {
         m_buyOnHide = false;
-        GoodsServices::instance().applicationCommand(kBuyCommand, {m_saleKey});
+        GoodsServices::instance().applicationCommand(InAppManager::kBuyCommand, {m_saleKey});
     }
     // The generic hide takes the backdrop away and gives the box back.
     ZMessageBox::onHide();
