@@ -46,6 +46,7 @@ CONTENT = {
     "purchases": [],
     "auto_offers": ["data/auto_offers_presets.xml"],
     "auto_action": [],
+    "action_table": [],
     "text_layout": [],
     "price_text": [],
     "reward_answer": [],
@@ -111,7 +112,7 @@ def hostile(name):
                                    "<EfxWait duration=\"nan\"/><EfxSendEvent event=\"e\" delay=\"inf\"/>"
                                    "<EfxSendEvent event=\"e\">{\"cmd\":</EfxSendEvent></ActionChain>")
         return cases
-    if name in ("json", "bonus_pack", "partner_offers", "skeleton"):
+    if name in ("json", "bonus_pack", "partner_offers", "skeleton", "action_table"):
         cases = {
             "deep_arrays": "[" * 20000 + "]" * 20000,
             "deep_objects": "{\"a\":" * 8000 + "1" + "}" * 8000,
@@ -126,6 +127,10 @@ def hostile(name):
                                        "[{\"time\":0,\"offsets\":[{\"slot\":\"b\",\"offset\":-3e9}]}]}}}")
             bones = ",".join("{\"name\":\"b%d\",\"parent\":\"root\"}" % i for i in range(1200))
             cases["many_bones"] = "{\"bones\":[{\"name\":\"root\"},%s]}" % bones
+        if name == "action_table":
+            cases["show_in_kinds"] = ("{\"items\":{\"inapp2\":{\"showIn\":\"x\"},\"inapp3\":{\"showIn\":-2147483648},"
+                                      "\"hint2\":{\"showIn\":1e30}},\"lastTimeShow\":2147483647}")
+            cases["items_not_object"] = "{\"items\":[1,2],\"lastTimeShow\":\"soon\"}"
         if name == "bonus_pack":
             cases["bad_amounts"] = ("{\"name\":\"p\",\"items\":[{\"name\":\"mana\",\"amount\":\"-5\"},"
                                     "{\"name\":\"hint1\",\"amount\":\"1x\"},{\"name\":\"key\",\"amount\":1e30}]}")
@@ -225,7 +230,7 @@ def write(folder, name, data):
 def main():
     names = sorted(os.listdir(CORPUS))
     for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
-                  "reward_answer"):
+                  "reward_answer", "action_table"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -257,6 +262,11 @@ def main():
               "<AutoOffers>\n\t<Offer id=\"auto_offer_gt_32_elements\" timeStart=\"1700000000\" "
               "timeEnd=\"1700086400\" />\n\t<Offer id=\"inappSuperSale\" timeStart=\"4102444800\" "
               "timeEnd=\"4102452000\" />\n</AutoOffers>\n")
+    if "action_table" in names:
+        write(os.path.join(CORPUS, "action_table"), "content_rotation.json",
+              "{\"items\":{\"inapp2\":{\"id\":\"mana450\",\"what\":\"mana450\",\"bonus\":\"gift\","
+              "\"bonusEndTime\":2000000000,\"type\":\"inapp\",\"showIn\":1700000000},"
+              "\"hint2\":{\"hint2\":-30,\"type\":\"discounts\",\"showIn\":2}},\"lastTimeShow\":1700000000}")
     if "auto_action" in names:
         write(os.path.join(CORPUS, "auto_action"), "content_actions.xml",
               "<Actions>\n\t<Action id=\"mana450\" infoID=\"inapp2\">\n\t\t<StartTime>1700000000</StartTime>\n"
