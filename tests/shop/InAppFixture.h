@@ -8,18 +8,42 @@
 #include "goods/CommodityManager.h"
 #include "goods/GoodsRegistration.h"
 #include "linux/SandboxStore.h"
+#include "render/widgets/ButtonWidgetFactories.h"
+#include "render/widgets/ImageWidgetFactories.h"
+#include "render/widgets/WidgetTypes.h"
 #include "shop/InAppManager.h"
+#include "shop/ShopRegistration.h"
 #include "support/FakeDevice.h"
 #include "support/FakeGoodsServices.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace inapptest {
+
+// A file of the shipped resources, read whole ("" when missing).
+inline std::string shippedResource(const std::string& relative)
+{
+    std::ifstream file(std::string(VY_RESOURCES_DIR "/") + relative);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The widget types that the shop's layouts and boxes are made of.
+inline void registerShopLayoutTypes()
+{
+    registerWidgetTypes();
+    registerImageWidgetTypes();
+    registerTextAndButtonTypes();
+    registerShopTypes();
+}
 
 using Outcome = host::SandboxStore::Outcome;
 

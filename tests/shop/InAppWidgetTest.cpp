@@ -53,10 +53,7 @@ protected:
     void SetUp() override
     {
         InAppTest::SetUp();
-        registerWidgetTypes();
-        registerImageWidgetTypes();
-        registerTextAndButtonTypes();
-        registerShopTypes();
+        registerShopLayoutTypes();
         device->setFile("loc/EN/interface.xml", "<Localization><String name=\"SHOP_BONUS_SALE_PERCENTS\">+%s%%</String>"
                                                 "<String name=\"SHOP_PAY_BY_SMS\">By text</String></Localization>");
         localization = std::make_unique<Localization>("loc", "EN");

@@ -3,46 +3,28 @@
 #include "InAppFixture.h"
 
 #include "core/events/EventBus.h"
-#include "render/widgets/ButtonWidgetFactories.h"
-#include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/Label.h"
-#include "render/widgets/WidgetTypes.h"
 #include "screens/ZMessageBox.h"
 #include "shop/ActionNotification.h"
 #include "shop/ActionTable.h"
-#include "shop/ShopRegistration.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace inapptest {
 namespace {
-
-std::string shipped(const std::string& name)
-{
-    std::ifstream file(std::string(VY_RESOURCES_DIR "/") + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 class SaleActionsTest : public InAppTest {
 protected:
     void SetUp() override
     {
         InAppTest::SetUp();
-        registerWidgetTypes();
-        registerImageWidgetTypes();
-        registerTextAndButtonTypes();
-        registerShopTypes();
+        registerShopLayoutTypes();
         InAppManager::allowSaleActionsForTests(true);
         device->setFile("shop/dear.xml", "<Commodities><Commodity name=\"hint2\" price=\"price_shop_hint2\" "
                                          "icon_big=\"shop/icon_hint3_big.png\" amount=\"24\"/></Commodities>");
         goods.readCommodities("shop/dear.xml");
         config().setULong("price_shop_hint2", 100);
         for (const char* name : {ActionNotification::kBankTemplate, ActionNotification::kShopTemplate})
-            device->setFile(application->aspectPath(name), shipped(std::string("aspect/1024x768/") + name));
-        device->setFile(application->resourcePath(ActionNotification::kIconsFile), shipped("data/inapp.xml"));
+            device->setFile(application->aspectPath(name), shippedResource(std::string("aspect/1024x768/") + name));
+        device->setFile(application->resourcePath(ActionNotification::kIconsFile), shippedResource("data/inapp.xml"));
         application->update(ZTime());
         start();
         frames();

@@ -4,32 +4,17 @@
 
 #include "core/localization/CharsetRetriever.h"
 #include "core/localization/Localization.h"
-#include "render/widgets/ButtonWidgetFactories.h"
-#include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/Label.h"
-#include "render/widgets/WidgetTypes.h"
 #include "render/widgets/ZButton.h"
 #include "screens/menus/LayoutMainMenu.h"
 #include "shop/AutoOffers.h"
 #include "shop/SaleHost.h"
-#include "shop/ShopRegistration.h"
 #include "shop/boxes/MessageBoxMinP.h"
 #include "shop/boxes/MessageBoxShowInAppBonus.h"
 #include "shop/boxes/MessageBoxX2.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace inapptest {
 namespace {
-
-std::string shippedTemplate(const std::string& name)
-{
-    std::ifstream file(std::string(VY_RESOURCES_DIR "/aspect/1024x768/") + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::string textOf(Widget& box, const char* name)
 {
@@ -62,10 +47,7 @@ protected:
     void SetUp() override
     {
         InAppTest::SetUp();
-        registerWidgetTypes();
-        registerImageWidgetTypes();
-        registerTextAndButtonTypes();
-        registerShopTypes();
+        registerShopLayoutTypes();
         device->setFile("shop/frames.xml", "<Commodities><Commodity name=\"gray\"/><Commodity name=\"dotted\"/>"
                                            "</Commodities>");
         goods.readCommodities("shop/frames.xml");
@@ -76,7 +58,7 @@ protected:
         goods.addBonusPack(R"({"name":"hints_only","items":[{"name":"hint3","amount":2}]})");
         for (const char* name :
              {LayoutMainMenu::kInAppBonusTemplate, MessageBoxX2::kTemplate, MessageBoxMinP::kTemplate})
-            device->setFile(application->aspectPath(name), shippedTemplate(name));
+            device->setFile(application->aspectPath(name), shippedResource(std::string("aspect/1024x768/") + name));
         config().setULong("messagebox_inapp_bonus_show", 1);
     }
     void offer(const char* key, const char* id, const char* bonus)

@@ -7,19 +7,12 @@
 #include "core/app/FactoryRegistry.h"
 #include "core/config/ConfigKeys.h"
 #include "core/events/EventBus.h"
-#include "render/widgets/ButtonWidgetFactories.h"
-#include "render/widgets/ImageWidgetFactories.h"
-#include "render/widgets/WidgetTypes.h"
 #include "screens/ZMessageBox.h"
 #include "shop/InAppWidget.h"
 #include "shop/InappTimer.h"
 #include "shop/SaleInAppWidget.h"
-#include "shop/ShopRegistration.h"
 
 #include <tinyxml.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace inapptest {
 namespace {
@@ -37,15 +30,10 @@ protected:
     void SetUp() override
     {
         InAppTest::SetUp();
-        registerWidgetTypes();
-        registerImageWidgetTypes();
-        registerTextAndButtonTypes();
-        registerShopTypes();
+        registerShopLayoutTypes();
         registerAnimationFactories(FactoryRegistry::instance());
-        std::ifstream file(std::string(VY_RESOURCES_DIR "/aspect/1024x768/") + SaleInAppWidget::kConfirmTemplate);
-        std::stringstream text;
-        text << file.rdbuf();
-        device->setFile(application->aspectPath(SaleInAppWidget::kConfirmTemplate), text.str());
+        device->setFile(application->aspectPath(SaleInAppWidget::kConfirmTemplate),
+                        shippedResource(std::string("aspect/1024x768/") + SaleInAppWidget::kConfirmTemplate));
         config().setULong(cfg::kDisableStarterKitInapp, 1);
         application->update(ZTime());
         TiXmlDocument document;
