@@ -3,8 +3,10 @@
 #include "LandscapeFixture.h"
 
 #include "core/events/EventBus.h"
+#include "goods/CommodityPresenter.h"
 #include "play/landscape/LayoutGroupsLandscape.h"
 #include "render/widgets/ZImage.h"
+#include "shop/ActionNotification.h"
 
 namespace {
 
@@ -69,6 +71,22 @@ protected:
     CommandLog application{""};
     CommandLog testLog{"test_log"};
 };
+
+// The screen carries one of each invisible helper, however often they are attached.
+TEST_F(LandscapeScreen, CarriesOnePresenterAndOneSaleActionWidget)
+{
+    showScreen();
+    for (int round = 0; round < 2; ++round) {
+        for (const char* name : {CommodityPresenter::kName, ActionNotification::kName}) {
+            int found = 0;
+            for (Widget* child : screen->getChildren())
+                found += child->getName() == name ? 1 : 0;
+            EXPECT_EQ(found, 1) << name << ", round " << round;
+        }
+        CommodityPresenter::attach(screen.get());
+        ActionNotification::attach(screen.get());
+    }
+}
 
 TEST_F(LandscapeScreen, FindsTheFieldAndTakesTheHandlerName)
 {

@@ -11,6 +11,7 @@
 #include "core/events/EventListener.h"
 #include "core/events/ZEvent.h"
 #include "core/json/Json.h"
+#include "goods/CommodityPresenter.h"
 #include "play/portrait/GroupsDrawer.h"
 #include "play/portrait/LayoutGroups.h"
 #include "play/portrait/PortraitGrid.h"
@@ -18,6 +19,9 @@
 #include "play/reaction/CombineRoad.h"
 #include "play/reaction/ReactionRecord.h"
 #include "screens/ZMessageBox.h"
+#include "shop/ActionNotification.h"
+
+#include <tinyxml.h>
 
 #include <cmath>
 
@@ -290,6 +294,26 @@ TEST(PortraitStartList, BadLinesAreSkipped)
 }
 
 // ---- the screen
+
+// Read from its layout, the screen carries one of each invisible helper, however often they
+// are attached.
+TEST_F(PortraitScreen, CarriesOnePresenterAndOneSaleActionWidget)
+{
+    LayoutGroups read;
+    TiXmlDocument document;
+    document.Parse("<Widget name=\"groups\"/>");
+    read.loadFromXml("layouts/test.xml", document.RootElement());
+    for (int round = 0; round < 2; ++round) {
+        for (const char* name : {CommodityPresenter::kName, ActionNotification::kName}) {
+            int found = 0;
+            for (Widget* child : read.getChildren())
+                found += child->getName() == name ? 1 : 0;
+            EXPECT_EQ(found, 1) << name << ", round " << round;
+        }
+        CommodityPresenter::attach(&read);
+        ActionNotification::attach(&read);
+    }
+}
 
 TEST_F(PortraitScreen, OpeningFliesTheTilesIntoTheGridAndEndsExactlyAfterATransition)
 {

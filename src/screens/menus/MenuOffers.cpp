@@ -17,7 +17,7 @@ bool MenuOffers::showPendingOffer()
     static bool said = false;
     if (!said) {
         said = true;
-        ofLog(OF_NOTICE, "Main menu: automatic offers not built yet; no offer is shown");
+        ofLog(OF_NOTICE, "Main menu: the shop's offers are not up yet; no offer is shown");
     }
     return false;
 }
