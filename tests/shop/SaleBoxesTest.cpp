@@ -301,6 +301,13 @@ TEST_F(SaleBoxesOffersTest, AFreedSuperSaleBoxLeavesTheScheduler)
     box.reset();
     EXPECT_FALSE(scheduler.contains(gone));
     scheduler.update(ZTime::fromMilliseconds(150.0));
+
+    // Closed at once with all boxes, on its first page too.
+    MessageBoxMinP closed(MessageBoxMinP::kTemplate, "inapp3", "inappSuper", *offers, &scheduler);
+    closed.loadPendingXml();
+    closed.onShow();
+    closed.closeImmediately();
+    EXPECT_FALSE(scheduler.contains(&closed));
 }
 
 // The sale boxes are queued to be freed by the application once they have gone.

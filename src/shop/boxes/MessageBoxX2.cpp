@@ -11,6 +11,8 @@
 #include "shop/AutoOffers.h"
 #include "shop/boxes/MessageBoxShowInAppBonus.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string offerValue(const std::string& offerKey)
