@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FortuneTable table = FortuneTable::parse(tableText);
     const std::size_t prizes = table.prizes.size();
     double r = 0.0;
-    std::vector<WheelSlot> slots = chooseWheelSlots(table.prizes, [&r] { return r = r + 0.37 >= 1.0 ? r - 0.63 : r + 0.37; });
+    std::vector<WheelSlot> slots =
+        chooseWheelSlots(table.prizes, [&r] { return r = r + 0.37 >= 1.0 ? r - 0.63 : r + 0.37; });
     if (slots.size() > FortuneTable::kMaxSlots || slots.size() + table.prizes.size() != prizes)
         std::abort();
     std::vector<std::int32_t> weights;
