@@ -1,6 +1,7 @@
 // The wheel of fortune in the game binary, in both window shapes: the main menu's wheel button
 // opens it with the jackpot on its second slot, the free spin turns the wheel frame by frame,
-// the prize arrives, and then a spin costs 100 mana while the next free spin counts down.
+// the prize arrives, and then a spin costs 100 mana while the next free spin counts down; the
+// mini shop beside the wheel sells a spin for 100 mana, and the spins held count it.
 #include "GameRunSupport.h"
 
 #include "linux/HostWindow.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -51,8 +53,9 @@ constexpr char kStartingSettings[] =
 struct Shape {
     const char* size;
     // The wheel, the jackpot's picture on the wheel's second slot, the spin button's price,
-    // the countdown, the mana counter's number, a corner of the backdrop.
-    Box wheel, jackpot, price, countdown, counter, backdrop;
+    // the countdown, the mana counter's number, a corner of the backdrop, the message box's
+    // panel, the number of spins held.
+    Box wheel, jackpot, price, countdown, counter, backdrop, box, held;
 };
 
 const Shape kShapes[] = {
@@ -62,20 +65,29 @@ const Shape kShapes[] = {
      {830, 392, 900, 428},
      {620, 462, 840, 492},
      {950, 24, 1004, 52},
-     {20, 660, 200, 740}},
+     {20, 660, 200, 740},
+     {300, 260, 720, 330},
+     {860, 504, 924, 544}},
     {"768x1024",
      {184, 140, 584, 540},
      {470, 222, 502, 254},
      {630, 622, 700, 658},
      {420, 692, 640, 722},
      {696, 24, 750, 52},
-     {20, 900, 200, 1000}},
+     {20, 900, 200, 1000},
+     {170, 390, 600, 460},
+     {660, 734, 724, 774}},
 };
 
 // The pale gold of the price and the countdown.
 bool paleGold(std::uint32_t p)
 {
     return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) > 190 && gamerun::channel(p, 2) < 170;
+}
+
+bool panelLight(std::uint32_t p)
+{
+    return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) > 190 && gamerun::channel(p, 2) > 150;
 }
 
 TEST(FortuneBinary, TheFreeSpinTurnsTheWheelAndPaysThePrize)
@@ -87,18 +99,19 @@ TEST(FortuneBinary, TheFreeSpinTurnsTheWheelAndPaysThePrize)
         testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", kStartingSettings);
         const std::string input =
             (testsupport::dataDir() / "linux" / "flow" / (std::string("fortune_spin_") + shape.size + ".txt")).string();
-        const gamerun::GameRun run = gamerun::runGame(dir, std::string("--frames 950 --size ") + shape.size +
-                                                               " --seed 1 --log notice --input '" + input + "'" +
-                                                               gamerun::screenshotFlags(dir, {140, 200, 210, 940}));
+        const gamerun::GameRun run =
+            gamerun::runGame(dir, std::string("--frames 1080 --size ") + shape.size +
+                                      " --seed 1 --log notice --input '" + input + "'" +
+                                      gamerun::screenshotFlags(dir, {140, 200, 210, 940, 1000, 1070}));
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(gamerun::logFaults(run.output).empty()) << run.output;
         gamerun::Lines lines(run.output);
         lines.next("screen shown: MainMenu");
         lines.next("screen requested: Fortune");
         lines.next("screen shown: Fortune");
-        host::Pixels shot[4];
-        const int frames[4] = {140, 200, 210, 940};
-        for (int i = 0; i < 4; ++i)
+        host::Pixels shot[6];
+        const int frames[6] = {140, 200, 210, 940, 1000, 1070};
+        for (int i = 0; i < 6; ++i)
             ASSERT_TRUE(host::readPng((dir.path() / ("f" + std::to_string(frames[i]) + ".png")).string(), shot[i]));
 
         EXPECT_GT(shareOf(shot[0], shape.backdrop, near(0x241A4A)), 0.9) << "the wheel's backdrop";
@@ -112,8 +125,16 @@ TEST(FortuneBinary, TheFreeSpinTurnsTheWheelAndPaysThePrize)
         EXPECT_GT(shareOf(shot[3], shape.countdown, paleGold), 0.03) << "the countdown";
         EXPECT_GT(gamerun::changedShare(shot[0], shot[3], shape.counter), 0.02) << "the mana counter";
 
+        // The mini shop asks, and the spin bought shows among the spins held.
+        EXPECT_GT(shareOf(shot[4], shape.box, panelLight), 0.8) << "the mini shop's question";
+        EXPECT_LT(shareOf(shot[5], shape.box, panelLight), 0.2) << "the question closed";
+        EXPECT_GT(gamerun::changedShare(shot[3], shot[5], shape.held), 0.02) << "the spins held";
+        EXPECT_GT(gamerun::changedShare(shot[3], shot[5], shape.counter), 0.02) << "the mana counter";
+
         const std::string config = testsupport::readFileBytes(dir.path() / "docs" / "config.txt");
-        EXPECT_NE(config.find("initgame_params_mana 1030\n"), std::string::npos) << config;
+        EXPECT_NE(config.find("initgame_params_mana 930\n"), std::string::npos) << config;
+        EXPECT_NE(config.find("initgame_params_spin_fortune_free 1\n"), std::string::npos) << config;
+        EXPECT_NE(config.find("reward_spin_fortune_event_fortune_spin_count 2\n"), std::string::npos) << config;
         EXPECT_NE(config.find("fortune_spin_count 7501\n"), std::string::npos) << config;
         EXPECT_NE(config.find(R"("mana_30" : { "counter" : 1 })"), std::string::npos) << config;
     }
