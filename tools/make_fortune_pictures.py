@@ -14,11 +14,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from picture_canvas import (Canvas, circle, hex_colour, mix, png_bytes, polygon, ring,  # noqa: E402
-                            rounded_rect, star_points, write)
+from picture_canvas import (Canvas, circle, hex_colour, mix, polygon, ring, rounded_rect,  # noqa: E402
+                            star_points, write_image_sets)
 
-FULL = "1024x768"
-HALF = "512x384"
 SLOT_COLOURS = [0xC0392B, 0xF39C12, 0x27AE60, 0x2980B9, 0x8E44AD, 0x16A085, 0xD35400, 0x2C3E90]
 GOLD = 0xF4D03F
 GOLD_DARK = 0xB7950B
@@ -177,11 +175,7 @@ PICTURES = {
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
-    for folder, scale in {FULL: 1.0, HALF: 0.5}.items():
-        base = os.path.join(root, "resolution", folder)
-        for name, draw in PICTURES.items():
-            canvas = draw(scale)
-            write(os.path.join(base, name), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+    write_image_sets(PICTURES, root)
 
 
 if __name__ == "__main__":

@@ -21,30 +21,17 @@ using gamerun::shareOf;
 
 // The wheel of eight prizes; every prize but the 30 mana has been won as often as its weight
 // allows in this cycle, so the spin wins the 30 mana whatever the draw.
-constexpr char kStartingSettings[] =
-    "initgame_params_mana 1000\n"
-    "fortune_wheel_slots "
-    R"({"mana":{"quantity":30,"appear_prob":100,"choose_prob":2500},)"
-    R"("mana":{"quantity":100,"appear_prob":100,"choose_prob":1000},)"
-    R"("gray":{"quantity":12,"appear_prob":100,"choose_prob":1000},)"
-    R"("disable_repetitions":{"appear_prob":100,"choose_prob":1000},)"
-    R"("hint1":{"quantity":5,"appear_prob":100,"choose_prob":2000},)"
-    R"("_JACKPOT_":{"mana1":120,"mana2":800,"mana3":4800,"appear_prob":100,"choose_prob":500},)"
-    R"("_CHEST_":{"bonus_pack":"action_pack3","appear_prob":100,"choose_prob":1000},)"
-    R"("_SPIN_":{"appear_prob":100,"choose_prob":1000}})"
-    "\n"
-    "fortune_wheel_slots_last_save "
-    R"({"mana":{"quantity":30,"appear_prob":100,"choose_prob":2500},)"
-    R"("mana":{"quantity":100,"appear_prob":100,"choose_prob":1000},)"
-    R"("gray":{"quantity":12,"appear_prob":100,"choose_prob":1000},)"
-    R"("disable_repetitions":{"appear_prob":100,"choose_prob":1000},)"
-    R"("hint1":{"quantity":5,"appear_prob":100,"choose_prob":2000},)"
-    R"("_JACKPOT_":{"mana1":120,"mana2":800,"mana3":4800,"appear_prob":100,"choose_prob":500},)"
-    R"("_CHEST_":{"bonus_pack":"action_pack3","appear_prob":100,"choose_prob":1000},)"
-    R"("_SPIN_":{"appear_prob":100,"choose_prob":1000}})"
-    "\n"
-    "fortune_spin_count 7500\n"
-    "fortune_save_counter "
+const std::string kTable = R"({"mana":{"quantity":30,"appear_prob":100,"choose_prob":2500},)"
+                           R"("mana":{"quantity":100,"appear_prob":100,"choose_prob":1000},)"
+                           R"("gray":{"quantity":12,"appear_prob":100,"choose_prob":1000},)"
+                           R"("disable_repetitions":{"appear_prob":100,"choose_prob":1000},)"
+                           R"("hint1":{"quantity":5,"appear_prob":100,"choose_prob":2000},)"
+                           R"("_JACKPOT_":{"mana1":120,"mana2":800,"mana3":4800,"appear_prob":100,"choose_prob":500},)"
+                           R"("_CHEST_":{"bonus_pack":"action_pack3","appear_prob":100,"choose_prob":1000},)"
+                           R"("_SPIN_":{"appear_prob":100,"choose_prob":1000}})";
+const std::string kStartingSettings =
+    "initgame_params_mana 1000\nfortune_wheel_slots " + kTable + "\nfortune_wheel_slots_last_save " + kTable +
+    "\nfortune_spin_count 7500\nfortune_save_counter "
     R"({"mana_100":{"counter":1000},"gray_12":{"counter":1000},"disable_repetitions_0":{"counter":1000},)"
     R"("hint1_5":{"counter":2000},"_JACKPOT__0":{"counter":500},"_CHEST__0":{"counter":1000},)"
     R"("_SPIN__0":{"counter":1000}})"

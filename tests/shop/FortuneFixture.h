@@ -19,18 +19,13 @@ protected:
     {
         ShopTest::SetUp();
         registerShopTypes();
-        const std::pair<const char*, const char*> texts[] = {
-            {"FORTUNE_COUNTDOWN", "Free spin in %s"},   {"FORMAT_TIME_SECONDS", "{4} s"},
-            {"FORMAT_TIME_MINUTES_SECONDS", "{3}:{4}"}, {"FORMAT_TIME_HOURS_MINUTES", "{2} h {3} min"},
+        useTexts({
+            {"FORTUNE_COUNTDOWN", "Free spin in %s"},
+            {"FORMAT_TIME_SECONDS", "{4} s"},
+            {"FORMAT_TIME_MINUTES_SECONDS", "{3}:{4}"},
+            {"FORMAT_TIME_HOURS_MINUTES", "{2} h {3} min"},
             {"FORMAT_TIME_DAYS_HOURS", "{1} d {2} h"},
-        };
-        std::string table = "<Localization>";
-        for (const auto& [key, text] : texts)
-            table += std::string("<String name=\"") + key + "\">" + text + "</String>";
-        device->setFile("loc/EN/interface.xml", table + "</Localization>");
-        localization = std::make_unique<Localization>("loc", "EN");
-        localization->setLanguage("EN", charset);
-        Localization::setInstance(localization.get());
+        });
     }
 
     static std::string wheelXml()
