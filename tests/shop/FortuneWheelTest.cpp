@@ -50,11 +50,13 @@ TEST_F(FortuneTest, TenThousandDefaultSpinsGiveEachPrizeExactlyItsWeight)
     const auto wheel = openWheel();
     ASSERT_NE(wheel, nullptr);
     std::map<std::string, int> wins;
+    std::string last;
     for (int spin = 1; spin <= 10000; ++spin) {
         click(*wheel, "spin_free");
         ASSERT_TRUE(wheel->isSpinning());
         const int winner = wheel->getWinner();
         ASSERT_GE(winner, 0);
+        last = wheel->getSlots()[static_cast<std::size_t>(winner)].name;
         ++wins[wheel->getSlots()[static_cast<std::size_t>(winner)].key()];
         runOut(*wheel);
         ASSERT_FALSE(wheel->isSpinning());
@@ -68,7 +70,29 @@ TEST_F(FortuneTest, TenThousandDefaultSpinsGiveEachPrizeExactlyItsWeight)
         EXPECT_EQ(wins[slot.key()], slot.chooseProb) << slot.key();
     EXPECT_EQ(config().getULong(cfg::kFortuneSpinCount), 0u);
     EXPECT_EQ(config().getString(cfg::kFortuneSaveCounter), "");
+    // The restart clears the stored stars; a jackpot won by that very spin is stored after it,
+    // counted on from the stars the open wheel shows.
+    EXPECT_EQ(config().getLong(cfg::kFortuneJackpotStars), last == "_JACKPOT_" ? wheel->getStars() : 0) << last;
+}
+
+TEST_F(FortuneTest, TheCyclesLastSpinRestartsTheStoredStars)
+{
+    useTable(kManaOnly);
+    config().setULong(cfg::kFortuneSpinSize, 2);
+    config().setLong(cfg::kFortuneJackpotStars, 1);
+    const auto wheel = openWheel();
+    ASSERT_NE(wheel, nullptr);
+    click(*wheel, "spin_free");
+    runOut(*wheel);
+    EXPECT_EQ(config().getLong(cfg::kFortuneJackpotStars), 1);
+    EXPECT_EQ(config().getULong(cfg::kFortuneSpinCount), 1u);
+    click(*wheel, "spin_free");
+    runOut(*wheel);
     EXPECT_EQ(config().getLong(cfg::kFortuneJackpotStars), 0);
+    EXPECT_EQ(config().getULong(cfg::kFortuneSpinCount), 0u);
+    EXPECT_EQ(config().getString(cfg::kFortuneSaveCounter), "");
+    // The open wheel keeps showing its star until it is opened again.
+    EXPECT_EQ(wheel->getStars(), 1);
 }
 
 TEST_F(FortuneTest, TheThirdStarPaysTheJackpot)
@@ -139,6 +163,28 @@ TEST_F(FortuneTest, WinningAFreeSpinShowsTheFreeButtonAtOnce)
     wheel->update(shoptest::kFrame);
     EXPECT_TRUE(shown(*wheel, "spin_free"));
     EXPECT_FALSE(shown(*wheel, "spin_disabled"));
+}
+
+TEST_F(FortuneTest, AVideoSpinIsOfferedOncePerCooldown)
+{
+    config().setLong(cfg::kFortuneLastFreeSpinTime, static_cast<long>(now()));
+    services.videoAvailable = true;
+    const auto wheel = openWheel();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_TRUE(shown(*wheel, "spin_free_factor"));
+    EXPECT_FALSE(shown(*wheel, "spin"));
+    EXPECT_FALSE(shown(*wheel, "countdown"));
+    click(*wheel, "spin_free_factor");
+    EXPECT_FALSE(wheel->isSpinning());
+    EXPECT_EQ(config().getLong("T_FACTOR_MAX_IN_COOLDOWN"), 1);
+    wheel->update(shoptest::kFrame);
+    EXPECT_FALSE(shown(*wheel, "spin_free_factor"));
+    EXPECT_TRUE(shown(*wheel, "spin"));
+    // Without a video to show there is no video spin.
+    config().setLong("T_FACTOR_MAX_IN_COOLDOWN", 0);
+    services.videoAvailable = false;
+    wheel->update(shoptest::kFrame);
+    EXPECT_FALSE(shown(*wheel, "spin_free_factor"));
 }
 
 TEST_F(FortuneTest, AFreeSpinTakesASpinGoodAndRestartsTheCooldown)

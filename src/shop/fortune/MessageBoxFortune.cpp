@@ -112,7 +112,8 @@ void MessageBoxFortune::onShow()
     setLabel(findChild("price_3", true), "txt", std::to_string(m_jackpot[0]));
     m_stars = static_cast<std::int32_t>(config->getLong(cfg::kFortuneJackpotStars));
     showStars(m_stars);
-    Random::seed(static_cast<std::uint32_t>(GoodsServices::instance().now()));
+    // The draws come from the game's random source as it stands, not reseeded from the clock:
+    // a run replayed with the same seed then opens the same wheel.
     chooseSlots();
     arrangeSlots();
 }
