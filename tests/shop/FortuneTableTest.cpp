@@ -69,6 +69,8 @@ TEST(FortuneTable, MembersReadWithTheirFallbacks)
          {7, 0, 0},
          "free_bonus_smallest"},
         {R"({"_CHEST_":{"bonus_pack":12}})", 0, 0, 0, {0, 0, 0}, "12"},
+        // A server's negative quantity was taken as some four billion units.
+        {R"({"mana":{"quantity":-5,"appear_prob":1}})", 0, 1, 0, {0, 0, 0}, ""},
     };
     for (const MemberCase& c : cases) {
         const FortuneTable table = FortuneTable::parse(c.table);

@@ -35,9 +35,14 @@ FortuneTable FortuneTable::parse(const std::string& text)
         slot.name = std::string(prize.name());
         for (JsonRef member = prize.firstChild(); !member.isNull(); member.next()) {
             const std::string_view name = member.name();
-            if (name == "quantity")
-                slot.quantity = static_cast<std::uint32_t>(numberOr(member, 1));
-            else if (name == "appear_prob")
+            if (name == "quantity") {
+                const std::int32_t quantity = numberOr(member, 1);
+                // A negative amount would show and be counted as some four billion units.
+                if (quantity < 0)
+                    ofLog(OF_ERROR, "Config key \"fortune_wheel_slots\": prize \"%s\" has quantity %d; 0 is used.",
+                          slot.name.c_str(), quantity);
+                slot.quantity = static_cast<std::uint32_t>(std::max(quantity, 0));
+            } else if (name == "appear_prob")
                 slot.appearProb = numberOr(member, 10);
             else if (name == "choose_prob")
                 slot.chooseProb = numberOr(member, 10);
