@@ -128,3 +128,36 @@ TEST(FortuneBinary, TheFreeSpinTurnsTheWheelAndPaysThePrize)
 }
 
 } // namespace
+
+// The configuration hides the menu's wheel button: nothing shows there and a tap opens nothing.
+TEST(FortuneBinary, TheMenuButtonFollowsTheConfiguration)
+{
+    const struct {
+        const char* size;
+        Box button;
+    } shapes[] = {{"1024x768", {160, 590, 236, 666}}, {"768x1024", {610, 670, 686, 746}}};
+    for (const auto& shape : shapes) {
+        for (const bool enabled : {true, false}) {
+            SCOPED_TRACE(std::string(shape.size) + (enabled ? " on" : " off"));
+            testsupport::TempDir dir;
+            std::filesystem::create_directories(dir.path() / "docs");
+            testsupport::writeFileBytes(dir.path() / "docs" / "config.txt",
+                                        std::string("fortune_enabled ") + (enabled ? "1" : "0") + "\n");
+            const std::string input =
+                (testsupport::dataDir() / "linux" / "flow" / (std::string("fortune_spin_") + shape.size + ".txt"))
+                    .string();
+            const gamerun::GameRun run = gamerun::runGame(dir, std::string("--frames 100 --size ") + shape.size +
+                                                                   " --seed 1 --log notice --input '" + input + "'" +
+                                                                   gamerun::screenshotFlags(dir, {65}));
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            host::Pixels menu;
+            ASSERT_TRUE(host::readPng((dir.path() / "f65.png").string(), menu));
+            const double rim = shareOf(menu, shape.button, near(0xF4D03F, 20));
+            if (enabled)
+                EXPECT_GT(rim, 0.1) << "the wheel button";
+            else
+                EXPECT_LT(rim, 0.01) << "no wheel button";
+            EXPECT_EQ(run.output.find("screen requested: Fortune") != std::string::npos, enabled) << run.output;
+        }
+    }
+}
