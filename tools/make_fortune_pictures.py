@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Draws the pictures of the wheel of fortune from scratch and writes them into resources/: the
 wheel with its eight coloured slots, rim and pins, the glow over a winning slot, the arrow,
-the full and empty jackpot stars, the prizes of their own (jackpot, chest, free spin) and the
-main menu's wheel button. Both image sets ("1024x768" and its half-size fallback "512x384")
-get every picture. Pillow writes the PNG files, the same bytes on every run.
+the full and empty jackpot stars, the prizes of their own (jackpot, chest, free spin), the
+main menu's wheel button and the grey spin button. Both image sets ("1024x768" and its
+half-size fallback "512x384") get every picture. Pillow writes the PNG files, the same bytes on every run.
 
     /usr/bin/python3 tools/make_fortune_pictures.py [resources folder]
 """
@@ -149,6 +149,16 @@ def menu_button(s):
     return canvas
 
 
+def disabled_button(s):
+    """The spin button's grey look while the wheel turns."""
+    w, h = int(300 * s), int(80 * s)
+    canvas = Canvas(w, h)
+    canvas.shape(rounded_rect(2 * s, 6 * s, w - 2 * s, h - 2 * s, 22 * s), hex_colour(0x4A4A5A))
+    canvas.shape(rounded_rect(2 * s, 2 * s, w - 2 * s, h - 8 * s, 22 * s),
+                 lambda x, y: mix(hex_colour(0xA8A8B8), hex_colour(0x70707E), y / h))
+    return canvas
+
+
 def pressed(draw):
     def darker(s):
         canvas = draw(s)
@@ -170,6 +180,7 @@ PICTURES = {
     "fortune/prize_spin.png": free_spin,
     "fortune/menu_button.png": menu_button,
     "fortune/menu_button_pressed.png": pressed(menu_button),
+    "fortune/button_disabled.png": disabled_button,
 }
 
 
