@@ -3,6 +3,7 @@
 #include "VimbleYorn/IVimbleGame.h"
 #include "app/AppFrame.h"
 #include "app/AppGoods.h"
+#include "app/AppOnline.h"
 #include "app/AppOptionsServices.h"
 #include "core/app/Application.h"
 #include "core/app/CommandBinding.h"
@@ -54,13 +55,17 @@ std::string gameId()
 } // namespace
 
 AppGameServices::AppGameServices(Application& application, AppFrame& frame)
-    : m_application(application), m_frame(frame), m_goods(std::make_unique<AppGoods>(application, frame))
+    : m_application(application),
+      m_frame(frame),
+      m_goods(std::make_unique<AppGoods>(application, frame)),
+      m_online(std::make_unique<AppOnline>(application, frame, *m_goods, m_scheduler))
 {
     ProductServices::setInstance(this);
 }
 
 AppGameServices::~AppGameServices()
 {
+    m_online.reset();
     if (m_autoAction) {
         m_inApp->setAutoActions(nullptr);
         m_autoAction.reset();
@@ -94,6 +99,36 @@ void AppGameServices::loadBonusPacksFromConfig()
     m_goods->loadBonusPacksFromConfig();
 }
 
+void AppGameServices::createNetworking()
+{
+    m_online->createNetworking();
+}
+
+void AppGameServices::setupNetworking()
+{
+    m_online->setupNetworking();
+}
+
+void AppGameServices::statisticsAppClose()
+{
+    m_online->onAppClose();
+}
+
+void AppGameServices::statisticsEnterForeground()
+{
+    m_online->onEnterForeground();
+}
+
+void AppGameServices::requestReward()
+{
+    m_online->requestReward();
+}
+
+void AppGameServices::requestConfig()
+{
+    m_online->requestConfig();
+}
+
 void AppGameServices::markStarterKitBought()
 {
     StarterKitControl::markBought();
@@ -106,6 +141,7 @@ void AppGameServices::updateManagers(const ZTime& dt)
     // answers: the background stage runs beside the frames.
     if (!m_inApp)
         createInAppManager();
+    m_online->update(dt);
     m_scheduler.update(dt);
     if (m_inApp)
         m_inApp->update(dt);

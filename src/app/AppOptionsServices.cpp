@@ -1,6 +1,8 @@
 #include "app/AppOptionsServices.h"
 
 #include "app/AppFrame.h"
+#include "app/AppGameServices.h"
+#include "app/AppOnline.h"
 #include "app/ScreenMetrics.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
@@ -166,6 +168,11 @@ void AppOptionsServices::playSound(const std::string& name)
 void AppOptionsServices::playVoice(const std::string& name)
 {
     m_frame.getSoundManager().playVoice(name, false);
+}
+
+std::string AppOptionsServices::commonQuery()
+{
+    return m_frame.getGameServices().online().commonQuery();
 }
 
 void AppOptionsServices::connectSocial(const std::string& network, SocialResult done)

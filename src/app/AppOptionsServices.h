@@ -42,6 +42,7 @@ public:
     void playVoice(const std::string& name) override;
 
     void connectSocial(const std::string& network, SocialResult done) override;
+    std::string commonQuery() override;
     bool hasRemoteNotificationManager() override;
 
     std::unique_ptr<Widget> createElementPicture(const std::string& element) override;

@@ -133,12 +133,13 @@ void Networking::newResponse(const ofxHttpResponse& response)
 {
     if (response.status != 200)
         return;
+    NetworkingDelegate* delegate = m_delegate.load();
     if (response.url.find(kCmdGetConfig) != std::string::npos) {
-        if (m_delegate != nullptr)
-            m_delegate->onConfigReceived(response.responseBody);
+        if (delegate != nullptr)
+            delegate->onConfigReceived(response.responseBody);
     } else if (response.url.find(kCmdStartGame) != std::string::npos) {
-        if (m_delegate != nullptr)
-            m_delegate->onFeaturedReceived(response.responseBody);
+        if (delegate != nullptr)
+            delegate->onFeaturedReceived(response.responseBody);
     } else if (response.url.find(kCmdReward) != std::string::npos) {
         bookReward(response.responseBody);
     }
@@ -147,17 +148,19 @@ void Networking::newResponse(const ofxHttpResponse& response)
 void Networking::newError(const ofxHttpResponse& response)
 {
     // The application still runs its configuration steps after a failed fetch.
-    if (response.url.find(kCmdGetConfig) != std::string::npos && m_delegate != nullptr)
-        m_delegate->onConfigReceived("");
+    NetworkingDelegate* delegate = m_delegate.load();
+    if (response.url.find(kCmdGetConfig) != std::string::npos && delegate != nullptr)
+        delegate->onConfigReceived("");
 }
 
 void Networking::bookReward(const std::string& body)
 {
-    if (m_mana == nullptr) {
+    Commodity* good = mana();
+    if (good == nullptr) {
         ofLog(OF_WARNING, "Reward answer not booked: there is no mana good.");
         return;
     }
-    std::uint64_t grant = RewardAnswer(m_config, *m_mana).book(body);
+    std::uint64_t grant = RewardAnswer(m_config, *good).book(body);
     if (grant == 0)
         return;
     if (m_config.getULong(cfg::kSocialNetRewardManaTemp) != 0 && m_scheduler != nullptr)
@@ -168,11 +171,12 @@ void Networking::bookReward(const std::string& body)
 void Networking::onReward()
 {
     const std::uint64_t pending = m_config.getULong(cfg::kSocialNetRewardManaTemp);
-    if (pending == 0 || m_mana == nullptr)
+    Commodity* good = mana();
+    if (pending == 0 || good == nullptr)
         return;
     m_rewardPack.items.clear();
     BonusPack::Item item;
-    item.commodity = m_mana;
+    item.commodity = good;
     item.amount = static_cast<int>(std::min<std::uint64_t>(pending, INT_MAX));
     item.showAmount = true;
     m_rewardPack.items.push_back(item);

@@ -31,9 +31,11 @@ public:
     Networking(const Networking&) = delete;
     Networking& operator=(const Networking&) = delete;
 
-    void setDelegate(NetworkingDelegate* delegate) { m_delegate = delegate; }
-    // The good that server rewards go to; none: reward answers book nothing.
-    void setMana(Commodity* mana) { m_mana = mana; }
+    // The delegate and the sources may be set on the setup thread while answers arrive.
+    void setDelegate(NetworkingDelegate* delegate) { m_delegate.store(delegate); }
+    // Finds the good that server rewards go to, at each answer (the goods may be reloaded);
+    // none found: reward answers book nothing.
+    void setManaSource(std::function<Commodity*()> source) { m_manaSource = std::move(source); }
     // Runs the reward announcement on its next update; none: it waits for the next grant.
     void setScheduler(SchedulerTime* scheduler) { m_scheduler = scheduler; }
     // The number of distinct element names opened in any game.
@@ -62,11 +64,12 @@ private:
     void send(const std::string& scriptKey, const std::string& query);
     std::string scriptUrl(const std::string& key);
     void bookReward(const std::string& body);
+    Commodity* mana() const { return m_manaSource ? m_manaSource() : nullptr; }
 
     ofxHttpUtils& m_http;
     Config& m_config;
-    NetworkingDelegate* m_delegate = nullptr;
-    Commodity* m_mana = nullptr;
+    std::atomic<NetworkingDelegate*> m_delegate{nullptr};
+    std::function<Commodity*()> m_manaSource;
     SchedulerTime* m_scheduler = nullptr;
     std::function<std::size_t()> m_progress;
     BonusPack m_rewardPack;

@@ -57,7 +57,7 @@ protected:
         config().setString(cfg::kServerConfigUrl, server->url("/config/stats.php"));
         networking = std::make_unique<Networking>(http, config());
         networking->setDelegate(&delegate);
-        networking->setMana(&good("mana"));
+        networking->setManaSource([this] { return &good("mana"); });
         networking->setScheduler(&scheduler);
         networking->setProgressSource([] { return std::size_t{17}; });
     }
