@@ -49,6 +49,7 @@ CONTENT = {
     "text_layout": [],
     "price_text": [],
     "reward_answer": [],
+    "statistics": [],
 }
 
 
@@ -77,13 +78,14 @@ def xml_hostile(root):
 def hostile(name):
     if name in ("save", "episode", "elements", "reactions_xml", "packages", "opened_elements", "daily_plan",
                 "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
-                "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout"):
+                "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout",
+                "statistics"):
         roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
                  "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
                  "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
                  "purchases": "Purchases", "auto_offers": "AutoOffers", "auto_action": "Actions",
                  "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
-                 "particle_effect": "Effect", "action": "ActionGroup"}
+                 "particle_effect": "Effect", "action": "ActionGroup", "statistics": "Queue"}
         cases = xml_hostile(roots.get(name, "Widget"))
         if name == "layout" or name == "play_layout" or name == "pictures" or name == "keyframes":
             for spelling in ("loop.xml", "./loop.xml", "././loop.xml", "layouts/../loop.xml", "LOOP.xml",
@@ -225,7 +227,7 @@ def write(folder, name, data):
 def main():
     names = sorted(os.listdir(CORPUS))
     for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
-                  "reward_answer"):
+                  "reward_answer", "statistics"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -245,6 +247,15 @@ def main():
               "<Value>Fire</Value><Shown>1</Shown><Time>100</Time></Element><Element><Msg>UNLOCKED</Msg>"
               "<ClickCmd>show_layout</ClickCmd><ClickParam>quests</ClickParam><Value>Quest</Value></Element>"
               "</Notifications>")
+    if "statistics" in names:
+        form = ("\t<Form name=\"%s\" method=\"%d\">\n\t\t<IDs>%s</IDs>\n\t\t<Values>%s</Values>\n"
+                "\t\t<Action>?cmd=stat&amp;udid=1&amp;event=STAT_%d&amp;amount=a%%20b</Action>\n\t</Form>\n")
+        write(os.path.join(CORPUS, "statistics"), "content_three_forms.xml",
+              "<Queue>\n" + form % ("", 1, "", "", 1) + form % ("purchase", 2, "<ID>receipt</ID><ID />",
+                                                                 "<Val>abc</Val><Val />", 2) +
+              form % ("", 0, "", "", 3) + "</Queue>\n")
+        write(os.path.join(CORPUS, "statistics"), "hostile_many_forms.xml",
+              "<Queue>" + "<Form><Action>?cmd=stat</Action></Form>" * 500 + "</Queue>")
     if "purchases" in names:
         write(os.path.join(CORPUS, "purchases"), "content_every_status.xml",
               "<Purchases>\n\t<Purchase name=\"mana1000\" receipt=\"ZXlB&#x0D;&#x0A;aWMz\" status=\"1\" />\n"
