@@ -43,7 +43,7 @@ public:
     bool sendStatEvent(const std::string& name, const std::string& value) override
     {
         statEvents.emplace_back(name, value);
-        return true;
+        return Device::sendStatEvent(name, value);
     }
     std::vector<std::string> preferredLanguages;
     // Writes and renames fail.
