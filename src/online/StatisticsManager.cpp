@@ -41,12 +41,8 @@ std::string StatisticsManager::commonQuery() const
     Device* device = Device::instance();
     if (device == nullptr)
         return {};
-    std::string query = "&udid=" + device->getUDID();
-    query += "&version=" + device->getVersion();
-    query += "&platform=" + device->getPlatform();
-    query += "&store=" + device->getStore();
-    query += "&game_type=" + device->getGameTypeName();
-    query += "&game_id=" + device->getGameID() + device->getGameVariant();
+    // The game server's keys first, as every command carries them.
+    std::string query = "&" + m_networking.commonQuery();
     if (Localization* localization = Localization::instance())
         query += "&lang=" + localization->resolveLanguage(localization->currentLanguage());
     query += "&timestamp=" + std::to_string(Clock::nowSeconds());
