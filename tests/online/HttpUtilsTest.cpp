@@ -2,12 +2,23 @@
 #include "online/HttpForm.h"
 #include "online/ofxHttpUtils.h"
 #include "support/GameServer.h"
+#include "support/TestPaths.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -291,6 +302,78 @@ TEST_F(HttpUtilsTest, AFailureAddedIsDeliveredOnTheNextUpdate)
     EXPECT_TRUE(listener.heard[0].error);
     EXPECT_EQ(listener.heard[0].response.status, 400);
     EXPECT_EQ(listener.heard[0].response.reasonForStatus, "offline");
+}
+
+// A TLS server with a certificate nobody vouches for (openssl s_server), on a free port.
+class UntrustedTlsServer {
+public:
+    explicit UntrustedTlsServer(const testsupport::TempDir& dir)
+    {
+        const std::string cert = (dir.path() / "cert.pem").string();
+        const std::string key = (dir.path() / "key.pem").string();
+        const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
+                                 key + "' -out '" + cert + "' >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0)
+            return;
+        // A port that was free a moment ago.
+        {
+            testsupport::GameServer probe{""};
+            m_port = probe.port();
+        }
+        // Made before the fork: the child of a process with threads only calls exec.
+        const std::string port = std::to_string(m_port);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", port.c_str(), "-cert", cert.c_str(),
+                     "-key", key.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0; i < 200 && !accepts(); ++i)
+            std::this_thread::sleep_for(10ms);
+    }
+    ~UntrustedTlsServer()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool accepts() const
+    {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(m_port));
+        const bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(probe);
+        return connected;
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_port = 0;
+    pid_t m_pid = -1;
+};
+
+// HTTPS is verified: a server whose certificate no authority signed gets no request through.
+TEST_F(HttpUtilsTest, AnUntrustedCertificateIsRefused)
+{
+    if (std::system("command -v openssl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the openssl command is not installed";
+    testsupport::TempDir dir;
+    UntrustedTlsServer tls(dir);
+    ASSERT_TRUE(tls.accepts());
+    const std::string url = "https://127.0.0.1:" + std::to_string(tls.port()) + "/";
+    http.addUrl(url, &listener);
+    ASSERT_TRUE(http.sendRequest(1, "127.0.0.1:" + std::to_string(tls.port()), "/", {}, "", &listener, "https://"));
+    ASSERT_TRUE(heard(2));
+    for (const RecordingListener::Heard& heard : listener.heard) {
+        EXPECT_TRUE(heard.error);
+        EXPECT_EQ(heard.response.status, 400);
+        EXPECT_NE(heard.response.reasonForStatus.find("certificate"), std::string::npos)
+            << heard.response.reasonForStatus;
+    }
 }
 
 } // namespace
