@@ -3,6 +3,7 @@
 #include "../goods/GoodsFixture.h"
 #include "HttpTestSupport.h"
 #include "core/config/ConfigKeys.h"
+#include "core/localization/Localization.h"
 #include "core/text/StringUtils.h"
 #include "online/Networking.h"
 #include "online/ofxHttpUtils.h"
@@ -92,6 +93,19 @@ TEST_F(StatisticsManagerTest, TheRequestCarriesTheCommonKeysTheNameAndTheValue)
     EXPECT_TRUE(sent[0].signatureValid);
     EXPECT_EQ(sent[0].target, "/vimbleyorn/stats.php" + expected + networking->signature(expected));
     EXPECT_EQ(stats->size(), 0u);
+}
+
+TEST_F(StatisticsManagerTest, TheLanguageFollowsTheGameOnceTheLocalizationExists)
+{
+    Localization localization("localization", "DE");
+    Localization::setInstance(&localization);
+    stats->sendEvent("STAT_TEST", "1");
+    Localization::setInstance(nullptr);
+    const std::string language = localization.resolveLanguage(localization.currentLanguage());
+    ASSERT_FALSE(language.empty());
+    ASSERT_EQ(stats->size(), 1u);
+    EXPECT_NE(stats->forms()[0].action.find("&game_id=VimbleYorn&lang=" + language + "&timestamp="), std::string::npos)
+        << stats->forms()[0].action;
 }
 
 TEST_F(StatisticsManagerTest, ValuesAreEncodedOnceMoreAndTheAnalyticsGetThemDecodedOnce)
