@@ -1,7 +1,8 @@
 // The game binary with our game server on loopback, pointed at it through the per-user
 // settings: the start announces itself (signed start_game, then get_config, whose key lands
-// in the settings), every main-menu visit asks for the reward, and a total grown by 50 over
-// the booked one adds 50 free mana once.
+// in the settings), every main-menu visit and every return to the game asks for the reward, a
+// total grown by 50 over the booked one adds 50 free mana once, and the statistics queue is
+// written when the window loses its focus and sent when it is back.
 
 #include "GameRunSupport.h"
 
@@ -90,7 +91,13 @@ TEST_P(OnlineBinaryTest, StartAnnouncesItselfAndEachMainMenuVisitCollectsTheRewa
     EXPECT_EQ(requests[1].command, "get_config");
     for (const GameServer::Request& request : requests)
         EXPECT_TRUE(request.signatureValid) << request.target;
-    EXPECT_EQ(server.requests("reward").size(), 2u) << "two main-menu visits";
+    EXPECT_EQ(server.requests("reward").size(), 3u) << "two main-menu visits and a return";
+    // The focus loss queued the close event and wrote the queue; back in front it went out.
+    const std::string queue = testsupport::readFileBytes((dir.path() / "docs" / "statistics.xml").string());
+    EXPECT_NE(queue.find("event=STAT_APPLICATION_CLOSE&amp;amount="), std::string::npos) << queue;
+    const std::vector<GameServer::Request> stats = server.requests("stat");
+    ASSERT_EQ(stats.size(), 1u) << run.output;
+    EXPECT_EQ(GameServer::queryValue(stats[0].target, "event"), "STAT_APPLICATION_CLOSE");
     EXPECT_NE(run.output.find("screen shown: Options"), std::string::npos) << run.output;
 
     const std::map<std::string, std::string> saved = settings(dir.path() / "docs" / "config.txt");
