@@ -217,6 +217,19 @@ TEST_F(HttpUtilsTest, ShutdownWhileAnAnswerWaitsForTheFrame)
     EXPECT_TRUE(listener.heard.empty());
 }
 
+TEST_F(HttpUtilsTest, ShutdownEndsTheTransfersSentAtOnce)
+{
+    server.script("/slow", {200, "late", 20000ms, false});
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    ASSERT_TRUE(http.sendRequest(1, host, "/slow", {}, "", &listener, "http://"));
+    ASSERT_TRUE(pumpUntil(http, [&] { return server.requests().size() == 1; }));
+    http.shutdown();
+    EXPECT_FALSE(http.isBusy());
+    EXPECT_FALSE(http.sendRequest(1, host, "/after", {}, "", &listener, "http://"));
+    http.update();
+    EXPECT_TRUE(listener.heard.empty());
+}
+
 struct SendCase {
     const char* name;
     int method;
