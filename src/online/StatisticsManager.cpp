@@ -28,6 +28,23 @@ const char* textOf(const TiXmlElement* element)
 
 } // namespace
 
+void StatisticsManager::readList(const TiXmlElement* form, const char* listName, const char* itemName,
+                                 std::vector<std::string>& list) const
+{
+    const TiXmlElement* items = form->FirstChildElement(listName);
+    if (items == nullptr)
+        return;
+    for (const TiXmlElement* item = items->FirstChildElement(itemName); item != nullptr;
+         item = item->NextSiblingElement(itemName)) {
+        if (list.size() == kMaxFields) {
+            ofLog(OF_ERROR, "Statistics queue %s: a form has more than %zu \"%s\" entries; the rest are dropped.",
+                  m_path.c_str(), kMaxFields, itemName);
+            return;
+        }
+        list.push_back(textOf(item));
+    }
+}
+
 StatisticsManager::StatisticsManager(Networking& networking, Config& config, std::string path, Sources sources)
     : m_networking(networking), m_config(config), m_path(std::move(path)), m_sources(std::move(sources))
 {
@@ -240,16 +257,8 @@ bool StatisticsManager::loadText(const std::string& text)
             form.name = name;
         if (const char* method = element->Attribute("method"))
             form.method = readNumberOr<int>(method, 0, {m_path, "Form method"}, 0, HttpForm::kQuery | HttpForm::kPost);
-        if (const TiXmlElement* ids = element->FirstChildElement("IDs")) {
-            for (const TiXmlElement* id = ids->FirstChildElement("ID"); id != nullptr;
-                 id = id->NextSiblingElement("ID"))
-                form.IDs.push_back(textOf(id));
-        }
-        if (const TiXmlElement* values = element->FirstChildElement("Values")) {
-            for (const TiXmlElement* value = values->FirstChildElement("Val"); value != nullptr;
-                 value = value->NextSiblingElement("Val"))
-                form.Values.push_back(textOf(value));
-        }
+        readList(element, "IDs", "ID", form.IDs);
+        readList(element, "Values", "Val", form.Values);
         form.action = textOf(element->FirstChildElement("Action"));
         form.listener = this;
         loaded.push_back({std::move(form), 0});

@@ -10,9 +10,11 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class Config;
 class Networking;
+class TiXmlElement;
 class ZTime;
 
 // The statistics events, each one "stat" request of the game server, delivered one at a time
@@ -26,6 +28,8 @@ public:
     static constexpr double kWaitAfterFailure = 15.0;
     static constexpr char kFileName[] = "statistics.xml";
     static constexpr char kCloseEvent[] = "STAT_APPLICATION_CLOSE";
+    // The fields of a form read from the file; the game's own forms have a few.
+    static constexpr std::size_t kMaxFields = 64;
 
     // What the query reads of the game.
     struct Sources {
@@ -74,6 +78,8 @@ private:
     };
 
     void answered(bool success);
+    void readList(const TiXmlElement* form, const char* listName, const char* itemName,
+                  std::vector<std::string>& list) const;
     bool isBackground() const;
 
     Networking& m_networking;

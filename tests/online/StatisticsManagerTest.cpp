@@ -281,6 +281,19 @@ TEST_F(StatisticsManagerTest, TheFileLoadsWhateverItsRootIsCalledAndMissingParts
     }
 }
 
+TEST_F(StatisticsManagerTest, AFormOfTheFileKeepsAtMostItsLimitOfFields)
+{
+    std::string ids;
+    for (std::size_t i = 0; i < StatisticsManager::kMaxFields + 5; ++i)
+        ids += "<ID>f" + std::to_string(i) + "</ID>";
+    device->setFile(kFile, "<Queue><Form><IDs>" + ids + "</IDs><Action>?cmd=stat</Action></Form></Queue>");
+    stats = make();
+    ASSERT_EQ(stats->size(), 1u);
+    EXPECT_EQ(stats->forms()[0].IDs.size(), StatisticsManager::kMaxFields);
+    EXPECT_EQ(stats->forms()[0].IDs.back(), "f" + std::to_string(StatisticsManager::kMaxFields - 1));
+    EXPECT_EQ(stats->forms()[0].action, "?cmd=stat");
+}
+
 TEST_F(StatisticsManagerTest, ABrokenFileStartsEmptyAndIsKeptAsideBeforeItIsWritten)
 {
     device->setFile(kFile, "<Queue><Form>");
