@@ -63,7 +63,7 @@ std::string Networking::scriptUrl(const std::string& key)
 {
     std::string url = m_config.getString(key);
     if (url.empty() && !m_offlineLogged.exchange(true))
-        ofLog(OF_WARNING, "Game server: no address in \"%s\"; the game is offline.", key.c_str());
+        ofLog(OF_NOTICE, "Game server: no address in \"%s\"; the game is offline.", key.c_str());
     return url;
 }
 

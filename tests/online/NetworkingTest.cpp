@@ -7,6 +7,7 @@
 #include "core/device/NetworkingDelegate.h"
 #include "core/events/EventListener.h"
 #include "core/events/EventNames.h"
+#include "core/text/OfUtils.h"
 #include "core/time/SchedulerTime.h"
 #include "online/ofxHttpUtils.h"
 #include "support/GameServer.h"
@@ -248,12 +249,14 @@ TEST_F(NetworkingTest, OfflineRequestsFailAtOnceAndTheLogSaysSoOnce)
 {
     config().setString(cfg::kServerStatsUrl, "");
     config().setString(cfg::kServerConfigUrl, "");
+    ofSetLogLevel(OF_NOTICE);
     testing::internal::CaptureStdout();
     networking->requestStartGame();
     networking->requestConfig();
     networking->requestReward();
     http.update();
     const std::string log = testing::internal::GetCapturedStdout();
+    ofSetLogLevel(OF_WARNING);
     EXPECT_EQ(delegate.configs, std::vector<std::string>{""});
     EXPECT_TRUE(delegate.featured.empty());
     EXPECT_TRUE(server->requests().empty());
