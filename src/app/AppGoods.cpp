@@ -7,6 +7,7 @@
 #include "core/app/Application.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "online/SocialShareHelper.h"
 #include "progress/notification/NotificationInfo.h"
 #include "progress/notification/NotificationInfo2.h"
 #include "progress/notification/NotificationInfo3.h"
@@ -40,6 +41,11 @@ void AppGoods::addUnlockNotification(const std::string& message, const std::stri
     if (!m_notifications)
         return;
     m_notifications->addNotification(std::make_unique<NotificationInfo2>(message, value, icon, "", "", ""));
+}
+
+void AppGoods::postCompleted(const std::string& kind, const std::string& id)
+{
+    SocialShareHelper::instance().postCompleted(kind, id);
 }
 
 void AppGoods::clearNotifications()
