@@ -2,6 +2,7 @@
 
 #include "core/app/Application.h"
 #include "core/config/Config.h"
+#include "core/config/ConfigKeys.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
@@ -263,9 +264,11 @@ void PlanetLogic::onGameReset(Game* game)
     const LogicEpisode* episode = game->getEpisode();
     if (episode != nullptr && episode->getName() == "main_game_1") {
         if (Config* config = Application::currentConfig())
-            config->setUInt("showed_intro", 0);
-        if (Device* device = Device::instance())
-            (void)device->removeFile(tutorialsSavePath());
+            config->setUInt(cfg::kShowedIntro, 0);
+        Device* device = Device::instance();
+        const std::string path = tutorialsSavePath();
+        if (device != nullptr && device->fileExists(path) && !device->removeFile(path))
+            ofLog(OF_ERROR, "The tutorial save %s could not be removed after the reset of main_game_1.", path.c_str());
     }
 }
 
