@@ -26,8 +26,6 @@
 
 namespace {
 
-// The save holds three levels; anything far deeper is refused before the parser sees it.
-constexpr int kMaxSaveDepth = 16;
 // Layers lie at the top level of the planet file.
 constexpr int kMaxPlanetFileDepth = 16;
 // The intro never picks the three elements every player starts with.
@@ -154,32 +152,18 @@ void PlanetLogic::load()
 void PlanetLogic::loadSave()
 {
     const std::string path = planetSavePath();
-    std::string text;
-    if (m_broken.read(path, text) != BrokenFile::Read::Read)
-        return;
-    // A blank file holds nothing to keep.
-    if (!loadSaveText(text, path) && text.find_first_not_of(" \t\r\n") != std::string::npos)
-        m_broken.noteCopy(path, text);
+    m_saveFile.load(path, [&](const std::string& text) { return loadSaveText(text, path); });
 }
 
 bool PlanetLogic::loadSaveText(const std::string& text, const std::string& path)
 {
-    const int depth = xmlNestingDepth(text);
-    if (depth > kMaxSaveDepth) {
-        ofLog(OF_ERROR, "Planet save %s nests %d levels deep, far more than it holds; no element counts as shown.",
-              path.c_str(), depth);
-        return false;
-    }
     TiXmlDocument document(path);
-    if (!parseXml(document, text) || document.RootElement() == nullptr) {
-        ofLog(OF_ERROR, "Planet save %s is not XML (%s); no element counts as shown.", path.c_str(),
-              document.Error() ? document.ErrorDesc() : "no element");
+    if (!m_saveFile.parse(text, path, document))
         return false;
-    }
     const TiXmlElement* planet = document.FirstChildElement("Planet");
     const TiXmlElement* elements = planet != nullptr ? planet->FirstChildElement("Elements") : nullptr;
     if (elements == nullptr) {
-        ofLog(OF_ERROR, "Planet save %s has no Planet/Elements; no element counts as shown.", path.c_str());
+        ofLog(OF_ERROR, "Planet save %s has no Planet/Elements; %s.", path.c_str(), m_saveFile.fallback().c_str());
         return false;
     }
     for (const TiXmlElement* entry = elements->FirstChildElement("Element"); entry != nullptr;
@@ -190,27 +174,23 @@ bool PlanetLogic::loadSaveText(const std::string& text, const std::string& path)
     return true;
 }
 
-std::string PlanetLogic::saveText() const
+TiXmlElement PlanetLogic::saveElement() const
 {
     TiXmlElement planet("Planet");
     TiXmlElement* elements = addXmlElement(&planet, "Elements");
     for (const auto& entry : m_elements)
         entry.second->save(addXmlElement(elements, "Element"));
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    planet.Accept(&printer);
-    return printer.Str();
+    return planet;
+}
+
+std::string PlanetLogic::saveText() const
+{
+    return XmlSaveFile::print(saveElement());
 }
 
 void PlanetLogic::save()
 {
-    const std::string path = planetSavePath();
-    Device* device = Device::instance();
-    if (!m_broken.keepAside("Planet save"))
-        return;
-    // The device replaces the file whole: a failed write leaves the previous file.
-    if (device == nullptr || !device->writeFile(path, saveText()))
-        ofLog(OF_ERROR, "Planet save %s could not be written; the shown elements are kept in memory.", path.c_str());
+    m_saveFile.save(planetSavePath(), saveElement());
 }
 
 void PlanetLogic::updateOpenedElements(bool save)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/device/BrokenFile.h"
+#include "core/device/XmlSaveFile.h"
 #include "planet/PlanetElement.h"
 
 #include <map>
@@ -9,6 +9,7 @@
 #include <string>
 
 class Game;
+class TiXmlElement;
 class GameFlow;
 class IPlanetControl;
 class Widget;
@@ -79,10 +80,12 @@ private:
     static std::set<std::string> collectElementNames(const GameFlow& flow);
     void markStartElements(const GameFlow& flow);
     bool tryIntroPick(PlanetElement& element) const;
+    TiXmlElement saveElement() const;
 
     std::map<std::string, std::unique_ptr<PlanetElement>> m_elements;
     bool m_introMode = false;
-    BrokenFile m_broken;
+    // The save holds three levels; anything far deeper is refused before the parser sees it.
+    XmlSaveFile m_saveFile{"Planet save", "no element counts as shown", 16};
 };
 
 // The save file's full path in the documents folder.

@@ -6,7 +6,6 @@
 #include "core/json/Json.h"
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
-#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
@@ -18,9 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-// The save holds three levels; anything far deeper is refused before the parser sees it.
-constexpr int kMaxMissionSaveDepth = 16;
 
 PlanetMissionMng* s_missionMng = nullptr;
 
@@ -221,7 +217,7 @@ int PlanetMissionMng::countNewMissions() const
         std::count_if(m_missions.begin(), m_missions.end(), [](const auto& mission) { return mission->isNew(); }));
 }
 
-std::string PlanetMissionMng::saveText() const
+TiXmlElement PlanetMissionMng::saveElement() const
 {
     TiXmlElement planet("Planet");
     TiXmlElement* counters = addXmlElement(&planet, "Mission");
@@ -231,51 +227,33 @@ std::string PlanetMissionMng::saveText() const
     counters->SetAttribute("missionCount", m_missionCount);
     for (const std::unique_ptr<PlanetMission>& mission : m_missions)
         mission->save(addXmlElement(counters, "Mission"));
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    planet.Accept(&printer);
-    return printer.Str();
+    return planet;
+}
+
+std::string PlanetMissionMng::saveText() const
+{
+    return XmlSaveFile::print(saveElement());
 }
 
 void PlanetMissionMng::save()
 {
-    const std::string path = missionSavePath();
-    Device* device = Device::instance();
-    if (!m_broken.keepAside("Mission save"))
-        return;
-    // The device replaces the file whole: a failed write leaves the previous file.
-    if (device == nullptr || !device->writeFile(path, saveText()))
-        ofLog(OF_ERROR, "Mission save %s could not be written; the missions are kept in memory.", path.c_str());
+    m_saveFile.save(missionSavePath(), saveElement());
 }
 
 void PlanetMissionMng::load()
 {
     const std::string path = missionSavePath();
-    std::string text;
-    if (m_broken.read(path, text) != BrokenFile::Read::Read)
-        return;
-    // A blank file holds nothing to keep.
-    if (!loadText(text, path) && text.find_first_not_of(" \t\r\n") != std::string::npos)
-        m_broken.noteCopy(path, text);
+    m_saveFile.load(path, [&](const std::string& text) { return loadText(text, path); });
 }
 
 bool PlanetMissionMng::loadText(const std::string& text, const std::string& path)
 {
-    const int depth = xmlNestingDepth(text);
-    if (depth > kMaxMissionSaveDepth) {
-        ofLog(OF_ERROR, "Mission save %s nests %d levels deep, far more than it holds; the missions start afresh.",
-              path.c_str(), depth);
-        return false;
-    }
     TiXmlDocument document(path);
-    if (!parseXml(document, text) || document.RootElement() == nullptr) {
-        ofLog(OF_ERROR, "Mission save %s is not XML (%s); the missions start afresh.", path.c_str(),
-              document.Error() ? document.ErrorDesc() : "no element");
+    if (!m_saveFile.parse(text, path, document))
         return false;
-    }
     const TiXmlElement* counters = document.RootElement()->FirstChildElement("Mission");
     if (counters == nullptr) {
-        ofLog(OF_ERROR, "Mission save %s has no Mission element; the missions start afresh.", path.c_str());
+        ofLog(OF_ERROR, "Mission save %s has no Mission element; %s.", path.c_str(), m_saveFile.fallback().c_str());
         return false;
     }
     m_enabled = getAttrBool(counters, "enabled", false);

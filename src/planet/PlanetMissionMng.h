@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app/IReload.h"
-#include "core/device/BrokenFile.h"
+#include "core/device/XmlSaveFile.h"
 #include "planet/PlanetTargetSearchEngine.h"
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 class Json;
 class PlanetMission;
+class TiXmlElement;
 
 // Paces the planet missions of the main games: creates them as the player combines, marks
 // them complete when their target is opened, drops expired ones, and keeps them in
@@ -72,6 +73,7 @@ public:
 private:
     PlanetMissionMng();
     void readMissionInfo();
+    TiXmlElement saveElement() const;
 
     std::vector<std::unique_ptr<PlanetMission>> m_missions;
     int m_missionCreatedNumber = 0;
@@ -82,7 +84,8 @@ private:
     int m_deadlineCounter = 0;
     PlanetTargetSearchEngine m_targetSearch;
     std::unique_ptr<Json> m_missionInfo;
-    BrokenFile m_broken;
+    // The save holds three levels; anything far deeper is refused before the parser sees it.
+    XmlSaveFile m_saveFile{"Mission save", "the missions start afresh", 16};
 };
 
 // The save file's full path in the documents folder.
