@@ -9,6 +9,9 @@
 #include "planet/PlanetServices.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -46,46 +49,77 @@ void PlanetTargetSearchEngine::rebuild(const Game* game)
     }
 }
 
-template <typename Names> bool PlanetTargetSearchEngine::allSourcesReached(const Names& sources) const
-{
-    return std::all_of(sources.begin(), sources.end(), [this](const std::string& name) {
-        const auto found = m_records.find(name);
-        return found != m_records.end() && found->second->reached;
-    });
-}
+namespace {
 
-template <typename Names> void PlanetTargetSearchEngine::markResults(const Names& results, int level)
-{
-    for (const std::string& name : results) {
-        const auto found = m_records.find(name);
-        if (found != m_records.end() && !found->second->reached) {
-            found->second->reached = true;
-            found->second->depth = level;
-        }
-    }
-}
+// One reaction definition with its names resolved to records once per search: a source
+// without a record is null and never reached; results without a record are left out.
+struct ResolvedReaction {
+    std::size_t sourceBegin = 0;
+    std::size_t sourceEnd = 0;
+    std::size_t resultBegin = 0;
+    std::size_t resultEnd = 0;
+};
+
+} // namespace
 
 void PlanetTargetSearchEngine::computeDepths()
 {
     const LogicEpisode* episode = m_game != nullptr ? m_game->getEpisode() : nullptr;
     if (episode == nullptr)
         return;
-    std::vector<const LogicReactionInfo*> working;
-    for (const LogicReactionInfo& reaction : episode->getReactionTable().getReactions())
-        working.push_back(&reaction);
-    std::vector<const LogicReactionInfo*> batch;
-    std::vector<const LogicReactionInfo*> rest;
+    std::unordered_map<std::string_view, TargetRecord*> byName;
+    byName.reserve(m_records.size());
+    for (const auto& entry : m_records)
+        byName.emplace(entry.first, entry.second.get());
+    const auto lookUp = [&](const std::string& name) {
+        const auto found = byName.find(name);
+        return found != byName.end() ? found->second : nullptr;
+    };
+
+    const LogicReactionTable::Reactions& reactions = episode->getReactionTable().getReactions();
+    std::vector<TargetRecord*> sources;
+    std::vector<TargetRecord*> results;
+    std::vector<ResolvedReaction> working;
+    working.reserve(reactions.size());
+    for (const LogicReactionInfo& reaction : reactions) {
+        ResolvedReaction resolved;
+        resolved.sourceBegin = sources.size();
+        for (const std::string& name : reaction.getSources())
+            sources.push_back(lookUp(name));
+        resolved.sourceEnd = sources.size();
+        resolved.resultBegin = results.size();
+        for (const std::string& name : reaction.getResults()) {
+            if (TargetRecord* record = lookUp(name))
+                results.push_back(record);
+        }
+        resolved.resultEnd = results.size();
+        working.push_back(resolved);
+    }
+
+    const auto allSourcesReached = [&](const ResolvedReaction& reaction) {
+        return std::all_of(sources.begin() + static_cast<std::ptrdiff_t>(reaction.sourceBegin),
+                           sources.begin() + static_cast<std::ptrdiff_t>(reaction.sourceEnd),
+                           [](const TargetRecord* record) { return record != nullptr && record->reached; });
+    };
+    std::vector<ResolvedReaction> batch;
+    std::vector<ResolvedReaction> rest;
     for (int level = 1;; ++level) {
         // The whole level is collected before anything is marked: an element reached now
         // enables nothing until the next level.
         batch.clear();
         rest.clear();
-        for (const LogicReactionInfo* reaction : working)
-            (allSourcesReached(reaction->getSources()) ? batch : rest).push_back(reaction);
+        for (const ResolvedReaction& reaction : working)
+            (allSourcesReached(reaction) ? batch : rest).push_back(reaction);
         if (batch.empty())
             break;
-        for (const LogicReactionInfo* reaction : batch)
-            markResults(reaction->getResults(), level);
+        for (const ResolvedReaction& reaction : batch) {
+            for (std::size_t i = reaction.resultBegin; i < reaction.resultEnd; ++i) {
+                if (!results[i]->reached) {
+                    results[i]->reached = true;
+                    results[i]->depth = level;
+                }
+            }
+        }
         working.swap(rest);
         if (level >= m_maxDepth)
             break;

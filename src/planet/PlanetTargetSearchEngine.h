@@ -38,9 +38,6 @@ public:
     int getMaxDepth() const { return m_maxDepth; }
 
 private:
-    template <typename Names> bool allSourcesReached(const Names& sources) const;
-    template <typename Names> void markResults(const Names& results, int level);
-
     std::map<std::string, std::unique_ptr<TargetRecord>> m_records;
     const Game* m_game = nullptr;
     int m_minDepth = 2;
