@@ -9,8 +9,6 @@
 #include "planet/PlanetServices.h"
 
 #include <algorithm>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -39,84 +37,101 @@ void PlanetTargetSearchEngine::rebuild(const Game* game)
     if (game == nullptr)
         return;
     const Game::ElementMap& opened = game->getOpenedElements();
+    auto nextOpened = opened.begin();
     PlanetLogic& planet = PlanetLogic::instance();
+    // Both views are in name order: one walk over each, no lookups.
     for (const auto& entry : game->getVisibleElements()) {
+        while (nextOpened != opened.end() && nextOpened->first < entry.first)
+            ++nextOpened;
         auto record = std::make_unique<TargetRecord>();
         record->name = entry.first;
-        record->reached = opened.count(entry.first) != 0;
+        record->reached = nextOpened != opened.end() && nextOpened->first == entry.first;
         record->planetElement = planet.find(toLower(entry.first));
-        m_records.emplace(entry.first, std::move(record));
+        m_records.emplace_hint(m_records.end(), entry.first, std::move(record));
     }
 }
 
-namespace {
-
-// One reaction definition with its names resolved to records once per search: a source
-// without a record is null and never reached; results without a record are left out.
-struct ResolvedReaction {
-    std::size_t sourceBegin = 0;
-    std::size_t sourceEnd = 0;
-    std::size_t resultBegin = 0;
-    std::size_t resultEnd = 0;
-};
-
-} // namespace
+const PlanetTargetSearchEngine::ReactionGraph& PlanetTargetSearchEngine::graphOf(const LogicEpisode& episode)
+{
+    const LogicReactionTable::Reactions& reactions = episode.getReactionTable().getReactions();
+    if (m_graph.episode == &episode && m_graph.reactionCount == reactions.size())
+        return m_graph;
+    m_graph = ReactionGraph();
+    m_graph.episode = &episode;
+    m_graph.reactionCount = reactions.size();
+    std::map<std::string, std::uint32_t> index;
+    for (const LogicReactionInfo& reaction : reactions) {
+        for (const std::string& name : reaction.getSources())
+            index.emplace(name, 0);
+        for (const std::string& name : reaction.getResults())
+            index.emplace(name, 0);
+    }
+    for (auto& [name, position] : index) {
+        position = static_cast<std::uint32_t>(m_graph.names.size());
+        m_graph.names.push_back(name);
+    }
+    m_graph.reactions.reserve(reactions.size());
+    for (const LogicReactionInfo& reaction : reactions) {
+        ReactionGraph::Reaction entry;
+        entry.sourceBegin = static_cast<std::uint32_t>(m_graph.sources.size());
+        for (const std::string& name : reaction.getSources())
+            m_graph.sources.push_back(index.at(name));
+        entry.sourceEnd = static_cast<std::uint32_t>(m_graph.sources.size());
+        entry.resultBegin = static_cast<std::uint32_t>(m_graph.results.size());
+        for (const std::string& name : reaction.getResults())
+            m_graph.results.push_back(index.at(name));
+        entry.resultEnd = static_cast<std::uint32_t>(m_graph.results.size());
+        m_graph.reactions.push_back(entry);
+    }
+    return m_graph;
+}
 
 void PlanetTargetSearchEngine::computeDepths()
 {
     const LogicEpisode* episode = m_game != nullptr ? m_game->getEpisode() : nullptr;
     if (episode == nullptr)
         return;
-    std::unordered_map<std::string_view, TargetRecord*> byName;
-    byName.reserve(m_records.size());
-    for (const auto& entry : m_records)
-        byName.emplace(entry.first, entry.second.get());
-    const auto lookUp = [&](const std::string& name) {
-        const auto found = byName.find(name);
-        return found != byName.end() ? found->second : nullptr;
-    };
-
-    const LogicReactionTable::Reactions& reactions = episode->getReactionTable().getReactions();
-    std::vector<TargetRecord*> sources;
-    std::vector<TargetRecord*> results;
-    std::vector<ResolvedReaction> working;
-    working.reserve(reactions.size());
-    for (const LogicReactionInfo& reaction : reactions) {
-        ResolvedReaction resolved;
-        resolved.sourceBegin = sources.size();
-        for (const std::string& name : reaction.getSources())
-            sources.push_back(lookUp(name));
-        resolved.sourceEnd = sources.size();
-        resolved.resultBegin = results.size();
-        for (const std::string& name : reaction.getResults()) {
-            if (TargetRecord* record = lookUp(name))
-                results.push_back(record);
-        }
-        resolved.resultEnd = results.size();
-        working.push_back(resolved);
+    const ReactionGraph& graph = graphOf(*episode);
+    // The record of every name the reactions use, null when the game shows no such element;
+    // both lists are in name order.
+    std::vector<TargetRecord*> recordOf(graph.names.size(), nullptr);
+    auto nextRecord = m_records.begin();
+    for (std::size_t i = 0; i < graph.names.size(); ++i) {
+        while (nextRecord != m_records.end() && nextRecord->first < graph.names[i])
+            ++nextRecord;
+        if (nextRecord != m_records.end() && nextRecord->first == graph.names[i])
+            recordOf[i] = nextRecord->second.get();
     }
-
-    const auto allSourcesReached = [&](const ResolvedReaction& reaction) {
-        return std::all_of(sources.begin() + static_cast<std::ptrdiff_t>(reaction.sourceBegin),
-                           sources.begin() + static_cast<std::ptrdiff_t>(reaction.sourceEnd),
-                           [](const TargetRecord* record) { return record != nullptr && record->reached; });
+    const auto allSourcesReached = [&](const ReactionGraph::Reaction& reaction) {
+        for (std::uint32_t i = reaction.sourceBegin; i < reaction.sourceEnd; ++i) {
+            const TargetRecord* record = recordOf[graph.sources[i]];
+            if (record == nullptr || !record->reached)
+                return false;
+        }
+        return true;
     };
-    std::vector<ResolvedReaction> batch;
-    std::vector<ResolvedReaction> rest;
+
+    std::vector<const ReactionGraph::Reaction*> working;
+    working.reserve(graph.reactions.size());
+    for (const ReactionGraph::Reaction& reaction : graph.reactions)
+        working.push_back(&reaction);
+    std::vector<const ReactionGraph::Reaction*> batch;
+    std::vector<const ReactionGraph::Reaction*> rest;
     for (int level = 1;; ++level) {
         // The whole level is collected before anything is marked: an element reached now
         // enables nothing until the next level.
         batch.clear();
         rest.clear();
-        for (const ResolvedReaction& reaction : working)
-            (allSourcesReached(reaction) ? batch : rest).push_back(reaction);
+        for (const ReactionGraph::Reaction* reaction : working)
+            (allSourcesReached(*reaction) ? batch : rest).push_back(reaction);
         if (batch.empty())
             break;
-        for (const ResolvedReaction& reaction : batch) {
-            for (std::size_t i = reaction.resultBegin; i < reaction.resultEnd; ++i) {
-                if (!results[i]->reached) {
-                    results[i]->reached = true;
-                    results[i]->depth = level;
+        for (const ReactionGraph::Reaction* reaction : batch) {
+            for (std::uint32_t i = reaction->resultBegin; i < reaction->resultEnd; ++i) {
+                TargetRecord* record = recordOf[graph.results[i]];
+                if (record != nullptr && !record->reached) {
+                    record->reached = true;
+                    record->depth = level;
                 }
             }
         }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class Game;
+class LogicEpisode;
 class PlanetElement;
 
 // One element of the current game during a target search.
@@ -38,7 +40,27 @@ public:
     int getMaxDepth() const { return m_maxDepth; }
 
 private:
+    // The reaction definitions of an episode as indices into the names they use, built once:
+    // an episode's table is read once and then only read.
+    struct ReactionGraph {
+        struct Reaction {
+            std::uint32_t sourceBegin = 0;
+            std::uint32_t sourceEnd = 0;
+            std::uint32_t resultBegin = 0;
+            std::uint32_t resultEnd = 0;
+        };
+        const LogicEpisode* episode = nullptr;
+        std::size_t reactionCount = 0;
+        std::vector<std::string> names; // ascending, distinct
+        std::vector<std::uint32_t> sources;
+        std::vector<std::uint32_t> results;
+        std::vector<Reaction> reactions;
+    };
+
+    const ReactionGraph& graphOf(const LogicEpisode& episode);
+
     std::map<std::string, std::unique_ptr<TargetRecord>> m_records;
+    ReactionGraph m_graph;
     const Game* m_game = nullptr;
     int m_minDepth = 2;
     int m_maxDepth = 3;
