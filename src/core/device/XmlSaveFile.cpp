@@ -51,7 +51,8 @@ void XmlSaveFile::save(const std::string& path, const TiXmlElement& root)
     if (!m_broken.keepAside(m_what.c_str()))
         return;
     Device* device = Device::instance();
-    // The device replaces the file whole: a failed write leaves the previous file.
-    if (device == nullptr || !device->writeFile(path, print(root)))
+    // The device replaces the file whole, off the main thread where it can: a failed write
+    // leaves the previous file.
+    if (device == nullptr || !device->writeFileLater(path, print(root)))
         ofLog(OF_ERROR, "%s %s could not be written; the state is kept in memory.", m_what.c_str(), path.c_str());
 }

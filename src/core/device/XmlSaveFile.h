@@ -21,7 +21,8 @@ public:
     // Reads the file and hands its text to `apply`; a text that `apply` refuses and that is
     // not blank is noted to be kept aside before the next save. A missing file changes nothing.
     void load(const std::string& path, const std::function<bool(const std::string&)>& apply);
-    // Writes the element's print in place of the file; a failure is logged.
+    // Writes the element's print in place of the file (on the device's writer thread where it
+    // has one); a failure is logged.
     void save(const std::string& path, const TiXmlElement& root);
     // The print of the element, one tab per level.
     static std::string print(const TiXmlElement& root);
