@@ -50,6 +50,9 @@ CONTENT = {
     "price_text": [],
     "reward_answer": [],
     "statistics": [],
+    "planet_file": [PIX + "/planet/planet.xml"],
+    "planet_save": [],
+    "mission_save": [],
 }
 
 
@@ -79,13 +82,14 @@ def hostile(name):
     if name in ("save", "episode", "elements", "reactions_xml", "packages", "opened_elements", "daily_plan",
                 "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
                 "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout",
-                "statistics"):
+                "statistics", "planet_file", "planet_save", "mission_save"):
         roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
                  "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
                  "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
                  "purchases": "Purchases", "auto_offers": "AutoOffers", "auto_action": "Actions",
                  "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
-                 "particle_effect": "Effect", "action": "ActionGroup", "statistics": "Queue"}
+                 "particle_effect": "Effect", "action": "ActionGroup", "statistics": "Queue",
+                 "planet_file": "Layer", "planet_save": "Planet", "mission_save": "Planet"}
         cases = xml_hostile(roots.get(name, "Widget"))
         if name == "layout" or name == "play_layout" or name == "pictures" or name == "keyframes":
             for spelling in ("loop.xml", "./loop.xml", "././loop.xml", "layouts/../loop.xml", "LOOP.xml",
@@ -238,7 +242,7 @@ def write(folder, name, data):
 def main():
     names = sorted(os.listdir(CORPUS))
     for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
-                  "reward_answer", "statistics"):
+                  "reward_answer", "statistics", "planet_file", "planet_save", "mission_save"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -304,6 +308,26 @@ def main():
                 data = source.read()
             store = "$0.99" if region == "en" else "1,99 \u20ac"
             write(folder, "content_" + region + "_prices.xml", store.encode("utf-8") + b"\n" + data)
+    if "planet_file" in names:
+        write(os.path.join(CORPUS, "planet_file"), "content_layers.xml",
+              "<Layer path=\"/p/sky\" x=\"0\" y=\"0\" prior=\"1\"/>\n<Layer path=\"/p/steam\" name=\"steam\" "
+              "x=\"10.5\" y=\"-3\" width=\"64\" height=\"64\"/>\n<Layer path=\"/p/Mud\" name=\"Mud\"/>\n"
+              "<Layer path=\"/p/lava\" name=\"lava\"/>\n<Layer path=\"/p/lava2\" name=\"lava\"/>\n")
+    if "planet_save" in names:
+        write(os.path.join(CORPUS, "planet_save"), "content_stamps.xml",
+              "<Planet>\n\t<Elements>\n\t\t<Element id=\"lava\">\n\t\t\t<showed>5000000000</showed>\n"
+              "\t\t</Element>\n\t\t<Element id=\"mud\">\n\t\t\t<showed>0</showed>\n\t\t</Element>\n"
+              "\t\t<Element id=\"steam\">\n\t\t\t<showed>12x</showed>\n\t\t</Element>\n"
+              "\t\t<Element id=\"unicorn\">\n\t\t\t<showed>9</showed>\n\t\t</Element>\n"
+              "\t</Elements>\n</Planet>\n")
+    if "mission_save" in names:
+        write(os.path.join(CORPUS, "mission_save"), "content_missions.xml",
+              "<Planet>\n\t<Mission reactionCount=\"7\" missionCreatedNumber=\"30\" enabled=\"1\" "
+              "missionCount=\"5\">\n\t\t<Mission id=\"Lava\" complete=\"0\" reaction_number=\"30\">\n"
+              "\t\t\t<LastShowTime>5000000000</LastShowTime>\n\t\t\t<EndTime>6000000000</EndTime>\n"
+              "\t\t</Mission>\n\t\t<Mission id=\"Mud\" complete=\"1\" reaction_number=\"-4\">\n"
+              "\t\t\t<EndTime>soon</EndTime>\n\t\t</Mission>\n\t\t<Mission id=\"\" complete=\"1\" "
+              "reaction_number=\"29\"/>\n\t</Mission>\n</Planet>\n")
     return 0
 
 

@@ -19,6 +19,8 @@
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
 #include "online/SocialShareHelper.h"
+#include "planet/PlanetLogic.h"
+#include "planet/PlanetMissionMng.h"
 #include "progress/menus/VOTreeMainGame.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
@@ -308,17 +310,36 @@ void AppGameServices::tutorialsLayoutChanged(const std::string& layout)
     TurorialMng::getInstance().onLayoutChanged(layout);
 }
 
+void AppGameServices::planetUpdateOpenedElements()
+{
+    PlanetLogic::instance().updateOpenedElements(true);
+}
+
+void AppGameServices::planetMissionsOnReaction()
+{
+    PlanetMissionMng::instance().onReaction();
+}
+
 void AppGameServices::planetOnGameReset(Game* game)
 {
-    const LogicEpisode* episode = game != nullptr ? game->getEpisode() : nullptr;
-    if (episode == nullptr || episode->getName() != "main_game_1")
-        return;
-    if (Config* config = m_application.getConfig())
-        config->setUInt(cfg::kShowedIntro, 0);
-    Device* device = Device::instance();
-    const std::string path = tutorialsSavePath();
-    if (device != nullptr && device->fileExists(path) && !device->removeFile(path))
-        ofLog(OF_ERROR, "The tutorial save %s could not be removed after the reset of main_game_1.", path.c_str());
+    PlanetLogic::instance().onGameReset(game);
+}
+
+bool AppGameServices::planetHasElementToShow()
+{
+    return PlanetLogic::instance().nextElementToShow() != nullptr;
+}
+
+bool AppGameServices::planetHasCompletedMission()
+{
+    return PlanetMissionMng::instance().findCompletedMission() != nullptr;
+}
+
+void AppGameServices::planetMissionsReload()
+{
+    PlanetMissionMng& missions = PlanetMissionMng::instance();
+    missions.reset();
+    missions.load();
 }
 
 void AppGameServices::registerTutorialHand()

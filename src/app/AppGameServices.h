@@ -82,9 +82,13 @@ public:
     void clearTutorials() override;
     void updateTutorials(float elapsedSeconds) override;
     void tutorialsLayoutChanged(const std::string& layout) override;
-    // What a reset of the first main game means outside the planet's own state: the planet
-    // intro and every tutorial run again.
+    // Planet mode: the planet logic and the missions.
+    void planetUpdateOpenedElements() override;
+    void planetMissionsOnReaction() override;
     void planetOnGameReset(Game* game) override;
+    bool planetHasElementToShow() override;
+    bool planetHasCompletedMission() override;
+    void planetMissionsReload() override;
 
 private:
     void createInAppManager();
