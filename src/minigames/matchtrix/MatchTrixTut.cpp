@@ -20,12 +20,6 @@ struct StepShape {
 // above.
 constexpr StepShape kShapes[3] = {{2, 0.08f}, {2, 0.88f}, {3, 0.8f}};
 
-std::string localized(const char* key)
-{
-    const Localization* localization = Localization::instance();
-    return localization != nullptr ? localization->getText(key) : std::string(key);
-}
-
 // A missing or non-numeric member reads as 0.
 float number(const JsonRef& value)
 {
@@ -50,7 +44,7 @@ void MatchTrixTut::build(const Place (&places)[3])
     sequence->name = kStartup;
     for (int i = 0; i < 3; ++i) {
         MatchTrixTutStep step;
-        step.text = localized(kAnchors[i]);
+        step.text = Localization::translate(kAnchors[i]);
         step.arrowSide = kShapes[i].side;
         step.arrowPos = kShapes[i].arrowPos;
         step.frameRect = {places[i].x, places[i].y, kFrameSize, kFrameSize};
