@@ -1,18 +1,18 @@
 #pragma once
 
-#include "core/app/ISerializable.h"
 #include "core/text/NumberReader.h"
 #include "core/text/NumberUtils.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 
 // Named values with typed readers that take a default. The readers are meant for
 // text values.
-template <class Key, class Value> class PropertyContainer : public ISerializable {
+template <class Key, class Value> class PropertyContainer {
 public:
-    ~PropertyContainer() override { m_properties.clear(); }
+    virtual ~PropertyContainer() = default;
 
     virtual bool hasProperty(const Key& key) const { return m_properties.contains(key); }
     // An absent key is inserted with an empty value first.
@@ -45,7 +45,7 @@ public:
     std::uint32_t getUInt(const Key& key, std::uint32_t defaultValue) const
     {
         const Value* value = find(key);
-        return value ? parseHexOr(*value, defaultValue, {propertiesSource(), key}) : defaultValue;
+        return value ? parseHexOr(*value, defaultValue, {propertiesSource(), keyText(key)}) : defaultValue;
     }
 
     float getFloat(const Key& key, float defaultValue) const { return readValue<float>(key, defaultValue); }
@@ -69,8 +69,22 @@ private:
     template <typename T> T readValue(const Key& key, T defaultValue) const
     {
         const Value* value = find(key);
-        return value ? readNumberOr<T>(*value, defaultValue, {propertiesSource(), key}) : defaultValue;
+        return value ? readNumberOr<T>(*value, defaultValue, {propertiesSource(), keyText(key)}) : defaultValue;
+    }
+
+    // The key as the log line names it: a text key itself, a number as its digits.
+    static decltype(auto) keyText(const Key& key)
+    {
+        if constexpr (std::is_arithmetic_v<Key>)
+            return std::to_string(key);
+        else
+            return (key);
     }
 
     std::map<Key, Value> m_properties;
 };
+
+namespace im {
+// The integer-keyed string store that the mini-games use to tag scene-graph nodes and grid cells.
+using PropertyContainer = ::PropertyContainer<int, std::string>;
+} // namespace im

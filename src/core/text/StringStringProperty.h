@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/ISerializable.h"
 #include "core/text/PropertyContainer.h"
 
 #include <string>
@@ -7,7 +8,7 @@
 // The free string properties of widgets, screens, games and the application, saved
 // as a "Properties" element with one "Property" child (attribute "key", value as
 // text) per key.
-class StringStringProperty : public PropertyContainer<std::string, std::string> {
+class StringStringProperty : public PropertyContainer<std::string, std::string>, public ISerializable {
 public:
     // Appends the Properties element as the node's last child.
     bool saveXml(TiXmlNode* node) override;
