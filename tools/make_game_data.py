@@ -963,8 +963,8 @@ MINIGAME_NEW_ELEMENTS = [
     ("Crystal", "Land", {}), ("Gold", "Land", {}), ("Magnet", "Craft", {}), ("Battery", "Craft", {}),
     ("Soap", "Craft", {}), ("Tornado", "Weather", {}), ("Desert", "Land", {}), ("Oasis", "Land", {}),
     ("Camel", "Living", {}),
-    # Opened by the game after the 100th find, not by a reaction.
-    ("Void", "Basics", {}),
+    # Opened by the game after the 100th find, not by a reaction: no combining makes it.
+    ("Void", "Basics", {"requiredForWin": "false"}),
 ]
 MINIGAME_ELEMENTS = [(name, group, {key: value for key, value in attributes.items() if key == "adult"})
                      for name, group, attributes in FROST_ELEMENTS] + MINIGAME_NEW_ELEMENTS
