@@ -126,7 +126,7 @@ const char* const kHelp = "Drag the falling element left or right, flick it down
                           "it with the element in the slot. Elements that react with their neighbours turn into "
                           "new ones; a full field ends the game.";
 
-// A 360 x 400 help box as the games show it; `relayout` gives it its text again each frame,
+// A 360 x 400 help box as the games show it, drawn; `relayout` gives it its text again each frame,
 // so that its lines are laid out every time, as with no kept lines. Timed: the node's draw
 // call (layout when due, and handing the lines to GL); the rasterising that follows is the
 // same for both and runs untimed.
@@ -150,6 +150,35 @@ void wrappedText(benchmark::State& state, bool relayout)
     }
     state.counters["layouts"] = static_cast<double>(text.getLayoutCount());
 }
+
+// The node's own text work of a frame, without the drawing: the kept lines looked up, or
+// the text laid out anew.
+void wrappedLines(benchmark::State& state, bool relayout)
+{
+    graphic::WrappedText text(&font(), kHelp);
+    text.setBox(ofPoint(360, 400));
+    text.setMeasure(false);
+    text.setLineHeight(24);
+    const std::string copy = kHelp;
+    for (auto _ : state) {
+        if (relayout)
+            text.setText(copy);
+        benchmark::DoNotOptimize(text.layoutLines());
+    }
+    state.counters["layouts"] = static_cast<double>(text.getLayoutCount());
+}
+
+void BM_WrappedLinesKept(benchmark::State& state)
+{
+    wrappedLines(state, false);
+}
+BENCHMARK(BM_WrappedLinesKept);
+
+void BM_WrappedLinesNewLayout(benchmark::State& state)
+{
+    wrappedLines(state, true);
+}
+BENCHMARK(BM_WrappedLinesNewLayout);
 
 void BM_WrappedTextKeptLines(benchmark::State& state)
 {

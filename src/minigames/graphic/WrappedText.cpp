@@ -45,7 +45,7 @@ void WrappedText::setText(const std::string& text)
     m_linesValid = false;
 }
 
-void WrappedText::drawSelf()
+const TextLines* WrappedText::layoutLines()
 {
     ScalingFont* font = getFont();
     if (isTextChanged() && m_measure) {
@@ -53,21 +53,33 @@ void WrappedText::drawSelf()
         setBox(font != nullptr ? ofPoint(static_cast<float>(getWidth()), static_cast<float>(getHeight())) : ofPoint());
     }
     if (font == nullptr)
-        return;
-    setDrawingColor(getColor());
-    const int lineHeight = std::max(0, truncateToInt(m_lineHeight));
+        return nullptr;
     const ofPoint& box = getBox();
     const float scale = ScalingFont::contentScale();
     if (!m_linesValid || !(box == m_layoutBox) || m_lineHeight != m_layoutLineHeight || scale != m_layoutScale) {
         const ofRectangle rect(-box.x / 2.0f, -box.y / 2.0f, box.x, box.y);
-        m_lines = layoutTextLines(*font, rect, getText(), true, kLayoutColor, lineHeight, kCentred);
+        m_lines = layoutTextLines(*font, rect, getText(), true, kLayoutColor, lineHeightUnits(), kCentred);
         m_linesValid = true;
         m_layoutBox = box;
         m_layoutLineHeight = m_lineHeight;
         m_layoutScale = scale;
         ++m_layoutCount;
     }
-    drawTextLines(*font, packedColor(getColor()), m_lines, lineHeight);
+    return &m_lines;
+}
+
+void WrappedText::drawSelf()
+{
+    const TextLines* lines = layoutLines();
+    if (lines == nullptr)
+        return;
+    setDrawingColor(getColor());
+    drawTextLines(*getFont(), packedColor(getColor()), *lines, lineHeightUnits());
+}
+
+int WrappedText::lineHeightUnits() const
+{
+    return std::max(0, truncateToInt(m_lineHeight));
 }
 
 } // namespace graphic

@@ -23,10 +23,16 @@ public:
     // Whether a text change sets the box from the size at the next draw.
     bool getMeasure() const { return m_measure; }
     void setMeasure(bool measure) { m_measure = measure; }
+    // The lines as the next draw shows them: measured and laid out now when due; null
+    // without a font.
+    const TextLines* layoutLines();
     // How many times the lines were laid out.
     int getLayoutCount() const { return m_layoutCount; }
 
 private:
+    // The line height as the layout takes it: whole units, 0 (the font's) for a negative one.
+    int lineHeightUnits() const;
+
     float m_lineHeight;
     bool m_measure = true;
     TextLines m_lines;

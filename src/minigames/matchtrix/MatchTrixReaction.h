@@ -3,7 +3,8 @@
 #include <array>
 #include <string>
 
-// A pair reaction of the falling game: two sources and up to three results ("" when fewer).
+// A pair reaction of the falling game: two sources and up to three results (an absent
+// result is empty).
 struct MatchTrixReaction {
     std::string source1;
     std::string source2;
