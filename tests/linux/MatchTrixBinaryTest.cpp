@@ -222,3 +222,46 @@ INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixPlayBinary, testing::ValuesIn(kPla
                          [](const testing::TestParamInfo<PlayShape>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Leaving the game saves its run in the game's "userData"; the next start of the binary opens
+// the game where it was left: the landed element in its cell, the help frames done.
+TEST(MatchTrixResumeBinary, LeavingSavesTheRunAndTheNextStartResumesIt)
+{
+    const auto keys = fieldKeyColours();
+    testsupport::TempDir dir;
+    const GameRun first =
+        runGame(dir, "--frames 480 --seed 2 --log notice --input '" + inputFile("matchtrix_resume_1024x768.txt") + "'" +
+                         gamerun::screenshotFlags(dir, {400}));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    Lines lines(first.output);
+    lines.next("screen shown: MatchTrix");
+    lines.next("screen shown: PlayMenu");
+    const host::Pixels played = frameOf(dir, 400);
+    int column = -1;
+    std::string landed;
+    for (int c = 0; c < 6 && column < 0; ++c)
+        if (const std::string name = elementAt(played, keys, cellX(c), cellY(6)); !name.empty()) {
+            column = c;
+            landed = name;
+        }
+    ASSERT_GE(column, 0) << "nothing landed on the bottom row";
+
+    std::string saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "docs"))
+        if (entry.is_regular_file() && entry.path().filename().string().find("matchtrix") != std::string::npos)
+            saved += testsupport::readFileBytes(entry.path().string());
+    EXPECT_NE(saved.find("version = 1.6"), std::string::npos) << "no saved run";
+    EXPECT_NE(saved.find("tutorial = startup"), std::string::npos) << saved;
+
+    const GameRun second =
+        runGame(dir, "--frames 300 --seed 3 --log notice --input '" + inputFile("matchtrix_reopen_1024x768.txt") + "'" +
+                         gamerun::screenshotFlags(dir, {299}));
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const host::Pixels resumed = frameOf(dir, 299);
+    EXPECT_EQ(elementAt(resumed, keys, cellX(column), cellY(6)), landed);
+    EXPECT_LT(shareNear(resumed, {120, 160, 160, 30}, 0xF8EABE, 30), 0.05) << "the help frames were passed";
+}
+
+} // namespace
