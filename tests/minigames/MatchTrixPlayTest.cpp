@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
     }
     void open(const std::string& name) { m_game.openElement(name); }
     int& foundCount() { return m_game.m_foundCount; }
+    float& difficulty() { return m_game.m_difficulty; }
     MatchTrixScore& score() { return m_game.m_score; }
     TargetElement& target() { return m_game.m_target; }
     std::vector<std::string> opened() const { return m_game.listOpenedElements(); }
@@ -186,6 +188,34 @@ TEST_F(MatchTrixPlay, AResultWithoutPartnersVanishesOneAndAHalfSecondsAfterItApp
     for (; time < 2.5f; time += 0.05f)
         game.settle(0.05f);
     EXPECT_EQ(field.at(6, 0), "");
+}
+
+// Difficulty 0 picks among the candidates with the most partners on the surface, 1 among those
+// with the fewest; the random term reaches only the next group.
+TEST_F(MatchTrixPlay, DifficultyChoosesByPartnersOnTheSurface)
+{
+    field.setup({"A", "B", "C", "D", "E"}, {{"A", "B", "X", "", ""}, {"A", "C", "Y", "", ""}, {"B", "E", "Z", "", ""}});
+    field.place(6, 0, "B");
+    field.place(6, 2, "C");
+    for (const float difficulty : {0.0f, 1.0f}) {
+        field.difficulty() = difficulty;
+        std::map<std::string, int> picked;
+        for (int i = 0; i < 400; ++i)
+            ++picked[game.chooseNext({"A", "D", "E"})];
+        const std::string most = difficulty == 0.0f ? "A" : "D";
+        const std::string never = difficulty == 0.0f ? "D" : "A";
+        EXPECT_GT(picked[most], 300) << difficulty;
+        EXPECT_EQ(picked[never], 0) << difficulty;
+    }
+}
+
+TEST_F(MatchTrixPlay, NothingToChooseFromAnEmptyTable)
+{
+    EXPECT_EQ(game.chooseNext({}), "");
+    game.fillQueue();
+    EXPECT_TRUE(game.getQueue().empty());
+    field.setup({"A"}, {});
+    EXPECT_EQ(game.chooseNext({}), "A") << "no candidates: any element of the table";
 }
 
 TEST_F(MatchTrixPlay, WithoutItsGameTheWidgetStaysIdleAndSavesNothing)
