@@ -51,11 +51,16 @@ public:
         game.m_substep = 1;
         game.m_stepTime = game.m_stepDuration;
     }
-    static void frame(MatchTrix& game, float dt)
+    static void update(MatchTrix& game, float dt)
     {
-        game.stepFalling(dt);
+        if (game.getFalling() != nullptr)
+            game.stepFalling(dt);
         game.settle(dt);
         game.updateLists(dt);
+    }
+    static void frame(MatchTrix& game, float dt)
+    {
+        update(game, dt);
         game.drawContent();
     }
 };
@@ -133,6 +138,22 @@ void BM_MatchTrixFrameFullFieldFallMergeBlast(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MatchTrixFrameFullFieldFallMergeBlast)->Unit(benchmark::kMicrosecond);
+
+// The frames after it: the merge and the blast running on the full field, update and draw.
+void BM_MatchTrixFramesAfterTheBlast(benchmark::State& state)
+{
+    static Setup setup;
+    auto game = std::make_unique<MatchTrix>("game");
+    MatchTrixTestAccess::fill(*game);
+    bench::pixelProjection();
+    ofEnableAlphaBlending();
+    MatchTrixTestAccess::frame(*game, 1.0f / 60.0f);
+    for (auto _ : state) {
+        MatchTrixTestAccess::frame(*game, 1.0f / 600.0f);
+        glFinish();
+    }
+}
+BENCHMARK(BM_MatchTrixFramesAfterTheBlast)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
