@@ -154,6 +154,17 @@ def hostile(name):
             "long_row": ",".join(["x"] * 20000) + "\n",
             "bad_numbers": "Fire;Water;Steam;nan;-5;1x;3e9\n",
         }
+    if name == "fortune_table":
+        return {
+            "bad_numbers": '{"mana":{"quantity":"x","appear_prob":-5,"choose_prob":2147483647},'
+                           '"_JACKPOT_":{"appear_prob":nan,"mana1":1e400,"mana2":-1,"mana3":"a"},'
+                           '"hint1":{"quantity":-3,"appear_prob":2147483647,"choose_prob":-2147483648}}\n\n'
+                           '{"mana_30":{"counter":1e30},"hint1_4294967293":7,"_JACKPOT__0":{"counter":"3"}}',
+            "many_prizes": "{" + ",".join('"p%d":{"appear_prob":%d,"choose_prob":%d}' % (i, i % 3, i)
+                                          for i in range(1500)) + "}",
+            "bad_counters": '{"_SPIN_":{"appear_prob":1,"choose_prob":1}}\n\n[{"_SPIN__0":{"counter":5}}]',
+            "deep": "{" + '"a":{' * 200 + "}" * 201,
+        }
     if name == "chest_bonuses":
         return {
             "bad_numbers": "mana nan 5  hint1 1e400 1  key 5 -5  mana 5 1x  mana inf 3e9",
