@@ -12,6 +12,7 @@
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/WidgetTypes.h"
 #include "support/FakeDevice.h"
+#include "support/PixelFrame.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -123,7 +124,7 @@ void BM_MatchTrixFrameFullFieldFallMergeBlast(benchmark::State& state)
         state.PauseTiming();
         auto game = std::make_unique<MatchTrix>("game");
         MatchTrixTestAccess::fill(*game);
-        bench::pixelProjection();
+        testsupport::beginPixelFrame(1024, 768);
         ofEnableAlphaBlending();
         state.ResumeTiming();
         MatchTrixTestAccess::frame(*game, 1.0f / 60.0f);
@@ -145,7 +146,7 @@ void BM_MatchTrixFramesAfterTheBlast(benchmark::State& state)
     static Setup setup;
     auto game = std::make_unique<MatchTrix>("game");
     MatchTrixTestAccess::fill(*game);
-    bench::pixelProjection();
+    testsupport::beginPixelFrame(1024, 768);
     ofEnableAlphaBlending();
     MatchTrixTestAccess::frame(*game, 1.0f / 60.0f);
     for (auto _ : state) {
