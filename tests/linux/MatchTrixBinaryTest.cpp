@@ -312,3 +312,37 @@ TEST(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsThe
 }
 
 } // namespace
+
+namespace {
+
+// Playing on until the tenth element is found: the level-up box with the news of level 2;
+// "Continue" closes it and the next level starts on a cleared field.
+TEST(MatchTrixLevelUpBinary, TheTenthElementFoundShowsTheLevelUpBox)
+{
+    const auto keys = fieldKeyColours();
+    testsupport::TempDir dir;
+    const GameRun run =
+        runGame(dir, "--frames 1420 --seed 7 --log notice --input '" + inputFile("matchtrix_level_up_1024x768.txt") +
+                         "'" + gamerun::screenshotFlags(dir, {1300, 1419}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const host::Pixels box = frameOf(dir, 1300);
+    EXPECT_GT(shareNear(box, {300, 300, 120, 16}, 0xEEE2C4, 16), 0.8) << "the level-up box";
+    // Its two lines of news: dark text over the parchment.
+    const auto dark = [](int, int, std::uint32_t p) { return portraitrun::channel(p, 0) < 120; };
+    EXPECT_GT(portraitrun::share(box, {465, 338, 95, 12}, dark), 0.05) << "\"Level up!\"";
+    EXPECT_GT(portraitrun::share(box, {360, 368, 300, 40}, dark), 0.05) << "the second level's news";
+
+    std::string saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "docs"))
+        if (entry.path().filename() == "matchtrix_save.xml")
+            saved = testsupport::readFileBytes(entry.path().string());
+    EXPECT_NE(saved.find("level = 2;"), std::string::npos) << "saved at the level up";
+
+    const host::Pixels next = frameOf(dir, 1419);
+    EXPECT_LT(shareNear(next, {300, 300, 120, 16}, 0xEEE2C4, 16), 0.05) << "the box is closed";
+    for (int row = 4; row < 7; ++row)
+        for (int column = 0; column < 6; ++column)
+            EXPECT_EQ(elementAt(next, keys, cellX(column), cellY(row)), "") << row << "," << column;
+}
+
+} // namespace
