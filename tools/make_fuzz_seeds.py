@@ -277,6 +277,18 @@ def main():
               "<Value>Fire</Value><Shown>1</Shown><Time>100</Time></Element><Element><Msg>UNLOCKED</Msg>"
               "<ClickCmd>show_layout</ClickCmd><ClickParam>quests</ClickParam><Value>Quest</Value></Element>"
               "</Notifications>")
+        write(os.path.join(CORPUS, "notifications_save"), "content_every_kind.xml",
+              "<Notifications>\n\t<NewInLogCount>4</NewInLogCount>\n"
+              "\t<Notification3>\n\t\t<Val1>Present</Val1>\n\t\t<Val2>50 mana</Val2>\n\t\t<Msg>%s: %s</Msg>\n"
+              "\t\t<Icon>/shop/icon_mana.png</Icon>\n\t\t<Shown>0</Shown>\n\t\t<Time>4102444800</Time>\n"
+              "\t</Notification3>\n\t<Notification2>\n\t\t<Val1>GAME_MAIN_GAME_2</Val1>\n\t\t<Msg>%s is open</Msg>\n"
+              "\t\t<Icon />\n\t\t<Shown>1</Shown>\n\t\t<Time>-1</Time>\n\t</Notification2>\n"
+              "\t<Notification4>\n\t\t<Val1>" + "a" * 600 + "</Val1>\n\t\t<Val2>b</Val2>\n\t\t<Val3>c</Val3>\n"
+              "\t\t<Msg>%s%s%s%d%n</Msg>\n\t</Notification4>\n"
+              "\t<Notification>\n\t\t<Msg>HINT_RECHARGED</Msg>\n\t\t<Icon>/hint/hint_1_recharged.png</Icon>\n"
+              "\t\t<Shown>0</Shown>\n\t\t<ClickCmd>layout</ClickCmd>\n\t\t<ClickParam>shop</ClickParam>\n"
+              "\t\t<ClickHandler>statusbar</ClickHandler>\n\t\t<Time>1700000000</Time>\n\t</Notification>\n"
+              "</Notifications>\n")
     if "purchases" in names:
         write(os.path.join(CORPUS, "purchases"), "content_every_status.xml",
               "<Purchases>\n\t<Purchase name=\"mana1000\" receipt=\"ZXlB&#x0D;&#x0A;aWMz\" status=\"1\" />\n"
