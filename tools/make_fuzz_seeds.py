@@ -30,6 +30,7 @@ CONTENT = {
     "csv": ["data/episodes/*_reactions.csv", "localization/EN/*.csv"],
     "layout": [LAND + "/layouts/screens/*.xml", LAND + "/layouts/statusbar/*.xml", LAND + "/layouts/samples/*.xml",
                PORT + "/layouts/screens/*.xml", LAND + "/message_box/*.xml", LAND + "/layouts.xml",
+               LAND + "/layouts/minigames/*.xml", PORT + "/layouts/minigames/*.xml",
                LAND + "/layouts/shop/*money*.xml"],
     "play_layout": [LAND + "/interface/*.xml", LAND + "/layouts/episodes/*.xml", PORT + "/interface/*.xml"],
     "pictures": [LAND + "/layouts/widgets/*.xml"],
@@ -53,6 +54,7 @@ CONTENT = {
     "planet_file": [PIX + "/planet/planet.xml"],
     "planet_save": [],
     "mission_save": [],
+    "matchtrix_save": [],
 }
 
 
@@ -209,6 +211,19 @@ def hostile(name):
         }
     if name == "opened_elements":
         return xml_hostile("OpenedElements")
+    if name == "matchtrix_save":
+        head = "version = 1.6;gridWidth = 6;gridHeight = 7;"
+        return {
+            "old_version_key": "formatVersion = 1.6;gridWidth = 6;gridHeight = 7;level = 2;",
+            "other_version": "version = 1.5;gridWidth = 6;gridHeight = 7;",
+            "other_size": "version = 1.6;gridWidth = 7;gridHeight = 7;",
+            "huge_size": "version = 1.6;gridWidth = 2147483647;gridHeight = 2147483647;",
+            "bad_numbers": head + "score = nan;playedTime = inf;scoresAtLevelStart = 1e40;survivalMode = 2;",
+            "long_lists": head + "contents = " + "Fire`" * 5000 + ";foundElts = " + "`" * 5000 + ";",
+            "unknown_names": head + "contents = Nothing`Fire``Else;flags = 2`x`2`-1;foundElts = Nothing;",
+            "no_separators": "version = 1.6 gridWidth = 6 gridHeight = 7",
+            "equals_in_values": head + "level = a=b;swapElement = ==;tutorial = startup`` `;",
+        }
     if name == "reward_answer":
         return {
             "grant": "150",
@@ -242,7 +257,7 @@ def write(folder, name, data):
 def main():
     names = sorted(os.listdir(CORPUS))
     for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
-                  "reward_answer", "statistics", "planet_file", "planet_save", "mission_save"):
+                  "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -256,6 +271,12 @@ def main():
                     write(folder, "content_" + os.path.basename(path), data)
         for case, text in hostile(name).items():
             write(folder, "hostile_" + case, text)
+    if "matchtrix_save" in names:
+        write(os.path.join(CORPUS, "matchtrix_save"), "content_level_two.txt",
+              "contents = " + "`" * 36 + "Fire`Water`Mud`Earth`Air`Seed;flags = " + "`" * 36 + "0`2`0`0`2`0;"
+              "foundElts = Air`Earth`Fire`Water`Seed`Mud`Steam;gridHeight = 7;gridWidth = 6;level = 2;"
+              "openAtLevelStart = Air`Earth`Fire`Water`Seed;playedTime = 12.500000000;score = 180;"
+              "scoresAtLevelStart = 30;survivalMode = 0;swapElement = ;tutorial = startup;version = 1.6;")
     if "notifications_save" in names:
         write(os.path.join(CORPUS, "notifications_save"), "content_two_entries.xml",
               "<Notifications><NewInLogCount>1</NewInLogCount><Element><Msg>OPENED</Msg><Icon>fire.png</Icon>"
