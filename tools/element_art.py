@@ -512,6 +512,23 @@ GLYPHS = {
     "Web": ("\U0001F578", None), "Wing": ("\U0001FABD", None), "Wrapping": ("\U0001F380", None),
     "Zip": ("\U0001F910", None),
     "Human": ("\U0001F9D1", None), "Book": ("\U0001F4D6", None),
+    # the mini-games' own elements
+    "Egg": ("\U0001F95A", None), "Chicken": ("\U0001F414", None), "Dinosaur": ("\U0001F995", None),
+    "Turtle": ("\U0001F422", None), "Frog": ("\U0001F438", None), "Snake": ("\U0001F40D", None),
+    "Lizard": ("\U0001F98E", None), "Butterfly": ("\U0001F98B", None), "Bee": ("\U0001F41D", None),
+    "Honey": ("\U0001F36F", None), "Flower": ("\U0001F338", None), "Mushroom": ("\U0001F344", None),
+    "Cactus": ("\U0001F335", None), "Forest": ("\U0001F333", "\U0001F332"), "Wheat": ("\U0001F33E", None),
+    "Bread": ("\U0001F35E", None), "Cow": ("\U0001F404", None), "Milk": ("\U0001F95B", None),
+    "Cheese": ("\U0001F9C0", None), "Apple": ("\U0001F34E", None), "Cake": ("\U0001F382", None),
+    "Sword": ("\U0001F5E1", None), "House": ("\U0001F3E0", None), "Castle": ("\U0001F3F0", None),
+    "Car": ("\U0001F697", None), "Clock": ("\U0001F570", None), "Star": ("\u2B50", None),
+    "Moon": ("\U0001F319", None), "Comet": ("\u2604", None), "Planet": ("\U0001FA90", None),
+    "Robot": ("\U0001F916", None), "Music": ("\U0001F3B5", None), "Paper": ("\U0001F4DC", None),
+    "Ghost": ("\U0001F47B", None), "Dragon": ("\U0001F409", None), "Unicorn": ("\U0001F984", None),
+    "Crystal": ("\U0001F48E", None), "Gold": ("\U0001FA99", None), "Magnet": ("\U0001F9F2", None),
+    "Battery": ("\U0001F50B", None), "Soap": ("\U0001F9FC", None), "Tornado": ("\U0001F32A", None),
+    "Desert": ("\U0001F3DC", None), "Oasis": ("\U0001F334", None), "Camel": ("\U0001F42B", None),
+    "Void": ("\U0001F573", None),
 }
 
 # ---------------------------------------------------------------- key colours: the plate of each element
@@ -547,6 +564,17 @@ NATURE = {
     "Still": 0x9A7A5A, "Sun": 0x58B8F0, "Television": 0x5A4A6A, "Torture": 0x4A3A3A, "Tower": 0x6A7A9A,
     "Video game": 0x5A3A8A, "Web": 0x9AB4CC, "Wing": 0xB0C8E8, "Wrapping": 0xE85A6A, "Zip": 0xE8D070,
     "Human": 0xE8B890, "Book": 0x6A4A2A,
+    # the mini-games' own elements
+    "Egg": 0xB8A890, "Chicken": 0x9AB07A, "Dinosaur": 0x2E5A2E, "Turtle": 0x6AA870, "Frog": 0xC8E0A0,
+    "Snake": 0xC8C070, "Lizard": 0x7A6A2A, "Butterfly": 0xB898D8, "Bee": 0x3A3020, "Honey": 0x8A4A1A,
+    "Flower": 0x6AB8A0, "Mushroom": 0xE0D0B8, "Cactus": 0xD8B8A0, "Forest": 0x1E4A2A, "Wheat": 0x7A9A48,
+    "Bread": 0x5A7AA8, "Cow": 0x98C888, "Milk": 0x4A78C8, "Cheese": 0x6A58A8, "Apple": 0xA8D898,
+    "Cake": 0xF0B8D0, "Sword": 0x2A3A5A, "House": 0x8AC0A8, "Castle": 0x7AA0D0, "Car": 0xA0A8B8,
+    "Clock": 0x5A5A3A, "Star": 0x1A2A5A, "Moon": 0x183060, "Comet": 0x101A2A, "Planet": 0x2A1A4A,
+    "Robot": 0x9AA8A0, "Music": 0xE8E0A0, "Paper": 0x7A5A4A, "Ghost": 0x2A2438, "Dragon": 0xD8C890,
+    "Unicorn": 0xD0A8E8, "Crystal": 0xE0F0E8, "Gold": 0x4A3A1A, "Magnet": 0xB0B8C8, "Battery": 0x3A5A3A,
+    "Soap": 0xA8E0E0, "Tornado": 0x6A7A6A, "Desert": 0xF0D8A0, "Oasis": 0xE8D0B0, "Camel": 0xC89A60,
+    "Void": 0x0A0A0E,
 }
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game data of resources/: the game packages list, the episode files, their
 elements and reactions files, and the English and German names of elements, groups and
-games (localization/EN|DE/elements.xml).
+games (localization/EN|DE/elements.xml), and the planet missions' info file.
 
 Everything is written out from the tables below; nothing is random, so every run gives
 the same files. Before writing, the tables are checked: every name a reaction, a
@@ -667,9 +667,16 @@ GARDEN_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
             <Action cmd="unlock" param="quest_1"/>
         </Condition>
         <Condition class="count_elements" id="c_half" count="20" cmd="unlock" param="main_game_2"/>
-        <Condition class="all_elements" id="d_all" cmd="complete">
+        <!-- Complete once every element that counts is found; Rainbow is a bonus. -->
+        <Condition class="progress_percents" id="d_all" percents="100" game="main_game_1" cmd="complete">
             <Action cmd="finish"/>
         </Condition>
+        <!-- The first combination is shown step by step; the other guides stay quiet until the
+             player needs them. -->
+        <Condition class="tutorial_create_lava" id="t_create" final_element="Grass" first_element="Earth" second_element="Seed" first_group="Basics" second_group="Living"/>
+        <Condition class="tutorial_show_search" id="t_search"/>
+        <Condition class="tutorial_show_hint" id="t_hint"/>
+        <Condition class="tutorial_hint_dialog" id="t_hint_dialog"/>
     </Actions>
     <Start>
         <Element>Air</Element>
@@ -700,7 +707,8 @@ FROST_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
     <Actions>
         <Condition class="initial" id="0_intro" cmd="show_teaser" param="layouts/teaser/sea_intro.xml"/>
         <Condition class="check_elements" id="a_frost" elements="Snow, Ice" cmd="set_status" param="STATUS_FROST_FOUND"/>
-        <Condition class="all_elements" id="b_all" cmd="complete">
+        <!-- Complete once every element that counts is found; Rainbow is a bonus. -->
+        <Condition class="progress_percents" id="b_all" percents="100" game="main_game_2" cmd="complete">
             <Action cmd="finish"/>
         </Condition>
     </Actions>
@@ -828,6 +836,7 @@ GAME_FILE = """<?xml version="1.0" encoding="UTF-8"?>
     <Package name="main_game_2" file="episodes/main_game_2.xml" inherit_progress="main_game_1"/>
     <Package name="quest_1" file="episodes/quest_1.xml" canopened="0"/>
     <Package name="puzzle_1" file="episodes/puzzle_1.xml" unlocked="1"/>
+    <Package name="matchtrix" file="episodes/matchtrix.xml" unlocked="1"/>
     <Package name="snow" file="episodes/snow.xml"/>
     <Package name="xmastree" file="episodes/xmastree.xml"/>
     <Package name="firework" file="episodes/firework.xml"/>
@@ -907,6 +916,159 @@ def check_episode(name, elements, reactions, start):
             raise SystemExit(f"{name}: group {group} has no display name")
 
 
+# ---------------------------------------------------------------- the mini-games' elements
+# The falling game (and later the swap game) plays on a set of its own: the garden's and the
+# coast's elements, some of the quests' and seasons', and new ones. Its reactions are plain pairs
+# (no qualifiers, no properties), some with two or three results. "Void" is opened by the game
+# itself once more than 99 elements are found; every other element is made from the first main
+# game's Start elements.
+
+NAMES.update({
+    "Human": ("Human", "Mensch"), "Book": ("Book", "Buch"),
+    "Egg": ("Egg", "Ei"), "Chicken": ("Chicken", "Huhn"), "Dinosaur": ("Dinosaur", "Dinosaurier"),
+    "Turtle": ("Turtle", "Schildkröte"), "Frog": ("Frog", "Frosch"), "Snake": ("Snake", "Schlange"),
+    "Lizard": ("Lizard", "Eidechse"), "Butterfly": ("Butterfly", "Schmetterling"), "Bee": ("Bee", "Biene"),
+    "Honey": ("Honey", "Honig"), "Flower": ("Flower", "Blume"), "Mushroom": ("Mushroom", "Pilz"),
+    "Cactus": ("Cactus", "Kaktus"), "Forest": ("Forest", "Wald"), "Wheat": ("Wheat", "Weizen"),
+    "Bread": ("Bread", "Brot"), "Cow": ("Cow", "Kuh"), "Milk": ("Milk", "Milch"), "Cheese": ("Cheese", "Käse"),
+    "Apple": ("Apple", "Apfel"), "Cake": ("Cake", "Kuchen"), "Sword": ("Sword", "Schwert"),
+    "House": ("House", "Haus"), "Castle": ("Castle", "Burg"), "Car": ("Car", "Auto"), "Clock": ("Clock", "Uhr"),
+    "Star": ("Star", "Stern"), "Moon": ("Moon", "Mond"), "Comet": ("Comet", "Komet"),
+    "Planet": ("Planet", "Planet"), "Robot": ("Robot", "Roboter"), "Music": ("Music", "Musik"),
+    "Paper": ("Paper", "Papier"), "Ghost": ("Ghost", "Gespenst"), "Dragon": ("Dragon", "Drache"),
+    "Unicorn": ("Unicorn", "Einhorn"), "Crystal": ("Crystal", "Kristall"), "Gold": ("Gold", "Gold"),
+    "Magnet": ("Magnet", "Magnet"), "Battery": ("Battery", "Batterie"), "Soap": ("Soap", "Seife"),
+    "Tornado": ("Tornado", "Wirbelsturm"), "Desert": ("Desert", "Wüste"), "Oasis": ("Oasis", "Oase"),
+    "Camel": ("Camel", "Kamel"), "Void": ("Void", "Leere"),
+})
+
+TEXTS.update({
+    "GAME_MATCHTRIX": ("Falling Elements", "Fallende Elemente"),
+})
+
+MINIGAME_NEW_ELEMENTS = [
+    ("Oil", "Land", {}), ("Rope", "Craft", {}), ("Wick", "Craft", {}), ("Lamp", "Craft", {}),
+    ("Flame", "Weather", {}), ("Net", "Harbour", {}), ("Supper", "Food", {}), ("Spark", "Craft", {}),
+    ("Rocket", "Craft", {}), ("Firework", "Craft", {}), ("Snowflake", "Frosty", {}), ("Sledge", "Frosty", {}),
+    ("Fir", "Frosty", {}), ("Candle", "Craft", {}), ("Human", "Living", {}), ("Book", "Craft", {}),
+    ("Egg", "Living", {}), ("Chicken", "Living", {}), ("Dinosaur", "Living", {}), ("Turtle", "Living", {}),
+    ("Frog", "Living", {}), ("Snake", "Living", {}), ("Lizard", "Living", {}), ("Butterfly", "Living", {}),
+    ("Bee", "Living", {}), ("Honey", "Food", {}), ("Flower", "Living", {}), ("Mushroom", "Living", {}),
+    ("Cactus", "Living", {}), ("Forest", "Living", {}), ("Wheat", "Food", {}), ("Bread", "Food", {}),
+    ("Cow", "Living", {}), ("Milk", "Food", {}), ("Cheese", "Food", {}), ("Apple", "Food", {}),
+    ("Cake", "Food", {}), ("Sword", "Craft", {}), ("House", "Craft", {}), ("Castle", "Craft", {}),
+    ("Car", "Craft", {}), ("Clock", "Craft", {}), ("Star", "Weather", {}), ("Moon", "Weather", {}),
+    ("Comet", "Weather", {}), ("Planet", "Weather", {}), ("Robot", "Craft", {}), ("Music", "Craft", {}),
+    ("Paper", "Craft", {}), ("Ghost", "Living", {}), ("Dragon", "Living", {}), ("Unicorn", "Living", {}),
+    ("Crystal", "Land", {}), ("Gold", "Land", {}), ("Magnet", "Craft", {}), ("Battery", "Craft", {}),
+    ("Soap", "Craft", {}), ("Tornado", "Weather", {}), ("Desert", "Land", {}), ("Oasis", "Land", {}),
+    ("Camel", "Living", {}),
+    # Opened by the game after the 100th find, not by a reaction: no combining makes it.
+    ("Void", "Basics", {"requiredForWin": "false"}),
+]
+MINIGAME_ELEMENTS = [(name, group, {key: value for key, value in attributes.items() if key == "adult"})
+                     for name, group, attributes in FROST_ELEMENTS] + MINIGAME_NEW_ELEMENTS
+
+
+def plain_reaction(reaction):
+    """A reaction without its property changes and result qualifiers."""
+    return tuple(result_name(cell) for cell in reaction if not cell.startswith("$"))
+
+
+MINIGAME_REACTIONS = [plain_reaction(reaction) for reaction in FROST_REACTIONS] + [
+    ("Earth", "Swamp", "Oil"),
+    ("Grass", "Grass", "Rope"),
+    ("Fire", "Rope", "Wick"),
+    ("Oil", "Wick", "Lamp"),
+    ("Fire", "Lamp", "Flame"),
+    ("Rope", "Rope", "Net"),
+    ("Fish", "Net", "Supper", "Boat"),
+    ("Energy", "Metal", "Spark", "Magnet"),
+    ("Energy", "Tool", "Rocket", "Robot"),
+    ("Rocket", "Spark", "Firework"),
+    ("Air", "Snow", "Snowflake"),
+    ("Snow", "Tool", "Sledge"),
+    ("Snow", "Tree", "Fir"),
+    ("Honey", "Wick", "Candle"),
+    ("Clay", "Life", "Human"),
+    ("Human", "Paper", "Book"),
+    ("Bird", "Life", "Egg"),
+    ("Egg", "Grass", "Chicken"),
+    ("Egg", "Lava", "Dinosaur"),
+    ("Egg", "Sea", "Turtle"),
+    ("Egg", "Swamp", "Frog", "Snake"),
+    ("Egg", "Sand", "Lizard"),
+    ("Egg", "Fire", "Supper"),
+    ("Plant", "Seed", "Flower"),
+    ("Flower", "Life", "Butterfly", "Bee"),
+    ("Bee", "Flower", "Honey"),
+    ("Moss", "Mud", "Mushroom"),
+    ("Plant", "Sand", "Cactus"),
+    ("Tree", "Tree", "Forest"),
+    ("Grass", "Seed", "Wheat"),
+    ("Fire", "Wheat", "Bread"),
+    ("Grass", "Life", "Cow"),
+    ("Cow", "Grass", "Milk"),
+    ("Milk", "Salt", "Cheese"),
+    ("Flower", "Tree", "Apple"),
+    ("Bread", "Egg", "Cake"),
+    ("Fire", "Metal", "Sword"),
+    ("Brick", "Brick", "House"),
+    ("House", "Stone", "Castle"),
+    ("Metal", "Oil", "Car"),
+    ("Glass", "Sand", "Clock"),
+    ("Air", "Energy", "Star"),
+    ("Earth", "Star", "Moon"),
+    ("Ice", "Star", "Comet"),
+    ("Star", "Stone", "Planet"),
+    ("Air", "Bird", "Music"),
+    ("Mud", "Tree", "Paper"),
+    ("Fog", "Human", "Ghost"),
+    ("Dinosaur", "Fire", "Dragon"),
+    ("Life", "Rainbow", "Unicorn"),
+    ("Ice", "Stone", "Crystal"),
+    ("Lava", "Metal", "Gold"),
+    ("Lightning", "Metal", "Battery"),
+    ("Oil", "Salt", "Soap"),
+    ("Storm", "Wind", "Tornado"),
+    ("Sand", "Sand", "Desert"),
+    ("Desert", "Water", "Oasis"),
+    ("Desert", "Life", "Camel"),
+    ("Sea", "Tornado", "Wave", "Rain", "Fish"),
+    ("Fire", "Volcano", "Lava", "Smoke", "Stone"),
+    ("Fire", "Void", "Energy"),
+    ("Star", "Void", "Comet", "Planet"),
+    ("Life", "Void", "Ghost"),
+]
+
+# Opened by the game itself, not made: the reachability check leaves them out.
+MINIGAME_GIVEN = ["Void"]
+
+MATCHTRIX_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
+<Episode>
+    <Layout>MatchTrix</Layout>
+    <Elements>matchtrix_elements.xml</Elements>
+    <Reactions type="csv">matchtrix_reactions.csv</Reactions>
+    <GameType>matchtrix</GameType>
+    <Save>matchtrix_save.xml</Save>
+    <Start>
+        <Element>Air</Element>
+        <Element>Earth</Element>
+        <Element>Fire</Element>
+        <Element>Water</Element>
+    </Start>
+    <Properties>
+        <Property key="gameName">GAME_MATCHTRIX</Property>
+    </Properties>
+</Episode>
+"""
+
+
+# The check starts from the Start names of the first main game (the falling game's new game
+# opens those) and the names the game opens by itself.
+EPISODES.append(("matchtrix", MATCHTRIX_EPISODE, MINIGAME_ELEMENTS, MINIGAME_REACTIONS, "csv",
+                 ["Air", "Earth", "Fire", "Water", "Seed"] + MINIGAME_GIVEN))
+
 # ---------------------------------------------------------------- writing
 
 
@@ -972,6 +1134,8 @@ def main():
         else:
             write(os.path.join(episodes, f"{name}_reactions.xml"), reactions_xml(reactions))
     write(os.path.join(episodes, "puzzle_1.xml"), PUZZLE_EPISODE)
+    # Handed to every planet mission as it is; nothing reads a field of it yet.
+    write(os.path.join(data, "planet_mission_info.json"), "{}\n")
     for language in ("EN", "DE"):
         write(os.path.join(resources, "localization", language, "elements.xml"), localization_xml(language))
 

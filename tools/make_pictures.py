@@ -344,8 +344,14 @@ def quest_elements():
 
 
 def key_colours():
+    """The key colours; the mini-games' own elements choose theirs last, so that adding them
+    leaves every other element's colour as it was."""
     main, other, pictured = element_names()
-    return element_art.key_colours(main + other + pictured)
+    own = {element for episode, _, elements, _, _, _ in make_game_data.EPISODES if episode != "matchtrix"
+           for element, _, _ in elements} | set(SCREEN_ELEMENTS)
+    names = main + other + pictured
+    return element_art.key_colours([name for name in names if name in own] +
+                                    [name for name in names if name not in own])
 
 
 ELEMENT_SHEETS = [("elements_main.png", 0), ("elements_extra.png", 1), ("elements_quests.png", 2)]

@@ -90,9 +90,9 @@ def arrow(s, picture):
     return c
 
 
-def bubble(s):
+def bubble(s, width=BUBBLE_W, height=BUBBLE_H):
     """A pale parchment bubble with a brown rim for the arrow's text."""
-    w, h = int(BUBBLE_W * s), int(BUBBLE_H * s)
+    w, h = int(width * s), int(height * s)
     c = Canvas(w, h)
     radius = 16 * s
     c.shape(rounded_rect(0, 0, w, h, radius), hex_colour(0x6B3A12))

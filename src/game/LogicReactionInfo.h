@@ -5,6 +5,7 @@
 #include "game/ReactionSource.h"
 #include "game/TimeHolder.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
 
     // "Fire,Water = Steam": sources, " = ", results, each ascending and joined by ",".
     std::string toString() const override;
+
+    // Exactly two sources and at least one result: a reaction the arcade games can play.
+    bool isPairReaction() const;
+    // The two sources and the first three results, each in its set's order; "" for a
+    // missing name.
+    std::array<std::string, 5> copyResults() const;
 
     // The one order of every set of reactions keyed by sources.
     static bool sourcesLess(const LogicReactionInfo& a, const LogicReactionInfo& b)

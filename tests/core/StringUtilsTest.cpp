@@ -216,3 +216,27 @@ TEST(FormatIndexed, LeavesPlaceholdersBeyondTheArgumentsAsWritten)
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected);
 }
+
+// A cut never splits a UTF-8 character: one that would not fit whole is left out; a run of
+// stray continuation bytes is cut as bytes.
+TEST(StringUtils, CutUtf8KeepsWholeCharacters)
+{
+    const struct {
+        std::string text;
+        std::size_t max;
+        std::string expected;
+    } cases[] = {
+        {"abc", 5, "abc"},
+        {"abc", 3, "abc"},
+        {"abcd", 3, "abc"},
+        {"a\xC3\xA4", 2, "a"},
+        {"a\xC3\xA4", 3, "a\xC3\xA4"},
+        {"a\xE2\x82\xAC", 3, "a"},
+        {"a\xF0\x9F\x98\x80z", 5, "a\xF0\x9F\x98\x80"},
+        {"a\xF0\x9F\x98\x80z", 4, "a"},
+        {"\xE2\x82\xAC", 0, ""},
+        {"a\x80\x80\x80\x80\x80", 5, "a\x80"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cutUtf8(c.text, c.max), c.expected) << c.text << " " << c.max;
+}

@@ -56,11 +56,11 @@ TEST_F(GameContentTest, LoadsWithoutComplaint)
     EXPECT_EQ(loadLog, "");
     EXPECT_EQ(packages.getGameNames(),
               (std::set<std::string>{"castaway", "century", "daybreak", "firework", "gifts", "heaven", "main_game_1",
-                                     "main_game_2", "puzzle_1", "quest_1", "snow", "tower", "xmastree"}));
+                                     "main_game_2", "matchtrix", "puzzle_1", "quest_1", "snow", "tower", "xmastree"}));
     EXPECT_EQ(packages.getMainGameName(), "main_game_1");
     EXPECT_EQ(packages.getChain("main_game_1", true), (std::vector<std::string>{"main_game_1", "main_game_2"}));
     EXPECT_EQ(packages.getPreviousGameName("main_game_2"), "main_game_1");
-    EXPECT_EQ(packages.getChains().size(), 12u);
+    EXPECT_EQ(packages.getChains().size(), 13u);
 
     const LogicEpisode& first = episode("main_game_1");
     EXPECT_TRUE(first.isUnlockedAtStart());
@@ -131,6 +131,58 @@ TEST_F(GameContentTest, ElementFlagsAreUsed)
     // Names other parts of the game look for.
     EXPECT_NE(episode("main_game_2").getElementList().findElement("Snow"), nullptr);
     EXPECT_NE(episode("main_game_2").getElementList().findElement("Ice"), nullptr);
+}
+
+// The falling game's element set: big enough for its three levels, every element made from
+// the first main game's Start elements by pair reactions (its "Void" comes after the 100th
+// find), some reactions with two or three results, every name in both languages.
+TEST_F(GameContentTest, MiniGameSetReachesEveryElementFromTheFirstGamesStart)
+{
+    const LogicEpisode& game = episode("matchtrix");
+    EXPECT_EQ(game.getGameType(), "matchtrix");
+    EXPECT_TRUE(game.isUnlockedAtStart());
+    const ElementList& elements = game.getElementList();
+    EXPECT_GE(elements.getElements().size(), 110u);
+    EXPECT_NE(elements.findElement("Void"), nullptr);
+    std::set<std::string> made;
+    for (const std::string& name : episode("main_game_1").getStartElements()) {
+        EXPECT_NE(elements.findElement(name), nullptr) << name;
+        made.insert(name);
+    }
+    made.insert("Void");
+    std::size_t severalResults = 0;
+    std::size_t threeResults = 0;
+    for (const LogicReactionInfo& reaction : game.getReactionTable().getReactions()) {
+        EXPECT_TRUE(reaction.isPairReaction()) << reaction.toString();
+        severalResults += reaction.getResults().size() >= 2 ? 1 : 0;
+        threeResults += reaction.getResults().size() == 3 ? 1 : 0;
+    }
+    EXPECT_GE(severalResults, 5u);
+    EXPECT_GE(threeResults, 2u);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const LogicReactionInfo& reaction : game.getReactionTable().getReactions()) {
+            const auto& sources = reaction.getSources().names();
+            if (!made.contains(sources[0]) || !made.contains(sources[1]))
+                continue;
+            for (const std::string& result : reaction.getResults())
+                grew |= made.insert(result).second;
+        }
+    }
+    const Localization::TextMap english = texts("EN");
+    const Localization::TextMap german = texts("DE");
+    for (const auto& [name, element] : elements.getElements()) {
+        EXPECT_TRUE(made.contains(name)) << name << " cannot be made";
+        EXPECT_TRUE(english.contains(name)) << name;
+        EXPECT_TRUE(german.contains(name)) << name;
+    }
+    // Without Void more than 99 can be found, so Void is reached too.
+    EXPECT_GT(made.size() - 1, 99u);
+    for (const char* key : {"MT_TUT_01", "MT_TUT_02", "MT_TUT_03", "MT_LVL_02_INFO", "MT_LVL_03_INFO", "LVL_UP",
+                            "CONTINUE", "MT_YOUR_SCORE"}) {
+        EXPECT_TRUE(english.contains(key)) << key;
+        EXPECT_TRUE(german.contains(key)) << key;
+    }
 }
 
 TEST_F(GameContentTest, ReactionsNameOnlyElementsOfTheirGame)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,45 @@ TEST_F(LogicReactionTableTest, SkippedRowsAreReportedOnce)
     testing::internal::CaptureStdout();
     readCsv("Fire,Water,Steam\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+} // namespace
+
+namespace {
+
+// The arcade games play pair reactions only, as records of two sources and three results.
+TEST_F(LogicReactionTableTest, PairReactionsCopyTheirSourcesAndFirstThreeResults)
+{
+    const std::string csv = "Water,Fire,Steam\nAir,Fire,Smoke,Energy,Light,Heat\nEarth,Earth,Mountain\n";
+    struct Expected {
+        bool pair;
+        std::array<std::string, 5> record;
+    };
+    const std::vector<Expected> expected = {
+        {true, {"Air", "Fire", "Energy", "Heat", "Light"}},
+        {true, {"Earth", "Earth", "Mountain", "", ""}},
+        {true, {"Fire", "Water", "Steam", "", ""}},
+    };
+    const LogicReactionTable& read = readCsv(csv);
+    ASSERT_EQ(read.getReactions().size(), expected.size());
+    std::size_t i = 0;
+    for (const LogicReactionInfo& reaction : read.getReactions()) {
+        EXPECT_EQ(reaction.isPairReaction(), expected[i].pair) << i;
+        EXPECT_EQ(reaction.copyResults(), expected[i].record) << i;
+        ++i;
+    }
+    // A single source, three sources or no result: no pair reaction.
+    ReactionSource one;
+    one.add("Fire");
+    ReactionResult smoke;
+    smoke.add("Smoke");
+    EXPECT_FALSE(LogicReactionInfo(one, smoke, {}).isPairReaction());
+    ReactionSource three("Air", "Fire");
+    three.add("Water");
+    EXPECT_FALSE(LogicReactionInfo(three, smoke, {}).isPairReaction());
+    EXPECT_FALSE(LogicReactionInfo(ReactionSource("Air", "Fire"), ReactionResult(), {}).isPairReaction());
+    EXPECT_EQ(LogicReactionInfo(one, smoke, {}).copyResults(),
+              (std::array<std::string, 5>{"Fire", "", "Smoke", "", ""}));
 }
 
 } // namespace

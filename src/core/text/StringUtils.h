@@ -3,6 +3,7 @@
 // Byte-string helpers for paths, texts, URLs and numbered placeholders. Texts are byte
 // strings (UTF-8 where they hold text); nothing here knows characters beyond bytes.
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ constexpr int utf8LeadLength(unsigned char lead)
         return 4;
     return 1;
 }
+
+// The text cut to at most `maxBytes` bytes, never inside a UTF-8 character: a character
+// that would not fit whole is left out.
+std::string cutUtf8(std::string text, std::size_t maxBytes);
 
 // Joins with exactly one "/": trailing "/" of the first and leading "/" of the second go.
 std::string joinPath(const std::string& first, const std::string& second);

@@ -1,0 +1,348 @@
+// The falling game reached in the game binary by replayed touches (the input files are in
+// tests/data/linux/input), in both window shapes: the play menu's entry opens its screen with
+// the field, the queue's slots and the swap button, and its back button returns to the menu.
+#include "GameRunSupport.h"
+#include "PortraitRun.h"
+
+#include "support/KeyColours.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+using gamerun::GameRun;
+using gamerun::Lines;
+using gamerun::runGame;
+using portraitrun::shareNear;
+
+host::Pixels frameOf(const testsupport::TempDir& dir, int frame)
+{
+    host::Pixels pixels;
+    const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
+    EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
+    return pixels;
+}
+
+std::string inputFile(const std::string& name)
+{
+    return (testsupport::dataDir() / "linux" / "input" / name).string();
+}
+
+// The pictures of tools/make_minigame_pictures.py: the swap button's face, the play button's
+// face; the field's panel over the background.
+constexpr std::uint32_t kSwapFace = 0xF0901E;
+constexpr std::uint32_t kPlayFace = 0x3C6AA8;
+
+// The element whose key colour covers most of a box (40 x 40 around a point), or "" when none
+// covers a quarter of it.
+std::string elementAt(const host::Pixels& pixels, const std::map<std::string, std::uint32_t>& keys, int x, int y,
+                      int half = 20)
+{
+    const ofRectangle box(static_cast<float>(x - half), static_cast<float>(y - half), static_cast<float>(2 * half),
+                          static_cast<float>(2 * half));
+    std::string best;
+    double bestShare = 0.25;
+    for (const auto& [name, colour] : keys) {
+        const double share = shareNear(pixels, box, colour, 10);
+        if (share > bestShare) {
+            bestShare = share;
+            best = name;
+        }
+    }
+    return best;
+}
+
+// The key colours of the element pictures, but those as dark as the field's panel, which
+// cannot be told from it.
+std::map<std::string, std::uint32_t> fieldKeyColours()
+{
+    auto keys =
+        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
+    std::erase_if(keys, [](const auto& entry) { return gamerun::near(0x11172A, 24)(entry.second << 8); });
+    return keys;
+}
+
+// Cells of the field in window pixels: (30 + 52c, 74 + 52r) in both shapes.
+int cellX(int column)
+{
+    return 30 + 52 * column;
+}
+int cellY(int row)
+{
+    return 74 + 52 * row;
+}
+
+struct Shape {
+    const char* name;
+    const char* size;
+    // The play menu's entry icon, the swap button's face, the front slot's plate, the field.
+    ofRectangle entry;
+    ofRectangle swap;
+    ofRectangle slot;
+    ofRectangle field;
+};
+
+const Shape kShapes[] = {
+    {"Landscape", "1024x768", {270, 462, 20, 10}, {367, 470, 8, 12}, {372, 128, 72, 72}, {20, 60, 280, 340}},
+    {"Portrait", "768x1024", {680, 26, 40, 10}, {347, 650, 8, 12}, {356, 128, 72, 72}, {20, 60, 280, 340}},
+};
+
+class MatchTrixBinary : public testing::TestWithParam<Shape> { };
+
+TEST_P(MatchTrixBinary, PlayMenuEntryOpensTheFallingGameAndBackReturns)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    const std::string input = inputFile(std::string("matchtrix_open_") + shape.size + ".txt");
+    const GameRun run = runGame(dir, std::string("--frames 470 --seed 5 --log notice --size ") + shape.size +
+                                         " --input '" + input + "'" + gamerun::screenshotFlags(dir, {140, 380, 469}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Lines lines(run.output);
+    lines.next("screen shown: PlayMenu");
+    lines.next("screen requested: MatchTrix");
+    lines.next("screen shown: MatchTrix");
+    lines.next("screen shown: PlayMenu");
+
+    const host::Pixels menu = frameOf(dir, 140);
+    EXPECT_GT(shareNear(menu, shape.entry, kPlayFace, 20), 0.8) << "the play menu's entry";
+
+    const host::Pixels game = frameOf(dir, 380);
+    EXPECT_GT(shareNear(game, shape.swap, kSwapFace, 20), 0.8) << "the swap button";
+    // The next element's slot shows the element that falls next.
+    const auto keys = fieldKeyColours();
+    EXPECT_NE(elementAt(game, keys, static_cast<int>(shape.slot.x + shape.slot.width / 2),
+                        static_cast<int>(shape.slot.y + shape.slot.height / 2 - 8), 24),
+              "")
+        << "the next element's slot";
+    // The field's dark panel: every pixel dark (nothing has fallen yet on this screen's own).
+    const double dark = portraitrun::share(game, shape.field, [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 0) < 60 && portraitrun::channel(p, 1) < 60 && portraitrun::channel(p, 2) < 80;
+    });
+    EXPECT_GT(dark, 0.5) << "the field's panel";
+
+    const host::Pixels back = frameOf(dir, 469);
+    EXPECT_LT(shareNear(back, shape.swap, kSwapFace, 20), 0.05) << "back on the play menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixBinary, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+struct PlayShape {
+    const char* name;
+    const char* size;
+    // The centre of the next element's slot (slot 2).
+    int slotX, slotY;
+};
+
+const PlayShape kPlayShapes[] = {{"Landscape", "1024x768", 408, 164}, {"Portrait", "768x1024", 392, 164}};
+
+class MatchTrixPlayBinary : public testing::TestWithParam<PlayShape> { };
+
+// A first start: the help frame at "MT_TUT_01"; three taps start the fall; a drag moves the
+// element one column; a flick drops it to the bottom with its trace; a tap swaps the next
+// falling element with the one in slot 2.
+TEST_P(MatchTrixPlayBinary, TutorialDragFlickAndTapSwap)
+{
+    const PlayShape& shape = GetParam();
+    const auto keys = fieldKeyColours();
+    ASSERT_FALSE(keys.empty());
+    testsupport::TempDir dir;
+    const std::string input = inputFile(std::string("matchtrix_play_") + shape.size + ".txt");
+    const GameRun run =
+        runGame(dir, std::string("--frames 520 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
+                         "'" + gamerun::screenshotFlags(dir, {220, 325, 345, 406, 495, 510}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : gamerun::logFaults(run.output))
+        if (line.find("Audio cannot be opened") == std::string::npos)
+            ADD_FAILURE() << line;
+
+    // The help frame: its parchment box under the arrow that points at the field's top.
+    const host::Pixels help = frameOf(dir, 220);
+    const ofRectangle box(120, 160, 160, 30);
+    EXPECT_GT(shareNear(help, box, 0xF8EABE, 30), 0.4) << "the help frame's box";
+    EXPECT_GT(shareNear(help, {76, 112, 12, 24}, 0xF8A830, 70), 0.5) << "its arrow";
+
+    // Three taps later the box is gone and an element falls in the top row.
+    const host::Pixels started = frameOf(dir, 325);
+    EXPECT_LT(shareNear(started, box, 0xF8EABE, 30), 0.05);
+    int column = -1;
+    std::string falling;
+    for (int c = 0; c < 6 && column < 0; ++c)
+        if (const std::string name = elementAt(started, keys, cellX(c), cellY(0) + 13); !name.empty()) {
+            column = c;
+            falling = name;
+        }
+    ASSERT_GE(column, 0) << "no element falls in the top row";
+    ASSERT_LT(column, 5) << "the drag needs a column on the right";
+
+    // The drag of 52 px: one column right, the same element.
+    const host::Pixels dragged = frameOf(dir, 345);
+    EXPECT_EQ(elementAt(dragged, keys, cellX(column + 1), cellY(0) + 13), falling);
+    EXPECT_EQ(elementAt(dragged, keys, cellX(column), cellY(0) + 13), "");
+
+    // The flick: at the bottom of that column, with the trace above it.
+    const host::Pixels dropped = frameOf(dir, 406);
+    EXPECT_EQ(elementAt(dropped, keys, cellX(column + 1), cellY(6)), falling);
+    // The trace: a streak that fades toward its top, in that column only.
+    const auto whitish = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 0) > 90 && portraitrun::channel(p, 1) > 90 && portraitrun::channel(p, 2) > 90;
+    };
+    const auto strip = [](int c) { return ofRectangle(static_cast<float>(cellX(c) - 5), 130, 10, 180); };
+    EXPECT_GT(portraitrun::share(dropped, strip(column + 1), whitish), 0.4) << "the drop's trace";
+    EXPECT_LT(portraitrun::share(dropped, strip((column + 4) % 6), whitish), 0.05);
+
+    // A tap swaps: the next element falls and slot 2 shows the one that fell.
+    const host::Pixels before = frameOf(dir, 495);
+    const host::Pixels after = frameOf(dir, 510);
+    const std::string slotBefore = elementAt(before, keys, shape.slotX, shape.slotY, 24);
+    const std::string slotAfter = elementAt(after, keys, shape.slotX, shape.slotY, 24);
+    ASSERT_FALSE(slotBefore.empty());
+    ASSERT_FALSE(slotAfter.empty());
+    EXPECT_NE(slotBefore, slotAfter);
+    std::string fallingBefore;
+    std::string fallingAfter;
+    for (int c = 0; c < 6; ++c)
+        for (int r = 0; r < 3; ++r) {
+            if (fallingBefore.empty())
+                fallingBefore = elementAt(before, keys, cellX(c), cellY(r) + 13);
+            if (fallingAfter.empty())
+                fallingAfter = elementAt(after, keys, cellX(c), cellY(r) + 13);
+        }
+    EXPECT_EQ(fallingBefore, slotAfter);
+    EXPECT_EQ(fallingAfter, slotBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixPlayBinary, testing::ValuesIn(kPlayShapes),
+                         [](const testing::TestParamInfo<PlayShape>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Leaving the game saves its run in the game's "userData"; the next start of the binary opens
+// the game where it was left: the landed element in its cell, the help frames done.
+TEST(MatchTrixResumeBinary, LeavingSavesTheRunAndTheNextStartResumesIt)
+{
+    const auto keys = fieldKeyColours();
+    testsupport::TempDir dir;
+    const GameRun first =
+        runGame(dir, "--frames 480 --seed 2 --log notice --input '" + inputFile("matchtrix_resume_1024x768.txt") + "'" +
+                         gamerun::screenshotFlags(dir, {400}));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    Lines lines(first.output);
+    lines.next("screen shown: MatchTrix");
+    lines.next("screen shown: PlayMenu");
+    const host::Pixels played = frameOf(dir, 400);
+    int column = -1;
+    std::string landed;
+    for (int c = 0; c < 6 && column < 0; ++c)
+        if (const std::string name = elementAt(played, keys, cellX(c), cellY(6)); !name.empty()) {
+            column = c;
+            landed = name;
+        }
+    ASSERT_GE(column, 0) << "nothing landed on the bottom row";
+
+    std::string saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "docs"))
+        if (entry.is_regular_file() && entry.path().filename().string().find("matchtrix") != std::string::npos)
+            saved += testsupport::readFileBytes(entry.path().string());
+    EXPECT_NE(saved.find("version = 1.6"), std::string::npos) << "no saved run";
+    EXPECT_NE(saved.find("tutorial = startup"), std::string::npos) << saved;
+
+    const GameRun second =
+        runGame(dir, "--frames 300 --seed 3 --log notice --input '" + inputFile("matchtrix_reopen_1024x768.txt") + "'" +
+                         gamerun::screenshotFlags(dir, {299}));
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const host::Pixels resumed = frameOf(dir, 299);
+    EXPECT_EQ(elementAt(resumed, keys, cellX(column), cellY(6)), landed);
+    EXPECT_LT(shareNear(resumed, {120, 160, 160, 30}, 0xF8EABE, 30), 0.05) << "the help frames were passed";
+}
+
+} // namespace
+
+namespace {
+
+// A saved run whose field is full: the field falls away, the end box tells the score, and
+// "Continue" starts the level again from its start: an empty field with a new element falling.
+TEST(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsTheLevel)
+{
+    const auto keys = fieldKeyColours();
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "docs");
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "matchtrix_full_field_save.xml",
+                               dir.path() / "docs" / "matchtrix_save.xml");
+    const GameRun run =
+        runGame(dir, "--frames 470 --seed 1 --log notice --input '" + inputFile("matchtrix_game_over_1024x768.txt") +
+                         "'" + gamerun::screenshotFlags(dir, {200, 380, 469}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    // First the saved field: elements in every cell of the top row.
+    const host::Pixels saved = frameOf(dir, 200);
+    EXPECT_NE(elementAt(saved, keys, cellX(0), cellY(0)), "");
+
+    // The end box over the dimmed screen: its parchment and its green button.
+    const host::Pixels over = frameOf(dir, 380);
+    EXPECT_GT(shareNear(over, {300, 290, 120, 20}, 0xEFE2C5, 16), 0.8) << "the end box";
+    const auto green = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 1) > portraitrun::channel(p, 0) + 40 &&
+               portraitrun::channel(p, 1) > portraitrun::channel(p, 2) + 40;
+    };
+    EXPECT_GT(portraitrun::share(over, {450, 472, 120, 24}, green), 0.4) << "its button";
+    // The score line: dark text in the box's middle.
+    EXPECT_GT(portraitrun::share(over, {420, 360, 200, 30},
+                                 [](int, int, std::uint32_t p) { return portraitrun::channel(p, 0) < 120; }),
+              0.05);
+
+    // Continue: the box is gone, the field is empty below a new falling element.
+    const host::Pixels again = frameOf(dir, 469);
+    EXPECT_LT(shareNear(again, {300, 290, 120, 20}, 0xEFE2C5, 16), 0.05);
+    for (int row = 3; row < 7; ++row)
+        for (int column = 0; column < 6; ++column)
+            EXPECT_EQ(elementAt(again, keys, cellX(column), cellY(row)), "") << row << "," << column;
+    std::string falling;
+    for (int column = 0; column < 6 && falling.empty(); ++column)
+        falling = elementAt(again, keys, cellX(column), cellY(0) + 13);
+    EXPECT_NE(falling, "") << "a new element falls";
+}
+
+} // namespace
+
+namespace {
+
+// Playing on until the tenth element is found: the level-up box with the news of level 2;
+// "Continue" closes it and the next level starts on a cleared field.
+TEST(MatchTrixLevelUpBinary, TheTenthElementFoundShowsTheLevelUpBox)
+{
+    const auto keys = fieldKeyColours();
+    testsupport::TempDir dir;
+    const GameRun run =
+        runGame(dir, "--frames 1420 --seed 7 --log notice --input '" + inputFile("matchtrix_level_up_1024x768.txt") +
+                         "'" + gamerun::screenshotFlags(dir, {1300, 1419}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const host::Pixels box = frameOf(dir, 1300);
+    EXPECT_GT(shareNear(box, {300, 300, 120, 16}, 0xEEE2C4, 16), 0.8) << "the level-up box";
+    // Its two lines of news: dark text over the parchment.
+    const auto dark = [](int, int, std::uint32_t p) { return portraitrun::channel(p, 0) < 120; };
+    EXPECT_GT(portraitrun::share(box, {465, 338, 95, 12}, dark), 0.05) << "\"Level up!\"";
+    EXPECT_GT(portraitrun::share(box, {360, 368, 300, 40}, dark), 0.05) << "the second level's news";
+
+    std::string saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "docs"))
+        if (entry.path().filename() == "matchtrix_save.xml")
+            saved = testsupport::readFileBytes(entry.path().string());
+    EXPECT_NE(saved.find("level = 2;"), std::string::npos) << "saved at the level up";
+
+    const host::Pixels next = frameOf(dir, 1419);
+    EXPECT_LT(shareNear(next, {300, 300, 120, 16}, 0xEEE2C4, 16), 0.05) << "the box is closed";
+    for (int row = 4; row < 7; ++row)
+        for (int column = 0; column < 6; ++column)
+            EXPECT_EQ(elementAt(next, keys, cellX(column), cellY(row)), "") << row << "," << column;
+}
+
+} // namespace
