@@ -314,8 +314,9 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
     // title and the quote.
     ASSERT_TRUE(seen.resultPage);
     EXPECT_EQ(centre(seen.resultLava), ofPoint(384, 385, 0));
-    // The result's sparkles fly over part of the picture, more or less by the frame.
-    EXPECT_GT(seen.resultLavaShare, 0.1);
+    // The result's sparkles fly over part of the picture, more or less by the frame and by
+    // the random draws made before it; without the picture the share is 0.
+    EXPECT_GT(seen.resultLavaShare, 0.08);
     EXPECT_EQ(seen.resultTile, ofRectangle(384 - 51.2f, 210 - 51.2f, 102.4f, 102.4f));
     EXPECT_GT(seen.resultTileShare, 0.15);
     EXPECT_TRUE(seen.rayTurning);
