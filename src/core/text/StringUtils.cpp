@@ -239,3 +239,14 @@ bool isValidUtf8(std::string_view text)
     }
     return true;
 }
+
+std::string cutUtf8(std::string_view text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    std::size_t end = maxBytes;
+    // Step back over continuation bytes to the lead of the character that does not fit.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0u) == 0x80u)
+        --end;
+    return std::string(text.substr(0, end));
+}

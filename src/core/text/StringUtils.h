@@ -39,6 +39,8 @@ std::string& trimRight(std::string& text);
 // Well-formed UTF-8 throughout: no stray or overlong sequences, no surrogates, nothing
 // past U+10FFFF. ASCII is well-formed.
 bool isValidUtf8(std::string_view text);
+// The longest start of the text within maxBytes that ends on a character boundary.
+std::string cutUtf8(std::string_view text, std::size_t maxBytes);
 
 std::string toUpper(std::string_view text);
 std::string toLower(std::string_view text);
