@@ -10,22 +10,6 @@ namespace {
 
 using namespace directmatchtest;
 
-// Counts the interface sounds by name while it lives.
-class SoundLog {
-public:
-    SoundLog()
-    {
-        buttonServices().playSound = [this](const std::string& name, bool) { sounds.push_back(name); };
-    }
-    ~SoundLog() { buttonServices().playSound = nullptr; }
-    int count(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-
-    std::vector<std::string> sounds;
-};
-
 TEST_F(DirectMatchTest, FallWaitsForItsDelayThenLandsOnTheCentreRow)
 {
     struct Case {

@@ -7,10 +7,12 @@
 #include "minigames/directmatch/FieldAction.h"
 #include "minigames/directmatch/LayoutMatchDirect.h"
 #include "minigames/directmatch/RenderedMatch2Element.h"
+#include "render/widgets/ButtonServices.h"
 #include "support/FakeDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +23,22 @@ namespace directmatchtest {
 using vo_directmatch::CellPos;
 using vo_directmatch::LayoutMatchDirect;
 using vo_directmatch::RenderedMatch2Element;
+
+// Records the interface sounds by name while it lives.
+class SoundLog {
+public:
+    SoundLog()
+    {
+        buttonServices().playSound = [this](const std::string& name, bool) { sounds.push_back(name); };
+    }
+    ~SoundLog() { buttonServices().playSound = nullptr; }
+    int count(const std::string& name) const
+    {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
+    }
+
+    std::vector<std::string> sounds;
+};
 
 // The swap game's test chemistry: the four basics, their pair results (one of the basics
 // with itself), results of results, a two-result and a three-result reaction and an adult

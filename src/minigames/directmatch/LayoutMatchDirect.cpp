@@ -19,6 +19,7 @@
 #include "minigames/directmatch/UnsuccessfullMatchAction.h"
 #include "minigames/graphic/RenderedText.h"
 #include "minigames/graphic/WrappedText.h"
+#include "progress/ProgressServices.h"
 #include "render/font/FontManager.h"
 #include "render/gl/ofGraphics.h"
 #include "render/widgets/ButtonServices.h"
@@ -58,6 +59,8 @@ LayoutMatchDirect::LayoutMatchDirect() : m_hintCountdown(m_hintDelay)
 
 LayoutMatchDirect::~LayoutMatchDirect()
 {
+    // A level-up box still queued or shown must not call back into a dead field.
+    ProgressServices::instance().forgetDialogDelegate(this);
     clearField();
 }
 

@@ -170,6 +170,12 @@ public:
     Grid& fallingGrid() { return m_falling; }
     const std::map<std::string, MatchElement>& elements() const { return m_elements; }
     const std::vector<std::string>& opened() const { return m_opened; }
+    // The opened list as a save or the field's own progress leaves it; the flags follow.
+    void setOpened(const std::vector<std::string>& names)
+    {
+        m_opened = names;
+        updateOpenedElements(m_opened);
+    }
     const std::vector<RefillEntry>& refillPool() const { return m_refillPool; }
     const std::deque<std::unique_ptr<FieldAction>>& matchQueue() const { return m_matchQueue; }
     const std::deque<std::unique_ptr<FieldAction>>& shuffleQueue() const { return m_shuffleQueue; }
