@@ -5,6 +5,7 @@
 #include "VimbleYorn/VimbleYornGame.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
+#include "minigames/matchtrix/MatchTrix.h"
 
 void registerProductFactories()
 {
@@ -12,6 +13,7 @@ void registerProductFactories()
     registry.registerType<VimbleYornGame>("current_game");
     registry.registerType<VOSaveConverter>("VimbleYornSaveConverter");
     registry.registerType<ArtifactsBadge>("ArtifactsBadge");
+    registry.registerType<MatchTrix>("MatchTrix");
     // The planet, achievements, artifacts, cloud, goods, quest progress, mini-game and
     // tutorial classes of this table register with their subsystems once those are built.
     ofLog(OF_NOTICE, "Product: screens, widgets and goods of later subsystems are not registered yet.");

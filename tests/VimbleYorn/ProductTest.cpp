@@ -9,6 +9,7 @@
 #include "core/app/FactoryRegistry.h"
 #include "core/events/EventBus.h"
 #include "core/text/OfUtils.h"
+#include "minigames/matchtrix/MatchTrix.h"
 #include "render/widgets/Badge.h"
 #include "render/widgets/Widget.h"
 #include "render/widgets/WidgetServices.h"
@@ -80,6 +81,8 @@ TEST_F(ProductTest, RegisteredNamesCreateTheirClasses)
     EXPECT_NE(dynamic_cast<VOSaveConverter*>(converter.get()), nullptr);
     auto badge = createByName<Widget>(FactoryRegistry::instance(), "ArtifactsBadge");
     EXPECT_NE(dynamic_cast<ArtifactsBadge*>(badge.get()), nullptr);
+    auto falling = createByName<Widget>(FactoryRegistry::instance(), "MatchTrix");
+    EXPECT_NE(dynamic_cast<MatchTrix*>(falling.get()), nullptr);
 }
 
 TEST_F(ProductTest, ArtifactsBadgeAsksTheProductsManagerAtShow)

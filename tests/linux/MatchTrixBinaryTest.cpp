@@ -4,12 +4,14 @@
 #include "GameRunSupport.h"
 #include "PortraitRun.h"
 
+#include "support/KeyColours.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -33,10 +35,48 @@ std::string inputFile(const std::string& name)
 }
 
 // The pictures of tools/make_minigame_pictures.py: the swap button's face, the play button's
-// face, a slot's dark plate; the field's panel over the background.
+// face; the field's panel over the background.
 constexpr std::uint32_t kSwapFace = 0xF0901E;
 constexpr std::uint32_t kPlayFace = 0x3C6AA8;
-constexpr std::uint32_t kSlotPlate = 0x1C2438;
+
+// The element whose key colour covers most of a box (40 x 40 around a point), or "" when none
+// covers a quarter of it.
+std::string elementAt(const host::Pixels& pixels, const std::map<std::string, std::uint32_t>& keys, int x, int y,
+                      int half = 20)
+{
+    const ofRectangle box(static_cast<float>(x - half), static_cast<float>(y - half), static_cast<float>(2 * half),
+                          static_cast<float>(2 * half));
+    std::string best;
+    double bestShare = 0.25;
+    for (const auto& [name, colour] : keys) {
+        const double share = shareNear(pixels, box, colour, 10);
+        if (share > bestShare) {
+            bestShare = share;
+            best = name;
+        }
+    }
+    return best;
+}
+
+// The key colours of the element pictures, but those as dark as the field's panel, which
+// cannot be told from it.
+std::map<std::string, std::uint32_t> fieldKeyColours()
+{
+    auto keys =
+        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
+    std::erase_if(keys, [](const auto& entry) { return gamerun::near(0x11172A, 24)(entry.second << 8); });
+    return keys;
+}
+
+// Cells of the field in window pixels: (30 + 52c, 74 + 52r) in both shapes.
+int cellX(int column)
+{
+    return 30 + 52 * column;
+}
+int cellY(int row)
+{
+    return 74 + 52 * row;
+}
 
 struct Shape {
     const char* name;
@@ -74,7 +114,12 @@ TEST_P(MatchTrixBinary, PlayMenuEntryOpensTheFallingGameAndBackReturns)
 
     const host::Pixels game = frameOf(dir, 380);
     EXPECT_GT(shareNear(game, shape.swap, kSwapFace, 20), 0.8) << "the swap button";
-    EXPECT_GT(shareNear(game, shape.slot, kSlotPlate, 40), 0.6) << "the next element's slot";
+    // The next element's slot shows the element that falls next.
+    const auto keys = fieldKeyColours();
+    EXPECT_NE(elementAt(game, keys, static_cast<int>(shape.slot.x + shape.slot.width / 2),
+                        static_cast<int>(shape.slot.y + shape.slot.height / 2 - 8), 24),
+              "")
+        << "the next element's slot";
     // The field's dark panel: every pixel dark (nothing has fallen yet on this screen's own).
     const double dark = portraitrun::share(game, shape.field, [](int, int, std::uint32_t p) {
         return portraitrun::channel(p, 0) < 60 && portraitrun::channel(p, 1) < 60 && portraitrun::channel(p, 2) < 80;
@@ -87,5 +132,136 @@ TEST_P(MatchTrixBinary, PlayMenuEntryOpensTheFallingGameAndBackReturns)
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixBinary, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+struct PlayShape {
+    const char* name;
+    const char* size;
+    // The centre of the next element's slot (slot 2).
+    int slotX, slotY;
+};
+
+const PlayShape kPlayShapes[] = {{"Landscape", "1024x768", 408, 164}, {"Portrait", "768x1024", 392, 164}};
+
+class MatchTrixPlayBinary : public testing::TestWithParam<PlayShape> { };
+
+// A first start: the help frame at "MT_TUT_01"; three taps start the fall; a drag moves the
+// element one column; a flick drops it to the bottom with its trace; a tap swaps the next
+// falling element with the one in slot 2.
+TEST_P(MatchTrixPlayBinary, TutorialDragFlickAndTapSwap)
+{
+    const PlayShape& shape = GetParam();
+    const auto keys = fieldKeyColours();
+    ASSERT_FALSE(keys.empty());
+    testsupport::TempDir dir;
+    const std::string input = inputFile(std::string("matchtrix_play_") + shape.size + ".txt");
+    const GameRun run =
+        runGame(dir, std::string("--frames 520 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
+                         "'" + gamerun::screenshotFlags(dir, {220, 325, 345, 406, 495, 510}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : gamerun::logFaults(run.output))
+        if (line.find("Audio cannot be opened") == std::string::npos)
+            ADD_FAILURE() << line;
+
+    // The help frame: its parchment box under the arrow that points at the field's top.
+    const host::Pixels help = frameOf(dir, 220);
+    const ofRectangle box(120, 160, 160, 30);
+    EXPECT_GT(shareNear(help, box, 0xF8EABE, 30), 0.4) << "the help frame's box";
+    EXPECT_GT(shareNear(help, {76, 112, 12, 24}, 0xF8A830, 70), 0.5) << "its arrow";
+
+    // Three taps later the box is gone and an element falls in the top row.
+    const host::Pixels started = frameOf(dir, 325);
+    EXPECT_LT(shareNear(started, box, 0xF8EABE, 30), 0.05);
+    int column = -1;
+    std::string falling;
+    for (int c = 0; c < 6 && column < 0; ++c)
+        if (const std::string name = elementAt(started, keys, cellX(c), cellY(0) + 13); !name.empty()) {
+            column = c;
+            falling = name;
+        }
+    ASSERT_GE(column, 0) << "no element falls in the top row";
+    ASSERT_LT(column, 5) << "the drag needs a column on the right";
+
+    // The drag of 52 px: one column right, the same element.
+    const host::Pixels dragged = frameOf(dir, 345);
+    EXPECT_EQ(elementAt(dragged, keys, cellX(column + 1), cellY(0) + 13), falling);
+    EXPECT_EQ(elementAt(dragged, keys, cellX(column), cellY(0) + 13), "");
+
+    // The flick: at the bottom of that column, with the trace above it.
+    const host::Pixels dropped = frameOf(dir, 406);
+    EXPECT_EQ(elementAt(dropped, keys, cellX(column + 1), cellY(6)), falling);
+    // The trace: a streak that fades toward its top, in that column only.
+    const auto whitish = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 0) > 90 && portraitrun::channel(p, 1) > 90 && portraitrun::channel(p, 2) > 90;
+    };
+    const auto strip = [](int c) { return ofRectangle(static_cast<float>(cellX(c) - 5), 130, 10, 180); };
+    EXPECT_GT(portraitrun::share(dropped, strip(column + 1), whitish), 0.4) << "the drop's trace";
+    EXPECT_LT(portraitrun::share(dropped, strip((column + 4) % 6), whitish), 0.05);
+
+    // A tap swaps: the next element falls and slot 2 shows the one that fell.
+    const host::Pixels before = frameOf(dir, 495);
+    const host::Pixels after = frameOf(dir, 510);
+    const std::string slotBefore = elementAt(before, keys, shape.slotX, shape.slotY, 24);
+    const std::string slotAfter = elementAt(after, keys, shape.slotX, shape.slotY, 24);
+    ASSERT_FALSE(slotBefore.empty());
+    ASSERT_FALSE(slotAfter.empty());
+    EXPECT_NE(slotBefore, slotAfter);
+    std::string fallingBefore;
+    std::string fallingAfter;
+    for (int c = 0; c < 6; ++c)
+        for (int r = 0; r < 3; ++r) {
+            if (fallingBefore.empty())
+                fallingBefore = elementAt(before, keys, cellX(c), cellY(r) + 13);
+            if (fallingAfter.empty())
+                fallingAfter = elementAt(after, keys, cellX(c), cellY(r) + 13);
+        }
+    EXPECT_EQ(fallingBefore, slotAfter);
+    EXPECT_EQ(fallingAfter, slotBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixPlayBinary, testing::ValuesIn(kPlayShapes),
+                         [](const testing::TestParamInfo<PlayShape>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Leaving the game saves its run in the game's "userData"; the next start of the binary opens
+// the game where it was left: the landed element in its cell, the help frames done.
+TEST(MatchTrixResumeBinary, LeavingSavesTheRunAndTheNextStartResumesIt)
+{
+    const auto keys = fieldKeyColours();
+    testsupport::TempDir dir;
+    const GameRun first =
+        runGame(dir, "--frames 480 --seed 2 --log notice --input '" + inputFile("matchtrix_resume_1024x768.txt") + "'" +
+                         gamerun::screenshotFlags(dir, {400}));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    Lines lines(first.output);
+    lines.next("screen shown: MatchTrix");
+    lines.next("screen shown: PlayMenu");
+    const host::Pixels played = frameOf(dir, 400);
+    int column = -1;
+    std::string landed;
+    for (int c = 0; c < 6 && column < 0; ++c)
+        if (const std::string name = elementAt(played, keys, cellX(c), cellY(6)); !name.empty()) {
+            column = c;
+            landed = name;
+        }
+    ASSERT_GE(column, 0) << "nothing landed on the bottom row";
+
+    std::string saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "docs"))
+        if (entry.is_regular_file() && entry.path().filename().string().find("matchtrix") != std::string::npos)
+            saved += testsupport::readFileBytes(entry.path().string());
+    EXPECT_NE(saved.find("version = 1.6"), std::string::npos) << "no saved run";
+    EXPECT_NE(saved.find("tutorial = startup"), std::string::npos) << saved;
+
+    const GameRun second =
+        runGame(dir, "--frames 300 --seed 3 --log notice --input '" + inputFile("matchtrix_reopen_1024x768.txt") + "'" +
+                         gamerun::screenshotFlags(dir, {299}));
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const host::Pixels resumed = frameOf(dir, 299);
+    EXPECT_EQ(elementAt(resumed, keys, cellX(column), cellY(6)), landed);
+    EXPECT_LT(shareNear(resumed, {120, 160, 160, 30}, 0xF8EABE, 30), 0.05) << "the help frames were passed";
+}
 
 } // namespace

@@ -1,0 +1,255 @@
+#include "core/events/EventListener.h"
+#include "core/json/Json.h"
+#include "core/time/Random.h"
+#include "game/GameFlowServices.h"
+#include "minigames/matchtrix/MatchTrix.h"
+#include "minigames/matchtrix/RenderedTetrisElement.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Reaches into the game to lay out a field and read its inner state.
+class MatchTrixTestAccess {
+public:
+    explicit MatchTrixTestAccess(MatchTrix& game) : m_game(game) { }
+
+    void setup(const std::vector<std::string>& names, const std::vector<MatchTrixReaction>& reactions)
+    {
+        for (const std::string& name : names) {
+            MatchTrixElement entry;
+            entry.setName(name);
+            m_game.m_elements[name] = entry;
+        }
+        m_game.m_reactions = reactions;
+        m_game.m_grid.resize(6, 7);
+        m_game.m_levels = buildMatchTrixLevels(static_cast<int>(names.size()));
+    }
+    RenderedTetrisElement* place(int row, int column, const std::string& name)
+    {
+        auto picture = m_game.makePicture(name);
+        picture->setPosition(m_game.cellCentre(row, column));
+        RenderedTetrisElement* raw = picture.get();
+        m_game.m_grid.at(column, row).setPicture(std::move(picture));
+        return raw;
+    }
+    std::string at(int row, int column)
+    {
+        const RenderedTetrisElement* picture = m_game.m_grid.at(column, row).getPicture();
+        return picture != nullptr && picture->getElement() != nullptr ? picture->getElement()->getName() : "";
+    }
+    void open(const std::string& name) { m_game.openElement(name); }
+    int& foundCount() { return m_game.m_foundCount; }
+    float& difficulty() { return m_game.m_difficulty; }
+    MatchTrixScore& score() { return m_game.m_score; }
+    TargetElement& target() { return m_game.m_target; }
+    std::vector<std::string> opened() const { return m_game.listOpenedElements(); }
+
+private:
+    MatchTrix& m_game;
+};
+
+namespace {
+
+class Boxes : public GameFlowServices {
+public:
+    Boxes() { GameFlowServices::setInstance(this); }
+    ~Boxes() override { GameFlowServices::setInstance(nullptr); }
+    void setupMessageBox(const std::string& templatePath, DialogDelegate*, unsigned tag, const std::string& message,
+                         const std::string& button1, const std::string&) override
+    {
+        shown.push_back({templatePath, tag, message, button1});
+    }
+    struct Box {
+        std::string templatePath;
+        unsigned tag;
+        std::string message;
+        std::string button;
+    };
+    std::vector<Box> shown;
+};
+
+class MatchTrixPlay : public ::testing::Test {
+protected:
+    void SetUp() override { Random::seed(11); }
+    Boxes boxes;
+    MatchTrix game{"game"};
+    MatchTrixTestAccess field{game};
+};
+
+// A landing between exactly two partners (and nothing else steady around it) scores 30 for
+// the pair and 150 for the blast, clears its row and still opens both results.
+TEST_F(MatchTrixPlay, LandingBetweenExactlyTwoPartnersScoresAndBlastsTheRow)
+{
+    field.setup({"A", "B", "C", "D", "X", "Y"}, {{"A", "B", "X", "", ""}, {"A", "C", "Y", "", ""}});
+    field.place(6, 0, "B");
+    field.place(6, 1, "A");
+    field.place(6, 2, "C");
+    field.place(6, 4, "D");
+    field.place(5, 4, "D");
+    EXPECT_EQ(game.landElement(6, 1), 1);
+    EXPECT_EQ(game.getScore(), 30 + 150);
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(field.at(6, column), "") << column;
+    EXPECT_EQ(field.at(5, 4), "D") << "other rows stay";
+    EXPECT_EQ(field.opened(), (std::vector<std::string>{"X", "Y"}));
+    EXPECT_EQ(game.getFoundCount(), 2);
+}
+
+// Three partners and a fourth steady neighbour that does not react: no points from the table,
+// the three turn into their results, the fourth is drawn in only when it holds the landed
+// element.
+TEST_F(MatchTrixPlay, ThreePartnersAndAFourthNeighbourScoreNothingFromTheTable)
+{
+    field.setup({"A", "B", "C", "D", "E", "X", "Y", "Z"},
+                {{"A", "B", "X", "", ""}, {"A", "C", "Y", "", ""}, {"A", "D", "Z", "", ""}});
+    field.place(4, 1, "B");
+    field.place(5, 2, "C");
+    field.place(6, 1, "E");
+    field.place(5, 0, "D");
+    field.place(5, 1, "A");
+    EXPECT_EQ(game.landElement(5, 1), 0);
+    EXPECT_EQ(game.getScore(), 0);
+    EXPECT_EQ(field.at(4, 1), "X");
+    EXPECT_EQ(field.at(5, 2), "Y");
+    EXPECT_EQ(field.at(5, 0), "Z");
+    EXPECT_EQ(field.at(6, 1), "E");
+    EXPECT_EQ(field.at(5, 1), "") << "the landed element went into the first merge";
+}
+
+// Same elements joined to a partner turn into its result, however long the chain; a
+// neighbour holding the landed element is drawn in.
+TEST_F(MatchTrixPlay, ChainsAndDrawnInNeighboursTurnIntoTheResult)
+{
+    field.setup({"A", "B", "X"}, {{"A", "B", "X", "", ""}});
+    field.place(6, 0, "B");
+    field.place(6, 1, "A");
+    field.place(5, 0, "B");
+    field.place(4, 0, "B");
+    field.place(5, 1, "A");
+    EXPECT_EQ(game.landElement(6, 1), 2);
+    for (const auto& [row, column] : std::vector<std::pair<int, int>>{{6, 0}, {5, 0}, {4, 0}, {5, 1}})
+        EXPECT_EQ(field.at(row, column), "X") << row << "," << column;
+    // One partner: 10 points.
+    EXPECT_EQ(game.getScore(), 10);
+}
+
+TEST_F(MatchTrixPlay, AConsumedPictureCarriesItsMergeCount)
+{
+    field.setup({"A", "B", "X"}, {{"A", "B", "X", "", ""}});
+    RenderedTetrisElement* merged = field.place(6, 0, "B");
+    merged->setProperty(100, "3");
+    field.place(6, 1, "A");
+    EXPECT_EQ(game.landElement(6, 1), 0);
+    // 10 for one partner, 30 for the count of 3.
+    EXPECT_EQ(game.getScore(), 10 + 30);
+    const RenderedTetrisElement* result = game.getGrid().at(0, 6).getPicture();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(const_cast<RenderedTetrisElement*>(result)->getProperty(100), "4");
+}
+
+TEST_F(MatchTrixPlay, MakingTheTargetAddsThreeHundred)
+{
+    field.setup({"A", "B", "X", "T"}, {{"A", "B", "X", "", ""}, {"A", "X", "T", "", ""}});
+    field.open("A");
+    field.open("B");
+    field.target().pick(field.opened(), game.getReactions(), false);
+    ASSERT_EQ(game.getTarget(), "T");
+    field.place(6, 0, "X");
+    field.place(6, 1, "A");
+    field.score().setScore(0);
+    game.landElement(6, 1);
+    EXPECT_EQ(game.getScore(), 10 + 300);
+}
+
+TEST_F(MatchTrixPlay, VoidOpensOnceMoreThan99AreFound)
+{
+    field.setup({"A", "B", "X", "Void"}, {{"A", "B", "X", "", ""}});
+    field.foundCount() = 99;
+    game.performReaction({"A", "B", "X", "", ""});
+    // X makes 100: Void comes with it.
+    EXPECT_EQ(game.getFoundCount(), 101);
+    EXPECT_TRUE(game.findElement("Void")->opened);
+}
+
+TEST_F(MatchTrixPlay, AResultWithoutPartnersVanishesOneAndAHalfSecondsAfterItAppeared)
+{
+    field.setup({"A", "B", "X"}, {{"A", "B", "X", "", ""}});
+    field.place(6, 0, "B");
+    field.place(6, 1, "A");
+    game.landElement(6, 1);
+    ASSERT_EQ(field.at(6, 0), "X");
+    float time = 0.0f;
+    for (; time < 1.4f; time += 0.05f)
+        game.settle(0.05f);
+    EXPECT_EQ(field.at(6, 0), "X");
+    for (; time < 2.5f; time += 0.05f)
+        game.settle(0.05f);
+    EXPECT_EQ(field.at(6, 0), "");
+}
+
+// Difficulty 0 picks among the candidates with the most partners on the surface, 1 among those
+// with the fewest; the random term reaches only the next group.
+TEST_F(MatchTrixPlay, DifficultyChoosesByPartnersOnTheSurface)
+{
+    field.setup({"A", "B", "C", "D", "E"}, {{"A", "B", "X", "", ""}, {"A", "C", "Y", "", ""}, {"B", "E", "Z", "", ""}});
+    field.place(6, 0, "B");
+    field.place(6, 2, "C");
+    for (const float difficulty : {0.0f, 1.0f}) {
+        field.difficulty() = difficulty;
+        std::map<std::string, int> picked;
+        for (int i = 0; i < 400; ++i)
+            ++picked[game.chooseNext({"A", "D", "E"})];
+        const std::string most = difficulty == 0.0f ? "A" : "D";
+        const std::string never = difficulty == 0.0f ? "D" : "A";
+        EXPECT_GT(picked[most], 300) << difficulty;
+        EXPECT_EQ(picked[never], 0) << difficulty;
+    }
+}
+
+TEST_F(MatchTrixPlay, NothingToChooseFromAnEmptyTable)
+{
+    EXPECT_EQ(game.chooseNext({}), "");
+    game.fillQueue();
+    EXPECT_TRUE(game.getQueue().empty());
+    field.setup({"A"}, {});
+    EXPECT_EQ(game.chooseNext({}), "A") << "no candidates: any element of the table";
+}
+
+TEST_F(MatchTrixPlay, WithoutItsGameTheWidgetStaysIdleAndSavesNothing)
+{
+    game.update(ZTime::fromSeconds(0.5));
+    EXPECT_EQ(game.getCurrentGame(), nullptr);
+    EXPECT_EQ(game.getFalling(), nullptr);
+    game.saveAndRelease();
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(MatchTrixPlay, EveryThresholdPassedGetsItsOwnBoxAndGameOverFormatsTheScore)
+{
+    field.setup({"A", "B"}, {});
+    game.getLevels()[2].threshold = 122;
+    // A save with level "1" and 45 found: the first two levels are passed in one frame.
+    field.foundCount() = 45;
+    for (MatchTrixLevel& level : game.getLevels())
+        if (!level.completed && level.threshold <= game.getFoundCount())
+            game.showLevelUp(level);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].templatePath, "/message_box/msg_box_yorn.xml");
+    EXPECT_EQ(boxes.shown[0].tag, MatchTrix::kLevelUpTag);
+    EXPECT_EQ(boxes.shown[0].message, "LVL_UP\n\nMT_LVL_02_INFO");
+    EXPECT_EQ(boxes.shown[0].button, "CONTINUE");
+    EXPECT_EQ(game.getModal(), 1);
+
+    field.score().setScore(480);
+    game.showGameOver();
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[2].templatePath, "/message_box/message_box_minigame_end.xml");
+    // Without a localization the key is its own text: no format, written as it stands.
+    EXPECT_EQ(boxes.shown[2].message, "MT_YOUR_SCORE");
+    EXPECT_EQ(game.getModal(), 2);
+}
+
+} // namespace
