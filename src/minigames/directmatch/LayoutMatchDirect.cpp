@@ -6,6 +6,7 @@
 #include "core/json/Json.h"
 #include "core/json/JsonRef.h"
 #include "core/localization/Localization.h"
+#include "core/text/OfUtils.h"
 #include "core/time/Random.h"
 #include "core/time/ZTime.h"
 #include "game/Game.h"
@@ -89,16 +90,27 @@ void LayoutMatchDirect::createHelpText()
     m_helpText->setColor(ofColor(48, 38, 25, 255));
 }
 
+Game* LayoutMatchDirect::runGame()
+{
+    return GameServices::instance().getCurrentGame();
+}
+
 void LayoutMatchDirect::start()
 {
     // A restart over a live field releases the earlier run's tiles and steps first.
     clearField();
+    Game* game = runGame();
+    if (game == nullptr) {
+        ofLog(OF_ERROR, "Swap game: no game to play; the field stays empty.");
+        m_game = nullptr;
+        return;
+    }
     makeNoReactionsText();
     createHelpText();
     m_settled.resize(m_gridWidth, m_gridHeight);
     m_falling.resize(m_gridWidth, m_gridHeight);
     m_selectedCell = CellPos{-1, -1};
-    readElements(GameServices::instance().getCurrentGame());
+    readElements(game);
     buildLevels();
     if (!load())
         newGame();

@@ -196,6 +196,10 @@ public:
     // The number of chain links of the current swipe.
     std::int32_t chainCount = 0;
 
+protected:
+    // The game the run belongs to; null keeps the field idle (start does nothing).
+    virtual Game* runGame();
+
 private:
     template <class Visit> void forEachTile(Visit visit);
     float cascadeDelay(CellPos cell) const;

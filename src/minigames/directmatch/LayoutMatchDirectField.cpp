@@ -14,6 +14,7 @@
 #include "minigames/graphic/AlphaEffector.h"
 #include "minigames/graphic/RenderedText.h"
 #include "minigames/graphic/WrappedText.h"
+#include "play/pictures/ElementWidget.h"
 
 #include <algorithm>
 
@@ -245,7 +246,12 @@ std::unique_ptr<RenderedMatch2Element> LayoutMatchDirect::makeTile(const std::st
     const auto it = m_elements.find(name);
     if (it == m_elements.end())
         return nullptr;
-    return std::make_unique<RenderedMatch2Element>(&it->second);
+    auto tile = std::make_unique<RenderedMatch2Element>(&it->second);
+    // The element picture comes at its own size; on the field it fills a cell.
+    if (ElementWidget* picture = tile->getWidget())
+        picture->setRect(ofRectangle(0.0f, 0.0f, static_cast<float>(m_geometry.cellWidth),
+                                     static_cast<float>(m_geometry.cellHeight)));
+    return tile;
 }
 
 void LayoutMatchDirect::settleTiles()
