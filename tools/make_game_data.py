@@ -1075,8 +1075,10 @@ BEJOINED_EPISODE = MATCHTRIX_EPISODE.replace("<Layout>MatchTrix</Layout>", "<Lay
     .replace("matchtrix", "bejoined").replace("GAME_MATCHTRIX", "GAME_BEJOINED")
 
 # The swap game plays the same element set; its new game opens the four basics and their
-# pair results.
-EPISODES.append(("bejoined", BEJOINED_EPISODE, MINIGAME_ELEMENTS, MINIGAME_REACTIONS, "csv",
+# pair results, and one more reaction among those gives three results early, for a cross
+# clear in the first minutes.
+BEJOINED_REACTIONS = MINIGAME_REACTIONS + [("Cloud", "Mountain", "Rain", "Fog", "Stone")]
+EPISODES.append(("bejoined", BEJOINED_EPISODE, MINIGAME_ELEMENTS, BEJOINED_REACTIONS, "csv",
                  ["Air", "Earth", "Fire", "Water", "Seed"] + MINIGAME_GIVEN))
 
 
