@@ -17,6 +17,7 @@
 #include "play/pictures/ElementWidget.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vo_directmatch {
 
@@ -134,19 +135,23 @@ void LayoutMatchDirect::extendRefillPool(const std::vector<std::string>& names)
 
 void LayoutMatchDirect::computeRefillWeights()
 {
-    const auto inPool = [this](const std::string& name) {
-        return std::any_of(m_refillPool.begin(), m_refillPool.end(),
-                           [&name](const RefillEntry& entry) { return entry.name == name; });
-    };
+    std::unordered_set<std::string> pool;
+    for (const RefillEntry& entry : m_refillPool)
+        pool.insert(entry.name);
+    const bool safe = kidsSafe();
+    // The partners in the pool are those of the entry's reaction index that the pool holds:
+    // each pool name once, as a walk over the whole pool would count them.
     for (RefillEntry& entry : m_refillPool) {
         std::int32_t weight = 0;
-        for (const RefillEntry& partner : m_refillPool) {
-            const PairReaction* reaction = findReaction(entry.name, partner.name);
-            if (reaction == nullptr)
-                continue;
-            for (const std::string* result : reaction->results())
-                if (!result->empty())
-                    weight += inPool(*result) ? 3 : 10;
+        const auto partners = m_reactionIndex.find(entry.name);
+        if (partners != m_reactionIndex.end()) {
+            for (const auto& [partner, reaction] : partners->second) {
+                if (reaction == nullptr || !pool.contains(partner) || (safe && !isKidsSafeReaction(*reaction)))
+                    continue;
+                for (const std::string* result : reaction->results())
+                    if (!result->empty())
+                        weight += pool.contains(*result) ? 3 : 10;
+            }
         }
         entry.weight = weight;
         entry.noPartner = weight == 0;
