@@ -33,7 +33,8 @@ std::map<std::string, LogicElementInfo> elements()
 bool loadInto(vo_directmatch::LayoutMatchDirect& engine, MemoryGame& game)
 {
     engine.readElements(&game);
-    engine.setTables(elements(), {{"Fire", "Water", "Steam", "", ""}, {"Earth", "Water", "Mud", "", ""},
+    engine.setTables(elements(), {{"Fire", "Water", "Steam", "", ""},
+                                  {"Earth", "Water", "Mud", "", ""},
                                   {"Earth", "Fire", "Lava", "", ""}});
     engine.settledGrid().resize(6, 7);
     engine.fallingGrid().resize(6, 7);

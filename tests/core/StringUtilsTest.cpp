@@ -216,3 +216,25 @@ TEST(FormatIndexed, LeavesPlaceholdersBeyondTheArgumentsAsWritten)
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected);
 }
+
+TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit)
+{
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string expected;
+    } const cases[] = {
+        {"short", 511, "short"},
+        {"abc", 3, "abc"},
+        {"ab\xc3\xa9", 3, "ab"},   // é would be cut in half
+        {"a\xe2\x82\xac", 2, "a"}, // € needs three bytes
+        {"a\xe2\x82\xac", 4, "a\xe2\x82\xac"},
+        {"\xf0\x9f\x98\x80x", 3, ""}, // a four-byte character does not fit
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string cut = cutUtf8(c.text, c.limit);
+        EXPECT_EQ(cut, c.expected) << c.text << " " << c.limit;
+        EXPECT_TRUE(isValidUtf8(cut));
+    }
+}

@@ -1,4 +1,6 @@
 #include "DirectMatchFixture.h"
+#include "core/localization/CharsetRetriever.h"
+#include "core/localization/Localization.h"
 #include "core/text/KeyValueMap.h"
 #include "game/Game.h"
 #include "minigames/directmatch/Tutorial.h"
@@ -307,6 +309,49 @@ TEST(DirectMatchTutorial, AStepShowsAfterTheScreenAnswers)
     EXPECT_EQ(tutorial.getToolBarState(), vo_directmatch::Tutorial::kShown);
     EXPECT_EQ(tutorial.stepRecord("nothing").shown, false);
     EXPECT_TRUE(tutorial.getSteps().contains("nothing"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace directmatchtest;
+
+// The third level's text comes from data and takes one integer: a format asking for more, or
+// for a text, is refused by the checked formatter; a long text is cut to 511 bytes on a
+// character boundary.
+TEST_F(DirectMatchTest, TheThirdLevelTextIsFormattedCheckedAndCutWhole)
+{
+    struct Case {
+        std::string text;
+        std::string expected;
+    } const cases[] = {
+        {"All %d elements!", "All 0 elements!"},
+        {std::string(509, 'a') + "\xc3\xa9\xc3\xa9", std::string(509, 'a') + "\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        device->setFile("loc/EN/interface.xml",
+                        "<Localization><String name=\"BEJ_LVL_03_INFO\">" + c.text + "</String></Localization>");
+        CharsetRetriever charset;
+        Localization texts("loc", "EN");
+        texts.setLanguage("EN", charset);
+        Localization::setInstance(&texts);
+        engine->buildLevels();
+        Localization::setInstance(nullptr);
+        EXPECT_EQ(engine->levels()[2].info, c.expected);
+        EXPECT_LE(engine->levels()[2].info.size(), 511u);
+    }
+    // A format that wants texts where an integer is given, and %n: the texts stay as written
+    // and %n writes nowhere.
+    device->setFile("loc/EN/interface.xml",
+                    "<Localization><String name=\"BEJ_LVL_03_INFO\">%s %s %n</String></Localization>");
+    CharsetRetriever charset;
+    Localization texts("loc", "EN");
+    texts.setLanguage("EN", charset);
+    Localization::setInstance(&texts);
+    engine->buildLevels();
+    Localization::setInstance(nullptr);
+    EXPECT_EQ(engine->levels()[2].info, "%s %s n");
 }
 
 } // namespace
