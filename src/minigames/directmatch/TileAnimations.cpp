@@ -86,6 +86,17 @@ void appearAt(graphic::Graphic* tile, float time)
     tile->addEffector(std::make_unique<graphic::AlphaEffector>(time, time, false, 0.0f, 255.0f));
 }
 
+// A result at the centre that shows at the given time (at once for 0) and flashes out.
+void flashResult(graphic::Graphic* tile, const ofPoint& centre, float shownAt)
+{
+    if (tile == nullptr)
+        return;
+    tile->setPosition(centre);
+    if (shownAt > 0.0f)
+        appearAt(tile, shownAt);
+    flash(tile, shownAt, shownAt + 0.5f);
+}
+
 void spinOutward(const TileList& tiles, bool fromLast, float start, float direction)
 {
     float at = start;
@@ -250,15 +261,8 @@ void doubleResultShow(const FieldGeometry& geometry, CellPos cell, graphic::Grap
                       const TileList& before, const TileList& after)
 {
     const ofPoint centre = geometry.cellCentre(cell);
-    if (first != nullptr) {
-        first->setPosition(centre);
-        flash(first, 0.0f, 0.5f);
-    }
-    if (second != nullptr) {
-        second->setPosition(centre);
-        appearAt(second, 0.375f);
-        flash(second, 0.375f, 0.875f);
-    }
+    flashResult(first, centre, 0.0f);
+    flashResult(second, centre, 0.375f);
     spinOutward(before, true, 0.375f, -1.0f);
     spinOutward(after, false, 0.375f, 1.0f);
 }
@@ -268,20 +272,9 @@ void tripleResultShow(const FieldGeometry& geometry, CellPos cell, graphic::Grap
                       const TileList& columnBefore, const TileList& columnAfter)
 {
     const ofPoint centre = geometry.cellCentre(cell);
-    if (first != nullptr) {
-        first->setPosition(centre);
-        flash(first, 0.0f, 0.5f);
-    }
-    if (second != nullptr) {
-        second->setPosition(centre);
-        appearAt(second, 0.375f);
-        flash(second, 0.375f, 0.875f);
-    }
-    if (third != nullptr) {
-        third->setPosition(centre);
-        appearAt(third, 0.75f);
-        flash(third, 0.75f, 1.25f);
-    }
+    flashResult(first, centre, 0.0f);
+    flashResult(second, centre, 0.375f);
+    flashResult(third, centre, 0.75f);
     spinOutward(rowBefore, true, 0.75f, -1.0f);
     spinOutward(rowAfter, false, 0.75f, 1.0f);
     spinOutward(columnBefore, true, 0.75f, -1.0f);
