@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,6 +135,50 @@ TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
     text << file.rdbuf();
     EXPECT_NE(text.str().find("version = 1.0"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("score = 10;"), std::string::npos) << text.str();
+}
+
+// Leaving saved the run; the next start of the binary shows the saved field at once, each
+// element in its saved cell, while a new game's field is still falling in.
+TEST(BejoinedResumeBinary, TheNextStartRestoresTheSavedField)
+{
+    const auto keys =
+        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
+    testsupport::TempDir dir;
+    const auto input = [](const char* name) { return (testsupport::dataDir() / "linux" / "input" / name).string(); };
+    const GameRun first =
+        runGame(dir, "--frames 820 --seed 1 --log notice --input '" + input("bejoined_play_1024x768.txt") + "'");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::ifstream file(dir.path() / "docs" / "bejoined_save.xml");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string save = text.str();
+    const std::size_t from = save.find("fieldContents = ");
+    ASSERT_NE(from, std::string::npos) << save;
+    const std::string cells = save.substr(from + 16, save.find(';', from) - from - 16);
+    std::vector<std::string> names;
+    std::stringstream list(cells);
+    for (std::string name; std::getline(list, name, ',');)
+        names.push_back(name);
+    ASSERT_EQ(names.size(), 42u) << cells;
+
+    const GameRun second =
+        runGame(dir, "--frames 230 --seed 3 --log notice --input '" + input("bejoined_reopen_1024x768.txt") + "'" +
+                         gamerun::screenshotFlags(dir, {215}));
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const host::Pixels reopened = shot(dir, 215);
+    int same = 0;
+    int known = 0;
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 7; ++row) {
+            const std::string& saved = names[static_cast<std::size_t>(column * 7 + row)];
+            if (!keys.contains(saved))
+                continue;
+            ++known;
+            same += tileAt(reopened, keys, cellX(column), cellY(row)) == saved ? 1 : 0;
+        }
+    EXPECT_GE(known, 30);
+    EXPECT_EQ(same, known);
+    EXPECT_NE(tileAt(reopened, keys, cellX(5), cellY(6)), "") << "no new game falling in";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, BejoinedBinary, testing::ValuesIn(kShapes),
