@@ -2,8 +2,6 @@
 
 #include "linux/HostWindow.h"
 
-#include <GLES/gl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,17 +26,6 @@ inline host::HostWindow& headlessWindow(int width = 1024, int height = 768)
     }
     window->makeCurrent();
     return *window;
-}
-
-// The viewport and a pixel projection (y down) of width x height.
-inline void pixelProjection(int width = 1024, int height = 768)
-{
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(0, static_cast<GLfloat>(width), static_cast<GLfloat>(height), 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
 }
 
 } // namespace bench

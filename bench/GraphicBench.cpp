@@ -13,6 +13,7 @@
 #include "render/font/uniMapper.h"
 #include "render/gl/ofGraphics.h"
 #include "render/image/ScalingImage.h"
+#include "support/PixelFrame.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -31,7 +32,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 void pixelProjection()
 {
-    bench::pixelProjection();
+    testsupport::beginPixelFrame(1024, 768);
     ofEnableAlphaBlending();
 }
 

@@ -1,6 +1,7 @@
 // The reaction log of our status bar: showing it with 100 reactions and 3 notifications
 // (rows built from our row files, each file parsed once, element pictures from our atlas),
-// alone and with its first frame drawn headless. Goal: showing under 8 ms.
+// alone and with its first frame drawn headless. Goal: showing under 8 ms. And a notice
+// added to a notification log of 1,000.
 #include "BenchWindow.h"
 #include "core/app/Application.h"
 #include "core/app/ApplicationFrame.h"
@@ -11,6 +12,9 @@
 #include "play/pictures/ElementImagesManager2.h"
 #include "progress/ProgressRegistration.h"
 #include "progress/log/ReactionLogWidget.h"
+#include "progress/notification/NotificationInfo.h"
+#include "progress/notification/NotificationInfo3.h"
+#include "progress/notification/NotificationMng.h"
 #include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
 #include "render/font/uniMapper.h"
@@ -183,6 +187,36 @@ void BM_ShowAndDrawLog(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShowAndDrawLog)->Unit(benchmark::kMillisecond);
+
+// A notice with a click command added to a log of 1,000: the dictionary of layout keys read
+// once for it, and the whole log written.
+void BM_NoticeAddedToALogOf1000(benchmark::State& state)
+{
+    testsupport::FakeDevice& device = *setup().device;
+    const std::string save = "docs/" + std::string(NotificationMng::kSaveFile);
+    const std::string dictionary = "data/layouts_dictionary.xml";
+    device.removeFile(save);
+    NotificationMng log(save, dictionary);
+    for (int i = 0; i < 1000; ++i) {
+        auto info = std::make_unique<NotificationInfo3>("%s: %s", "Present", std::to_string(i) + " mana",
+                                                        "/shop/icon_mana.png", "", "", "");
+        info->setTime(1700000000 + i);
+        log.addNotification(std::move(info));
+    }
+    const std::string thousand = log.saveText();
+    const int readsBefore = device.readCount(dictionary);
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)log.loadText(thousand);
+        state.ResumeTiming();
+        log.addNotification(
+            std::make_unique<NotificationInfo>("HINT_RECHARGED", "/hint/hint_1_recharged.png", "layout", "Shop", ""));
+    }
+    state.counters["dictionary reads per notice"] =
+        static_cast<double>(device.readCount(dictionary) - readsBefore) / static_cast<double>(state.iterations());
+    state.counters["entries"] = static_cast<double>(log.getList().size());
+}
+BENCHMARK(BM_NoticeAddedToALogOf1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // Arbitrary bytes as "notifications_save.xml", read at start and after a cloud download: the
-// log must load them or start empty, never crash; what it then writes reads back to as many
-// entries.
+// log must load them or start empty, never crash; its display texts stay within their limit;
+// what it then writes reads back to as many entries.
 #include "GameFuzzSupport.h"
 #include "progress/notification/NotificationInfo.h"
 #include "progress/notification/NotificationMng.h"
@@ -18,8 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.device->setFile(path, bytes);
     NotificationMng log(path, "data/layouts_dictionary.xml");
     const std::size_t count = log.getList().size();
-    for (NotificationInfo* info : log.getList())
+    for (NotificationInfo* info : log.getList()) {
+        // Values and message from the file fill a format: the text stays within its limit.
+        if (info->toString().size() > NotificationInfo::kMaxTextBytes)
+            std::abort();
         log.markShown(info);
+    }
     (void)log.getNewCount();
     log.resetNewCount();
     const std::string written = log.saveText();

@@ -317,33 +317,56 @@ bool HostAudio::isOpen()
     return g_open.load();
 }
 
+namespace {
+
+// The file's samples as it stores them; false, logged once per file, when it cannot be read or decoded.
+bool readWav(const std::string& file, SDL_AudioSpec& format, Uint8*& buffer, Uint32& length)
+{
+    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+    if (stream == nullptr) {
+        HostAudio::logOnce("file:" + file, "Audio file " + file + " is missing or cannot be opened; it stays silent.");
+        return false;
+    }
+    if (SDL_LoadWAV_RW(stream, 1, &format, &buffer, &length) == nullptr) {
+        HostAudio::logOnce("file:" + file,
+                           "Audio file " + file + " cannot be decoded (" + SDL_GetError() + "); it stays silent.");
+        return false;
+    }
+    return true;
+}
+
+void logConversionFailure(const std::string& file)
+{
+    HostAudio::logOnce("file:" + file, "Audio file " + file + " cannot be converted to the mixer's format (" +
+                                           SDL_GetError() + "); it stays silent.");
+}
+
+void logNoSamples(const std::string& file)
+{
+    HostAudio::logOnce("file:" + file, "Audio file " + file + " holds no samples; it stays silent.");
+}
+
+} // namespace
+
 AudioChunk* HostAudio::loadChunk(const std::string& file)
 {
     if (!g_open.load())
         return nullptr;
     const OutputFormat output = g_output.load();
-    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
-    if (stream == nullptr) {
-        logOnce("file:" + file, "Audio file " + file + " is missing or cannot be opened; it stays silent.");
-        return nullptr;
-    }
     SDL_AudioSpec fileFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(stream, 1, &fileFormat, &buffer, &length) == nullptr) {
-        logOnce("file:" + file, "Audio file " + file + " cannot be decoded (" + SDL_GetError() + "); it stays silent.");
+    if (!readWav(file, fileFormat, buffer, length))
         return nullptr;
-    }
     if (!convert(fileFormat, output, buffer, length)) {
-        logOnce("file:" + file, "Audio file " + file + " cannot be converted to the mixer's format (" + SDL_GetError() +
-                                    "); it stays silent.");
+        logConversionFailure(file);
         SDL_free(buffer);
         return nullptr;
     }
     const int frame = output.channels * static_cast<int>(SDL_AUDIO_BITSIZE(output.format) / 8);
     length -= length % static_cast<Uint32>(std::max(frame, 1));
     if (length == 0) {
-        logOnce("file:" + file, "Audio file " + file + " holds no samples; it stays silent.");
+        logNoSamples(file);
         SDL_free(buffer);
         return nullptr;
     }
@@ -352,6 +375,38 @@ AudioChunk* HostAudio::loadChunk(const std::string& file)
     chunk->data = buffer;
     chunk->length = length;
     return chunk;
+}
+
+std::uint64_t HostAudio::probeBytes(const std::string& file)
+{
+    if (!g_open.load())
+        return 0;
+    const OutputFormat output = g_output.load();
+    SDL_AudioSpec fileFormat{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!readWav(file, fileFormat, buffer, length))
+        return 0;
+    SDL_free(buffer);
+    // The conversion itself waits for a play: a stream for the two formats shows it can be made.
+    SDL_AudioStream* stream = SDL_NewAudioStream(fileFormat.format, fileFormat.channels, fileFormat.freq, output.format,
+                                                 output.channels, output.rate);
+    if (stream == nullptr) {
+        logConversionFailure(file);
+        return 0;
+    }
+    SDL_FreeAudioStream(stream);
+    const int inFrame = fileFormat.channels * static_cast<int>(SDL_AUDIO_BITSIZE(fileFormat.format) / 8);
+    const int outFrame = output.channels * static_cast<int>(SDL_AUDIO_BITSIZE(output.format) / 8);
+    const std::uint64_t frames = length / static_cast<Uint32>(std::max(inFrame, 1));
+    const auto outFrames = fileFormat.freq == output.rate
+                               ? frames
+                               : static_cast<std::uint64_t>(std::llround(static_cast<double>(frames) * output.rate /
+                                                                         static_cast<double>(fileFormat.freq)));
+    const std::uint64_t bytes = outFrames * static_cast<std::uint64_t>(std::max(outFrame, 0));
+    if (bytes == 0)
+        logNoSamples(file);
+    return bytes;
 }
 
 AudioChunk* HostAudio::partOf(const AudioChunk* whole, std::uint64_t offset)

@@ -43,6 +43,9 @@ public:
     // The decoded file in the mixer's output format; null, logged once per file, when it cannot
     // be read or decoded, and null without a log while the session is closed.
     static AudioChunk* loadChunk(const std::string& file);
+    // Bytes the file's samples take in the mixer's output format, without converting them; 0,
+    // logged once per file, when loadChunk would fail on it.
+    static std::uint64_t probeBytes(const std::string& file);
     // A chunk over the samples of the whole from the byte offset on (rounded down to a frame),
     // sharing them: the samples live until both chunks are freed, in either order. Null when
     // the offset is at or past the end.

@@ -10,6 +10,7 @@
 #include "linux/AtomicFile.h"
 #include "linux/SandboxStore.h"
 #include "linux/UrlLauncher.h"
+#include "online/UrlTable.h"
 #include "render/gl/OGLVertexBuffer.h"
 #include "render/image/ScalingImage.h"
 
@@ -460,7 +461,7 @@ std::string HostDevice::getReviewUrl()
 
 std::string HostDevice::getInviteImageUrl()
 {
-    return std::string("http://banners.vimbleyorn.example") +
+    return UrlTable::bannerHost() +
            (tabletLayout() ? "/vimbleyorn/images/728x90_invite.jpg" : "/vimbleyorn/images/320x45_invite.jpg");
 }
 

@@ -22,11 +22,9 @@ void HostMusic::followGameClock(bool follow)
 
 HostMusic::HostMusic(const std::string& file) : Music(file), m_file(file)
 {
-    // Decoded once here so that a broken file is reported at start-up; the samples wait for a play.
-    if (AudioChunk* chunk = HostAudio::loadChunk(file)) {
-        m_length = HostAudio::chunkBytes(chunk);
-        HostAudio::freeChunk(chunk);
-    }
+    // Read once here so that a broken file is reported at start-up; converting the samples
+    // (resampling a whole track) waits for a play, off the start.
+    m_length = HostAudio::probeBytes(file);
 }
 
 HostMusic::~HostMusic()

@@ -154,6 +154,17 @@ def hostile(name):
             "long_row": ",".join(["x"] * 20000) + "\n",
             "bad_numbers": "Fire;Water;Steam;nan;-5;1x;3e9\n",
         }
+    if name == "fortune_table":
+        return {
+            "bad_numbers": '{"mana":{"quantity":"x","appear_prob":-5,"choose_prob":2147483647},'
+                           '"_JACKPOT_":{"appear_prob":nan,"mana1":1e400,"mana2":-1,"mana3":"a"},'
+                           '"hint1":{"quantity":-3,"appear_prob":2147483647,"choose_prob":-2147483648}}\n\n'
+                           '{"mana_30":{"counter":1e30},"hint1_4294967293":7,"_JACKPOT__0":{"counter":"3"}}',
+            "many_prizes": "{" + ",".join('"p%d":{"appear_prob":%d,"choose_prob":%d}' % (i, i % 3, i)
+                                          for i in range(1500)) + "}",
+            "bad_counters": '{"_SPIN_":{"appear_prob":1,"choose_prob":1}}\n\n[{"_SPIN__0":{"counter":5}}]',
+            "deep": "{" + '"a":{' * 200 + "}" * 201,
+        }
     if name == "chest_bonuses":
         return {
             "bad_numbers": "mana nan 5  hint1 1e400 1  key 5 -5  mana 5 1x  mana inf 3e9",
@@ -280,6 +291,18 @@ def main():
               "<Value>Fire</Value><Shown>1</Shown><Time>100</Time></Element><Element><Msg>UNLOCKED</Msg>"
               "<ClickCmd>show_layout</ClickCmd><ClickParam>quests</ClickParam><Value>Quest</Value></Element>"
               "</Notifications>")
+        write(os.path.join(CORPUS, "notifications_save"), "content_every_kind.xml",
+              "<Notifications>\n\t<NewInLogCount>4</NewInLogCount>\n"
+              "\t<Notification3>\n\t\t<Val1>Present</Val1>\n\t\t<Val2>50 mana</Val2>\n\t\t<Msg>%s: %s</Msg>\n"
+              "\t\t<Icon>/shop/icon_mana.png</Icon>\n\t\t<Shown>0</Shown>\n\t\t<Time>4102444800</Time>\n"
+              "\t</Notification3>\n\t<Notification2>\n\t\t<Val1>GAME_MAIN_GAME_2</Val1>\n\t\t<Msg>%s is open</Msg>\n"
+              "\t\t<Icon />\n\t\t<Shown>1</Shown>\n\t\t<Time>-1</Time>\n\t</Notification2>\n"
+              "\t<Notification4>\n\t\t<Val1>" + "a" * 600 + "</Val1>\n\t\t<Val2>b</Val2>\n\t\t<Val3>c</Val3>\n"
+              "\t\t<Msg>%s%s%s%d%n</Msg>\n\t</Notification4>\n"
+              "\t<Notification>\n\t\t<Msg>HINT_RECHARGED</Msg>\n\t\t<Icon>/hint/hint_1_recharged.png</Icon>\n"
+              "\t\t<Shown>0</Shown>\n\t\t<ClickCmd>layout</ClickCmd>\n\t\t<ClickParam>shop</ClickParam>\n"
+              "\t\t<ClickHandler>statusbar</ClickHandler>\n\t\t<Time>1700000000</Time>\n\t</Notification>\n"
+              "</Notifications>\n")
     if "purchases" in names:
         write(os.path.join(CORPUS, "purchases"), "content_every_status.xml",
               "<Purchases>\n\t<Purchase name=\"mana1000\" receipt=\"ZXlB&#x0D;&#x0A;aWMz\" status=\"1\" />\n"

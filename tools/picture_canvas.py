@@ -171,3 +171,13 @@ def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
+
+
+def write_image_sets(pictures, root):
+    """Draws each picture (name: draw(scale)) into the full image set "1024x768" at scale 1 and
+    its half-size fallback "512x384" at scale 0.5, under root/resolution."""
+    for folder, scale in {"1024x768": 1.0, "512x384": 0.5}.items():
+        base = os.path.join(root, "resolution", folder)
+        for name, draw in pictures.items():
+            canvas = draw(scale)
+            write(os.path.join(base, name), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))

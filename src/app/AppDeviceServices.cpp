@@ -4,6 +4,7 @@
 #include "core/config/Config.h"
 #include "core/localization/Localization.h"
 #include "goods/partner/DigitalStartHandler.h"
+#include "online/SocialShareHelper.h"
 
 bool AppDeviceServices::hasConfig()
 {
@@ -48,4 +49,9 @@ int AppDeviceServices::languagesNumber()
 std::string AppDeviceServices::packSaves()
 {
     return m_application.packSaves(false);
+}
+
+bool AppDeviceServices::isConnected(const std::string& network)
+{
+    return SocialShareHelper::instance().isConnected(network);
 }

@@ -19,6 +19,8 @@ public:
     std::string packSaves() override;
     // The partner offers' handler, made on first use; false until its partner layer speaks.
     bool isDigitalStartEnabled() override;
+    // SocialShareHelper::isConnected.
+    bool isConnected(const std::string& network) override;
 
 private:
     Application& m_application;

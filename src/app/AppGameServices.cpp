@@ -17,6 +17,7 @@
 #include "game/LogicEpisode.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
+#include "online/SocialShareHelper.h"
 #include "progress/menus/VOTreeMainGame.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
@@ -131,6 +132,17 @@ void AppGameServices::buyInApp(const std::string& productId)
         return;
     }
     (void)m_inApp->buy(productId);
+}
+
+void AppGameServices::connectSocial(const std::string& network)
+{
+    SocialShareHelper& social = SocialShareHelper::instance();
+    // A network without a handler would take the request silently: the log says so.
+    if (!social.hasHandler(network)) {
+        ApplicationServices::connectSocial(network);
+        return;
+    }
+    social.connect(network, {});
 }
 
 void AppGameServices::restorePurchases()

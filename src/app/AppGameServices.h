@@ -41,6 +41,8 @@ public:
     bool hasInAppManager() override { return m_inApp != nullptr; }
     void buyInApp(const std::string& productId) override;
     void restorePurchases() override;
+    // SocialShareHelper::connect without callback; logged for a network without a handler.
+    void connectSocial(const std::string& network) override;
     InAppManager* getInAppManager() { return m_inApp.get(); }
     // The automatic sales, set up with the in-app manager; null before.
     AutoOffers* getAutoOffers() { return m_autoOffers.get(); }

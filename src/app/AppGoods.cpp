@@ -7,7 +7,10 @@
 #include "core/app/Application.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "online/SocialShareHelper.h"
 #include "progress/notification/NotificationInfo.h"
+#include "progress/notification/NotificationInfo2.h"
+#include "progress/notification/NotificationInfo3.h"
 #include "progress/notification/NotificationMng.h"
 #include "screens/ZMessageBox.h"
 #include "shop/AutoOffers.h"
@@ -37,10 +40,12 @@ void AppGoods::addUnlockNotification(const std::string& message, const std::stri
 {
     if (!m_notifications)
         return;
-    auto info = std::make_unique<NotificationInfo>(message, icon, "", "", "");
-    info->setValues({value});
-    info->setTime(m_application.getLastUpdateTime());
-    m_notifications->addNotification(std::move(info));
+    m_notifications->addNotification(std::make_unique<NotificationInfo2>(message, value, icon, "", "", ""));
+}
+
+void AppGoods::postCompleted(const std::string& kind, const std::string& id)
+{
+    SocialShareHelper::instance().postCompleted(kind, id);
 }
 
 void AppGoods::clearNotifications()
@@ -54,12 +59,11 @@ void AppGoods::addNotification(const std::string& message, const std::string& ic
 {
     if (!m_notifications)
         return;
-    auto info = std::make_unique<NotificationInfo>(message, icon, "", "", "");
     // A present carries its title and name; a recharged hint none.
     if (!title.empty() || !name.empty())
-        info->setValues({title, name});
-    info->setTime(m_application.getLastUpdateTime());
-    m_notifications->addNotification(std::move(info));
+        m_notifications->addNotification(std::make_unique<NotificationInfo3>(message, title, name, icon, "", "", ""));
+    else
+        m_notifications->addNotification(std::make_unique<NotificationInfo>(message, icon, "", "", ""));
 }
 
 void AppGoods::load(const std::string& shopFolder, bool clear)

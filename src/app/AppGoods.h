@@ -50,6 +50,8 @@ public:
     bool hasNotificationLog() override { return m_notifications != nullptr; }
     void addUnlockNotification(const std::string& message, const std::string& value, const std::string& icon) override;
     void clearNotifications() override;
+    // SocialShareHelper::postCompleted.
+    void postCompleted(const std::string& kind, const std::string& id) override;
     void addNotification(const std::string& message, const std::string& icon, const std::string& title,
                          const std::string& name) override;
 

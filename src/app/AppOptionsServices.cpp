@@ -8,6 +8,7 @@
 #include "core/app/ApplicationServices.h"
 #include "core/device/DialogDelegate.h"
 #include "core/text/OfUtils.h"
+#include "online/SocialShareHelper.h"
 #include "play/pictures/ElementImage.h"
 #include "play/pictures/ElementImagesManager2.h"
 #include "play/slots/ElementSlot.h"
@@ -168,11 +169,30 @@ void AppOptionsServices::playVoice(const std::string& name)
     m_frame.getSoundManager().playVoice(name, false);
 }
 
+bool AppOptionsServices::isSocialConnected(const std::string& network)
+{
+    return SocialShareHelper::instance().isConnected(network);
+}
+
 void AppOptionsServices::connectSocial(const std::string& network, SocialResult done)
 {
-    ofLog(OF_WARNING, "Social log-in (%s) is not available on this host", network.c_str());
-    if (done)
-        done(network, true, "not available");
+    SocialShareHelper& social = SocialShareHelper::instance();
+    // The options screen waits for an answer: a network without a handler answers at once.
+    if (!social.hasHandler(network)) {
+        ofLog(OF_WARNING, "Social log-in (%s) is not available on this host", network.c_str());
+        if (done)
+            done(network, true, "not available");
+        return;
+    }
+    social.connect(network, [done](const ShareInfo& info, int error, const std::string& message) {
+        if (done)
+            done(info.network, error != 0, message);
+    });
+}
+
+void AppOptionsServices::logOutSocial(const std::string& network)
+{
+    SocialShareHelper::instance().callHandler(network, {});
 }
 
 bool AppOptionsServices::hasRemoteNotificationManager()

@@ -41,7 +41,9 @@ public:
     void playSound(const std::string& name) override;
     void playVoice(const std::string& name) override;
 
+    bool isSocialConnected(const std::string& network) override;
     void connectSocial(const std::string& network, SocialResult done) override;
+    void logOutSocial(const std::string& network) override;
     bool hasRemoteNotificationManager() override;
 
     std::unique_ptr<Widget> createElementPicture(const std::string& element) override;

@@ -14,6 +14,7 @@
 #include "screens/ZMessageBox.h"
 #include "screens/ZMessageBoxManager.h"
 #include "support/FakeDevice.h"
+#include "support/RecordingSocialHandlers.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,27 @@ TEST_F(AppOptions, TheHostHasNoSocialLogInAndNoPush)
     EXPECT_EQ(answers, (std::vector<std::string>{"facebook failed"}));
     EXPECT_FALSE(options.isSocialConnected("facebook"));
     EXPECT_FALSE(options.hasRemoteNotificationManager());
+}
+
+// With a handler for the network, the log-in goes through the share helper's queue and its
+// answer comes back; the connection and the log-out are the handler's.
+TEST_F(AppOptions, SocialLogInGoesThroughTheNetworksHandler)
+{
+    testsupport::RecordingSocialHandlers handlers({"facebook"});
+    handlers.holdStarts = true;
+    handlers.connected = {"facebook"};
+    std::vector<std::string> answers;
+    options.connectSocial("facebook", [&answers](const std::string& network, bool failed, const std::string&) {
+        answers.push_back(network + (failed ? " failed" : " connected"));
+    });
+    ASSERT_EQ(handlers.started.size(), 1u);
+    EXPECT_EQ(handlers.started[0].action, "connect");
+    EXPECT_TRUE(answers.empty()) << "the log-in is under way";
+    ASSERT_TRUE(handlers.releaseOne(0));
+    EXPECT_EQ(answers, (std::vector<std::string>{"facebook connected"}));
+    EXPECT_TRUE(options.isSocialConnected("facebook"));
+    options.logOutSocial("facebook");
+    EXPECT_EQ(handlers.logouts, std::vector<std::string>{"facebook"});
 }
 
 TEST_F(AppOptions, OnlyAnElementSlotTakesAPicture)

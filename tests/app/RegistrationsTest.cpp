@@ -85,6 +85,10 @@
 #include "shop/InappTimer.h"
 #include "shop/StarterKitControl.h"
 #include "shop/StarterKitTimer.h"
+#include "shop/fortune/MessageBoxFortune.h"
+#include "shop/widgets/CommodityQuantity.h"
+#include "shop/widgets/MiniShop.h"
+#include "shop/widgets/RewardCommodity.h"
 
 #include "support/FakeDevice.h"
 #include <gtest/gtest.h>
@@ -156,6 +160,8 @@ const Registered kRegistered[] = {
     as<SWFAnim>("SWFAnim"),
     as<SkeletonWidget>("SkeletonWidget"),
     as<VersionWidget>("VersionWidget"),
+    as<CommodityQuantity>("CommodityQuantity"),
+    as<RewardCommodity>("RewardCommodity"),
     as<EventSwitchWidget>("EventSwitchWidget"),
     as<ConditionCheckerWidget>("ConditionCheckerWidget"),
     as<PropertyLabel>("PropertyText"),
@@ -178,6 +184,7 @@ const Registered kRegistered[] = {
     as<ShopItem>("ShopItem"),
     as<SPentagramItem>("SPentagramItem"),
     as<AdditionalControll>("AdditionalControll"),
+    as<MiniShop>("MiniShop"),
     as<ShopToolbarButton>("ShopToolbarButton"),
     as<GridWidget>("Grid"),
     as<ParallaxController>("ParallaxController"),
@@ -195,6 +202,8 @@ const Registered kRegistered[] = {
     as<UndoLayout>("UndoLayout"),
     as<GroupLandscapeGameWidget>("GroupLandscapeGameWidget"),
     as<LayoutShop>("LayoutShop"),
+    as<MessageBoxFortune>("MessageBoxFortune"),
+    as<MessageBoxFortune>("Fortune"),
     // effectors and actions
     as<EffectorWidgetMoveBottom>("move_up"),
     as<EffectorWidgetMoveLeft>("move_left"),

@@ -217,24 +217,26 @@ TEST(FormatIndexed, LeavesPlaceholdersBeyondTheArgumentsAsWritten)
         EXPECT_EQ(c.actual, c.expected);
 }
 
-TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit)
+// A cut never splits a UTF-8 character: one that would not fit whole is left out; a run of
+// stray continuation bytes is cut as bytes.
+TEST(StringUtils, CutUtf8KeepsWholeCharacters)
 {
-    struct Case {
+    const struct {
         std::string text;
-        std::size_t limit;
+        std::size_t max;
         std::string expected;
-    } const cases[] = {
-        {"short", 511, "short"},
+    } cases[] = {
+        {"abc", 5, "abc"},
         {"abc", 3, "abc"},
-        {"ab\xc3\xa9", 3, "ab"},   // é would be cut in half
-        {"a\xe2\x82\xac", 2, "a"}, // € needs three bytes
-        {"a\xe2\x82\xac", 4, "a\xe2\x82\xac"},
-        {"\xf0\x9f\x98\x80x", 3, ""}, // a four-byte character does not fit
-        {"", 0, ""},
+        {"abcd", 3, "abc"},
+        {"a\xC3\xA4", 2, "a"},
+        {"a\xC3\xA4", 3, "a\xC3\xA4"},
+        {"a\xE2\x82\xAC", 3, "a"},
+        {"a\xF0\x9F\x98\x80z", 5, "a\xF0\x9F\x98\x80"},
+        {"a\xF0\x9F\x98\x80z", 4, "a"},
+        {"\xE2\x82\xAC", 0, ""},
+        {"a\x80\x80\x80\x80\x80", 5, "a\x80"},
     };
-    for (const Case& c : cases) {
-        const std::string cut = cutUtf8(c.text, c.limit);
-        EXPECT_EQ(cut, c.expected) << c.text << " " << c.limit;
-        EXPECT_TRUE(isValidUtf8(cut));
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(cutUtf8(c.text, c.max), c.expected) << c.text << " " << c.max;
 }

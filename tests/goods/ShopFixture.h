@@ -11,6 +11,10 @@
 
 #include <tinyxml.h>
 
+#include <initializer_list>
+#include <string>
+#include <utility>
+
 namespace shoptest {
 
 inline constexpr ZTime kFrame = ZTime::fromMilliseconds(1000.0 / 60.0);
@@ -47,15 +51,14 @@ protected:
         GoodsTest::TearDown();
     }
 
-    // English texts of the keys the shop tests use.
-    void useTexts()
+    // English texts of the keys the shop tests use, or of the keys given.
+    void useTexts(std::initializer_list<std::pair<const char*, const char*>> texts = {
+                      {"SHOP_LIGHT_DESC", "%s combinations"},
+                      {"SHOP_BUY", "Buy %s?"},
+                      {"GOODS_HINT1_TITLE", "Hint"},
+                      {"SHOP_BAD_FORMAT", "Buy %d %s %n?"},
+                  })
     {
-        const std::pair<const char*, const char*> texts[] = {
-            {"SHOP_LIGHT_DESC", "%s combinations"},
-            {"SHOP_BUY", "Buy %s?"},
-            {"GOODS_HINT1_TITLE", "Hint"},
-            {"SHOP_BAD_FORMAT", "Buy %d %s %n?"},
-        };
         std::string table = "<Localization>";
         for (const auto& [key, text] : texts)
             table += std::string("<String name=\"") + key + "\">" + text + "</String>";

@@ -262,6 +262,24 @@ TEST(ContentCheck, EachSetHoldsEveryScreenAndGridItsContentAsksFor)
         EXPECT_EQ(joined(faultsOf(resources() / "aspect" / set, games)), "");
 }
 
+// A tapped notification opens the screen its key names in the layouts dictionary: each one
+// is a screen of both sets.
+TEST(ContentCheck, EachScreenOfTheLayoutsDictionaryIsInBothSets)
+{
+    TiXmlDocument dictionary;
+    ASSERT_TRUE(load(dictionary, resources() / "data" / "layouts_dictionary.xml"));
+    std::set<std::string> keys;
+    for (const char* set : kSets) {
+        const std::map<std::string, std::string> screens = screensOf(resources() / "aspect" / set);
+        for (const TiXmlElement* e = dictionary.RootElement()->FirstChildElement(); e != nullptr;
+             e = e->NextSiblingElement()) {
+            EXPECT_TRUE(screens.contains(text(e))) << set << ": " << e->Value() << " names " << text(e);
+            keys.insert(e->Value());
+        }
+    }
+    EXPECT_GT(keys.size(), 5u);
+}
+
 // A quest that ends once its quest elements are open and has none would end as it opens.
 TEST(ContentCheck, EachQuestThatEndsOnItsQuestElementsHasSome)
 {

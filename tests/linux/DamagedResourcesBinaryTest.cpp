@@ -17,6 +17,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -122,31 +123,44 @@ const FirstScreenCase kFirstScreenCases[] = {
 };
 
 // Each first-screen file damaged, in each shape: the page names it, the run goes on without
-// a crash until its last frame.
-TEST(DamagedResources, AFirstScreenFileShowsThePageNamingIt)
+// a crash until its last frame. One game run a test, so the runs share the cores.
+class DamagedFirstScreen : public ::testing::TestWithParam<std::tuple<Shape, FirstScreenCase>> { };
+
+TEST_P(DamagedFirstScreen, ShowsThePageNamingIt)
 {
-    for (const Shape& shape : kShapes)
-        for (const FirstScreenCase& c : kFirstScreenCases) {
-            const std::string what = std::string(c.name) + " " + shape.size;
-            TempDir dir;
-            std::string file = c.file;
-            file.replace(file.find("SHAPE"), 5, shape.size);
-            const fs::path resources = harmedResources(dir, file, c.harm);
-            const GameRun run = gamerun::runGame(dir, std::string("--frames 120 --seed 1 --log notice --size ") +
-                                                          shape.size + " --resources '" + resources.string() + "'" +
-                                                          gamerun::screenshotFlags(dir, {110}));
-            ASSERT_EQ(run.exitCode, 0) << what << "\n" << run.output;
-            EXPECT_NE(run.output.find("OF_ERROR: Screens: the game cannot show its first screen: " + file +
-                                      " is damaged"),
-                      std::string::npos)
-                << what << "\n"
-                << run.output;
-            EXPECT_NE(run.output.find("screen shown: DamagedFiles"), std::string::npos) << what;
-            host::Pixels shot;
-            ASSERT_TRUE(host::readPng((dir.path() / "f110.png").string(), shot)) << what;
-            expectThePage(shot, shape, what);
-        }
+    const auto& [shape, c] = GetParam();
+    const std::string what = std::string(c.name) + " " + shape.size;
+    TempDir dir;
+    std::string file = c.file;
+    file.replace(file.find("SHAPE"), 5, shape.size);
+    const fs::path resources = harmedResources(dir, file, c.harm);
+    const GameRun run =
+        gamerun::runGame(dir, std::string("--frames 120 --seed 1 --log notice --size ") + shape.size +
+                                  " --resources '" + resources.string() + "'" + gamerun::screenshotFlags(dir, {110}));
+    ASSERT_EQ(run.exitCode, 0) << what << "\n" << run.output;
+    EXPECT_NE(run.output.find("OF_ERROR: Screens: the game cannot show its first screen: " + file + " is damaged"),
+              std::string::npos)
+        << what << "\n"
+        << run.output;
+    EXPECT_NE(run.output.find("screen shown: DamagedFiles"), std::string::npos) << what;
+    host::Pixels shot;
+    ASSERT_TRUE(host::readPng((dir.path() / "f110.png").string(), shot)) << what;
+    expectThePage(shot, shape, what);
 }
+
+std::string shapeName(const Shape& shape)
+{
+    std::string name = shape.size;
+    name.replace(name.find('x'), 1, "_");
+    return "Size" + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(DamagedResources, DamagedFirstScreen,
+                         ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::ValuesIn(kFirstScreenCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).name) + "_" +
+                                    shapeName(std::get<0>(info.param));
+                         });
 
 // The save files of the documents folder with their bytes.
 std::map<std::string, std::string> saves(const fs::path& docs)
@@ -160,118 +174,117 @@ std::map<std::string, std::string> saves(const fs::path& docs)
 
 // The page's button, Escape and the back key each end the game at once; the saves of the
 // player's earlier runs are left as they were.
-TEST(DamagedResources, ThePageQuitsByItsButtonAndTheBackKeys)
-{
-    for (const Shape& shape : kShapes) {
-        TempDir dir;
-        // A player's game on whole resources; the second start writes what the first left to do.
-        for (int start = 0; start < 2; ++start) {
-            const GameRun whole = gamerun::runGame(dir, std::string("--frames 30 --seed 1 --size ") + shape.size);
-            ASSERT_EQ(whole.exitCode, 0) << whole.output;
-        }
-        const std::map<std::string, std::string> before = saves(dir.path() / "docs");
-        ASSERT_GE(before.size(), 2u);
-        const fs::path resources =
-            harmedResources(dir, std::string("aspect/") + shape.size + "/layouts.xml", Harm::Half);
+class DamagedPage : public ::testing::TestWithParam<Shape> { };
 
-        const Area button = quitButton(shape);
-        const std::string tap =
-            std::to_string((button.x0 + button.x1) / 2) + " " + std::to_string((button.y0 + button.y1) / 2);
-        const std::map<std::string, std::string> quits = {
-            {"button", "100 down " + tap + "\n101 up " + tap + "\n"},
-            {"Escape", "100 key Escape\n"},
-            {"back key", "100 key AC Back\n"},
-        };
-        for (const auto& [name, input] : quits) {
-            const std::string what = name + " " + shape.size;
-            fs::remove(dir.path() / "f300.png");
-            std::ofstream(dir.path() / "input.txt") << input;
-            const GameRun run = gamerun::runGame(dir, std::string("--frames 400 --seed 1 --log notice --size ") +
-                                                          shape.size + " --resources '" + resources.string() +
-                                                          "' --input '" + (dir.path() / "input.txt").string() + "'" +
-                                                          gamerun::screenshotFlags(dir, {90, 300}));
-            ASSERT_EQ(run.exitCode, 0) << what << "\n" << run.output;
-            EXPECT_NE(run.output.find("Damaged files: the player quits."), std::string::npos) << what << "\n"
-                                                                                              << run.output;
-            host::Pixels shot;
-            ASSERT_TRUE(host::readPng((dir.path() / "f90.png").string(), shot)) << what;
-            expectThePage(shot, shape, what);
-            EXPECT_FALSE(fs::exists(dir.path() / "f300.png")) << what << ": the game went on after the quit";
-            const std::map<std::string, std::string> after = saves(dir.path() / "docs");
-            EXPECT_EQ(after.size(), before.size()) << what;
-            for (const auto& [file, bytes] : before)
-                EXPECT_TRUE(after.contains(file) && after.at(file) == bytes) << what << ": " << file << " changed";
-        }
+TEST_P(DamagedPage, QuitsByItsButtonAndTheBackKeys)
+{
+    const Shape& shape = GetParam();
+    TempDir dir;
+    // A player's game on whole resources; the second start writes what the first left to do.
+    for (int start = 0; start < 2; ++start) {
+        const GameRun whole = gamerun::runGame(dir, std::string("--frames 30 --seed 1 --size ") + shape.size);
+        ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    }
+    const std::map<std::string, std::string> before = saves(dir.path() / "docs");
+    ASSERT_GE(before.size(), 2u);
+    const fs::path resources = harmedResources(dir, std::string("aspect/") + shape.size + "/layouts.xml", Harm::Half);
+
+    const Area button = quitButton(shape);
+    const std::string tap =
+        std::to_string((button.x0 + button.x1) / 2) + " " + std::to_string((button.y0 + button.y1) / 2);
+    const std::map<std::string, std::string> quits = {
+        {"button", "100 down " + tap + "\n101 up " + tap + "\n"},
+        {"Escape", "100 key Escape\n"},
+        {"back key", "100 key AC Back\n"},
+    };
+    for (const auto& [name, input] : quits) {
+        const std::string what = name + " " + shape.size;
+        fs::remove(dir.path() / "f300.png");
+        std::ofstream(dir.path() / "input.txt") << input;
+        const GameRun run = gamerun::runGame(dir, std::string("--frames 400 --seed 1 --log notice --size ") +
+                                                      shape.size + " --resources '" + resources.string() +
+                                                      "' --input '" + (dir.path() / "input.txt").string() + "'" +
+                                                      gamerun::screenshotFlags(dir, {90, 300}));
+        ASSERT_EQ(run.exitCode, 0) << what << "\n" << run.output;
+        EXPECT_NE(run.output.find("Damaged files: the player quits."), std::string::npos) << what << "\n" << run.output;
+        host::Pixels shot;
+        ASSERT_TRUE(host::readPng((dir.path() / "f90.png").string(), shot)) << what;
+        expectThePage(shot, shape, what);
+        EXPECT_FALSE(fs::exists(dir.path() / "f300.png")) << what << ": the game went on after the quit";
+        const std::map<std::string, std::string> after = saves(dir.path() / "docs");
+        EXPECT_EQ(after.size(), before.size()) << what;
+        for (const auto& [file, bytes] : before)
+            EXPECT_TRUE(after.contains(file) && after.at(file) == bytes) << what << ": " << file << " changed";
     }
 }
 
 // A player who chose German reads the page in German; the title differs from the English.
-TEST(DamagedResources, ThePageSpeaksThePlayersLanguage)
+TEST_P(DamagedPage, SpeaksThePlayersLanguage)
 {
-    for (const Shape& shape : kShapes) {
-        std::map<std::string, host::Pixels> shots;
-        for (const char* language : {"EN", "DE"}) {
-            TempDir dir;
-            // The language choice lives in the host's outside settings, not in "config.txt".
-            fs::create_directories(dir.path() / "docs");
-            std::ofstream(dir.path() / "docs" / "external_settings.dat")
-                << "{\"options_language\": \"" << language << "\"}";
-            const fs::path resources =
-                harmedResources(dir, std::string("aspect/") + shape.size + "/layouts.xml", Harm::Half);
-            const GameRun run =
-                gamerun::runGame(dir, std::string("--frames 60 --seed 1 --size ") + shape.size + " --resources '" +
-                                          resources.string() + "'" + gamerun::screenshotFlags(dir, {50}));
-            ASSERT_EQ(run.exitCode, 0) << run.output;
-            ASSERT_TRUE(host::readPng((dir.path() / "f50.png").string(), shots[language]));
-            expectThePage(shots[language], shape, std::string(language) + " " + shape.size);
-        }
-        const Area title = titleBand(shape);
-        EXPECT_GT(gamerun::changedShare(shots["EN"], shots["DE"], {title.x0, title.y0, title.x1, title.y1}), 0.02)
-            << shape.size;
+    const Shape& shape = GetParam();
+    std::map<std::string, host::Pixels> shots;
+    for (const char* language : {"EN", "DE"}) {
+        TempDir dir;
+        // The language choice lives in the host's outside settings, not in "config.txt".
+        fs::create_directories(dir.path() / "docs");
+        std::ofstream(dir.path() / "docs" / "external_settings.dat")
+            << "{\"options_language\": \"" << language << "\"}";
+        const fs::path resources =
+            harmedResources(dir, std::string("aspect/") + shape.size + "/layouts.xml", Harm::Half);
+        const GameRun run =
+            gamerun::runGame(dir, std::string("--frames 60 --seed 1 --size ") + shape.size + " --resources '" +
+                                      resources.string() + "'" + gamerun::screenshotFlags(dir, {50}));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(host::readPng((dir.path() / "f50.png").string(), shots[language]));
+        expectThePage(shots[language], shape, std::string(language) + " " + shape.size);
     }
+    const Area title = titleBand(shape);
+    EXPECT_GT(gamerun::changedShare(shots["EN"], shots["DE"], {title.x0, title.y0, title.x1, title.y1}), 0.02)
+        << shape.size;
 }
 
 // A damaged game file locked every game: the player's first combination (the replay of the
 // first minutes) opens the first garden, makes Grass and saves it, as on whole resources.
-TEST(DamagedResources, ADamagedGameFileKeepsTheMainGamePlayable)
+TEST_P(DamagedPage, ADamagedGameFileKeepsTheMainGamePlayable)
 {
-    for (const Shape& shape : kShapes) {
-        const std::string what = shape.size;
-        TempDir dir;
-        const fs::path resources = harmedResources(dir, "data/vimble_yorn.xml", Harm::Half);
-        const fs::path input =
-            testsupport::dataDir() / "linux" / "flow" / (std::string("first_combination_") + shape.size + ".txt");
-        const GameRun run =
-            gamerun::runGame(dir, std::string("--frames 760 --seed 1 --log notice --size ") + shape.size +
-                                      " --resources '" + resources.string() + "' --input '" + input.string() + "'" +
-                                      gamerun::screenshotFlags(dir, {235, 690}));
-        ASSERT_EQ(run.exitCode, 0) << what << "\n" << run.output;
-        EXPECT_NE(run.output.find("OF_ERROR: Game file data/vimble_yorn.xml is not valid XML"), std::string::npos)
-            << run.output;
-        EXPECT_NE(run.output.find("only the main game can be played"), std::string::npos) << run.output;
-        gamerun::Lines lines(run.output);
-        for (const char* line : {"screen shown: MainMenu", "screen shown: PlayMenu", "screen shown: Groups",
-                                 "screen shown: Reaction", "screen shown: ReactionResult"})
-            lines.next(line);
-        host::Pixels playScreen;
-        ASSERT_TRUE(host::readPng((dir.path() / "f235.png").string(), playScreen)) << what;
-        // The play screen's own colour down its left edge: the landscape side panel's blue,
-        // the portrait screen's teal.
-        const Area side{0, 110, 12, 300};
-        const bool landscape = shape.width > shape.height;
-        const double played = landscape
-                                  ? shareOf(playScreen, side, gamerun::near(0x14305A, 12))
-                                  : shareOf(playScreen, side, [](std::uint32_t p) {
-                                        return channel(p, 1) > channel(p, 0) + 20 && channel(p, 2) > channel(p, 0) + 20;
-                                    });
-        EXPECT_GT(played, 0.9) << what << ": the play screen";
-        host::Pixels result;
-        ASSERT_TRUE(host::readPng((dir.path() / "f690.png").string(), result)) << what;
-        EXPECT_GT(gamerun::changedShare(playScreen, result), 0.3) << what << ": the result page";
-        const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "main_game_1_save.xml");
-        EXPECT_NE(save.find("name=\"Grass\""), std::string::npos) << what << "\n" << save;
-    }
+    const Shape& shape = GetParam();
+    const std::string what = shape.size;
+    TempDir dir;
+    const fs::path resources = harmedResources(dir, "data/vimble_yorn.xml", Harm::Half);
+    const fs::path input =
+        testsupport::dataDir() / "linux" / "flow" / (std::string("first_combination_") + shape.size + ".txt");
+    const GameRun run = gamerun::runGame(dir, std::string("--frames 760 --seed 1 --log notice --size ") + shape.size +
+                                                  " --resources '" + resources.string() + "' --input '" +
+                                                  input.string() + "'" + gamerun::screenshotFlags(dir, {235, 690}));
+    ASSERT_EQ(run.exitCode, 0) << what << "\n" << run.output;
+    EXPECT_NE(run.output.find("OF_ERROR: Game file data/vimble_yorn.xml is not valid XML"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("only the main game can be played"), std::string::npos) << run.output;
+    gamerun::Lines lines(run.output);
+    for (const char* line : {"screen shown: MainMenu", "screen shown: PlayMenu", "screen shown: Groups",
+                             "screen shown: Reaction", "screen shown: ReactionResult"})
+        lines.next(line);
+    host::Pixels playScreen;
+    ASSERT_TRUE(host::readPng((dir.path() / "f235.png").string(), playScreen)) << what;
+    // The play screen's own colour down its left edge: the landscape side panel's blue,
+    // the portrait screen's teal.
+    const Area side{0, 110, 12, 300};
+    const bool landscape = shape.width > shape.height;
+    const double played = landscape
+                              ? shareOf(playScreen, side, gamerun::near(0x14305A, 12))
+                              : shareOf(playScreen, side, [](std::uint32_t p) {
+                                    return channel(p, 1) > channel(p, 0) + 20 && channel(p, 2) > channel(p, 0) + 20;
+                                });
+    EXPECT_GT(played, 0.9) << what << ": the play screen";
+    host::Pixels result;
+    ASSERT_TRUE(host::readPng((dir.path() / "f690.png").string(), result)) << what;
+    EXPECT_GT(gamerun::changedShare(playScreen, result), 0.3) << what << ": the result page";
+    const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "main_game_1_save.xml");
+    EXPECT_NE(save.find("name=\"Grass\""), std::string::npos) << what << "\n" << save;
 }
+
+INSTANTIATE_TEST_SUITE_P(DamagedResources, DamagedPage, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return shapeName(info.param); });
 
 // The main game's reactions file is the puzzle's too: cut short, it was logged once for each.
 TEST(DamagedResources, AReactionsFileOfTwoGamesIsLoggedOnceAtStart)

@@ -235,6 +235,33 @@ TEST_F(HostPlayers, MusicHoldsItsSamplesFromPlayToStop)
     music.stop();
 }
 
+// Music reads only the header at start-up: the length it reports before a play is the one
+// the converted samples have, at the output's rate or another, whatever the sample format.
+TEST_F(HostPlayers, ProbedLengthMatchesTheConvertedSamples)
+{
+    using audiotest::wavFile;
+    using audiotest::WavFormat;
+    const struct {
+        const char* name;
+        WavFormat format;
+        std::uint32_t frames;
+    } cases[] = {
+        {"mono16_22k.wav", {1, 16, 1, 22050}, 22050}, {"stereo16_44k.wav", {1, 16, 2, 44100}, 12345},
+        {"mono8_11k.wav", {1, 8, 1, 11025}, 777},     {"float_48k.wav", {3, 32, 2, 48000}, 4800},
+        {"mono16_96k.wav", {1, 16, 1, 96000}, 9601},  {"one_frame.wav", {1, 16, 1, 22050}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            writeFile(c.name,
+                      wavFile(c.format, c.frames, [](std::uint32_t frame, int) { return (frame % 50) / 100.0; }));
+        host::AudioChunk* chunk = host::HostAudio::loadChunk(path);
+        ASSERT_NE(chunk, nullptr);
+        EXPECT_EQ(host::HostAudio::probeBytes(path), host::HostAudio::chunkBytes(chunk));
+        host::HostAudio::freeChunk(chunk);
+    }
+}
+
 // A file that decoded at start-up and broke before its first play stays silent, logged once.
 TEST_F(HostPlayers, MusicBrokenAfterStartUpStaysSilent)
 {

@@ -172,8 +172,9 @@ class LayoutOverlap : public testing::TestWithParam<Aspect> { };
 TEST_P(LayoutOverlap, NoWidgetLiesOverAButtonItDoesNotBelongTo)
 {
     const Aspect aspect = GetParam();
-    const std::vector<std::string> screens = {"MainMenu",       "PlayMenu", "MainGameMenu", "Groups", "Shop",
-                                              "ReactionResult", "Options",  "Language",     "Teaser", "ShopMoney"};
+    const std::vector<std::string> screens = {"MainMenu", "PlayMenu",       "MainGameMenu", "Groups",
+                                              "Shop",     "ReactionResult", "Options",      "Language",
+                                              "Teaser",   "ShopMoney",      "Fortune"};
     testsupport::TempDir dir;
     int checked = 0;
     // The main menu, shown from the start, has its buttons in place once they have flown in.

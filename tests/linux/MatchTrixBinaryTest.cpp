@@ -265,3 +265,84 @@ TEST(MatchTrixResumeBinary, LeavingSavesTheRunAndTheNextStartResumesIt)
 }
 
 } // namespace
+
+namespace {
+
+// A saved run whose field is full: the field falls away, the end box tells the score, and
+// "Continue" starts the level again from its start: an empty field with a new element falling.
+TEST(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsTheLevel)
+{
+    const auto keys = fieldKeyColours();
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "docs");
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "matchtrix_full_field_save.xml",
+                               dir.path() / "docs" / "matchtrix_save.xml");
+    const GameRun run =
+        runGame(dir, "--frames 470 --seed 1 --log notice --input '" + inputFile("matchtrix_game_over_1024x768.txt") +
+                         "'" + gamerun::screenshotFlags(dir, {200, 380, 469}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    // First the saved field: elements in every cell of the top row.
+    const host::Pixels saved = frameOf(dir, 200);
+    EXPECT_NE(elementAt(saved, keys, cellX(0), cellY(0)), "");
+
+    // The end box over the dimmed screen: its parchment and its green button.
+    const host::Pixels over = frameOf(dir, 380);
+    EXPECT_GT(shareNear(over, {300, 290, 120, 20}, 0xEFE2C5, 16), 0.8) << "the end box";
+    const auto green = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 1) > portraitrun::channel(p, 0) + 40 &&
+               portraitrun::channel(p, 1) > portraitrun::channel(p, 2) + 40;
+    };
+    EXPECT_GT(portraitrun::share(over, {450, 472, 120, 24}, green), 0.4) << "its button";
+    // The score line: dark text in the box's middle.
+    EXPECT_GT(portraitrun::share(over, {420, 360, 200, 30},
+                                 [](int, int, std::uint32_t p) { return portraitrun::channel(p, 0) < 120; }),
+              0.05);
+
+    // Continue: the box is gone, the field is empty below a new falling element.
+    const host::Pixels again = frameOf(dir, 469);
+    EXPECT_LT(shareNear(again, {300, 290, 120, 20}, 0xEFE2C5, 16), 0.05);
+    for (int row = 3; row < 7; ++row)
+        for (int column = 0; column < 6; ++column)
+            EXPECT_EQ(elementAt(again, keys, cellX(column), cellY(row)), "") << row << "," << column;
+    std::string falling;
+    for (int column = 0; column < 6 && falling.empty(); ++column)
+        falling = elementAt(again, keys, cellX(column), cellY(0) + 13);
+    EXPECT_NE(falling, "") << "a new element falls";
+}
+
+} // namespace
+
+namespace {
+
+// Playing on until the tenth element is found: the level-up box with the news of level 2;
+// "Continue" closes it and the next level starts on a cleared field.
+TEST(MatchTrixLevelUpBinary, TheTenthElementFoundShowsTheLevelUpBox)
+{
+    const auto keys = fieldKeyColours();
+    testsupport::TempDir dir;
+    const GameRun run =
+        runGame(dir, "--frames 1420 --seed 7 --log notice --input '" + inputFile("matchtrix_level_up_1024x768.txt") +
+                         "'" + gamerun::screenshotFlags(dir, {1300, 1419}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const host::Pixels box = frameOf(dir, 1300);
+    EXPECT_GT(shareNear(box, {300, 300, 120, 16}, 0xEEE2C4, 16), 0.8) << "the level-up box";
+    // Its two lines of news: dark text over the parchment.
+    const auto dark = [](int, int, std::uint32_t p) { return portraitrun::channel(p, 0) < 120; };
+    EXPECT_GT(portraitrun::share(box, {465, 338, 95, 12}, dark), 0.05) << "\"Level up!\"";
+    EXPECT_GT(portraitrun::share(box, {360, 368, 300, 40}, dark), 0.05) << "the second level's news";
+
+    std::string saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "docs"))
+        if (entry.path().filename() == "matchtrix_save.xml")
+            saved = testsupport::readFileBytes(entry.path().string());
+    EXPECT_NE(saved.find("level = 2;"), std::string::npos) << "saved at the level up";
+
+    const host::Pixels next = frameOf(dir, 1419);
+    EXPECT_LT(shareNear(next, {300, 300, 120, 16}, 0xEEE2C4, 16), 0.05) << "the box is closed";
+    for (int row = 4; row < 7; ++row)
+        for (int column = 0; column < 6; ++column)
+            EXPECT_EQ(elementAt(next, keys, cellX(column), cellY(row)), "") << row << "," << column;
+}
+
+} // namespace

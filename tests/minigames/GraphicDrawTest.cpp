@@ -150,6 +150,26 @@ TEST_F(GraphicDraw, RotationScaleAndOffsetMoveThePicture)
     }
 }
 
+TEST_F(GraphicDraw, PositionsAreVirtualUnitsTimesTheContentScale)
+{
+    ScalingImage::setContentScaleSource([] { return 2.0f; });
+    graphic::RenderedImage node(&m_picture);
+    node.setPosition(ofPoint(30, 30));
+    node.setOffset(ofPoint(2, 2));
+    const LitBox box = litBox(drawn(node));
+    const int width = node.getWidth();
+    const int height = node.getHeight();
+    ScalingImage::setContentScaleSource(nullptr);
+    // The 41 x 30 pixels are 20 x 15 whole units at scale 2, drawn from (-10, -7) around
+    // the centre at (32, 32) units, all in pixels twice as far.
+    EXPECT_EQ(width, 20);
+    EXPECT_EQ(height, 15);
+    EXPECT_EQ(box.left, 64 - 20);
+    EXPECT_EQ(box.top, 64 - 14);
+    EXPECT_EQ(box.right, 64 - 20 + 40 - 1);
+    EXPECT_EQ(box.bottom, 64 - 14 + 30 - 1);
+}
+
 TEST_F(GraphicDraw, ChildrenBelowZeroAreDrawnFirst)
 {
     std::vector<std::string> log;

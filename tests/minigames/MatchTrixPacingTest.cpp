@@ -1,4 +1,5 @@
 #include "minigames/matchtrix/MatchTrixPacing.h"
+#include "core/events/Event.h"
 #include "core/events/EventListener.h"
 #include "core/json/Json.h"
 #include "core/time/Random.h"

@@ -1,9 +1,11 @@
+#include "core/events/Event.h"
 #include "core/events/EventListener.h"
 #include "core/json/Json.h"
 #include "core/time/Random.h"
 #include "game/GameFlowServices.h"
 #include "minigames/matchtrix/MatchTrix.h"
 #include "minigames/matchtrix/RenderedTetrisElement.h"
+#include "progress/ProgressServices.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,42 @@ TEST_F(MatchTrixPlay, WithoutItsGameTheWidgetStaysIdleAndSavesNothing)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+class Delegates : public ProgressServices {
+public:
+    Delegates() { ProgressServices::setInstance(this); }
+    ~Delegates() override { ProgressServices::setInstance(nullptr); }
+    void forgetDialogDelegate(const DialogDelegate* delegate) override { forgotten.push_back(delegate); }
+    std::vector<const DialogDelegate*> forgotten;
+};
+
+// A box queued by a game that goes away tells nobody when it closes.
+TEST(MatchTrixBoxes, ADestroyedGameIsNoLongerTheDelegateOfItsQueuedBoxes)
+{
+    Delegates delegates;
+    Boxes boxes;
+    const DialogDelegate* delegate = nullptr;
+    {
+        MatchTrix game("game");
+        delegate = &game;
+        game.showGameOver();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+    }
+    EXPECT_EQ(delegates.forgotten, std::vector<const DialogDelegate*>{delegate});
+}
+
+class ReportedScores : public EventListener {
+public:
+    ReportedScores() { listen("event_gamecenter_report_score"); }
+    ~ReportedScores() override { unlistenAll(); }
+    bool processEvent(Event* event) override
+    {
+        if (const Json* json = event->paramAs<Json>())
+            texts.push_back(json->get("name").toString("") + " " + json->get("score").toString(""));
+        return false;
+    }
+    std::vector<std::string> texts;
+};
+
 TEST_F(MatchTrixPlay, EveryThresholdPassedGetsItsOwnBoxAndGameOverFormatsTheScore)
 {
     field.setup({"A", "B"}, {});
@@ -244,7 +282,9 @@ TEST_F(MatchTrixPlay, EveryThresholdPassedGetsItsOwnBoxAndGameOverFormatsTheScor
     EXPECT_EQ(game.getModal(), 1);
 
     field.score().setScore(480);
+    ReportedScores reported;
     game.showGameOver();
+    EXPECT_EQ(reported.texts, std::vector<std::string>{"500202 480"});
     ASSERT_EQ(boxes.shown.size(), 3u);
     EXPECT_EQ(boxes.shown[2].templatePath, "/message_box/message_box_minigame_end.xml");
     // Without a localization the key is its own text: no format, written as it stands.

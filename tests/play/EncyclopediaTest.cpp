@@ -8,6 +8,7 @@
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/config/Config.h"
 #include "core/time/Random.h"
+#include "online/UrlTable.h"
 #include "play/alphabet/AlphabetWidget.h"
 #include "play/alphabet/LayoutAlphabetView.h"
 #include "play/alphabet/LayoutAlphabetViewPortrait.h"
@@ -19,7 +20,7 @@
 #include "render/widgets/containers/ScrollView.h"
 #include "screens/ScreenTypes.h"
 #include "screens/ZMessageBox.h"
-#include "support/FakeSocialShareHelper.h"
+#include "support/RecordingSocialHandlers.h"
 
 #include <tinyxml.h>
 
@@ -158,7 +159,7 @@ protected:
     }
 
     CommandLog played;
-    testsupport::FakeSocialShareHelper social;
+    testsupport::RecordingSocialHandlers social;
     std::unique_ptr<LayoutEncyclopedia> page;
 };
 
@@ -291,7 +292,7 @@ TEST_F(Encyclopedia, ShareBox)
     ZMessageBox* box = page->getShareBox();
     box->onButtonClicked(box->getButton("right"));
     settle();
-    EXPECT_TRUE(social.posts.empty()) << "\"NO\" posts nothing";
+    EXPECT_TRUE(social.started.empty()) << "\"NO\" posts nothing";
     EXPECT_EQ(box->findChild("element_template", true), nullptr);
 
     page->onButtonClicked(button("facebook"));
@@ -303,14 +304,14 @@ TEST_F(Encyclopedia, ShareBox)
     EXPECT_EQ(toggle("facebook_button")->getState(), "OFF");
     box->onButtonClicked(box->getButton("left"));
     settle();
-    ASSERT_EQ(social.posts.size(), 2u);
-    EXPECT_EQ(social.posts[0].network, "twitter");
-    EXPECT_EQ(social.posts[0].message, "Found Fire!");
-    EXPECT_EQ(social.posts[1].network, "googleplus");
-    EXPECT_EQ(social.posts[1].message, "I made Fire");
-    for (const ShareInfo& post : social.posts) {
-        EXPECT_EQ(post.pictureLink, "icon/Fire");
-        EXPECT_EQ(post.postLink, "post/");
+    ASSERT_EQ(social.started.size(), 2u);
+    EXPECT_EQ(social.started[0].network, "twitter");
+    EXPECT_EQ(social.started[0].text, "Found Fire!");
+    EXPECT_EQ(social.started[1].network, "googleplus");
+    EXPECT_EQ(social.started[1].text, "I made Fire");
+    for (const ShareInfo& post : social.started) {
+        EXPECT_EQ(post.picture, SocialShareHelper::instance().elementIconUrl("Fire"));
+        EXPECT_EQ(post.link, buildSharePostUrl());
         EXPECT_EQ(post.action, "share");
     }
 }
@@ -323,8 +324,8 @@ TEST_F(Encyclopedia, ShareMessageGoesThroughTheCheckedFormatter)
     page->onShow();
     release(line("Air"));
     page->shareTo("twitter");
-    ASSERT_EQ(social.posts.size(), 1u);
-    EXPECT_EQ(social.posts[0].message, "Air made %d times %s");
+    ASSERT_EQ(social.started.size(), 1u);
+    EXPECT_EQ(social.started[0].text, "Air made %d times %s");
 }
 
 // A layout without the list shows nothing and picks nothing.

@@ -15,6 +15,7 @@
 #include "render/widgets/Label.h"
 #include "render/widgets/ZImage.h"
 #include "screens/PaneControllerWidget.h"
+#include "support/RecordingSocialHandlers.h"
 
 namespace {
 
@@ -69,11 +70,7 @@ public:
 
 class SharingLog : public ReactionSharing {
 public:
-    void postDiscoveredElement(const std::string& name) override { discovered.push_back(name); }
-    void postScore(std::uint32_t opened) override { scores.push_back(opened); }
     void shareReaction(const LogicReactionInfo&, const std::string& network) override { shared.push_back(network); }
-    std::vector<std::string> discovered;
-    std::vector<std::uint32_t> scores;
     std::vector<std::string> shared;
 };
 
@@ -115,6 +112,7 @@ protected:
     CommandLog app;
     SoundLog voices;
     SharingLog sharing;
+    testsupport::RecordingSocialHandlers social;
 };
 
 // A repeated name is listed and placed twice but counts once.
@@ -127,8 +125,12 @@ TEST_F(ReactionResultPage, RepeatedResultIsPlacedTwiceButCountedOnce)
     EXPECT_EQ(page->getNewCount(), 1u);
     EXPECT_EQ(page->findChild("elements")->getChildren().size(), 2u);
     EXPECT_EQ(page->getGame()->getCount("Rock"), 1u);
-    EXPECT_EQ(sharing.discovered, std::vector<std::string>{"Lava"});
-    EXPECT_EQ(sharing.scores.size(), 1u);
+    // One open graph post of the discovery and one score post, on Facebook.
+    ASSERT_EQ(social.started.size(), 2u);
+    EXPECT_EQ(social.started[0].action, "opengraph");
+    EXPECT_NE(social.started[0].text.find("type=element&id=Lava\""), std::string::npos) << social.started[0].text;
+    EXPECT_EQ(social.started[1].action, "score");
+    EXPECT_EQ(social.started[1].network, "facebook");
     EXPECT_TRUE(visible(*page, "new_element"));
     EXPECT_FALSE(visible(*page, "new_elements"));
     EXPECT_EQ(events.heard, (std::vector<std::string>{"event_element_discovered", "event_in_reaction_result"}));

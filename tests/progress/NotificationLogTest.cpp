@@ -1,6 +1,10 @@
 // The in-game notification log: the rule of three waiting entries, its save file and the
 // dictionary of layout keys, read back on a fake device.
+#include "core/app/IReload.h"
 #include "progress/notification/NotificationInfo.h"
+#include "progress/notification/NotificationInfo2.h"
+#include "progress/notification/NotificationInfo3.h"
+#include "progress/notification/NotificationInfo4.h"
 #include "progress/notification/NotificationMng.h"
 #include "support/FakeDevice.h"
 #include "support/HostileXml.h"
@@ -58,8 +62,9 @@ TEST_F(NotificationLogTest, SavedWholeAndReadBackAfterARestart)
 {
     {
         NotificationMng log(kSave, "");
-        auto present = entry("PRESENT", "", "ignored without a command", 1234);
-        present->setValues({"Present", "10 mana"});
+        auto present =
+            std::make_unique<NotificationInfo3>("PRESENT", "Present", "10 mana", "/icon.png", "", "ignored", "");
+        present->setTime(1234);
         log.addNotification(std::move(present));
         log.addNotification(entry("HINT_RECHARGED", "layout", "Shop", 99));
         log.markShown(log.getList()[1]);
@@ -186,10 +191,149 @@ TEST_F(NotificationLogTest, ClearDoesNotSave)
 
 TEST_F(NotificationLogTest, ValuesFillTheMessageItsFormat)
 {
-    auto info = entry("%s: %s!");
-    info->setValues({"Present", "10 mana"});
-    EXPECT_EQ(info->toString(), "Present: 10 mana!");
+    NotificationInfo3 info("%s: %s!", "Present", "10 mana", "", "", "", "");
+    EXPECT_EQ(info.toString(), "Present: 10 mana!");
     EXPECT_EQ(entry("plain")->toString(), "plain");
+}
+
+// The click elements are written only for an entry with a click command, whatever else it has.
+TEST_F(NotificationLogTest, ClickElementsOnlyWithAClickCommand)
+{
+    const struct {
+        const char* cmd;
+        const char* param;
+        const char* handler;
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+    } cases[] = {
+        {"", "Shop", "statusbar", {}, {"<ClickCmd>", "<ClickParam>", "<ClickHandler>"}},
+        {"layout", "", "", {"<ClickCmd>layout</ClickCmd>"}, {"<ClickParam>", "<ClickHandler>"}},
+        {"layout", "Shop", "", {"<ClickCmd>", "<ClickParam>Shop</ClickParam>"}, {"<ClickHandler>"}},
+        {"change", "log", "statusbar", {"<ClickCmd>", "<ClickParam>log</ClickParam>", "<ClickHandler>statusbar<"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cmd) + "/" + c.param + "/" + c.handler);
+        device->removeAllFiles();
+        NotificationMng log(kSave, "");
+        log.addNotification(std::make_unique<NotificationInfo>("M", "", c.cmd, c.param, c.handler));
+        const std::string text = saved();
+        for (const char* part : c.present)
+            EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+        for (const char* part : c.absent)
+            EXPECT_EQ(text.find(part), std::string::npos) << part << "\n" << text;
+        NotificationMng again(kSave, "");
+        ASSERT_EQ(again.getList().size(), 1u);
+        EXPECT_EQ(again.getList()[0]->hasClickCmd(), *c.cmd != '\0');
+    }
+}
+
+// Times are whole 64-bit seconds: a stamp past January 2038 (and one before 1970) reads back
+// as written, not wrapped to 32 bits.
+TEST_F(NotificationLogTest, TimesPast2038RoundTrip)
+{
+    for (const std::int64_t time :
+         {std::int64_t{2147483648}, std::int64_t{4102444800}, std::int64_t{-86400}, std::int64_t{1700000000}}) {
+        SCOPED_TRACE(time);
+        device->removeAllFiles();
+        {
+            NotificationMng log(kSave, "");
+            log.addNotification(entry("A", "", "", time));
+        }
+        EXPECT_NE(saved().find("<Time>" + std::to_string(time) + "</Time>"), std::string::npos) << saved();
+        NotificationMng again(kSave, "");
+        ASSERT_EQ(again.getList().size(), 1u);
+        EXPECT_EQ(again.getList()[0]->getTime(), time);
+    }
+}
+
+// A time that is no whole number of 64 bits is logged with the file and taken as now.
+TEST_F(NotificationLogTest, BadTimesAreLoggedAndTakenAsNow)
+{
+    for (const char* bad : {"12a", "99999999999999999999", "1e9"}) {
+        device->setFile(kSave, std::string("<Notifications><Notification><Msg>M</Msg><Time>") + bad +
+                                   "</Time></Notification></Notifications>");
+        testing::internal::CaptureStdout();
+        NotificationMng log(kSave, "");
+        const std::string said = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(log.getList().size(), 1u) << bad;
+        EXPECT_GT(log.getList()[0]->getTime(), 1600000000) << bad;
+        EXPECT_NE(said.find(bad), std::string::npos) << said;
+    }
+}
+
+// Each kind saves under its own name with its values first, and reads back as that kind.
+TEST_F(NotificationLogTest, EveryKindRoundTripsWithItsValues)
+{
+    device->setFile(kSave, "<Notifications><Notification4><Val1>a</Val1><Val2>b</Val2><Val3>c</Val3>"
+                           "<Msg>%s%s%s</Msg><Time>5</Time></Notification4>"
+                           "<Notification2><Val1>x</Val1><Msg>[%s]</Msg><Time>6</Time></Notification2>"
+                           "</Notifications>");
+    {
+        NotificationMng log(kSave, "");
+        log.addNotification(std::make_unique<NotificationInfo3>("%s-%s", "p", "q", "", "", "", ""));
+        log.addNotification(std::make_unique<NotificationInfo>("plain", "", "", "", ""));
+    }
+    NotificationMng again(kSave, "");
+    const struct {
+        const char* type;
+        std::vector<std::string> values;
+        const char* text;
+    } expected[] = {
+        {"Notification4", {"a", "b", "c"}, "abc"},
+        {"Notification2", {"x"}, "[x]"},
+        {"Notification3", {"p", "q"}, "p-q"},
+        {"Notification", {}, "plain"},
+    };
+    ASSERT_EQ(again.getList().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const NotificationInfo& info = *again.getList()[i];
+        EXPECT_EQ(info.getTypeName(), expected[i].type);
+        EXPECT_EQ(info.getValues(), expected[i].values);
+        EXPECT_EQ(info.toString(), expected[i].text);
+    }
+    EXPECT_NE(saved().find("<Notification4>\n\t\t<Val1>a</Val1>\n\t\t<Val2>b</Val2>\n\t\t<Val3>c</Val3>\n\t\t<Msg>"),
+              std::string::npos)
+        << saved();
+}
+
+// A long display text is cut to 511 bytes, and a character that would straddle the cut is
+// left out whole rather than split.
+TEST_F(NotificationLogTest, DisplayTextIsCutAtAWholeCharacter)
+{
+    const std::string ae = "\xC3\xA4";       // two bytes
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    const struct {
+        std::string value;
+        std::size_t bytes;
+    } cases[] = {
+        {std::string(600, 'a'), 511},
+        {std::string(510, 'a') + ae, 510},
+        {std::string(509, 'a') + ae, 511},
+        {std::string(509, 'a') + euro, 509},
+        {std::string(508, 'a') + euro + "b", 511},
+        {std::string(20, 'a'), 21},
+    };
+    for (const auto& c : cases) {
+        const NotificationInfo2 info("%s!", c.value, "", "", "", "");
+        const std::string text = info.toString();
+        EXPECT_EQ(text.size(), c.bytes) << c.value.size();
+        EXPECT_EQ(text, (c.value + "!").substr(0, c.bytes));
+    }
+}
+
+// A cloud download that replaced the save makes the log read its file again; the log hears
+// events without consuming them.
+TEST_F(NotificationLogTest, ReloadsAfterTheSavesWereReplaced)
+{
+    NotificationMng log(kSave, "");
+    log.addNotification(entry("old"));
+    device->setFile(kSave, "<Notifications><NewInLogCount>7</NewInLogCount><Notification><Msg>cloud</Msg>"
+                           "</Notification></Notifications>");
+    reloadAll();
+    ASSERT_EQ(log.getList().size(), 1u);
+    EXPECT_EQ(log.getList()[0]->getMessage(), "cloud");
+    EXPECT_EQ(log.getNewCount(), 7);
+    EXPECT_FALSE(log.processEvent(nullptr));
 }
 
 } // namespace

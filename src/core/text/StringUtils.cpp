@@ -50,6 +50,19 @@ struct Placeholder {
 
 } // namespace
 
+std::string cutUtf8(std::string text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t end = maxBytes;
+    // The first byte left out continues a character: that character goes whole. A character
+    // has at most three continuation bytes; a longer run is no character to keep.
+    while (end > 0 && maxBytes - end < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text;
+}
+
 std::string joinPath(const std::string& first, const std::string& second)
 {
     const std::size_t end = first.find_last_not_of('/');
@@ -238,15 +251,4 @@ bool isValidUtf8(std::string_view text)
         i += extra + 1;
     }
     return true;
-}
-
-std::string cutUtf8(std::string_view text, std::size_t maxBytes)
-{
-    if (text.size() <= maxBytes)
-        return std::string(text);
-    std::size_t end = maxBytes;
-    // Step back over continuation bytes to the lead of the character that does not fit.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0u) == 0x80u)
-        --end;
-    return std::string(text.substr(0, end));
 }

@@ -3,6 +3,7 @@
 // Byte-string helpers for paths, texts, URLs and numbered placeholders. Texts are byte
 // strings (UTF-8 where they hold text); nothing here knows characters beyond bytes.
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ constexpr int utf8LeadLength(unsigned char lead)
     return 1;
 }
 
+// The text cut to at most `maxBytes` bytes, never inside a UTF-8 character: a character
+// that would not fit whole is left out.
+std::string cutUtf8(std::string text, std::size_t maxBytes);
+
 // Joins with exactly one "/": trailing "/" of the first and leading "/" of the second go.
 std::string joinPath(const std::string& first, const std::string& second);
 // Resolves a path written inside the resource file `baseFile`: relative to that file's
@@ -39,8 +44,6 @@ std::string& trimRight(std::string& text);
 // Well-formed UTF-8 throughout: no stray or overlong sequences, no surrogates, nothing
 // past U+10FFFF. ASCII is well-formed.
 bool isValidUtf8(std::string_view text);
-// The longest start of the text within maxBytes that ends on a character boundary.
-std::string cutUtf8(std::string_view text, std::size_t maxBytes);
 
 std::string toUpper(std::string_view text);
 std::string toLower(std::string_view text);

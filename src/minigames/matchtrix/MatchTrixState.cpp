@@ -12,6 +12,7 @@
 #include "game/GameFlow.h"
 #include "game/GameFlowServices.h"
 #include "game/LogicEpisode.h"
+#include "minigames/graphic/Effector.h"
 #include "minigames/matchtrix/MatchTrixPacing.h"
 #include "minigames/matchtrix/MatchTrixSave.h"
 #include "minigames/matchtrix/ReactionLookups.h"

@@ -3,13 +3,14 @@
 #include "core/app/Application.h"
 #include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
-#include "core/app/SocialShareHelper.h"
 #include "core/config/Config.h"
 #include "core/device/Device.h"
 #include "core/localization/Localization.h"
 #include "core/localization/QuoteManager.h"
 #include "core/text/OfUtils.h"
 #include "game/GameFlow.h"
+#include "online/SocialShareHelper.h"
+#include "online/UrlTable.h"
 #include "play/alphabet/AlphabetWidget.h"
 #include "play/alphabet/LayoutAlphabetView.h"
 #include "play/groups/GroupImage.h"
@@ -359,14 +360,10 @@ void LayoutEncyclopedia::shareTo(const std::string& network)
         return;
     SocialShareHelper& social = SocialShareHelper::instance();
     const std::string elementName = m_currentName;
-    ShareInfo info;
-    info.network = network;
-    info.pictureLink = social.elementIconUrl(elementName);
     const std::string key = hasProperty(network) ? getProperty(network) : std::string(kDefaultShareMessage);
     const std::string format = Localization::translate(key);
     const std::string elementText = stripBreakMarks(Localization::translate(elementName));
     // The format comes from the texts: the checked formatter takes only what fits.
-    info.message = ofFormatStringChecked(format.c_str(), elementText);
-    info.postLink = social.buildSharePostUrl();
-    social.perform(info, nullptr);
+    const std::string text = ofFormatStringChecked(format.c_str(), elementText);
+    social.perform(ShareInfo(network, text, social.elementIconUrl(elementName), buildSharePostUrl()));
 }

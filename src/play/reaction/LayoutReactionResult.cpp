@@ -14,6 +14,7 @@
 #include "core/text/OfUtils.h"
 #include "core/time/Random.h"
 #include "game/GameFlow.h"
+#include "online/SocialShareHelper.h"
 #include "play/pictures/ElementImage.h"
 #include "play/reaction/QuoteWidget.h"
 #include "play/reaction/ReactionPowerCounter.h"
@@ -145,9 +146,9 @@ void LayoutReactionResult::readResults(const Json& record, Game* game)
         if (!inserted || !isNew)
             continue;
         game->addCount(element->getGroup(), 1);
-        ReactionSharing::instance().postDiscoveredElement(name);
+        SocialShareHelper::instance().postDiscoveredElement(name);
         if (game->getGameType() == "main" && flow != nullptr)
-            ReactionSharing::instance().postScore(flow->countOpenedElements("", false).first);
+            SocialShareHelper::instance().postScore(flow->countOpenedElements("", false).first);
         ++m_newCount;
     }
 }

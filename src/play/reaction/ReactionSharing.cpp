@@ -19,16 +19,6 @@ void ReactionSharing::setInstance(ReactionSharing* sharing)
     g_installed = sharing;
 }
 
-void ReactionSharing::postDiscoveredElement(const std::string& name)
-{
-    ofLog(OF_VERBOSE, "posting the discovered element \"%s\": not available on this host", name.c_str());
-}
-
-void ReactionSharing::postScore(std::uint32_t opened)
-{
-    ofLog(OF_VERBOSE, "posting the score %u: not available on this host", static_cast<unsigned>(opened));
-}
-
 void ReactionSharing::shareReaction(const LogicReactionInfo&, const std::string& network)
 {
     ofLog(OF_NOTICE, "sharing a reaction%s%s: not available on this host", network.empty() ? "" : " on ",

@@ -5,9 +5,8 @@
 
 class LogicReactionInfo;
 
-// What the result page hands to the social layer: a discovered element, the score of
-// opened elements and the share box of a reaction. The social layer installs the real
-// answers; the defaults log that sharing is not available on this host and share nothing.
+// The share box of a reaction, as the result page opens it. Until the box is built the
+// default logs that it is not available and shares nothing.
 class ReactionSharing {
 public:
     virtual ~ReactionSharing() = default;
@@ -17,10 +16,6 @@ public:
     // Not owned; null goes back to the defaults.
     static void setInstance(ReactionSharing* sharing);
 
-    // SocialShareHelper::postDiscoveredElement.
-    virtual void postDiscoveredElement(const std::string& name);
-    // SocialShareHelper::postScore with the number of distinct opened elements.
-    virtual void postScore(std::uint32_t opened);
     // MessageBoxShareReaction: the share box for the reaction, on the network when one is named.
     virtual void shareReaction(const LogicReactionInfo& reaction, const std::string& network);
 };

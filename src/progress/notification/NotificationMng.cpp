@@ -1,11 +1,13 @@
 #include "progress/notification/NotificationMng.h"
 
-#include "core/app/Application.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "progress/notification/NotificationInfo.h"
+#include "progress/notification/NotificationInfo2.h"
+#include "progress/notification/NotificationInfo3.h"
+#include "progress/notification/NotificationInfo4.h"
 
 #include <tinyxml.h>
 
@@ -16,42 +18,19 @@ namespace {
 
 // The file holds three levels; anything far deeper is refused before the recursive parser sees it.
 constexpr int kMaxFileDepth = 16;
-constexpr const char* kValueNames[] = {"Val1", "Val2", "Val3"};
 
-std::string typeName(const NotificationInfo& info)
-{
-    const std::size_t values = std::min<std::size_t>(info.getValues().size(), 3);
-    return values == 0 ? std::string("Notification") : "Notification" + std::to_string(values + 1);
-}
-
-// How many values an element name's kind carries; -1 for other names.
-int valuesOfKind(const std::string& name)
+// An empty entry of the kind an element names; null for other names.
+std::unique_ptr<NotificationInfo> makeKind(const std::string& name)
 {
     if (name == "Notification")
-        return 0;
+        return std::make_unique<NotificationInfo>();
     if (name == "Notification2")
-        return 1;
+        return std::make_unique<NotificationInfo2>();
     if (name == "Notification3")
-        return 2;
+        return std::make_unique<NotificationInfo3>();
     if (name == "Notification4")
-        return 3;
-    return -1;
-}
-
-std::int64_t now()
-{
-    const Application* application = Application::instance();
-    return application != nullptr ? application->getLastUpdateTime() : ofGetSystemTime() / 1000;
-}
-
-void addText(TiXmlElement* parent, const char* name, const std::string& text)
-{
-    addXmlText(addXmlElement(parent, name), text);
-}
-
-std::string childText(const TiXmlElement* element, const char* name)
-{
-    return getElementText(element->FirstChildElement(name), "");
+        return std::make_unique<NotificationInfo4>();
+    return nullptr;
 }
 
 } // namespace
@@ -64,6 +43,7 @@ NotificationMng::NotificationMng(std::string savePath, std::string dictionaryPat
 
 NotificationMng::~NotificationMng()
 {
+    unlistenAll();
     save();
     clear();
 }
@@ -149,24 +129,8 @@ std::string NotificationMng::saveText() const
 {
     TiXmlElement root("Notifications");
     addXmlTextInt(addXmlElement(&root, "NewInLogCount"), m_newCount);
-    for (const auto& entry : m_entries) {
-        TiXmlElement* element = addXmlElement(&root, typeName(*entry));
-        const std::vector<std::string>& values = entry->getValues();
-        for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), 3); ++i)
-            addText(element, kValueNames[i], values[i]);
-        addText(element, "Msg", entry->getMessage());
-        addText(element, "Icon", entry->getIcon());
-        addText(element, "Shown", entry->isShown() ? "1" : "0");
-        if (entry->hasClickCmd()) {
-            addText(element, "ClickCmd", entry->getClickCmd());
-            if (!entry->getClickParam().empty())
-                addText(element, "ClickParam",
-                        entry->getLayoutKey().empty() ? entry->getClickParam() : entry->getLayoutKey());
-            if (!entry->getClickHandler().empty())
-                addText(element, "ClickHandler", entry->getClickHandler());
-        }
-        addXmlTextInt(addXmlElement(element, "Time"), static_cast<std::int32_t>(entry->getTime()));
-    }
+    for (const auto& entry : m_entries)
+        (void)entry->saveXml(addXmlElement(&root, entry->getTypeName()));
     TiXmlPrinter printer;
     printer.SetIndent("\t");
     root.Accept(&printer);
@@ -213,6 +177,7 @@ bool NotificationMng::loadText(const std::string& text)
     }
     TiXmlDocument dictionary;
     bool haveDictionary = false;
+    bool dictionaryRead = false;
     for (const TiXmlElement* element = document.RootElement()->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         const std::string name = element->Value();
@@ -220,13 +185,15 @@ bool NotificationMng::loadText(const std::string& text)
             m_newCount = getElementTextInt(element, 0);
             continue;
         }
-        const int values = valuesOfKind(name);
-        if (values < 0)
+        std::unique_ptr<NotificationInfo> info = makeKind(name);
+        if (!info)
             continue;
-        std::string param = childText(element, "ClickParam");
-        std::string key;
+        (void)info->loadXml(element);
+        const std::string param = info->getClickParam();
         if (!param.empty()) {
-            if (!haveDictionary) {
+            // Read once per load, and only when an entry needs it.
+            if (!dictionaryRead) {
+                dictionaryRead = true;
                 const std::string words = dictionaryText();
                 haveDictionary = !words.empty() && parseXml(dictionary, words) && dictionary.RootElement() != nullptr;
             }
@@ -234,21 +201,10 @@ bool NotificationMng::loadText(const std::string& text)
                 haveDictionary ? dictionary.RootElement()->FirstChildElement(param.c_str()) : nullptr;
             const std::string layout = getElementText(entry, "");
             if (!layout.empty()) {
-                key = param;
-                param = layout;
+                info->setLayoutKey(param);
+                info->setClickParam(layout);
             }
         }
-        auto info = std::make_unique<NotificationInfo>(childText(element, "Msg"), childText(element, "Icon"),
-                                                       childText(element, "ClickCmd"), param,
-                                                       childText(element, "ClickHandler"));
-        info->setLayoutKey(key);
-        std::vector<std::string> read;
-        for (int i = 0; i < values; ++i)
-            read.push_back(childText(element, kValueNames[i]));
-        info->setValues(std::move(read));
-        info->setShown(getElementTextInt(element->FirstChildElement("Shown"), 0) != 0);
-        const TiXmlElement* time = element->FirstChildElement("Time");
-        info->setTime(time != nullptr && time->GetText() != nullptr ? getElementTextInt(time, 0) : now());
         m_entries.push_back(std::move(info));
     }
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/app/IReload.h"
 #include "core/device/BrokenFile.h"
+#include "core/events/EventListener.h"
 #include "progress/notification/NotificationLog.h"
 
 #include <cstdint>
@@ -13,8 +15,9 @@ class NotificationInfo;
 // The in-game notification log: short messages raised while the game runs (goods presented,
 // hints recharged, games unlocked), announced once each by the popup and listed by the log.
 // It keeps its entries in order, oldest first, and saves them whole to "notifications_save.xml"
-// in the documents folder after every change. Main thread only after start-up.
-class NotificationMng : public NotificationLog {
+// in the documents folder after every change, and reads it again after a cloud download
+// replaced the saves. Main thread only after start-up.
+class NotificationMng : public NotificationLog, public EventListener, public IReload {
 public:
     static constexpr char kSaveFile[] = "notifications_save.xml";
     // Only the newest this many entries wait for their popup.
@@ -33,7 +36,9 @@ public:
     // Deletes every entry; does not save and keeps the new count.
     void clear();
     void load();
-    void reload() { load(); }
+    void reload() override { load(); }
+    // Hears nothing it consumes.
+    bool processEvent(Event* event) override { return false; }
     void save() const;
     std::string saveText() const;
     // Replaces the entries by those of the text; false (log empty) for a text that is not XML.
