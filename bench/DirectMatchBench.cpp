@@ -6,6 +6,7 @@
 #include "minigames/directmatch/LayoutMatchDirect.h"
 #include "minigames/directmatch/RenderedMatch2Element.h"
 #include "render/gl/ofGraphics.h"
+#include "support/PixelFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +116,7 @@ void fillField(LayoutMatchDirect& engine, const std::vector<std::string>& pool)
 void BM_FrameLineClearAndRefill(benchmark::State& state)
 {
     bench::headlessWindow();
-    bench::pixelProjection();
+    testsupport::beginPixelFrame(1024, 768);
     ofEnableAlphaBlending();
     const std::vector<std::string> all = names(ourPool());
     constexpr int kFrames = 120;
