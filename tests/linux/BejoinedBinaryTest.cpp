@@ -110,22 +110,22 @@ TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
         for (int row = 0; row < 7; ++row)
             filled += tileAt(settled, keys, cellX(column), cellY(row)).empty() ? 0 : 1;
     EXPECT_GE(filled, 40);
-    EXPECT_EQ(tileAt(settled, keys, cellX(0), cellY(0)), "Water");
-    EXPECT_EQ(tileAt(settled, keys, cellX(1), cellY(0)), "Fire");
+    EXPECT_EQ(tileAt(settled, keys, cellX(2), cellY(1)), "Fire");
+    EXPECT_EQ(tileAt(settled, keys, cellX(2), cellY(2)), "Water");
     const auto parchment = [](int, int, std::uint32_t p) {
         return portraitrun::channel(p, 0) > 200 && portraitrun::channel(p, 1) > 190 && portraitrun::channel(p, 2) > 170;
     };
     EXPECT_GT(portraitrun::share(settled, shape.panel, parchment), 0.6) << "the tutorial panel";
 
-    // The swipe of Fire onto Water: Steam pops in at Water's cell, Fire's cell is empty.
+    // The swipe of Fire down onto Water: Steam pops in at Water's cell, Fire's cell is empty.
     const host::Pixels reacted = shot(dir, 560);
-    EXPECT_EQ(tileAt(reacted, keys, cellX(0), cellY(0)), "Steam");
-    EXPECT_EQ(tileAt(reacted, keys, cellX(1), cellY(0)), "");
+    EXPECT_EQ(tileAt(reacted, keys, cellX(2), cellY(2)), "Steam");
+    EXPECT_EQ(tileAt(reacted, keys, cellX(2), cellY(1)), "");
 
     // Refilled, the tutorial gone and the tool bar's back button back.
     const host::Pixels refilled = shot(dir, 700);
-    EXPECT_NE(tileAt(refilled, keys, cellX(0), cellY(0)), "");
-    EXPECT_NE(tileAt(refilled, keys, cellX(1), cellY(0)), "");
+    EXPECT_NE(tileAt(refilled, keys, cellX(2), cellY(1)), "");
+    EXPECT_NE(tileAt(refilled, keys, cellX(2), cellY(2)), "");
     EXPECT_LT(portraitrun::share(refilled, shape.panel, parchment), 0.05);
     EXPECT_GT(shareNear(refilled, shape.back, 0xF0901E, 60), 0.5) << "the back button";
 
