@@ -144,7 +144,7 @@ TEST_F(DirectMatchTest, PairsAreListedFromBothSides)
     EXPECT_EQ(pairs, expected);
 }
 
-TEST_F(DirectMatchTest, NoPairsQueueOneReshuffleAndFadeTheText)
+TEST_F(DirectMatchTest, NoPairsQueueOneReshuffleThatTakesTheField)
 {
     fill({"SS", "SS"});
     engine->checkForPairs();
