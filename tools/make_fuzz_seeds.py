@@ -50,6 +50,10 @@ CONTENT = {
     "text_layout": [],
     "price_text": [],
     "reward_answer": [],
+    "statistics": [],
+    "planet_file": [PIX + "/planet/planet.xml"],
+    "planet_save": [],
+    "mission_save": [],
     "matchtrix_save": [],
 }
 
@@ -79,13 +83,15 @@ def xml_hostile(root):
 def hostile(name):
     if name in ("save", "episode", "elements", "reactions_xml", "packages", "opened_elements", "daily_plan",
                 "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
-                "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout"):
+                "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout",
+                "statistics", "planet_file", "planet_save", "mission_save"):
         roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
                  "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
                  "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
                  "purchases": "Purchases", "auto_offers": "AutoOffers", "auto_action": "Actions",
                  "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
-                 "particle_effect": "Effect", "action": "ActionGroup"}
+                 "particle_effect": "Effect", "action": "ActionGroup", "statistics": "Queue",
+                 "planet_file": "Layer", "planet_save": "Planet", "mission_save": "Planet"}
         cases = xml_hostile(roots.get(name, "Widget"))
         if name == "layout" or name == "play_layout" or name == "pictures" or name == "keyframes":
             for spelling in ("loop.xml", "./loop.xml", "././loop.xml", "layouts/../loop.xml", "LOOP.xml",
@@ -260,7 +266,8 @@ def write(folder, name, data):
 def main():
     names = sorted(os.listdir(CORPUS))
     for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
-                  "reward_answer", "matchtrix_save", "bejoined_save"):
+                  "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
+                  "bejoined_save"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -303,6 +310,15 @@ def main():
               "\t\t<Shown>0</Shown>\n\t\t<ClickCmd>layout</ClickCmd>\n\t\t<ClickParam>shop</ClickParam>\n"
               "\t\t<ClickHandler>statusbar</ClickHandler>\n\t\t<Time>1700000000</Time>\n\t</Notification>\n"
               "</Notifications>\n")
+    if "statistics" in names:
+        form = ("\t<Form name=\"%s\" method=\"%d\">\n\t\t<IDs>%s</IDs>\n\t\t<Values>%s</Values>\n"
+                "\t\t<Action>?cmd=stat&amp;udid=1&amp;event=STAT_%d&amp;amount=a%%20b</Action>\n\t</Form>\n")
+        write(os.path.join(CORPUS, "statistics"), "content_three_forms.xml",
+              "<Queue>\n" + form % ("", 1, "", "", 1) + form % ("purchase", 2, "<ID>receipt</ID><ID />",
+                                                                 "<Val>abc</Val><Val />", 2) +
+              form % ("", 0, "", "", 3) + "</Queue>\n")
+        write(os.path.join(CORPUS, "statistics"), "hostile_many_forms.xml",
+              "<Queue>" + "<Form><Action>?cmd=stat</Action></Form>" * 500 + "</Queue>")
     if "purchases" in names:
         write(os.path.join(CORPUS, "purchases"), "content_every_status.xml",
               "<Purchases>\n\t<Purchase name=\"mana1000\" receipt=\"ZXlB&#x0D;&#x0A;aWMz\" status=\"1\" />\n"
@@ -328,6 +344,26 @@ def main():
                 data = source.read()
             store = "$0.99" if region == "en" else "1,99 \u20ac"
             write(folder, "content_" + region + "_prices.xml", store.encode("utf-8") + b"\n" + data)
+    if "planet_file" in names:
+        write(os.path.join(CORPUS, "planet_file"), "content_layers.xml",
+              "<Layer path=\"/p/sky\" x=\"0\" y=\"0\" prior=\"1\"/>\n<Layer path=\"/p/steam\" name=\"steam\" "
+              "x=\"10.5\" y=\"-3\" width=\"64\" height=\"64\"/>\n<Layer path=\"/p/Mud\" name=\"Mud\"/>\n"
+              "<Layer path=\"/p/lava\" name=\"lava\"/>\n<Layer path=\"/p/lava2\" name=\"lava\"/>\n")
+    if "planet_save" in names:
+        write(os.path.join(CORPUS, "planet_save"), "content_stamps.xml",
+              "<Planet>\n\t<Elements>\n\t\t<Element id=\"lava\">\n\t\t\t<showed>5000000000</showed>\n"
+              "\t\t</Element>\n\t\t<Element id=\"mud\">\n\t\t\t<showed>0</showed>\n\t\t</Element>\n"
+              "\t\t<Element id=\"steam\">\n\t\t\t<showed>12x</showed>\n\t\t</Element>\n"
+              "\t\t<Element id=\"unicorn\">\n\t\t\t<showed>9</showed>\n\t\t</Element>\n"
+              "\t</Elements>\n</Planet>\n")
+    if "mission_save" in names:
+        write(os.path.join(CORPUS, "mission_save"), "content_missions.xml",
+              "<Planet>\n\t<Mission reactionCount=\"7\" missionCreatedNumber=\"30\" enabled=\"1\" "
+              "missionCount=\"5\">\n\t\t<Mission id=\"Lava\" complete=\"0\" reaction_number=\"30\">\n"
+              "\t\t\t<LastShowTime>5000000000</LastShowTime>\n\t\t\t<EndTime>6000000000</EndTime>\n"
+              "\t\t</Mission>\n\t\t<Mission id=\"Mud\" complete=\"1\" reaction_number=\"-4\">\n"
+              "\t\t\t<EndTime>soon</EndTime>\n\t\t</Mission>\n\t\t<Mission id=\"\" complete=\"1\" "
+              "reaction_number=\"29\"/>\n\t</Mission>\n</Planet>\n")
     return 0
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game data of resources/: the game packages list, the episode files, their
 elements and reactions files, and the English and German names of elements, groups and
-games (localization/EN|DE/elements.xml).
+games (localization/EN|DE/elements.xml), and the planet missions' info file.
 
 Everything is written out from the tables below; nothing is random, so every run gives
 the same files. Before writing, the tables are checked: every name a reaction, a
@@ -1147,6 +1147,8 @@ def main():
         else:
             write(os.path.join(episodes, f"{name}_reactions.xml"), reactions_xml(reactions))
     write(os.path.join(episodes, "puzzle_1.xml"), PUZZLE_EPISODE)
+    # Handed to every planet mission as it is; nothing reads a field of it yet.
+    write(os.path.join(data, "planet_mission_info.json"), "{}\n")
     for language in ("EN", "DE"):
         write(os.path.join(resources, "localization", language, "elements.xml"), localization_xml(language))
 

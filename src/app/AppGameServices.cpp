@@ -3,6 +3,7 @@
 #include "VimbleYorn/IVimbleGame.h"
 #include "app/AppFrame.h"
 #include "app/AppGoods.h"
+#include "app/AppOnline.h"
 #include "app/AppOptionsServices.h"
 #include "core/app/Application.h"
 #include "core/app/CommandBinding.h"
@@ -18,6 +19,8 @@
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
 #include "online/SocialShareHelper.h"
+#include "planet/PlanetLogic.h"
+#include "planet/PlanetMissionMng.h"
 #include "progress/menus/VOTreeMainGame.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
@@ -55,13 +58,17 @@ std::string gameId()
 } // namespace
 
 AppGameServices::AppGameServices(Application& application, AppFrame& frame)
-    : m_application(application), m_frame(frame), m_goods(std::make_unique<AppGoods>(application, frame))
+    : m_application(application),
+      m_frame(frame),
+      m_goods(std::make_unique<AppGoods>(application, frame)),
+      m_online(std::make_unique<AppOnline>(application, frame, *m_goods, m_scheduler))
 {
     ProductServices::setInstance(this);
 }
 
 AppGameServices::~AppGameServices()
 {
+    m_online.reset();
     if (m_autoAction) {
         m_inApp->setAutoActions(nullptr);
         m_autoAction.reset();
@@ -95,6 +102,36 @@ void AppGameServices::loadBonusPacksFromConfig()
     m_goods->loadBonusPacksFromConfig();
 }
 
+void AppGameServices::createNetworking()
+{
+    m_online->createNetworking();
+}
+
+void AppGameServices::setupNetworking()
+{
+    m_online->setupNetworking();
+}
+
+void AppGameServices::statisticsAppClose()
+{
+    m_online->onAppClose();
+}
+
+void AppGameServices::statisticsEnterForeground()
+{
+    m_online->onEnterForeground();
+}
+
+void AppGameServices::requestReward()
+{
+    m_online->requestReward();
+}
+
+void AppGameServices::requestConfig()
+{
+    m_online->requestConfig();
+}
+
 void AppGameServices::markStarterKitBought()
 {
     StarterKitControl::markBought();
@@ -107,6 +144,7 @@ void AppGameServices::updateManagers(const ZTime& dt)
     // answers: the background stage runs beside the frames.
     if (!m_inApp)
         createInAppManager();
+    m_online->update(dt);
     m_scheduler.update(dt);
     if (m_inApp)
         m_inApp->update(dt);
@@ -272,17 +310,36 @@ void AppGameServices::tutorialsLayoutChanged(const std::string& layout)
     TurorialMng::getInstance().onLayoutChanged(layout);
 }
 
+void AppGameServices::planetUpdateOpenedElements()
+{
+    PlanetLogic::instance().updateOpenedElements(true);
+}
+
+void AppGameServices::planetMissionsOnReaction()
+{
+    PlanetMissionMng::instance().onReaction();
+}
+
 void AppGameServices::planetOnGameReset(Game* game)
 {
-    const LogicEpisode* episode = game != nullptr ? game->getEpisode() : nullptr;
-    if (episode == nullptr || episode->getName() != "main_game_1")
-        return;
-    if (Config* config = m_application.getConfig())
-        config->setUInt(cfg::kShowedIntro, 0);
-    Device* device = Device::instance();
-    const std::string path = tutorialsSavePath();
-    if (device != nullptr && device->fileExists(path) && !device->removeFile(path))
-        ofLog(OF_ERROR, "The tutorial save %s could not be removed after the reset of main_game_1.", path.c_str());
+    PlanetLogic::instance().onGameReset(game);
+}
+
+bool AppGameServices::planetHasElementToShow()
+{
+    return PlanetLogic::instance().nextElementToShow() != nullptr;
+}
+
+bool AppGameServices::planetHasCompletedMission()
+{
+    return PlanetMissionMng::instance().findCompletedMission() != nullptr;
+}
+
+void AppGameServices::planetMissionsReload()
+{
+    PlanetMissionMng& missions = PlanetMissionMng::instance();
+    missions.reset();
+    missions.load();
 }
 
 void AppGameServices::registerTutorialHand()

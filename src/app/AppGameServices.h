@@ -10,6 +10,7 @@
 class AppFrame;
 class Application;
 class AppGoods;
+class AppOnline;
 class AutoAction;
 class AutoOffers;
 class InAppManager;
@@ -34,6 +35,14 @@ public:
     void loadBonusPacksFromConfig() override;
     void updateManagers(const ZTime& dt) override;
     void markStarterKitBought() override;
+    void createNetworking() override;
+    void setupNetworking() override;
+    void statisticsAppClose() override;
+    void statisticsEnterForeground() override;
+    void requestReward() override;
+    void requestConfig() override;
+    // The game server's client and the statistics queue.
+    AppOnline& online() { return *m_online; }
 
     // The shop's in-app manager, made at the first managed frame; the store's products and the
     // purchase road go through it.
@@ -73,9 +82,13 @@ public:
     void clearTutorials() override;
     void updateTutorials(float elapsedSeconds) override;
     void tutorialsLayoutChanged(const std::string& layout) override;
-    // What a reset of the first main game means outside the planet's own state: the planet
-    // intro and every tutorial run again.
+    // Planet mode: the planet logic and the missions.
+    void planetUpdateOpenedElements() override;
+    void planetMissionsOnReaction() override;
     void planetOnGameReset(Game* game) override;
+    bool planetHasElementToShow() override;
+    bool planetHasCompletedMission() override;
+    void planetMissionsReload() override;
 
 private:
     void createInAppManager();
@@ -89,4 +102,6 @@ private:
     std::unique_ptr<SaleHost> m_saleHost;
     std::unique_ptr<AutoOffers> m_autoOffers;
     std::unique_ptr<AutoAction> m_autoAction;
+    // Last: its request object stops before the managers above it go.
+    std::unique_ptr<AppOnline> m_online;
 };

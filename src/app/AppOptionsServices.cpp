@@ -1,6 +1,8 @@
 #include "app/AppOptionsServices.h"
 
 #include "app/AppFrame.h"
+#include "app/AppGameServices.h"
+#include "app/AppOnline.h"
 #include "app/ScreenMetrics.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
@@ -167,6 +169,11 @@ void AppOptionsServices::playSound(const std::string& name)
 void AppOptionsServices::playVoice(const std::string& name)
 {
     m_frame.getSoundManager().playVoice(name, false);
+}
+
+std::string AppOptionsServices::commonQuery()
+{
+    return m_frame.getGameServices().online().commonQuery();
 }
 
 bool AppOptionsServices::isSocialConnected(const std::string& network)

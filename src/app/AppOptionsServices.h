@@ -43,6 +43,7 @@ public:
 
     bool isSocialConnected(const std::string& network) override;
     void connectSocial(const std::string& network, SocialResult done) override;
+    std::string commonQuery() override;
     void logOutSocial(const std::string& network) override;
     bool hasRemoteNotificationManager() override;
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -35,6 +36,15 @@ public:
     std::string udid = "00000000-0000-4000-8000-000000000000";
     std::string version = "1.0";
     std::string region = "US";
+    std::string pushToken;
+    std::string deviceDesc = "test device";
+    // What sendStatEvent was given, oldest first.
+    std::vector<std::pair<std::string, std::string>> statEvents;
+    bool sendStatEvent(const std::string& name, const std::string& value) override
+    {
+        statEvents.emplace_back(name, value);
+        return Device::sendStatEvent(name, value);
+    }
     std::vector<std::string> preferredLanguages;
     // Writes and renames fail.
     bool writesFail = false;
@@ -47,14 +57,14 @@ public:
     void exitApplication(int code) override { exitCode = code; }
     int exitCode = -1;
     std::string getUDID() override { return udid; }
-    std::string getPushToken() override { return {}; }
+    std::string getPushToken() override { return pushToken; }
     std::string getVersion() override { return version; }
     std::string getRegion() override { return region; }
     std::string getPlatform() override { return platform; }
     std::string getStore() override { return "sandbox"; }
     std::string getGameID() override { return gameId; }
     std::string getShortGameID() override { return shortGameId; }
-    std::string getDeviceDesc() override { return "test device"; }
+    std::string getDeviceDesc() override { return deviceDesc; }
     std::string getTimeZoneOffset() override { return "0"; }
     std::string getDeviceResolution() override { return "1024x768"; }
     int getDeviceTypeId() override { return 1; }

@@ -24,6 +24,8 @@ public:
     };
     struct Bonus {
         std::string bought, free, message;
+        // The first item's amount of the free pack, as a box would show it.
+        int freeAmount = 0;
     };
 
     FakeGoodsServices() { GoodsServices::setInstance(this); }
@@ -38,7 +40,16 @@ public:
     // The real checker's answer as far as the goods see it: packs asking for it are applied.
     bool giveBonus(BonusPack* bought, BonusPack* free, const std::string& message) override
     {
-        bonuses.push_back({bought != nullptr ? bought->name : "", free != nullptr ? free->name : "", message});
+        bonuses.push_back({bought != nullptr ? bought->name : "", free != nullptr ? free->name : "", message,
+                           free != nullptr && !free->items.empty() ? free->items.front().amount : 0});
+        // As a bonus checker would: the packs asking for it applied, and a box shown.
+        if (bonusChecker) {
+            for (BonusPack* pack : {bought, free}) {
+                if (pack != nullptr && pack->needApply)
+                    pack->apply(pack == bought);
+            }
+            return true;
+        }
         return GoodsServices::giveBonus(bought, free, message);
     }
     bool currentGame(std::string& type, std::string& name) override
@@ -48,6 +59,8 @@ public:
         return hasGame;
     }
     bool hasVideoAvail() override { return videoAvailable; }
+    // A bonus checker exists: giveBonus shows its box.
+    bool bonusChecker = false;
     void queueMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate) override
     {
         delegates.push_back(delegate);

@@ -62,6 +62,13 @@ public:
     // none; it may move the daily-bonus keys on. 0 while there is no bonus checker.
     virtual unsigned checkDailyBonus() { return 0; }
 
+    // Networking: made in the first stage, set up in the background stage (its delegate,
+    // start_game and get_config, and the statistics queue before them).
+    virtual void createNetworking() { }
+    virtual void setupNetworking() { }
+    // StatisticsManager::onAppClose and StatisticsManager::onEnterForeground.
+    virtual void statisticsAppClose() { }
+    virtual void statisticsEnterForeground() { }
     // Networking::requestReward and Networking::requestConfig.
     virtual void requestReward() { }
     virtual void requestConfig() { }

@@ -58,6 +58,7 @@ void Application::firstStageSetup()
     ofDisableDataPath();
     frame().checkTextureSizes();
     createConfig();
+    services().createNetworking();
     // Written by the background stage: the first frame does not wait on the disk.
     startSession(false);
     frame().createImageManager();
@@ -91,6 +92,7 @@ void Application::backgroundSetup()
     reportLoadingProgress(0.3f);
     convertSaves(false);
     services().createProductGame();
+    services().setupNetworking();
     reportLoadingProgress(0.4f);
     reportLoadingProgress(0.55f);
     add(&Application::loadGroupImages);
@@ -322,6 +324,7 @@ void Application::onLostFocus()
     dispatchNamedEvent(kEventApplicationClose, this);
     m_focusState = 0;
     frame().unloadSounds();
+    services().statisticsAppClose();
 }
 
 void Application::onGotFocus()
@@ -330,6 +333,7 @@ void Application::onGotFocus()
     if (m_focusState != 0)
         return;
     m_focusState = 1;
+    services().statisticsEnterForeground();
     startSession();
     if (m_config) {
         const std::int64_t away =

@@ -273,6 +273,10 @@ inline constexpr char kFolderShop[] = "shop";
 inline constexpr char kFileCommodities[] = "commodities.xml";
 inline constexpr char kCommoditiesSuffix[] = "_commodities.xml";
 
+// The game server's two scripts (full "http://" URLs, query left out); empty: offline.
+inline constexpr char kServerStatsUrl[] = "server_stats_url";
+inline constexpr char kServerConfigUrl[] = "server_config_url";
+
 // The 16-character key of Config::getDecrypted and of the game-server signature. It is a
 // setting: the bundle setting kBundleSharedKey replaces it when that holds exactly 16
 // bytes (Config::sharedKey). The enciphered defaults are made with this default value

@@ -1,0 +1,103 @@
+#include "app/AppOnline.h"
+
+#include "app/AppFrame.h"
+#include "app/AppGoods.h"
+#include "core/app/Application.h"
+#include "core/config/Config.h"
+#include "core/text/OfUtils.h"
+#include "game/GameFlow.h"
+#include "goods/CommodityManager.h"
+#include "online/Networking.h"
+#include "online/StatisticsManager.h"
+#include "online/ofxHttpUtils.h"
+
+AppOnline::AppOnline(Application& application, AppFrame& frame, AppGoods& goods, SchedulerTime& scheduler)
+    : m_application(application),
+      m_frame(frame),
+      m_goods(goods),
+      m_scheduler(scheduler),
+      m_http(std::make_unique<ofxHttpUtils>())
+{
+}
+
+AppOnline::~AppOnline()
+{
+    m_http->shutdown();
+    m_statisticsReady.store(nullptr);
+}
+
+void AppOnline::createNetworking()
+{
+    Config* config = m_application.getConfig();
+    if (config == nullptr || m_networking)
+        return;
+    m_networking = std::make_unique<Networking>(*m_http, *config);
+    m_networking->setScheduler(&m_scheduler);
+    m_networking->setManaSource([this] { return m_goods.manager().getCommodity("mana"); });
+    m_networking->setProgressSource([this] {
+        const GameFlow* flow = m_frame.getGameFlow();
+        return flow != nullptr ? flow->getOpenedElementNames().size() : std::size_t{0};
+    });
+}
+
+void AppOnline::setupNetworking()
+{
+    Config* config = m_application.getConfig();
+    if (!m_networking || config == nullptr)
+        return;
+    if (!m_statistics) {
+        StatisticsManager::Sources sources;
+        sources.openedElements = [this] {
+            const GameFlow* flow = m_frame.getGameFlow();
+            return flow != nullptr ? flow->getOpenedElementNames().size() : std::size_t{0};
+        };
+        sources.currentGame = [this] {
+            const GameFlow* flow = m_frame.getGameFlow();
+            return flow != nullptr ? flow->getCurrentGameName() : std::string();
+        };
+        sources.goodsJson = [this] { return m_goods.manager().toJson(); };
+        m_statistics = std::make_unique<StatisticsManager>(*m_networking, *config,
+                                                           m_application.documentsPath(StatisticsManager::kFileName),
+                                                           std::move(sources));
+        m_statisticsReady.store(m_statistics.get(), std::memory_order_release);
+    }
+    m_networking->setDelegate(&m_application);
+    m_networking->requestStartGame();
+    m_networking->requestConfig();
+}
+
+void AppOnline::update(const ZTime& dt)
+{
+    m_http->update();
+    if (StatisticsManager* statistics = this->statistics())
+        statistics->update(dt);
+}
+
+void AppOnline::requestReward()
+{
+    if (m_networking)
+        m_networking->requestReward();
+}
+
+void AppOnline::requestConfig()
+{
+    if (m_networking)
+        m_networking->requestConfig();
+}
+
+void AppOnline::onAppClose()
+{
+    if (StatisticsManager* statistics = this->statistics())
+        statistics->onAppClose();
+}
+
+void AppOnline::onEnterForeground()
+{
+    if (StatisticsManager* statistics = this->statistics())
+        statistics->onEnterForeground();
+}
+
+std::string AppOnline::commonQuery() const
+{
+    return m_networking ? m_networking->commonQuery() : std::string();
+}

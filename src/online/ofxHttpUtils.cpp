@@ -1,0 +1,429 @@
+#include "online/ofxHttpUtils.h"
+
+#include "core/text/OfUtils.h"
+#include "online/ofxHttpEventListener.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <utility>
+
+std::string HttpForm::fieldText() const
+{
+    std::string text;
+    for (std::size_t i = 0; i < IDs.size(); ++i) {
+        if (i > 0)
+            text += '&';
+        text += IDs[i];
+        text += '=';
+        if (i < Values.size())
+            text += Values[i];
+    }
+    return text;
+}
+
+namespace {
+
+const char* statusText(long status)
+{
+    switch (status) {
+    case 200:
+        return "no error";
+    case 201:
+        return "created";
+    case 204:
+        return "no content";
+    case 301:
+        return "moved permanently";
+    case 302:
+        return "found";
+    case 304:
+        return "not modified";
+    case 400:
+        return "bad request";
+    case 401:
+        return "unauthorized";
+    case 403:
+        return "forbidden";
+    case 404:
+        return "not found";
+    case 409:
+        return "conflict";
+    case 412:
+        return "precondition failed";
+    case 500:
+        return "internal server error";
+    case 502:
+        return "bad gateway";
+    case 503:
+        return "service unavailable";
+    case 504:
+        return "gateway timed out";
+    default:
+        return status >= 500 ? "server error" : (status >= 400 ? "client error" : "");
+    }
+}
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target)
+{
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+int abortWhenAsked(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+void initCurlOnce()
+{
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    if (!done)
+        ofLog(OF_ERROR, "HTTP: libcurl did not start; no request will be answered.");
+}
+
+// What every request shares: the address, the time-out, certificates checked, the body
+// collected, an abort by the flag.
+void configure(CURL* easy, const std::string& url, long timeoutMs, std::string* body, char* errors,
+               std::atomic<bool>* abort)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, body);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errors);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &abortWhenAsked);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, abort);
+}
+
+// Fills the answer of a finished transfer; true when an HTTP answer came.
+bool fillResponse(CURL* easy, CURLcode result, std::string&& body, const std::string& url, const char* errors,
+                  ofxHttpResponse& response)
+{
+    long status = 0;
+    if (result == CURLE_OK)
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (result != CURLE_OK || status == 0) {
+        response.status = 400;
+        if (result == CURLE_OK)
+            response.reasonForStatus = "Response is not of HTTP. WAT?";
+        else
+            response.reasonForStatus = errors[0] != '\0' ? errors : curl_easy_strerror(result);
+        response.responseBody.clear();
+        response.binaryResponseBody.clear();
+        response.url = url;
+        return false;
+    }
+    response.status = static_cast<int>(status);
+    response.reasonForStatus = statusText(status);
+    const char* type = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type);
+    response.contentType = type != nullptr ? type : "";
+    const char* effective = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    response.url = effective != nullptr ? effective : url;
+    response.binaryResponseBody.assign(body.begin(), body.end());
+    response.responseBody = std::move(body);
+    return true;
+}
+
+bool hasHeader(const std::map<std::string, std::string>& headers, const char* upper, const char* lower)
+{
+    return headers.count(upper) != 0 || headers.count(lower) != 0;
+}
+
+} // namespace
+
+struct ofxHttpUtils::Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string url;
+    std::string body;
+    char errors[CURL_ERROR_SIZE] = {};
+    ofxHttpEventListener* listener = nullptr;
+
+    ~Transfer()
+    {
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+};
+
+ofxHttpUtils::ofxHttpUtils()
+{
+    initCurlOnce();
+}
+
+ofxHttpUtils::~ofxHttpUtils()
+{
+    shutdown();
+    if (m_multi != nullptr)
+        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+}
+
+void ofxHttpUtils::addForm(const HttpForm& form)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_stopped) {
+        ofLog(OF_WARNING, "HTTP: \"%s\" not sent: the request thread has shut down.", form.name.c_str());
+        return;
+    }
+    m_queue.push_back(form);
+    if (m_running)
+        return;
+    // A worker that ended has left the lock for good: joining it here is short.
+    if (m_worker.joinable())
+        m_worker.join();
+    if (m_verbose)
+        std::printf("starting http thread\n");
+    m_running = true;
+    m_worker = std::thread([this] { threadedFunction(); });
+}
+
+void ofxHttpUtils::addUrl(const std::string& url, ofxHttpEventListener* listener)
+{
+    HttpForm form;
+    form.action = url;
+    form.name = url;
+    form.method = HttpForm::kQuery;
+    form.listener = listener;
+    addForm(form);
+}
+
+void ofxHttpUtils::addFailure(const std::string& url, ofxHttpEventListener* listener, const std::string& reason)
+{
+    if (listener == nullptr)
+        return;
+    Delivery delivery;
+    delivery.listener = listener;
+    delivery.error = true;
+    delivery.response.status = 400;
+    delivery.response.reasonForStatus = reason;
+    delivery.response.url = url;
+    std::lock_guard lock(m_mutex);
+    if (!m_stopped)
+        m_answers.push_back(std::move(delivery));
+}
+
+bool ofxHttpUtils::isWorkerRunning() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_running;
+}
+
+bool ofxHttpUtils::isBusy() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_answers.empty() || !m_transfers.empty();
+}
+
+void ofxHttpUtils::threadedFunction()
+{
+    for (;;) {
+        HttpForm form;
+        {
+            std::lock_guard lock(m_mutex);
+            // The test and the end under one lock: addForm starts a new worker after this.
+            if (m_queue.empty() || m_stopped) {
+                m_running = false;
+                return;
+            }
+            form = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        doRequest(form);
+    }
+}
+
+void ofxHttpUtils::doRequest(const HttpForm& form)
+{
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr) {
+        ofLog(OF_ERROR, "HTTP: no transfer could be made for \"%s\".", form.name.c_str());
+        return;
+    }
+    std::string url = form.action;
+    const std::string fields = form.fieldText();
+    if ((form.method & HttpForm::kQuery) != 0 && !form.IDs.empty())
+        url += (url.find('?') == std::string::npos ? "?" : "&") + fields;
+    std::string body;
+    char errors[CURL_ERROR_SIZE] = {};
+    configure(easy, url, m_timeoutMs.load(), &body, errors, &m_abort);
+    if ((form.method & HttpForm::kPost) != 0) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(fields.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, fields.c_str());
+    }
+    const CURLcode result = curl_easy_perform(easy);
+    Delivery delivery;
+    delivery.listener = form.listener;
+    delivery.error = !fillResponse(easy, result, std::move(body), form.action, errors, delivery.response);
+    curl_easy_cleanup(easy);
+    if (delivery.listener != nullptr)
+        deliver(std::move(delivery));
+}
+
+void ofxHttpUtils::deliver(Delivery delivery)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_stopped)
+        return;
+    const std::uint64_t ticket = ++m_nextTicket;
+    delivery.ticket = ticket;
+    m_answers.push_back(std::move(delivery));
+    // The listener runs on the frame's thread; the next form waits for it.
+    m_delivered.wait(lock, [this, ticket] { return m_stopped || m_deliveredTicket >= ticket; });
+}
+
+void ofxHttpUtils::update()
+{
+    if (!m_transfers.empty())
+        driveTransfers();
+    // A vector: an empty one costs no allocation on the frames without answers.
+    std::vector<Delivery> ready;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_answers.empty())
+            return;
+        ready.assign(std::make_move_iterator(m_answers.begin()), std::make_move_iterator(m_answers.end()));
+        m_answers.clear();
+    }
+    for (Delivery& delivery : ready) {
+        if (delivery.error)
+            delivery.listener->newError(delivery.response);
+        else
+            delivery.listener->newResponse(delivery.response);
+        {
+            std::lock_guard lock(m_mutex);
+            m_deliveredTicket = std::max(m_deliveredTicket, delivery.ticket);
+        }
+        m_delivered.notify_all();
+    }
+}
+
+void ofxHttpUtils::shutdown()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_queue.clear();
+        m_answers.clear();
+    }
+    m_abort.store(true);
+    m_delivered.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+    for (std::unique_ptr<Transfer>& transfer : m_transfers)
+        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
+    std::lock_guard lock(m_mutex);
+    m_transfers.clear();
+}
+
+bool ofxHttpUtils::sendRequest(int method, const std::string& host, const std::string& path,
+                               const std::map<std::string, std::string>& headers, const std::string& body,
+                               ofxHttpEventListener* listener, const std::string& scheme)
+{
+    const char* verb = nullptr;
+    switch (method) {
+    case kGet:
+        verb = "GET";
+        break;
+    case kPost:
+        verb = "POST";
+        break;
+    case kHead:
+        verb = "HEAD";
+        break;
+    case kPut:
+        verb = "PUT";
+        break;
+    case kDelete:
+        verb = "DELETE";
+        break;
+    default:
+        return false;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopped)
+            return false;
+    }
+    if (m_multi == nullptr)
+        m_multi = curl_multi_init();
+    auto transfer = std::make_unique<Transfer>();
+    transfer->easy = curl_easy_init();
+    if (m_multi == nullptr || transfer->easy == nullptr) {
+        ofLog(OF_ERROR, "HTTP: no transfer could be made for %s%s.", host.c_str(), path.c_str());
+        return false;
+    }
+    transfer->url = scheme + host + path;
+    transfer->listener = listener;
+    for (const auto& [name, value] : headers)
+        transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
+    if (!hasHeader(headers, "Content-Type", "content-type"))
+        transfer->headers = curl_slist_append(transfer->headers, "Content-Type: text/plain");
+    if (!hasHeader(headers, "Host", "host"))
+        transfer->headers = curl_slist_append(transfer->headers, ("Host: " + host).c_str());
+    // No "Expect: 100-continue" round trip before a body.
+    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    CURL* easy = transfer->easy;
+    configure(easy, transfer->url, m_timeoutMs.load(), &transfer->body, transfer->errors, &m_abort);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    if (method == kHead) {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (method != kGet || !body.empty()) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb);
+    if (curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy) != CURLM_OK) {
+        ofLog(OF_ERROR, "HTTP: %s%s could not be started.", host.c_str(), path.c_str());
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    m_transfers.push_back(std::move(transfer));
+    return true;
+}
+
+void ofxHttpUtils::driveTransfers()
+{
+    auto* multi = static_cast<CURLM*>(m_multi);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        CURL* easy = message->easy_handle;
+        const CURLcode result = message->data.result;
+        std::unique_ptr<Transfer> done;
+        {
+            std::lock_guard lock(m_mutex);
+            auto found = std::find_if(m_transfers.begin(), m_transfers.end(),
+                                      [easy](const std::unique_ptr<Transfer>& t) { return t->easy == easy; });
+            if (found == m_transfers.end())
+                continue;
+            done = std::move(*found);
+            m_transfers.erase(found);
+        }
+        curl_multi_remove_handle(multi, easy);
+        ofxHttpResponse response;
+        const bool answered = fillResponse(easy, result, std::move(done->body), done->url, done->errors, response);
+        if (done->listener == nullptr)
+            continue;
+        if (answered)
+            done->listener->newResponse(response);
+        else
+            done->listener->newError(response);
+    }
+}

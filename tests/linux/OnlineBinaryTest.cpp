@@ -1,0 +1,129 @@
+// The game binary with our game server on loopback, pointed at it through the per-user
+// settings: the start announces itself (signed start_game, then get_config, whose key lands
+// in the settings), every main-menu visit and every return to the game asks for the reward, a
+// total grown by 50 over the booked one adds 50 free mana once, and the statistics queue is
+// written when the window loses its focus and sent when it is back.
+
+#include "GameRunSupport.h"
+
+#include "core/config/Config.h"
+#include "linux/HostWindow.h"
+#include "support/GameServer.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gamerun::GameRun;
+using gamerun::runGame;
+using testsupport::GameServer;
+
+// The per-user settings file as "key value" lines.
+std::map<std::string, std::string> settings(const std::filesystem::path& file)
+{
+    std::map<std::string, std::string> values;
+    std::istringstream lines(testsupport::readFileBytes(file.string()));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        values[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+    }
+    return values;
+}
+
+struct Shape {
+    const char* size;
+    const char* input;
+    // The mana counter of the status bar: its first two digits, then the last two.
+    gamerun::PixelBox leading;
+    gamerun::PixelBox trailing;
+};
+
+// Runs the replay with the per-user settings given, for 260 frames; the screenshot of frame 250.
+GameRun play(const testsupport::TempDir& dir, const Shape& shape, const std::string& userSettings, host::Pixels& last)
+{
+    std::filesystem::create_directories(dir.path() / "docs");
+    {
+        std::ofstream user(dir.path() / "docs" / "config.txt");
+        user << userSettings;
+    }
+    const std::string input = std::string(VY_TEST_DATA_DIR) + "/linux/flow/" + shape.input;
+    const std::string shot = (dir.path() / "after.png").string();
+    GameRun run = runGame(dir, std::string("--frames 260 --seed 1 --log notice --size ") + shape.size + " --input '" +
+                                   input + "' --screenshot-at 250:" + shot);
+    EXPECT_TRUE(host::readPng(shot, last)) << run.output;
+    return run;
+}
+
+class OnlineBinaryTest : public testing::TestWithParam<Shape> { };
+
+TEST_P(OnlineBinaryTest, StartAnnouncesItselfAndEachMainMenuVisitCollectsTheReward)
+{
+    // Offline: the same replay without addresses, for the picture without the reward.
+    testsupport::TempDir offlineDir;
+    host::Pixels offline;
+    const GameRun alone = play(offlineDir, GetParam(), "social_net_reward_mana_total 100\n", offline);
+    ASSERT_EQ(alone.exitCode, 0) << alone.output;
+    EXPECT_NE(alone.output.find("the game is offline"), std::string::npos) << alone.output;
+
+    testsupport::TempDir dir;
+    // The game's key: the bundled settings leave the built-in one.
+    GameServer server(Config::sharedKey());
+    server.script("get_config", {200, "server_test_key 42\n", {}, false});
+    server.setRewardTotal(150);
+    host::Pixels online;
+    const GameRun run = play(dir, GetParam(),
+                             "server_config_url " + server.url("/vimbleyorn/config.php") + "\nserver_stats_url " +
+                                 server.url() + "\nsocial_net_reward_mana_total 100\n",
+                             online);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    const std::vector<GameServer::Request> requests = server.requests();
+    ASSERT_GE(requests.size(), 2u) << run.output;
+    EXPECT_EQ(requests[0].command, "start_game");
+    EXPECT_EQ(requests[1].command, "get_config");
+    for (const GameServer::Request& request : requests)
+        EXPECT_TRUE(request.signatureValid) << request.target;
+    EXPECT_EQ(server.requests("reward").size(), 3u) << "two main-menu visits and a return";
+    // The focus loss queued the close event and wrote the queue; back in front it went out.
+    const std::string queue = testsupport::readFileBytes((dir.path() / "docs" / "statistics.xml").string());
+    EXPECT_NE(queue.find("event=STAT_APPLICATION_CLOSE&amp;amount="), std::string::npos) << queue;
+    const std::vector<GameServer::Request> stats = server.requests("stat");
+    ASSERT_EQ(stats.size(), 1u) << run.output;
+    EXPECT_EQ(GameServer::queryValue(stats[0].target, "event"), "STAT_APPLICATION_CLOSE");
+    EXPECT_NE(run.output.find("screen shown: Options"), std::string::npos) << run.output;
+
+    const std::map<std::string, std::string> saved = settings(dir.path() / "docs" / "config.txt");
+    EXPECT_EQ(saved.count("server_test_key") ? saved.at("server_test_key") : "", "42") << "get_config's key";
+    EXPECT_EQ(saved.count("social_net_reward_mana_total") ? saved.at("social_net_reward_mana_total") : "", "150");
+    EXPECT_NE(run.output.find("Reward answer: the server's total 150 grants 50 mana."), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("grants 50 mana.", run.output.find("grants 50 mana.") + 1), std::string::npos)
+        << "granted once";
+    EXPECT_EQ(run.output.find(Config::sharedKey()), std::string::npos) << "the key is never logged";
+
+    // The counter reads 1050 instead of 1000: its last digits changed, its first ones and the
+    // rest of the picture did not.
+    ASSERT_EQ(online.width, offline.width);
+    ASSERT_EQ(online.height, offline.height);
+    const double trailing = gamerun::changedShare(offline, online, GetParam().trailing);
+    const double leading = gamerun::changedShare(offline, online, GetParam().leading);
+    const double whole = gamerun::changedShare(offline, online);
+    EXPECT_GT(trailing, 0.05);
+    EXPECT_EQ(leading, 0.0);
+    EXPECT_LT(whole, 0.002);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OnlineBinaryTest,
+    testing::Values(Shape{"1024x768", "server_reward_1024x768.txt", {958, 20, 982, 46}, {982, 20, 1008, 46}},
+                    Shape{"768x1024", "server_reward_768x1024.txt", {702, 20, 726, 46}, {726, 20, 752, 46}}));
+
+} // namespace
