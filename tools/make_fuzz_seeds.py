@@ -216,6 +216,15 @@ def hostile(name):
         }
     if name == "opened_elements":
         return xml_hostile("OpenedElements")
+    if name == "bejoined_save":
+        return {
+            "other_version": "version = 1.1;fieldContents = " + "," * 41 + ";",
+            "short_field": "version = 1.0;fieldContents = " + "," * 40 + ";",
+            "huge_field": "version = 1.0;fieldContents = " + "Fire," * 9000 + ";",
+            "bad_numbers": "version = 1.0;level = 1e40;score = nan;tutorial_startup = x;fieldContents = " + "," * 41 + ";",
+            "unknown_names": "version = 1.0;openedElements = Ghost,,Fire, ;fieldContents = Ghost,Fire" + "," * 40 + ";",
+            "equals_in_values": "version = 1.0;score == 3;openedElements = =;fieldContents = " + "=," * 41 + ";",
+        }
     if name == "matchtrix_save":
         head = "version = 1.6;gridWidth = 6;gridHeight = 7;"
         return {
@@ -263,7 +272,7 @@ def main():
     names = sorted(os.listdir(CORPUS))
     for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
                   "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
-                  "action_table"):
+                  "action_table", "bejoined_save"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -283,6 +292,11 @@ def main():
               "foundElts = Air`Earth`Fire`Water`Seed`Mud`Steam;gridHeight = 7;gridWidth = 6;level = 2;"
               "openAtLevelStart = Air`Earth`Fire`Water`Seed;playedTime = 12.500000000;score = 180;"
               "scoresAtLevelStart = 30;survivalMode = 0;swapElement = ;tutorial = startup;version = 1.6;")
+    if "bejoined_save" in names:
+        write(os.path.join(CORPUS, "bejoined_save"), "content_level_two.txt",
+              "fieldContents = " + ",".join(["Fire", "Water", "Earth", "Air", "Steam", "Mud", ""] * 6) + ";level = 2;"
+              "openedElements = Fire,Water,Earth,Air,Steam,Mud,Lava;score = 340;tutorial_chain = 0;tutorial_match = 1;"
+              "tutorial_new_element = 1;tutorial_nomatch = 0;tutorial_rockz = 0;tutorial_startup = 1;version = 1.0;")
     if "notifications_save" in names:
         write(os.path.join(CORPUS, "notifications_save"), "content_two_entries.xml",
               "<Notifications><NewInLogCount>1</NewInLogCount><Element><Msg>OPENED</Msg><Icon>fire.png</Icon>"

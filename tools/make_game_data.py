@@ -837,6 +837,7 @@ GAME_FILE = """<?xml version="1.0" encoding="UTF-8"?>
     <Package name="quest_1" file="episodes/quest_1.xml" canopened="0"/>
     <Package name="puzzle_1" file="episodes/puzzle_1.xml" unlocked="1"/>
     <Package name="matchtrix" file="episodes/matchtrix.xml" unlocked="1"/>
+    <Package name="bejoined" file="episodes/bejoined.xml" unlocked="1"/>
     <Package name="snow" file="episodes/snow.xml"/>
     <Package name="xmastree" file="episodes/xmastree.xml"/>
     <Package name="firework" file="episodes/firework.xml"/>
@@ -944,6 +945,7 @@ NAMES.update({
 
 TEXTS.update({
     "GAME_MATCHTRIX": ("Falling Elements", "Fallende Elemente"),
+    "GAME_BEJOINED": ("Swap Elements", "Elemente tauschen"),
 })
 
 MINIGAME_NEW_ELEMENTS = [
@@ -1068,6 +1070,17 @@ MATCHTRIX_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
 # opens those) and the names the game opens by itself.
 EPISODES.append(("matchtrix", MATCHTRIX_EPISODE, MINIGAME_ELEMENTS, MINIGAME_REACTIONS, "csv",
                  ["Air", "Earth", "Fire", "Water", "Seed"] + MINIGAME_GIVEN))
+
+BEJOINED_EPISODE = MATCHTRIX_EPISODE.replace("<Layout>MatchTrix</Layout>", "<Layout>Bejoined</Layout>") \
+    .replace("matchtrix", "bejoined").replace("GAME_MATCHTRIX", "GAME_BEJOINED")
+
+# The swap game plays the same element set; its new game opens the four basics and their
+# pair results, and one more reaction among those gives three results early, for a cross
+# clear in the first minutes.
+BEJOINED_REACTIONS = MINIGAME_REACTIONS + [("Cloud", "Mountain", "Rain", "Fog", "Stone")]
+EPISODES.append(("bejoined", BEJOINED_EPISODE, MINIGAME_ELEMENTS, BEJOINED_REACTIONS, "csv",
+                 ["Air", "Earth", "Fire", "Water", "Seed"] + MINIGAME_GIVEN))
+
 
 # ---------------------------------------------------------------- writing
 

@@ -5,6 +5,7 @@
 #include "VimbleYorn/VimbleYornGame.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
+#include "minigames/directmatch/Bejoined.h"
 #include "minigames/matchtrix/MatchTrix.h"
 
 void registerProductFactories()
@@ -13,6 +14,7 @@ void registerProductFactories()
     registry.registerType<VimbleYornGame>("current_game");
     registry.registerType<VOSaveConverter>("VimbleYornSaveConverter");
     registry.registerType<ArtifactsBadge>("ArtifactsBadge");
+    registry.registerType<Bejoined>("Bejoined");
     registry.registerType<MatchTrix>("MatchTrix");
     // The planet, achievements, artifacts, cloud, goods, quest progress, mini-game and
     // tutorial classes of this table register with their subsystems once those are built.

@@ -9,6 +9,7 @@
 #include "core/app/FactoryRegistry.h"
 #include "core/events/EventBus.h"
 #include "core/text/OfUtils.h"
+#include "minigames/directmatch/Bejoined.h"
 #include "minigames/matchtrix/MatchTrix.h"
 #include "render/widgets/Badge.h"
 #include "render/widgets/Widget.h"
@@ -83,6 +84,8 @@ TEST_F(ProductTest, RegisteredNamesCreateTheirClasses)
     EXPECT_NE(dynamic_cast<ArtifactsBadge*>(badge.get()), nullptr);
     auto falling = createByName<Widget>(FactoryRegistry::instance(), "MatchTrix");
     EXPECT_NE(dynamic_cast<MatchTrix*>(falling.get()), nullptr);
+    auto swap = createByName<Widget>(FactoryRegistry::instance(), "Bejoined");
+    EXPECT_NE(dynamic_cast<Bejoined*>(swap.get()), nullptr);
 }
 
 TEST_F(ProductTest, ArtifactsBadgeAsksTheProductsManagerAtShow)

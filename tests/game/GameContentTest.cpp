@@ -55,12 +55,13 @@ TEST_F(GameContentTest, LoadsWithoutComplaint)
 {
     EXPECT_EQ(loadLog, "");
     EXPECT_EQ(packages.getGameNames(),
-              (std::set<std::string>{"castaway", "century", "daybreak", "firework", "gifts", "heaven", "main_game_1",
-                                     "main_game_2", "matchtrix", "puzzle_1", "quest_1", "snow", "tower", "xmastree"}));
+              (std::set<std::string>{"bejoined", "castaway", "century", "daybreak", "firework", "gifts", "heaven",
+                                     "main_game_1", "main_game_2", "matchtrix", "puzzle_1", "quest_1", "snow", "tower",
+                                     "xmastree"}));
     EXPECT_EQ(packages.getMainGameName(), "main_game_1");
     EXPECT_EQ(packages.getChain("main_game_1", true), (std::vector<std::string>{"main_game_1", "main_game_2"}));
     EXPECT_EQ(packages.getPreviousGameName("main_game_2"), "main_game_1");
-    EXPECT_EQ(packages.getChains().size(), 13u);
+    EXPECT_EQ(packages.getChains().size(), 14u);
 
     const LogicEpisode& first = episode("main_game_1");
     EXPECT_TRUE(first.isUnlockedAtStart());
@@ -131,6 +132,40 @@ TEST_F(GameContentTest, ElementFlagsAreUsed)
     // Names other parts of the game look for.
     EXPECT_NE(episode("main_game_2").getElementList().findElement("Snow"), nullptr);
     EXPECT_NE(episode("main_game_2").getElementList().findElement("Ice"), nullptr);
+}
+
+// The swap game plays the falling game's element set, open from the start; among the pair
+// results of the four basics (which its new game opens) are reactions with two and three
+// results, so that line clears come early.
+TEST_F(GameContentTest, SwapGamePlaysTheMiniGameSet)
+{
+    const LogicEpisode& swap = episode("bejoined");
+    const LogicEpisode& falling = episode("matchtrix");
+    EXPECT_EQ(swap.getGameType(), "bejoined");
+    EXPECT_EQ(swap.getLayoutName(), "Bejoined");
+    EXPECT_TRUE(swap.isUnlockedAtStart());
+    EXPECT_EQ(swap.getElementList().getElements().size(), falling.getElementList().getElements().size());
+    EXPECT_EQ(swap.getReactionTable().getReactions().size(), falling.getReactionTable().getReactions().size() + 1);
+    const std::set<std::string> basics = {"Fire", "Water", "Earth", "Air"};
+    std::set<std::string> early = basics;
+    for (const LogicReactionInfo& reaction : swap.getReactionTable().getReactions()) {
+        const auto results = reaction.copyResults();
+        if (basics.contains(results[0]) && basics.contains(results[1]))
+            for (int i = 2; i < 5; ++i)
+                if (!results[static_cast<std::size_t>(i)].empty())
+                    early.insert(results[static_cast<std::size_t>(i)]);
+    }
+    std::size_t severalEarly = 0;
+    std::size_t threeEarly = 0;
+    for (const LogicReactionInfo& reaction : swap.getReactionTable().getReactions()) {
+        const auto results = reaction.copyResults();
+        if (!early.contains(results[0]) || !early.contains(results[1]))
+            continue;
+        severalEarly += reaction.getResults().size() >= 2 ? 1 : 0;
+        threeEarly += reaction.getResults().size() == 3 ? 1 : 0;
+    }
+    EXPECT_GE(severalEarly, 1u);
+    EXPECT_GE(threeEarly, 1u);
 }
 
 // The falling game's element set: big enough for its three levels, every element made from

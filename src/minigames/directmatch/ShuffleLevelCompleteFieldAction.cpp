@@ -1,0 +1,12 @@
+#include "minigames/directmatch/ShuffleLevelCompleteFieldAction.h"
+
+#include "minigames/directmatch/LayoutMatchDirect.h"
+
+namespace vo_directmatch {
+
+void ShuffleLevelCompleteFieldAction::finish()
+{
+    m_engine->levelUp();
+}
+
+} // namespace vo_directmatch
