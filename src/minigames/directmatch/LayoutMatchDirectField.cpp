@@ -423,17 +423,6 @@ void LayoutMatchDirect::reshuffle()
     }
 }
 
-template <class Visit> void LayoutMatchDirect::forEachTile(Visit visit)
-{
-    for (std::int32_t x = 0; x < m_settled.getWidth(); ++x) {
-        for (std::int32_t y = 0; y < m_settled.getHeight(); ++y) {
-            visit(m_settled.at(x, y));
-            if (m_falling.contains(x, y))
-                visit(m_falling.at(x, y));
-        }
-    }
-}
-
 void LayoutMatchDirect::clearField()
 {
     forEachTile([](GridElementHolder& cell) {

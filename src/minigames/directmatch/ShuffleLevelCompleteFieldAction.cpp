@@ -1,6 +1,7 @@
 #include "minigames/directmatch/ShuffleLevelCompleteFieldAction.h"
 
 #include "minigames/directmatch/LayoutMatchDirect.h"
+#include "minigames/directmatch/RenderedMatch2Element.h"
 
 namespace vo_directmatch {
 
