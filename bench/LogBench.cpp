@@ -2,6 +2,7 @@
 // (rows built from our row files, each file parsed once, element pictures from our atlas),
 // alone and with its first frame drawn headless. Goal: showing under 8 ms. And a notice
 // added to a notification log of 1,000.
+#include "BenchServices.h"
 #include "BenchWindow.h"
 #include "core/app/Application.h"
 #include "core/app/ApplicationFrame.h"
@@ -42,7 +43,7 @@
 namespace {
 
 const std::string kResources = VY_RESOURCES_DIR;
-const std::string kSet = "1024x768";
+const std::string& kSet = bench::kImageSet;
 constexpr ZTime kFrame = ZTime::fromMilliseconds(1000.0 / 60.0);
 
 // The log as the main status bar declares it.
@@ -50,21 +51,8 @@ constexpr const char* kLog = R"(<ReactionLogWidget name="reaction_log" x="24" y=
     clip="1" scroll="ver" slider_mode="none" reaction_item_xml="log_reaction_row.xml"
     notification_item_xml="log_notification_row.xml"/>)";
 
-class BenchPictures : public PictureServices {
-public:
-    ImageManager* getImageManager() override { return images; }
-    ImageManager* images = nullptr;
-};
-
-class BenchFrame : public ApplicationFrame {
-public:
-    ElementImagesManager2* getElementImagesManager() const override { return atlas; }
-    std::optional<std::string> imageDirectory(int priority) const override
-    {
-        return priority == 0 ? std::optional<std::string>(kSet) : std::nullopt;
-    }
-    ElementImagesManager2* atlas = nullptr;
-};
+using bench::BenchFrame;
+using bench::BenchPictures;
 
 struct Setup {
     Setup()

@@ -1,5 +1,6 @@
 // The falling game: one frame (update and draw) of a full field where the falling element
 // lands between two partners, merges and blasts its row (headless GL, our element atlas).
+#include "BenchServices.h"
 #include "BenchWindow.h"
 #include "core/app/Application.h"
 #include "core/app/ApplicationFrame.h"
@@ -69,23 +70,10 @@ public:
 namespace {
 
 const std::string kResources = VY_RESOURCES_DIR;
-const std::string kSet = "1024x768";
+const std::string& kSet = bench::kImageSet;
 
-class BenchPictures : public PictureServices {
-public:
-    ImageManager* getImageManager() override { return images; }
-    ImageManager* images = nullptr;
-};
-
-class BenchFrame : public ApplicationFrame {
-public:
-    ElementImagesManager2* getElementImagesManager() const override { return atlas; }
-    std::optional<std::string> imageDirectory(int priority) const override
-    {
-        return priority == 0 ? std::optional<std::string>(kSet) : std::nullopt;
-    }
-    ElementImagesManager2* atlas = nullptr;
-};
+using bench::BenchFrame;
+using bench::BenchPictures;
 
 struct Setup {
     Setup()

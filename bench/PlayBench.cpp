@@ -3,6 +3,7 @@
 // list of 500 elements, and one frame of 100 element pictures drawn, solid and ghost
 // (headless GL). Goals: a rebuild within one 60 Hz frame; a ghost frame at most 1.1 times a
 // solid one.
+#include "BenchServices.h"
 #include "BenchWindow.h"
 #include "core/app/Application.h"
 #include "core/app/ApplicationFrame.h"
@@ -31,27 +32,14 @@
 namespace {
 
 const std::string kResources = VY_RESOURCES_DIR;
-const std::string kSet = "1024x768";
+const std::string& kSet = bench::kImageSet;
 // The software rasteriser flushes its whole frame often; a small frame keeps its share of the
 // figures small, so that they show the pictures' own work.
 constexpr int kWindowWidth = 320;
 constexpr int kWindowHeight = 240;
 
-class BenchPictures : public PictureServices {
-public:
-    ImageManager* getImageManager() override { return images; }
-    ImageManager* images = nullptr;
-};
-
-class BenchFrame : public ApplicationFrame {
-public:
-    ElementImagesManager2* getElementImagesManager() const override { return atlas; }
-    std::optional<std::string> imageDirectory(int priority) const override
-    {
-        return priority == 0 ? std::optional<std::string>(kSet) : std::nullopt;
-    }
-    ElementImagesManager2* atlas = nullptr;
-};
+using bench::BenchFrame;
+using bench::BenchPictures;
 
 class Names : public ElementNameSource {
 public:

@@ -4,6 +4,7 @@
 // that builds the opening); the frame's update and its drawing apart, and the frame split into
 // our share (update and draw calls) and the software rasteriser's (the finish). Goals: the
 // frame under 10 % of a 60 Hz frame (1.67 ms), the start under one frame (16.7 ms).
+#include "BenchServices.h"
 #include "BenchWindow.h"
 #include "FrameShare.h"
 #include "core/app/Application.h"
@@ -33,26 +34,17 @@
 namespace {
 
 const std::string kResources = VY_RESOURCES_DIR;
-const std::string kSet = "1024x768";
+const std::string& kSet = bench::kImageSet;
 constexpr int kWindowWidth = 384;
 constexpr int kWindowHeight = 512;
 constexpr int kGroups = 27;
 
-class BenchPictures : public PictureServices {
-public:
-    ImageManager* getImageManager() override { return images; }
-    ImageManager* images = nullptr;
-};
+using bench::BenchPictures;
 
-class BenchFrame : public ApplicationFrame {
+// The group tiles also read the group atlas.
+class BenchFrame : public bench::BenchFrame {
 public:
-    ElementImagesManager2* getElementImagesManager() const override { return atlas; }
     GroupImagesManager* getGroupImagesManager() const override { return groups; }
-    std::optional<std::string> imageDirectory(int priority) const override
-    {
-        return priority == 0 ? std::optional<std::string>(kSet) : std::nullopt;
-    }
-    ElementImagesManager2* atlas = nullptr;
     GroupImagesManager* groups = nullptr;
 };
 

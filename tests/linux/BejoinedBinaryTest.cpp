@@ -37,17 +37,9 @@ host::Pixels shot(const testsupport::TempDir& dir, int frame)
 // a quarter of it.
 std::string tileAt(const host::Pixels& pixels, const std::map<std::string, std::uint32_t>& keys, int x, int y)
 {
-    const ofRectangle box(static_cast<float>(x - 16), static_cast<float>(y - 20), 32.0f, 24.0f);
-    std::string best;
-    double bestShare = 0.25;
-    for (const auto& [name, colour] : keys) {
-        const double share = shareNear(pixels, box, colour, 10);
-        if (share > bestShare) {
-            bestShare = share;
-            best = name;
-        }
-    }
-    return best;
+    return portraitrun::elementByKeyColour(pixels, keys,
+                                           ofRectangle(static_cast<float>(x - 16), static_cast<float>(y - 20), 32.0f,
+                                                       24.0f));
 }
 
 // Cells in window pixels: the game widget at (16, 40), its field from (4, 35), 64 px cells.

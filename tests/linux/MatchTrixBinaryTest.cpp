@@ -44,18 +44,9 @@ constexpr std::uint32_t kPlayFace = 0x3C6AA8;
 std::string elementAt(const host::Pixels& pixels, const std::map<std::string, std::uint32_t>& keys, int x, int y,
                       int half = 20)
 {
-    const ofRectangle box(static_cast<float>(x - half), static_cast<float>(y - half), static_cast<float>(2 * half),
-                          static_cast<float>(2 * half));
-    std::string best;
-    double bestShare = 0.25;
-    for (const auto& [name, colour] : keys) {
-        const double share = shareNear(pixels, box, colour, 10);
-        if (share > bestShare) {
-            bestShare = share;
-            best = name;
-        }
-    }
-    return best;
+    return portraitrun::elementByKeyColour(pixels, keys,
+                                           ofRectangle(static_cast<float>(x - half), static_cast<float>(y - half),
+                                                       static_cast<float>(2 * half), static_cast<float>(2 * half)));
 }
 
 // The key colours of the element pictures, but those as dark as the field's panel, which

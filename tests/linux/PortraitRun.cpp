@@ -41,6 +41,21 @@ double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t
     return share(pixels, r, [&](int, int, std::uint32_t p) { return near(p, rgb, tolerance); });
 }
 
+std::string elementByKeyColour(const host::Pixels& pixels, const std::map<std::string, std::uint32_t>& keys,
+                               const ofRectangle& box)
+{
+    std::string best;
+    double bestShare = 0.25;
+    for (const auto& [name, colour] : keys) {
+        const double found = shareNear(pixels, box, colour, 10);
+        if (found > bestShare) {
+            bestShare = found;
+            best = name;
+        }
+    }
+    return best;
+}
+
 double channelShare(const host::Pixels& pixels, const ofRectangle& r, int c)
 {
     return share(pixels, r, [c](int, int, std::uint32_t p) {

@@ -53,6 +53,10 @@ template <class Test> double share(const host::Pixels& pixels, const ofRectangle
 // Pixels of the rectangle within the tolerance of the colour (0xRRGGBB), as a share.
 double shareNear(const host::Pixels& pixels, const ofRectangle& r, std::uint32_t rgb, int tolerance = 30);
 
+// The element whose key colour covers most of the box, or "" when none covers a quarter of it.
+std::string elementByKeyColour(const host::Pixels& pixels, const std::map<std::string, std::uint32_t>& keys,
+                               const ofRectangle& box);
+
 // Pixels of the rectangle where the channel (0 red, 1 green, 2 blue) stands 40 above both
 // others, as a share.
 double channelShare(const host::Pixels& pixels, const ofRectangle& r, int channel);
