@@ -148,19 +148,16 @@ TEST(MatchTrixTut, MarkDoneRestoresASavedListAndClearKeepsTheProgress)
 
 TEST(MatchTrixTut, AnchorsAreMappedIntoTheGameWidget)
 {
+    // The tree owns its widgets: the game through the screen, the rest through the game.
     Widget screen("screen");
-    auto* game = new Widget("game");
+    auto* game = screen.addOwnedChild(std::make_unique<Widget>("game"));
     game->setRect(ofRectangle(40, 30, 330, 430));
-    screen.addChild(game, 0, true);
-    auto* first = new Widget(MatchTrixTut::kAnchors[0]);
+    Widget* first = game->addOwnedChild(std::make_unique<Widget>(MatchTrixTut::kAnchors[0]));
     first->setRect(ofRectangle(100, 200, 0, 0));
-    game->addChild(first, 0, true);
-    auto* holder = new Widget("holder");
+    Widget* holder = game->addOwnedChild(std::make_unique<Widget>("holder"));
     holder->setRect(ofRectangle(5, 5, 50, 50));
-    game->addChild(holder, 0, true);
-    auto* third = new Widget(MatchTrixTut::kAnchors[2]);
+    Widget* third = holder->addOwnedChild(std::make_unique<Widget>(MatchTrixTut::kAnchors[2]));
     third->setRect(ofRectangle(20.7f, -30.7f, 0, 0));
-    holder->addChild(third, 0, true);
 
     const std::string text = MatchTrixTut::anchorsJson(*game);
     EXPECT_EQ(text.find('\n'), std::string::npos);
