@@ -1,7 +1,7 @@
 #include "VimbleYorn/ArtifactsBadge.h"
 
 #include "VimbleYorn/IVimbleGame.h"
-#include "VimbleYorn/ProductServices.h"
+#include "artifacts/ArtifactMng.h"
 
 void ArtifactsBadge::onShow()
 {

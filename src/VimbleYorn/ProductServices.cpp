@@ -50,9 +50,3 @@ void ProductServices::addPlanetTutorials()
 {
     absent("planet tutorials");
 }
-
-std::unique_ptr<ArtifactMng> ProductServices::createArtifactMng()
-{
-    absent("artifact manager");
-    return nullptr;
-}

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-class ArtifactMng;
 class Game;
 class GameFlow;
 class SchedulerTime;
 
 // What the product game object and the automatic play driver ask of the application and of
-// subsystems that are not built yet (tutorials, planet, artifacts, promotion, dialogs, the
+// subsystems that are not built yet (tutorials, planet, promotion, dialogs, the
 // debug tap codes). The application installs the real answers; each default logs once that
 // its owner is absent and does nothing.
 class ProductServices {
@@ -52,8 +51,7 @@ public:
     virtual bool planetHasElementToShow() { return false; }
     virtual bool planetHasCompletedMission() { return false; }
     virtual void planetMissionsReload() { absent("planet missions"); }
-    // Artifacts and promotion.
-    virtual std::unique_ptr<ArtifactMng> createArtifactMng();
+    // Promotion.
     virtual void createPromoOperators() { absent("promotion operators"); }
     // The product's tree screen replaces the shared "TreeMainGame" creator.
     virtual void registerProductTreeScreen() { absent("product tree screen"); }
@@ -63,13 +61,4 @@ public:
 protected:
     // Logs once per name that the owner of a call is not built.
     static void absent(const char* what);
-};
-
-// The artifact manager of the artifacts subsystem.
-class ArtifactMng {
-public:
-    virtual ~ArtifactMng() = default;
-    virtual void notifyNewArtifacts() = 0;
-    // Posts "NEW_ARTIFACTS" with the number of artifacts ready when there is one at least.
-    virtual void checkNewArtifacts() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "VimbleYorn/ProductServices.h"
 #include "VimbleYorn/voAutoPlayGame.h"
+#include "artifacts/ArtifactMng.h"
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/events/Event.h"
@@ -51,8 +52,9 @@ void VimbleYornGame::teardown()
 
 void VimbleYornGame::createArtifactMng()
 {
+    // The old manager leaves the registration free for the new one.
     m_artifactMng.reset();
-    m_artifactMng = ProductServices::instance().createArtifactMng();
+    m_artifactMng = std::make_unique<ArtifactMng>();
 }
 
 bool VimbleYornGame::planetHasNews()

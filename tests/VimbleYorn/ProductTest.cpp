@@ -6,6 +6,7 @@
 #include "VimbleYorn/VOSaveConverter.h"
 #include "VimbleYorn/VimbleYornGame.h"
 #include "VimbleYorn/voAutoPlayGame.h"
+#include "artifacts/ArtifactMng.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/events/EventBus.h"
 #include "core/text/OfUtils.h"
@@ -36,6 +37,8 @@ protected:
     {
         GameFlowTest::SetUp();
         product.scheduler = &scheduler;
+        // Two artifacts without elements: available from the start.
+        device->setFile(ArtifactMng::kCatalogueFile, R"(<Artifacts><Artifact id="a"/><Artifact id="b"/></Artifacts>)");
     }
 
     void TearDown() override
@@ -180,14 +183,17 @@ TEST_F(ProductTest, SetupTeardownAndPlanetOnlyForMainGames)
     loadPlain({PackageText("m1", "unlocked=\"1\""), PackageText("q1", "unlocked=\"1\"", "quest")});
     VimbleYornGame game;
     game.onReactionDone();
-    EXPECT_EQ(product.artifactsNotified, 0);
+    EXPECT_EQ(game.getArtifactMng(), nullptr);
     game.setup();
     EXPECT_TRUE(scheduler.contains(&game));
     EXPECT_EQ(product.calls,
               (std::vector<std::string>{"treeScreen", "tutorialHand", "addPlanetTutorials", "promo", "loadTutorials"}));
-    EXPECT_NE(game.getArtifactMng(), nullptr);
+    ASSERT_NE(game.getArtifactMng(), nullptr);
+    EXPECT_EQ(ArtifactMng::instance(), game.getArtifactMng());
+    ASSERT_NE(game.getArtifactMng()->find("a"), nullptr);
+    EXPECT_FALSE(game.getArtifactMng()->find("a")->isNotified());
     game.onReactionDone();
-    EXPECT_EQ(product.artifactsNotified, 1);
+    EXPECT_TRUE(game.getArtifactMng()->find("a")->isNotified());
 #if VY_DEBUG_CODES
     ASSERT_EQ(product.tapCodes.size(), 1u);
     EXPECT_EQ(product.tapCodes[0].second, &voAutoPlayGame::start);

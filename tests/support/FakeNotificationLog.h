@@ -23,6 +23,13 @@ public:
         ++newCount;
         return *entries.back();
     }
+    void addNotification(std::unique_ptr<NotificationInfo> info) override
+    {
+        if (!info)
+            return;
+        entries.push_back(std::move(info));
+        ++newCount;
+    }
     // Deletes every entry, as NotificationMng::clear and a reload do.
     void clear()
     {

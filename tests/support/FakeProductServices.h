@@ -15,20 +15,6 @@ namespace testsupport {
 // the subsystems not built yet; installs itself while it lives.
 class FakeProductServices : public ProductServices {
 public:
-    class FakeArtifactMng : public ArtifactMng {
-    public:
-        explicit FakeArtifactMng(int& notified) : m_notified(notified) { }
-        void notifyNewArtifacts() override { ++m_notified; }
-        void checkNewArtifacts() override
-        {
-            std::int32_t ready = 2;
-            dispatchNamedEvent("NEW_ARTIFACTS", nullptr, &ready);
-        }
-
-    private:
-        int& m_notified;
-    };
-
     FakeProductServices() { ProductServices::setInstance(this); }
     ~FakeProductServices() override { ProductServices::setInstance(nullptr); }
     FakeProductServices(const FakeProductServices&) = delete;
@@ -72,11 +58,6 @@ public:
         return planetMission;
     }
     void planetMissionsReload() override { calls.push_back("missionsReload"); }
-    std::unique_ptr<ArtifactMng> createArtifactMng() override
-    {
-        ++artifactManagersMade;
-        return std::make_unique<FakeArtifactMng>(artifactsNotified);
-    }
     void createPromoOperators() override { calls.push_back("promo"); }
     void registerProductTreeScreen() override { calls.push_back("treeScreen"); }
     void registerTutorialHand() override { calls.push_back("tutorialHand"); }
@@ -88,8 +69,6 @@ public:
     bool planetElement = false;
     bool planetMission = false;
     int tutorialTicks = 0;
-    int artifactManagersMade = 0;
-    int artifactsNotified = 0;
     std::vector<std::string> calls;
     std::vector<std::pair<std::string, void (*)()>> tapCodes;
 };

@@ -39,6 +39,11 @@ public:
     bool getBool(const Key& key, bool defaultValue) const { return readValue<long>(key, defaultValue) != 0; }
 
     int getInt(const Key& key, int defaultValue) const { return readValue<int>(key, defaultValue); }
+    // Times in seconds since 1970 outgrow 32 bits.
+    std::int64_t getInt64(const Key& key, std::int64_t defaultValue) const
+    {
+        return readValue<std::int64_t>(key, defaultValue);
+    }
 
     // Hexadecimal (colours as eight digits); the default for an empty or invalid text (the
     // invalid one logged).

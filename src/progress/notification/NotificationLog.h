@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class NotificationInfo;
@@ -12,6 +13,8 @@ class NotificationLog {
 public:
     virtual ~NotificationLog() = default;
 
+    // Takes the entry and saves the log; nothing for a null one.
+    virtual void addNotification(std::unique_ptr<NotificationInfo> info) = 0;
     // The oldest entry not shown yet; null when none.
     virtual NotificationInfo* findUnshown() = 0;
     // Marks the entry shown and saves the log; nothing for an entry not in the log.

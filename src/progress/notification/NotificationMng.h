@@ -32,7 +32,7 @@ public:
 
     // Takes the entry; nothing for a null one. Older unshown entries beyond the newest three
     // count as shown. Saves.
-    void addNotification(std::unique_ptr<NotificationInfo> info);
+    void addNotification(std::unique_ptr<NotificationInfo> info) override;
     // Deletes every entry; does not save and keeps the new count.
     void clear();
     void load();
