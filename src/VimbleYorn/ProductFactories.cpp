@@ -3,6 +3,8 @@
 #include "VimbleYorn/ArtifactsBadge.h"
 #include "VimbleYorn/VOSaveConverter.h"
 #include "VimbleYorn/VimbleYornGame.h"
+#include "artifacts/ArtifactsDesc.h"
+#include "artifacts/ArtifactsMenu.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
 #include "minigames/directmatch/Bejoined.h"
@@ -13,6 +15,8 @@ void registerProductFactories()
     FactoryRegistry& registry = FactoryRegistry::instance();
     registry.registerType<VimbleYornGame>("current_game");
     registry.registerType<VOSaveConverter>("VimbleYornSaveConverter");
+    registry.registerType<ArtifactsMenu>("ArtifactsMenu");
+    registry.registerType<ArtifactsDesc>("ArtifactsDesc");
     registry.registerType<ArtifactsBadge>("ArtifactsBadge");
     registry.registerType<Bejoined>("Bejoined");
     registry.registerType<MatchTrix>("MatchTrix");

@@ -49,6 +49,8 @@ private:
     bool mainMenuPlay(const Params& params);
     // Message boxes and leaving.
     bool msgBox(const Params& params);
+    // A text with the single button "DISMISS".
+    bool msgBoxUpgrade(const Params& params);
     bool exitQuestion(const Params& params);
     bool forceExit(const Params& params);
     // Store.

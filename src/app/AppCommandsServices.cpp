@@ -61,6 +61,13 @@ bool AppCommands::msgBox(const Params& params)
         m_boxes.setupOwnedMessageBox(std::make_unique<MessageBoxPentagram>(), &m_boxes, 0, "", "", "");
         return true;
     }
+    return msgBoxUpgrade(params);
+}
+
+bool AppCommands::msgBoxUpgrade(const Params& params)
+{
+    if (params.empty())
+        return false;
     m_boxes.showMessageBox(nullptr, 0, params[0], "DISMISS", "");
     return true;
 }
