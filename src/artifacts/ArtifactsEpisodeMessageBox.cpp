@@ -10,6 +10,7 @@
 #include "core/text/OfUtils.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/LogicEpisode.h"
 #include "progress/ProgressServices.h"
 #include "render/font/ScalingFont.h"
 #include "render/widgets/Label.h"
@@ -56,7 +57,8 @@ void ArtifactsEpisodeMessageBox::onShow()
 std::string ArtifactsEpisodeMessageBox::episodeText(const std::string& key)
 {
     const Game* game = currentGame();
-    const std::string name = game != nullptr ? Localization::translate(game->getString("gameName", "")) : "";
+    const LogicEpisode* episode = game != nullptr ? game->getEpisode() : nullptr;
+    const std::string name = episode != nullptr ? Localization::translate(episode->getString("gameName", "")) : "";
     // The format comes from the texts: the checked formatter takes only what fits.
     return ofFormatStringChecked(Localization::translate(key).c_str(), name);
 }

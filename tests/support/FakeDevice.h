@@ -64,6 +64,8 @@ public:
     std::string getStore() override { return storeName; }
     std::string getGameID() override { return gameId; }
     std::string getShortGameID() override { return shortGameId; }
+    int getGameType() override { return gameType; }
+    int gameType = 0;
     std::string getDeviceDesc() override { return deviceDesc; }
     std::string getTimeZoneOffset() override { return "0"; }
     std::string getDeviceResolution() override { return "1024x768"; }
