@@ -141,9 +141,9 @@ void BM_CombinationWithAchievementsAndStatistics(benchmark::State& state)
     }
     StatisticsEventListener::instance().detach();
     http.shutdown();
-    state.counters["unlocked"] = static_cast<double>(
-        std::count_if(achievements.achievements().begin(), achievements.achievements().end(),
-                      [](const auto& entry) { return entry.second->done; }));
+    state.counters["unlocked"] =
+        static_cast<double>(std::count_if(achievements.achievements().begin(), achievements.achievements().end(),
+                                          [](const auto& entry) { return entry.second->done; }));
 }
 BENCHMARK(BM_CombinationWithAchievementsAndStatistics)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -88,8 +88,8 @@ void AchievementsCheckerVimbleYorn::check(AchievementsMng& manager, const std::s
         manager.unlock("605962", 0);
     if (!cell0.empty() && cell0 == cell1)
         manager.unlock("605892", 0);
-    if (const auto result = openedElements.find(cell2); result != openedElements.end() && result->second != nullptr &&
-                                                         result->second->getCount() == 3)
+    if (const auto result = openedElements.find(cell2);
+        result != openedElements.end() && result->second != nullptr && result->second->getCount() == 3)
         manager.unlock("605872", 0);
     if (n >= 6)
         manager.unlock("605732", 0);

@@ -191,7 +191,7 @@ void sendGameComplete(const Event& event, const char*, StatisticsManager& sink)
     if (game == nullptr)
         return;
     const std::string type = game->getGameType();
-    const char* name = type == "puzzle" ? "STAT_PUZZLE_COMPLETE"
+    const char* name = type == "puzzle"  ? "STAT_PUZZLE_COMPLETE"
                        : type == "quest" ? "STAT_QUEST_COMPLETE"
                        : type == "main"  ? "STAT_MAIN_COMPLETE"
                                          : nullptr;

@@ -58,16 +58,40 @@ const std::vector<RuleCase>& ruleCases()
     static const std::vector<RuleCase> cases = {
         {"R01Follower", [](World&) {}, "Follower", {"605982"}},
         {"R01FollowerIsCellZeroOnly", [](World&) {}, "Air,Follower", {}},
-        {"R02Quest1", [](World& w) { w.enter("quest_1"); w.game("quest_1").setCompleted(true); }, "", {"740512"}},
+        {"R02Quest1",
+         [](World& w) {
+             w.enter("quest_1");
+             w.game("quest_1").setCompleted(true);
+         },
+         "",
+         {"740512"}},
         {"R02QuestNotComplete", [](World& w) { w.enter("quest_1"); }, "", {}},
-        {"R03Quest2", [](World& w) { w.enter("quest_2"); w.game("quest_2").setCompleted(true); }, "", {"605862"}},
-        {"R04Quest3", [](World& w) { w.enter("quest_3"); w.game("quest_3").setCompleted(true); }, "", {"844452"}},
+        {"R03Quest2",
+         [](World& w) {
+             w.enter("quest_2");
+             w.game("quest_2").setCompleted(true);
+         },
+         "",
+         {"605862"}},
+        {"R04Quest3",
+         [](World& w) {
+             w.enter("quest_3");
+             w.game("quest_3").setCompleted(true);
+         },
+         "",
+         {"844452"}},
         {"R05Quest20th",
-         [](World& w) { w.enter("quest_20th"); w.game("quest_20th").setCompleted(true); },
+         [](World& w) {
+             w.enter("quest_20th");
+             w.game("quest_20th").setCompleted(true);
+         },
          "",
          {"610000"}},
         {"R06QuestLost",
-         [](World& w) { w.enter("quest_lost"); w.game("quest_lost").setCompleted(true); },
+         [](World& w) {
+             w.enter("quest_lost");
+             w.game("quest_lost").setCompleted(true);
+         },
          "",
          {"610001"}},
         {"R07ReviewerWaits", [](World&) {}, "Reviewer", {}, "605992"},
@@ -90,18 +114,33 @@ const std::vector<RuleCase>& ruleCases()
          },
          "Fire,Water,Steam,\n",
          {}},
-        {"R11SixElements", [](World& w) { w.open({"Steam", "Mud"}); }, "", {"605732"}},
+        {"R11SixElements",
+         [](World& w) {
+             w.open({"Steam", "Mud"});
+         },
+         "",
+         {"605732"}},
         {"R11FiveElements", [](World& w) { w.open({"Steam"}); }, "", {}},
         {"R12TenGroups",
-         [](World& w) { w.open({"Steam", "Mud", "Chaos", "Death", "Darkness", "Gold", "Ash", "Ice", "Tequila"}); },
+         [](World& w) {
+             w.open({"Steam", "Mud", "Chaos", "Death", "Darkness", "Gold", "Ash", "Ice", "Tequila"});
+         },
          "",
          {"605732", "605742", "605902"}},
         {"R12NineGroups",
-         [](World& w) { w.open({"Steam", "Mud", "Chaos", "Death", "Darkness", "Gold", "Ash", "Tequila"}); },
+         [](World& w) {
+             w.open({"Steam", "Mud", "Chaos", "Death", "Darkness", "Gold", "Ash", "Tequila"});
+         },
          "",
          {"605732", "605902"}},
         {"R13Life", [](World& w) { w.open({"Life"}); }, "", {"605752"}},
-        {"R13LifeInAQuestCountsNot", [](World& w) { w.enter("quest_1"); w.open({"Life"}); }, "", {}},
+        {"R13LifeInAQuestCountsNot",
+         [](World& w) {
+             w.enter("quest_1");
+             w.open({"Life"});
+         },
+         "",
+         {}},
         {"R14Human", [](World& w) { w.open({"Human"}); }, "", {"605762"}},
         {"R15Games", [](World& w) { w.open({"Games"}); }, "", {"605812"}},
         {"R16R17FirstGameOneHint", [](World& w) { w.complete("main_game_1", 1); }, "", {"605772", "605822"}},
@@ -124,18 +163,30 @@ const std::vector<RuleCase>& ruleCases()
          "",
          {"605802"}},
         {"R22SevenDrinks",
-         [](World& w) { w.open({"White russian", "Tequila", "Rum", "Absinthe", "B52", "Beer", "Vodka"}); },
+         [](World& w) {
+             w.open({"White russian", "Tequila", "Rum", "Absinthe", "B52", "Beer", "Vodka"});
+         },
          "",
          {"605852", "605732", "605902"}},
         {"R22SixDrinks",
-         [](World& w) { w.open({"White russian", "Tequila", "Rum", "Absinthe", "B52", "Beer"}); },
+         [](World& w) {
+             w.open({"White russian", "Tequila", "Rum", "Absinthe", "B52", "Beer"});
+         },
          "",
          {"605732"}},
         {"R23DarkSideInTheFourthGame",
-         [](World& w) { w.enter("main_game_4"); w.open({"Chaos", "Death", "Darkness"}); },
+         [](World& w) {
+             w.enter("main_game_4");
+             w.open({"Chaos", "Death", "Darkness"});
+         },
          "",
          {"605832", "605732"}},
-        {"R23DarkSideElsewhere", [](World& w) { w.open({"Chaos", "Death", "Darkness"}); }, "", {"605732"}},
+        {"R23DarkSideElsewhere",
+         [](World& w) {
+             w.open({"Chaos", "Death", "Darkness"});
+         },
+         "",
+         {"605732"}},
         {"R24StoneWithItsReactions",
          [](World& w) {
              w.open({"Philosophers stone"});
@@ -163,7 +214,9 @@ const std::vector<RuleCase>& ruleCases()
          "",
          {"605772", "605822", "605782", "605792", "605802", "605942"}},
         {"R26ElevenElements",
-         [](World& w) { w.open({"Steam", "Mud", "Life", "Human", "Games", "Chaos", "Death"}); },
+         [](World& w) {
+             w.open({"Steam", "Mud", "Life", "Human", "Games", "Chaos", "Death"});
+         },
          "",
          {"605732", "605752", "605762", "605812", "605902"}},
         {"R27Medieval", [](World& w) { w.complete("episode_medieval", 0); }, "", {"605922"}},

@@ -20,9 +20,36 @@ namespace achievementstest {
 
 // Every id the product's rules and the manager unlock, and two of ours.
 inline const std::vector<std::string> kIds = {
-    "605982", "740512", "605862", "844452", "610000", "610001", "605992", "605962", "605892", "605872", "605732",
-    "605742", "605752", "605762", "605812", "605772", "605822", "605782", "605792", "605802", "605942", "605852",
-    "605832", "605912", "605842", "605902", "605922", "701332", "go_to_main_game_2", "go_to_main_game_3",
+    "605982",
+    "740512",
+    "605862",
+    "844452",
+    "610000",
+    "610001",
+    "605992",
+    "605962",
+    "605892",
+    "605872",
+    "605732",
+    "605742",
+    "605752",
+    "605762",
+    "605812",
+    "605772",
+    "605822",
+    "605782",
+    "605792",
+    "605802",
+    "605942",
+    "605852",
+    "605832",
+    "605912",
+    "605842",
+    "605902",
+    "605922",
+    "701332",
+    "go_to_main_game_2",
+    "go_to_main_game_3",
 };
 
 // The elements the rules read, most in a group of their own.
@@ -72,7 +99,8 @@ protected:
     {
         gameflow::GameFlowTest::SetUp();
         // Assigned, not registered once: a test takes the rules away.
-        FactoryRegistry::instance()[AchievementsMng::kCheckerName] = &createFactoryObject<AchievementsCheckerVimbleYorn>;
+        FactoryRegistry::instance()[AchievementsMng::kCheckerName] =
+            &createFactoryObject<AchievementsCheckerVimbleYorn>;
         device->setFile("data/achievements.xml", definitions(kIds));
         std::vector<gameflow::PackageText> packages = {
             {"main_game_1", R"(next="main_game_2" unlocked="1")"},
@@ -118,10 +146,7 @@ protected:
         return ids;
     }
 
-    void checkText(std::string text)
-    {
-        dispatchNamedEvent(kEventCheckAchievement, nullptr, &text);
-    }
+    void checkText(std::string text) { dispatchNamedEvent(kEventCheckAchievement, nullptr, &text); }
 
     std::string saveFile() const
     {

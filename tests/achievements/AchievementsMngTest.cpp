@@ -179,8 +179,9 @@ TEST_F(AchievementsTest, EnteringAnEpisodeUnlocksItsFollowerEveryTime)
 
 TEST_F(AchievementsTest, TheStartRepostsEveryStateWithoutItsName)
 {
-    device->setFile("docs/achievements_save.xml",
-                    R"(<Achievements><Achievement done="1" animationComplete="1" openfeintid="605892" dt="0"/></Achievements>)");
+    device->setFile(
+        "docs/achievements_save.xml",
+        R"(<Achievements><Achievement done="1" animationComplete="1" openfeintid="605892" dt="0"/></Achievements>)");
     EventRecorder heard({kEventAchievement});
     std::vector<std::pair<std::string, bool>> seen;
     heard.onEvent = [&seen](const Event& event) {
@@ -237,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadSaveCase{"NotXml", "done=1"}, BadSaveCase{"CutShort", "<Achievements><Achievement done=\"1"},
                     BadSaveCase{"NegativeDelay", R"(<A><Achievement openfeintid="605992" dt="-5"/></A>)"},
                     BadSaveCase{"HugeDelay", R"(<A><Achievement openfeintid="605992" dt="99999999999"/></A>)"},
-                    BadSaveCase{"DeepNesting", "<a><b><c><d><e><f><g><h><i><j></j></i></h></g></f></e></d></c></b></a>"}),
+                    BadSaveCase{"DeepNesting",
+                                "<a><b><c><d><e><f><g><h><i><j></j></i></h></g></f></e></d></c></b></a>"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(AchievementsTest, TheSaveIsWrittenInIdOrderWithTabs)
@@ -245,10 +247,11 @@ TEST_F(AchievementsTest, TheSaveIsWrittenInIdOrderWithTabs)
     device->setFile("data/achievements.xml", achievementstest::definitions({"b", "a"}));
     AchievementsMng& achievements = make();
     achievements.unlock("b", 0);
-    EXPECT_EQ(achievements.saveText(), "<Achievements>\n"
-                                       "\t<Achievement done=\"0\" animationComplete=\"0\" openfeintid=\"a\" dt=\"0\" />\n"
-                                       "\t<Achievement done=\"1\" animationComplete=\"1\" openfeintid=\"b\" dt=\"0\" />\n"
-                                       "</Achievements>\n");
+    EXPECT_EQ(achievements.saveText(),
+              "<Achievements>\n"
+              "\t<Achievement done=\"0\" animationComplete=\"0\" openfeintid=\"a\" dt=\"0\" />\n"
+              "\t<Achievement done=\"1\" animationComplete=\"1\" openfeintid=\"b\" dt=\"0\" />\n"
+              "</Achievements>\n");
     achievements.resetAll();
     EXPECT_TRUE(doneIds().empty());
     achievements.completeAll();
@@ -260,8 +263,9 @@ TEST_F(AchievementsTest, AReloadReadsTheReplacedSave)
 {
     AchievementsMng& achievements = make();
     achievements.unlock("605892", 0);
-    device->setFile("docs/achievements_save.xml",
-                    R"(<Achievements><Achievement done="1" animationComplete="1" openfeintid="605762"/></Achievements>)");
+    device->setFile(
+        "docs/achievements_save.xml",
+        R"(<Achievements><Achievement done="1" animationComplete="1" openfeintid="605762"/></Achievements>)");
     reloadAll();
     EXPECT_EQ(doneIds(), (std::set<std::string>{"605762"}));
 }

@@ -1,5 +1,6 @@
 #include "app/AppFrame.h"
 
+#include "VimbleYorn/ProductFactories.h"
 #include "animation/ActionComposite.h"
 #include "animation/AnimatedImage.h"
 #include "animation/AnimationController.h"
@@ -49,7 +50,6 @@
 #include "render/widgets/EventSwitchWidget.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/ProductID.h"
-#include "VimbleYorn/ProductFactories.h"
 #include "render/widgets/PropertyLabel.h"
 #include "render/widgets/ReactionPropertyLabel.h"
 #include "render/widgets/RectWidget.h"

@@ -53,8 +53,9 @@ TEST_P(AchievementBinary, AnElementCombinedWithItselfShowsTheAchievementNotice)
                                docs / "main_game_1_save.xml");
     const std::string input = (testsupport::dataDir() / "linux" / "input" / shape.input).string();
     const gamerun::GameRun run =
-        gamerun::runGame(dir, std::string("--frames 850 --size ") + shape.size + " --seed 5 --log notice --resources '" +
-                                  testsupport::resourcesDir().string() + "' --input '" + input + "'" +
+        gamerun::runGame(dir, std::string("--frames 850 --size ") + shape.size +
+                                  " --seed 5 --log notice --resources '" + testsupport::resourcesDir().string() +
+                                  "' --input '" + input + "'" +
                                   gamerun::screenshotFlags(dir, {340, shape.noticeFrame}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const std::string& line : gamerun::logFaults(run.output))
@@ -78,8 +79,9 @@ TEST_P(AchievementBinary, AnElementCombinedWithItselfShowsTheAchievementNotice)
     EXPECT_NE(log.find("<ClickParam>Achievements</ClickParam>"), std::string::npos) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, AchievementBinary,
-                         testing::Values(MirrorShape{"1024x768", "achievement_mirror_1024x768.txt", {316, 128, 364, 176}, 790},
-                                         MirrorShape{"768x1024", "achievement_mirror_768x1024.txt", {188, 144, 236, 192}, 820}));
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, AchievementBinary,
+    testing::Values(MirrorShape{"1024x768", "achievement_mirror_1024x768.txt", {316, 128, 364, 176}, 790},
+                    MirrorShape{"768x1024", "achievement_mirror_768x1024.txt", {188, 144, 236, 192}, 820}));
 
 } // namespace

@@ -355,12 +355,14 @@ TEST_P(InAppPurchaseStatistic, GoesAsAPostForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InAppPurchaseStatistic,
-    testing::Values(
-        PurchaseCase{"Fortumo", "fortumo  pack 1.99 EUR", "r e", "fortumo pack",
-                     {{"ticket", "r%20e"}, {"price", "1.99"}, {"currency", "EUR"}}},
-        PurchaseCase{"FortumoTwoPieces", "x_fortumo y", "", "x_fortumo y", {}},
-        PurchaseCase{"Plain", "com.game.mana 10", "receipt", "com.game.mana 10", {{"ticket", "receipt"}}},
-        PurchaseCase{"NoTicket", "com.game.mana", "", "com.game.mana", {}}),
+    testing::Values(PurchaseCase{"Fortumo",
+                                 "fortumo  pack 1.99 EUR",
+                                 "r e",
+                                 "fortumo pack",
+                                 {{"ticket", "r%20e"}, {"price", "1.99"}, {"currency", "EUR"}}},
+                    PurchaseCase{"FortumoTwoPieces", "x_fortumo y", "", "x_fortumo y", {}},
+                    PurchaseCase{"Plain", "com.game.mana 10", "receipt", "com.game.mana 10", {{"ticket", "receipt"}}},
+                    PurchaseCase{"NoTicket", "com.game.mana", "", "com.game.mana", {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct LaunchCase {
@@ -380,14 +382,14 @@ TEST_P(LaunchStatistic, NamesWhatStartedTheGame)
                                     Sent{"STAT_APPLICATION_RETURN", GetParam().value}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LaunchStatistic,
-    testing::Values(LaunchCase{"Plain", [](Application&) {}, ""},
-                    LaunchCase{"Push", [](Application& a) { a.queueUrl(R"({"vimble":{"id":"1"}})"); },
-                               "launch_push_notification"},
-                    LaunchCase{"Local", [](Application& a) { a.setLaunchedByNotification(); },
-                               "launch_local_notification"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Table, LaunchStatistic,
+                         testing::Values(LaunchCase{"Plain", [](Application&) {}, ""},
+                                         LaunchCase{"Push",
+                                                    [](Application& a) { a.queueUrl(R"({"vimble":{"id":"1"}})"); },
+                                                    "launch_push_notification"},
+                                         LaunchCase{"Local", [](Application& a) { a.setLaunchedByNotification(); },
+                                                    "launch_local_notification"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(StatisticsMappingTest, AFailedReactionGoesToThePlatformOnly)
 {
