@@ -3,6 +3,7 @@
 // reaction, its save on the save writer thread, the check text as the play screens send it
 // (the product's rules run, the achievements' save is queued too) and the statistics queued.
 
+#include "PairOnOffer.h"
 #include "VimbleYorn/AchievementsCheckerVimbleYorn.h"
 #include "achievements/AchievementsMng.h"
 #include "core/app/Application.h"
@@ -59,7 +60,7 @@ public:
     void combine()
     {
         Game& game = *m_flow.getCurrentGame();
-        const ReactionSource sources = nextPair(game);
+        const ReactionSource sources = pairOnOffer(game);
         const ReactionResult results = game.findReactionResult(sources);
         m_flow.performReaction(sources, results);
         std::string text;
@@ -78,24 +79,6 @@ public:
     Application& application() { return m_application; }
 
 private:
-    ReactionSource nextPair(Game& game)
-    {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            std::vector<const LogicReactionInfo*> onOffer;
-            for (const LogicReactionInfo& reaction : game.getReactionTable()) {
-                bool atHand = true;
-                for (const std::string& name : reaction.getSources())
-                    atHand = atHand && game.isElementAvailable(name);
-                if (atHand)
-                    onOffer.push_back(&reaction);
-            }
-            if (!onOffer.empty())
-                return onOffer[Random::below(static_cast<std::uint32_t>(onOffer.size()))]->getSources();
-            game.reset(Game::kResetFull);
-        }
-        return {};
-    }
-
     testsupport::TempDir m_documents;
     host::HostDevice& m_device;
     Application m_application;
