@@ -3,6 +3,7 @@
 
 #include "../goods/GoodsFixture.h"
 #include "achievements/Achievement.h"
+#include "achievements/AchievementsMng.h"
 #include "core/events/EventNames.h"
 #include "core/events/ZEvent.h"
 #include "core/json/Json.h"
@@ -390,6 +391,22 @@ INSTANTIATE_TEST_SUITE_P(Table, LaunchStatistic,
                                          LaunchCase{"Local", [](Application& a) { a.setLaunchedByNotification(); },
                                                     "launch_local_notification"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The states re-posted at start count nothing; an unlock counts once, by its name.
+TEST_F(StatisticsMappingTest, TheAchievementsRepostIsSilentAndAnUnlockCounts)
+{
+    device->setFile("data/achievements.xml", R"(<Achievements>
+  <Achievement openfeintid="605892" name="ACH_MIRROR"/><Achievement openfeintid="605732" name="ACH_SIX"/>
+</Achievements>)");
+    device->setFile(
+        "docs/achievements_save.xml",
+        R"(<Achievements><Achievement done="1" animationComplete="1" openfeintid="605892"/></Achievements>)");
+    AchievementsMng achievements("docs/achievements_save.xml", {}, nullptr);
+    EXPECT_THAT(sent(), IsEmpty());
+    achievements.unlock("605732", 0);
+    achievements.unlock("605732", 0);
+    EXPECT_THAT(sent(), ElementsAre(Sent{"STAT_ACHIEVEMENT", "ACH_SIX"}));
+}
 
 TEST_F(StatisticsMappingTest, AFailedReactionGoesToThePlatformOnly)
 {
