@@ -122,8 +122,11 @@ void AchievementsMng::check(const std::string& eventText, const Game::ElementMap
         createByName<IAchievementsChecker>(FactoryRegistry::instance(), kCheckerName);
     if (!checker)
         return;
+    // A check that changed nothing leaves the file as it is: it already says the same.
+    const std::uint64_t before = m_changes;
     checker->check(*this, eventText, openedElements, openedGroups);
-    save();
+    if (m_changes != before)
+        save();
 }
 
 void AchievementsMng::unlock(const std::string& id, std::int32_t delay)
@@ -132,6 +135,7 @@ void AchievementsMng::unlock(const std::string& id, std::int32_t delay)
     if (found == m_achievements.end() || found->second->done)
         return;
     Achievement& achievement = *found->second;
+    ++m_changes;
     if (delay != 0) {
         achievement.dt = delay;
         return;

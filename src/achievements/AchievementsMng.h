@@ -61,7 +61,7 @@ public:
 
     // Now (delay 0) or after the delay in seconds; nothing for an unknown or done id.
     void unlock(const std::string& id, std::int32_t delay);
-    // Runs the product's rules once, then saves.
+    // Runs the product's rules once, then saves when they changed anything.
     void check(const std::string& eventText, const Game::ElementMap& openedElements,
                const Game::GroupMap& openedGroups);
     // Null for an unknown id.
@@ -95,5 +95,7 @@ private:
     Hooks m_hooks;
     SchedulerTime* m_scheduler = nullptr;
     Map m_achievements;
+    // Counts the unlocks asked for that changed something, so a check knows whether to save.
+    std::uint64_t m_changes = 0;
     XmlSaveFile m_saveFile{"Achievements save", "no achievement counts as unlocked", 8};
 };

@@ -283,6 +283,19 @@ TEST_F(AchievementsTest, PurchasesAndManaRunTheRulesEvenWithoutAGame)
     EXPECT_EQ(doneIds(), (std::set<std::string>{"605962"}));
 }
 
+// The file is written after a check that changed something, and left as it is otherwise.
+TEST_F(AchievementsTest, ACheckSavesWhatItChanged)
+{
+    make();
+    checkText("Fire,Fire,Energy,\n");
+    EXPECT_NE(saveFile().find(R"(done="1" animationComplete="1" openfeintid="605892")"), std::string::npos);
+    device->setFile("docs/achievements_save.xml", "kept");
+    checkText("Fire,Fire,Energy,\n");
+    EXPECT_EQ(saveFile(), "kept");
+    checkText("Reviewer");
+    EXPECT_NE(saveFile().find(R"(openfeintid="605992" dt="60")"), std::string::npos);
+}
+
 TEST_F(AchievementsTest, ACheckWithoutTheRulesChecksNothingAndDoesNotSave)
 {
     AchievementsMng& achievements = make();
