@@ -5,9 +5,15 @@
 #include "core/events/Event.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
+#include "game/Game.h"
 #include "minigames/directmatch/Tutorial.h"
 #include "render/widgets/Label.h"
 #include "support/FakeWidgetServices.h"
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -143,6 +149,23 @@ TEST_F(DirectMatchTutorialOnScreen, ADuplicateShowsOnceAndAShownStepIsNotRequest
     EXPECT_TRUE(tutorial.getPending().empty());
     EXPECT_EQ(requests.take(), Names{});
     EXPECT_FALSE(tutorial.isActive());
+}
+
+TEST_F(DirectMatchTest, AStepShownInTheSaveIsNotRequestedAgain)
+{
+    Game game;
+    game.setProperty("userData",
+                     "version = 1.0; tutorial_match = 1; tutorial_chain = 0; fieldContents = " + std::string(41, ','));
+    engine->readElements(&game);
+    engine->setTables(testElements(), testReactions());
+    engine->buildLevels();
+    ASSERT_TRUE(engine->load());
+    EXPECT_TRUE(engine->tutorial().stepRecord("match").shown);
+    EXPECT_FALSE(engine->tutorial().stepRecord("startup").shown) << "an absent key reads as not shown";
+    engine->tutorial().requestStep("match");
+    EXPECT_TRUE(engine->tutorial().getPending().empty());
+    engine->tutorial().requestStep("chain");
+    EXPECT_EQ(engine->tutorial().getPending(), std::deque<std::string>{"chain"});
 }
 
 TEST_F(DirectMatchTest, HudCommandsChangeTheViewAndAreIgnoredWhileTheTutorialIsActive)
