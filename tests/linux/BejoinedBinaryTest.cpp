@@ -60,6 +60,30 @@ gamerun::PixelBox cellsBox(int column, int row, int rows)
     return {cellX(column) - 30, cellY(row) - 30, cellX(column) + 30, cellY(row + rows - 1) + 30};
 }
 
+// Runs the game from the play menu on the input file "NAME_SIZE.txt" and fails on the log's
+// faults; the screenshots go to dir/f<N>.png.
+GameRun playBejoined(const testsupport::TempDir& dir, const std::string& name, const std::string& size, int frames,
+                     std::initializer_list<int> shots)
+{
+    const std::string input = (testsupport::dataDir() / "linux" / "input" / (name + "_" + size + ".txt")).string();
+    GameRun run = runGame(dir, "--frames " + std::to_string(frames) + " --seed 1 --log notice --size " + size +
+                                   " --input '" + input + "'" + gamerun::screenshotFlags(dir, shots));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : gamerun::logFaults(run.output))
+        if (line.find("Audio cannot be opened") == std::string::npos)
+            ADD_FAILURE() << line;
+    return run;
+}
+
+// The game's save file, as the run left it.
+std::string savedGame(const testsupport::TempDir& dir)
+{
+    std::ifstream file(dir.path() / "docs" / "bejoined_save.xml");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 struct Shape {
     const char* name;
     const char* size;
@@ -81,15 +105,8 @@ TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
         testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
     ASSERT_TRUE(keys.contains("Steam"));
     testsupport::TempDir dir;
-    const std::string input =
-        (testsupport::dataDir() / "linux" / "input" / (std::string("bejoined_play_") + shape.size + ".txt")).string();
-    const GameRun run =
-        runGame(dir, std::string("--frames 820 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
-                         "'" + gamerun::screenshotFlags(dir, {215, 340, 399, 480, 560, 700, 815}));
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const std::string& line : gamerun::logFaults(run.output))
-        if (line.find("Audio cannot be opened") == std::string::npos)
-            ADD_FAILURE() << line;
+    const GameRun run = playBejoined(dir, "bejoined_play", shape.size, 820, {215, 340, 399, 480, 560, 700, 815});
+    ASSERT_EQ(run.exitCode, 0);
     Lines lines(run.output);
     lines.next("screen shown: PlayMenu");
     lines.next("screen requested: Bejoined");
@@ -142,12 +159,10 @@ TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
     EXPECT_GT(shareNear(refilled, shape.back, 0xF0901E, 60), 0.5) << "the back button";
 
     // Leaving saved the run into the game's save file.
-    std::ifstream file(dir.path() / "docs" / "bejoined_save.xml");
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_NE(text.str().find("version = 1.0"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("score = 10;"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("openedElements = Fire,Water,Earth,Air,"), std::string::npos) << text.str();
+    const std::string save = savedGame(dir);
+    EXPECT_NE(save.find("version = 1.0"), std::string::npos) << save;
+    EXPECT_NE(save.find("score = 10;"), std::string::npos) << save;
+    EXPECT_NE(save.find("openedElements = Fire,Water,Earth,Air,"), std::string::npos) << save;
 }
 
 // Leaving saved the run; the next start of the binary shows the saved field at once, each
@@ -161,10 +176,7 @@ TEST(BejoinedResumeBinary, TheNextStartRestoresTheSavedField)
     const GameRun first =
         runGame(dir, "--frames 820 --seed 1 --log notice --input '" + input("bejoined_play_1024x768.txt") + "'");
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    std::ifstream file(dir.path() / "docs" / "bejoined_save.xml");
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string save = text.str();
+    const std::string save = savedGame(dir);
     const std::size_t from = save.find("fieldContents = ");
     ASSERT_NE(from, std::string::npos) << save;
     const std::string cells = save.substr(from + 16, save.find(';', from) - from - 16);
@@ -243,25 +255,10 @@ protected:
 
     void play(const std::string& input, int frames, std::initializer_list<int> shots)
     {
-        const std::string path =
-            (testsupport::dataDir() / "linux" / "input" / (input + "_" + GetParam().size + ".txt")).string();
-        const GameRun run =
-            runGame(dir, "--frames " + std::to_string(frames) + " --seed 1 --log notice --size " + GetParam().size +
-                             " --input '" + path + "'" + gamerun::screenshotFlags(dir, shots));
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        for (const std::string& line : gamerun::logFaults(run.output))
-            if (line.find("Audio cannot be opened") == std::string::npos)
-                ADD_FAILURE() << line;
+        const GameRun run = playBejoined(dir, input, GetParam().size, frames, shots);
+        ASSERT_EQ(run.exitCode, 0);
         Lines lines(run.output);
         lines.next("screen shown: Bejoined");
-    }
-
-    std::string savedUserData() const
-    {
-        std::ifstream file(dir.path() / "docs" / "bejoined_save.xml");
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
     }
 
     const std::map<std::string, std::uint32_t> keys =
@@ -373,7 +370,7 @@ TEST_P(BejoinedPreparedBinary, TheThirtiethElementEndsTheLevelAndContinueRefills
         for (int row = 0; row < 7; ++row)
             filled += tileAt(after, keys, cellX(column), cellY(row)).empty() ? 0 : 1;
     EXPECT_EQ(filled, 42);
-    const std::string save = savedUserData();
+    const std::string save = savedGame(dir);
     EXPECT_NE(save.find("level = 1;"), std::string::npos) << save;
     EXPECT_NE(save.find("score = 610;"), std::string::npos) << save;
     EXPECT_NE(save.find(",Steam"), std::string::npos) << save;

@@ -1,6 +1,7 @@
 // The swap game's widget: its layout attributes, where touches reach the field, the play
 // events of each showing and activation, and the game it needs to run.
 #include "../game/GameFlowFixture.h"
+#include "../render/ContainerTestSupport.h"
 #include "../render/WidgetTestSupport.h"
 #include "DirectMatchFixture.h"
 
@@ -10,8 +11,6 @@
 #include "minigames/directmatch/Bejoined.h"
 #include "support/FakeWidgetServices.h"
 
-#include <tinyxml.h>
-
 namespace {
 
 using directmatchtest::testElements;
@@ -20,10 +19,8 @@ using vo_directmatch::CellPos;
 
 std::unique_ptr<Bejoined> bejoinedFrom(const std::string& xml)
 {
-    TiXmlDocument document;
-    document.Parse(xml.c_str());
     auto widget = std::make_unique<Bejoined>();
-    widget->loadFromXml("", document.RootElement());
+    containertest::read(*widget, xml);
     return widget;
 }
 
