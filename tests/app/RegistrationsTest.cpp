@@ -569,13 +569,15 @@ const TableEntry kProductTable[] = {
     {"TutorialHand", "TutorialHand"},
 };
 
-// Every name the product's registration puts in is a name of its table and creates the
-// table's class.
+// Every name the product's registration puts in is a name of its table (or of the core's
+// table, for the core's screens it registers) and creates the table's class.
 TEST_F(Registrations, ProductNamesAreTheProductTablesNamesCreatingItsClasses)
 {
     std::map<std::string, std::string, CompareNoCaseLess> table;
     for (const TableEntry& entry : kProductTable)
         ASSERT_TRUE(table.emplace(entry.name, entry.className).second) << entry.name;
+    for (const TableEntry& entry : kTable)
+        table.emplace(entry.name, entry.className);
     const std::map<std::string, FactoryCreator, CompareNoCaseLess> before(registry.begin(), registry.end());
     registerProductFactories();
     std::size_t added = 0;
