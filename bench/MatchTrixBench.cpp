@@ -80,6 +80,12 @@ using bench::BenchPictures;
 struct Setup {
     Setup()
     {
+        // The driver's per-frame blocks: in the game the heap's top holds longer-lived data, so
+        // they are kept (about 0.1 brk calls a frame in a run of the game on this screen); in
+        // this small process they are the top, and the game's 4 MB trim threshold gave them back
+        // and faulted them in again every frame (some 50 brk calls a frame, 25 ms of page faults
+        // and first-touch copies inside the driver's draw calls).
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
         (void)bench::headlessWindow(1024, 768);
         device = &testsupport::FakeDevice::install();
         for (const std::string folder : {"/aspect", "/resolution/1024x768"})
@@ -159,17 +165,5 @@ BENCHMARK(BM_MatchTrixFramesAfterTheBlast)
 
 int main(int argc, char** argv)
 {
-    host::configureHeap();
-    // The driver's per-frame blocks: in the game the heap's top holds longer-lived data, so
-    // they are kept (about 0.1 brk calls a frame in a run of the game on this screen); in
-    // this small process they are the top, and the game's 4 MB trim threshold gave them back
-    // and faulted them in again every frame (some 50 brk calls a frame, 25 ms of page faults
-    // and first-touch copies in the rasteriser's binning).
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithTheGamesHeap(argc, argv);
 }
