@@ -143,10 +143,6 @@ void wrappedText(benchmark::State& state, bool relayout)
     pixelProjection();
     const std::string copy = kHelp;
     for (auto _ : state) {
-        state.PauseTiming();
-        // The frame's drawing under way: the driver's start of a frame is not the text's.
-        ofRect(0, 0, 1, 1);
-        state.ResumeTiming();
         if (relayout)
             text.setText(copy);
         text.draw();
