@@ -2,6 +2,7 @@
 // each (update, draw, both), and a wrapped help text drawn from its kept lines against the
 // same text laid out anew each frame (headless GL).
 #include "BenchWindow.h"
+#include "FrameShare.h"
 #include "minigames/graphic/AlphaEffector.h"
 #include "minigames/graphic/MoveEffector.h"
 #include "minigames/graphic/RenderedImage.h"
@@ -195,4 +196,7 @@ BENCHMARK(BM_WrappedTextNewLayout)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runWithTheGamesHeap(argc, argv);
+}

@@ -2,6 +2,7 @@
 // lands between two partners, merges and blasts its row (headless GL, our element atlas).
 #include "BenchServices.h"
 #include "BenchWindow.h"
+#include "FrameShare.h"
 #include "core/app/Application.h"
 #include "core/app/ApplicationFrame.h"
 #include "minigames/matchtrix/MatchTrix.h"
@@ -17,6 +18,7 @@
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 #include <optional>
@@ -78,6 +80,12 @@ using bench::BenchPictures;
 struct Setup {
     Setup()
     {
+        // The driver's per-frame blocks: in the game the heap's top holds longer-lived data, so
+        // they are kept (about 0.1 brk calls a frame in a run of the game on this screen); in
+        // this small process they are the top, and the game's 4 MB trim threshold gave them back
+        // and faulted them in again every frame (some 50 brk calls a frame, 25 ms of page faults
+        // and first-touch copies inside the driver's draw calls).
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
         (void)bench::headlessWindow(1024, 768);
         device = &testsupport::FakeDevice::install();
         for (const std::string folder : {"/aspect", "/resolution/1024x768"})
@@ -105,9 +113,12 @@ struct Setup {
     ElementImagesManager2 atlas;
 };
 
+// Arg 0: the whole frame, its rasterising included; arg 1: our share, the update and the draw
+// calls (the rasterising, a graphics processor's work on a device, untimed).
 void BM_MatchTrixFrameFullFieldFallMergeBlast(benchmark::State& state)
 {
     static Setup setup;
+    const bool oursOnly = state.range(0) == 1;
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<MatchTrix>("game");
@@ -116,8 +127,11 @@ void BM_MatchTrixFrameFullFieldFallMergeBlast(benchmark::State& state)
         ofEnableAlphaBlending();
         state.ResumeTiming();
         MatchTrixTestAccess::frame(*game, 1.0f / 60.0f);
+        if (oursOnly)
+            state.PauseTiming();
         glFinish();
-        state.PauseTiming();
+        if (!oursOnly)
+            state.PauseTiming();
         if (game->getScore() != 180) {
             state.SkipWithError("the landing did not merge and blast");
             break;
@@ -126,9 +140,10 @@ void BM_MatchTrixFrameFullFieldFallMergeBlast(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MatchTrixFrameFullFieldFallMergeBlast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchTrixFrameFullFieldFallMergeBlast)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The frames after it: the merge and the blast running on the full field, update and draw.
+// The frames after it: the merge and the blast running on the full field, update and draw;
+// arg 0 our share, arg 1 the rasterising alone.
 void BM_MatchTrixFramesAfterTheBlast(benchmark::State& state)
 {
     static Setup setup;
@@ -137,13 +152,18 @@ void BM_MatchTrixFramesAfterTheBlast(benchmark::State& state)
     testsupport::beginPixelFrame(1024, 768);
     ofEnableAlphaBlending();
     MatchTrixTestAccess::frame(*game, 1.0f / 60.0f);
-    for (auto _ : state) {
-        MatchTrixTestAccess::frame(*game, 1.0f / 600.0f);
-        glFinish();
-    }
+    bench::timeFrameShare(state, state.range(0) == 0 ? bench::FrameShare::Ours : bench::FrameShare::Rasterise,
+                          [&game] { MatchTrixTestAccess::frame(*game, 1.0f / 600.0f); });
 }
-BENCHMARK(BM_MatchTrixFramesAfterTheBlast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchTrixFramesAfterTheBlast)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(bench::kShareIterations)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runWithTheGamesHeap(argc, argv);
+}

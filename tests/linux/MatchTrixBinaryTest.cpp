@@ -216,15 +216,49 @@ INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixPlayBinary, testing::ValuesIn(kPla
 
 namespace {
 
+// The prepared and played runs in both shapes: the boxes stand in the window's middle, the
+// field where it is in both.
+struct SavedShape {
+    const char* name;
+    const char* size;
+    // From the box's place at 1024x768 to its place in this shape.
+    float boxDx, boxDy;
+};
+
+const SavedShape kSavedShapes[] = {{"Landscape", "1024x768", 0, 0}, {"Portrait", "768x1024", -128, 128}};
+
+std::string savedShapeName(const testing::TestParamInfo<SavedShape>& info)
+{
+    return info.param.name;
+}
+
+ofRectangle boxPart(const SavedShape& shape, float x, float y, float width, float height)
+{
+    return ofRectangle(x + shape.boxDx, y + shape.boxDy, width, height);
+}
+
+std::string inputFile(const std::string& name, const SavedShape& shape)
+{
+    return inputFile(name + "_" + shape.size + ".txt");
+}
+
+std::string runFlags(const SavedShape& shape, int frames, int seed, const std::string& input)
+{
+    return "--frames " + std::to_string(frames) + " --seed " + std::to_string(seed) + " --log notice --size " +
+           shape.size + " --input '" + inputFile(input, shape) + "'";
+}
+
+class MatchTrixResumeBinary : public testing::TestWithParam<SavedShape> { };
+
 // Leaving the game saves its run in the game's "userData"; the next start of the binary opens
 // the game where it was left: the landed element in its cell, the help frames done.
-TEST(MatchTrixResumeBinary, LeavingSavesTheRunAndTheNextStartResumesIt)
+TEST_P(MatchTrixResumeBinary, LeavingSavesTheRunAndTheNextStartResumesIt)
 {
+    const SavedShape& shape = GetParam();
     const auto keys = fieldKeyColours();
     testsupport::TempDir dir;
     const GameRun first =
-        runGame(dir, "--frames 480 --seed 2 --log notice --input '" + inputFile("matchtrix_resume_1024x768.txt") + "'" +
-                         gamerun::screenshotFlags(dir, {400}));
+        runGame(dir, runFlags(shape, 480, 2, "matchtrix_resume") + gamerun::screenshotFlags(dir, {400}));
     ASSERT_EQ(first.exitCode, 0) << first.output;
     Lines lines(first.output);
     lines.next("screen shown: MatchTrix");
@@ -247,52 +281,54 @@ TEST(MatchTrixResumeBinary, LeavingSavesTheRunAndTheNextStartResumesIt)
     EXPECT_NE(saved.find("tutorial = startup"), std::string::npos) << saved;
 
     const GameRun second =
-        runGame(dir, "--frames 300 --seed 3 --log notice --input '" + inputFile("matchtrix_reopen_1024x768.txt") + "'" +
-                         gamerun::screenshotFlags(dir, {299}));
+        runGame(dir, runFlags(shape, 300, 3, "matchtrix_reopen") + gamerun::screenshotFlags(dir, {299}));
     ASSERT_EQ(second.exitCode, 0) << second.output;
+    Lines reopened(second.output);
+    reopened.next("screen shown: MatchTrix");
     const host::Pixels resumed = frameOf(dir, 299);
     EXPECT_EQ(elementAt(resumed, keys, cellX(column), cellY(6)), landed);
     EXPECT_LT(shareNear(resumed, {120, 160, 160, 30}, 0xF8EABE, 30), 0.05) << "the help frames were passed";
 }
 
-} // namespace
+INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixResumeBinary, testing::ValuesIn(kSavedShapes), savedShapeName);
 
-namespace {
+class MatchTrixGameOverBinary : public testing::TestWithParam<SavedShape> { };
 
 // A saved run whose field is full: the field falls away, the end box tells the score, and
 // "Continue" starts the level again from its start: an empty field with a new element falling.
-TEST(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsTheLevel)
+TEST_P(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsTheLevel)
 {
+    const SavedShape& shape = GetParam();
     const auto keys = fieldKeyColours();
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir.path() / "docs");
     std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "matchtrix_full_field_save.xml",
                                dir.path() / "docs" / "matchtrix_save.xml");
     const GameRun run =
-        runGame(dir, "--frames 470 --seed 1 --log notice --input '" + inputFile("matchtrix_game_over_1024x768.txt") +
-                         "'" + gamerun::screenshotFlags(dir, {200, 380, 469}));
+        runGame(dir, runFlags(shape, 470, 1, "matchtrix_game_over") + gamerun::screenshotFlags(dir, {200, 380, 469}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     // First the saved field: elements in every cell of the top row.
     const host::Pixels saved = frameOf(dir, 200);
-    EXPECT_NE(elementAt(saved, keys, cellX(0), cellY(0)), "");
+    for (int column = 0; column < 6; ++column)
+        EXPECT_NE(elementAt(saved, keys, cellX(column), cellY(0)), "") << column;
 
     // The end box over the dimmed screen: its parchment and its green button.
     const host::Pixels over = frameOf(dir, 380);
-    EXPECT_GT(shareNear(over, {300, 290, 120, 20}, 0xEFE2C5, 16), 0.8) << "the end box";
+    EXPECT_GT(shareNear(over, boxPart(shape, 300, 290, 120, 20), 0xEFE2C5, 16), 0.8) << "the end box";
     const auto green = [](int, int, std::uint32_t p) {
         return portraitrun::channel(p, 1) > portraitrun::channel(p, 0) + 40 &&
                portraitrun::channel(p, 1) > portraitrun::channel(p, 2) + 40;
     };
-    EXPECT_GT(portraitrun::share(over, {450, 472, 120, 24}, green), 0.4) << "its button";
+    EXPECT_GT(portraitrun::share(over, boxPart(shape, 450, 472, 120, 24), green), 0.4) << "its button";
     // The score line: dark text in the box's middle.
-    EXPECT_GT(portraitrun::share(over, {420, 360, 200, 30},
+    EXPECT_GT(portraitrun::share(over, boxPart(shape, 420, 360, 200, 30),
                                  [](int, int, std::uint32_t p) { return portraitrun::channel(p, 0) < 120; }),
               0.05);
 
     // Continue: the box is gone, the field is empty below a new falling element.
     const host::Pixels again = frameOf(dir, 469);
-    EXPECT_LT(shareNear(again, {300, 290, 120, 20}, 0xEFE2C5, 16), 0.05);
+    EXPECT_LT(shareNear(again, boxPart(shape, 300, 290, 120, 20), 0xEFE2C5, 16), 0.05);
     for (int row = 3; row < 7; ++row)
         for (int column = 0; column < 6; ++column)
             EXPECT_EQ(elementAt(again, keys, cellX(column), cellY(row)), "") << row << "," << column;
@@ -302,26 +338,26 @@ TEST(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsThe
     EXPECT_NE(falling, "") << "a new element falls";
 }
 
-} // namespace
+INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixGameOverBinary, testing::ValuesIn(kSavedShapes), savedShapeName);
 
-namespace {
+class MatchTrixLevelUpBinary : public testing::TestWithParam<SavedShape> { };
 
 // Playing on until the tenth element is found: the level-up box with the news of level 2;
 // "Continue" closes it and the next level starts on a cleared field.
-TEST(MatchTrixLevelUpBinary, TheTenthElementFoundShowsTheLevelUpBox)
+TEST_P(MatchTrixLevelUpBinary, TheTenthElementFoundShowsTheLevelUpBox)
 {
+    const SavedShape& shape = GetParam();
     const auto keys = fieldKeyColours();
     testsupport::TempDir dir;
     const GameRun run =
-        runGame(dir, "--frames 1420 --seed 7 --log notice --input '" + inputFile("matchtrix_level_up_1024x768.txt") +
-                         "'" + gamerun::screenshotFlags(dir, {1300, 1419}));
+        runGame(dir, runFlags(shape, 1420, 7, "matchtrix_level_up") + gamerun::screenshotFlags(dir, {1300, 1419}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const host::Pixels box = frameOf(dir, 1300);
-    EXPECT_GT(shareNear(box, {300, 300, 120, 16}, 0xEEE2C4, 16), 0.8) << "the level-up box";
+    EXPECT_GT(shareNear(box, boxPart(shape, 300, 300, 120, 16), 0xEEE2C4, 16), 0.8) << "the level-up box";
     // Its two lines of news: dark text over the parchment.
     const auto dark = [](int, int, std::uint32_t p) { return portraitrun::channel(p, 0) < 120; };
-    EXPECT_GT(portraitrun::share(box, {465, 338, 95, 12}, dark), 0.05) << "\"Level up!\"";
-    EXPECT_GT(portraitrun::share(box, {360, 368, 300, 40}, dark), 0.05) << "the second level's news";
+    EXPECT_GT(portraitrun::share(box, boxPart(shape, 465, 338, 95, 12), dark), 0.05) << "\"Level up!\"";
+    EXPECT_GT(portraitrun::share(box, boxPart(shape, 360, 368, 300, 40), dark), 0.05) << "the second level's news";
 
     std::string saved;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "docs"))
@@ -330,10 +366,12 @@ TEST(MatchTrixLevelUpBinary, TheTenthElementFoundShowsTheLevelUpBox)
     EXPECT_NE(saved.find("level = 2;"), std::string::npos) << "saved at the level up";
 
     const host::Pixels next = frameOf(dir, 1419);
-    EXPECT_LT(shareNear(next, {300, 300, 120, 16}, 0xEEE2C4, 16), 0.05) << "the box is closed";
+    EXPECT_LT(shareNear(next, boxPart(shape, 300, 300, 120, 16), 0xEEE2C4, 16), 0.05) << "the box is closed";
     for (int row = 4; row < 7; ++row)
         for (int column = 0; column < 6; ++column)
             EXPECT_EQ(elementAt(next, keys, cellX(column), cellY(row)), "") << row << "," << column;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixLevelUpBinary, testing::ValuesIn(kSavedShapes), savedShapeName);
 
 } // namespace

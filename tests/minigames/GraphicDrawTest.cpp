@@ -267,4 +267,40 @@ TEST_F(GraphicDraw, WrappedTextBreaksInItsBoxAndKeepsItsLines)
     EXPECT_EQ(fontless.getBox(), ofPoint());
 }
 
+// The kept glyph quads draw what the lines drawn piece by piece draw: the node's colour at
+// the time of the draw for plain text, a marked piece in its own colour.
+TEST_F(GraphicDraw, WrappedTextQuadsDrawWhatItsLinesDraw)
+{
+    graphic::WrappedText text(&body(), "one {{color=ff00ff00}}two{{/color}} three four");
+    text.setBox(ofPoint(100, 110));
+    text.setMeasure(false);
+    text.setPosition(ofPoint(64, 64));
+    for (const ofColor& color : {ofColor(255, 0, 0, 255), ofColor(0, 0, 255, 128)}) {
+        text.setColor(color);
+        const host::Pixels quads = drawn(text);
+        ASSERT_FALSE(litBox(quads).empty());
+
+        // The same lines through drawTextLines, under the node's transform.
+        rendertest::freshFrame();
+        ofEnableAlphaBlending();
+        ofPushMatrix();
+        ofTranslate(64, 64);
+        ofSetColor(static_cast<int>(color.r), static_cast<int>(color.g), static_cast<int>(color.b),
+                   static_cast<int>(color.a));
+        const std::uint32_t packed = (static_cast<std::uint32_t>(color.a) << 24) |
+                                     (static_cast<std::uint32_t>(color.r) << 16) |
+                                     (static_cast<std::uint32_t>(color.g) << 8) | static_cast<std::uint32_t>(color.b);
+        drawTextLines(body(), packed, *text.layoutLines(), static_cast<int>(text.getLineHeight()));
+        ofPopMatrix();
+        glFinish();
+        EXPECT_EQ(m_window->readPixels().rgba, quads.rgba) << static_cast<int>(color.b);
+        // The marked word stays green.
+        bool green = false;
+        for (std::size_t i = 0; i + 3 < quads.rgba.size() && !green; i += 4)
+            green = quads.rgba[i + 1] > 100 && quads.rgba[i] < 40 && quads.rgba[i + 2] < 40;
+        EXPECT_TRUE(green) << static_cast<int>(color.b);
+    }
+    EXPECT_EQ(text.getLayoutCount(), 1);
+}
+
 } // namespace

@@ -1,3 +1,5 @@
+#include "core/app/Application.h"
+#include "core/config/Config.h"
 #include "core/events/Event.h"
 #include "core/events/EventListener.h"
 #include "core/json/Json.h"
@@ -6,6 +8,7 @@
 #include "minigames/matchtrix/MatchTrix.h"
 #include "minigames/matchtrix/RenderedTetrisElement.h"
 #include "progress/ProgressServices.h"
+#include "support/FakeDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +193,73 @@ TEST_F(MatchTrixPlay, AResultWithoutPartnersVanishesOneAndAHalfSecondsAfterItApp
     for (; time < 2.5f; time += 0.05f)
         game.settle(0.05f);
     EXPECT_EQ(field.at(6, 0), "");
+}
+
+// With kids-safe on, a reaction with an adult result is ignored: both pictures stay, nothing is
+// found or scored. Off, or with a result fit for children, the landing reacts.
+TEST_F(MatchTrixPlay, KidsSafeDropsAdultResults)
+{
+    testsupport::FakeDevice::install();
+    Application application;
+    Application::setInstance(&application);
+    application.createConfig();
+    const struct {
+        bool kidsSafe;
+        bool adultResult;
+        bool reacts;
+    } cases[] = {{false, false, true}, {false, true, true}, {true, false, true}, {true, true, false}};
+    for (const auto& c : cases) {
+        MatchTrix fresh("game");
+        MatchTrixTestAccess table(fresh);
+        table.setup({"A", "B", "X"}, {{"A", "B", "X", "", ""}});
+        fresh.findElement("X")->setAdult(c.adultResult);
+        application.getConfig()->setUInt("options_kids_safe", c.kidsSafe ? 1 : 0);
+        table.place(6, 0, "B");
+        table.place(6, 1, "A");
+        fresh.landElement(6, 1);
+        const std::string label = std::string(c.kidsSafe ? "kids-safe" : "open") + (c.adultResult ? ", adult" : "");
+        EXPECT_EQ(table.at(6, 0), c.reacts ? "X" : "B") << label;
+        EXPECT_EQ(table.at(6, 1), c.reacts ? "" : "A") << label;
+        EXPECT_EQ(fresh.getScore(), c.reacts ? 10 : 0) << label;
+        EXPECT_EQ(fresh.getFoundCount(), c.reacts ? 1 : 0) << label;
+    }
+    Application::setInstance(nullptr);
+}
+
+// A picture over a gap drops at 150 px/s and arrives on a cell's centre once its way passes
+// into that cell; over a picture it stays where it is.
+TEST_F(MatchTrixPlay, PicturesSettleIntoGapsAt150PixelsPerSecond)
+{
+    const struct {
+        const char* name;
+        int startRow;
+        float dt;
+        int frames;
+        bool blocked;
+        float movedBy;
+        int row;
+    } cases[] = {
+        {"a tenth of a second", 2, 0.1f, 1, false, 15.0f, 2},
+        {"six frames of a sixtieth", 2, 1.0f / 60.0f, 6, false, 15.0f, 2},
+        {"not yet into the next cell", 5, 0.1f / 3.0f, 3, false, 15.0f, 5},
+        {"into the bottom cell", 5, 0.1f, 2, false, 52.0f, 6},
+        {"down to the bottom", 2, 0.1f, 20, false, 4 * 52.0f, 6},
+        {"over a picture", 5, 0.1f, 5, true, 0.0f, 5},
+    };
+    for (const auto& c : cases) {
+        MatchTrix fresh("game");
+        MatchTrixTestAccess table(fresh);
+        table.setup({"A", "B"}, {});
+        RenderedTetrisElement* picture = table.place(c.startRow, 3, "A");
+        if (c.blocked)
+            table.place(c.startRow + 1, 3, "B");
+        const float startY = picture->getPosition().y;
+        for (int frame = 0; frame < c.frames; ++frame)
+            fresh.settle(c.dt);
+        EXPECT_NEAR(picture->getPosition().y - startY, c.movedBy, 1e-3f) << c.name;
+        EXPECT_EQ(fresh.getGrid().at(3, c.row).getPicture(), picture) << c.name;
+        EXPECT_EQ(picture->getPosition().x, fresh.cellCentre(c.row, 3).x) << c.name;
+    }
 }
 
 // Difficulty 0 picks among the candidates with the most partners on the surface, 1 among those

@@ -59,6 +59,7 @@ const TextLines* WrappedText::layoutLines()
     if (!m_linesValid || !(box == m_layoutBox) || m_lineHeight != m_layoutLineHeight || scale != m_layoutScale) {
         const ofRectangle rect(-box.x / 2.0f, -box.y / 2.0f, box.x, box.y);
         m_lines = layoutTextLines(*font, rect, getText(), true, kLayoutColor, lineHeightUnits(), kCentred);
+        m_quadsBuilt = buildTextQuads(*font, m_lines, lineHeightUnits(), m_quads);
         m_linesValid = true;
         m_layoutBox = box;
         m_layoutLineHeight = m_lineHeight;
@@ -74,7 +75,11 @@ void WrappedText::drawSelf()
     if (lines == nullptr)
         return;
     setDrawingColor(getColor());
-    drawTextLines(*getFont(), packedColor(getColor()), *lines, lineHeightUnits());
+    const std::uint32_t color = packedColor(getColor());
+    if (m_quadsBuilt)
+        getFont()->drawStringQuads(m_quads, &color);
+    else
+        drawTextLines(*getFont(), color, *lines, lineHeightUnits());
 }
 
 int WrappedText::lineHeightUnits() const

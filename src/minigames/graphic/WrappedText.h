@@ -7,7 +7,7 @@ namespace graphic {
 
 // A text wrapped to its box and centred in it. Its size is the box, which the owner sets
 // (usually with measuring off). The laid-out lines are kept until the text, the box, the
-// line height or the content scale changes.
+// line height or the content scale changes, and with them their glyph quads.
 class WrappedText : public StupidText {
 public:
     WrappedText(ScalingFont* font, std::string text);
@@ -37,6 +37,9 @@ private:
     bool m_measure = true;
     TextLines m_lines;
     bool m_linesValid = false;
+    // The lines' glyph quads, built with the lines: a kept layout draws in a call or two.
+    ofTrueTypeFont::StringQuads m_quads;
+    bool m_quadsBuilt = false;
     ofPoint m_layoutBox;
     float m_layoutLineHeight = 0.0f;
     float m_layoutScale = 0.0f;

@@ -28,6 +28,13 @@ void ScalingFont::drawString(std::string_view text, float x, float y)
     ofTrueTypeFont::drawString(text, c * x, c * y);
 }
 
+bool ScalingFont::appendStringQuads(std::string_view text, float x, float y, std::uint32_t color, bool ownColor,
+                                    StringQuads& quads)
+{
+    const float c = contentScale();
+    return ofTrueTypeFont::appendStringQuads(text, c * x, c * y, color, ownColor, quads);
+}
+
 ofRectangle ScalingFont::getStringBoundingBox(std::string_view text, bool padded, int lineHeight, float x,
                                               float y) const
 {

@@ -15,6 +15,8 @@ public:
     void setLineHeight(float height);
     float getLineHeight() const;
     void drawString(std::string_view text, float x, float y);
+    bool appendStringQuads(std::string_view text, float x, float y, std::uint32_t color, bool ownColor,
+                           StringQuads& quads);
     ofRectangle getStringBoundingBox(std::string_view text, bool padded, int lineHeight, float x, float y) const;
     float stringWidth(std::string_view text, bool padded) const;
     float stringHeight(std::string_view text, bool padded, int lineHeight) const;

@@ -216,3 +216,19 @@ void drawTextLines(ScalingFont& font, std::uint32_t defaultColor, const TextLine
     }
     font.setLineHeight(static_cast<float>(fontLineHeight));
 }
+
+bool buildTextQuads(ScalingFont& font, const TextLines& lines, int lineHeight, ofTrueTypeFont::StringQuads& quads)
+{
+    quads.clear();
+    if (std::any_of(lines.begin(), lines.end(), [](const TextPiece& piece) { return !piece.image.empty(); }))
+        return false;
+    const int fontLineHeight = static_cast<int>(font.getLineHeight());
+    font.setLineHeight(static_cast<float>(lineHeight != 0 ? lineHeight : fontLineHeight));
+    bool built = true;
+    for (const TextPiece& piece : lines)
+        built = font.appendStringQuads(piece.text, piece.x, piece.y, piece.color, piece.ownColor, quads) && built;
+    font.setLineHeight(static_cast<float>(fontLineHeight));
+    if (!built)
+        quads.clear();
+    return built;
+}

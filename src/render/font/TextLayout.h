@@ -4,6 +4,7 @@
 // layout of a text into positioned pieces, and their drawing. Positions are virtual units.
 
 #include "core/geom/ofRectangle.h"
+#include "render/font/ofTrueTypeFont.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,9 @@ std::string wrapPlainText(const ScalingFont& font, const std::string& plain, int
 TextLines layoutTextLines(ScalingFont& font, const ofRectangle& rect, const std::string& text, bool wrap,
                           std::uint32_t defaultColor, int lineHeight, std::uint64_t alignment);
 void drawTextLines(ScalingFont& font, std::uint32_t defaultColor, const TextLines& lines, int lineHeight);
+// The glyph quads drawTextLines would draw, for drawing again with the font's drawStringQuads
+// (the default colour given there). False, with no quads, for lines with a picture.
+bool buildTextQuads(ScalingFont& font, const TextLines& lines, int lineHeight, ofTrueTypeFont::StringQuads& quads);
 void stripImagePieces(TextLines& lines);
 
 // The UTF-8 characters in reverse order, each sequence kept whole; by line, every line is

@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 
 namespace {
 
-constexpr int kBatchQuads = 128;
 constexpr int kFloatsPerQuad = 6 * 4;
 
 // FreeType lives only while a font loads.
@@ -299,7 +299,6 @@ void ofTrueTypeFont::reloadTextures()
     const float oldScale = m_scale;
     unloadTextures();
     m_loaded = false;
-    m_boundTexture = -1;
     ofLog(OF_ERROR, "Reloading font: loading %s of size %f", m_path.c_str(), m_pixelSize);
     const std::string path = m_path;
     loadAtPixelSize(path, m_pixelSize);
@@ -343,25 +342,46 @@ float ofTrueTypeFont::kerningUnits(std::uint32_t left, std::uint32_t right) cons
 
 void ofTrueTypeFont::drawString(std::string_view text, float x, float y)
 {
+    m_scratch.clear();
+    if (appendStringQuads(text, x, y, 0, false, m_scratch))
+        drawStringQuads(m_scratch, nullptr);
+}
+
+struct ofTrueTypeFont::DrawState {
+    DrawState()
+    {
+        glGetIntegerv(GL_BLEND_SRC, &blendSrc);
+        glGetIntegerv(GL_BLEND_DST, &blendDst);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        ofSetTexturing(true);
+    }
+    ~DrawState()
+    {
+        if (!texturingWasOn)
+            ofSetTexturing(false);
+        if (blendWasOn == GL_FALSE)
+            glDisable(GL_BLEND);
+        glBlendFunc(static_cast<GLenum>(blendSrc), static_cast<GLenum>(blendDst));
+    }
+    DrawState(const DrawState&) = delete;
+    DrawState& operator=(const DrawState&) = delete;
+
+    const GLboolean blendWasOn = glIsEnabled(GL_BLEND);
+    const bool texturingWasOn = ofGetTexturing();
+    GLint blendSrc = GL_ONE;
+    GLint blendDst = GL_ZERO;
+};
+
+bool ofTrueTypeFont::appendStringQuads(std::string_view text, float x, float y, std::uint32_t color, bool ownColor,
+                                       StringQuads& quads)
+{
     if (!atlasesValid())
         reload();
     if (!m_loaded) {
         ofLog(OF_ERROR, "Error : font not allocated -- line %d in %s", __LINE__, __FILE__);
-        return;
+        return false;
     }
-
-    const GLboolean blendWasOn = glIsEnabled(GL_BLEND);
-    GLint blendSrc = GL_ONE, blendDst = GL_ZERO;
-    glGetIntegerv(GL_BLEND_SRC, &blendSrc);
-    glGetIntegerv(GL_BLEND_DST, &blendDst);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const bool texturingWasOn = ofGetTexturing();
-    ofSetTexturing(true);
-    m_boundTexture = -1;
-    if (m_batch.empty())
-        m_batch.assign(static_cast<std::size_t>(kBatchQuads) * kFloatsPerQuad, 0.0f);
-
     const float startX = x - kBorder / m_scale;
     float penX = startX, penY = y;
     std::uint32_t previous = 0;
@@ -392,27 +412,18 @@ void ofTrueTypeFont::drawString(std::string_view text, float x, float y)
         }
         const float k = kerningUnits(previous, code);
         if (code != ' ')
-            drawGlyph(*glyph, penX + k, penY);
+            appendGlyph(*glyph, penX + k, penY, color, ownColor, quads);
         penX += glyph->advance / m_scale + k;
         previous = code;
         p += step;
     }
-
-    flush();
-    if (!texturingWasOn)
-        ofSetTexturing(false);
-    m_boundTexture = -1;
-    if (blendWasOn == GL_FALSE)
-        glDisable(GL_BLEND);
-    glBlendFunc(static_cast<GLenum>(blendSrc), static_cast<GLenum>(blendDst));
+    return true;
 }
 
-void ofTrueTypeFont::drawGlyph(const Glyph& glyph, float penX, float penY)
+void ofTrueTypeFont::appendGlyph(const Glyph& glyph, float penX, float penY, std::uint32_t color, bool ownColor,
+                                 StringQuads& quads) const
 {
     if (glyph.atlas < 0 || static_cast<std::size_t>(glyph.atlas) >= m_atlases.size())
-        return;
-    const unsigned texture = m_atlases[static_cast<std::size_t>(glyph.atlas)];
-    if (glIsTexture(texture) != GL_TRUE)
         return;
     const float s = m_scale;
     const float b = kBorder;
@@ -424,32 +435,57 @@ void ofTrueTypeFont::drawGlyph(const Glyph& glyph, float penX, float penY)
     const float tl = glyph.texX, tt = glyph.texY;
     const float tr = tl + glyph.texWidth, tb = tt + glyph.texHeight;
 
-    if (static_cast<long>(texture) != m_boundTexture) {
-        flush();
-        glBindTexture(GL_TEXTURE_2D, texture);
-        m_boundTexture = texture;
-    }
-    if (m_quads >= kBatchQuads - 1)
-        flush();
-    float* v = m_batch.data() + static_cast<std::size_t>(m_quads) * kFloatsPerQuad;
+    if (quads.runs.empty() || quads.runs.back().atlas != glyph.atlas || quads.runs.back().color != color ||
+        quads.runs.back().ownColor != ownColor)
+        quads.runs.push_back({glyph.atlas, 0, color, ownColor});
     const float quad[kFloatsPerQuad] = {qRight, qBottom, tr, tb, qRight, qTop, tr, tt, qLeft, qBottom, tl, tb,
                                         qRight, qTop,    tr, tt, qLeft,  qTop, tl, tt, qLeft, qBottom, tl, tb};
-    std::memcpy(v, quad, sizeof quad);
-    ++m_quads;
+    quads.vertices.insert(quads.vertices.end(), std::begin(quad), std::end(quad));
+    ++quads.runs.back().quads;
 }
 
-void ofTrueTypeFont::flush()
+void ofTrueTypeFont::drawStringQuads(const StringQuads& quads, const std::uint32_t* color)
 {
-    if (m_quads == 0)
+    if (quads.runs.empty())
         return;
+    if (!atlasesValid())
+        reload();
+    if (!m_loaded)
+        return;
+    const DrawState state;
     glNormal3f(0, 0, 1);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 16, m_batch.data());
-    glTexCoordPointer(2, GL_FLOAT, 16, m_batch.data() + 2);
-    glDrawArrays(GL_TRIANGLES, 0, 6 * m_quads);
+    glVertexPointer(2, GL_FLOAT, 16, quads.vertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 16, quads.vertices.data() + 2);
+    long bound = -1;
+    std::uint32_t current = 0;
+    bool colorSet = false;
+    int first = 0;
+    for (const StringQuads::Run& run : quads.runs) {
+        const int count = 6 * run.quads;
+        const unsigned texture =
+            static_cast<std::size_t>(run.atlas) < m_atlases.size() ? m_atlases[static_cast<std::size_t>(run.atlas)] : 0;
+        const std::uint32_t* wanted = run.ownColor ? &run.color : color;
+        if (texture != 0 && glIsTexture(texture) == GL_TRUE) {
+            if (static_cast<long>(texture) != bound) {
+                glBindTexture(GL_TEXTURE_2D, texture);
+                bound = static_cast<long>(texture);
+            }
+            if (wanted != nullptr && (!colorSet || *wanted != current)) {
+                const std::uint32_t c = *wanted;
+                ofSetColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                           static_cast<int>(c & 0xFF), static_cast<int>(c >> 24));
+                current = c;
+                colorSet = true;
+            }
+            glDrawArrays(GL_TRIANGLES, first, count);
+        }
+        first += count;
+    }
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    m_quads = 0;
+    if (colorSet)
+        ofSetHexColor(0xFFFFFFFF);
 }
 
 ofRectangle ofTrueTypeFont::getStringBoundingBox(std::string_view text, bool padded, int lineHeight, float x,

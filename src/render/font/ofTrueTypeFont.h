@@ -49,8 +49,32 @@ public:
     void setLineHeight(float height);
     float getBaselineOffset() const { return m_baseline; }
 
+    // Glyph quads laid out once and drawn again: 6 vertices of x, y, u, v a glyph, in runs of
+    // one atlas and one colour (the colour is the run's own, or the one given at the draw).
+    struct StringQuads {
+        struct Run {
+            int atlas = 0;
+            int quads = 0;
+            std::uint32_t color = 0; // 0xAARRGGBB
+            bool ownColor = false;
+        };
+        std::vector<float> vertices;
+        std::vector<Run> runs;
+        void clear()
+        {
+            vertices.clear();
+            runs.clear();
+        }
+    };
+
     // (x, y) is the top left of the first line.
     void drawString(std::string_view text, float x, float y);
+    // The quads drawString draws for the text, appended; false when the font is not loaded.
+    bool appendStringQuads(std::string_view text, float x, float y, std::uint32_t color, bool ownColor,
+                           StringQuads& quads);
+    // Draws quads of this font in one call per run. `color` (0xAARRGGBB) stands for the runs
+    // without their own; null keeps the current colour for them. A colour set ends as white.
+    void drawStringQuads(const StringQuads& quads, const std::uint32_t* color);
     // A line height of 0 means the font's own, truncated to whole font units.
     ofRectangle getStringBoundingBox(std::string_view text, bool padded, int lineHeight, float x, float y) const;
     float stringWidth(std::string_view text, bool padded) const;
@@ -86,8 +110,10 @@ private:
     // Kerning of the pair in font units, truncated toward zero.
     float kerningUnits(std::uint32_t left, std::uint32_t right) const;
     bool atlasesValid() const;
-    void drawGlyph(const Glyph& glyph, float penX, float penY);
-    void flush();
+    void appendGlyph(const Glyph& glyph, float penX, float penY, std::uint32_t color, bool ownColor,
+                     StringQuads& quads) const;
+    // Blending and texturing as the glyphs need them, and the caller's given back.
+    struct DrawState;
 
     std::string m_path;
     float m_pixelSize = 0;
@@ -101,7 +127,5 @@ private:
     std::vector<unsigned> m_atlases;
     uniMapper* m_mapper = nullptr;
     std::vector<KerningPair> m_kerning;
-    std::vector<float> m_batch; // 128 quads of 6 vertices of x, y, u, v
-    int m_quads = 0;
-    long m_boundTexture = -1;
+    StringQuads m_scratch; // drawString's quads, kept for their memory
 };
