@@ -3,6 +3,9 @@
 #include "VimbleYorn/ArtifactsBadge.h"
 #include "VimbleYorn/VOSaveConverter.h"
 #include "VimbleYorn/VimbleYornGame.h"
+#include "artifacts/ArtifactSubmit.h"
+#include "artifacts/ArtifactsLandscapeLayout.h"
+#include "artifacts/ArtifactsPortraitLayout.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
 #include "minigames/directmatch/Bejoined.h"
@@ -13,6 +16,9 @@ void registerProductFactories()
     FactoryRegistry& registry = FactoryRegistry::instance();
     registry.registerType<VimbleYornGame>("current_game");
     registry.registerType<VOSaveConverter>("VimbleYornSaveConverter");
+    registry.registerType<ArtifactSubmit>("ArtifactSubmit");
+    registry.registerType<ArtifactsLandscapeLayout>("ArtifactsLandscapeLayout");
+    registry.registerType<ArtifactsPortraitLayout>("ArtifactsPortraitLayout");
     registry.registerType<ArtifactsBadge>("ArtifactsBadge");
     registry.registerType<Bejoined>("Bejoined");
     registry.registerType<MatchTrix>("MatchTrix");

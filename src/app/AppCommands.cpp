@@ -70,6 +70,7 @@ AppCommands::AppCommands(Application& application, AppFrame& frame, AppMessageBo
         {"pixel_play", &AppCommands::pixelPlay},
         {"main_menu_play", &AppCommands::mainMenuPlay},
         {"msg_box", &AppCommands::msgBox},
+        {"msg_box_upgrade", &AppCommands::msgBoxUpgrade},
         {"exit", &AppCommands::exitQuestion},
         {"force_exit", &AppCommands::forceExit},
         {"buy_energy", &AppCommands::buyEnergy},

@@ -49,6 +49,8 @@ private:
     bool mainMenuPlay(const Params& params);
     // Message boxes and leaving.
     bool msgBox(const Params& params);
+    // The text in a box with "DISMISS" only, for what an upgrade would open (a locked artifact).
+    bool msgBoxUpgrade(const Params& params);
     bool exitQuestion(const Params& params);
     bool forceExit(const Params& params);
     // Store.

@@ -65,6 +65,14 @@ bool AppCommands::msgBox(const Params& params)
     return true;
 }
 
+bool AppCommands::msgBoxUpgrade(const Params& params)
+{
+    if (params.empty())
+        return false;
+    m_boxes.showMessageBox(nullptr, 0, params[0], "DISMISS", "");
+    return true;
+}
+
 bool AppCommands::exitQuestion(const Params&)
 {
     m_boxes.showExitDialog();

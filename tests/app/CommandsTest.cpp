@@ -391,6 +391,7 @@ TEST_F(CommandsTest, TheVocabularyIsComplete)
         "layout_pop_to",
         "main_menu_play",
         "msg_box",
+        "msg_box_upgrade",
         "music_set_pl",
         "noadd",
         "pixel_play",
