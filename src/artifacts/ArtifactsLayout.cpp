@@ -287,14 +287,14 @@ void ArtifactsLayout::submit()
     for (ElementSlot* slot : m_slots)
         if (const auto* picture = dynamic_cast<const BaseElementImage*>(slot->getElementWidget()))
             names.push_back(picture->getElementName());
+    // The button offers a submission only while an attempt is left; a command that comes
+    // without one is refused here as well.
+    if (m_submitControl != nullptr && m_submitControl->getAttempts() <= 0) {
+        ofLog(OF_NOTICE, "Artifact \"%s\": no attempt left, submission refused.", m_artifact->getId().c_str());
+        updateSubmitButton();
+        return;
+    }
     if (!m_artifact->matches(names)) {
-        // The button only offers a submission while an attempt is left; a command that
-        // comes without one is refused here as well.
-        if (m_submitControl != nullptr && m_submitControl->getAttempts() <= 0) {
-            ofLog(OF_NOTICE, "Artifact \"%s\": no attempt left, submission refused.", m_artifact->getId().c_str());
-            updateSubmitButton();
-            return;
-        }
         postPlay("EFF_SUBMIT_FAILED", this);
         if (m_submitControl != nullptr)
             m_submitControl->spendAttempt();
