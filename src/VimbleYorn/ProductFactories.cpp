@@ -4,7 +4,9 @@
 #include "VimbleYorn/VOSaveConverter.h"
 #include "VimbleYorn/VimbleYornGame.h"
 #include "artifacts/ArtifactSubmit.h"
+#include "artifacts/ArtifactsDesc.h"
 #include "artifacts/ArtifactsLandscapeLayout.h"
+#include "artifacts/ArtifactsMenu.h"
 #include "artifacts/ArtifactsPortraitLayout.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
@@ -17,8 +19,10 @@ void registerProductFactories()
     registry.registerType<VimbleYornGame>("current_game");
     registry.registerType<VOSaveConverter>("VimbleYornSaveConverter");
     registry.registerType<ArtifactSubmit>("ArtifactSubmit");
+    registry.registerType<ArtifactsMenu>("ArtifactsMenu");
     registry.registerType<ArtifactsLandscapeLayout>("ArtifactsLandscapeLayout");
     registry.registerType<ArtifactsPortraitLayout>("ArtifactsPortraitLayout");
+    registry.registerType<ArtifactsDesc>("ArtifactsDesc");
     registry.registerType<ArtifactsBadge>("ArtifactsBadge");
     registry.registerType<Bejoined>("Bejoined");
     registry.registerType<MatchTrix>("MatchTrix");

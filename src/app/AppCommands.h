@@ -49,7 +49,7 @@ private:
     bool mainMenuPlay(const Params& params);
     // Message boxes and leaving.
     bool msgBox(const Params& params);
-    // The text in a box with "DISMISS" only, for what an upgrade would open (a locked artifact).
+    // A text with the single button "DISMISS".
     bool msgBoxUpgrade(const Params& params);
     bool exitQuestion(const Params& params);
     bool forceExit(const Params& params);

@@ -61,8 +61,7 @@ bool AppCommands::msgBox(const Params& params)
         m_boxes.setupOwnedMessageBox(std::make_unique<MessageBoxPentagram>(), &m_boxes, 0, "", "", "");
         return true;
     }
-    m_boxes.showMessageBox(nullptr, 0, params[0], "DISMISS", "");
-    return true;
+    return msgBoxUpgrade(params);
 }
 
 bool AppCommands::msgBoxUpgrade(const Params& params)

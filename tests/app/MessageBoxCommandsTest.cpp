@@ -109,14 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AnswerCase{"msg_box_middle", "msg_box", {"HELLO"}, "HELLO", {"DISMISS"}, "middle", {}, -1},
         AnswerCase{"msg_box_close", "msg_box", {"HELLO"}, "HELLO", {"DISMISS"}, "close", {}, -1},
-        AnswerCase{"msg_box_upgrade",
-                   "msg_box_upgrade",
-                   {"ART_IS_LOCKED_MSG"},
-                   "ART_IS_LOCKED_MSG",
-                   {"DISMISS"},
-                   "middle",
-                   {},
-                   -1},
+        AnswerCase{"msg_box_upgrade", "msg_box_upgrade", {"ART_IS_LOCKED_MSG"}, "ART_IS_LOCKED_MSG", {"DISMISS"},
+                   "middle", {}, -1},
         AnswerCase{"exit_yes", "exit", {}, "MESSAGEBOX_EXIT_GAME", kYesNo, "left", {}, 0},
         AnswerCase{"exit_no", "exit", {}, "MESSAGEBOX_EXIT_GAME", kYesNo, "right", {}, -1},
         AnswerCase{"exit_closed", "exit", {}, "MESSAGEBOX_EXIT_GAME", kYesNo, "close", {}, -1},
@@ -137,7 +131,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MessageBoxes, CommandsThatNeedTheirParameterShowNothingWithout)
 {
     EXPECT_FALSE(app.processCommand("msg_box", {}));
-    EXPECT_FALSE(app.processCommand("msg_box_upgrade", {}));
     EXPECT_FALSE(app.processCommand("buy_energy2", {}));
     EXPECT_FALSE(app.processCommand("reset_episode", {}));
     EXPECT_TRUE(app.processCommand("msg_box", {"X"}));

@@ -1,0 +1,127 @@
+// The artifacts menu and the description reached in the game binary by replayed touches (the
+// input files are in tests/data/linux/input), in both window shapes, on a save with two
+// artifacts assembled: the menu shows them first in order of sort index, a locked one answers
+// with its message, an assembled one opens its description (a pane on the other half in
+// landscape, a screen in portrait) and back returns to the whole menu.
+#include "GameRunSupport.h"
+
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using Box = gamerun::PixelBox;
+using gamerun::near;
+using gamerun::shareOf;
+
+// The colours of tools/make_artifact_pictures.py and of the layouts.
+constexpr std::uint32_t kPotBrown = 0x8E4A24;
+constexpr std::uint32_t kLampGlass = 0x9FD3E6;
+constexpr std::uint32_t kLockGold = 0xC9A227;
+constexpr std::uint32_t kMenuBackdrop = 0x2A1E3A;
+constexpr std::uint32_t kDescBackdrop = 0x3A2A4A;
+
+const char* const kSave = "<Artifacts>\n"
+                          "\t<Artifact id=\"clay_pot\">\n\t\t<Opened>1</Opened>\n\t\t<Available>1</Available>\n"
+                          "\t\t<OldAvailable>1</OldAvailable>\n\t\t<NotificationCompl>1</NotificationCompl>\n"
+                          "\t</Artifact>\n"
+                          "\t<Artifact id=\"lava_lamp\">\n\t\t<Opened>1</Opened>\n\t\t<Available>1</Available>\n"
+                          "\t\t<OldAvailable>1</OldAvailable>\n\t\t<NotificationCompl>1</NotificationCompl>\n"
+                          "\t</Artifact>\n"
+                          "\t<Properties />\n"
+                          "</Artifacts>\n";
+
+struct Shape {
+    const char* size;
+    // The pictures of the first three buttons, the text of the message box, the description's
+    // picture, a stretch of backdrop beside the description, the buttons' half the pane covers.
+    Box first, second, third, message, icon, beside, covered;
+    // The description is a screen of its own.
+    bool descScreen;
+};
+
+const Shape kShapes[] = {
+    {"1024x768",
+     {31, 140, 151, 260},
+     {196, 140, 316, 260},
+     {361, 140, 481, 260},
+     {290, 330, 730, 360},
+     {668, 70, 868, 270},
+     {520, 300, 560, 420},
+     {528, 130, 1008, 310},
+     false},
+    {"768x1024",
+     {69, 130, 189, 250},
+     {324, 130, 444, 250},
+     {579, 130, 699, 250},
+     {150, 460, 620, 490},
+     {284, 110, 484, 310},
+     {4, 400, 44, 500},
+     {54, 120, 714, 300},
+     true},
+};
+
+host::Pixels frameOf(const testsupport::TempDir& dir, int frame)
+{
+    host::Pixels pixels;
+    const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
+    EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
+    return pixels;
+}
+
+TEST(ArtifactsBinary, TheMenuInSortOrderTheLockedMessageAndTheDescription)
+{
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.size);
+        testsupport::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "docs");
+        testsupport::writeFileBytes(dir.path() / "docs" / "artifacts_save.xml", kSave);
+        const std::string input =
+            (testsupport::dataDir() / "linux" / "input" / (std::string("artifacts_menu_") + shape.size + ".txt"))
+                .string();
+        const gamerun::GameRun run = gamerun::runGame(
+            dir, std::string("--frames 530 --size ") + shape.size + " --seed 1 --log notice --input '" + input + "'" +
+                     gamerun::screenshotFlags(dir, {130, 230, 320, 420, 520}));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(gamerun::logFaults(run.output).empty()) << run.output;
+        gamerun::Lines lines(run.output);
+        lines.next("screen shown: MainMenu");
+        lines.next("screen shown: ArtifactsMenu");
+        if (shape.descScreen) {
+            lines.next("screen shown: ArtifactsDesc");
+            lines.next("screen shown: ArtifactsMenu");
+        }
+
+        const host::Pixels menu = frameOf(dir, 130);
+        EXPECT_GT(shareOf(menu, shape.first, near(kPotBrown, 20)), 0.2) << "the clay pot (sort index 1) first";
+        EXPECT_GT(shareOf(menu, shape.second, near(kLampGlass, 20)), 0.1) << "the lava lamp (sort index 2) second";
+        EXPECT_GT(shareOf(menu, shape.third, near(kLockGold, 20)), 0.05) << "the hourglass locked third";
+        EXPECT_LT(shareOf(menu, shape.third, near(kPotBrown, 20)), 0.01);
+
+        const host::Pixels locked = frameOf(dir, 230);
+        // The message's dark text on the box's light panel.
+        EXPECT_GT(shareOf(locked, shape.message, [](std::uint32_t p) { return gamerun::channel(p, 0) < 90; }), 0.03)
+            << "the locked message's text";
+        EXPECT_GT(shareOf(locked, shape.message, [](std::uint32_t p) { return gamerun::channel(p, 0) > 200; }), 0.5)
+            << "the message box's panel";
+        const host::Pixels closed = frameOf(dir, 320);
+        EXPECT_LT(gamerun::changedShare(menu, closed), 0.01) << "the box closed";
+
+        const host::Pixels desc = frameOf(dir, 420);
+        EXPECT_GT(shareOf(desc, shape.icon, near(kPotBrown, 20)), 0.3) << "the clay pot described";
+        EXPECT_GT(shareOf(desc, shape.beside, near(kDescBackdrop, 8)), 0.9) << "the description's backdrop";
+        if (!shape.descScreen)
+            EXPECT_LT(gamerun::changedShare(menu, desc, shape.first), 0.01) << "the tapped half stays";
+
+        const host::Pixels back = frameOf(dir, 520);
+        EXPECT_LT(gamerun::changedShare(menu, back, shape.covered), 0.01) << "the whole menu again";
+        EXPECT_GT(shareOf(back, shape.beside, near(kMenuBackdrop, 8)), 0.9);
+    }
+}
+
+} // namespace
