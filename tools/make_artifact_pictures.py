@@ -169,7 +169,18 @@ def lock(s, size=64):
     return canvas
 
 
-PICTURES = {"artifacts/plate.png": plate, "artifacts/lock.png": lock,
+def check(s):
+    """The green tick on an assembled artifact."""
+    n = int(40 * s)
+    k = n / 40.0
+    canvas = Canvas(n, n)
+    canvas.shape(circle(20 * k, 20 * k, 19 * k), hex_colour(0x2E7D32), samples=2)
+    canvas.shape(polygon([(9 * k, 20 * k), (13 * k, 16 * k), (18 * k, 22 * k), (28 * k, 10 * k), (32 * k, 14 * k),
+                          (18 * k, 30 * k)]), hex_colour(0xFFFFFF), samples=2)
+    return canvas
+
+
+PICTURES = {"artifacts/plate.png": plate, "artifacts/check.png": check, "artifacts/lock.png": lock,
             "artifacts_menu/lock_notif.png": lambda s: lock(s, 48)}
 for name, draw in ARTIFACTS.items():
     PICTURES["artifacts/%s.png" % name] = art(draw)

@@ -726,7 +726,8 @@ FROST_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
         <Element>Sea</Element>
     </Reset>
     <NeedArtifacts>
-        <Artifact>compass</Artifact>
+        <Artifact>clay_pot</Artifact>
+        <Artifact>hourglass</Artifact>
     </NeedArtifacts>
     <Properties>
         <Property key="gameName">GAME_MAIN_GAME_2</Property>

@@ -1,9 +1,14 @@
 #include "app/AppProgress.h"
 
+#include "artifacts/ArtifactMng.h"
+#include "artifacts/ArtifactsEpisodeMessageBox.h"
+
 #include "app/AppFrame.h"
 #include "app/AppGameServices.h"
 #include "app/AppGoods.h"
 #include "app/AppMessageBoxes.h"
+#include "artifacts/ArtifactMng.h"
+#include "artifacts/ArtifactsEpisodeMessageBox.h"
 #include "core/app/Application.h"
 #include "progress/notification/NotificationMng.h"
 #include "screens/Layout.h"
@@ -77,4 +82,20 @@ Dialog* AppProgress::showMessageBoxWithId(const std::string& dialogId, DialogDel
     if (box != nullptr)
         box->setDialogId(dialogId);
     return box;
+}
+
+std::size_t AppProgress::artifactCatalogueSize()
+{
+    const ArtifactMng* artifacts = ArtifactMng::instance();
+    return artifacts != nullptr ? artifacts->size() : 0;
+}
+
+Dialog* AppProgress::showArtifactsEpisodeBox(DialogDelegate* delegate, unsigned tag,
+                                             const std::vector<std::string>& needArtifacts, bool, bool)
+{
+    // The box reads whether the episode opens and what skipping costs when it is shown.
+    auto box = std::make_unique<ArtifactsEpisodeMessageBox>();
+    box->setArtifacts(needArtifacts);
+    box->setDialogId(ArtifactsEpisodeMessageBox::kDialogId);
+    return m_frame.messageBoxes().setupOwnedMessageBox(std::move(box), delegate, tag, "", "", "");
 }

@@ -26,6 +26,11 @@ public:
     Dialog* showMessageBoxWithId(const std::string& dialogId, DialogDelegate* delegate, unsigned tag,
                                  const std::string& message, const std::string& button1,
                                  const std::string& button2) override;
+    // The artifact catalogue's size and the episode's box of needed artifacts.
+    std::size_t artifactCatalogueSize() override;
+    Dialog* showArtifactsEpisodeBox(DialogDelegate* delegate, unsigned tag,
+                                    const std::vector<std::string>& needArtifacts, bool canBeOpened,
+                                    bool skipFree) override;
 
 private:
     Application& m_application;

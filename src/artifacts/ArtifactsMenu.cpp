@@ -246,5 +246,6 @@ void ArtifactsMenu::openDescription(const Artifact& artifact, ZButton& button)
     const std::string other = otherSide(side);
     info.add("position", JsonType::String).setString(side);
     messages.addMessage(kOpenInfoKey, info.toString());
-    (void)CommandHandlerRegistry::instance().dispatch(CommandBinding("on_" + other, {kDescScreen, other}, "cur_layout"));
+    (void)CommandHandlerRegistry::instance().dispatch(
+        CommandBinding("on_" + other, {kDescScreen, other}, "cur_layout"));
 }

@@ -106,7 +106,7 @@ TEST_F(GameContentTest, EpisodesHaveTheirKindsAndFiles)
     }
     EXPECT_EQ(episode("main_game_1").getElementList().findElement("Seed")->getCount(), 3);
     EXPECT_EQ(episode("main_game_2").getResetElements().count("Sea"), 1u);
-    EXPECT_EQ(episode("main_game_2").getNeedArtifacts(), (std::vector<std::string>{"compass"}));
+    EXPECT_EQ(episode("main_game_2").getNeedArtifacts(), (std::vector<std::string>{"clay_pot", "hourglass"}));
     EXPECT_EQ(episode("main_game_2").getLayoutName(), "Groups");
     EXPECT_EQ(episode("main_game_1").getLayoutName(), "");
     const std::map<std::string, std::string> puzzle{{"minimumReactions", "12"},

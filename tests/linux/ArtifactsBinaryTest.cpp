@@ -84,9 +84,10 @@ TEST(ArtifactsBinary, TheMenuInSortOrderTheLockedMessageAndTheDescription)
         const std::string input =
             (testsupport::dataDir() / "linux" / "input" / (std::string("artifacts_menu_") + shape.size + ".txt"))
                 .string();
-        const gamerun::GameRun run = gamerun::runGame(
-            dir, std::string("--frames 530 --size ") + shape.size + " --seed 1 --log notice --input '" + input + "'" +
-                     gamerun::screenshotFlags(dir, {130, 230, 320, 420, 520}));
+        const gamerun::GameRun run =
+            gamerun::runGame(dir, std::string("--frames 530 --size ") + shape.size +
+                                      " --seed 1 --log notice --input '" + input + "'" +
+                                      gamerun::screenshotFlags(dir, {130, 230, 320, 420, 520}));
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(gamerun::logFaults(run.output).empty()) << run.output;
         gamerun::Lines lines(run.output);

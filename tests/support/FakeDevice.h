@@ -62,9 +62,10 @@ public:
     std::string getRegion() override { return region; }
     std::string getPlatform() override { return platform; }
     std::string getStore() override { return storeName; }
-    int getGameType() override { return gameType; }
     std::string getGameID() override { return gameId; }
     std::string getShortGameID() override { return shortGameId; }
+    int getGameType() override { return gameType; }
+    int gameType = 0;
     std::string getDeviceDesc() override { return deviceDesc; }
     std::string getTimeZoneOffset() override { return "0"; }
     std::string getDeviceResolution() override { return "1024x768"; }
@@ -114,8 +115,6 @@ public:
     bool payments = false;
     std::vector<InAppItem> storeProducts;
     std::string storeName = "sandbox";
-    // 16, 32 and 48 are the types with the light economy.
-    int gameType = 0;
     bool canMakePayments() override { return payments; }
     void requestProducts(std::vector<InAppItem>& items, ZMutex*, ProductsReadyCallback callback) override;
     int getProductsState() override { return m_productsState; }
