@@ -332,7 +332,7 @@ void ArtifactsLayout::changePane(const std::vector<std::string>& params)
     std::string pane = params.empty() ? "hints" : params[0];
     if (pane == "hints" && left->getCurrentPane() == "hints")
         pane = "back";
-    left->processCommand(pane, {params.size() > 1 ? params[1] : std::string()});
+    left->processCommand("change", {pane, params.size() > 1 ? params[1] : std::string()});
 }
 
 void ArtifactsLayout::goBack(const std::vector<std::string>& params)
@@ -342,7 +342,7 @@ void ArtifactsLayout::goBack(const std::vector<std::string>& params)
     if (left == nullptr || left->getCurrentPane() == "alphabet")
         screenServices().changeLayout("back", transition);
     else
-        left->processCommand("back", {transition});
+        left->processCommand("change", {"back", transition});
 }
 
 void ArtifactsLayout::buyHint(HintItem* row)

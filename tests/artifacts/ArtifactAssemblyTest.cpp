@@ -168,6 +168,33 @@ TEST_F(ScreenTest, WithNoAttemptLeftOnlyBuyShowsAndASubmissionIsRefused)
     EXPECT_FALSE(manager->find("forge")->isOpened()) << "the right set waits for the next attempt";
 }
 
+// The pane commands reached the pane controller under the pane's name, which it does not
+// know: the hints never opened.
+TEST_F(ScreenTest, TheHintsPaneOpensAndClosesOverTheAlphabet)
+{
+    auto& screen = show<ArtifactsLandscapeLayout>();
+    PaneControllerWidget* left = screen.getLeftPanes();
+    ASSERT_NE(left, nullptr);
+    const auto settle = [&] {
+        for (int i = 0; i < 60; ++i)
+            screen.update(ZTime::fromSeconds(1.0 / 60));
+    };
+    settle(); // the first pane comes with the first frames
+    EXPECT_EQ(left->getCurrentPane(), "alphabet");
+    EXPECT_TRUE(screen.processCommand("change_pane", {"hints"}));
+    settle();
+    EXPECT_EQ(left->getCurrentPane(), "hints");
+    screen.processCommand("change_pane", {"hints"});
+    settle();
+    EXPECT_EQ(left->getCurrentPane(), "alphabet") << "the hints button again closes them";
+    screen.processCommand("change_pane", {});
+    settle();
+    EXPECT_EQ(left->getCurrentPane(), "hints");
+    EXPECT_TRUE(screen.processCommand("back", {}));
+    settle();
+    EXPECT_EQ(left->getCurrentPane(), "alphabet") << "back first closes the hints";
+}
+
 TEST_F(ScreenTest, TheDropReachIsAThirdAndABitOfTheSmallerHalfSide)
 {
     struct Case {
