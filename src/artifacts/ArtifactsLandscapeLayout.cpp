@@ -1,5 +1,6 @@
 #include "artifacts/ArtifactsLandscapeLayout.h"
 
+#include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/device/Device.h"
 #include "core/events/Event.h"

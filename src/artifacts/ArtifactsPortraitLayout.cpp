@@ -1,6 +1,7 @@
 #include "artifacts/ArtifactsPortraitLayout.h"
 
 #include "artifacts/FiftyFiftyHintControl.h"
+#include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/events/EventBus.h"
 #include "goods/hints/HintDialog.h"
