@@ -9,7 +9,11 @@
 #include "goods/hints/HintItem.h"
 #include "play/groups/GroupImage.h"
 #include "play/pictures/ElementImage.h"
+#include "render/widgets/ButtonWidgetFactories.h"
+#include "render/widgets/ImageWidgetFactories.h"
+#include "render/widgets/ZButton.h"
 #include "screens/ScreenServices.h"
+#include "support/RecordingSocialHandlers.h"
 
 #include <tinyxml.h>
 
@@ -68,6 +72,11 @@ constexpr const char* kForge = R"(<Artifact id="forge"><Name>ART_FORGE</Name><En
 
 class ScreenTest : public AssemblyTest {
 protected:
+    static void settle(Widget& screen)
+    {
+        for (int i = 0; i < 90; ++i)
+            screen.update(ZTime::fromSeconds(1.0 / 60));
+    }
     template <class Screen> Screen& show(const std::string& id = "forge")
     {
         if (!manager)
@@ -440,6 +449,69 @@ TEST_F(ScreenTest, ContinueReturnsToTheMenuWithTheArtifactSelected)
     MessageQueue& messages = screenServices().messageQueue();
     EXPECT_EQ(messages.takeMessage("opened_artifact"), "forge");
     EXPECT_EQ(messages.takeMessage("show_right"), "1");
+}
+
+// The share box's templates, as the layouts give them: the artifact's picture and one toggle
+// per network.
+constexpr const char* kShareBox = R"(<Dialog name="message_box" width="500" height="360">
+  <ZImage name="icon" width="80" height="80" />
+  <Button name="facebook_button" width="10" height="10"><State name="ON" /><State name="OFF" /></Button>
+  <Button name="twitter_button" width="10" height="10"><State name="ON" /><State name="OFF" /></Button>
+  <Button name="googleplus_button" width="10" height="10"><State name="ON" /><State name="OFF" /></Button>
+  <Button name="left" width="10" height="10" /><Button name="middle" width="10" height="10" />
+  <Button name="right" width="10" height="10" />
+</Dialog>)";
+
+TEST_F(ScreenTest, TheShareBoxPreselectsItsNetworkAndSharesTheToggledOnes)
+{
+    registerTextAndButtonTypes();
+    registerImageWidgetTypes();
+    device->setFile(application->aspectPath(ArtCompleteWidget::kShareTemplate), kShareBox);
+    makeManager(R"(<Artifact id="forge"><Name>Forge</Name><Elements>Fire, Earth, Fire</Elements><Share>
+  <twitter><Desc>Made a %s</Desc></twitter><facebook><Desc>Built a %s</Desc></facebook>
+  <googleplus><Desc>Found a %s</Desc></googleplus></Share></Artifact>)");
+    testsupport::RecordingSocialHandlers handlers;
+    handlers.connected = {"googleplus"};
+    auto& screen = show<ArtifactsLandscapeLayout>();
+    widgets.currentLayout = &screen; // the dialog host works for the current screen only
+    auto* complete = static_cast<ArtCompleteWidget*>(screen.addOwnedChild(std::make_unique<ArtCompleteWidget>(), 0));
+    complete->onShow();
+    const auto state = [complete](const char* button) {
+        return static_cast<ZButton*>(complete->getShareBox()->findChild(button, true))->getState();
+    };
+    struct Case {
+        std::vector<std::string> toggle; // buttons clicked before confirming
+        std::vector<std::string> shared; // networks shared to, in order
+    };
+    const Case cases[] = {
+        {{}, {"twitter", "googleplus"}},
+        {{"facebook_button"}, {"facebook", "twitter", "googleplus"}},
+        {{"twitter_button", "googleplus_button"}, {}},
+    };
+    for (const Case& c : cases) {
+        handlers.started.clear();
+        std::vector<std::string> list{"twitter", "forge"};
+        dispatchNamedEvent("e_art_show_share_dlg", this, &list);
+        EXPECT_TRUE(complete->isShareOpen());
+        EXPECT_EQ(complete->getArtifact(), manager->find("forge"));
+        EXPECT_EQ(state("twitter_button"), "ON");
+        EXPECT_EQ(state("facebook_button"), "OFF");
+        EXPECT_EQ(state("googleplus_button"), "ON") << "connected";
+        settle(screen);
+        ZMessageBox* box = complete->getShareBox();
+        ASSERT_NE(box->getParent(), nullptr) << "the box is up on the screen";
+        for (const std::string& name : c.toggle)
+            complete->onButtonClicked(static_cast<ZButton*>(box->findChild(name, true)));
+        box->onButtonClicked(box->getButton("left"));
+        settle(screen);
+        EXPECT_EQ(box->getParent(), nullptr);
+        std::vector<std::string> shared;
+        for (const auto& started : handlers.started)
+            shared.push_back(started.network);
+        EXPECT_EQ(shared, c.shared);
+        EXPECT_FALSE(complete->isShareOpen());
+    }
+    widgets.currentLayout = nullptr;
 }
 
 } // namespace
