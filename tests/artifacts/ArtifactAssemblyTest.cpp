@@ -11,6 +11,7 @@
 #include "play/pictures/ElementImage.h"
 #include "render/widgets/ButtonWidgetFactories.h"
 #include "render/widgets/ImageWidgetFactories.h"
+#include "render/widgets/XmlDocumentCache.h"
 #include "render/widgets/ZButton.h"
 #include "screens/ScreenServices.h"
 #include "support/RecordingSocialHandlers.h"
@@ -467,6 +468,7 @@ TEST_F(ScreenTest, TheShareBoxPreselectsItsNetworkAndSharesTheToggledOnes)
     registerTextAndButtonTypes();
     registerImageWidgetTypes();
     device->setFile(application->aspectPath(ArtCompleteWidget::kShareTemplate), kShareBox);
+    XmlDocumentCache::instance().clear(); // earlier screens found no template
     makeManager(R"(<Artifact id="forge"><Name>Forge</Name><Elements>Fire, Earth, Fire</Elements><Share>
   <twitter><Desc>Made a %s</Desc></twitter><facebook><Desc>Built a %s</Desc></facebook>
   <googleplus><Desc>Found a %s</Desc></googleplus></Share></Artifact>)");
@@ -477,7 +479,8 @@ TEST_F(ScreenTest, TheShareBoxPreselectsItsNetworkAndSharesTheToggledOnes)
     auto* complete = static_cast<ArtCompleteWidget*>(screen.addOwnedChild(std::make_unique<ArtCompleteWidget>(), 0));
     complete->onShow();
     const auto state = [complete](const char* button) {
-        return static_cast<ZButton*>(complete->getShareBox()->findChild(button, true))->getState();
+        const auto* toggle = dynamic_cast<ZButton*>(complete->getShareBox()->findChild(button, true));
+        return toggle != nullptr ? toggle->getState() : std::string("(none)");
     };
     struct Case {
         std::vector<std::string> toggle; // buttons clicked before confirming
