@@ -56,6 +56,7 @@ CONTENT = {
     "planet_save": [],
     "mission_save": [],
     "matchtrix_save": [],
+    "artifacts_save": [],
 }
 
 
@@ -85,14 +86,15 @@ def hostile(name):
     if name in ("save", "episode", "elements", "reactions_xml", "packages", "opened_elements", "daily_plan",
                 "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
                 "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout",
-                "statistics", "planet_file", "planet_save", "mission_save"):
+                "statistics", "planet_file", "planet_save", "mission_save", "artifacts_save"):
         roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
                  "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
                  "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
                  "purchases": "Purchases", "auto_offers": "AutoOffers", "auto_action": "Actions",
                  "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
                  "particle_effect": "Effect", "action": "ActionGroup", "statistics": "Queue",
-                 "planet_file": "Layer", "planet_save": "Planet", "mission_save": "Planet"}
+                 "planet_file": "Layer", "planet_save": "Planet", "mission_save": "Planet",
+                 "artifacts_save": "Artifacts"}
         cases = xml_hostile(roots.get(name, "Widget"))
         if name == "layout" or name == "play_layout" or name == "pictures" or name == "keyframes":
             for spelling in ("loop.xml", "./loop.xml", "././loop.xml", "layouts/../loop.xml", "LOOP.xml",
@@ -272,7 +274,7 @@ def main():
     names = sorted(os.listdir(CORPUS))
     for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
                   "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
-                  "action_table", "bejoined_save"):
+                  "action_table", "bejoined_save", "artifacts_save"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -366,6 +368,14 @@ def main():
               "\t\t<Element id=\"steam\">\n\t\t\t<showed>12x</showed>\n\t\t</Element>\n"
               "\t\t<Element id=\"unicorn\">\n\t\t\t<showed>9</showed>\n\t\t</Element>\n"
               "\t</Elements>\n</Planet>\n")
+    if "artifacts_save" in names:
+        write(os.path.join(CORPUS, "artifacts_save"), "content_state.xml",
+              "<Artifacts>\n\t<Artifact id=\"a\">\n\t\t<Opened>1</Opened>\n\t\t<Available>1</Available>\n"
+              "\t\t<OldAvailable>1</OldAvailable>\n\t\t<NotificationCompl>1</NotificationCompl>\n\t</Artifact>\n"
+              "\t<Artifact id=\"b\">\n\t\t<Opened>x</Opened>\n\t\t<Available>-3</Available>\n\t</Artifact>\n"
+              "\t<Artifact id=\"unicorn\"><Opened>1</Opened></Artifact>\n\t<Artifact><Opened>1</Opened></Artifact>\n"
+              "\t<Properties>\n\t\t<Property key=\"submitAttempts\">42</Property>\n"
+              "\t\t<Property key=\"submitLastTime\">5000000000</Property>\n\t</Properties>\n</Artifacts>\n")
     if "mission_save" in names:
         write(os.path.join(CORPUS, "mission_save"), "content_missions.xml",
               "<Planet>\n\t<Mission reactionCount=\"7\" missionCreatedNumber=\"30\" enabled=\"1\" "

@@ -1,5 +1,6 @@
 #include "app/AppFrame.h"
 
+#include "VimbleYorn/ProductFactories.h"
 #include "animation/ActionComposite.h"
 #include "animation/AnimatedImage.h"
 #include "animation/AnimationController.h"
@@ -487,6 +488,36 @@ const TableEntry kTable[] = {
     {"pentagram_power", "CommodityPentagramPower"},
 };
 
+// The product's whole registration table, in its order: every name with the class it
+// creates, whether that class is built yet or not.
+const TableEntry kProductTable[] = {
+    {"current_game", "VimbleYornGame"},
+    {"achievements_checker", "AchievementsCheckerVimbleYorn"},
+    {"CloudSyncProgressLabel", "VOCloudSyncProgressLabel"},
+    {"VimbleYornSaveConverter", "VOSaveConverter"},
+    {"GroupLandscapeGameWidget", "GroupLandscapeGameWidget"},
+    {"StatusBarArtDescHeader", "StatusBarArtDescHeader"},
+    {"ArtifactSubmit", "ArtifactSubmit"},
+    {"ArtifactsMenu", "ArtifactsMenu"},
+    {"ArtifactsLandscapeLayout", "ArtifactsLandscapeLayout"},
+    {"ArtifactsPortraitLayout", "ArtifactsPortraitLayout"},
+    {"ArtifactsDesc", "ArtifactsDesc"},
+    {"ha_fifty_fifty", "CommodityArtHint1"},
+    {"ha_show_group", "CommodityArtHint2"},
+    {"ha_show_ele", "CommodityArtHint3"},
+    {"ArtefactPromoWidget", "ArtefactPromoWidget"},
+    {"ArtifactsBadge", "ArtifactsBadge"},
+    {"LayoutSantaProgress", "LayoutSantaProgress"},
+    {"LayoutPrincessProgress", "LayoutPrincessProgress"},
+    {"LayoutYornVsSkarnProgress", "LayoutYornVsSkarnProgress"},
+    {"LayoutQADProgress", "LayoutQADProgress"},
+    {"LayoutSurvivorProgress", "LayoutSurvivorProgress"},
+    {"Layout20thProgress", "Layout20thProgress"},
+    {"Bejoined", "Bejoined"},
+    {"MatchTrix", "MatchTrix"},
+    {"TutorialHand", "TutorialHand"},
+};
+
 std::string className(const std::type_index& type)
 {
     int status = 0;
@@ -536,6 +567,23 @@ TEST_F(Registrations, RegisteredNamesAreTableNamesCreatingTheTablesClass)
         const im::FactoryObject& made = *object;
         EXPECT_EQ(className(std::type_index(typeid(made))), entry.className) << entry.name;
     }
+}
+
+// Every name of the product's table that its registrations put in creates the table's class.
+TEST_F(Registrations, ProductNamesCreateTheProductTablesClasses)
+{
+    registerProductFactories();
+    int registered = 0;
+    for (const TableEntry& entry : kProductTable) {
+        if (registry.find(entry.name) == registry.end())
+            continue;
+        ++registered;
+        const std::unique_ptr<im::FactoryObject> object = createByName<im::FactoryObject>(registry, entry.name);
+        ASSERT_NE(object, nullptr) << entry.name;
+        const im::FactoryObject& made = *object;
+        EXPECT_EQ(className(std::type_index(typeid(made))), entry.className) << entry.name;
+    }
+    EXPECT_GT(registered, 0);
 }
 
 TEST_F(Registrations, NamesIgnoreLetterCaseAndAskForTheirBase)
