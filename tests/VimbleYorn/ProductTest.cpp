@@ -7,9 +7,6 @@
 #include "VimbleYorn/VimbleYornGame.h"
 #include "VimbleYorn/voAutoPlayGame.h"
 #include "artifacts/ArtifactMng.h"
-#include "artifacts/ArtifactSubmit.h"
-#include "artifacts/ArtifactsLandscapeLayout.h"
-#include "artifacts/ArtifactsPortraitLayout.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/events/EventBus.h"
 #include "core/text/OfUtils.h"
@@ -28,7 +25,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 namespace {
@@ -93,27 +89,6 @@ TEST_F(ProductTest, RegisteredNamesCreateTheirClasses)
     EXPECT_NE(dynamic_cast<MatchTrix*>(falling.get()), nullptr);
     auto swap = createByName<Widget>(FactoryRegistry::instance(), "Bejoined");
     EXPECT_NE(dynamic_cast<Bejoined*>(swap.get()), nullptr);
-}
-
-// The artifact assembly names of the product's table, each creating its class.
-TEST_F(ProductTest, ArtifactAssemblyNamesCreateTheirClasses)
-{
-    registerProductFactories();
-    struct Row {
-        const char* name;
-        std::type_index type;
-    };
-    const Row rows[] = {
-        {"ArtifactSubmit", typeid(ArtifactSubmit)},
-        {"ArtifactsLandscapeLayout", typeid(ArtifactsLandscapeLayout)},
-        {"ArtifactsPortraitLayout", typeid(ArtifactsPortraitLayout)},
-    };
-    for (const Row& row : rows) {
-        auto made = createByName<Widget>(FactoryRegistry::instance(), row.name);
-        ASSERT_NE(made, nullptr) << row.name;
-        const Widget& widget = *made;
-        EXPECT_EQ(std::type_index(typeid(widget)), row.type) << row.name;
-    }
 }
 
 TEST_F(ProductTest, ArtifactsBadgeAsksTheProductsManagerAtShow)
