@@ -129,16 +129,15 @@ void ArtifactsPortraitLayout::elementTouchUp(BaseElementImage* picture, const of
 }
 
 ofPoint ArtifactsPortraitLayout::bubblePosition(const ofPoint& p, const ofPoint& anchor, float bkgWidth,
-                                                float screenWidth, float* tailX)
+                                                float screenWidth, std::optional<float>& tailX)
 {
     ofPoint pos(p.x - anchor.x, p.y - anchor.y);
+    tailX.reset();
     if (pos.x < -10.0f) {
-        if (tailX != nullptr)
-            *tailX = anchor.x + pos.x;
+        tailX = anchor.x + pos.x;
         pos.x = -10.0f;
     } else if (pos.x + bkgWidth + 10.0f > screenWidth) {
-        if (tailX != nullptr)
-            *tailX = anchor.x + pos.x;
+        tailX = anchor.x + pos.x;
         pos.x = screenWidth - bkgWidth + 10.0f;
     }
     return pos;
@@ -154,6 +153,7 @@ void ArtifactsPortraitLayout::toggleHintDialog()
         postList("bar_pane", this, "empty");
         return;
     }
+    m_hintBubble->loadPendingXml();
     m_hintBubble->onShow();
     Widget* anchor = m_hintBubble->findChild("anchor", false);
     Widget* hints = findChild("hints", true);
@@ -162,14 +162,11 @@ void ArtifactsPortraitLayout::toggleHintDialog()
     if (anchor != nullptr && hints != nullptr) {
         const ofPoint p = hints->convertPointTo(ofPoint(hints->getRect().width / 2.0f, 0.0f), this);
         const ofPoint a = anchor->getPosition();
-        float tailX = -1.0f;
-        bool tailMoves = false;
-        float* tailOut = &tailX;
+        std::optional<float> tailX;
         const ofPoint pos = bubblePosition(p, a, bkg != nullptr ? bkg->getRect().width : 0.0f,
-                                           widgetServices().getVirtualWidth(), tailOut);
-        tailMoves = pos.x != p.x - a.x;
-        if (tailMoves && tail != nullptr)
-            tail->setPosition(tailX, a.y);
+                                           widgetServices().getVirtualWidth(), tailX);
+        if (tailX && tail != nullptr)
+            tail->setPosition(*tailX, a.y);
         m_hintBubble->setPosition(pos);
     }
     m_hintBubble->fitToChildren(false);

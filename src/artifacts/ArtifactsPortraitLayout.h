@@ -3,6 +3,7 @@
 #include "artifacts/ArtifactsLayout.h"
 
 #include <memory>
+#include <optional>
 
 class HintDialog;
 
@@ -38,10 +39,10 @@ public:
     bool isHintBubbleShown() const;
     HintDialog* getHintBubble() const { return m_hintBubble.get(); }
     // Where the bubble goes so that its "anchor" meets the hints button's top middle p:
-    // near the screen's edges it keeps to -10 and to the width less its "bkg" plus 10, the
-    // tail following the button (tailX, when it moves).
+    // near the screen's edges it keeps to -10 and to the width less its "bkg" plus 10, and
+    // its tail moves (to the x given back).
     static ofPoint bubblePosition(const ofPoint& p, const ofPoint& anchor, float bkgWidth, float screenWidth,
-                                  float* tailX);
+                                  std::optional<float>& tailX);
 
 private:
     ElementSlot* m_targetSlot = nullptr;

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -371,14 +372,14 @@ TEST_F(ScreenTest, TheBubbleKeepsToTheScreenNearItsEdges)
         {"right edge", 700, 278, true},
     };
     for (const Case& c : cases) {
-        float tail = -1;
+        std::optional<float> tail;
         const ofPoint pos =
-            ArtifactsPortraitLayout::bubblePosition(ofPoint(c.buttonX, 900), ofPoint(250, 412), 500, 768, &tail);
+            ArtifactsPortraitLayout::bubblePosition(ofPoint(c.buttonX, 900), ofPoint(250, 412), 500, 768, tail);
         EXPECT_FLOAT_EQ(pos.x, c.x) << c.what;
         EXPECT_FLOAT_EQ(pos.y, 488) << c.what;
-        EXPECT_EQ(tail != -1, c.tailMoves) << c.what;
-        if (c.tailMoves)
-            EXPECT_FLOAT_EQ(tail, c.buttonX) << c.what;
+        EXPECT_EQ(tail.has_value(), c.tailMoves) << c.what;
+        if (tail)
+            EXPECT_FLOAT_EQ(*tail, c.buttonX) << c.what;
     }
 }
 
