@@ -248,6 +248,36 @@ TEST_F(ScreenTest, ADropFindsTheNearestSlotWithinReachAndTiesGoToTheEarlierOne)
     EXPECT_EQ(ear.counts["HINT_HIDE"], 3);
 }
 
+TEST_F(ScreenTest, AnElementDraggedOutOfASlotEmptiesItAndGoesWhereItIsDropped)
+{
+    auto& screen = show<TestLandscape>();
+    place(screen, {"Earth", "Fire"});
+    struct Case {
+        const char* what;
+        std::size_t from;
+        ofPoint release;
+        std::vector<std::string> after;
+    };
+    // Slot 3's frame centre is (616, 340); far away nothing takes the picture.
+    const Case cases[] = {
+        {"slot 1 into slot 3", 0, {616, 340}, {"", "Fire", "Earth"}},
+        {"slot 3 far away", 2, {100, 600}, {"", "Fire", ""}},
+    };
+    for (const Case& c : cases) {
+        ElementSlot* from = screen.getSlots()[c.from];
+        Widget* held = from->getElementWidget();
+        ASSERT_NE(held, nullptr) << c.what;
+        dispatchNamedEvent(ElementSlot::kDraggedEvent, from, held);
+        EXPECT_TRUE(from->isEmpty()) << c.what;
+        ASSERT_NE(screen.getDraggedPicture(), nullptr) << c.what;
+        screen.touchMoved(c.release);
+        EXPECT_TRUE(screen.getDraggedPicture()->isVisible()) << c.what;
+        screen.touchUp(c.release);
+        EXPECT_EQ(screen.getDraggedPicture(), nullptr) << c.what;
+        EXPECT_EQ(placed(screen), c.after) << c.what;
+    }
+}
+
 struct FiftyCase {
     const char* what;
     int others;   // offered elements the artifact does not need
