@@ -103,6 +103,8 @@ void ArtifactsLayout::loadFromXml(const std::string& basePath, const TiXmlElemen
 void ArtifactsLayout::onShow()
 {
     Layout::onShow();
+#if VY_DEBUG_CODES
+    // Testers open every available artifact with the message "fill_saves".
     MessageQueue& messages = screenServices().messageQueue();
     if (messages.hasMessages(kFillSavesList)) {
         messages.clearMessages(kFillSavesList);
@@ -113,6 +115,7 @@ void ArtifactsLayout::onShow()
             artifacts->save();
         }
     }
+#endif
     if (m_allSlots.empty())
         collectSlots();
     m_submitControl = dynamic_cast<ArtifactSubmit*>(findChild("right", true));
