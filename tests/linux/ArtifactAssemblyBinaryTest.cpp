@@ -2,7 +2,8 @@
 // are in tests/data/linux/input), in both window shapes, on a save with Clay found besides the
 // basics: from the artifacts menu into the clay pot's assembly, a wrong set costs an attempt,
 // the fifty-fifty hint leaves the three elements the pot needs, the right set in another order
-// (in landscape one of them dragged into its slot) completes it, and "Continue" returns to the menu with its description.
+// (in landscape one of them dragged into its slot) completes it, and "Continue" returns to the
+// menu with its description.
 #include "GameRunSupport.h"
 #include "PortraitRun.h"
 
