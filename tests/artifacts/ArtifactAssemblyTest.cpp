@@ -351,13 +351,22 @@ TEST_F(ScreenTest, TheGroupHintSpendsOnlyWhenItShowedAGroup)
     // A drop into a slot ends the hint and clears the cells.
     screen.processCommand("hint", {"ha_show_group"});
     EXPECT_EQ(good("ha_show_group").getAmount(), start - 1) << "an active hint is not used again";
+    // A named "HINT_HIDE" ends only the hint of that name.
+    const std::string other = "ha_fifty_fifty";
+    dispatchNamedEvent(ArtifactsLayout::kHintHideEvent, this, &other);
+    EXPECT_FALSE(cells->getChildren()[0]->getChildren().empty());
+    const std::string own = "ha_show_group";
+    dispatchNamedEvent(ArtifactsLayout::kHintHideEvent, this, &own);
+    EXPECT_TRUE(cells->getChildren()[0]->getChildren().empty());
+    screen.useHint("ha_show_group");
+    EXPECT_EQ(good("ha_show_group").getAmount(), start - 2);
     dispatchNamedEvent(ArtifactsLayout::kHintHideEvent, this);
     EXPECT_TRUE(cells->getChildren()[0]->getChildren().empty());
     screen.onHide();
     owned.reset();
 
     show<ArtifactsLandscapeLayout>("no_such_artifact").useHint("ha_show_group");
-    EXPECT_EQ(good("ha_show_group").getAmount(), start - 1);
+    EXPECT_EQ(good("ha_show_group").getAmount(), start - 2);
 }
 
 TEST_F(ScreenTest, TheElementHintNeverOverfills)
