@@ -1,5 +1,7 @@
 #include "AssemblyFixture.h"
 
+#include "../screens/MenuTestSupport.h"
+
 #include "artifacts/ArtCompleteWidget.h"
 #include "artifacts/ElementHintControl.h"
 #include "artifacts/FiftyFiftyHintControl.h"
@@ -53,20 +55,6 @@ public:
 class TestLandscape : public ArtifactsLandscapeLayout {
 public:
     using ArtifactsLayout::startDragCopy;
-};
-
-// Records the commands sent to the application.
-class CommandEar : public CommandHandler {
-public:
-    bool processCommand(const std::string& command, const std::vector<std::string>& params) override
-    {
-        std::string call = command;
-        for (const std::string& param : params)
-            call += " " + param;
-        calls.push_back(call);
-        return true;
-    }
-    std::vector<std::string> calls;
 };
 
 constexpr const char* kForge = R"(<Artifact id="forge"><Name>ART_FORGE</Name><Enigma>ART_FORGE_RIDDLE</Enigma>
@@ -424,8 +412,7 @@ TEST_F(ScreenTest, TheBubbleKeepsToTheScreenNearItsEdges)
 
 TEST_F(ScreenTest, OnSteamTheLandscapeScreenSellsAHintThroughTheEnergyPurchase)
 {
-    CommandEar application;
-    CommandHandlerRegistry::instance().registerHandler("", &application);
+    screentest::RecordingCommands application("", true);
     HintItem row;
     TiXmlElement element("HintItem");
     element.SetAttribute("commodity", "ha_show_ele");
@@ -435,7 +422,7 @@ TEST_F(ScreenTest, OnSteamTheLandscapeScreenSellsAHintThroughTheEnergyPurchase)
         std::vector<std::string> calls;
         std::size_t boxes;
     };
-    const Case cases[] = {{"Steam", {"buy_energy ha_show_ele"}, 0}, {"sandbox", {}, 1}};
+    const Case cases[] = {{"Steam", {"buy_energy|ha_show_ele"}, 0}, {"sandbox", {}, 1}};
     for (const Case& c : cases) {
         device->storeName = c.store;
         application.calls.clear();
@@ -449,7 +436,6 @@ TEST_F(ScreenTest, OnSteamTheLandscapeScreenSellsAHintThroughTheEnergyPurchase)
     }
     ASSERT_EQ(goods.shown.size(), 1u);
     EXPECT_EQ(goods.shown[0].message, "SHOP_NO_MANA") << "no mana and no store";
-    CommandHandlerRegistry::instance().unregisterHandler("", &application);
 }
 
 TEST_F(ScreenTest, PortraitTapsAnEmptySlotThenAnElement)
