@@ -8,6 +8,8 @@
 #include "artifacts/GroupHintControl.h"
 #include "core/events/EventBus.h"
 #include "core/events/MessageQueue.h"
+#include "core/localization/CharsetRetriever.h"
+#include "core/localization/Localization.h"
 #include "goods/hints/HintItem.h"
 #include "play/groups/GroupImage.h"
 #include "play/pictures/ElementImage.h"
@@ -541,6 +543,39 @@ TEST_F(ScreenTest, TheShareBoxPreselectsItsNetworkAndSharesTheToggledOnes)
         EXPECT_FALSE(complete->isShareOpen());
     }
     widgets.currentLayout = nullptr;
+}
+
+// The congratulation is a text of the data used as a format: a stray placeholder in it stays
+// as it is rather than reading an argument that is not there.
+TEST_F(ScreenTest, TheCongratulationGoesThroughTheCheckedFormatter)
+{
+    registerTextAndButtonTypes();
+    registerImageWidgetTypes();
+    device->setFile(application->aspectPath(ArtCompleteWidget::kCompletionTemplate),
+                    R"(<Dialog name="message_box" width="500" height="400"><Text name="msg" width="400" height="80" />
+<Button name="left" width="10" height="10" /><Button name="middle" width="10" height="10" />
+<Button name="right" width="10" height="10" /></Dialog>)");
+    XmlDocumentCache::instance().clear();
+    device->setFile("loc/EN/interface.xml",
+                    R"(<Localization><String name="ART_COMPLETE_MSG">Made %s, %d times %s!</String>
+<String name="ART_FORGE">the forge</String></Localization>)");
+    CharsetRetriever charset;
+    Localization texts("loc", "EN");
+    texts.setLanguage("EN", charset);
+    Localization::setInstance(&texts);
+    auto& screen = show<ArtifactsLandscapeLayout>();
+    widgets.currentLayout = &screen;
+    auto* complete = static_cast<ArtCompleteWidget*>(screen.addOwnedChild(std::make_unique<ArtCompleteWidget>(), 0));
+    complete->onShow();
+    place(screen, {"Fire", "Earth", "Fire"});
+    screen.submit();
+    settle(screen);
+    ASSERT_NE(complete->getCompletionBox()->getParent(), nullptr) << "the dialog is up";
+    const auto* message = dynamic_cast<Label*>(complete->getCompletionBox()->findChild("msg", true));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getText(), "Made the forge, %d times %s!");
+    widgets.currentLayout = nullptr;
+    Localization::setInstance(nullptr);
 }
 
 } // namespace
