@@ -2,6 +2,7 @@
 
 #include "artifacts/ArtifactMng.h"
 #include "core/app/Application.h"
+#include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"

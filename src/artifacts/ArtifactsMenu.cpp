@@ -1,6 +1,7 @@
 #include "artifacts/ArtifactsMenu.h"
 
 #include "artifacts/ArtifactMng.h"
+#include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/events/EventBus.h"
 #include "core/events/MessageQueue.h"
