@@ -4,8 +4,11 @@
 #include "VimbleYorn/ArtifactsBadge.h"
 #include "VimbleYorn/VOSaveConverter.h"
 #include "VimbleYorn/VimbleYornGame.h"
+#include "artifacts/ArtifactSubmit.h"
 #include "artifacts/ArtifactsDesc.h"
+#include "artifacts/ArtifactsLandscapeLayout.h"
 #include "artifacts/ArtifactsMenu.h"
+#include "artifacts/ArtifactsPortraitLayout.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
 #include "minigames/directmatch/Bejoined.h"
@@ -19,7 +22,10 @@ void registerProductFactories()
     registry.registerType<VimbleYornGame>("current_game");
     registry.registerType<AchievementsCheckerVimbleYorn>("achievements_checker");
     registry.registerType<VOSaveConverter>("VimbleYornSaveConverter");
+    registry.registerType<ArtifactSubmit>("ArtifactSubmit");
     registry.registerType<ArtifactsMenu>("ArtifactsMenu");
+    registry.registerType<ArtifactsLandscapeLayout>("ArtifactsLandscapeLayout");
+    registry.registerType<ArtifactsPortraitLayout>("ArtifactsPortraitLayout");
     registry.registerType<ArtifactsDesc>("ArtifactsDesc");
     registry.registerType<ArtifactsBadge>("ArtifactsBadge");
     registry.registerType<Bejoined>("Bejoined");

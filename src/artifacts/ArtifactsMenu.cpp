@@ -155,10 +155,24 @@ void ArtifactsMenu::showOpenedArtifact()
     std::string showRight = messages.takeMessage(kShowRightKey);
     if (showRight.empty())
         showRight = "1";
-    if (readNumberOr<long>(showRight, 0, {kShowRightKey, "message"}) != 0)
-        (void)CommandHandlerRegistry::instance().dispatch(CommandBinding("on_right", {kDescScreen}, "cur_layout"));
-    else
+    if (readNumberOr<long>(showRight, 0, {kShowRightKey, "message"}) == 0) {
         screenServices().changeLayout(kDescScreen, "");
+        return;
+    }
+    // The pane on the right half, opened here rather than through "cur_layout", which still
+    // names the assembly screen while this one shows; with the container named, as a tap on
+    // a left-hand artifact opens it. Portrait has no halves: the description is a screen.
+    Json info;
+    info.add("ArtifactId", JsonType::String).setString(artifact->getId());
+    messages.clearMessages(kOpenInfoKey);
+    if (!isLandscape()) {
+        messages.addMessage(kOpenInfoKey, info.toString());
+        screenServices().changeLayout(kDescScreen, "");
+        return;
+    }
+    info.add("position", JsonType::String).setString("left");
+    messages.addMessage(kOpenInfoKey, info.toString());
+    reopenPane();
 }
 
 void ArtifactsMenu::setupButton(Artifact* artifact, ZButton& button)

@@ -222,30 +222,43 @@ TEST_F(ArtifactScreens, TappingChoosesAssemblyOrDescriptionBySide)
     }
 }
 
+// The pane went out as "on_right" with no container to "cur_layout", which still names the
+// assembly screen while the menu shows: no description came. The menu opens it itself now.
 TEST_F(ArtifactScreens, ReturningFromTheCompletionShowsTheDescriptionAsPaneOrScreen)
 {
     struct Case {
+        bool landscape;
         const char* showRight;
-        std::vector<std::string> commands;
         std::vector<std::string> changes;
+        const char* info;   // the open pane's message, kept for the next showing
+        const char* hidden; // the half the pane covers
     };
+    const char* const pane = R"({ "ArtifactId" : "c", "position" : "left" })";
     const Case cases[] = {
-        {"1", {"on_right|ArtifactsDesc"}, {}},
-        {"", {"on_right|ArtifactsDesc"}, {}},
-        {"0", {}, {"ArtifactsDesc"}},
+        {true, "1", {}, pane, "group_right"},
+        {true, "", {}, pane, "group_right"},
+        {true, "0", {"ArtifactsDesc"}, "", ""},
+        {false, "1", {"ArtifactsDesc"}, R"({ "ArtifactId" : "c" })", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.showRight);
-        Screens screens(true);
+        SCOPED_TRACE(std::string(c.landscape ? "landscape " : "portrait ") + c.showRight);
+        Screens screens(c.landscape);
         current.lines.clear();
-        auto menu = make<ArtifactsMenu>(kLandscapeMenu);
+        messages().clearMessages(ArtifactsMenu::kOpenInfoKey);
+        auto menu = make<ArtifactsMenu>(c.landscape ? kLandscapeMenu : kPortraitMenu);
         messages().addMessage(ArtifactsMenu::kOpenedKey, "c");
         if (*c.showRight != '\0')
             messages().addMessage(ArtifactsMenu::kShowRightKey, c.showRight);
         menu->onShow();
-        EXPECT_EQ(current.lines, c.commands);
+        EXPECT_TRUE(current.lines.empty());
         EXPECT_EQ(screens.changes, c.changes);
         EXPECT_EQ(messages().takeMessage(ArtifactMng::kArtifactIdKey), "c");
+        EXPECT_EQ(messages().takeMessage(ArtifactsMenu::kOpenInfoKey), c.info);
+        std::vector<std::string> hidden;
+        for (Widget* widget : menu->getHiddenWidgets())
+            hidden.push_back(widget->getName());
+        EXPECT_EQ(hidden,
+                  std::string(c.hidden).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.hidden});
         menu->onHide();
     }
 }

@@ -220,7 +220,10 @@ void AlphabetWidget::buildLines()
             // An empty row takes a picture even when the list is narrower than a cell.
             if (row == nullptr || (!row->getChildren().empty() && row->getRect().width + cellWidth > listWidth))
                 row = addRow();
-            const Game::ElementInfo* element = game != nullptr ? game->findElement(record.name) : nullptr;
+            const Game::ElementInfo* element =
+                m_nameSource != nullptr ? m_nameSource->findElement(record.name) : nullptr;
+            if (element == nullptr && game != nullptr)
+                element = game->findElement(record.name);
             auto picture = element != nullptr ? std::make_unique<ElementImage>(element, record.name)
                                               : std::make_unique<ElementImage>(record.name, record.name);
             picture->setDelegate(this);

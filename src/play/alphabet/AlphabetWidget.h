@@ -39,6 +39,9 @@ public:
 
     // A new source (not owned; null for the opened elements) rebuilds the list.
     void setNameSource(ElementNameSource* source);
+    // The source (not owned; null for the opened elements) without a rebuild: the caller
+    // rebuilds once everything is set.
+    void setElementSource(ElementNameSource* source) { m_nameSource = source; }
     void setDelegate(ElementImageDelegate* delegate) { m_delegate = delegate; }
     // The tab buttons are the bar's direct ZButton children, named "1", "2", ...; another
     // bar than the attached one rebuilds the list.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/Game.h"
+
 #include <set>
 #include <string>
 
@@ -8,6 +10,8 @@
 class ElementNameSource {
 public:
     virtual std::set<std::string> getElementNames() = 0;
+    // The record to draw a name with; null leaves it to the current game.
+    virtual const Game::ElementInfo* findElement(const std::string& name) { return nullptr; }
 
 protected:
     ~ElementNameSource() = default;

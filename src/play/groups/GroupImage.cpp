@@ -177,9 +177,17 @@ void GroupImage::updateBadge(const std::string& path)
     setLayoutDirty();
 }
 
+void GroupImage::setBadgeCount(std::uint32_t count)
+{
+    m_badgeCount = count;
+    updateBadge(badgePath(count));
+}
+
 void GroupImage::update(const ZTime& dt)
 {
-    if (m_showBadge) {
+    if (m_badgeCount) {
+        updateBadge(badgePath(*m_badgeCount));
+    } else if (m_showBadge) {
         const GameFlow* flow = widgetServices().getGameFlow();
         const Game* game = flow != nullptr ? flow->getCurrentGame() : nullptr;
         updateBadge(badgePath(game != nullptr ? game->getCount(m_groupName) : 0));

@@ -5,6 +5,7 @@
 #include "render/widgets/ZImage.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class ScalingFont;
@@ -46,6 +47,8 @@ public:
 
     // The badge picture for a number of new elements; "" for none.
     static std::string badgePath(std::uint32_t count);
+    // A fixed count for the badge in place of the current game's new elements of the group.
+    void setBadgeCount(std::uint32_t count);
     ZImage& getBadge() { return m_badge; }
     const std::string& getBadgePath() const { return m_badgePath; }
     bool holdsHalo() const { return m_halo != nullptr; }
@@ -70,6 +73,7 @@ private:
     bool m_showText = false;
     ZImage m_badge{"badge"};
     std::string m_badgePath;
+    std::optional<std::uint32_t> m_badgeCount;
     ScalingImage* m_halo = nullptr;
     std::uint32_t m_haloColor = 0xFFFFFFFFu;
     ScalingFont* m_font = nullptr;
