@@ -95,9 +95,11 @@ TEST_P(OnlineBinaryTest, StartAnnouncesItselfAndEachMainMenuVisitCollectsTheRewa
     // The focus loss queued the close event and wrote the queue; back in front it went out.
     const std::string queue = testsupport::readFileBytes((dir.path() / "docs" / "statistics.xml").string());
     EXPECT_NE(queue.find("event=STAT_APPLICATION_CLOSE&amp;amount="), std::string::npos) << queue;
-    const std::vector<GameServer::Request> stats = server.requests("stat");
-    ASSERT_EQ(stats.size(), 1u) << run.output;
-    EXPECT_EQ(GameServer::queryValue(stats[0].target, "event"), "STAT_APPLICATION_CLOSE");
+    // The mapped game events go out too; the close event went out once.
+    int closes = 0;
+    for (const GameServer::Request& stat : server.requests("stat"))
+        closes += GameServer::queryValue(stat.target, "event") == "STAT_APPLICATION_CLOSE" ? 1 : 0;
+    EXPECT_EQ(closes, 1) << run.output;
     EXPECT_NE(run.output.find("screen shown: Options"), std::string::npos) << run.output;
 
     const std::map<std::string, std::string> saved = settings(dir.path() / "docs" / "config.txt");
