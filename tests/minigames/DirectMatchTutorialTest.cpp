@@ -11,6 +11,7 @@
 #include "support/FakeWidgetServices.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,8 +78,9 @@ protected:
     void SetUp() override
     {
         testsupport::FakeDevice::install();
-        label = new Label("tutorial");
-        screen.addChild(label);
+        auto owned = std::make_unique<Label>("tutorial");
+        label = owned.get();
+        screen.addOwnedChild(std::move(owned));
         services.currentLayout = &screen;
         tutorial.reset();
     }

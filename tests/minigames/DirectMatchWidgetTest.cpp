@@ -55,10 +55,11 @@ protected:
     {
         testsupport::FakeDevice::install();
         widget = bejoinedFrom(R"(<Bejoined name="game" x="100" y="50" width="200" height="400"/>)");
-        child = new widgettest::TouchTarget("child");
+        auto owned = std::make_unique<widgettest::TouchTarget>("child");
+        child = owned.get();
         child->setPosition(150.0f, 300.0f);
         child->setSize(ofRectangle(0.0f, 0.0f, 40.0f, 40.0f));
-        widget->addChild(child);
+        widget->addOwnedChild(std::move(owned));
         widget->setTables(testElements(), testReactions());
         widget->settledGrid().resize(6, 7);
         widget->fallingGrid().resize(6, 7);
