@@ -265,6 +265,15 @@ bool StatisticsManager::loadText(const std::string& text)
         readList(element, "IDs", "ID", form.IDs);
         readList(element, "Values", "Val", form.Values);
         form.action = textOf(element->FirstChildElement("Action"));
+        // Our forms are URL-encoded text; bytes that are not UTF-8 mean damage, and the XML
+        // reader may have taken markup into them, so the form would not read back as written.
+        const auto utf8 = [](const std::vector<std::string>& texts) {
+            return std::all_of(texts.begin(), texts.end(), [](const std::string& text) { return isValidUtf8(text); });
+        };
+        if (!isValidUtf8(form.name) || !isValidUtf8(form.action) || !utf8(form.IDs) || !utf8(form.Values)) {
+            ofLog(OF_ERROR, "Statistics queue %s: a form holds text that is not UTF-8; it is dropped.", m_path.c_str());
+            continue;
+        }
         form.listener = this;
         loaded.push_back({std::move(form), 0});
     }

@@ -281,6 +281,32 @@ TEST_F(StatisticsManagerTest, TheFileLoadsWhateverItsRootIsCalledAndMissingParts
     }
 }
 
+// Bytes that are not UTF-8 in a form's texts (the XML reader may take markup into them): the
+// form is dropped, the others stay, and what is written reads back the same.
+TEST_F(StatisticsManagerTest, FormsWithTextsThatAreNotUtf8AreDropped)
+{
+    const std::string file = "<Queue><Form name=\"\" method=\"1\"><Action>?cmd=stat&amp;event=STAT_1&amp;amount=a%2"
+                             "\xff\xff\xe8\xff"
+                             "0b</Action></Form>"
+                             "<Form name=\"p\" method=\"2\"><Values><Val>abc</Val></Values>"
+                             "<Action>?cmd=stat&amp;udid\xe5"
+                             "1&amp;amount=a%2\x1e"
+                             "b</Action></Form>"
+                             "<Form name=\"ok\" method=\"1\"><Action>?cmd=stat&amp;event=STAT_\xc3\xa9"
+                             "</Action>"
+                             "</Form></Queue>";
+    device->setFile(kFile, file);
+    stats = make();
+    const std::deque<HttpForm> forms = stats->forms();
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].name, "ok");
+    EXPECT_EQ(forms[0].action, "?cmd=stat&event=STAT_\xc3\xa9");
+    ASSERT_TRUE(stats->loadText(stats->saveText()));
+    const std::deque<HttpForm> again = stats->forms();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].action, forms[0].action);
+}
+
 TEST_F(StatisticsManagerTest, AFormOfTheFileKeepsAtMostItsLimitOfFields)
 {
     std::string ids;
