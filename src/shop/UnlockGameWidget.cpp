@@ -17,8 +17,6 @@
 #include "goods/GoodsServices.h"
 #include "screens/ZMessageBox.h"
 
-#include <charconv>
-
 namespace {
 
 constexpr char kQuestUnlock[] = "quest_unlock";
@@ -173,10 +171,8 @@ std::uint64_t UnlockGameWidget::getUnlockPrice(const std::string& gameName) cons
         if (!settings->has(key))
             continue;
         // The first key present decides; a price of 0 (or no number) falls back to the default.
-        const std::string text = settings->getString(key);
-        std::uint64_t price = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), price);
-        return error == std::errc() && end == text.data() + text.size() && price != 0 ? price : kDefaultPrice;
+        const std::uint64_t price = settings->getULong(key);
+        return price != 0 ? price : kDefaultPrice;
     }
     return kDefaultPrice;
 }

@@ -58,12 +58,11 @@ double whiteShare(const host::Pixels& pixels, const ofRectangle& region)
     });
 }
 
-// The share of a region's pixels that differ between two frames.
-double changedShare(const host::Pixels& before, const host::Pixels& after, const ofRectangle& region)
+// A region as the game-run helpers take it.
+gamerun::PixelBox boxOf(const ofRectangle& r)
 {
-    return portraitrun::share(after, region, [&](int x, int y, std::uint32_t p) {
-        return !portraitrun::near(p, before.at(x, y) >> 8, 6);
-    });
+    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.width),
+            static_cast<int>(r.y + r.height)};
 }
 
 class MiniGamesMenuBinary : public testing::TestWithParam<Shape> { };
@@ -96,8 +95,8 @@ TEST_P(MiniGamesMenuBinary, ScoresResetTogglesAndAConfirmedResetStartsTheGame)
 
     // The toggle slid the reset buttons out from under the panels.
     const host::Pixels toggled = shot(dir, 390);
-    EXPECT_GT(changedShare(menu, toggled, shape.bejoinedReset), 0.5) << "the swap game's reset button";
-    EXPECT_LT(changedShare(menu, toggled, shape.bejoinedScore), 0.01);
+    EXPECT_GT(gamerun::changedShare(menu, toggled, boxOf(shape.bejoinedReset)), 0.5) << "the swap game's reset button";
+    EXPECT_LT(gamerun::changedShare(menu, toggled, boxOf(shape.bejoinedScore)), 0.01);
 
     // Its reset asks first.
     const host::Pixels asked = shot(dir, 470);
