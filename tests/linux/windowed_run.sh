@@ -8,7 +8,8 @@ display=":$(( 90 + RANDOM % 400 ))"
 Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+# A loaded machine (the sanitizer tests run side by side) can take seconds to start the server.
+for _ in $(seq 300); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 export DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_VIDEO_X11_FORCE_EGL=1
 "$game" --size 320x240 --log verbose --documents "$work/docs" --cache "$work/cache" >"$work/game.log" 2>&1 &
 game_pid=$!
