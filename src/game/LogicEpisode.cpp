@@ -178,3 +178,12 @@ void LogicEpisode::load(const std::string& path)
     // The episode's own properties, whatever the root is called.
     StringStringProperty::loadXml(document.RootElement());
 }
+
+std::string LogicEpisode::getParameter(const std::string& name) const
+{
+    const std::string property = getString(name, "");
+    if (!property.empty())
+        return property;
+    const auto found = m_parameters.find(name);
+    return found != m_parameters.end() ? found->second : std::string();
+}

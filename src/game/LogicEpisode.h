@@ -47,6 +47,8 @@ public:
     const std::set<std::string>& getStartElements() const { return m_startElements; }
     const std::set<std::string>& getResetElements() const { return m_resetElements; }
     const std::map<std::string, std::string>& getParameters() const { return m_parameters; }
+    // The episode's property of that name when it is not empty, else its Param; "" for neither.
+    std::string getParameter(const std::string& name) const;
     const std::vector<std::string>& getNeedArtifacts() const { return m_needArtifacts; }
     // Above 0: the total that the game's progress counts against.
     int getSpecTotal() const { return m_specTotal; }

@@ -29,14 +29,7 @@ void PuzzleGame::reset(int type)
 std::string PuzzleGame::getEpisodeParameter(const std::string& name) const
 {
     const LogicEpisode* episode = getEpisode();
-    if (episode == nullptr)
-        return {};
-    const std::string property = episode->getString(name, "");
-    if (!property.empty())
-        return property;
-    const auto& parameters = episode->getParameters();
-    const auto found = parameters.find(name);
-    return found != parameters.end() ? found->second : std::string();
+    return episode != nullptr ? episode->getParameter(name) : std::string();
 }
 
 std::string PuzzleGame::getTargetElement() const

@@ -39,12 +39,7 @@ std::string StatusBarGoal::targetElement(const Game& game)
     if (episode == nullptr)
         return {};
     // Our puzzle episodes keep it among their parameters.
-    const std::string property = episode->getString(kTargetElement, "");
-    if (!property.empty())
-        return property;
-    const auto& parameters = episode->getParameters();
-    const auto found = parameters.find(kTargetElement);
-    return found != parameters.end() ? found->second : std::string();
+    return episode->getParameter(kTargetElement);
 }
 
 void StatusBarGoal::refresh()
