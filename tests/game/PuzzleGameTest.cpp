@@ -2,6 +2,8 @@
 
 #include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"
+#include "core/events/Event.h"
+#include "core/events/EventListener.h"
 #include "core/events/EventNames.h"
 #include "core/events/MessageQueue.h"
 #include "game/GameTypes.h"

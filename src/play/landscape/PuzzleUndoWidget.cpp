@@ -18,6 +18,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <limits>
 
 PuzzleUndoWidget::~PuzzleUndoWidget()
