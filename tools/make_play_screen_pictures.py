@@ -37,6 +37,14 @@ def button(s, colour, kind):
     elif kind == "log":
         for y in (5, 8, 11):
             c.shape(rounded_rect(4.5 * u, (y - 0.6) * u, 11.5 * u, (y + 0.6) * u, 0.4 * u), white)
+    elif kind == "planet":
+        # A globe with a tilted-looking orbit passing in front of its lower half.
+        c.shape(circle(8 * u, 8 * u, 3.4 * u), white)
+
+        def orbit(x, y):
+            e = ((x - 8 * u) / (6.2 * u)) ** 2 + ((y - 8.6 * u) / (1.9 * u)) ** 2
+            return 0.62 <= e <= 1.0 and (y > 8.6 * u or (x - 8 * u) ** 2 + (y - 8 * u) ** 2 > (3.9 * u) ** 2)
+        c.shape(orbit, white)
     return c
 
 
@@ -47,6 +55,7 @@ PICTURES = {
     "toolbar/log.png": lambda s: button(s, 0x5B2A86, "log"),
     "toolbar/search.png": lambda s: button(s, 0x1E6B5A, "search"),
     "toolbar/search_close.png": lambda s: button(s, 0x1E6B5A, "close"),
+    "toolbar/planet.png": lambda s: button(s, 0x2F7FC1, "planet"),
 }
 
 
