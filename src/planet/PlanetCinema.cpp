@@ -29,6 +29,7 @@ namespace {
 
 constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
 constexpr float kMoveSeconds = 1.0f;
+constexpr double kTimerTolerance = 1e-6;
 
 float oneSwell(float t)
 {
@@ -222,7 +223,7 @@ void PlanetCinema::focusInPlanetMode(Widget* planet, Widget* picture)
     const ofPoint centre = boundsCentre(*planet);
     const ofPoint v = (centreInPlanet(*picture, *planet) - centre) * scaler.levelToScale(1.0f);
     // Signed angle from straight up (the unit vector of 270 degrees) to v.
-    const float a = std::atan2(-v.x, -v.y) * 180.0f / std::numbers::pi_v<float>;
+    const float a = std::atan2(v.x, -v.y) * 180.0f / std::numbers::pi_v<float>;
     const float length = std::hypot(v.x, v.y);
     planet->setScale(savedScale);
     planet->setRotation(savedRotation);
@@ -296,7 +297,8 @@ void PlanetCinema::update(const ZTime& dt)
         }
         return;
     }
-    if (m_timer < kShowerInterval || m_paused)
+    // Frames of 1/60 s add up to a hair under 0.25 s: that does not cost a frame.
+    if (m_timer.milliseconds() < kShowerInterval.milliseconds() - kTimerTolerance || m_paused)
         return;
     showNextElement();
     if (isRunning()) {
