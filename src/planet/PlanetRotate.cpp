@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 void PlanetRotate::setControl(IPlanetControl* control)
 {
@@ -60,12 +59,7 @@ void PlanetRotate::update(const ZTime& elapsed)
     float angle = 0.0f;
     if (!m_decelerating) {
         m_progress = std::clamp(m_progress, 0.0f, 1.0f);
-        // Between the two directions rather than the two numbers: the shorter way round.
-        const float from = Angle::fromDegrees(m_start).radians();
-        const float to = Angle::fromDegrees(m_target).radians();
-        const float x = std::cos(from) + (std::cos(to) - std::cos(from)) * m_progress;
-        const float y = std::sin(from) + (std::sin(to) - std::sin(from)) * m_progress;
-        angle = std::atan2(y, x) * 180.0f / std::numbers::pi_v<float>;
+        angle = planetgeometry::blendDirections(m_start, m_target, m_progress);
     } else {
         m_speed -= dt * m_speed * m_progress / m_duration;
         angle = m_start + m_progress / m_duration * (m_target - m_start);

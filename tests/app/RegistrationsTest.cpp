@@ -583,7 +583,7 @@ TEST_F(Registrations, PlanetNamesComeWithTheProductsAndCreateTheTablesClasses)
     std::map<std::string, std::string, CompareNoCaseLess> table;
     for (const TableEntry& entry : kPlanetTable)
         ASSERT_TRUE(table.emplace(entry.name, entry.className).second) << entry.name;
-    for (const char* built : {"PlanetMissionWidget", "PlanetNewMissionBadge"})
+    for (const char* built : {"PlanetWidget", "PlanetMissionWidget", "PlanetNewMissionBadge", "PlanetCinemaElement"})
         EXPECT_NE(registry.find(built), registry.end()) << built;
     for (const auto& [name, creator] : registry) {
         if (name.rfind("Planet", 0) != 0)
