@@ -8,15 +8,17 @@
 #include "minigames/directmatch/Bejoined.h"
 #include "minigames/matchtrix/MatchTrix.h"
 
-void registerProductFactories()
+void registerProductFactories(void (*registerPlanet)())
 {
+    if (registerPlanet != nullptr)
+        registerPlanet();
     FactoryRegistry& registry = FactoryRegistry::instance();
     registry.registerType<VimbleYornGame>("current_game");
     registry.registerType<VOSaveConverter>("VimbleYornSaveConverter");
     registry.registerType<ArtifactsBadge>("ArtifactsBadge");
     registry.registerType<Bejoined>("Bejoined");
     registry.registerType<MatchTrix>("MatchTrix");
-    // The planet, achievements, artifacts, cloud, goods, quest progress, mini-game and
+    // The achievements, artifacts, cloud, goods, quest progress, mini-game and
     // tutorial classes of this table register with their subsystems once those are built.
     ofLog(OF_NOTICE, "Product: screens, widgets and goods of later subsystems are not registered yet.");
 }

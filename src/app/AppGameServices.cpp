@@ -21,6 +21,7 @@
 #include "online/SocialShareHelper.h"
 #include "planet/PlanetLogic.h"
 #include "planet/PlanetMissionMng.h"
+#include "planet/PlanetRegistrations.h"
 #include "progress/menus/VOTreeMainGame.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
@@ -295,6 +296,11 @@ void AppGameServices::convertGameSaves(bool full)
 void AppGameServices::registerProductTreeScreen()
 {
     FactoryRegistry::instance().registerType<VOTreeMainGame>("TreeMainGame");
+}
+
+void AppGameServices::addPlanetTutorials()
+{
+    ::addPlanetTutorials();
 }
 
 void AppGameServices::loadTutorials()

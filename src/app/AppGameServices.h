@@ -79,6 +79,7 @@ public:
     // The product's pointing hand under "TutorialHand".
     void registerTutorialHand() override;
     // The tutorial manager, driven by the product game object.
+    void addPlanetTutorials() override;
     void loadTutorials() override;
     void saveTutorials() override;
     void clearTutorials() override;
