@@ -78,6 +78,7 @@ void PlanetLayout::onShow()
     const Config* config = Application::currentConfig();
     m_showedIntro = config != nullptr && config->getBool(kShowedIntro);
 
+    m_introRunning = false;
     if (logic.countWaitingElements() != 0) {
         post("e_planet_init");
         m_control.getScaler().setZoom(0.0f, -1.0f);
@@ -93,7 +94,9 @@ void PlanetLayout::onShow()
         else
             startIntro();
     }
-    logic.setIntroMode(!m_showedIntro);
+    // A first visit that opens with waiting elements reveals them one by one; the intro,
+    // which nothing would end on this visit, waits for a later one.
+    logic.setIntroMode(m_introRunning);
     addReturnTarget();
 
     m_appearAnimFinished = false;
@@ -105,6 +108,7 @@ void PlanetLayout::onShow()
 
 void PlanetLayout::startIntro()
 {
+    m_introRunning = true;
     m_cinema.setMode(PlanetCinema::kModeShower);
     post("e_planet_show_intro");
     Widget* intro = findChild("planet_show_intro", true);
@@ -150,7 +154,7 @@ void PlanetLayout::update(const ZTime& dt)
     m_multiTouchJustEnded = false;
     if (m_touchCount > 1)
         m_pinchTimer += dt;
-    if (!m_showedIntro) {
+    if (m_introRunning && !m_showedIntro) {
         rotateBy(0.0f, false, kIntroDegreesPerSecond * seconds);
         PlanetLogic& logic = PlanetLogic::instance();
         if (isCityMode()) {

@@ -70,6 +70,7 @@ public:
     Widget* getPlanet() const { return m_planet; }
     const SwipeTracker& getSwipe() const { return m_swipe; }
     bool isShowedIntro() const { return m_showedIntro; }
+    bool isIntroRunning() const { return m_introRunning && !m_showedIntro; }
     bool isTouchActive() const { return m_touchActive > 0.0f; }
     int getTouchCount() const { return m_touchCount; }
     float getLastRotationStep() const { return m_lastRotationStep; }
@@ -97,6 +98,8 @@ private:
     PlanetParallax m_parallaxNear;
     PlanetCinema m_cinema;
     bool m_showedIntro = false;
+    // The intro was started by this show and has not ended yet.
+    bool m_introRunning = false;
     bool m_appearAnimFinished = false;
     bool m_cinemaRunning = false;
     float m_introAngleOffset = 0.0f;

@@ -318,6 +318,39 @@ TEST_F(PlanetScreenTest, TwoFingersTurnThePlanetButNeverTheCity)
     }
 }
 
+TEST_F(PlanetScreenTest, TheFirstVisitSpinsTheIntroOnlyWhenNoElementWaits)
+{
+    struct Case {
+        const char* name;
+        bool opensSteam; // Steam has a layer and waits to be revealed
+        bool spins;
+    };
+    const std::vector<Case> cases = {
+        {"nothing waits: the intro", false, true},
+        // Nothing would end an intro here: the element is revealed, the intro waits.
+        {"Steam waits", true, false},
+    };
+    for (const Case& c : cases) {
+        config().setLong("showed_intro", 0);
+        if (c.opensSteam)
+            game("main_game_1").openElement("Steam", 0, false);
+        makeScreen();
+        EXPECT_EQ(screen->isIntroRunning(), c.spins) << c.name;
+        EXPECT_EQ(PlanetLogic::instance().isIntroMode(), c.spins) << c.name;
+        const float before = screen->getPlanet()->getRotation().degrees();
+        screen->update(ZTime::fromSeconds(0.5));
+        const float turned = std::fmod(screen->getPlanet()->getRotation().degrees() - before + 360.0f, 360.0f);
+        EXPECT_NEAR(turned, c.spins ? 22.5f : 0.0f, 1e-3f) << c.name;
+        if (c.spins) {
+            // The layout ends the intro: the spin slows down to a stop and is not seen again.
+            dispatchNamedEvent("e_stop_twist_planet", nullptr);
+            dispatchNamedEvent("e_stop_show_intro", nullptr);
+            EXPECT_FALSE(screen->isIntroRunning()) << c.name;
+            EXPECT_TRUE(config().getBool("showed_intro")) << c.name;
+        }
+    }
+}
+
 TEST_F(PlanetScreenTest, ACancelledDragActsOnNothing)
 {
     makeScreen();
