@@ -240,6 +240,14 @@ void AppGameServices::dispatchToCurrentLayout(const std::string& command)
     (void)CommandHandlerRegistry::instance().dispatch(CommandBinding(command, {}, "cur_layout"));
 }
 
+bool AppGameServices::episodeHasProperty(const std::string& game, const std::string& property)
+{
+    const GameFlow* flow = m_frame.getGameFlow();
+    const Game* found = flow != nullptr ? flow->getGame(game) : nullptr;
+    const LogicEpisode* episode = found != nullptr ? found->getEpisode() : nullptr;
+    return episode != nullptr && episode->hasProperty(property);
+}
+
 GameFlow* AppGameServices::getGameFlow()
 {
     return m_frame.getGameFlow();

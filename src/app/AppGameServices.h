@@ -41,6 +41,8 @@ public:
     void statisticsEnterForeground() override;
     void requestReward() override;
     void requestConfig() override;
+    // The property is among the episode's own properties of that game.
+    bool episodeHasProperty(const std::string& game, const std::string& property) override;
     // The game server's client and the statistics queue.
     AppOnline& online() { return *m_online; }
 

@@ -2,6 +2,7 @@
 
 #include "core/app/FactoryRegistry.h"
 #include "planet/PlanetCinemaElement.h"
+#include "planet/PlanetLayout.h"
 #include "planet/PlanetMissionWidget.h"
 #include "planet/PlanetNewMissionBadge.h"
 #include "planet/PlanetTutorial01.h"
@@ -16,6 +17,7 @@ void registerPlanetFactories()
 {
     FactoryRegistry& registry = FactoryRegistry::instance();
     registry.registerType<PlanetWidget>("PlanetWidget");
+    registry.registerType<PlanetLayout>("PlanetLayout");
     registry.registerType<PlanetMissionWidget>("PlanetMissionWidget");
     registry.registerType<PlanetNewMissionBadge>("PlanetNewMissionBadge");
     registerPlanetCinemaElement(registry);
