@@ -29,6 +29,7 @@ namespace {
 
 constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
 constexpr float kMoveSeconds = 1.0f;
+constexpr double kTimerTolerance = 1e-6;
 
 float oneSwell(float t)
 {
@@ -185,6 +186,9 @@ void PlanetCinema::addGlow(Widget* picture, EffectorChain& chain, bool intro)
     if (graphics == nullptr)
         return;
     std::unique_ptr<Widget> copy = graphics->clone("glow");
+    // Over the picture exactly, whatever the size of its texture.
+    const ofRectangle& bounds = picture->getBounds();
+    copy->setRect(ofRectangle(0.0f, 0.0f, bounds.width, bounds.height));
     copy->setAdditiveBlending(true);
     copy->setVisible(false);
     Widget* glow = picture->addOwnedChild(std::move(copy));
@@ -222,7 +226,7 @@ void PlanetCinema::focusInPlanetMode(Widget* planet, Widget* picture)
     const ofPoint centre = boundsCentre(*planet);
     const ofPoint v = (centreInPlanet(*picture, *planet) - centre) * scaler.levelToScale(1.0f);
     // Signed angle from straight up (the unit vector of 270 degrees) to v.
-    const float a = std::atan2(-v.x, -v.y) * 180.0f / std::numbers::pi_v<float>;
+    const float a = std::atan2(v.x, -v.y) * 180.0f / std::numbers::pi_v<float>;
     const float length = std::hypot(v.x, v.y);
     planet->setScale(savedScale);
     planet->setRotation(savedRotation);
@@ -296,7 +300,8 @@ void PlanetCinema::update(const ZTime& dt)
         }
         return;
     }
-    if (m_timer < kShowerInterval || m_paused)
+    // Frames of 1/60 s add up to a hair under 0.25 s: that does not cost a frame.
+    if (m_timer.milliseconds() < kShowerInterval.milliseconds() - kTimerTolerance || m_paused)
         return;
     showNextElement();
     if (isRunning()) {

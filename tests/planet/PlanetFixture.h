@@ -13,6 +13,7 @@
 #include "render/widgets/WidgetTypes.h"
 #include "support/FakeApplicationServices.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,15 @@ public:
     GameFlow* flow = nullptr;
     std::string layout;
 
+    // The screen's geometry when set; the default services' answer otherwise.
+    std::optional<PlanetScreenGeometry> geometry;
+
     GameFlow* getGameFlow() override { return flow; }
     std::string getCurrentLayoutName() override { return layout; }
+    PlanetScreenGeometry getScreenGeometry() override
+    {
+        return geometry ? *geometry : PlanetServices::getScreenGeometry();
+    }
 };
 
 // The game flow fixture's world with a planet file of the image set "set", the goods
