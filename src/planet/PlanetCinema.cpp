@@ -186,6 +186,9 @@ void PlanetCinema::addGlow(Widget* picture, EffectorChain& chain, bool intro)
     if (graphics == nullptr)
         return;
     std::unique_ptr<Widget> copy = graphics->clone("glow");
+    // Over the picture exactly, whatever the size of its texture.
+    const ofRectangle& bounds = picture->getBounds();
+    copy->setRect(ofRectangle(0.0f, 0.0f, bounds.width, bounds.height));
     copy->setAdditiveBlending(true);
     copy->setVisible(false);
     Widget* glow = picture->addOwnedChild(std::move(copy));
