@@ -266,12 +266,6 @@ void PlanetCinema::postShowElement(const std::string& id)
     dispatchNamedEvent(kShowElementEvent, this, found->second);
 }
 
-void PlanetCinema::postShowerFinish(bool shower)
-{
-    std::int32_t flag = shower ? 1 : 0;
-    dispatchNamedEvent(kShowerFinishEvent, this, &flag);
-}
-
 void PlanetCinema::update(const ZTime& dt)
 {
     const bool hadRunning = isRunning();
@@ -289,27 +283,25 @@ void PlanetCinema::update(const ZTime& dt)
         return;
     m_timer += dt;
     if (m_mode == kModeOneByOne || m_mode == kModeReplay) {
-        if (!hadRunning || isRunning() || m_paused)
-            return;
-        showNextElement();
-        if (isRunning()) {
-            setPlanetCinemaBusy(true);
-        } else {
-            setPlanetCinemaBusy(false);
-            postShowerFinish(false);
-        }
+        if (hadRunning && !isRunning() && !m_paused)
+            continueSequence(false);
         return;
     }
     // Frames of 1/60 s add up to a hair under 0.25 s: that does not cost a frame.
-    if (m_timer.milliseconds() < kShowerInterval.milliseconds() - kTimerTolerance || m_paused)
-        return;
+    if (m_timer.milliseconds() >= kShowerInterval.milliseconds() - kTimerTolerance && !m_paused)
+        continueSequence(true);
+}
+
+void PlanetCinema::continueSequence(bool shower)
+{
     showNextElement();
     if (isRunning()) {
         setPlanetCinemaBusy(true);
-    } else {
-        setPlanetCinemaBusy(false);
-        postShowerFinish(true);
+        return;
     }
+    setPlanetCinemaBusy(false);
+    std::int32_t flag = shower ? 1 : 0;
+    dispatchNamedEvent(kShowerFinishEvent, this, &flag);
 }
 
 void PlanetCinema::stop(bool restoreAlpha)

@@ -74,7 +74,8 @@ private:
     void focusInPlanetMode(Widget* planet, Widget* picture);
     void focusInCityMode(Widget* planet, Widget* picture);
     void postShowElement(const std::string& id);
-    void postShowerFinish(bool shower);
+    // The next element; when none is left running, the end of the sequence is announced.
+    void continueSequence(bool shower);
 
     PlanetControl* m_control = nullptr;
     std::list<Reveal> m_groups;
