@@ -4,7 +4,11 @@
 #include "planet/PlanetImage.h"
 #include "planet/PlanetLayerFile.h"
 #include "planet/PlanetWidget.h"
+#include "render/GlContextProvider.h"
+#include "render/image/ImageLoaderThread.h"
+#include "render/image/ImageManager.h"
 #include "render/widgets/ZImage.h"
+#include "support/ScopedPictureImages.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +249,19 @@ TEST_F(PlanetPictureTest, ACloneDrawsTheSameImageAndNothingElse)
     EXPECT_FALSE(picture.isVisible());
     picture.show();
     EXPECT_TRUE(picture.isVisible());
+}
+
+TEST_F(PlanetPictureTest, AnAsyncPreloadQueuesEachLayerPictureOnceByItsPath)
+{
+    ImageManager images(nullptr, false);
+    testsupport::ScopedPictureImages pictures(&images);
+    loadWorldWithPlanet("<Layer path=\"/a/sky\"/><Layer path=\"/a/lava\" name=\"lava\" prior=\"2\"/>");
+    PlanetWidget& planet = makePlanet();
+    std::vector<Widget*> queue;
+    planet.preload(queue, false);
+    EXPECT_EQ(images.loaderThread().pendingRequests(), 0u);
+    planet.preload(queue, true);
+    EXPECT_EQ(images.loaderThread().pendingRequests(), 2u);
 }
 
 TEST(PlanetLayerFile, ImagePathsTakeTheNameFromTheLastSlash)
