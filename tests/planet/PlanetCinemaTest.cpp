@@ -192,6 +192,9 @@ TEST_F(PlanetCinemaTest, ReplayHasParticlesAndCameraMovesButNoGlow)
     run(4.0);
     EXPECT_FALSE(cinema.isRunning());
     EXPECT_EQ(events.showerFlags, std::vector<int>{0});
+    // The spent particle widgets are gone: a replay adds none for good.
+    EXPECT_EQ(planet->findChild("efx_appear"), nullptr);
+    EXPECT_EQ(picture("lava")->findChild("efx_show"), nullptr);
 }
 
 TEST_F(PlanetCinemaTest, TheCameraBringsTheElementUpToTheScreenCentre)
