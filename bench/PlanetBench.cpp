@@ -21,6 +21,7 @@
 #include "render/widgets/ImageWidgetFactories.h"
 #include "render/widgets/WidgetTypes.h"
 #include "render/widgets/ZImage.h"
+#include "support/PixelFrame.h"
 #include "support/ScopedPictureImages.h"
 
 #include <tinyxml.h>
@@ -223,13 +224,7 @@ struct PlanetScene {
         control.update(kFrame);
         cinema.update(kFrame);
         screen->update(kFrame);
-        glViewport(0, 0, 1024, 768);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrthof(0, 1024, 768, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClear(GL_COLOR_BUFFER_BIT);
+        testsupport::beginPixelFrame(1024, 768);
         ofEnableAlphaBlending();
         screen->draw();
     }
