@@ -12,6 +12,11 @@ void registerProductFactories(void (*registerPlanet)())
 {
     if (registerPlanet != nullptr)
         registerPlanet();
+    registerProductFactories();
+}
+
+void registerProductFactories()
+{
     FactoryRegistry& registry = FactoryRegistry::instance();
     registry.registerType<VimbleYornGame>("current_game");
     registry.registerType<VOSaveConverter>("VimbleYornSaveConverter");
