@@ -65,6 +65,8 @@ void PlanetRotate::update(const ZTime& elapsed)
         angle = m_start + m_progress / m_duration * (m_target - m_start);
     }
     setRotation(angle);
-    if (m_decelerating ? m_progress >= m_duration : m_progress >= 1.0f)
+    // A decelerating turn slows down for ever and never reaches its duration: it comes to
+    // rest just after the parallax, or the view would count as busy for good.
+    if (m_decelerating ? m_progress >= m_duration || m_speed <= kRestSpeed : m_progress >= 1.0f)
         m_speed = 0.0f;
 }
