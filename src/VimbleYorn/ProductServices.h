@@ -10,7 +10,7 @@ class GameFlow;
 class SchedulerTime;
 
 // What the product game object and the automatic play driver ask of the application and of
-// subsystems that are not built yet (tutorials, planet, artifacts, promotion, dialogs, the
+// the subsystems above this library (tutorials, planet mode, artifacts, promotion, dialogs, the
 // debug tap codes). The application installs the real answers; each default logs once that
 // its owner is absent and does nothing.
 class ProductServices {

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -146,8 +147,9 @@ void PlanetCinema::showNextElement()
     auto* chain = new EffectorChain();
     group->add(chain, true);
     const bool oneByOne = m_mode == kModeOneByOne || m_mode == kModeReplay;
+    std::vector<Widget*> effects;
     if (!intro && oneByOne)
-        addParticles(picture, *chain);
+        effects = addParticles(picture, *chain);
 
     const std::uint32_t color = planetStoredColor(*picture);
     chain->add(makeColor(picture, 0.5, color & kRgbMask, color), true);
@@ -158,6 +160,12 @@ void PlanetCinema::showNextElement()
         chain->add(makeColor(picture, 0.5, color, color & kRgbMask), true);
     else
         chain->add(makeWait(1.0), true);
+    // The particles have long died down by the end: their widgets go, so replays add none.
+    for (Widget* effect : effects) {
+        auto* remove = new ActionMarkedForDelete();
+        remove->setTarget(effect);
+        chain->add(remove, true);
+    }
     picture->setVisible(true);
     if (oneByOne)
         focusOnElement(picture);
@@ -166,18 +174,22 @@ void PlanetCinema::showNextElement()
     postShowElement(element->getId());
 }
 
-void PlanetCinema::addParticles(Widget* picture, EffectorChain& chain)
+std::vector<Widget*> PlanetCinema::addParticles(Widget* picture, EffectorChain& chain)
 {
+    std::vector<Widget*> effects;
     Widget* planet = m_control != nullptr ? m_control->getWidget() : nullptr;
     if (planet != nullptr) {
         // One burst where the element appears, above the planet's pictures.
         ParticleWidget* appear =
             addEffect(planet, "efx_appear", kAppearEffectFile, 1.0f, centreInPlanet(*picture, *planet), 0.4f);
         chain.add(makeSetVisible(appear, true), true);
+        effects.push_back(appear);
     }
     chain.add(makeWait(0.5), true);
     ParticleWidget* show = addEffect(picture, "efx_show", kShowEffectFile, 1000.0f, boundsCentre(*picture), 0.5f);
     chain.add(makeSetVisible(show, true), true);
+    effects.push_back(show);
+    return effects;
 }
 
 void PlanetCinema::addGlow(Widget* picture, EffectorChain& chain, bool intro)
@@ -266,12 +278,6 @@ void PlanetCinema::postShowElement(const std::string& id)
     dispatchNamedEvent(kShowElementEvent, this, found->second);
 }
 
-void PlanetCinema::postShowerFinish(bool shower)
-{
-    std::int32_t flag = shower ? 1 : 0;
-    dispatchNamedEvent(kShowerFinishEvent, this, &flag);
-}
-
 void PlanetCinema::update(const ZTime& dt)
 {
     const bool hadRunning = isRunning();
@@ -289,27 +295,25 @@ void PlanetCinema::update(const ZTime& dt)
         return;
     m_timer += dt;
     if (m_mode == kModeOneByOne || m_mode == kModeReplay) {
-        if (!hadRunning || isRunning() || m_paused)
-            return;
-        showNextElement();
-        if (isRunning()) {
-            setPlanetCinemaBusy(true);
-        } else {
-            setPlanetCinemaBusy(false);
-            postShowerFinish(false);
-        }
+        if (hadRunning && !isRunning() && !m_paused)
+            continueSequence(false);
         return;
     }
     // Frames of 1/60 s add up to a hair under 0.25 s: that does not cost a frame.
-    if (m_timer.milliseconds() < kShowerInterval.milliseconds() - kTimerTolerance || m_paused)
-        return;
+    if (m_timer.milliseconds() >= kShowerInterval.milliseconds() - kTimerTolerance && !m_paused)
+        continueSequence(true);
+}
+
+void PlanetCinema::continueSequence(bool shower)
+{
     showNextElement();
     if (isRunning()) {
         setPlanetCinemaBusy(true);
-    } else {
-        setPlanetCinemaBusy(false);
-        postShowerFinish(true);
+        return;
     }
+    setPlanetCinemaBusy(false);
+    std::int32_t flag = shower ? 1 : 0;
+    dispatchNamedEvent(kShowerFinishEvent, this, &flag);
 }
 
 void PlanetCinema::stop(bool restoreAlpha)

@@ -5,6 +5,8 @@
 
 #include <list>
 #include <memory>
+#include <string>
+#include <vector>
 
 class EffectorChain;
 class EffectorGroup;
@@ -69,12 +71,14 @@ private:
     };
 
     void addGlow(Widget* picture, EffectorChain& chain, bool intro);
-    void addParticles(Widget* picture, EffectorChain& chain);
+    // The particle widgets it added.
+    std::vector<Widget*> addParticles(Widget* picture, EffectorChain& chain);
     void focusOnElement(Widget* picture);
     void focusInPlanetMode(Widget* planet, Widget* picture);
     void focusInCityMode(Widget* planet, Widget* picture);
     void postShowElement(const std::string& id);
-    void postShowerFinish(bool shower);
+    // The next element; when none is left running, the end of the sequence is announced.
+    void continueSequence(bool shower);
 
     PlanetControl* m_control = nullptr;
     std::list<Reveal> m_groups;

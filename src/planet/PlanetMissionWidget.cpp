@@ -376,8 +376,7 @@ bool PlanetMissionWidget::collectReward(Dialog* dialog)
     const BonusPack* pack = rewardPackOf(*mission);
     if (pack != nullptr) {
         pack->apply(false);
-        const auto* box = dynamic_cast<const ZMessageBox*>(dialog);
-        if (box != nullptr && box->getResult() == ZMessageBox::kRight)
+        if (GameFlowServices::instance().getMessageBoxResult(dialog) == ZMessageBox::kRight)
             FactorsBonus::instance().setBonusPack(*pack, 1);
     } else {
         ofLog(OF_WARNING, "Planet missions: the reward pack \"%s\" of \"%s\" is not registered; no goods.",

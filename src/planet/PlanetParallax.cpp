@@ -25,7 +25,7 @@ void PlanetParallax::init(PlanetControl* control, Widget* layer)
 {
     m_control = control;
     m_layer = layer;
-    m_speed = 0.0f;
+    m_turn.speed = 0.0f;
     if (layer == nullptr)
         return;
     layer->setRotation(Angle::fromDegrees(45.0f));
@@ -37,18 +37,11 @@ void PlanetParallax::rotateBy(float duration, bool decelerating, float delta)
 {
     if (m_control == nullptr || m_layer == nullptr)
         return;
-    m_start = Angle::normalize(m_layer->getRotation().degrees());
-    m_layer->setRotation(Angle::fromDegrees(m_start));
-    m_target = m_start + m_rotateFactor * delta;
-    m_decelerating = decelerating;
-    m_progress = 0.0f;
-    m_duration = duration;
-    if (duration == 0.0f) {
-        m_layer->setRotation(Angle::fromDegrees(m_target));
-        m_speed = 0.0f;
-    } else {
-        m_speed = 1.0f / duration;
-    }
+    const float start = Angle::normalize(m_layer->getRotation().degrees());
+    m_layer->setRotation(Angle::fromDegrees(start));
+    m_turn.begin(start, start + m_rotateFactor * delta, duration, decelerating);
+    if (duration == 0.0f)
+        m_layer->setRotation(Angle::fromDegrees(m_turn.target));
 }
 
 void PlanetParallax::update(float dt)
@@ -72,18 +65,8 @@ void PlanetParallax::slide()
 
 void PlanetParallax::turn(float dt)
 {
-    m_progress += dt * m_speed;
-    float angle = 0.0f;
-    if (!m_decelerating) {
-        m_progress = std::clamp(m_progress, 0.0f, 1.0f);
-        angle = planetgeometry::blendDirections(m_start, m_target, m_progress);
-    } else {
-        m_speed -= dt * m_speed * m_progress / m_duration;
-        // The turn brought into [-180, 180].
-        const float d = std::remainder(m_target - m_start, 360.0f);
-        angle = m_start + d * m_progress / m_duration;
-    }
+    // A decelerating turn goes the shorter way: the turn brought into [-180, 180].
+    const float span = std::remainder(m_turn.target - m_turn.start, 360.0f);
+    const float angle = m_turn.step(dt, span);
     m_layer->setRotation(Angle::fromDegrees(angle));
-    if (m_decelerating ? m_progress >= m_duration : m_progress >= 1.0f)
-        m_speed = 0.0f;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "planet/PlanetTurn.h"
+
 class PlanetControl;
 class Widget;
 
@@ -19,9 +21,10 @@ public:
 
     float getOffsetFactor() const { return m_offsetFactor; }
     float getRotateFactor() const { return m_rotateFactor; }
-    bool isTurning() const { return m_speed > kStopSpeed || m_speed < -kStopSpeed; }
+    bool isTurning() const { return m_turn.speed > kStopSpeed || m_turn.speed < -kStopSpeed; }
 
 private:
+    // Close enough to rest: a layer stops a little before the planet does.
     static constexpr float kStopSpeed = 0.0001f;
 
     void slide();
@@ -31,10 +34,5 @@ private:
     Widget* m_layer = nullptr;
     float m_offsetFactor = 0.0f;
     float m_rotateFactor = 0.0f;
-    float m_target = 0.0f;
-    float m_start = 0.0f;
-    float m_speed = 0.0f;
-    float m_progress = 0.0f;
-    float m_duration = 0.0f;
-    bool m_decelerating = false;
+    PlanetTurn m_turn;
 };

@@ -1,8 +1,8 @@
 #include "PlanetFixture.h"
+#include "PlanetPictureSupport.h"
 
 #include "core/app/FactoryRegistry.h"
 #include "core/events/EventListener.h"
-#include "core/text/XmlParse.h"
 #include "planet/PlanetCinema.h"
 #include "planet/PlanetCinemaElement.h"
 #include "planet/PlanetCinemaState.h"
@@ -11,8 +11,6 @@
 #include "planet/PlanetScaler.h"
 #include "planet/PlanetWidget.h"
 #include "play/pictures/ElementWidget.h"
-
-#include <tinyxml.h>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +21,6 @@
 
 namespace {
 
-using gameflow::PackageText;
 using planettest::PlanetTest;
 
 constexpr ZTime kCinemaFrame = ZTime::fromMilliseconds(1000.0 / 60.0);
@@ -58,25 +55,16 @@ protected:
     {
         PlanetTest::SetUp();
         planetServices.geometry = PlanetScreenGeometry{1024.0f, 768.0f, 1024.0f, 768.0f, 1.0f, 1.0f};
-        writeWorld({{"main_game_1", R"(unlocked="1")"}});
-        device->setFile(application->imageSetPath(PlanetLogic::kPlanetFile, 0),
+        device->setFile(planetFilePath(),
                         "<Layer path=\"/a/sky\" width=\"400\" height=\"400\"/>"
                         "<Layer path=\"/a/fire\" name=\"fire\" x=\"180\" y=\"0\" width=\"40\" height=\"40\"/>"
                         "<Layer path=\"/a/lava\" name=\"lava\" x=\"300\" y=\"100\" width=\"40\" height=\"40\"/>"
                         "<Layer path=\"/a/mud\" name=\"mud\" x=\"100\" y=\"300\" width=\"40\" height=\"40\"/>"
                         "<Layer path=\"/a/steam\" name=\"steam\" x=\"180\" y=\"340\" width=\"40\" height=\"40\"/>"
                         "<Layer path=\"/a/stone\" name=\"stone\" x=\"20\" y=\"180\" width=\"40\" height=\"40\"/>");
-        flow = std::make_unique<GameFlow>();
-        flow->load();
-        planetServices.flow = flow.get();
-        flow->switchToGame("main_game_1");
+        loadMainGame();
         screen.setRect(ofRectangle(0.0f, 0.0f, 1024.0f, 768.0f));
-        auto made = std::make_unique<PlanetWidget>();
-        planet = made.get();
-        screen.addOwnedChild(std::move(made));
-        TiXmlDocument document;
-        ASSERT_TRUE(parseXml(document, "<PlanetWidget name=\"Planet\" width=\"400\" height=\"400\"/>"));
-        planet->loadFromXml("planet.xml", document.RootElement());
+        planet = &planettest::addPlanetWidget(screen, "<PlanetWidget name=\"Planet\" width=\"400\" height=\"400\"/>");
         control.setWidget(planet);
         cinema.setControl(&control);
         setPlanetCinemaBusy(false);
@@ -204,6 +192,9 @@ TEST_F(PlanetCinemaTest, ReplayHasParticlesAndCameraMovesButNoGlow)
     run(4.0);
     EXPECT_FALSE(cinema.isRunning());
     EXPECT_EQ(events.showerFlags, std::vector<int>{0});
+    // The spent particle widgets are gone: a replay adds none for good.
+    EXPECT_EQ(planet->findChild("efx_appear"), nullptr);
+    EXPECT_EQ(picture("lava")->findChild("efx_show"), nullptr);
 }
 
 TEST_F(PlanetCinemaTest, TheCameraBringsTheElementUpToTheScreenCentre)

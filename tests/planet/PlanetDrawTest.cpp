@@ -2,8 +2,8 @@
 // pictures of opened elements only once the cinema has shown them, and the cinema's camera
 // bringing a revealed element to the middle of the screen.
 #include "PlanetFixture.h"
+#include "PlanetPictureSupport.h"
 
-#include "core/text/XmlParse.h"
 #include "linux/HostWindow.h"
 #include "planet/PlanetCinema.h"
 #include "planet/PlanetControl.h"
@@ -16,7 +16,6 @@
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <cstdlib>
 #include <memory>
@@ -76,19 +75,9 @@ protected:
         images.setResourceFolder(resources + "/");
         images.setDirectory({"1024x768", 1.0f}, 0);
         planetServices.geometry = PlanetScreenGeometry{1024.0f, 768.0f, 1024.0f, 768.0f, 1.0f, 1.0f};
-        writeWorld({{"main_game_1", R"(unlocked="1")"}});
-        flow = std::make_unique<GameFlow>();
-        flow->load();
-        planetServices.flow = flow.get();
-        flow->switchToGame("main_game_1");
-
+        loadMainGame();
         screen.setRect(ofRectangle(0.0f, 0.0f, 1024.0f, 768.0f));
-        auto made = std::make_unique<PlanetWidget>();
-        planet = made.get();
-        screen.addOwnedChild(std::move(made));
-        TiXmlDocument document;
-        ASSERT_TRUE(parseXml(document, "<PlanetWidget name=\"Planet\"/>"));
-        planet->loadFromXml("planet.xml", document.RootElement());
+        planet = &planettest::addPlanetWidget(screen);
     }
 
     void show()

@@ -90,6 +90,17 @@ protected:
         return gameFlow;
     }
 
+    // One unlocked main game "main_game_1" of the fixture's elements, made current.
+    GameFlow& loadMainGame()
+    {
+        writeWorld({{"main_game_1", R"(unlocked="1")"}});
+        flow = std::make_unique<GameFlow>();
+        flow->load();
+        planetServices.flow = flow.get();
+        flow->switchToGame("main_game_1");
+        return *flow;
+    }
+
     // One unlocked main game "main_game_1" whose reactions reach A at level 1, B and G at 2,
     // C and E at 3 (E through A and B), D at 4; every letter but G has a planet layer.
     GameFlow& loadTargetWorld()

@@ -1,12 +1,14 @@
 #include "PlanetFixture.h"
+#include "PlanetPictureSupport.h"
 
-#include "core/text/XmlParse.h"
 #include "planet/PlanetImage.h"
 #include "planet/PlanetLayerFile.h"
 #include "planet/PlanetWidget.h"
+#include "render/GlContextProvider.h"
+#include "render/image/ImageLoaderThread.h"
+#include "render/image/ImageManager.h"
 #include "render/widgets/ZImage.h"
-
-#include <tinyxml.h>
+#include "support/ScopedPictureImages.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +18,7 @@
 
 namespace {
 
-using gameflow::PackageText;
 using planettest::PlanetTest;
-
-const std::vector<PackageText> kMainGame = {{"main_game_1", R"(unlocked="1")"}};
 
 class PlanetPictureTest : public PlanetTest {
 protected:
@@ -34,24 +33,13 @@ protected:
     // The planet file's text; the world's main game loaded with it.
     void loadWorldWithPlanet(const std::string& layers)
     {
-        writeWorld(kMainGame);
         device->setFile(imageSetFile(PlanetLogic::kPlanetFile), layers);
-        flow = std::make_unique<GameFlow>();
-        flow->load();
-        planetServices.flow = flow.get();
-        flow->switchToGame("main_game_1");
+        loadMainGame();
     }
 
-    // A planet widget read from the layout text.
     PlanetWidget& makePlanet(const std::string& layout = "<PlanetWidget name=\"Planet\" width=\"400\" height=\"300\"/>")
     {
-        TiXmlDocument document;
-        EXPECT_TRUE(parseXml(document, layout));
-        auto planet = std::make_unique<PlanetWidget>();
-        PlanetWidget* made = planet.get();
-        screen.addOwnedChild(std::move(planet));
-        made->loadFromXml("planet_test.xml", document.RootElement());
-        return *made;
+        return planettest::addPlanetWidget(screen, layout);
     }
 
     Widget screen{"screen"};
@@ -261,6 +249,19 @@ TEST_F(PlanetPictureTest, ACloneDrawsTheSameImageAndNothingElse)
     EXPECT_FALSE(picture.isVisible());
     picture.show();
     EXPECT_TRUE(picture.isVisible());
+}
+
+TEST_F(PlanetPictureTest, AnAsyncPreloadQueuesEachLayerPictureOnceByItsPath)
+{
+    ImageManager images(nullptr, false);
+    testsupport::ScopedPictureImages pictures(&images);
+    loadWorldWithPlanet("<Layer path=\"/a/sky\"/><Layer path=\"/a/lava\" name=\"lava\" prior=\"2\"/>");
+    PlanetWidget& planet = makePlanet();
+    std::vector<Widget*> queue;
+    planet.preload(queue, false);
+    EXPECT_EQ(images.loaderThread().pendingRequests(), 0u);
+    planet.preload(queue, true);
+    EXPECT_EQ(images.loaderThread().pendingRequests(), 2u);
 }
 
 TEST(PlanetLayerFile, ImagePathsTakeTheNameFromTheLastSlash)
