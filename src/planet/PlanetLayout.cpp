@@ -154,9 +154,10 @@ void PlanetLayout::update(const ZTime& dt)
     m_multiTouchJustEnded = false;
     if (m_touchCount > 1)
         m_pinchTimer += dt;
-    if (m_introRunning && !m_showedIntro) {
+    PlanetLogic& logic = PlanetLogic::instance();
+    // The spin and the intro's picks end with the intro mode.
+    if (m_introRunning && !m_showedIntro && logic.isIntroMode()) {
         rotateBy(0.0f, false, kIntroDegreesPerSecond * seconds);
-        PlanetLogic& logic = PlanetLogic::instance();
         if (isCityMode()) {
             if (m_planet != nullptr)
                 logic.pickIntroElementsAcross(static_cast<int>(m_planet->getRect().width));
@@ -224,6 +225,8 @@ bool PlanetLayout::processEvent(Event* event)
     if (name == "e_stop_twist_planet") {
         PlanetLogic::instance().setIntroMode(false);
         m_cinema.stop(true);
+        // The intro lit elements that are not discovered yet: they go dark again.
+        restoreElementPictures();
     } else if (name == "e_stop_show_intro") {
         if (!m_showedIntro) {
             m_showedIntro = true;

@@ -46,4 +46,8 @@ void PlanetRotate::update(const ZTime& elapsed)
         return;
     const float dt = static_cast<float>(elapsed.milliseconds() / 1000.0);
     setRotation(m_turn.step(dt, m_turn.target - m_turn.start));
+    // A decelerating turn slows down for ever and never reaches its duration: it comes to
+    // rest just after the parallax, or the view would count as busy for good.
+    if (m_turn.decelerating && m_turn.speed <= kRestSpeed)
+        m_turn.speed = 0.0f;
 }

@@ -7,6 +7,10 @@
 // and come to rest short of their target (the flick after a swipe). Ignored in city mode.
 class PlanetRotate : public PlanetControllerComponent {
 public:
+    // A decelerating turn is at rest once its speed (progress per second) falls to this, a
+    // little after the parallax layers stop at 0.0001.
+    static constexpr float kRestSpeed = 0.00001f;
+
     // Stores the control, stops any turn and turns the planet back to 0.
     void setControl(IPlanetControl* control) override;
     void update(const ZTime& elapsed) override;
