@@ -3,6 +3,7 @@
 #include "core/app/Application.h"
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "planet/PlanetImage.h"
