@@ -81,13 +81,7 @@ const PanelShape kPortrait{"768x1024",
 
 class PlanetPanelBinary : public testing::TestWithParam<PanelShape> {
 protected:
-    host::Pixels shot(const testsupport::TempDir& dir, int frame)
-    {
-        host::Pixels pixels;
-        const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
-        EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
-        return pixels;
-    }
+    host::Pixels shot(const testsupport::TempDir& dir, int frame) { return gamerun::readShot(dir, frame); }
 };
 
 TEST_P(PlanetPanelBinary, BadgeArrowsSlotAndMissionBox)
