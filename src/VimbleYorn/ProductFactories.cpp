@@ -7,6 +7,8 @@
 #include "core/text/OfUtils.h"
 #include "minigames/directmatch/Bejoined.h"
 #include "minigames/matchtrix/MatchTrix.h"
+#include "minigames/menu/MiniGamesMenu.h"
+#include "minigames/menu/ResetBtnAnimator.h"
 
 void registerProductFactories()
 {
@@ -16,6 +18,8 @@ void registerProductFactories()
     registry.registerType<ArtifactsBadge>("ArtifactsBadge");
     registry.registerType<Bejoined>("Bejoined");
     registry.registerType<MatchTrix>("MatchTrix");
+    registry.registerType<MiniGamesMenu>("MiniGamesMenu");
+    registry.registerType<ResetBtnAnimator>("ResetBtnAnim");
     // The planet, achievements, artifacts, cloud, goods, quest progress, mini-game and
     // tutorial classes of this table register with their subsystems once those are built.
     ofLog(OF_NOTICE, "Product: screens, widgets and goods of later subsystems are not registered yet.");

@@ -14,6 +14,7 @@
 #include "progress/notification/NotificationMng.h"
 #include "screens/ZMessageBox.h"
 #include "shop/AutoOffers.h"
+#include "shop/UnlockGameWidget.h"
 
 AppGoods::AppGoods(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
 {
@@ -180,6 +181,24 @@ ZMessageBox* AppGoods::openMessageBox(DialogDelegate* delegate, unsigned tag, co
                                       const std::string& button1, const std::string& button2)
 {
     return m_frame.messageBoxes().showMessageBox(delegate, tag, message, button1, button2);
+}
+
+ZMessageBox* AppGoods::openMessageBoxOver(DialogDelegate* delegate, unsigned tag, const std::string& message,
+                                          const std::string& button1, const std::string& button2)
+{
+    return m_frame.messageBoxes().showMessageBoxOver(delegate, tag, message, button1, button2);
+}
+
+ZMessageBox* AppGoods::openMessageBoxTemplate(const std::string& templatePath, DialogDelegate* delegate, unsigned tag,
+                                              const std::string& message, const std::string& button1,
+                                              const std::string& button2)
+{
+    return m_frame.messageBoxes().showMessageBoxTemplate(templatePath, delegate, tag, message, button1, button2);
+}
+
+std::unique_ptr<EventListener> AppGoods::createUnlockWidget(GameFlow& flow)
+{
+    return std::make_unique<UnlockGameWidget>(flow);
 }
 
 std::int64_t AppGoods::pentagramSecondsToNextReload()

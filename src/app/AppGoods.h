@@ -74,6 +74,13 @@ public:
     // The shop's boxes, with their price line.
     ZMessageBox* openMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
                                 const std::string& button1, const std::string& button2) override;
+    ZMessageBox* openMessageBoxOver(DialogDelegate* delegate, unsigned tag, const std::string& message,
+                                    const std::string& button1, const std::string& button2) override;
+    ZMessageBox* openMessageBoxTemplate(const std::string& templatePath, DialogDelegate* delegate, unsigned tag,
+                                        const std::string& message, const std::string& button1,
+                                        const std::string& button2) override;
+    // The shop's unlock-for-mana helper.
+    std::unique_ptr<EventListener> createUnlockWidget(GameFlow& flow) override;
 
 private:
     Application& m_application;

@@ -71,7 +71,7 @@ void GameFlow::load()
 {
     GameFlowServices& services = GameFlowServices::instance();
     if (!m_unlockWidget)
-        m_unlockWidget = services.createUnlockWidget();
+        m_unlockWidget = services.createUnlockWidget(*this);
     m_pentagram.start(services.getScheduler());
     m_openedElements.init();
     m_packages.load(kGameFilePath);

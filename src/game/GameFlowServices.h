@@ -9,6 +9,7 @@
 
 class Dialog;
 class DialogDelegate;
+class GameFlow;
 class ICommodity;
 class SchedulerTime;
 
@@ -66,8 +67,8 @@ public:
 
     // Plays the named sound once.
     virtual void playSound(const std::string& name) { }
-    // A new UnlockGameWidget with its init operation called; null while the shop is absent.
-    virtual std::unique_ptr<EventListener> createUnlockWidget() { return nullptr; }
+    // A new UnlockGameWidget for the flow; null while the shop is absent.
+    virtual std::unique_ptr<EventListener> createUnlockWidget(GameFlow& flow) { return nullptr; }
     // SocialShareHelper::postCompleted: kind "episode", "puzzle" or "quest" and the id.
     virtual void postCompleted(const std::string& kind, const std::string& id) { }
     // The SoundManager's sound and voice switches and MusicManager::setMusicEnabled.

@@ -69,6 +69,27 @@ ZMessageBox* GoodsServices::openMessageBox(DialogDelegate*, unsigned, const std:
     return nullptr;
 }
 
+ZMessageBox* GoodsServices::openMessageBoxOver(DialogDelegate* delegate, unsigned tag, const std::string& message,
+                                               const std::string& button1, const std::string& button2)
+{
+    return openMessageBox(delegate, tag, message, button1, button2);
+}
+
+ZMessageBox* GoodsServices::openMessageBoxTemplate(const std::string& templatePath, DialogDelegate*, unsigned,
+                                                   const std::string&, const std::string&, const std::string&)
+{
+    ofLog(OF_WARNING, "Message box \"%s\" not shown: no application shows the goods' boxes.", templatePath.c_str());
+    return nullptr;
+}
+
+bool GoodsServices::hasAspectResource(const std::string& path)
+{
+    Application* application = Application::instance();
+    Device* device = Device::instance();
+    std::string text;
+    return application != nullptr && device != nullptr && device->readResourceFile(application->aspectPath(path), text);
+}
+
 void GoodsServices::applicationCommand(const std::string& command, const std::vector<std::string>& params)
 {
     if (Application* application = Application::instance())

@@ -75,6 +75,15 @@ public:
     // no application to show it.
     virtual ZMessageBox* openMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
                                         const std::string& button1, const std::string& button2);
+    // Application::showMessageBoxOver: the same box over whatever box is up now.
+    virtual ZMessageBox* openMessageBoxOver(DialogDelegate* delegate, unsigned tag, const std::string& message,
+                                            const std::string& button1, const std::string& button2);
+    // Application::showMessageBoxTemplate: a box of that template file.
+    virtual ZMessageBox* openMessageBoxTemplate(const std::string& templatePath, DialogDelegate* delegate, unsigned tag,
+                                                const std::string& message, const std::string& button1,
+                                                const std::string& button2);
+    // The file exists among the resources of the chosen aspect folder.
+    virtual bool hasAspectResource(const std::string& path);
     // An application command, such as "show_bank" with "crossfade".
     virtual void applicationCommand(const std::string& command, const std::vector<std::string>& params);
     // Application::changeLayout.

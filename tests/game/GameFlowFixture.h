@@ -60,6 +60,8 @@ struct PackageText {
     std::string actions;
     // Property elements of the episode.
     std::string properties;
+    // Param elements of the episode's Parameters.
+    std::string parameters;
 };
 
 // A fake device with the documents folder "docs", an application with its configuration,
@@ -107,6 +109,8 @@ protected:
                 episode += "<Actions>" + package.actions + "</Actions>";
             if (!package.properties.empty())
                 episode += "<Properties>" + package.properties + "</Properties>";
+            if (!package.parameters.empty())
+                episode += "<Parameters>" + package.parameters + "</Parameters>";
             episode += "</Episode>";
             device->setFile("data/flow/" + package.name + ".xml", episode);
         }

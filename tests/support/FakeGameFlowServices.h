@@ -62,15 +62,9 @@ public:
         bool operator==(const Notification&) const = default;
     };
 
-    // Counts the helpers made and destroyed.
-    class UnlockWidget : public EventListener {
+    class SilentListener : public EventListener {
     public:
-        explicit UnlockWidget(int& alive) : m_alive(alive) { ++m_alive; }
-        ~UnlockWidget() override { --m_alive; }
         bool processEvent(Event*) override { return false; }
-
-    private:
-        int& m_alive;
     };
 
     FakeGameFlowServices() { GameFlowServices::setInstance(this); }
@@ -121,10 +115,11 @@ public:
     }
     void clearNotifications() override { ++notificationClears; }
     void playSound(const std::string& name) override { sounds.push_back(name); }
-    std::unique_ptr<EventListener> createUnlockWidget() override
+    // Counted; the helper made hears nothing (the real one belongs to the shop).
+    std::unique_ptr<EventListener> createUnlockWidget(GameFlow&) override
     {
         ++unlockWidgetsMade;
-        return std::make_unique<UnlockWidget>(unlockWidgetsAlive);
+        return std::make_unique<SilentListener>();
     }
 
     SchedulerTime* scheduler = nullptr;
@@ -139,7 +134,6 @@ public:
     int notificationClears = 0;
     std::vector<std::string> sounds;
     int unlockWidgetsMade = 0;
-    int unlockWidgetsAlive = 0;
 
 private:
     // Never dereferenced: each token's address stands for one dialog.

@@ -92,6 +92,13 @@ public:
         boxes.push_back(std::move(box));
         return shown.back().box;
     }
+    ZMessageBox* openMessageBoxTemplate(const std::string& templatePath, DialogDelegate* delegate, unsigned tag,
+                                        const std::string& message, const std::string& button1,
+                                        const std::string& button2) override
+    {
+        templates.push_back(templatePath);
+        return openMessageBox(delegate, tag, message, button1, button2);
+    }
     // Presses the named button of the last shown box and tells its delegate.
     void answer(const char* button)
     {
@@ -121,6 +128,8 @@ public:
     // What queueMessageBox was given, in order.
     std::vector<ShownBox> queued;
     std::vector<std::string> commands;
+    // The templates of the boxes shown from a template file, in order.
+    std::vector<std::string> templates;
     std::vector<std::string> layouts;
     std::uint32_t maxPower = 100;
     std::uint32_t lightType = 1;
