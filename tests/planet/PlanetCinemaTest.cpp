@@ -8,6 +8,7 @@
 #include "planet/PlanetCinemaState.h"
 #include "planet/PlanetControl.h"
 #include "planet/PlanetImage.h"
+#include "planet/PlanetRotate.h"
 #include "planet/PlanetScaler.h"
 #include "planet/PlanetWidget.h"
 #include "play/pictures/ElementWidget.h"
