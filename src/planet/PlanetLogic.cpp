@@ -12,6 +12,7 @@
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
 #include "planet/IPlanetControl.h"
+#include "planet/PlanetLayerFile.h"
 #include "planet/PlanetServices.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "render/widgets/Angle.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-// Layers lie at the top level of the planet file.
-constexpr int kMaxPlanetFileDepth = 16;
 // The intro never picks the three elements every player starts with.
 const char* const kNoIntroPick[] = {"earth", "fire", "water"};
 
@@ -83,27 +82,11 @@ std::set<std::string> PlanetLogic::collectElementNames(const GameFlow& flow)
 bool PlanetLogic::readPlanetText(const std::string& text, const std::string& path,
                                  const std::set<std::string>& elementNames)
 {
-    const int depth = xmlNestingDepth(text);
-    if (depth > kMaxPlanetFileDepth) {
-        ofLog(OF_ERROR, "Planet file %s nests %d levels deep, far more than its layers; the planet has no elements.",
-              path.c_str(), depth);
+    std::vector<PlanetLayerInfo> layers;
+    if (!readPlanetLayers(text, path, layers))
         return false;
-    }
-    TiXmlDocument document(path);
-    if (!parseXml(document, text)) {
-        ofLog(OF_ERROR, "Planet file %s is not XML (%s); the planet has no elements.", path.c_str(),
-              document.ErrorDesc());
-        return false;
-    }
-    std::size_t layers = 0;
-    for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer != nullptr;
-         layer = layer->NextSiblingElement("Layer")) {
-        if (++layers > kMaxLayers) {
-            ofLog(OF_ERROR, "Planet file %s has more than %zu layers; the rest are left out.", path.c_str(),
-                  kMaxLayers);
-            break;
-        }
-        const std::string name = toLower(getAttrString(layer, "name", ""));
+    for (const PlanetLayerInfo& layer : layers) {
+        const std::string name = toLower(layer.name);
         // The first layer of a name makes its element; a second one is decoration.
         if (!name.empty() && elementNames.count(name) != 0 && m_elements.count(name) == 0)
             m_elements.emplace(name, std::make_unique<PlanetElement>(name));
