@@ -1071,8 +1071,13 @@ MATCHTRIX_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
 EPISODES.append(("matchtrix", MATCHTRIX_EPISODE, MINIGAME_ELEMENTS, MINIGAME_REACTIONS, "csv",
                  ["Air", "Earth", "Fire", "Water", "Seed"] + MINIGAME_GIVEN))
 
+# Sold for mana in the free-to-play build while it is locked (the mini-games menu's sign asks).
+BEJOINED_UNLOCK = ('{"game":"bejoined","sellMode":["F2P"],"unlockMsg":"MINIGAMES_UNLOCK_BEJ_MSG",'
+                   '"bankMsg":"MINIGAMES_UNLOCK_BANK_MSG"}')
 BEJOINED_EPISODE = MATCHTRIX_EPISODE.replace("<Layout>MatchTrix</Layout>", "<Layout>Bejoined</Layout>") \
-    .replace("matchtrix", "bejoined").replace("GAME_MATCHTRIX", "GAME_BEJOINED")
+    .replace("matchtrix", "bejoined").replace("GAME_MATCHTRIX", "GAME_BEJOINED") \
+    .replace("    </Properties>\n", "    </Properties>\n    <Parameters>\n        <Param name=\"unlock_params\">"
+             + BEJOINED_UNLOCK + "</Param>\n    </Parameters>\n")
 
 # The swap game plays the same element set; its new game opens the four basics and their
 # pair results, and one more reaction among those gives three results early, for a cross

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the falling game's pictures from scratch and writes them into both image sets of
 resources/ ("minigames/..."): two smoke puffs of a merge, the trace of a dropped element, the
-frame of a queue slot, the swap button and the play menu's button into the game; and its help frames ("tutorial/dialog_help_*"): the
+frame of a queue slot, the swap button, the play menu's button into the game and its button to the mini-games menu; and its help frames ("tutorial/dialog_help_*"): the
 tutorial arrows, smaller, and a small bubble that the game stretches as a nine-part frame. The drawing helpers are those of make_pictures.py;
 Pillow writes the PNGs, the same bytes on every run.
 
@@ -93,6 +93,19 @@ def play_button(s, pressed=False):
     return c
 
 
+def menu_button(s, pressed=False):
+    """The play menu's way to the mini-games menu: a round green button with four tiles, one
+    of them falling into the gap."""
+    n = int(88 * s)
+    c = Canvas(n, n)
+    c.shape(circle(n / 2, n / 2, n / 2 - 1), hex_colour(0x143818))
+    c.shape(circle(n / 2, n / 2, n / 2 - 4 * s), hex_colour(0x2E7A3A if pressed else 0x3C9A4A))
+    u = n / 88
+    for x, y, colour in ((24, 46, 0xD9431E), (46, 46, 0x2E7FD9), (24, 24, 0xE09A1A), (46, 18, 0xF4F4F0)):
+        c.shape(rounded_rect(x * u, y * u, (x + 18) * u, (y + 18) * u, 4 * u), hex_colour(colour))
+    return c
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
     for folder, scale in {FULL: 1.0, HALF: 0.5}.items():
@@ -104,6 +117,8 @@ def main():
         pictures["button_swap_pressed.png"] = swap_button(scale, True)
         pictures["button_play.png"] = play_button(scale)
         pictures["button_play_pressed.png"] = play_button(scale, True)
+        pictures["button_menu.png"] = menu_button(scale)
+        pictures["button_menu_pressed.png"] = menu_button(scale, True)
         for name, canvas in pictures.items():
             write(os.path.join(base, name), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
         help_pictures = {f"dialog_help_arrow_{side}.png": arrow(scale * HELP_ARROW_SCALE, side)

@@ -1,5 +1,6 @@
 #include "VimbleYorn/ProductFactories.h"
 
+#include "VimbleYorn/AchievementsCheckerVimbleYorn.h"
 #include "VimbleYorn/ArtifactsBadge.h"
 #include "VimbleYorn/VOSaveConverter.h"
 #include "VimbleYorn/VimbleYornGame.h"
@@ -7,6 +8,8 @@
 #include "core/text/OfUtils.h"
 #include "minigames/directmatch/Bejoined.h"
 #include "minigames/matchtrix/MatchTrix.h"
+#include "minigames/menu/MiniGamesMenu.h"
+#include "minigames/menu/ResetBtnAnimator.h"
 
 void registerProductFactories(void (*registerPlanet)())
 {
@@ -14,11 +17,14 @@ void registerProductFactories(void (*registerPlanet)())
         registerPlanet();
     FactoryRegistry& registry = FactoryRegistry::instance();
     registry.registerType<VimbleYornGame>("current_game");
+    registry.registerType<AchievementsCheckerVimbleYorn>("achievements_checker");
     registry.registerType<VOSaveConverter>("VimbleYornSaveConverter");
     registry.registerType<ArtifactsBadge>("ArtifactsBadge");
     registry.registerType<Bejoined>("Bejoined");
     registry.registerType<MatchTrix>("MatchTrix");
-    // The achievements, artifacts, cloud, goods, quest progress, mini-game and
+    registry.registerType<MiniGamesMenu>("MiniGamesMenu");
+    registry.registerType<ResetBtnAnimator>("ResetBtnAnim");
+    // The artifacts, cloud, goods, quest progress, mini-game and
     // tutorial classes of this table register with their subsystems once those are built.
     ofLog(OF_NOTICE, "Product: screens, widgets and goods of later subsystems are not registered yet.");
 }

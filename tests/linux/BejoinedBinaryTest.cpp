@@ -2,6 +2,8 @@
 // tests/data/linux/input), in both window shapes: the play menu's entry opens its screen, the
 // field fills from the left column, the startup step shows, a swipe reacts and the result
 // shows at the target cell, the field refills, and the back button leaves with the run saved.
+// On prepared saves: a swipe that does not react, a field without pairs, and the element that
+// completes the first level.
 #include "GameRunSupport.h"
 #include "PortraitRun.h"
 
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +54,35 @@ int cellY(int row)
 {
     return 107 + 64 * row;
 }
+// A column's cells from a row down, in window pixels.
+gamerun::PixelBox cellsBox(int column, int row, int rows)
+{
+    return {cellX(column) - 30, cellY(row) - 30, cellX(column) + 30, cellY(row + rows - 1) + 30};
+}
+
+// Runs the game from the play menu on the input file "NAME_SIZE.txt" and fails on the log's
+// faults; the screenshots go to dir/f<N>.png.
+GameRun playBejoined(const testsupport::TempDir& dir, const std::string& name, const std::string& size, int frames,
+                     std::initializer_list<int> shots)
+{
+    const std::string input = (testsupport::dataDir() / "linux" / "input" / (name + "_" + size + ".txt")).string();
+    GameRun run = runGame(dir, "--frames " + std::to_string(frames) + " --seed 1 --log notice --size " + size +
+                                   " --input '" + input + "'" + gamerun::screenshotFlags(dir, shots));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : gamerun::logFaults(run.output))
+        if (line.find("Audio cannot be opened") == std::string::npos)
+            ADD_FAILURE() << line;
+    return run;
+}
+
+// The game's save file, as the run left it.
+std::string savedGame(const testsupport::TempDir& dir)
+{
+    std::ifstream file(dir.path() / "docs" / "bejoined_save.xml");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 struct Shape {
     const char* name;
@@ -73,15 +105,8 @@ TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
         testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
     ASSERT_TRUE(keys.contains("Steam"));
     testsupport::TempDir dir;
-    const std::string input =
-        (testsupport::dataDir() / "linux" / "input" / (std::string("bejoined_play_") + shape.size + ".txt")).string();
-    const GameRun run =
-        runGame(dir, std::string("--frames 820 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
-                         "'" + gamerun::screenshotFlags(dir, {215, 399, 560, 700, 815}));
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const std::string& line : gamerun::logFaults(run.output))
-        if (line.find("Audio cannot be opened") == std::string::npos)
-            ADD_FAILURE() << line;
+    const GameRun run = playBejoined(dir, "bejoined_play", shape.size, 820, {215, 340, 399, 480, 560, 700, 815});
+    ASSERT_EQ(run.exitCode, 0);
     Lines lines(run.output);
     lines.next("screen shown: PlayMenu");
     lines.next("screen requested: Bejoined");
@@ -108,6 +133,18 @@ TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
         return portraitrun::channel(p, 0) > 200 && portraitrun::channel(p, 1) > 190 && portraitrun::channel(p, 2) > 170;
     };
     EXPECT_GT(portraitrun::share(settled, shape.panel, parchment), 0.6) << "the tutorial panel";
+    // Earlier, with the text already in, the pair was pulsing.
+    const host::Pixels pulsing = shot(dir, 340);
+    EXPECT_GT(portraitrun::share(pulsing, shape.panel, parchment), 0.6) << "the startup text";
+    EXPECT_GT(gamerun::changedShare(settled, pulsing, cellsBox(2, 1, 2)), 0.05) << "the pair pulses";
+
+    // Swiping that pair brings the next text into the panel.
+    const host::Pixels matched = shot(dir, 480);
+    EXPECT_GT(portraitrun::share(matched, shape.panel, parchment), 0.6) << "the match text";
+    // The label's line, in the middle of the panel.
+    const gamerun::PixelBox line{static_cast<int>(shape.panel.x) - 4, static_cast<int>(shape.panel.y) + 55,
+                                 static_cast<int>(shape.panel.x) + 476, static_cast<int>(shape.panel.y) + 85};
+    EXPECT_GT(gamerun::changedShare(settled, matched, line), 0.02) << "another text than the startup one";
 
     // The swipe of Fire down onto Water: Steam pops in at Water's cell, Fire's cell is empty.
     const host::Pixels reacted = shot(dir, 560);
@@ -122,11 +159,10 @@ TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
     EXPECT_GT(shareNear(refilled, shape.back, 0xF0901E, 60), 0.5) << "the back button";
 
     // Leaving saved the run into the game's save file.
-    std::ifstream file(dir.path() / "docs" / "bejoined_save.xml");
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_NE(text.str().find("version = 1.0"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("score = 10;"), std::string::npos) << text.str();
+    const std::string save = savedGame(dir);
+    EXPECT_NE(save.find("version = 1.0"), std::string::npos) << save;
+    EXPECT_NE(save.find("score = 10;"), std::string::npos) << save;
+    EXPECT_NE(save.find("openedElements = Fire,Water,Earth,Air,"), std::string::npos) << save;
 }
 
 // Leaving saved the run; the next start of the binary shows the saved field at once, each
@@ -140,10 +176,7 @@ TEST(BejoinedResumeBinary, TheNextStartRestoresTheSavedField)
     const GameRun first =
         runGame(dir, "--frames 820 --seed 1 --log notice --input '" + input("bejoined_play_1024x768.txt") + "'");
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    std::ifstream file(dir.path() / "docs" / "bejoined_save.xml");
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string save = text.str();
+    const std::string save = savedGame(dir);
     const std::size_t from = save.find("fieldContents = ");
     ASSERT_NE(from, std::string::npos) << save;
     const std::string cells = save.substr(from + 16, save.find(';', from) - from - 16);
@@ -175,5 +208,177 @@ TEST(BejoinedResumeBinary, TheNextStartRestoresTheSavedField)
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, BejoinedBinary, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+// Runs on a prepared save. Its field holds six elements that react with nothing, in diagonal
+// stripes, with the given cells overridden; every tutorial text has been shown, so nothing
+// slows the field down.
+const char* const kInert[] = {"Flame", "Turtle", "Crystal", "Whale", "Butterfly", "Cake"};
+
+std::string inertAt(int column, int row)
+{
+    return kInert[(column + 2 * row) % 6];
+}
+
+struct PreparedShape {
+    const char* name;
+    const char* size;
+    ofRectangle noReactions; // around the centred "no reactions" text
+    ofPoint continueButton;  // the level-up box's button
+};
+
+const PreparedShape kPreparedShapes[] = {
+    {"Landscape", "1024x768", {440, 415, 176, 18}, {512, 505}},
+    {"Portrait", "768x1024", {312, 543, 176, 18}, {384, 633}},
+};
+
+class BejoinedPreparedBinary : public testing::TestWithParam<PreparedShape> {
+protected:
+    void writeSave(const std::map<std::pair<int, int>, std::string>& cells, const std::vector<std::string>& opened)
+    {
+        std::string field;
+        for (int column = 0; column < 6; ++column)
+            for (int row = 0; row < 7; ++row) {
+                const auto set = cells.find({column, row});
+                field += (field.empty() ? "" : ",") + (set != cells.end() ? set->second : inertAt(column, row));
+            }
+        std::string names;
+        for (const std::string& name : opened)
+            names += (names.empty() ? "" : ",") + name;
+        std::filesystem::create_directories(dir.path() / "docs");
+        std::ofstream(dir.path() / "docs" / "bejoined_save.xml")
+            << "<Save completed=\"0\" save_version=\"2\" episode_version=\"0\" version=\"1.0.0\">\n"
+            << "<Properties><Property key=\"userData\">fieldContents = " << field
+            << ";level = 0;openedElements = " << names
+            << ";score = 500;tutorial_chain = 1;tutorial_match = 1;tutorial_new_element = 1;tutorial_nomatch = 1;"
+               "tutorial_rockz = 1;tutorial_startup = 1;version = 1.0;</Property></Properties>\n</Save>\n";
+    }
+
+    void play(const std::string& input, int frames, std::initializer_list<int> shots)
+    {
+        const GameRun run = playBejoined(dir, input, GetParam().size, frames, shots);
+        ASSERT_EQ(run.exitCode, 0);
+        Lines lines(run.output);
+        lines.next("screen shown: Bejoined");
+    }
+
+    const std::map<std::string, std::uint32_t> keys =
+        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
+    testsupport::TempDir dir;
+};
+
+std::vector<std::string> basicsAnd(std::initializer_list<const char*> more)
+{
+    std::vector<std::string> names{"Fire", "Water", "Earth", "Air"};
+    names.insert(names.end(), std::begin(kInert), std::end(kInert));
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
+// Butterfly in column 2, row 1 is swiped down onto Flame: they bump, wobble and are back in
+// their own cells 0.375 s after the swipe began (frame 251).
+TEST_P(BejoinedPreparedBinary, ASwipeThatDoesNotReactReturnsBothTiles)
+{
+    writeSave({{{5, 5}, "Fire"}, {{5, 6}, "Water"}}, basicsAnd({}));
+    play("bejoined_nomatch", 290, {245, 256, 266, 276});
+    const host::Pixels before = shot(dir, 245);
+    ASSERT_EQ(tileAt(before, keys, cellX(2), cellY(1)), "Butterfly");
+    ASSERT_EQ(tileAt(before, keys, cellX(2), cellY(2)), "Flame");
+    EXPECT_EQ(tileAt(before, keys, cellX(5), cellY(5)), "Fire") << "the saved field";
+
+    const host::Pixels moving = shot(dir, 256);
+    EXPECT_EQ(tileAt(moving, keys, cellX(2), cellY(1)), "") << "Butterfly has left its cell";
+    EXPECT_GT(gamerun::changedShare(before, moving, cellsBox(2, 1, 2)), 0.2);
+    const host::Pixels wobbling = shot(dir, 266);
+    EXPECT_GT(gamerun::changedShare(before, wobbling, cellsBox(2, 1, 2)), 0.05) << "still moving at 0.25 s";
+
+    const host::Pixels back = shot(dir, 276);
+    EXPECT_EQ(tileAt(back, keys, cellX(2), cellY(1)), "Butterfly");
+    EXPECT_EQ(tileAt(back, keys, cellX(2), cellY(2)), "Flame");
+    EXPECT_LT(gamerun::changedShare(before, back, cellsBox(2, 1, 2)), 0.01) << "both at rest in their cells";
+}
+
+// No neighbours react: "no reactions" shows over the field, the tiles spin away column by
+// column from the left, and the field refills from the opened elements that react.
+TEST_P(BejoinedPreparedBinary, AFieldWithoutPairsSpinsAwayAndRefills)
+{
+    writeSave({}, basicsAnd({}));
+    play("bejoined_reshuffle", 520, {200, 510});
+    const auto white = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 0) > 235 && portraitrun::channel(p, 1) > 235 && portraitrun::channel(p, 2) > 235;
+    };
+    const host::Pixels clearing = shot(dir, 200);
+    EXPECT_GT(portraitrun::share(clearing, GetParam().noReactions, white), 0.1) << "the no-reactions text";
+    for (int row = 0; row < 7; ++row) {
+        EXPECT_NE(tileAt(clearing, keys, cellX(0), cellY(row)), inertAt(0, row)) << "column 0 spun away, row " << row;
+        EXPECT_EQ(tileAt(clearing, keys, cellX(5), cellY(row)), inertAt(5, row)) << "column 5 not yet, row " << row;
+    }
+
+    const host::Pixels refilled = shot(dir, 510);
+    EXPECT_LT(portraitrun::share(refilled, GetParam().noReactions, white), 0.01);
+    const std::set<std::string> basics{"Fire", "Water", "Earth", "Air"};
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 7; ++row)
+            EXPECT_TRUE(basics.contains(tileAt(refilled, keys, cellX(column), cellY(row))))
+                << column << "," << row << ": " << tileAt(refilled, keys, cellX(column), cellY(row));
+}
+
+// 29 elements opened: Fire swiped onto Water opens Steam, the 30th. Once the field has
+// refilled it spins away, the level-up box tells the next goal, and Continue lets the refilled
+// field fall in.
+TEST_P(BejoinedPreparedBinary, TheThirtiethElementEndsTheLevelAndContinueRefills)
+{
+    writeSave({{{2, 1}, "Fire"}, {{2, 2}, "Water"}},
+              basicsAnd({"Tavern", "Wave", "Pearl", "Sail", "Anchor", "Supper", "Firework", "Snowflake", "Sledge",
+                         "Fir", "Candle", "Book", "Chicken", "Frog", "Snake", "Lizard", "Mushroom", "Cactus",
+                         "Forest"}));
+    play("bejoined_levelup", 660, {245, 270, 400, 490, 655});
+    const host::Pixels before = shot(dir, 245);
+    ASSERT_EQ(tileAt(before, keys, cellX(2), cellY(1)), "Fire");
+    ASSERT_EQ(tileAt(before, keys, cellX(2), cellY(2)), "Water");
+    EXPECT_EQ(tileAt(shot(dir, 270), keys, cellX(2), cellY(2)), "Steam") << "the result at the target cell";
+
+    const host::Pixels clearing = shot(dir, 400);
+    int leftGone = 0;
+    for (int row = 0; row < 7; ++row)
+        leftGone += tileAt(clearing, keys, cellX(0), cellY(row)).empty() ? 1 : 0;
+    EXPECT_EQ(leftGone, 7) << "column 0 has spun away";
+    int rightThere = 0;
+    for (int row = 0; row < 7; ++row)
+        rightThere += tileAt(clearing, keys, cellX(5), cellY(row)).empty() ? 0 : 1;
+    EXPECT_GE(rightThere, 5) << "column 5 still there";
+
+    // The box: parchment with two lines of dark text (the level-up title and the first
+    // level's info) and a green button.
+    const ofPoint button = GetParam().continueButton;
+    const host::Pixels box = shot(dir, 490);
+    const auto dark = [](int, int, std::uint32_t p) { return portraitrun::channel(p, 0) < 110; };
+    const auto green = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 1) > portraitrun::channel(p, 0) + 40 &&
+               portraitrun::channel(p, 1) > portraitrun::channel(p, 2) + 40;
+    };
+    EXPECT_GT(shareNear(box, {button.x - 200, button.y - 128, 60, 16}, 0xEBDDBC, 20), 0.8) << "parchment";
+    EXPECT_GT(portraitrun::share(box, {button.x - 45, button.y - 158, 90, 20}, dark), 0.05) << "the title";
+    EXPECT_LT(portraitrun::share(box, {button.x - 160, button.y - 158, 80, 20}, dark), 0.01) << "a short title";
+    EXPECT_GT(portraitrun::share(box, {button.x - 110, button.y - 110, 220, 20}, dark), 0.05) << "the info line";
+    EXPECT_GT(portraitrun::share(box, {button.x - 80, button.y - 12, 160, 24}, green), 0.5) << "Continue";
+
+    // Continue: the box goes and the new field falls in.
+    const host::Pixels after = shot(dir, 655);
+    EXPECT_LT(portraitrun::share(after, {button.x - 80, button.y - 12, 160, 24}, green), 0.05);
+    int filled = 0;
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 7; ++row)
+            filled += tileAt(after, keys, cellX(column), cellY(row)).empty() ? 0 : 1;
+    EXPECT_EQ(filled, 42);
+    const std::string save = savedGame(dir);
+    EXPECT_NE(save.find("level = 1;"), std::string::npos) << save;
+    EXPECT_NE(save.find("score = 610;"), std::string::npos) << save;
+    EXPECT_NE(save.find(",Steam"), std::string::npos) << save;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, BejoinedPreparedBinary, testing::ValuesIn(kPreparedShapes),
+                         [](const testing::TestParamInfo<PreparedShape>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

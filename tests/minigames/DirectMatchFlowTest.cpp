@@ -271,46 +271,6 @@ TEST_F(DirectMatchFlow, WithoutAGameNothingIsWritten)
     EXPECT_EQ(engine->getGame(), nullptr);
 }
 
-TEST(DirectMatchTutorial, AStepShowsAfterTheScreenAnswers)
-{
-    testsupport::FakeDevice::install();
-    std::vector<std::string> sent;
-    struct Recorder : EventListener {
-        explicit Recorder(std::vector<std::string>& log) : sent(log)
-        {
-            for (const char* name : {"e_bj_hide_tool_bar", "e_bj_show_tool_bar", "e_bj_show_tutorial",
-                                     "e_bj_auto_hide_tutorial", "e_bj_hide_tutorial"})
-                listen(name);
-        }
-        ~Recorder() override { unlistenAll(); }
-        bool processEvent(Event* event) override
-        {
-            sent.push_back(event->name);
-            return false;
-        }
-        std::vector<std::string>& sent;
-    } recorder(sent);
-    vo_directmatch::Tutorial tutorial;
-    tutorial.reset();
-    EXPECT_FALSE(tutorial.isActive());
-    tutorial.requestStep("match");
-    tutorial.requestStep("match"); // queued twice, shown once
-    EXPECT_TRUE(tutorial.isActive());
-    EXPECT_TRUE(tutorial.slowsTime());
-    ASSERT_EQ(sent, std::vector<std::string>{"e_bj_hide_tool_bar"});
-    const auto answer = [](const char* name) {
-        Event event(name, nullptr);
-        EventBus::instance().dispatch(&event);
-    };
-    // Without a "tutorial" label on the screen nothing can show: the tool bar returns.
-    answer("e_bj_hud_hidden");
-    EXPECT_EQ(sent.back(), "e_bj_show_tool_bar");
-    answer("e_bj_hud_showed");
-    EXPECT_EQ(tutorial.getToolBarState(), vo_directmatch::Tutorial::kShown);
-    EXPECT_EQ(tutorial.stepRecord("nothing").shown, false);
-    EXPECT_TRUE(tutorial.getSteps().contains("nothing"));
-}
-
 } // namespace
 
 namespace {

@@ -31,7 +31,11 @@ public:
     std::vector<RoutedTouch> routed;
     int clipPushes = 0;
 
+    // The game flow the widgets read; none by default.
+    GameFlow* flow = nullptr;
+
     float getContentScale() override { return contentScale; }
+    GameFlow* getGameFlow() override { return flow; }
     float getVirtualWidth() override { return virtualWidth; }
     float getVirtualHeight() override { return virtualHeight; }
     void pushClip(const ofRectangle& rect) override

@@ -1,0 +1,118 @@
+// The mini-games menu reached in the game binary by replayed touches (input files in
+// tests/data/linux/input), in both window shapes: the play menu's button opens it, each game
+// shows its best score, the reset toggle slides the reset buttons out, and a confirmed reset
+// starts the game anew.
+#include "GameRunSupport.h"
+#include "PortraitRun.h"
+
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using gamerun::GameRun;
+using gamerun::Lines;
+using gamerun::runGame;
+
+// A saved swap-game run of which the menu shows only the score.
+constexpr char kBejoinedSave[] = R"(<Save completed="0" save_version="2" episode_version="0" version="1.0.0">
+	<Properties>
+		<Property key="userData">score = 4321;</Property>
+	</Properties>
+</Save>
+)";
+
+struct Shape {
+    const char* name;
+    const char* size;
+    ofRectangle matchtrixScore;
+    ofRectangle bejoinedScore;
+    ofRectangle bejoinedReset;
+    ofRectangle boxParchment;
+};
+
+const Shape kShapes[] = {
+    {"Landscape", "1024x768", {92, 378, 400, 48}, {532, 378, 400, 48}, {640, 606, 184, 40}, {290, 400, 150, 40}},
+    {"Portrait", "768x1024", {224, 330, 440, 48}, {224, 750, 440, 48}, {292, 946, 184, 40}, {170, 520, 150, 40}},
+};
+
+host::Pixels shot(const testsupport::TempDir& dir, int frame)
+{
+    host::Pixels pixels;
+    const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
+    EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
+    return pixels;
+}
+
+// The share of a region's pixels drawn in near white: the digits of a score.
+double whiteShare(const host::Pixels& pixels, const ofRectangle& region)
+{
+    return portraitrun::share(pixels, region, [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 0) > 220 && portraitrun::channel(p, 1) > 220 && portraitrun::channel(p, 2) > 220;
+    });
+}
+
+// The share of a region's pixels that differ between two frames.
+double changedShare(const host::Pixels& before, const host::Pixels& after, const ofRectangle& region)
+{
+    return portraitrun::share(after, region, [&](int x, int y, std::uint32_t p) {
+        return !portraitrun::near(p, before.at(x, y) >> 8, 6);
+    });
+}
+
+class MiniGamesMenuBinary : public testing::TestWithParam<Shape> { };
+
+TEST_P(MiniGamesMenuBinary, ScoresResetTogglesAndAConfirmedResetStartsTheGame)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "docs");
+    std::ofstream(dir.path() / "docs" / "bejoined_save.xml") << kBejoinedSave;
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "input" / (std::string("minigames_menu_") + shape.size + ".txt")).string();
+    const GameRun run = runGame(dir, std::string("--frames 640 --seed 1 --log notice --size ") + shape.size +
+                                         " --input '" + input + "'" + gamerun::screenshotFlags(dir, {280, 390, 470}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : gamerun::logFaults(run.output))
+        if (line.find("Audio cannot be opened") == std::string::npos && line.find("Planet file") == std::string::npos)
+            ADD_FAILURE() << line;
+    Lines lines(run.output);
+    lines.next("screen shown: PlayMenu");
+    lines.next("screen shown: MiniGamesMenu");
+    lines.next("screen shown: Bejoined");
+
+    // The saved run's four digits against the falling game's single 0.
+    const host::Pixels menu = shot(dir, 280);
+    const double fallingScore = whiteShare(menu, shape.matchtrixScore);
+    const double swapScore = whiteShare(menu, shape.bejoinedScore);
+    EXPECT_GT(fallingScore, 0.0) << "the falling game's score";
+    EXPECT_GT(swapScore, 2.5 * fallingScore) << "the swap game's saved score";
+
+    // The toggle slid the reset buttons out from under the panels.
+    const host::Pixels toggled = shot(dir, 390);
+    EXPECT_GT(changedShare(menu, toggled, shape.bejoinedReset), 0.5) << "the swap game's reset button";
+    EXPECT_LT(changedShare(menu, toggled, shape.bejoinedScore), 0.01);
+
+    // Its reset asks first.
+    const host::Pixels asked = shot(dir, 470);
+    const auto parchment = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 0) > 200 && portraitrun::channel(p, 1) > 190 && portraitrun::channel(p, 2) > 170;
+    };
+    EXPECT_GT(portraitrun::share(asked, shape.boxParchment, parchment), 0.8) << "the reset question";
+
+    // Yes reset the game: the saved score is gone from its save.
+    std::ifstream file(dir.path() / "docs" / "bejoined_save.xml");
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved.find("score = 4321"), std::string::npos) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, MiniGamesMenuBinary, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+} // namespace
