@@ -12,6 +12,8 @@
 #include "game/LogicEpisode.h"
 #include "game/OpenedElementsManager.h"
 
+#include "PairOnOffer.h"
+
 #include "core/app/Application.h"
 #include "core/device/Device.h"
 #include "core/time/Random.h"
@@ -213,23 +215,7 @@ public:
     }
 
     // A pair to combine next (starting the game over when nothing is on offer).
-    ReactionSource nextPair()
-    {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            std::vector<const LogicReactionInfo*> onOffer;
-            for (const LogicReactionInfo& reaction : m_game.getReactionTable()) {
-                bool atHand = true;
-                for (const std::string& name : reaction.getSources())
-                    atHand = atHand && m_game.isElementAvailable(name);
-                if (atHand)
-                    onOffer.push_back(&reaction);
-            }
-            if (!onOffer.empty())
-                return onOffer[Random::below(static_cast<std::uint32_t>(onOffer.size()))]->getSources();
-            m_game.reset(Game::kResetFull);
-        }
-        return {};
-    }
+    ReactionSource nextPair() { return pairOnOffer(m_game); }
 
     Game& game() { return m_game; }
     host::HostDevice& device() { return m_device; }

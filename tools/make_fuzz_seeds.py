@@ -44,6 +44,7 @@ CONTENT = {
     "teaser_script": [LAND + "/layouts/teaser/*.xml"],
     "daily_plan": [],
     "notifications_save": [],
+    "achievements_save": [],
     "purchases": [],
     "auto_offers": ["data/auto_offers_presets.xml"],
     "auto_action": [],
@@ -85,14 +86,15 @@ def hostile(name):
     if name in ("save", "episode", "elements", "reactions_xml", "packages", "opened_elements", "daily_plan",
                 "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
                 "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout",
-                "statistics", "planet_file", "planet_save", "mission_save"):
+                "statistics", "planet_file", "planet_save", "mission_save", "achievements_save"):
         roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
                  "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
                  "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
                  "purchases": "Purchases", "auto_offers": "AutoOffers", "auto_action": "Actions",
                  "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
                  "particle_effect": "Effect", "action": "ActionGroup", "statistics": "Queue",
-                 "planet_file": "Layer", "planet_save": "Planet", "mission_save": "Planet"}
+                 "planet_file": "Layer", "planet_save": "Planet", "mission_save": "Planet",
+                 "achievements_save": "Achievements"}
         cases = xml_hostile(roots.get(name, "Widget"))
         if name == "layout" or name == "play_layout" or name == "pictures" or name == "keyframes":
             for spelling in ("loop.xml", "./loop.xml", "././loop.xml", "layouts/../loop.xml", "LOOP.xml",
@@ -272,7 +274,7 @@ def main():
     names = sorted(os.listdir(CORPUS))
     for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
                   "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
-                  "action_table", "bejoined_save"):
+                  "action_table", "bejoined_save", "achievements_save"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -297,6 +299,12 @@ def main():
               "fieldContents = " + ",".join(["Fire", "Water", "Earth", "Air", "Steam", "Mud", ""] * 6) + ";level = 2;"
               "openedElements = Fire,Water,Earth,Air,Steam,Mud,Lava;score = 340;tutorial_chain = 0;tutorial_match = 1;"
               "tutorial_new_element = 1;tutorial_nomatch = 0;tutorial_rockz = 0;tutorial_startup = 1;version = 1.0;")
+    if "achievements_save" in names:
+        write(os.path.join(CORPUS, "achievements_save"), "content_progress.xml",
+              "<Achievements>\n\t<Achievement done=\"1\" animationComplete=\"1\" openfeintid=\"605892\" dt=\"0\" />\n"
+              "\t<Achievement done=\"0\" animationComplete=\"0\" openfeintid=\"605992\" dt=\"40\" />\n"
+              "\t<Achievement done=\"1\" animationComplete=\"0\" openfeintid=\"701332\" dt=\"0\" />\n"
+              "</Achievements>\n")
     if "notifications_save" in names:
         write(os.path.join(CORPUS, "notifications_save"), "content_two_entries.xml",
               "<Notifications><NewInLogCount>1</NewInLogCount><Element><Msg>OPENED</Msg><Icon>fire.png</Icon>"

@@ -1,5 +1,6 @@
 #include "VimbleYorn/ProductFactories.h"
 
+#include "VimbleYorn/AchievementsCheckerVimbleYorn.h"
 #include "VimbleYorn/ArtifactsBadge.h"
 #include "VimbleYorn/VOSaveConverter.h"
 #include "VimbleYorn/VimbleYornGame.h"
@@ -14,13 +15,14 @@ void registerProductFactories()
 {
     FactoryRegistry& registry = FactoryRegistry::instance();
     registry.registerType<VimbleYornGame>("current_game");
+    registry.registerType<AchievementsCheckerVimbleYorn>("achievements_checker");
     registry.registerType<VOSaveConverter>("VimbleYornSaveConverter");
     registry.registerType<ArtifactsBadge>("ArtifactsBadge");
     registry.registerType<Bejoined>("Bejoined");
     registry.registerType<MatchTrix>("MatchTrix");
     registry.registerType<MiniGamesMenu>("MiniGamesMenu");
     registry.registerType<ResetBtnAnimator>("ResetBtnAnim");
-    // The planet, achievements, artifacts, cloud, goods, quest progress, mini-game and
+    // The planet, artifacts, cloud, goods, quest progress, mini-game and
     // tutorial classes of this table register with their subsystems once those are built.
     ofLog(OF_NOTICE, "Product: screens, widgets and goods of later subsystems are not registered yet.");
 }

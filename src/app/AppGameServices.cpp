@@ -1,6 +1,7 @@
 #include "app/AppGameServices.h"
 
 #include "VimbleYorn/IVimbleGame.h"
+#include "achievements/AchievementsMng.h"
 #include "app/AppFrame.h"
 #include "app/AppGoods.h"
 #include "app/AppOnline.h"
@@ -22,6 +23,8 @@
 #include "planet/PlanetLogic.h"
 #include "planet/PlanetMissionMng.h"
 #include "progress/menus/VOTreeMainGame.h"
+#include "progress/notification/NotificationInfo.h"
+#include "progress/notification/NotificationMng.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
 #include "render/widgets/containers/InAppOffers.h"
@@ -111,6 +114,22 @@ void AppGameServices::createNetworking()
 void AppGameServices::setupNetworking()
 {
     m_online->setupNetworking();
+}
+
+void AppGameServices::createAchievements()
+{
+    if (m_achievements)
+        return;
+    AchievementsMng::Hooks hooks;
+    hooks.gameFlow = [this] { return m_frame.getGameFlow(); };
+    hooks.notify = [this](const Achievement& achievement) {
+        if (NotificationMng* log = m_goods->notificationLog())
+            log->addNotification(
+                std::make_unique<NotificationInfo>(achievement.name, achievement.icon(), "layout", "Achievements", ""));
+    };
+    hooks.postSocial = [](const std::string& id) { SocialShareHelper::instance().postAchievement(id); };
+    m_achievements = std::make_unique<AchievementsMng>(m_application.documentsPath(AchievementsMng::kSaveFile),
+                                                       std::move(hooks), &m_scheduler);
 }
 
 void AppGameServices::statisticsAppClose()

@@ -10,6 +10,7 @@
 class AppFrame;
 class Application;
 class AppGoods;
+class AchievementsMng;
 class AppOnline;
 class AutoAction;
 class AutoOffers;
@@ -37,6 +38,9 @@ public:
     void markStarterKitBought() override;
     void createNetworking() override;
     void setupNetworking() override;
+    void createAchievements() override;
+    // Null before the start-up made it.
+    AchievementsMng* achievements() { return m_achievements.get(); }
     void statisticsAppClose() override;
     void statisticsEnterForeground() override;
     void requestReward() override;
@@ -102,6 +106,8 @@ private:
     std::unique_ptr<SaleHost> m_saleHost;
     std::unique_ptr<AutoOffers> m_autoOffers;
     std::unique_ptr<AutoAction> m_autoAction;
+    // Its timer is on the scheduler and its notices go to the goods' log: it goes first.
+    std::unique_ptr<AchievementsMng> m_achievements;
     // Last: its request object stops before the managers above it go.
     std::unique_ptr<AppOnline> m_online;
 };

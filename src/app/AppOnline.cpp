@@ -8,6 +8,8 @@
 #include "game/GameFlow.h"
 #include "goods/CommodityManager.h"
 #include "online/Networking.h"
+#include "online/StatisticsEventListener.h"
+#include "online/StatisticsFreeEventListener.h"
 #include "online/StatisticsManager.h"
 #include "online/ofxHttpUtils.h"
 
@@ -24,6 +26,13 @@ AppOnline::~AppOnline()
 {
     m_http->shutdown();
     m_statisticsReady.store(nullptr);
+    // The listeners outlive this queue.
+    for (IStatisticsEventListener* listener :
+         {static_cast<IStatisticsEventListener*>(&StatisticsEventListener::instance()),
+          static_cast<IStatisticsEventListener*>(&StatisticsFreeEventListener::instance())}) {
+        if (m_statistics && listener->sink() == m_statistics.get())
+            listener->detach();
+    }
 }
 
 void AppOnline::createNetworking()
@@ -60,6 +69,8 @@ void AppOnline::setupNetworking()
                                                            m_application.documentsPath(StatisticsManager::kFileName),
                                                            std::move(sources));
         m_statisticsReady.store(m_statistics.get(), std::memory_order_release);
+        StatisticsEventListener::instance().init(m_statistics.get());
+        StatisticsFreeEventListener::instance().init(m_statistics.get());
     }
     m_networking->setDelegate(&m_application);
     m_networking->requestStartGame();

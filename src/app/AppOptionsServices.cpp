@@ -1,5 +1,6 @@
 #include "app/AppOptionsServices.h"
 
+#include "achievements/AchievementsMng.h"
 #include "app/AppFrame.h"
 #include "app/AppGameServices.h"
 #include "app/AppOnline.h"
@@ -85,6 +86,14 @@ void AppOptionsServices::addProductTapCode(const std::string& code, void (*actio
 GameFlow* AppOptionsServices::getGameFlow()
 {
     return m_frame.getGameFlow();
+}
+
+void AppOptionsServices::markAllAchievements()
+{
+    if (AchievementsMng* achievements = m_frame.getGameServices().achievements())
+        achievements->completeAll();
+    else
+        OptionsServices::markAllAchievements();
 }
 
 ZMessageBox* AppOptionsServices::showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,

@@ -91,7 +91,8 @@ void Pentagram::setPower(std::uint64_t value)
         store->setULong(kLightTimer, 0);
     else if (old >= max || timer == 0)
         store->setULong(kLightTimer, nowSeconds());
-    dispatchNamedEvent(kPentagramPowerChanged, nullptr, nullptr);
+    std::uint64_t power = stored;
+    dispatchNamedEvent(kPentagramPowerChanged, nullptr, &power);
 }
 
 // Whole seconds in 64-bit integers throughout: the reference time kept in a float would

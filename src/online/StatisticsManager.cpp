@@ -67,12 +67,17 @@ std::string StatisticsManager::commonQuery() const
     query += "&mana=" + std::to_string(m_config.getULong("initgame_params_mana"));
     query += "&mana_buy=" + std::to_string(m_config.getULong("initgame_params_mana_buy"));
     query += "&elements=" + std::to_string(m_sources.openedElements ? m_sources.openedElements() : 0);
-    query += "&episode=" + urlEncode(m_sources.currentGame ? m_sources.currentGame() : std::string());
+    query += "&episode=" + urlEncode(currentGameName());
     query += "&session=" + std::to_string(m_config.getULong("social_net_session_number"));
     const std::string deviceIds = device->getDeviceIdQuery();
     if (!deviceIds.empty())
         query += "&" + deviceIds;
     return query;
+}
+
+std::string StatisticsManager::currentGameName() const
+{
+    return m_sources.currentGame ? m_sources.currentGame() : std::string();
 }
 
 void StatisticsManager::sendEvent(const std::string& name, const std::string& value)

@@ -59,6 +59,8 @@ public:
     void onEnterForeground();
 
     std::string commonQuery() const;
+    // The current game's name as the queries carry it; empty without a source.
+    std::string currentGameName() const;
     void save();
     void load();
 

@@ -1,5 +1,6 @@
 #include "app/AppFrame.h"
 
+#include "VimbleYorn/ProductFactories.h"
 #include "animation/ActionComposite.h"
 #include "animation/AnimatedImage.h"
 #include "animation/AnimationController.h"
@@ -536,6 +537,65 @@ TEST_F(Registrations, RegisteredNamesAreTableNamesCreatingTheTablesClass)
         const im::FactoryObject& made = *object;
         EXPECT_EQ(className(std::type_index(typeid(made))), entry.className) << entry.name;
     }
+}
+
+// The product's whole registration table, in its order: every name with the class it
+// creates, whether that class is built yet or not.
+const TableEntry kProductTable[] = {
+    {"current_game", "VimbleYornGame"},
+    {"achievements_checker", "AchievementsCheckerVimbleYorn"},
+    {"CloudSyncProgressLabel", "VOCloudSyncProgressLabel"},
+    {"VimbleYornSaveConverter", "VOSaveConverter"},
+    {"GroupLandscapeGameWidget", "GroupLandscapeGameWidget"},
+    {"StatusBarArtDescHeader", "StatusBarArtDescHeader"},
+    {"ArtifactSubmit", "ArtifactSubmit"},
+    {"ArtifactsMenu", "ArtifactsMenu"},
+    {"ArtifactsLandscapeLayout", "ArtifactsLandscapeLayout"},
+    {"ArtifactsPortraitLayout", "ArtifactsPortraitLayout"},
+    {"ArtifactsDesc", "ArtifactsDesc"},
+    {"ha_fifty_fifty", "CommodityArtHint1"},
+    {"ha_show_group", "CommodityArtHint2"},
+    {"ha_show_ele", "CommodityArtHint3"},
+    {"ArtefactPromoWidget", "ArtefactPromoWidget"},
+    {"ArtifactsBadge", "ArtifactsBadge"},
+    {"LayoutSantaProgress", "LayoutSantaProgress"},
+    {"LayoutPrincessProgress", "LayoutPrincessProgress"},
+    {"LayoutYornVsSkarnProgress", "LayoutYornVsSkarnProgress"},
+    {"LayoutQADProgress", "LayoutQADProgress"},
+    {"LayoutSurvivorProgress", "LayoutSurvivorProgress"},
+    {"Layout20thProgress", "Layout20thProgress"},
+    {"Bejoined", "Bejoined"},
+    {"MatchTrix", "MatchTrix"},
+    {"TutorialHand", "TutorialHand"},
+};
+
+// Every name the product's registration puts in is a name of its table (or of the core's
+// table, for the core's screens it registers) and creates the table's class.
+TEST_F(Registrations, ProductNamesAreTheProductTablesNamesCreatingItsClasses)
+{
+    std::map<std::string, std::string, CompareNoCaseLess> table;
+    for (const TableEntry& entry : kProductTable)
+        ASSERT_TRUE(table.emplace(entry.name, entry.className).second) << entry.name;
+    for (const TableEntry& entry : kTable)
+        table.emplace(entry.name, entry.className);
+    const std::map<std::string, FactoryCreator, CompareNoCaseLess> before(registry.begin(), registry.end());
+    registerProductFactories();
+    std::size_t added = 0;
+    for (const auto& [name, creator] : registry) {
+        const auto was = before.find(name);
+        if (was != before.end() && was->second == creator)
+            continue;
+        ++added;
+        const auto row = table.find(name);
+        ASSERT_NE(row, table.end()) << name << " is no name of the product's table";
+        const std::unique_ptr<im::FactoryObject> object = createByName<im::FactoryObject>(registry, name);
+        ASSERT_NE(object, nullptr) << name;
+        const im::FactoryObject& made = *object;
+        EXPECT_EQ(className(std::type_index(typeid(made))), row->second) << name;
+    }
+    EXPECT_GT(added, 0u);
+    for (const char* name : {"current_game", "achievements_checker"})
+        EXPECT_NE(registry.find(name), registry.end()) << name;
 }
 
 TEST_F(Registrations, NamesIgnoreLetterCaseAndAskForTheirBase)

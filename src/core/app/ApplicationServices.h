@@ -69,6 +69,8 @@ public:
     // StatisticsManager::onAppClose and StatisticsManager::onEnterForeground.
     virtual void statisticsAppClose() { }
     virtual void statisticsEnterForeground() { }
+    // The achievements manager: made after the statistics, so that they hear its unlocks.
+    virtual void createAchievements() { }
     // Networking::requestReward and Networking::requestConfig.
     virtual void requestReward() { }
     virtual void requestConfig() { }

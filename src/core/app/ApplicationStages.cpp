@@ -93,6 +93,7 @@ void Application::backgroundSetup()
     convertSaves(false);
     services().createProductGame();
     services().setupNetworking();
+    services().createAchievements();
     reportLoadingProgress(0.4f);
     reportLoadingProgress(0.55f);
     add(&Application::loadGroupImages);

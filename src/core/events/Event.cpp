@@ -43,6 +43,8 @@ const char* eventParamKindName(EventParamKind kind)
         return "catalogue record";
     case EventParamKind::AdPresence:
         return "ad presence query";
+    case EventParamKind::Achievement:
+        return "achievement";
     }
     return "unknown";
 }

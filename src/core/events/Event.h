@@ -26,6 +26,7 @@ enum class EventParamKind : std::uint8_t {
     CatalogueRecord,
     Duration,   // ZTime
     AdPresence, // AdPresenceQuery
+    Achievement,
 };
 
 const char* eventParamKindName(EventParamKind kind);

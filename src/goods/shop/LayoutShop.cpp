@@ -8,6 +8,7 @@
 #include "core/config/Config.h"
 #include "core/events/Event.h"
 #include "core/events/EventBus.h"
+#include "core/events/EventNames.h"
 #include "core/json/Json.h"
 #include "goods/Commodity.h"
 #include "goods/CommodityManager.h"
@@ -19,6 +20,7 @@
 #include "screens/GlowTutorialStart.h"
 #include "screens/PriceTag.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -61,6 +63,23 @@ Widget* findEntry(Widget* root, const std::string& name)
     }
     return nullptr;
 }
+
+// The light power as it is now, for those that show it and for the statistics.
+void announcePower()
+{
+    std::uint64_t power = GoodsServices::instance().pentagramPower();
+    dispatchNamedEvent(kPentagramPowerChanged, nullptr, &power);
+}
+
+// Announces the power when the flight reaches it.
+class ActionAnnouncePower : public Action {
+public:
+    void apply(float) override
+    {
+        setFinished(true);
+        announcePower();
+    }
+};
 
 ActionSendEvent* sendEvent(const char* name)
 {
@@ -142,7 +161,7 @@ bool LayoutShop::processEvent(Event* event)
     } else if (event->name == "event_shop_item_anim") {
         const std::string* entry = event->paramAs<std::string>();
         if (entry == nullptr || !playItemFlight(*entry))
-            dispatchNamedEvent("pentagram_power_changed", nullptr);
+            announcePower();
     } else if (event->name == "e_shop_discount") {
         Config* config = goodsConfig();
         if (config != nullptr && !config->getBool(kAnnounced)) {
@@ -206,7 +225,7 @@ bool LayoutShop::playItemFlight(const std::string& entryName)
     m_flights.add(home, true);
     m_flights.add(sendEvent("play_wah_anim"), true);
     if (row->light)
-        m_flights.add(sendEvent("pentagram_power_changed"), true);
+        m_flights.add(new ActionAnnouncePower(), true);
 
     if (Widget* wah = bar->findChild("wah", true)) {
         Widget* centre = row->light && target->getParent() != nullptr ? target->getParent() : target;
