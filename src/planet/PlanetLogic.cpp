@@ -178,8 +178,12 @@ void PlanetLogic::save()
 
 void PlanetLogic::updateOpenedElements(bool save)
 {
-    for (auto& entry : m_elements)
+    std::vector<bool> openedBefore;
+    openedBefore.reserve(m_elements.size());
+    for (auto& entry : m_elements) {
+        openedBefore.push_back(entry.second->isOpened());
         entry.second->setOpened(false);
+    }
     const GameFlow* flow = PlanetServices::instance().getGameFlow();
     if (flow == nullptr)
         return;
@@ -188,20 +192,26 @@ void PlanetLogic::updateOpenedElements(bool save)
     const auto current = std::find(chain.begin(), chain.end(), flow->getCurrentGameName());
     if (current != chain.end())
         chain.erase(current + 1, chain.end());
-    bool anyOpened = false;
     for (const std::string& gameName : chain) {
         const Game* game = flow->getGame(gameName);
         if (game == nullptr || !game->isUnlocked())
             continue;
         for (const auto& opened : game->getOpenedElements()) {
-            if (PlanetElement* element = find(toLower(opened.first))) {
+            if (PlanetElement* element = find(toLower(opened.first)))
                 element->setOpened(true);
-                anyOpened = true;
-            }
         }
     }
-    if (save && anyOpened)
-        this->save();
+    // A combination that opened nothing new leaves the save as it is: rewriting it after each
+    // one cost the main thread a whole print.
+    if (!save)
+        return;
+    std::size_t index = 0;
+    for (const auto& entry : m_elements) {
+        if (entry.second->isOpened() != openedBefore[index++]) {
+            this->save();
+            return;
+        }
+    }
 }
 
 void PlanetLogic::onGameReset(Game* game)
