@@ -1,0 +1,100 @@
+// The puzzles menu reached in the game binary by replayed touches (input files in
+// tests/data/linux/input), in both window shapes: the play menu's button opens it, the locked
+// second puzzle's sign asks its price and yes unlocks it, and the first puzzle's tile opens
+// its play screen with the target in the status bar.
+#include "GameRunSupport.h"
+#include "PortraitRun.h"
+
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using gamerun::GameRun;
+using gamerun::Lines;
+using gamerun::PixelBox;
+using gamerun::runGame;
+
+struct Shape {
+    const char* name;
+    const char* size;
+    PixelBox firstTile;
+    PixelBox unlockSign;
+    PixelBox boxParchment;
+};
+
+const Shape kShapes[] = {
+    {"Landscape", "1024x768", {152, 150, 452, 450}, {612, 350, 832, 422}, {290, 400, 440, 440}},
+    {"Portrait", "768x1024", {234, 130, 534, 430}, {274, 700, 494, 772}, {170, 520, 320, 560}},
+};
+
+// The status bar's picture of the target, top left in both shapes.
+constexpr PixelBox kTarget = {12, 20, 88, 76};
+
+host::Pixels shot(const testsupport::TempDir& dir, int frame)
+{
+    host::Pixels pixels;
+    const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
+    EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
+    return pixels;
+}
+
+bool signBlue(std::uint32_t p)
+{
+    return gamerun::channel(p, 2) > 180 && gamerun::channel(p, 0) < 120 && gamerun::channel(p, 1) < 170;
+}
+
+class PuzzlesBinary : public testing::TestWithParam<Shape> { };
+
+TEST_P(PuzzlesBinary, TheMenuSellsTheLockedPuzzleAndOpensTheFirst)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "input" / (std::string("puzzles_menu_") + shape.size + ".txt")).string();
+    const GameRun run =
+        runGame(dir, std::string("--frames 660 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
+                         "'" + gamerun::screenshotFlags(dir, {280, 380, 470, 640}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : gamerun::logFaults(run.output))
+        if (line.find("Audio cannot be opened") == std::string::npos && line.find("Planet file") == std::string::npos)
+            ADD_FAILURE() << line;
+    Lines lines(run.output);
+    lines.next("screen shown: PlayMenu");
+    lines.next("screen shown: PuzzlesMenu");
+    lines.next("screen shown: GroupsPuzzle");
+
+    // The second puzzle is locked: its sign offers it.
+    const host::Pixels menu = shot(dir, 280);
+    EXPECT_GT(gamerun::shareOf(menu, shape.unlockSign, signBlue), 0.3) << "the locked puzzle's sign";
+
+    // The sign asks the price.
+    const host::Pixels asked = shot(dir, 380);
+    const auto parchment = [](std::uint32_t p) {
+        return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) > 190 && gamerun::channel(p, 2) > 170;
+    };
+    EXPECT_GT(gamerun::shareOf(asked, shape.boxParchment, parchment), 0.8) << "the price question";
+
+    // Yes unlocked it: the sign and the veil are gone, the first tile is as it was.
+    const host::Pixels unlocked = shot(dir, 470);
+    EXPECT_LT(gamerun::shareOf(unlocked, shape.unlockSign, signBlue), 0.01) << "the sign after the unlock";
+    EXPECT_LT(gamerun::changedShare(menu, unlocked, shape.firstTile), 0.01);
+
+    // The first puzzle's play screen, its target in the status bar.
+    const host::Pixels play = shot(dir, 640);
+    const auto red = [](std::uint32_t p) {
+        return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) < 110 && gamerun::channel(p, 2) < 100;
+    };
+    EXPECT_GT(gamerun::shareOf(play, kTarget, red), 0.03) << "the rainbow of the target";
+    EXPECT_EQ(gamerun::shareOf(unlocked, kTarget, red), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, PuzzlesBinary, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+} // namespace
