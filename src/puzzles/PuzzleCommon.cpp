@@ -1,6 +1,7 @@
 #include "puzzles/PuzzleCommon.h"
 
 #include "core/events/MessageQueue.h"
+#include "core/geom/ofRectangle.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowServices.h"
@@ -55,10 +56,15 @@ void PuzzleCommon::setWinIcon(Dialog* box)
     const std::string image = episodeParameter(currentGame(), "winIcon");
     if (icon == nullptr || image.empty())
         return;
-    if (Widget* old = icon->findChild("img"))
+    // The new picture takes the place of the template's, or fills the icon without one.
+    ofRectangle place(0, 0, icon->getRect().width, icon->getRect().height);
+    if (Widget* old = icon->findChild("img")) {
+        place = old->getRect();
         icon->removeChild(old);
+    }
     auto picture = std::make_unique<ZImage>();
     picture->setName("img");
+    picture->setRect(place);
     picture->setTexture(screenServices().getImage(image));
     picture->setImagePath(image);
     picture->onShow();

@@ -211,6 +211,7 @@ TEST_P(Refusals, TheWinIconReplacesTheTemplatesPicture)
     auto old = std::make_unique<ZImage>();
     old->setName("img");
     old->setImagePath("/interface/episode_ready.png");
+    old->setRect(ofRectangle(4, 6, 100, 90));
     icon->addOwnedChild(std::move(old));
     Widget* iconWidget = box.addOwnedChild(std::move(icon));
 
@@ -220,6 +221,7 @@ TEST_P(Refusals, TheWinIconReplacesTheTemplatesPicture)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getName(), "img");
     EXPECT_EQ(picture->getImagePath(), "/puzzles/win.png");
+    EXPECT_EQ(picture->getRect(), ofRectangle(4, 6, 100, 90)) << "in the place of the template's picture";
 
     // A refusal box is left alone; only the win box brings the promotion when it goes.
     delegate->dialogShown(&box, PuzzleCommon::kRefusalTag);
