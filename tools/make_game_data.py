@@ -786,7 +786,7 @@ def puzzle_episode(name, target, minimum, stock, extra_parameters=""):
     <Parameters>
         <Param name="targetElement">{target}</Param>
         <Param name="minimumReactions">{minimum}</Param>
-        <Param name="filteredReactions">episodes/{name}_filtered.csv</Param>
+        <Param name="filteredReactions">{name}_filtered.csv</Param>
     </Parameters>
     <Parameters>
         <Param name="winMsg">{name.upper()}_WIN</Param>
