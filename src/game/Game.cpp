@@ -13,12 +13,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-constexpr std::int64_t kMaxListedPieces = 1000;
-
-} // namespace
-
 Game::Game() = default;
 
 Game::~Game() = default;

@@ -127,6 +127,8 @@ public:
     using GhostTimers = std::multimap<std::int64_t, std::string>;
 
     static constexpr std::size_t kMaxLastReactions = 100;
+    // A save can carry any count: a listing shows at most this many pieces of one element.
+    static constexpr std::int64_t kMaxListedPieces = 1000;
 
     // Reset types.
     static constexpr int kResetLoad = 0;
@@ -293,6 +295,13 @@ public:
 protected:
     // Clears every state that a reset starts from.
     void clearState();
+    // Counts one more making of the reaction in the all-reactions record (a new record
+    // starts at 1) and returns a copy of the record.
+    ReactionInfo recordMadeReaction(const LogicReactionInfo& reaction);
+    AllReactions& madeReactions() { return m_allReactions; }
+    void clearNewElementsOfLastReaction() { m_newElements.clear(); }
+    // Takes an element out of the opened views, its group too when it was the last one.
+    void removeFromOpenedViews(ElementInfo& record);
     void invalidateVisibleViews();
     template <EventParam T> void dispatchGameEvent(const char* name, T* param)
     {
@@ -313,7 +322,6 @@ private:
     // The parts of the save root around its lists: attributes, and the children after them.
     void saveRootAttributes(TiXmlElement* root);
     void saveRootTail(TiXmlElement* root);
-    void removeFromOpenedViews(ElementInfo& record);
     LogicReactionInfo pickHint(bool needAvailableSources);
     void resolveReactions();
 

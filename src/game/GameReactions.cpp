@@ -185,19 +185,8 @@ void Game::tryReaction(const ReactionSource& sources)
     const LogicReactionInfo reaction(*entry);
     addLastReaction(reaction);
 
-    // The count is not part of the order: a made reaction is counted in its place.
-    ReactionInfo made(reaction, 0);
-    auto found = m_allReactions.lower_bound(made);
-    if (found != m_allReactions.end() && !m_allReactions.key_comp()(made, *found)) {
-        auto node = m_allReactions.extract(found++);
-        node.value().addMade();
-        found = m_allReactions.insert(found, std::move(node));
-    } else {
-        made.addMade();
-        found = m_allReactions.emplace_hint(found, std::move(made));
-    }
     // A copy: listeners below may make reactions of their own.
-    ReactionInfo record(*found);
+    ReactionInfo record = recordMadeReaction(reaction);
     GameServices::instance().recordMainReaction(*this, record);
 
     const std::int64_t ghostTime = m_ghostResults ? Clock::nowSeconds() + getGhostDuration() : 0;
@@ -217,6 +206,22 @@ void Game::tryReaction(const ReactionSource& sources)
     for (const std::string& name : reaction.getResults())
         m_changedSlots.push_back(slotOf(name));
     updatePairFlags(m_changedSlots);
+}
+
+Game::ReactionInfo Game::recordMadeReaction(const LogicReactionInfo& reaction)
+{
+    // The count is not part of the order: a made reaction is counted in its place.
+    ReactionInfo made(reaction, 0);
+    auto found = m_allReactions.lower_bound(made);
+    if (found != m_allReactions.end() && !m_allReactions.key_comp()(made, *found)) {
+        auto node = m_allReactions.extract(found++);
+        node.value().addMade();
+        found = m_allReactions.insert(found, std::move(node));
+    } else {
+        made.addMade();
+        found = m_allReactions.emplace_hint(found, std::move(made));
+    }
+    return *found;
 }
 
 void Game::addLastReaction(const LogicReactionInfo& reaction)

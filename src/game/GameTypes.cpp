@@ -3,6 +3,7 @@
 #include "core/app/FactoryRegistry.h"
 #include "game/ConditionTypes.h"
 #include "game/Game.h"
+#include "game/puzzle/PuzzleGame.h"
 
 void registerGameTypes()
 {
@@ -10,4 +11,6 @@ void registerGameTypes()
     FactoryRegistry& registry = FactoryRegistry::instance();
     registry.registerType<Game>("Game");
     registry.registerType<Game>("main");
+    registry.registerType<PuzzleGame>("PuzzleGame");
+    registry.registerType<PuzzleGame>("puzzle");
 }
