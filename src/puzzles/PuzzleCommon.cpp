@@ -5,7 +5,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowServices.h"
-#include "game/LogicEpisode.h"
+#include "game/puzzle/PuzzleGame.h"
 #include "progress/ProgressServices.h"
 #include "render/widgets/Widget.h"
 #include "render/widgets/WidgetServices.h"
@@ -23,11 +23,8 @@ Game* PuzzleCommon::currentGame()
 
 std::string PuzzleCommon::episodeParameter(const Game* game, const std::string& key)
 {
-    if (game == nullptr || game->getEpisode() == nullptr)
-        return {};
-    const auto& parameters = game->getEpisode()->getParameters();
-    const auto found = parameters.find(key);
-    return found != parameters.end() ? found->second : std::string();
+    const auto* puzzle = dynamic_cast<const PuzzleGame*>(game);
+    return puzzle != nullptr ? puzzle->getEpisodeParameter(key) : std::string();
 }
 
 bool PuzzleCommon::shouldShowWinDialog() const

@@ -37,7 +37,7 @@ public:
 
     // The current game, or null.
     static Game* currentGame();
-    // An episode parameter of the game; empty when the game, its episode or the parameter is absent.
+    // An episode parameter of a puzzle game; empty for another game or an absent parameter.
     static std::string episodeParameter(const Game* game, const std::string& key);
 
 protected:

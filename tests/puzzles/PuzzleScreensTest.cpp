@@ -6,6 +6,7 @@
 #include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/events/MessageQueue.h"
+#include "game/GameTypes.h"
 #include "puzzles/PuzzleLayout.h"
 #include "puzzles/PuzzlePortraitLayout.h"
 #include "render/widgets/ZImage.h"
@@ -46,6 +47,8 @@ protected:
     void SetUp() override
     {
         GameFlowTest::SetUp();
+        // Episodes of the type "puzzle" play as puzzle games.
+        registerGameTypes();
         gameflow::PackageText puzzle("p", R"(unlocked="1")", "puzzle");
         puzzle.parameters = kParameters;
         loadWorld({{"main", R"(unlocked="1")"}, puzzle});
