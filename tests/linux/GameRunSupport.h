@@ -93,6 +93,15 @@ inline std::string screenshotFlags(const testsupport::TempDir& dir, std::initial
     return flags;
 }
 
+// Frame N as screenshotFlags wrote it; empty (and a failure) when it is not there.
+inline host::Pixels frameShot(const testsupport::TempDir& dir, int frame)
+{
+    host::Pixels pixels;
+    const std::string path = (dir.path() / ("f" + std::to_string(frame) + ".png")).string();
+    EXPECT_TRUE(host::readPng(path, pixels)) << path;
+    return pixels;
+}
+
 // The lines of a run's log that tell of a fault in the content or the game: a screen or a file
 // that is not there, or an error.
 inline std::vector<std::string> logFaults(const std::string& output)

@@ -36,14 +36,6 @@ const Shape kShapes[] = {
 // The status bar's picture of the target, top left in both shapes.
 constexpr PixelBox kTarget = {12, 20, 88, 76};
 
-host::Pixels shot(const testsupport::TempDir& dir, int frame)
-{
-    host::Pixels pixels;
-    const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
-    EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
-    return pixels;
-}
-
 bool signBlue(std::uint32_t p)
 {
     return gamerun::channel(p, 2) > 180 && gamerun::channel(p, 0) < 120 && gamerun::channel(p, 1) < 170;
@@ -70,23 +62,23 @@ TEST_P(PuzzlesBinary, TheMenuSellsTheLockedPuzzleAndOpensTheFirst)
     lines.next("screen shown: GroupsPuzzle");
 
     // The second puzzle is locked: its sign offers it.
-    const host::Pixels menu = shot(dir, 280);
+    const host::Pixels menu = gamerun::frameShot(dir, 280);
     EXPECT_GT(gamerun::shareOf(menu, shape.unlockSign, signBlue), 0.3) << "the locked puzzle's sign";
 
     // The sign asks the price.
-    const host::Pixels asked = shot(dir, 380);
+    const host::Pixels asked = gamerun::frameShot(dir, 380);
     const auto parchment = [](std::uint32_t p) {
         return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) > 190 && gamerun::channel(p, 2) > 170;
     };
     EXPECT_GT(gamerun::shareOf(asked, shape.boxParchment, parchment), 0.8) << "the price question";
 
     // Yes unlocked it: the sign and the veil are gone, the first tile is as it was.
-    const host::Pixels unlocked = shot(dir, 470);
+    const host::Pixels unlocked = gamerun::frameShot(dir, 470);
     EXPECT_LT(gamerun::shareOf(unlocked, shape.unlockSign, signBlue), 0.01) << "the sign after the unlock";
     EXPECT_LT(gamerun::changedShare(menu, unlocked, shape.firstTile), 0.01);
 
     // The first puzzle's play screen, its target in the status bar.
-    const host::Pixels play = shot(dir, 640);
+    const host::Pixels play = gamerun::frameShot(dir, 640);
     const auto red = [](std::uint32_t p) {
         return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) < 110 && gamerun::channel(p, 2) < 100;
     };

@@ -3,11 +3,10 @@
 
 #include "game/GameFlowFixture.h"
 
-#include "core/app/CommandHandler.h"
-#include "core/app/CommandHandlerRegistry.h"
 #include "puzzles/PuzzlesMenu.h"
 #include "render/widgets/ZButton.h"
 #include "screens/ZMessageBox.h"
+#include "support/CommandLog.h"
 #include "support/FakeProgressServices.h"
 #include "support/FakeWidgetServices.h"
 
@@ -23,27 +22,7 @@ namespace {
 
 using testing::ElementsAre;
 
-// Records the commands sent to one handler name while it lives.
-class Recorder : public CommandHandler {
-public:
-    explicit Recorder(std::string name) : m_name(std::move(name))
-    {
-        CommandHandlerRegistry::instance().registerHandler(m_name, this);
-    }
-    ~Recorder() override { CommandHandlerRegistry::instance().unregisterHandler(m_name, this); }
-    bool processCommand(const std::string& command, const std::vector<std::string>& params) override
-    {
-        std::string line = command;
-        for (const std::string& param : params)
-            line += " " + param;
-        lines.push_back(line);
-        return true;
-    }
-    std::vector<std::string> lines;
-
-private:
-    std::string m_name;
-};
+using testsupport::CommandLog;
 
 class PuzzlesMenuTest : public gameflow::GameFlowTest {
 protected:
@@ -96,7 +75,7 @@ protected:
     testsupport::FakeWidgetServices widgets;
     std::unique_ptr<PuzzlesMenu> menu;
     std::deque<ZMessageBox> boxes;
-    Recorder application{""};
+    CommandLog application{""};
 };
 
 TEST_F(PuzzlesMenuTest, TilesMarkTheSolvedPuzzlesAndClearTheNewMarks)
@@ -202,7 +181,7 @@ TEST_F(PuzzlesMenuTest, NamesOfNoGameDoNothing)
 
 TEST_F(PuzzlesMenuTest, ShowResetTogglesTheResetAnimator)
 {
-    Recorder reset("reset");
+    CommandLog reset("reset");
     menu->onShow();
     EXPECT_TRUE(menu->processCommand("show_reset", {}));
     EXPECT_THAT(reset.lines, ElementsAre("toggle"));
