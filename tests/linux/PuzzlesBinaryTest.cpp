@@ -89,4 +89,53 @@ TEST_P(PuzzlesBinary, TheMenuSellsTheLockedPuzzleAndOpensTheFirst)
 INSTANTIATE_TEST_SUITE_P(BothShapes, PuzzlesBinary, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
+// In a window, the first puzzle played through by touches: a pair of an element held once is
+// refused with its box, the four reactions to the Rainbow win, the win box shows the episode's
+// picture, and back in the menu the tile is marked solved; the win is saved with its box shown.
+TEST(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsWithItsPictureAndTheTileIsMarked)
+{
+    testsupport::TempDir dir;
+    const std::string input = (testsupport::dataDir() / "linux" / "input" / "puzzle_solve_1024x768.txt").string();
+    const GameRun run = runGame(dir, "--frames 4000 --seed 1 --log notice --size 1024x768 --input '" + input + "'" +
+                                         gamerun::screenshotFlags(dir, {640, 3630, 3990}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : gamerun::logFaults(run.output))
+        if (line.find("Audio cannot be opened") == std::string::npos && line.find("Planet file") == std::string::npos)
+            ADD_FAILURE() << line;
+    Lines lines(run.output);
+    lines.next("screen shown: PuzzlesMenu");
+    lines.next("screen shown: GroupsPuzzle");
+    for (int i = 0; i < 4; ++i)
+        lines.next("screen shown: ReactionResult");
+    lines.next("screen shown: PuzzlesMenu");
+
+    const auto parchment = [](std::uint32_t p) {
+        return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) > 190 && gamerun::channel(p, 2) > 170;
+    };
+    const auto red = [](std::uint32_t p) {
+        return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) < 110 && gamerun::channel(p, 2) < 100;
+    };
+    const auto green = [](std::uint32_t p) {
+        return gamerun::channel(p, 1) > 150 && gamerun::channel(p, 0) < 120 && gamerun::channel(p, 2) < 120;
+    };
+    const PixelBox winIcon = {450, 240, 574, 320};
+    const PixelBox readyMark = {392, 166, 436, 210};
+
+    const host::Pixels refused = gamerun::frameShot(dir, 640);
+    EXPECT_GT(gamerun::shareOf(refused, {290, 400, 440, 440}, parchment), 0.8) << "the refusal box";
+    EXPECT_EQ(gamerun::shareOf(refused, winIcon, red), 0.0);
+
+    const host::Pixels won = gamerun::frameShot(dir, 3630);
+    EXPECT_GT(gamerun::shareOf(won, {290, 440, 440, 480}, parchment), 0.8) << "the win box";
+    EXPECT_GT(gamerun::shareOf(won, winIcon, red), 0.05) << "the rainbow picture in the win box";
+
+    const host::Pixels menu = gamerun::frameShot(dir, 3990);
+    EXPECT_GT(gamerun::shareOf(menu, readyMark, green), 0.5) << "the solved mark of the first tile";
+    EXPECT_EQ(gamerun::shareOf(refused, readyMark, green), 0.0);
+
+    const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "puzzle_1_save.xml");
+    EXPECT_NE(save.find("completed=\"1\""), std::string::npos) << save;
+    EXPECT_NE(save.find("showWinDlg\">1<"), std::string::npos) << save;
+}
+
 } // namespace
