@@ -13,6 +13,7 @@
 #include "play/hint/LayoutHint1.h"
 #include "play/landscape/GroupLandscapeGameWidget.h"
 #include "play/landscape/LayoutGroupsLandscape.h"
+#include "play/landscape/PuzzleUndoWidget.h"
 #include "play/landscape/UndoLayout.h"
 #include "play/pictures/ElementWidget.h"
 #include "play/pictures/TeaserElementImage.h"
@@ -51,5 +52,6 @@ void registerPlayTypes()
     registry.registerType<GroupLandscapeGameWidget>("GroupLandscapeGameWidget");
     registry.registerType<LayoutGroupsLandscape>("LayoutGroupsLandscape");
     registry.registerType<UndoLayout>("UndoLayout");
+    registry.registerType<PuzzleUndoWidget>("PuzzleUndoWidget");
     registry.registerType<LayoutHint1>("LayoutHint1");
 }

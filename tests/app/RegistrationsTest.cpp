@@ -25,6 +25,7 @@
 #include "game/Game.h"
 #include "game/GamePackages.h"
 #include "game/LogicEpisode.h"
+#include "game/puzzle/PuzzleGame.h"
 #include "goods/Chest.h"
 #include "goods/Commodity.h"
 #include "goods/CommodityHint.h"
@@ -39,6 +40,7 @@
 #include "goods/shop/ShopToolbarButton.h"
 #include "play/landscape/GroupLandscapeGameWidget.h"
 #include "play/landscape/LayoutGroupsLandscape.h"
+#include "play/landscape/PuzzleUndoWidget.h"
 #include "play/landscape/UndoLayout.h"
 #include "play/reaction/LayoutReaction.h"
 #include "play/reaction/LayoutReactionResultLandscape.h"
@@ -199,6 +201,8 @@ const Registered kRegistered[] = {
     // games
     as<Game>("Game"),
     as<Game>("main"),
+    as<PuzzleGame>("PuzzleGame"),
+    as<PuzzleGame>("puzzle"),
     // screens
     as<Layout>("Layout"),
     as<PlayMenu>("PlayMenu"),
@@ -210,6 +214,7 @@ const Registered kRegistered[] = {
     as<PuzzleLayout>("PuzzleLayout"),
     as<PuzzlePortraitLayout>("PuzzlePortraitLayout"),
     as<GroupLandscapeGameWidget>("GroupLandscapeGameWidget"),
+    as<PuzzleUndoWidget>("PuzzleUndoWidget"),
     as<LayoutShop>("LayoutShop"),
     as<MessageBoxFortune>("MessageBoxFortune"),
     as<MessageBoxFortune>("Fortune"),

@@ -1,4 +1,4 @@
-#include "PuzzleFixture.h"
+#include "support/PuzzleFixture.h"
 
 #include <gmock/gmock.h>
 

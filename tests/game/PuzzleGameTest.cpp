@@ -1,4 +1,4 @@
-#include "PuzzleFixture.h"
+#include "support/PuzzleFixture.h"
 
 #include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"
