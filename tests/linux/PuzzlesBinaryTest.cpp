@@ -91,13 +91,14 @@ INSTANTIATE_TEST_SUITE_P(BothShapes, PuzzlesBinary, testing::ValuesIn(kShapes),
 
 // In a window, the first puzzle played through by touches: a pair of an element held once is
 // refused with its box, the four reactions to the Rainbow win, the win box shows the episode's
-// picture, and back in the menu the tile is marked solved; the win is saved with its box shown.
-TEST(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsWithItsPictureAndTheTileIsMarked)
+// picture, and back in the menu the tile is marked solved. Played again after its question, the
+// undo button plays the last reaction back on the undo screen and takes the win back.
+TEST(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
 {
     testsupport::TempDir dir;
     const std::string input = (testsupport::dataDir() / "linux" / "input" / "puzzle_solve_1024x768.txt").string();
-    const GameRun run = runGame(dir, "--frames 4000 --seed 1 --log notice --size 1024x768 --input '" + input + "'" +
-                                         gamerun::screenshotFlags(dir, {640, 3630, 3990}));
+    const GameRun run = runGame(dir, "--frames 4920 --seed 1 --log notice --size 1024x768 --input '" + input + "'" +
+                                         gamerun::screenshotFlags(dir, {640, 3630, 3740, 3990, 4360, 4910}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const std::string& line : gamerun::logFaults(run.output))
         if (line.find("Audio cannot be opened") == std::string::npos && line.find("Planet file") == std::string::npos)
@@ -108,6 +109,10 @@ TEST(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsWithItsPictureAndTheTileIs
     for (int i = 0; i < 4; ++i)
         lines.next("screen shown: ReactionResult");
     lines.next("screen shown: PuzzlesMenu");
+    lines.next("screen shown: GroupsPuzzle");
+    lines.next("screen shown: UndoLayout");
+    lines.next("screen shown: ReactionResult");
+    lines.next("screen shown: GroupsPuzzle");
 
     const auto parchment = [](std::uint32_t p) {
         return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) > 190 && gamerun::channel(p, 2) > 170;
@@ -133,9 +138,17 @@ TEST(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsWithItsPictureAndTheTileIs
     EXPECT_GT(gamerun::shareOf(menu, readyMark, green), 0.5) << "the solved mark of the first tile";
     EXPECT_EQ(gamerun::shareOf(refused, readyMark, green), 0.0);
 
+    // Undo: the Rainbow goes back into its reaction, and the way on of a solved puzzle goes.
+    const PixelBox nextButton = {810, 690, 990, 740};
+    EXPECT_GT(gamerun::shareOf(gamerun::frameShot(dir, 3740), nextButton, green), 0.3) << "the way on once solved";
+    EXPECT_GT(gamerun::shareOf(gamerun::frameShot(dir, 4360), {320, 370, 420, 440}, red), 0.03)
+        << "the Rainbow on the undo screen";
+    EXPECT_EQ(gamerun::shareOf(gamerun::frameShot(dir, 4910), nextButton, green), 0.0) << "no way on after the undo";
+
     const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "puzzle_1_save.xml");
-    EXPECT_NE(save.find("completed=\"1\""), std::string::npos) << save;
-    EXPECT_NE(save.find("showWinDlg\">1<"), std::string::npos) << save;
+    EXPECT_NE(save.find("completed=\"0\""), std::string::npos) << save;
+    EXPECT_NE(save.find("showWinDlg\">0<"), std::string::npos) << save;
+    EXPECT_NE(save.find("gameWin\">1<"), std::string::npos) << save;
 }
 
 } // namespace
