@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
@@ -93,12 +94,12 @@ inline std::string screenshotFlags(const testsupport::TempDir& dir, std::initial
     return flags;
 }
 
-// Frame N as screenshotFlags wrote it; empty (and a failure) when it is not there.
-inline host::Pixels frameShot(const testsupport::TempDir& dir, int frame)
+// The frame that screenshotFlags wrote; a test failure when it cannot be read.
+inline host::Pixels readShot(const testsupport::TempDir& dir, int frame)
 {
     host::Pixels pixels;
-    const std::string path = (dir.path() / ("f" + std::to_string(frame) + ".png")).string();
-    EXPECT_TRUE(host::readPng(path, pixels)) << path;
+    const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
+    EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
     return pixels;
 }
 

@@ -42,6 +42,11 @@ const Shape kShapes[] = {
     {"Portrait", "768x1024", {224, 330, 440, 48}, {224, 750, 440, 48}, {292, 946, 184, 40}, {170, 520, 150, 40}},
 };
 
+host::Pixels shot(const testsupport::TempDir& dir, int frame)
+{
+    return gamerun::readShot(dir, frame);
+}
+
 // The share of a region's pixels drawn in near white: the digits of a score.
 double whiteShare(const host::Pixels& pixels, const ofRectangle& region)
 {
@@ -79,19 +84,19 @@ TEST_P(MiniGamesMenuBinary, ScoresResetTogglesAndAConfirmedResetStartsTheGame)
     lines.next("screen shown: Bejoined");
 
     // The saved run's four digits against the falling game's single 0.
-    const host::Pixels menu = gamerun::frameShot(dir, 280);
+    const host::Pixels menu = shot(dir, 280);
     const double fallingScore = whiteShare(menu, shape.matchtrixScore);
     const double swapScore = whiteShare(menu, shape.bejoinedScore);
     EXPECT_GT(fallingScore, 0.0) << "the falling game's score";
     EXPECT_GT(swapScore, 2.5 * fallingScore) << "the swap game's saved score";
 
     // The toggle slid the reset buttons out from under the panels.
-    const host::Pixels toggled = gamerun::frameShot(dir, 390);
+    const host::Pixels toggled = shot(dir, 390);
     EXPECT_GT(gamerun::changedShare(menu, toggled, boxOf(shape.bejoinedReset)), 0.5) << "the swap game's reset button";
     EXPECT_LT(gamerun::changedShare(menu, toggled, boxOf(shape.bejoinedScore)), 0.01);
 
     // Its reset asks first.
-    const host::Pixels asked = gamerun::frameShot(dir, 470);
+    const host::Pixels asked = shot(dir, 470);
     const auto parchment = [](int, int, std::uint32_t p) {
         return portraitrun::channel(p, 0) > 200 && portraitrun::channel(p, 1) > 190 && portraitrun::channel(p, 2) > 170;
     };

@@ -62,23 +62,23 @@ TEST_P(PuzzlesBinary, TheMenuSellsTheLockedPuzzleAndOpensTheFirst)
     lines.next("screen shown: GroupsPuzzle");
 
     // The second puzzle is locked: its sign offers it.
-    const host::Pixels menu = gamerun::frameShot(dir, 280);
+    const host::Pixels menu = gamerun::readShot(dir, 280);
     EXPECT_GT(gamerun::shareOf(menu, shape.unlockSign, signBlue), 0.3) << "the locked puzzle's sign";
 
     // The sign asks the price.
-    const host::Pixels asked = gamerun::frameShot(dir, 380);
+    const host::Pixels asked = gamerun::readShot(dir, 380);
     const auto parchment = [](std::uint32_t p) {
         return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) > 190 && gamerun::channel(p, 2) > 170;
     };
     EXPECT_GT(gamerun::shareOf(asked, shape.boxParchment, parchment), 0.8) << "the price question";
 
     // Yes unlocked it: the sign and the veil are gone, the first tile is as it was.
-    const host::Pixels unlocked = gamerun::frameShot(dir, 470);
+    const host::Pixels unlocked = gamerun::readShot(dir, 470);
     EXPECT_LT(gamerun::shareOf(unlocked, shape.unlockSign, signBlue), 0.01) << "the sign after the unlock";
     EXPECT_LT(gamerun::changedShare(menu, unlocked, shape.firstTile), 0.01);
 
     // The first puzzle's play screen, its target in the status bar.
-    const host::Pixels play = gamerun::frameShot(dir, 640);
+    const host::Pixels play = gamerun::readShot(dir, 640);
     const auto red = [](std::uint32_t p) {
         return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) < 110 && gamerun::channel(p, 2) < 100;
     };
@@ -126,24 +126,24 @@ TEST(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
     const PixelBox winIcon = {450, 240, 574, 320};
     const PixelBox readyMark = {392, 166, 436, 210};
 
-    const host::Pixels refused = gamerun::frameShot(dir, 640);
+    const host::Pixels refused = gamerun::readShot(dir, 640);
     EXPECT_GT(gamerun::shareOf(refused, {290, 400, 440, 440}, parchment), 0.8) << "the refusal box";
     EXPECT_EQ(gamerun::shareOf(refused, winIcon, red), 0.0);
 
-    const host::Pixels won = gamerun::frameShot(dir, 3630);
+    const host::Pixels won = gamerun::readShot(dir, 3630);
     EXPECT_GT(gamerun::shareOf(won, {290, 440, 440, 480}, parchment), 0.8) << "the win box";
     EXPECT_GT(gamerun::shareOf(won, winIcon, red), 0.05) << "the rainbow picture in the win box";
 
-    const host::Pixels menu = gamerun::frameShot(dir, 3990);
+    const host::Pixels menu = gamerun::readShot(dir, 3990);
     EXPECT_GT(gamerun::shareOf(menu, readyMark, green), 0.5) << "the solved mark of the first tile";
     EXPECT_EQ(gamerun::shareOf(refused, readyMark, green), 0.0);
 
     // Undo: the Rainbow goes back into its reaction, and the way on of a solved puzzle goes.
     const PixelBox nextButton = {810, 690, 990, 740};
-    EXPECT_GT(gamerun::shareOf(gamerun::frameShot(dir, 3740), nextButton, green), 0.3) << "the way on once solved";
-    EXPECT_GT(gamerun::shareOf(gamerun::frameShot(dir, 4360), {320, 370, 420, 440}, red), 0.03)
+    EXPECT_GT(gamerun::shareOf(gamerun::readShot(dir, 3740), nextButton, green), 0.3) << "the way on once solved";
+    EXPECT_GT(gamerun::shareOf(gamerun::readShot(dir, 4360), {320, 370, 420, 440}, red), 0.03)
         << "the Rainbow on the undo screen";
-    EXPECT_EQ(gamerun::shareOf(gamerun::frameShot(dir, 4910), nextButton, green), 0.0) << "no way on after the undo";
+    EXPECT_EQ(gamerun::shareOf(gamerun::readShot(dir, 4910), nextButton, green), 0.0) << "no way on after the undo";
 
     const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "puzzle_1_save.xml");
     EXPECT_NE(save.find("completed=\"0\""), std::string::npos) << save;
