@@ -36,6 +36,14 @@ const Shape kShapes[] = {
 // The status bar's picture of the target, top left in both shapes.
 constexpr PixelBox kTarget = {12, 20, 88, 76};
 
+// No fault in the log but the host's missing sound card and planet file.
+void expectNoFaults(const GameRun& run)
+{
+    for (const std::string& line : gamerun::logFaults(run.output))
+        if (line.find("Audio cannot be opened") == std::string::npos && line.find("Planet file") == std::string::npos)
+            ADD_FAILURE() << line;
+}
+
 bool signBlue(std::uint32_t p)
 {
     return gamerun::channel(p, 2) > 180 && gamerun::channel(p, 0) < 120 && gamerun::channel(p, 1) < 170;
@@ -53,9 +61,7 @@ TEST_P(PuzzlesBinary, TheMenuSellsTheLockedPuzzleAndOpensTheFirst)
         runGame(dir, std::string("--frames 660 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
                          "'" + gamerun::screenshotFlags(dir, {280, 380, 470, 640}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const std::string& line : gamerun::logFaults(run.output))
-        if (line.find("Audio cannot be opened") == std::string::npos && line.find("Planet file") == std::string::npos)
-            ADD_FAILURE() << line;
+    expectNoFaults(run);
     Lines lines(run.output);
     lines.next("screen shown: PlayMenu");
     lines.next("screen shown: PuzzlesMenu");
@@ -100,9 +106,7 @@ TEST(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
     const GameRun run = runGame(dir, "--frames 4920 --seed 1 --log notice --size 1024x768 --input '" + input + "'" +
                                          gamerun::screenshotFlags(dir, {640, 3630, 3740, 3990, 4360, 4910}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const std::string& line : gamerun::logFaults(run.output))
-        if (line.find("Audio cannot be opened") == std::string::npos && line.find("Planet file") == std::string::npos)
-            ADD_FAILURE() << line;
+    expectNoFaults(run);
     Lines lines(run.output);
     lines.next("screen shown: PuzzlesMenu");
     lines.next("screen shown: GroupsPuzzle");
