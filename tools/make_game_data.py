@@ -144,6 +144,12 @@ TEXTS = {
     "STATUS_KEEPER_DONE": ("The lighthouse keeper's house is complete!",
                            "Das Haus des Leuchtturmwärters ist fertig!"),
     "PUZZLE_1_WIN": ("You caught the rainbow!", "Du hast den Regenbogen gefangen!"),
+    "GAME_PUZZLE_2": ("Set in Stone", "In Stein gemeißelt"),
+    "PUZZLE_2_WIN": ("Solid as a rock!", "Fest wie ein Fels!"),
+    "UNLOCK_PUZZLE_2": ("Set in Stone is a new puzzle.", "In Stein gemeißelt ist ein neues Rätsel."),
+    "PROMO_PUZZLE_2": ("A new puzzle is waiting for you: Set in Stone!",
+                       "Ein neues Rätsel wartet auf dich: In Stein gemeißelt!"),
+    "PUZZLE_2_BANK": ("You need %d more mana. Get some more?", "Dir fehlen %d Mana. Mehr holen?"),
     "GAME_SNOW": ("Let It Snow", "Es schneit"),
     "GAME_XMASTREE": ("The Winter Tree", "Der Winterbaum"),
     "GAME_FIREWORK": ("New Year's Sparks", "Neujahrsfunken"),
@@ -667,6 +673,8 @@ GARDEN_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
             <Action cmd="unlock" param="quest_1"/>
         </Condition>
         <Condition class="count_elements" id="c_half" count="20" cmd="unlock" param="main_game_2"/>
+        <!-- Well into the garden, the locked second puzzle is offered. -->
+        <Condition class="count_elements" id="c_puzzle" count="18" cmd="promo_dialog" param="puzzle_2"/>
         <!-- Complete once every element that counts is found; Rainbow is a bonus. -->
         <Condition class="progress_percents" id="d_all" percents="100" game="main_game_1" cmd="complete">
             <Action cmd="finish"/>
@@ -762,32 +770,51 @@ KEEPER_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
 </Episode>
 """
 
-# The puzzle plays on the garden's elements and reactions.
-PUZZLE_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
+# The puzzles play on the garden's elements and reactions from a counted stock: each reaction
+# takes a unit of each source. Their analysis searches the short list of reactions beside each.
+def puzzle_episode(name, target, minimum, stock, extra_parameters=""):
+    start = "".join(f'        <Element count="{count}">{element}</Element>\n' for element, count in stock)
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
 <Episode>
     <Layout>GroupsPuzzle</Layout>
     <Elements>main_game_1_elements.xml</Elements>
     <Reactions type="csv">main_game_1_reactions.csv</Reactions>
     <GameType>puzzle</GameType>
-    <Save>puzzle_1_save.xml</Save>
+    <Save>{name}_save.xml</Save>
     <Start>
-        <Element>Air</Element>
-        <Element>Earth</Element>
-        <Element>Fire</Element>
-        <Element>Water</Element>
-    </Start>
+{start}    </Start>
     <Parameters>
-        <Param name="targetElement">Rainbow</Param>
-        <Param name="minimumReactions">12</Param>
+        <Param name="targetElement">{target}</Param>
+        <Param name="minimumReactions">{minimum}</Param>
+        <Param name="filteredReactions">{name}_filtered.csv</Param>
     </Parameters>
     <Parameters>
-        <Param name="winMsg">PUZZLE_1_WIN</Param>
-    </Parameters>
+        <Param name="winMsg">{name.upper()}_WIN</Param>
+        <Param name="winIcon">/puzzles/win_{target.lower()}.png</Param>
+{extra_parameters}    </Parameters>
     <Properties>
-        <Property key="gameName">GAME_PUZZLE_1</Property>
+        <Property key="gameName">GAME_{name.upper()}</Property>
     </Properties>
 </Episode>
 """
+
+
+# Rainbow: Fire and Fire give Energy, Air and Water Cloud, Cloud and Water Rain, then Energy
+# and Rain; one Earth more than the route needs.
+PUZZLE_1_STOCK = [("Air", 1), ("Earth", 1), ("Fire", 2), ("Water", 2)]
+PUZZLE_1_FILTERED = [("Fire", "Fire", "Energy"), ("Air", "Water", "Cloud"), ("Cloud", "Water", "Rain"),
+                     ("Energy", "Rain", "Rainbow"), ("Fire", "Water", "Steam"), ("Earth", "Fire", "Lava")]
+PUZZLE_EPISODE = puzzle_episode("puzzle_1", "Rainbow", 4, PUZZLE_1_STOCK)
+
+# The second puzzle is sold for mana in the free-to-play build; the garden promotes it.
+PUZZLE_2_UNLOCK = ('{"game":"puzzle_2","sellMode":["F2P"],"unlockMsg":"UNLOCK_PUZZLE_2",'
+                   '"promoMsg":"PROMO_PUZZLE_2","bankMsg":"PUZZLE_2_BANK"}')
+PUZZLE_2_STOCK = [("Air", 2), ("Earth", 2), ("Fire", 2), ("Water", 3)]
+PUZZLE_2_FILTERED = [("Air", "Water", "Cloud"), ("Cloud", "Water", "Rain"), ("Earth", "Fire", "Lava"),
+                     ("Air", "Lava", "Stone"), ("Fire", "Water", "Steam")]
+PUZZLE_2_EPISODE = puzzle_episode("puzzle_2", "Stone", 2, PUZZLE_2_STOCK,
+                                  f'        <Param name="unlock_params">{PUZZLE_2_UNLOCK}</Param>\n')
+
 
 # The seasonal episodes: locked until the save conversion (or a later promotion) opens them.
 SEASON_ELEMENTS = {
@@ -837,6 +864,7 @@ GAME_FILE = """<?xml version="1.0" encoding="UTF-8"?>
     <Package name="main_game_2" file="episodes/main_game_2.xml" inherit_progress="main_game_1"/>
     <Package name="quest_1" file="episodes/quest_1.xml" canopened="0"/>
     <Package name="puzzle_1" file="episodes/puzzle_1.xml" unlocked="1"/>
+    <Package name="puzzle_2" file="episodes/puzzle_2.xml"/>
     <Package name="matchtrix" file="episodes/matchtrix.xml" unlocked="1"/>
     <Package name="bejoined" file="episodes/bejoined.xml" unlocked="1"/>
     <Package name="snow" file="episodes/snow.xml"/>
@@ -1153,6 +1181,9 @@ def main():
         else:
             write(os.path.join(episodes, f"{name}_reactions.xml"), reactions_xml(reactions))
     write(os.path.join(episodes, "puzzle_1.xml"), PUZZLE_EPISODE)
+    write(os.path.join(episodes, "puzzle_1_filtered.csv"), reactions_csv(PUZZLE_1_FILTERED))
+    write(os.path.join(episodes, "puzzle_2.xml"), PUZZLE_2_EPISODE)
+    write(os.path.join(episodes, "puzzle_2_filtered.csv"), reactions_csv(PUZZLE_2_FILTERED))
     # Handed to every planet mission as it is; nothing reads a field of it yet.
     write(os.path.join(data, "planet_mission_info.json"), "{}\n")
     for language in ("EN", "DE"):

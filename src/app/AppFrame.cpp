@@ -33,6 +33,7 @@
 #include "play/PlayRegistration.h"
 #include "play/pictures/ElementImagesManager2.h"
 #include "progress/ProgressRegistration.h"
+#include "puzzles/PuzzleRegistration.h"
 #include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
 #include "render/gl/ofGraphics.h"
@@ -74,6 +75,7 @@ void registerApplicationTypes()
     registerShopTypes();
     registerPlayTypes();
     registerProgressTypes();
+    registerPuzzleTypes();
 }
 
 // The action trees' sounds and voices go to the sound bank.

@@ -47,6 +47,9 @@
 #include "play/reaction/LayoutReactionResultLandscape.h"
 #include "play/reaction/LayoutReactionResultPortrait.h"
 #include "play/reaction/QuoteWidget.h"
+#include "puzzles/PuzzleLayout.h"
+#include "puzzles/PuzzlePortraitLayout.h"
+#include "puzzles/PuzzlesMenu.h"
 #include "render/widgets/Badge.h"
 #include "render/widgets/BkgImage.h"
 #include "render/widgets/DynamicImage.h"
@@ -208,6 +211,9 @@ const Registered kRegistered[] = {
     as<LayoutMainMenu>("LayoutMainMenu"),
     as<LayoutGroupsLandscape>("LayoutGroupsLandscape"),
     as<UndoLayout>("UndoLayout"),
+    as<PuzzlesMenu>("PuzzlesMenu"),
+    as<PuzzleLayout>("PuzzleLayout"),
+    as<PuzzlePortraitLayout>("PuzzlePortraitLayout"),
     as<GroupLandscapeGameWidget>("GroupLandscapeGameWidget"),
     as<PuzzleUndoWidget>("PuzzleUndoWidget"),
     as<LayoutShop>("LayoutShop"),

@@ -127,7 +127,8 @@ TEST(EpisodeListBinary, CompletedEpisodeAsksAndYesPlaysItUnchanged)
     std::ofstream(input) << "# play\n45 down 512 548\n46 up 512 548\n"
                             "# the episode tree in the play menu\n150 down 190 282\n151 up 190 282\n"
                             "# the first main game\n230 down 512 535\n231 up 512 535\n"
-                            "# Yes\n290 down 372 486\n291 up 372 486\n";
+                            "# Yes\n290 down 372 486\n291 up 372 486\n"
+                            "# the garden, far along, offers the locked puzzle: No\n330 down 652 486\n331 up 652 486\n";
     const std::string tree = (dir.path() / "tree.png").string();
     const std::string box = (dir.path() / "box.png").string();
     const std::string played = (dir.path() / "played.png").string();

@@ -251,7 +251,7 @@ TEST(PortraitQuestsBinary, SearchListsTheOpenedElementsAndAPickOpensItsGroup)
 }
 
 // Upright, the puzzle opens its play screen with the target in the status bar over the
-// field, and its back button and the back key both return to the quests list.
+// drawer of its groups, and its back button and the back key both return to the quests list.
 TEST(PortraitQuestsBinary, ThePuzzleOpensItsPlayScreenAndGoesBack)
 {
     testsupport::TempDir dir;
@@ -276,7 +276,10 @@ TEST(PortraitQuestsBinary, ThePuzzleOpensItsPlayScreenAndGoesBack)
         }
         EXPECT_GT(channelShare(pixels, kStrip, 2), 0.5) << "the status bar";
         EXPECT_GT(shareNear(pixels, {96, 24, 360, 48}, 0xFFE680, 40), 0.02) << "the target's name";
-        EXPECT_GT(shareNear(pixels, {24, 120, 720, 792}, 0x1C3E70, 6), 0.9) << "the field across the window";
+        const double drawerTile = portraitrun::share(pixels, {350, 478, 68, 68}, [](int, int, std::uint32_t p) {
+            return portraitrun::channel(p, 2) > portraitrun::channel(p, 0) + 60;
+        });
+        EXPECT_GT(drawerTile, 0.6) << "the group tile of the play screen's drawer";
         EXPECT_GT(channelShare(pixels, kBackButton, 0), 0.5) << "the orange back button";
     }
 }

@@ -13,6 +13,7 @@
 #include "play/landscape/GroupLandscapeGameWidget.h"
 #include "play/pictures/ElementImage.h"
 #include "screens/ScreenTypes.h"
+#include "support/CommandLog.h"
 
 #include <tinyxml.h>
 
@@ -23,27 +24,7 @@
 
 namespace landscapetest {
 
-// Records the commands sent to one handler name while it lives.
-class CommandLog : public CommandHandler {
-public:
-    explicit CommandLog(std::string name) : m_name(std::move(name))
-    {
-        CommandHandlerRegistry::instance().registerHandler(m_name, this);
-    }
-    ~CommandLog() override { CommandHandlerRegistry::instance().unregisterHandler(m_name, this); }
-    bool processCommand(const std::string& command, const std::vector<std::string>& params) override
-    {
-        std::string line = command;
-        for (const std::string& param : params)
-            line += " " + param;
-        lines.push_back(line);
-        return true;
-    }
-    std::vector<std::string> lines;
-
-private:
-    std::string m_name;
-};
+using testsupport::CommandLog;
 
 // Records events by name with their parameter as text (JSON written out, texts, numbers).
 class EventLog : public EventListener {

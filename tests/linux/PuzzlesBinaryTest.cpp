@@ -1,0 +1,158 @@
+// The puzzles menu reached in the game binary by replayed touches (input files in
+// tests/data/linux/input), in both window shapes: the play menu's button opens it, the locked
+// second puzzle's sign asks its price and yes unlocks it, and the first puzzle's tile opens
+// its play screen with the target in the status bar.
+#include "GameRunSupport.h"
+#include "PortraitRun.h"
+
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using gamerun::GameRun;
+using gamerun::Lines;
+using gamerun::PixelBox;
+using gamerun::runGame;
+
+struct Shape {
+    const char* name;
+    const char* size;
+    PixelBox firstTile;
+    PixelBox unlockSign;
+    PixelBox boxParchment;
+};
+
+const Shape kShapes[] = {
+    {"Landscape", "1024x768", {152, 150, 452, 450}, {612, 350, 832, 422}, {290, 400, 440, 440}},
+    {"Portrait", "768x1024", {234, 130, 534, 430}, {274, 700, 494, 772}, {170, 520, 320, 560}},
+};
+
+// The status bar's picture of the target, top left in both shapes.
+constexpr PixelBox kTarget = {12, 20, 88, 76};
+
+// No fault in the log but the host's missing sound card and planet file.
+void expectNoFaults(const GameRun& run)
+{
+    for (const std::string& line : gamerun::logFaults(run.output))
+        if (line.find("Audio cannot be opened") == std::string::npos && line.find("Planet file") == std::string::npos)
+            ADD_FAILURE() << line;
+}
+
+bool signBlue(std::uint32_t p)
+{
+    return gamerun::channel(p, 2) > 180 && gamerun::channel(p, 0) < 120 && gamerun::channel(p, 1) < 170;
+}
+
+class PuzzlesBinary : public testing::TestWithParam<Shape> { };
+
+TEST_P(PuzzlesBinary, TheMenuSellsTheLockedPuzzleAndOpensTheFirst)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "input" / (std::string("puzzles_menu_") + shape.size + ".txt")).string();
+    const GameRun run =
+        runGame(dir, std::string("--frames 660 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
+                         "'" + gamerun::screenshotFlags(dir, {280, 380, 470, 640}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    expectNoFaults(run);
+    Lines lines(run.output);
+    lines.next("screen shown: PlayMenu");
+    lines.next("screen shown: PuzzlesMenu");
+    lines.next("screen shown: GroupsPuzzle");
+
+    // The second puzzle is locked: its sign offers it.
+    const host::Pixels menu = gamerun::readShot(dir, 280);
+    EXPECT_GT(gamerun::shareOf(menu, shape.unlockSign, signBlue), 0.3) << "the locked puzzle's sign";
+
+    // The sign asks the price.
+    const host::Pixels asked = gamerun::readShot(dir, 380);
+    const auto parchment = [](std::uint32_t p) {
+        return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) > 190 && gamerun::channel(p, 2) > 170;
+    };
+    EXPECT_GT(gamerun::shareOf(asked, shape.boxParchment, parchment), 0.8) << "the price question";
+
+    // Yes unlocked it: the sign and the veil are gone, the first tile is as it was.
+    const host::Pixels unlocked = gamerun::readShot(dir, 470);
+    EXPECT_LT(gamerun::shareOf(unlocked, shape.unlockSign, signBlue), 0.01) << "the sign after the unlock";
+    EXPECT_LT(gamerun::changedShare(menu, unlocked, shape.firstTile), 0.01);
+
+    // The first puzzle's play screen, its target in the status bar.
+    const host::Pixels play = gamerun::readShot(dir, 640);
+    const auto red = [](std::uint32_t p) {
+        return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) < 110 && gamerun::channel(p, 2) < 100;
+    };
+    EXPECT_GT(gamerun::shareOf(play, kTarget, red), 0.03) << "the rainbow of the target";
+    EXPECT_EQ(gamerun::shareOf(unlocked, kTarget, red), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, PuzzlesBinary, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+// In a window, the first puzzle played through by touches: a pair of an element held once is
+// refused with its box, the four reactions to the Rainbow win, the win box shows the episode's
+// picture, and back in the menu the tile is marked solved. Played again after its question, the
+// undo button plays the last reaction back on the undo screen and takes the win back.
+TEST(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
+{
+    testsupport::TempDir dir;
+    const std::string input = (testsupport::dataDir() / "linux" / "input" / "puzzle_solve_1024x768.txt").string();
+    const GameRun run = runGame(dir, "--frames 4920 --seed 1 --log notice --size 1024x768 --input '" + input + "'" +
+                                         gamerun::screenshotFlags(dir, {640, 3630, 3740, 3990, 4360, 4910}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    expectNoFaults(run);
+    Lines lines(run.output);
+    lines.next("screen shown: PuzzlesMenu");
+    lines.next("screen shown: GroupsPuzzle");
+    for (int i = 0; i < 4; ++i)
+        lines.next("screen shown: ReactionResult");
+    lines.next("screen shown: PuzzlesMenu");
+    lines.next("screen shown: GroupsPuzzle");
+    lines.next("screen shown: UndoLayout");
+    lines.next("screen shown: ReactionResult");
+    lines.next("screen shown: GroupsPuzzle");
+
+    const auto parchment = [](std::uint32_t p) {
+        return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) > 190 && gamerun::channel(p, 2) > 170;
+    };
+    const auto red = [](std::uint32_t p) {
+        return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) < 110 && gamerun::channel(p, 2) < 100;
+    };
+    const auto green = [](std::uint32_t p) {
+        return gamerun::channel(p, 1) > 150 && gamerun::channel(p, 0) < 120 && gamerun::channel(p, 2) < 120;
+    };
+    const PixelBox winIcon = {450, 240, 574, 320};
+    const PixelBox readyMark = {392, 166, 436, 210};
+
+    const host::Pixels refused = gamerun::readShot(dir, 640);
+    EXPECT_GT(gamerun::shareOf(refused, {290, 400, 440, 440}, parchment), 0.8) << "the refusal box";
+    EXPECT_EQ(gamerun::shareOf(refused, winIcon, red), 0.0);
+
+    const host::Pixels won = gamerun::readShot(dir, 3630);
+    EXPECT_GT(gamerun::shareOf(won, {290, 440, 440, 480}, parchment), 0.8) << "the win box";
+    EXPECT_GT(gamerun::shareOf(won, winIcon, red), 0.05) << "the rainbow picture in the win box";
+
+    const host::Pixels menu = gamerun::readShot(dir, 3990);
+    EXPECT_GT(gamerun::shareOf(menu, readyMark, green), 0.5) << "the solved mark of the first tile";
+    EXPECT_EQ(gamerun::shareOf(refused, readyMark, green), 0.0);
+
+    // Undo: the Rainbow goes back into its reaction, and the way on of a solved puzzle goes.
+    const PixelBox nextButton = {810, 690, 990, 740};
+    EXPECT_GT(gamerun::shareOf(gamerun::readShot(dir, 3740), nextButton, green), 0.3) << "the way on once solved";
+    EXPECT_GT(gamerun::shareOf(gamerun::readShot(dir, 4360), {320, 370, 420, 440}, red), 0.03)
+        << "the Rainbow on the undo screen";
+    EXPECT_EQ(gamerun::shareOf(gamerun::readShot(dir, 4910), nextButton, green), 0.0) << "no way on after the undo";
+
+    const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "puzzle_1_save.xml");
+    EXPECT_NE(save.find("completed=\"0\""), std::string::npos) << save;
+    EXPECT_NE(save.find("showWinDlg\">0<"), std::string::npos) << save;
+    EXPECT_NE(save.find("gameWin\">1<"), std::string::npos) << save;
+}
+
+} // namespace
