@@ -512,12 +512,13 @@ GLYPHS = {
     "Web": ("\U0001F578", None), "Wing": ("\U0001FABD", None), "Wrapping": ("\U0001F380", None),
     "Zip": ("\U0001F910", None),
     "Human": ("\U0001F9D1", None), "Book": ("\U0001F4D6", None),
-    # the coast's later finds: a die, the spirits (a glass with what sets each apart), the dark
-    "Games": ("\U0001F3B2", None), "Beer": ("\U0001F37A", "\U0001F33E"), "Vodka": ("\U0001F378", "\u2744"),
-    "Rum": ("\U0001F943", "\U0001F334"), "Tequila": ("\U0001F943", "\U0001F335"),
-    "Absinthe": ("\U0001F378", "\U0001F9DA"), "White russian": ("\U0001F943", "\U0001F95B"),
+    # the coast's later finds: a die, the spirits (each its own glass, bottle or what sets it
+    # apart), the dark, and a stone that sparkles
+    "Games": ("\U0001F3B2", None), "Beer": ("\U0001F33E", "\U0001F37A"), "Vodka": ("\U0001F378", "\u2744"),
+    "Rum": ("\U0001F379", "\U0001F334"), "Tequila": ("\U0001F34B", "\U0001F335"),
+    "Absinthe": ("\U0001F378", "\U0001F9DA"), "White russian": ("\U0001F95B", "\U0001F943"),
     "B52": ("\U0001F943", "\U0001F525"), "Darkness": ("\U0001F311", None), "Chaos": ("\U0001F300", None),
-    "Philosophers stone": ("\U0001F48E", "\u2697"),
+    "Philosophers stone": ("\U0001FAA8", "\u2728"),
     # the mini-games' own elements
     "Egg": ("\U0001F95A", None), "Chicken": ("\U0001F414", None), "Dinosaur": ("\U0001F995", None),
     "Turtle": ("\U0001F422", None), "Frog": ("\U0001F438", None), "Snake": ("\U0001F40D", None),
