@@ -732,6 +732,8 @@ FROST_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
     <Properties>
         <Property key="gameName">GAME_MAIN_GAME_2</Property>
         <Property key="unlockNotificationMsg">UNLOCK_MAIN_GAME_2</Property>
+        <!-- Starting the second garden from a menu shows the planet first. -->
+        <Property key="firstShowPlanet">1</Property>
     </Properties>
 </Episode>
 """

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
@@ -101,6 +102,15 @@ inline std::size_t occurrences(const std::string& text, const std::string& part)
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// The frame that screenshotFlags wrote; a test failure when it cannot be read.
+inline host::Pixels readShot(const testsupport::TempDir& dir, int frame)
+{
+    host::Pixels pixels;
+    const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
+    EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
+    return pixels;
 }
 
 // The lines of a run's log that tell of a fault in the content or the game: a screen or a file
