@@ -32,9 +32,8 @@ TEST_P(FillSavesBinary, TheSettingFillsTheSavesOnceAtStart)
     const std::filesystem::path docs = dir.path() / "docs";
     std::filesystem::create_directories(docs);
     testsupport::writeFileBytes(docs / "config.txt", std::string("fill_saves ") + c.setting + "\nmusic 0\n");
-    const gamerun::GameRun run =
-        gamerun::runGame(dir, "--frames 240 --seed 2 --log notice --resources '" +
-                                  testsupport::resourcesDir().string() + "'" + gamerun::screenshotFlags(dir, {230}));
+    const gamerun::GameRun run = gamerun::runGame(dir, "--frames 240 --seed 2 --log notice --resources '" +
+                                                           testsupport::resourcesDir().string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const std::string& line : gamerun::logFaults(run.output))
         ADD_FAILURE() << line;
