@@ -512,6 +512,13 @@ GLYPHS = {
     "Web": ("\U0001F578", None), "Wing": ("\U0001FABD", None), "Wrapping": ("\U0001F380", None),
     "Zip": ("\U0001F910", None),
     "Human": ("\U0001F9D1", None), "Book": ("\U0001F4D6", None),
+    # the coast's later finds: a die, the spirits (each its own glass, bottle or what sets it
+    # apart), the dark, and a stone that sparkles
+    "Games": ("\U0001F3B2", None), "Beer": ("\U0001F33E", "\U0001F37A"), "Vodka": ("\U0001F378", "\u2744"),
+    "Rum": ("\U0001F379", "\U0001F334"), "Tequila": ("\U0001F34B", "\U0001F335"),
+    "Absinthe": ("\U0001F378", "\U0001F9DA"), "White russian": ("\U0001F95B", "\U0001F943"),
+    "B52": ("\U0001F943", "\U0001F525"), "Darkness": ("\U0001F311", None), "Chaos": ("\U0001F300", None),
+    "Philosophers stone": ("\U0001FAA8", "\u2728"),
     # the mini-games' own elements
     "Egg": ("\U0001F95A", None), "Chicken": ("\U0001F414", None), "Dinosaur": ("\U0001F995", None),
     "Turtle": ("\U0001F422", None), "Frog": ("\U0001F438", None), "Snake": ("\U0001F40D", None),
@@ -564,6 +571,9 @@ NATURE = {
     "Still": 0x9A7A5A, "Sun": 0x58B8F0, "Television": 0x5A4A6A, "Torture": 0x4A3A3A, "Tower": 0x6A7A9A,
     "Video game": 0x5A3A8A, "Web": 0x9AB4CC, "Wing": 0xB0C8E8, "Wrapping": 0xE85A6A, "Zip": 0xE8D070,
     "Human": 0xE8B890, "Book": 0x6A4A2A,
+    "Games": 0x3A7AB8, "Beer": 0x7A4A1A, "Vodka": 0x3A5A8A, "Rum": 0xC8A070, "Tequila": 0x6A9A3A,
+    "Absinthe": 0x2A5A2A, "White russian": 0x5A3A2A, "B52": 0x2A1A3A, "Darkness": 0x3A3A5A,
+    "Chaos": 0xB83A8A, "Philosophers stone": 0xD87A7A,
     # the mini-games' own elements
     "Egg": 0xB8A890, "Chicken": 0x9AB07A, "Dinosaur": 0x2E5A2E, "Turtle": 0x6AA870, "Frog": 0xC8E0A0,
     "Snake": 0xC8C070, "Lizard": 0x7A6A2A, "Butterfly": 0xB898D8, "Bee": 0x3A3020, "Honey": 0x8A4A1A,

@@ -378,7 +378,7 @@ PICTURE_QUEST_NAMES = {
     "Raft": ("Raft", "Floß"),
     "Signal fire": ("Signal fire", "Signalfeuer"),
     "Rescue": ("Rescue", "Rettung"),
-    "Death": ("Lost at sea", "Auf See verschollen"),
+    "Death": ("Death", "Tod"),
     "Torture": ("Endless heat", "Endlose Hitze"),
     # the gifts
     "Metal": ("Metal", "Metall"),
@@ -740,9 +740,63 @@ FROST_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
     <Properties>
         <Property key="gameName">GAME_MAIN_GAME_2</Property>
         <Property key="unlockNotificationMsg">UNLOCK_MAIN_GAME_2</Property>
+        <!-- Starting the second garden from a menu shows the planet first. -->
+        <Property key="firstShowPlanet">1</Property>
     </Properties>
 </Episode>
 """
+
+# The coast's later finds: people and their pastimes, the taproom's spirits, and the dark
+# end of alchemy. Only the second garden has them; the mini-games keep their own set.
+NAMES.update({
+    "Games": ("Games", "Spiele"),
+    "Beer": ("Beer", "Bier"),
+    "Vodka": ("Vodka", "Wodka"),
+    "Rum": ("Rum", "Rum"),
+    "Tequila": ("Tequila", "Tequila"),
+    "Absinthe": ("Absinthe", "Absinth"),
+    "White russian": ("White Russian", "White Russian"),
+    "B52": ("B-52", "B-52"),
+    "Darkness": ("Darkness", "Finsternis"),
+    "Chaos": ("Chaos", "Chaos"),
+    "Philosophers stone": ("Philosopher's stone", "Stein der Weisen"),
+})
+
+COAST_LATE_ELEMENTS = [
+    ("Human", "Living", {}),
+    ("Games", "Craft", {}),
+    ("Beer", "Taproom", {"adult": "true"}),
+    ("Vodka", "Taproom", {"adult": "true"}),
+    ("Rum", "Taproom", {"adult": "true"}),
+    ("Tequila", "Taproom", {"adult": "true"}),
+    ("Absinthe", "Taproom", {"adult": "true"}),
+    ("White russian", "Taproom", {"adult": "true"}),
+    ("B52", "Taproom", {"adult": "true"}),
+    ("Darkness", "Weather", {}),
+    ("Death", "Living", {}),
+    ("Chaos", "Weather", {}),
+    ("Philosophers stone", "Craft", {}),
+]
+
+COAST_LATE_REACTIONS = [
+    ("Clay", "Life", "Human"),
+    # two people at play
+    ("Human", "Human", "Games"),
+    # chilled ale, then the spirits distilled from it
+    ("Ale", "Ice", "Beer"),
+    ("Ale", "Fire", "Vodka"),
+    ("Island", "Vodka", "Rum"),
+    ("Sand", "Vodka", "Tequila"),
+    ("Plant", "Vodka", "Absinthe"),
+    ("Snow", "Vodka", "White russian"),
+    ("Fire", "White russian", "B52"),
+    ("Fog", "Smoke", "Darkness"),
+    ("Darkness", "Life", "Death"),
+    ("Darkness", "Storm", "Chaos"),
+    # order out of chaos: the stone that turns death back into life
+    ("Chaos", "Stone", "Philosophers stone"),
+    ("Death", "Philosophers stone", "Life"),
+]
 
 KEEPER_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
 <Episode>
@@ -878,7 +932,8 @@ EPISODES = [
     # name, episode text, elements, reactions, form, start elements
     ("main_game_1", GARDEN_EPISODE, GARDEN_ELEMENTS, GARDEN_REACTIONS, "csv",
      ["Air", "Earth", "Fire", "Water", "Seed"]),
-    ("main_game_2", FROST_EPISODE, FROST_ELEMENTS, FROST_REACTIONS, "csv", ["Air", "Earth", "Fire", "Water"]),
+    ("main_game_2", FROST_EPISODE, FROST_ELEMENTS + COAST_LATE_ELEMENTS, FROST_REACTIONS + COAST_LATE_REACTIONS,
+     "csv", ["Air", "Earth", "Fire", "Water"]),
     ("quest_1", KEEPER_EPISODE, KEEPER_ELEMENTS, KEEPER_REACTIONS, "xml", ["Air", "Earth", "Fire", "Water"]),
 ] + [
     (name, season_episode(name), BASICS + SEASON_ELEMENTS[name], SEASON_REACTIONS[name], "csv",

@@ -31,6 +31,7 @@
 #include "render/widgets/containers/InAppOffers.h"
 #include "screens/menus/LayoutMainMenu.h"
 #include "screens/menus/MenuOffers.h"
+#include "screens/options/CheatManager.h"
 #include "shop/AutoAction.h"
 #include "shop/AutoOffers.h"
 #include "shop/InAppManager.h"
@@ -115,6 +116,16 @@ void AppGameServices::createNetworking()
 void AppGameServices::setupNetworking()
 {
     m_online->setupNetworking();
+}
+
+void AppGameServices::fillSaves()
+{
+    // The filler is the "complete all" debug action: every game complete, the artifacts'
+    // filling asked for, every achievement done and saved.
+    if (!CheatManager::enabled())
+        return;
+    ofLog(OF_NOTICE, "fill_saves: every game, artifact and achievement is filled in");
+    CheatManager::completeAll();
 }
 
 void AppGameServices::createAchievements()

@@ -39,6 +39,7 @@ public:
     void createNetworking() override;
     void setupNetworking() override;
     void createAchievements() override;
+    void fillSaves() override;
     // Null before the start-up made it.
     AchievementsMng* achievements() { return m_achievements.get(); }
     void statisticsAppClose() override;

@@ -16,6 +16,7 @@ namespace {
 
 using gamerun::channel;
 using gamerun::GameRun;
+using gamerun::occurrences;
 using gamerun::runGame;
 
 // The options screen's backdrop (RGB).
@@ -265,18 +266,6 @@ TEST(GameBinary, WindowedRunRoutesMouseAsTouchesAndClosesCleanly)
     EXPECT_NE(said.find("back: taken"), std::string::npos) << said;
     EXPECT_NE(said.find("exit 0"), std::string::npos) << said;
 }
-
-namespace {
-
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-} // namespace
 
 // The binary loads its sounds and music at start-up and says nothing: no warning, no error.
 // Recorded through SDL's disk driver with the music option off (the main menu asks for its

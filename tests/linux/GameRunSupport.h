@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +93,15 @@ inline std::string screenshotFlags(const testsupport::TempDir& dir, std::initial
         flags += " --screenshot-at " + std::to_string(frame) + ":'" + (dir.path() / "").string() + "f" +
                  std::to_string(frame) + ".png'";
     return flags;
+}
+
+// How often part occurs in text, overlapping occurrences included.
+inline std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 // The frame that screenshotFlags wrote; a test failure when it cannot be read.

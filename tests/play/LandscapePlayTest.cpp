@@ -4,10 +4,13 @@
 #include "VimbleYorn/ProductFactories.h"
 #include "VimbleYorn/ProductServices.h"
 #include "VimbleYorn/voAutoPlayGame.h"
+#include "achievements/AchievementsMng.h"
 #include "app/AppFrame.h"
+#include "app/AppGameServices.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
 #include "core/config/Config.h"
+#include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
 #include "core/events/MessageQueue.h"
 #include "core/events/ZEvent.h"
@@ -18,6 +21,8 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
+#include "game/ReactionResult.h"
+#include "game/ReactionSource.h"
 #include "goods/Commodity.h"
 #include "goods/CommodityManager.h"
 #include "linux/TouchManager.h"
@@ -47,6 +52,7 @@
 #include <tinyxml.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -798,6 +804,66 @@ TEST_F(LandscapePlay, ResettingTheFirstMainGameRemovesTheTutorialSave)
         EXPECT_EQ(device->fileExists(save), !c.removed);
         EXPECT_EQ(config.getULong("showed_intro"), c.removed ? 0u : 1u);
         EXPECT_EQ(tutorial->getState(), c.removed ? 0 : TutorialCondition::kDone);
+    }
+}
+
+// The second garden's late finds, combined in the bundled content and checked as a combination
+// on the play screens asks: each step opens its result, and each achievement that reads these
+// elements is unlocked by the step that completes what it needs, not before.
+TEST_F(LandscapePlay, SecondGardensLateFindsUnlockTheirAchievements)
+{
+    stopApplication();
+    withProductGame = true;
+    ASSERT_NO_FATAL_FAILURE(startApplication());
+    ASSERT_TRUE(waitFor("MainMenu"));
+    GameFlow& flow = *frame->getGameFlow();
+    AchievementsMng* achievements = frame->getGameServices().achievements();
+    ASSERT_NE(achievements, nullptr);
+    flow.switchToGame("main_game_2");
+    Game& game = *flow.getCurrentGame();
+    for (const char* name :
+         {"Clay", "Life", "Ale", "Ice", "Island", "Sand", "Plant", "Snow", "Fire", "Fog", "Smoke", "Storm", "Stone"})
+        game.openElement(name, 0, false);
+    struct Step {
+        const char* first;
+        const char* second;
+        const char* result;
+        const char* unlocks;
+    };
+    const Step steps[] = {
+        {"Clay", "Life", "Human", "605762"},
+        {"Human", "Human", "Games", "605812"},
+        {"Ale", "Ice", "Beer", ""},
+        {"Ale", "Fire", "Vodka", ""},
+        {"Island", "Vodka", "Rum", ""},
+        {"Sand", "Vodka", "Tequila", ""},
+        {"Plant", "Vodka", "Absinthe", ""},
+        {"Snow", "Vodka", "White russian", ""},
+        {"Fire", "White russian", "B52", "605852"},
+        {"Fog", "Smoke", "Darkness", ""},
+        {"Darkness", "Life", "Death", ""},
+        {"Darkness", "Storm", "Chaos", ""},
+        {"Chaos", "Stone", "Philosophers stone", ""},
+        {"Death", "Philosophers stone", "Life", "605912"},
+    };
+    const char* ids[] = {"605762", "605812", "605852", "605912"};
+    std::set<std::string> unlocked;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.first) + " + " + step.second);
+        ReactionSource sources;
+        sources.add(step.first);
+        sources.add(step.second);
+        const ReactionResult result = game.findReactionResult(sources);
+        ASSERT_EQ(result.names(), std::vector<std::string>{step.result});
+        flow.performReaction(sources, result);
+        EXPECT_TRUE(game.getOpenedElements().contains(step.result));
+        // The text a combination on the play screens sends.
+        std::string text = std::string(step.first) + "," + step.second + "," + step.result + ",\n";
+        dispatchNamedEvent("event_check_achievement", nullptr, &text);
+        if (*step.unlocks != '\0')
+            unlocked.insert(step.unlocks);
+        for (const char* id : ids)
+            EXPECT_EQ(achievements->isDone(id), unlocked.contains(id)) << id;
     }
 }
 

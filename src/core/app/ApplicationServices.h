@@ -91,4 +91,7 @@ public:
     // The product game object ("current_game"): created, set up and configured once the game
     // model and the save conversion are ready.
     virtual void createProductGame() { }
+    // The testers' save filler, run once at the end of the start-up while "fill_saves" is on;
+    // it fills nothing in builds without debug codes.
+    virtual void fillSaves() { }
 };

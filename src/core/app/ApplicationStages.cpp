@@ -107,10 +107,13 @@ void Application::backgroundSetup()
         dispatchNamedEvent(kEventApplicationLaunch, this);
     CommandHandlerRegistry::instance().registerHandler("", static_cast<CommandHandler*>(this));
     goToMainMenu();
+    // Before the main loop goes on: the filler changes the games and saves.
+    if (m_config && m_config->getBool(cfg::kFillSaves)) {
+        m_config->setUInt(cfg::kFillSaves, 0);
+        services().fillSaves();
+    }
     m_ready.store(true, std::memory_order_release);
     reportLoadingProgress(1.0f);
-    if (m_config && m_config->getBool(cfg::kFillSaves))
-        m_config->setUInt(cfg::kFillSaves, 0);
 }
 
 void Application::loadCommodities(bool clear)
