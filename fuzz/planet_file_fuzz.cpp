@@ -1,6 +1,8 @@
 // Arbitrary bytes as "/planet/planet.xml" of an image set: the planet logic must read its
-// layers or stay without elements, never crash, and never make more elements than layers.
+// layers or stay without elements, never crash, and never make more elements than layers;
+// the picture's reading of the layers stays within its limit and names images of the set.
 #include "GameFuzzSupport.h"
+#include "planet/PlanetLayerFile.h"
 #include "planet/PlanetLogic.h"
 
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -26,5 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     planet.markAllShown();
     (void)planet.nextElementToShow();
     PlanetLogic::destroyInstance();
+    std::vector<PlanetLayerInfo> layers;
+    if (!readPlanetLayers(bytes, "planet/planet.xml", layers) && !layers.empty())
+        std::abort();
+    if (layers.size() > kMaxPlanetLayers)
+        std::abort();
+    for (const PlanetLayerInfo& layer : layers) {
+        if (planetLayerImagePath(layer.path).rfind("/planet/images/", 0) != 0)
+            std::abort();
+    }
     return 0;
 }

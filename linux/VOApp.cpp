@@ -16,6 +16,7 @@
 #include "core/time/Clock.h"
 #include "linux/HostDevice.h"
 #include "linux/HostWaitScreen.h"
+#include "planet/PlanetRegistrations.h"
 #include "render/gl/ofGraphics.h"
 #include "screens/options/LayoutPinCode.h"
 
@@ -113,7 +114,7 @@ void VOApp::setup(int screenWidth, int screenHeight)
     m_splash = std::make_unique<SplashView>();
 
     if (!m_application) {
-        registerProductFactories();
+        registerProductFactories(registerPlanetFactories);
         Application::setTypeRegistrations({registerApplicationTypes});
         m_application = std::make_unique<Application>();
         Application::setInstance(m_application.get());

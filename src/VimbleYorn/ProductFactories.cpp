@@ -16,6 +16,13 @@
 #include "minigames/menu/MiniGamesMenu.h"
 #include "minigames/menu/ResetBtnAnimator.h"
 
+void registerProductFactories(void (*registerPlanet)())
+{
+    if (registerPlanet != nullptr)
+        registerPlanet();
+    registerProductFactories();
+}
+
 void registerProductFactories()
 {
     FactoryRegistry& registry = FactoryRegistry::instance();
@@ -32,7 +39,7 @@ void registerProductFactories()
     registry.registerType<MatchTrix>("MatchTrix");
     registry.registerType<MiniGamesMenu>("MiniGamesMenu");
     registry.registerType<ResetBtnAnimator>("ResetBtnAnim");
-    // The planet, artifacts, cloud, goods, quest progress, mini-game and
+    // The cloud, goods, quest progress, mini-game and
     // tutorial classes of this table register with their subsystems once those are built.
     ofLog(OF_NOTICE, "Product: screens, widgets and goods of later subsystems are not registered yet.");
 }

@@ -9,7 +9,7 @@ class GameFlow;
 class SchedulerTime;
 
 // What the product game object and the automatic play driver ask of the application and of
-// subsystems that are not built yet (tutorials, planet, promotion, dialogs, the
+// the subsystems above this library (tutorials, planet mode, promotion, dialogs, the
 // debug tap codes). The application installs the real answers; each default logs once that
 // its owner is absent and does nothing.
 class ProductServices {

@@ -96,13 +96,16 @@ void VimbleYornGame::suggestRate()
     GameFlow* flow = ProductServices::instance().getGameFlow();
     if (store == nullptr)
         return;
-    const auto count = static_cast<std::int32_t>(flow != nullptr ? flow->getProgressStats().mainElements : 0);
     const std::string text = store->has(kWhenSuggestRate) ? store->getString(kWhenSuggestRate) : kDefaultRateCounts;
     if (text.empty()) {
         store->setUInt(kShouldSuggestRate, 0);
         return;
     }
-    if (count == m_lastRatePromptCount || !store->getBool(kShouldSuggestRate))
+    if (!store->getBool(kShouldSuggestRate))
+        return;
+    // The main chain's count only: the quest and puzzle counts cost each combination as much again.
+    const auto count = static_cast<std::int32_t>(flow != nullptr ? flow->countOpenedElements("", true).first : 0);
+    if (count == m_lastRatePromptCount)
         return;
     const Json counts(text);
     for (JsonRef child = counts.firstChild(); !child.isNull(); child.next()) {

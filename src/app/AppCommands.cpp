@@ -211,6 +211,8 @@ bool AppCommands::playEpisode(const Params& params)
     if (params.empty())
         return false;
     std::string name = params[0];
+    // Whichever menu starts it, an episode that shows the planet first does so.
+    m_application.markFirstShowPlanet(name);
     dispatchNamedEvent(kEventPlayEpisode, &m_application, &name);
     selectEpisode(params);
     GameFlow* games = flow();

@@ -22,6 +22,7 @@
 #include "online/SocialShareHelper.h"
 #include "planet/PlanetLogic.h"
 #include "planet/PlanetMissionMng.h"
+#include "planet/PlanetRegistrations.h"
 #include "progress/menus/VOTreeMainGame.h"
 #include "progress/notification/NotificationInfo.h"
 #include "progress/notification/NotificationMng.h"
@@ -258,6 +259,14 @@ void AppGameServices::dispatchToCurrentLayout(const std::string& command)
     (void)CommandHandlerRegistry::instance().dispatch(CommandBinding(command, {}, "cur_layout"));
 }
 
+bool AppGameServices::episodeHasProperty(const std::string& game, const std::string& property)
+{
+    const GameFlow* flow = m_frame.getGameFlow();
+    const Game* found = flow != nullptr ? flow->getGame(game) : nullptr;
+    const LogicEpisode* episode = found != nullptr ? found->getEpisode() : nullptr;
+    return episode != nullptr && episode->hasProperty(property);
+}
+
 GameFlow* AppGameServices::getGameFlow()
 {
     return m_frame.getGameFlow();
@@ -306,6 +315,11 @@ void AppGameServices::convertGameSaves(bool full)
 void AppGameServices::registerProductTreeScreen()
 {
     FactoryRegistry::instance().registerType<VOTreeMainGame>("TreeMainGame");
+}
+
+void AppGameServices::addPlanetTutorials()
+{
+    ::addPlanetTutorials();
 }
 
 void AppGameServices::loadTutorials()

@@ -45,6 +45,8 @@ public:
     void statisticsEnterForeground() override;
     void requestReward() override;
     void requestConfig() override;
+    // The property is among the episode's own properties of that game.
+    bool episodeHasProperty(const std::string& game, const std::string& property) override;
     // The game server's client and the statistics queue.
     AppOnline& online() { return *m_online; }
 
@@ -81,6 +83,7 @@ public:
     // The product's pointing hand under "TutorialHand".
     void registerTutorialHand() override;
     // The tutorial manager, driven by the product game object.
+    void addPlanetTutorials() override;
     void loadTutorials() override;
     void saveTutorials() override;
     void clearTutorials() override;

@@ -66,6 +66,11 @@ std::string AppScreenServices::currentLayoutName()
     return m_frame.currentScreenName();
 }
 
+std::deque<std::string>* AppScreenServices::layoutHistory()
+{
+    return &m_frame.getSwitcher().getHistory();
+}
+
 void AppScreenServices::playSound(const std::string& name)
 {
     playInterfaceSound(name, false);

@@ -38,6 +38,7 @@ public:
     void showExitQuestion() override;
     void changeLayout(const std::string& name, const std::string& transition) override;
     std::string currentLayoutName() override;
+    std::deque<std::string>* layoutHistory() override;
     void playSound(const std::string& name) override;
     std::string currentPlayList() override;
     void setPlayList(const std::string& name) override;

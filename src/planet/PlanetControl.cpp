@@ -4,9 +4,11 @@
 #include "planet/PlanetRotate.h"
 #include "planet/PlanetScaler.h"
 #include "planet/PlanetServices.h"
+#include "render/widgets/Angle.h"
 #include "render/widgets/Widget.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace planetgeometry {
 
@@ -38,6 +40,16 @@ float planetScale(const IPlanetControl& control)
 {
     const Widget* widget = control.getWidget();
     return widget != nullptr ? widget->getScale().x : 1.0f;
+}
+
+float blendDirections(float fromDegrees, float toDegrees, float t)
+{
+    // Between the two directions rather than the two numbers.
+    const float from = Angle::fromDegrees(fromDegrees).radians();
+    const float to = Angle::fromDegrees(toDegrees).radians();
+    const float x = std::cos(from) + (std::cos(to) - std::cos(from)) * t;
+    const float y = std::sin(from) + (std::sin(to) - std::sin(from)) * t;
+    return std::atan2(y, x) * 180.0f / std::numbers::pi_v<float>;
 }
 
 } // namespace planetgeometry

@@ -26,4 +26,6 @@ void setPlanetCentre(const IPlanetControl& control, const ofPoint& centre);
 ofPoint screenCentre(const IPlanetControl& control);
 // The widget's uniform scale; 1 without a widget.
 float planetScale(const IPlanetControl& control);
+// The direction t of the way (0..1) between two directions (degrees), the shorter way round.
+float blendDirections(float fromDegrees, float toDegrees, float t);
 } // namespace planetgeometry

@@ -12,6 +12,7 @@
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
 #include "planet/IPlanetControl.h"
+#include "planet/PlanetLayerFile.h"
 #include "planet/PlanetServices.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "render/widgets/Angle.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-// Layers lie at the top level of the planet file.
-constexpr int kMaxPlanetFileDepth = 16;
 // The intro never picks the three elements every player starts with.
 const char* const kNoIntroPick[] = {"earth", "fire", "water"};
 
@@ -83,27 +82,11 @@ std::set<std::string> PlanetLogic::collectElementNames(const GameFlow& flow)
 bool PlanetLogic::readPlanetText(const std::string& text, const std::string& path,
                                  const std::set<std::string>& elementNames)
 {
-    const int depth = xmlNestingDepth(text);
-    if (depth > kMaxPlanetFileDepth) {
-        ofLog(OF_ERROR, "Planet file %s nests %d levels deep, far more than its layers; the planet has no elements.",
-              path.c_str(), depth);
+    std::vector<PlanetLayerInfo> layers;
+    if (!readPlanetLayers(text, path, layers))
         return false;
-    }
-    TiXmlDocument document(path);
-    if (!parseXml(document, text)) {
-        ofLog(OF_ERROR, "Planet file %s is not XML (%s); the planet has no elements.", path.c_str(),
-              document.ErrorDesc());
-        return false;
-    }
-    std::size_t layers = 0;
-    for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer != nullptr;
-         layer = layer->NextSiblingElement("Layer")) {
-        if (++layers > kMaxLayers) {
-            ofLog(OF_ERROR, "Planet file %s has more than %zu layers; the rest are left out.", path.c_str(),
-                  kMaxLayers);
-            break;
-        }
-        const std::string name = toLower(getAttrString(layer, "name", ""));
+    for (const PlanetLayerInfo& layer : layers) {
+        const std::string name = toLower(layer.name);
         // The first layer of a name makes its element; a second one is decoration.
         if (!name.empty() && elementNames.count(name) != 0 && m_elements.count(name) == 0)
             m_elements.emplace(name, std::make_unique<PlanetElement>(name));
@@ -195,8 +178,12 @@ void PlanetLogic::save()
 
 void PlanetLogic::updateOpenedElements(bool save)
 {
-    for (auto& entry : m_elements)
+    std::vector<bool> openedBefore;
+    openedBefore.reserve(m_elements.size());
+    for (auto& entry : m_elements) {
+        openedBefore.push_back(entry.second->isOpened());
         entry.second->setOpened(false);
+    }
     const GameFlow* flow = PlanetServices::instance().getGameFlow();
     if (flow == nullptr)
         return;
@@ -205,20 +192,26 @@ void PlanetLogic::updateOpenedElements(bool save)
     const auto current = std::find(chain.begin(), chain.end(), flow->getCurrentGameName());
     if (current != chain.end())
         chain.erase(current + 1, chain.end());
-    bool anyOpened = false;
     for (const std::string& gameName : chain) {
         const Game* game = flow->getGame(gameName);
         if (game == nullptr || !game->isUnlocked())
             continue;
         for (const auto& opened : game->getOpenedElements()) {
-            if (PlanetElement* element = find(toLower(opened.first))) {
+            if (PlanetElement* element = find(toLower(opened.first)))
                 element->setOpened(true);
-                anyOpened = true;
-            }
         }
     }
-    if (save && anyOpened)
-        this->save();
+    // A combination that opened nothing new leaves the save as it is: rewriting it after each
+    // one cost the main thread a whole print.
+    if (!save)
+        return;
+    std::size_t index = 0;
+    for (const auto& entry : m_elements) {
+        if (entry.second->isOpened() != openedBefore[index++]) {
+            this->save();
+            return;
+        }
+    }
 }
 
 void PlanetLogic::onGameReset(Game* game)

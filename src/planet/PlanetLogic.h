@@ -21,8 +21,6 @@ class PlanetLogic {
 public:
     static constexpr char kPlanetFile[] = "/planet/planet.xml";
     static constexpr char kSaveFile[] = "planet_save.xml";
-    // A layer file of ours holds about twenty element layers and some decorations.
-    static constexpr std::size_t kMaxLayers = 65536;
 
     // Created (and loaded) on first use.
     static PlanetLogic& instance();

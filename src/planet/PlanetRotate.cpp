@@ -4,14 +4,10 @@
 #include "render/widgets/Angle.h"
 #include "render/widgets/Widget.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 void PlanetRotate::setControl(IPlanetControl* control)
 {
     PlanetControllerComponent::setControl(control);
-    m_speed = 0.0f;
+    m_turn.speed = 0.0f;
     setRotation(0.0f);
 }
 
@@ -32,18 +28,11 @@ void PlanetRotate::rotateTo(float duration, bool decelerating, float angle)
 {
     if (m_control == nullptr || m_control->getMode() == IPlanetControl::kCityMode)
         return;
-    m_start = Angle::normalize(currentRotation());
-    setRotation(m_start);
-    m_target = angle;
-    m_decelerating = decelerating;
-    m_progress = 0.0f;
-    m_duration = duration;
-    if (duration == 0.0f) {
-        m_speed = 0.0f;
-        setRotation(m_target);
-    } else {
-        m_speed = 1.0f / duration;
-    }
+    const float start = Angle::normalize(currentRotation());
+    setRotation(start);
+    m_turn.begin(start, angle, duration, decelerating);
+    if (duration == 0.0f)
+        setRotation(angle);
 }
 
 void PlanetRotate::rotateBy(float duration, bool decelerating, float delta)
@@ -56,21 +45,9 @@ void PlanetRotate::update(const ZTime& elapsed)
     if (!isActive())
         return;
     const float dt = static_cast<float>(elapsed.milliseconds() / 1000.0);
-    m_progress += dt * m_speed;
-    float angle = 0.0f;
-    if (!m_decelerating) {
-        m_progress = std::clamp(m_progress, 0.0f, 1.0f);
-        // Between the two directions rather than the two numbers: the shorter way round.
-        const float from = Angle::fromDegrees(m_start).radians();
-        const float to = Angle::fromDegrees(m_target).radians();
-        const float x = std::cos(from) + (std::cos(to) - std::cos(from)) * m_progress;
-        const float y = std::sin(from) + (std::sin(to) - std::sin(from)) * m_progress;
-        angle = std::atan2(y, x) * 180.0f / std::numbers::pi_v<float>;
-    } else {
-        m_speed -= dt * m_speed * m_progress / m_duration;
-        angle = m_start + m_progress / m_duration * (m_target - m_start);
-    }
-    setRotation(angle);
-    if (m_decelerating ? m_progress >= m_duration : m_progress >= 1.0f)
-        m_speed = 0.0f;
+    setRotation(m_turn.step(dt, m_turn.target - m_turn.start));
+    // A decelerating turn slows down for ever and never reaches its duration: it comes to
+    // rest just after the parallax, or the view would count as busy for good.
+    if (m_turn.decelerating && m_turn.speed <= kRestSpeed)
+        m_turn.speed = 0.0f;
 }

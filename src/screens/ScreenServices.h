@@ -2,6 +2,7 @@
 
 #include "core/time/ZTime.h"
 
+#include <deque>
 #include <string>
 
 class LayoutManager;
@@ -25,6 +26,8 @@ public:
     virtual void changeLayout(const std::string& name, const std::string& transition) { }
     // The name of the application's current screen.
     virtual std::string currentLayoutName() { return {}; }
+    // The main switcher's history of screens that "back" returns to; null without one.
+    virtual std::deque<std::string>* layoutHistory() { return nullptr; }
     // SoundManager::playSound, not looping.
     virtual void playSound(const std::string& name) { }
     // MusicManager::getCurrentPlayListName / setPlayList.

@@ -37,6 +37,7 @@
 #include "goods/shop/LayoutShop.h"
 #include "goods/shop/ShopItem.h"
 #include "goods/shop/ShopToolbarButton.h"
+#include "planet/PlanetRegistrations.h"
 #include "play/landscape/GroupLandscapeGameWidget.h"
 #include "play/landscape/LayoutGroupsLandscape.h"
 #include "play/landscape/UndoLayout.h"
@@ -622,6 +623,43 @@ TEST_F(Registrations, ASecondRunChangesNothing)
     registry["ClipWidget"] = clip;
     const std::map<std::string, FactoryCreator, CompareNoCaseLess> after(registry.begin(), registry.end());
     EXPECT_EQ(after, before);
+}
+
+// Planet mode's whole table of factory names, with the class each creates, whether built yet or not.
+const TableEntry kPlanetTable[] = {
+    {"PlanetWidget", "PlanetWidget"},
+    {"PlanetLayout", "PlanetLayout"},
+    {"PlanetMissionWidget", "PlanetMissionWidget"},
+    {"PlanetNewMissionBadge", "PlanetNewMissionBadge"},
+    {"PlanetCinemaElement", "PlanetCinemaElement"},
+};
+
+// The product's registration runs the planet's; every planet name it puts in is a table name
+// creating the table's class, the built ones are there, and a second run changes nothing.
+TEST_F(Registrations, PlanetNamesComeWithTheProductsAndCreateTheTablesClasses)
+{
+    registerProductFactories(registerPlanetFactories);
+    std::map<std::string, std::string, CompareNoCaseLess> table;
+    for (const TableEntry& entry : kPlanetTable)
+        ASSERT_TRUE(table.emplace(entry.name, entry.className).second) << entry.name;
+    for (const char* built : {"PlanetWidget", "PlanetMissionWidget", "PlanetNewMissionBadge", "PlanetCinemaElement"})
+        EXPECT_NE(registry.find(built), registry.end()) << built;
+    for (const auto& [name, creator] : registry) {
+        if (name.rfind("Planet", 0) != 0)
+            continue;
+        const auto row = table.find(name);
+        ASSERT_NE(row, table.end()) << name << " is no planet name of the table";
+        const std::unique_ptr<im::FactoryObject> object = createByName<im::FactoryObject>(registry, name);
+        ASSERT_NE(object, nullptr) << name;
+        const im::FactoryObject& made = *object;
+        EXPECT_EQ(className(std::type_index(typeid(made))), row->second) << name;
+    }
+    const FactoryCreator badge = registry.find("PlanetNewMissionBadge")->second;
+    registry.registerType<RectWidget>("PlanetNewMissionBadge");
+    const FactoryCreator replaced = registry.find("PlanetNewMissionBadge")->second;
+    registerProductFactories(registerPlanetFactories);
+    EXPECT_EQ(registry.find("PlanetNewMissionBadge")->second, replaced);
+    registry["PlanetNewMissionBadge"] = badge;
 }
 
 // The games file's conditions were evaluated only where a test installed the hook: in the

@@ -8,6 +8,7 @@
 #include "core/localization/Localization.h"
 #include "screens/ScreenTypes.h"
 #include "support/FakeWidgetServices.h"
+#include "support/LayoutText.h"
 
 #include <tinyxml.h>
 
@@ -59,32 +60,12 @@ protected:
                       {"SHOP_BAD_FORMAT", "Buy %d %s %n?"},
                   })
     {
-        std::string table = "<Localization>";
-        for (const auto& [key, text] : texts)
-            table += std::string("<String name=\"") + key + "\">" + text + "</String>";
-        device->setFile("loc/EN/interface.xml", table + "</Localization>");
-        localization = std::make_unique<Localization>("loc", "EN");
-        localization->setLanguage("EN", charset);
-        Localization::setInstance(localization.get());
+        localization = testsupport::installEnglishTexts(*device, charset, {texts.begin(), texts.end()});
     }
 
     template <class T> std::unique_ptr<T> make(const std::string& xml)
     {
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
-        const TiXmlElement* root = document.RootElement();
-        EXPECT_NE(root, nullptr) << xml;
-        if (root == nullptr)
-            return nullptr;
-        std::unique_ptr<Widget> widget = Widget::createChildByTag(FactoryRegistry::instance(), root->ValueStr());
-        auto* typed = dynamic_cast<T*>(widget.get());
-        EXPECT_NE(typed, nullptr) << root->ValueStr();
-        if (typed == nullptr)
-            return nullptr;
-        widget.release();
-        std::unique_ptr<T> result(typed);
-        result->loadFromXml("layouts/shop.xml", root);
-        return result;
+        return testsupport::makeFromXml<T>(xml, "layouts/shop.xml");
     }
 
     // An entry of the tag for the good with every child the entry looks up.

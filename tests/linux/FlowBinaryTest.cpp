@@ -70,6 +70,11 @@ bool playGreen(std::uint32_t p)
     return channel(p, 1) > 150 && channel(p, 1) > channel(p, 0) + 60 && channel(p, 1) > channel(p, 2) + 60;
 }
 
+bool grassGreen(std::uint32_t p)
+{
+    return channel(p, 1) > 120 && channel(p, 1) > channel(p, 0) + 40 && channel(p, 1) > channel(p, 2) + 40;
+}
+
 // The tick's yellow rim around a chosen language.
 bool markYellow(std::uint32_t p)
 {
@@ -119,10 +124,14 @@ struct Shape {
     // Where the play menu shows its purple, the main menu its play button.
     Box playMenuPurple;
     Box mainMenuPlay;
+    // The planet's top, where the cinema stands the new Grass.
+    Box planetTop;
 };
 
-const Shape kLandscape{"1024x768", 1024, 768, {20, 120, 100, 600}, {30, 430, 150, 620}, {460, 520, 640, 580}};
-const Shape kPortrait{"768x1024", 768, 1024, {20, 150, 100, 600}, {60, 240, 720, 330}, {300, 680, 500, 740}};
+const Shape kLandscape{"1024x768",          1024, 768, {20, 120, 100, 600}, {30, 430, 150, 620}, {460, 520, 640, 580},
+                       {460, 370, 564, 405}};
+const Shape kPortrait{"768x1024",          768, 1024, {20, 150, 100, 600}, {60, 240, 720, 330}, {300, 680, 500, 740},
+                      {332, 500, 436, 535}};
 
 // The found-element count of the status bar, the same place in both shapes, and its first digit.
 constexpr Box kFoundCount{58, 24, 162, 72};
@@ -131,20 +140,21 @@ constexpr Box kFoundDigit{56, 30, 74, 66};
 class FirstMinutes : public ::testing::TestWithParam<Shape> { };
 
 // Trapped after the first reaction: the result page is a passing screen as the reaction is, so
-// Escape from the play screen reaches the play menu, and the main menu after it; the element
-// made is still there when the game starts again.
+// its back button leads on to the planet's cinema of the new element and a tap there back to the
+// play screen; Escape from the play screen reaches the play menu, and the main menu after it; the
+// element made is still there when the game starts again.
 TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterARestart)
 {
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
     const std::string input = std::string("first_combination_") + shape.size;
-    const Replay first = replay(dir, input, shape.size, 1000, {235, 690, 790, 890, 990});
+    const Replay first = replay(dir, input, shape.size, 1400, {235, 690, 1000, 1170, 1270, 1370});
     ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
     EXPECT_EQ(first.run.output.find("OF_ERROR"), std::string::npos) << first.run.output;
-    expectInOrder(first.run.output,
-                  {"screen shown: MainMenu", "screen shown: PlayMenu", "screen shown: Groups", "screen shown: Reaction",
-                   "screen shown: ReactionResult", "screen shown: Groups", "screen requested: back",
-                   "screen shown: PlayMenu", "screen requested: back", "screen shown: MainMenu"});
+    expectInOrder(first.run.output, {"screen shown: MainMenu", "screen shown: PlayMenu", "screen shown: Groups",
+                                     "screen shown: Reaction", "screen shown: ReactionResult", "screen shown: Planet",
+                                     "screen requested: back", "screen shown: Groups", "screen requested: back",
+                                     "screen shown: PlayMenu", "screen requested: back", "screen shown: MainMenu"});
     EXPECT_EQ(first.run.output.find("screen shown: ReactionResult", first.run.output.find("screen requested: back")),
               std::string::npos)
         << "back never leads to the result page again";
@@ -157,20 +167,22 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     };
     EXPECT_GT(playScreen(at.at(235)), 0.9) << "the play screen";
     EXPECT_GT(shareOf(at.at(690), shape.resultBackdrop, near(0x0E1838)), 0.9) << "the result page";
-    EXPECT_GT(playScreen(at.at(790)), 0.9) << "back on the play screen";
-    EXPECT_LT(playScreen(at.at(890)), 0.1);
-    EXPECT_GT(shareOf(at.at(890), shape.playMenuPurple, purple), 0.5) << "the play menu";
-    EXPECT_GT(shareOf(at.at(990), {0, 0, 40, 40}, night), 0.9) << "the main menu's sky";
-    EXPECT_GT(shareOf(at.at(990), shape.mainMenuPlay, playGreen), 0.3) << "the main menu's play button";
+    EXPECT_GT(shareOf(at.at(1000), shape.planetTop, grassGreen), 0.2) << "the Grass on the planet";
+    EXPECT_LT(playScreen(at.at(1000)), 0.1);
+    EXPECT_GT(playScreen(at.at(1170)), 0.9) << "back on the play screen";
+    EXPECT_LT(playScreen(at.at(1270)), 0.1);
+    EXPECT_GT(shareOf(at.at(1270), shape.playMenuPurple, purple), 0.5) << "the play menu";
+    EXPECT_GT(shareOf(at.at(1370), {0, 0, 40, 40}, night), 0.9) << "the main menu's sky";
+    EXPECT_GT(shareOf(at.at(1370), shape.mainMenuPlay, playGreen), 0.3) << "the main menu's play button";
     // One element more found than at the start.
-    EXPECT_GT(changed(at.at(235), at.at(790), kFoundDigit), 0.1);
+    EXPECT_GT(changed(at.at(235), at.at(1170), kFoundDigit), 0.1);
 
     // The game again, on the same save: the count the combination left.
     const Replay again = replay(dir, std::string("first_garden_") + shape.size, shape.size, 240, {235});
     ASSERT_EQ(again.run.exitCode, 0) << again.run.output;
     EXPECT_EQ(again.run.output.find("OF_ERROR"), std::string::npos) << again.run.output;
     EXPECT_GT(playScreen(again.shots.at(235)), 0.9);
-    EXPECT_LT(changed(at.at(790), again.shots.at(235), kFoundCount), 0.01) << "the same count as before the restart";
+    EXPECT_LT(changed(at.at(1170), again.shots.at(235), kFoundCount), 0.01) << "the same count as before the restart";
     EXPECT_GT(changed(at.at(235), again.shots.at(235), kFoundDigit), 0.1) << "not the fresh count";
     const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "main_game_1_save.xml");
     EXPECT_NE(save.find("name=\"Grass\""), std::string::npos) << save;
@@ -246,13 +258,14 @@ TEST(FlowBinary, ResetInTheSecondGardenKeepsTheFirstGardensElements)
                                docs / "main_game_1_save.xml");
     std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "main_game_2_open_save.xml",
                                docs / "main_game_2_save.xml");
-    const Replay run = replay(dir, "garden2_reset_1024x768", "1024x768", 1250, {1040, 1110, 1240});
+    const Replay run = replay(dir, "garden2_reset_1024x768", "1024x768", 2090, {1880, 1950, 2080});
     ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
     EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
-    expectInOrder(run.run.output, {"screen shown: Groups", "screen shown: ReactionResult", "screen shown: PlayMenu",
+    expectInOrder(run.run.output, {"screen shown: Groups", "screen shown: ReactionResult", "screen shown: Planet",
+                                   "screen shown: Groups", "screen shown: PlayMenu", "screen shown: Planet",
                                    "screen shown: Groups", "screen requested: Teaser", "screen shown: Teaser"});
     // The question over the second garden, then its start (its cutscene) instead of the menu.
-    EXPECT_GT(changed(run.shots.at(1040), run.shots.at(1110), {292, 264, 732, 420}), 0.5);
+    EXPECT_GT(changed(run.shots.at(1880), run.shots.at(1950), {292, 264, 732, 420}), 0.5);
     const std::string first = testsupport::readFileBytes(docs / "main_game_1_save.xml");
     EXPECT_NE(first.find("name=\"Lava\""), std::string::npos) << first;
     EXPECT_NE(first.find("name=\"Mud\""), std::string::npos) << first;

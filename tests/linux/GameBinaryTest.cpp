@@ -351,7 +351,7 @@ TEST(GameBinary, OldSaveIsConvertedOnceAtStartUp)
         << first.output;
     // The product game object was set up after the conversion; a subsystem it calls that is
     // not built yet is named once.
-    const std::string absent = "Product: planet tutorials not built yet";
+    const std::string absent = "Product: promotion operators not built yet";
     const std::size_t at = first.output.find(absent);
     EXPECT_NE(at, std::string::npos) << first.output;
     EXPECT_EQ(first.output.find(absent, at + 1), std::string::npos) << first.output;

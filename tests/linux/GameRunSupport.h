@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
@@ -91,6 +92,15 @@ inline std::string screenshotFlags(const testsupport::TempDir& dir, std::initial
         flags += " --screenshot-at " + std::to_string(frame) + ":'" + (dir.path() / "").string() + "f" +
                  std::to_string(frame) + ".png'";
     return flags;
+}
+
+// The frame that screenshotFlags wrote; a test failure when it cannot be read.
+inline host::Pixels readShot(const testsupport::TempDir& dir, int frame)
+{
+    host::Pixels pixels;
+    const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
+    EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
+    return pixels;
 }
 
 // The lines of a run's log that tell of a fault in the content or the game: a screen or a file

@@ -23,10 +23,7 @@ using portraitrun::shareNear;
 
 host::Pixels frameOf(const testsupport::TempDir& dir, int frame)
 {
-    host::Pixels pixels;
-    const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
-    EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
-    return pixels;
+    return gamerun::readShot(dir, frame);
 }
 
 std::string inputFile(const std::string& name)

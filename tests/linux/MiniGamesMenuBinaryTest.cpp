@@ -44,10 +44,7 @@ const Shape kShapes[] = {
 
 host::Pixels shot(const testsupport::TempDir& dir, int frame)
 {
-    host::Pixels pixels;
-    const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
-    EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
-    return pixels;
+    return gamerun::readShot(dir, frame);
 }
 
 // The share of a region's pixels drawn in near white: the digits of a score.

@@ -38,13 +38,7 @@ void PrintTo(const NoticeShape& shape, std::ostream* out)
 
 class NotificationBinary : public testing::TestWithParam<NoticeShape> {
 protected:
-    host::Pixels shot(const testsupport::TempDir& dir, int frame)
-    {
-        host::Pixels pixels;
-        const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
-        EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
-        return pixels;
-    }
+    host::Pixels shot(const testsupport::TempDir& dir, int frame) { return gamerun::readShot(dir, frame); }
     gamerun::GameRun play(const testsupport::TempDir& dir, int frames, std::initializer_list<int> shots)
     {
         const std::string input = (testsupport::dataDir() / "linux" / "input" / GetParam().input).string();

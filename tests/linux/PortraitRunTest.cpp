@@ -83,6 +83,12 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
     const std::uint32_t landKey = groupColours.at("Land");
     constexpr std::uint32_t kBadgeRed = 0xE8412C;
 
+    // The planet has shown Lava already, so the page's back leads straight into the drawer
+    // (the way through the planet's cinema is the flow tests').
+    std::filesystem::create_directories(dir.path() / "docs");
+    testsupport::writeFileBytes(dir.path() / "docs" / "planet_save.xml",
+                                "<Planet><Elements><Element id=\"lava\"><showed>1</showed></Element>"
+                                "</Elements></Planet>");
     FirstRun seen;
     FirstEpisodeByTouch road;
     int step = 0;

@@ -177,6 +177,15 @@ TEST(PortraitRun, FreshSaveTutorialLeadsThroughEarthAndSeedToGrass)
             break;
         }
         case 6: {
+            // Grass is news for the planet: the page's back shows it there first. Taps wait
+            // out its cinema and the next one goes back to the garden.
+            if (app.frame()->currentScreenName() == "Planet") {
+                if (shown.back() != "planet")
+                    shown.push_back("planet");
+                if (--wait % 60 == 0)
+                    player.tap(ofPoint(384, 400));
+                break;
+            }
             if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer || !looked()) {
                 if (--wait <= 0)
                     return true;
@@ -198,7 +207,7 @@ TEST(PortraitRun, FreshSaveTutorialLeadsThroughEarthAndSeedToGrass)
         return false;
     });
     EXPECT_TRUE(finished) << "the run stopped at step " << step << road.lostAt();
-    EXPECT_EQ(shown, (std::vector<std::string>{"Basics", "Living", "Earth", "Seed", "new Living"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Basics", "Living", "Earth", "Seed", "planet", "new Living"}));
     EXPECT_EQ(title, "Grass");
     ASSERT_NE(complete, nullptr);
     EXPECT_EQ(complete->count, 1);

@@ -80,8 +80,8 @@ const CutsceneShape kCutsceneShapes[] = {
     {"Landscape",
      "1024x768",
      "landscape_second_garden_cutscene.txt",
-     480,
-     {290, 340, 390, 470},
+     910,
+     {290, 340, 390, 900},
      {0, 260, 1024, 140},
      {450, 400, 130, 130},
      {212, 300, 600, 260},
@@ -90,8 +90,8 @@ const CutsceneShape kCutsceneShapes[] = {
     {"Portrait",
      "768x1024",
      "portrait_second_garden_cutscene.txt",
-     620,
-     {410, 460, 515, 610},
+     1030,
+     {410, 460, 515, 1020},
      {0, 420, 768, 160},
      {334, 580, 100, 120},
      {84, 440, 600, 260},
@@ -108,7 +108,7 @@ class CutsceneBinary : public testing::TestWithParam<CutsceneShape> { };
 
 // The second garden's first start plays its cutscene over the whole window: the sky from edge
 // to edge, the caption inside it, the sun rising in the second stage, the elements of the
-// third, and then the play screen.
+// third, then the planet (the garden shows it first) and the play screen.
 TEST_P(CutsceneBinary, SecondGardensFirstStartPlaysItStageByStageThenTheGame)
 {
     const CutsceneShape& shape = GetParam();
@@ -129,7 +129,9 @@ TEST_P(CutsceneBinary, SecondGardensFirstStartPlaysItStageByStageThenTheGame)
     lines.next("command: play_episode main_game_2 crossfade 1");
     lines.next("screen requested: Teaser");
     lines.next("command: game_layout");
-    lines.next("screen requested: Groups");
+    // The second garden shows the planet first; a tap there goes on to the garden.
+    lines.next("screen requested: Planet");
+    lines.next("screen shown: Groups");
 
     const host::Pixels first = frameOf(dir, shots[0]);
     const host::Pixels second = frameOf(dir, shots[1]);

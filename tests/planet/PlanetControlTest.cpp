@@ -202,11 +202,17 @@ TEST_F(PlanetControlTest, DeceleratingTurnsComeToRestShortOfTheirDuration)
     for (const float duration : {1.5f, 3.0f}) {
         control.getRotate().rotateTo(0.0f, false, 0.0f);
         control.getRotate().rotateTo(duration, true, 100.0f);
-        run(60.0f);
+        // Still busy near 1.41, ever slower.
+        run(12.0f);
+        EXPECT_NEAR(control.getRotate().getProgress(), 1.41f, 0.05f) << duration;
+        EXPECT_TRUE(control.getRotate().isActive()) << duration;
+        run(48.0f);
         const float progress = control.getRotate().getProgress();
         EXPECT_NEAR(progress, 1.41f, 0.03f) << duration;
         EXPECT_LT(progress, duration);
-        EXPECT_TRUE(control.getRotate().isActive()) << duration;
+        // At rest: the view is no longer busy (the cinema waits for it).
+        EXPECT_FALSE(control.getRotate().isActive()) << duration;
+        EXPECT_FALSE(control.isBusy()) << duration;
         EXPECT_NEAR(planet->getRotation().degrees(), progress / duration * 100.0f, 0.01f);
     }
 }

@@ -13,6 +13,7 @@
 #include "render/widgets/WidgetTypes.h"
 #include "support/FakeApplicationServices.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,15 @@ public:
     GameFlow* flow = nullptr;
     std::string layout;
 
+    // The screen's geometry when set; the default services' answer otherwise.
+    std::optional<PlanetScreenGeometry> geometry;
+
     GameFlow* getGameFlow() override { return flow; }
     std::string getCurrentLayoutName() override { return layout; }
+    PlanetScreenGeometry getScreenGeometry() override
+    {
+        return geometry ? *geometry : PlanetServices::getScreenGeometry();
+    }
 };
 
 // The game flow fixture's world with a planet file of the image set "set", the goods
@@ -80,6 +88,17 @@ protected:
         planetServices.flow = &gameFlow;
         gameFlow.switchToGame(packages.front().name);
         return gameFlow;
+    }
+
+    // One unlocked main game "main_game_1" of the fixture's elements, made current.
+    GameFlow& loadMainGame()
+    {
+        writeWorld({{"main_game_1", R"(unlocked="1")"}});
+        flow = std::make_unique<GameFlow>();
+        flow->load();
+        planetServices.flow = flow.get();
+        flow->switchToGame("main_game_1");
+        return *flow;
     }
 
     // One unlocked main game "main_game_1" whose reactions reach A at level 1, B and G at 2,

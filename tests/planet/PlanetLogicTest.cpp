@@ -72,15 +72,28 @@ TEST_F(PlanetTest, StartElementsAreOpenedAndShownFromTheBeginningAndSurviveReset
     EXPECT_FALSE(planet.find("steam")->isOpened());
 }
 
-TEST_F(PlanetTest, NoSaveIsWrittenWhileNoPlanetElementIsOpened)
+// The save is written when the opened planet elements change, not after every combination.
+TEST_F(PlanetTest, TheSaveIsWrittenOnlyWhenThePlanetsOpenedElementsChange)
 {
-    loadPlanetWorld(kMainChain, {"steam", "mud"});
+    GameFlow& gameFlow = loadPlanetWorld(kMainChain, {"steam", "mud"});
     PlanetLogic& planet = PlanetLogic::instance();
     planet.updateOpenedElements(true);
-    EXPECT_FALSE(hasSaved(PlanetLogic::kSaveFile));
+    EXPECT_FALSE(hasSaved(PlanetLogic::kSaveFile)) << "no planet element opened";
     game("main_game_1").openElement("Mud", 0, false);
     planet.updateOpenedElements(true);
-    EXPECT_TRUE(hasSaved(PlanetLogic::kSaveFile));
+    EXPECT_TRUE(hasSaved(PlanetLogic::kSaveFile)) << "Mud opened";
+
+    device->removeFile(application->documentsPath(PlanetLogic::kSaveFile));
+    planet.updateOpenedElements(true);
+    EXPECT_FALSE(hasSaved(PlanetLogic::kSaveFile)) << "nothing new";
+    game("main_game_1").openElement("Steam", 0, false);
+    planet.updateOpenedElements(true);
+    EXPECT_TRUE(hasSaved(PlanetLogic::kSaveFile)) << "Steam opened";
+
+    device->removeFile(application->documentsPath(PlanetLogic::kSaveFile));
+    gameFlow.getGame("main_game_1")->reset(Game::kResetFull);
+    planet.updateOpenedElements(true);
+    EXPECT_TRUE(hasSaved(PlanetLogic::kSaveFile)) << "the reset closed Mud and Steam";
 }
 
 TEST_F(PlanetTest, OnlyUnlockedGamesOfTheMainChainUpToTheCurrentOneOpenElements)

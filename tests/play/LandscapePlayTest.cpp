@@ -802,7 +802,7 @@ TEST_F(LandscapePlay, ResettingTheFirstMainGameRemovesTheTutorialSave)
 }
 
 // The driver through the whole main chain on the real screens: every main game in order,
-// the second one's cutscene on the way, until every game is completed and the main menu
+// the second one's cutscene and planet on the way, until every game is completed and the main menu
 // shows. Light refills over hours, so the run plays with the unlimited light; the clock is
 // the test's, in steps of a tenth of a second.
 TEST_F(LandscapePlay, AutomaticPlayDriverPlaysTheWholeMainChain)
@@ -830,11 +830,16 @@ TEST_F(LandscapePlay, AutomaticPlayDriverPlaysTheWholeMainChain)
             ++combinations;
         else if (shown != "Groups" && shown != "ReactionResult")
             others.push_back(shown);
+        // The second game shows the planet first (a plain screen here, without the planet's
+        // classes); the driver waits for the play screen, so the test goes on to it as the
+        // planet's tap would.
+        if (shown == "Planet")
+            application->processCommand("layout", {"Groups"});
     }
     EXPECT_FALSE(driver.isActive());
     ASSERT_TRUE(waitFor("MainMenu"));
     EXPECT_EQ(played, chain) << "each main game once, in order";
-    EXPECT_EQ(others, (std::vector<std::string>{"Teaser"})) << "the second game's cutscene";
+    EXPECT_EQ(others, (std::vector<std::string>{"Teaser", "Planet"})) << "the second game's cutscene and planet";
     for (const std::string& name : chain) {
         Game* game = flow.getGame(name);
         ASSERT_NE(game, nullptr) << name;

@@ -16,6 +16,7 @@
 #include "support/FakeGoodsServices.h"
 #include "support/FakeProgressServices.h"
 #include "support/FakeWidgetServices.h"
+#include "support/LayoutText.h"
 
 #include <tinyxml.h>
 
@@ -70,13 +71,7 @@ protected:
     // English texts from the key and text pairs.
     void useTexts(const std::map<std::string, std::string>& texts)
     {
-        std::string table = "<Localization>";
-        for (const auto& [key, text] : texts)
-            table += "<String name=\"" + key + "\">" + text + "</String>";
-        device->setFile("loc/EN/interface.xml", table + "</Localization>");
-        localization = std::make_unique<Localization>("loc", "EN");
-        localization->setLanguage("EN", charset);
-        Localization::setInstance(localization.get());
+        localization = testsupport::installEnglishTexts(*device, charset, {texts.begin(), texts.end()});
     }
 
     // The goods of the text as the shop's "commodities.xml".
@@ -89,21 +84,7 @@ protected:
     // A widget read from the XML text by its root element's tag, as a layout reads it.
     template <class T> std::unique_ptr<T> make(const std::string& xml)
     {
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
-        const TiXmlElement* root = document.RootElement();
-        EXPECT_NE(root, nullptr) << xml;
-        if (root == nullptr)
-            return nullptr;
-        std::unique_ptr<Widget> widget = Widget::createChildByTag(FactoryRegistry::instance(), root->ValueStr());
-        auto* typed = dynamic_cast<T*>(widget.get());
-        EXPECT_NE(typed, nullptr) << root->ValueStr();
-        if (typed == nullptr)
-            return nullptr;
-        widget.release();
-        std::unique_ptr<T> result(typed);
-        result->loadFromXml("layouts/test.xml", root);
-        return result;
+        return testsupport::makeFromXml<T>(xml, "layouts/test.xml");
     }
 
     testsupport::FakeProgressServices progress;

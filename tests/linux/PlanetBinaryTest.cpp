@@ -1,0 +1,152 @@
+// The planet screen in the game binary, reached by a replayed player in both window shapes:
+// a first combination opens the Grass, which has a planet layer, and the result page leads to
+// the planet, whose cinema reveals the Grass in the middle of the screen; a fresh save's first
+// visit by the play screen's planet button spins the intro; an episode that shows the planet
+// first does so on its start; each time a tap on the planet goes on to the garden.
+#include "GameRunSupport.h"
+
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using gamerun::PixelBox;
+
+// The Grass layer's blades; the globe's oceans.
+bool grassGreen(std::uint32_t p)
+{
+    const int r = gamerun::channel(p, 0);
+    const int g = gamerun::channel(p, 1);
+    const int b = gamerun::channel(p, 2);
+    return g > 150 && g > r + 60 && g > b + 60;
+}
+
+bool oceanBlue(std::uint32_t p)
+{
+    const int r = gamerun::channel(p, 0);
+    const int g = gamerun::channel(p, 1);
+    const int b = gamerun::channel(p, 2);
+    return b > 150 && b > r + 60 && b > g + 20;
+}
+
+struct Shape {
+    const char* size;
+    // The middle of the screen, where the cinema brings the element it reveals.
+    PixelBox middle;
+    // The reveal: before it, after it, back in the garden.
+    int revealFrames, beforeReveal, afterReveal, garden;
+    // The intro: two frames of its spin, back in the garden.
+    int introFrames, introA, introB, introGarden;
+};
+
+void PrintTo(const Shape& shape, std::ostream* out)
+{
+    *out << shape.size;
+}
+
+const Shape kLandscape{"1024x768", {432, 324, 592, 424}, 1560, 880, 1200, 1550, 2580, 520, 550, 2570};
+const Shape kPortrait{"768x1024", {304, 452, 464, 552}, 1580, 900, 1220, 1570, 2580, 520, 550, 2570};
+
+class PlanetBinary : public testing::TestWithParam<Shape> {
+protected:
+    gamerun::GameRun play(const std::string& input, int frames, std::initializer_list<int> shots)
+    {
+        const std::string path = (testsupport::dataDir() / "linux" / "planet" / input).string();
+        return gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --size " + GetParam().size +
+                                         " --seed 1 --log notice --input '" + path + "'" +
+                                         gamerun::screenshotFlags(dir, shots));
+    }
+    host::Pixels shot(int frame)
+    {
+        host::Pixels pixels;
+        const std::filesystem::path path = dir.path() / ("f" + std::to_string(frame) + ".png");
+        EXPECT_TRUE(host::readPng(path.string(), pixels)) << path;
+        return pixels;
+    }
+    void expectNoFaults(const gamerun::GameRun& run)
+    {
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        for (const std::string& line : gamerun::logFaults(run.output))
+            ADD_FAILURE() << line;
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_P(PlanetBinary, TheCinemaRevealsANewElementAndATapGoesBack)
+{
+    const Shape& shape = GetParam();
+    const gamerun::GameRun run = play(std::string("planet_reveal_") + shape.size + ".txt", shape.revealFrames,
+                                      {shape.beforeReveal, shape.afterReveal, shape.garden});
+    expectNoFaults(run);
+    gamerun::Lines lines(run.output);
+    for (const char* line : {"screen shown: ReactionResult", "screen requested: Planet", "screen shown: Planet",
+                             "screen requested: back", "screen shown: Groups"})
+        lines.next(line);
+    EXPECT_LT(gamerun::shareOf(shot(shape.beforeReveal), shape.middle, grassGreen), 0.01) << "the Grass still hidden";
+    EXPECT_GT(gamerun::shareOf(shot(shape.afterReveal), shape.middle, grassGreen), 0.1) << "the Grass revealed";
+    EXPECT_GT(gamerun::changedShare(shot(shape.afterReveal), shot(shape.garden)), 0.5) << "the garden again";
+}
+
+TEST_P(PlanetBinary, AFreshSaveSpinsTheIntroAndATapGoesBack)
+{
+    const Shape& shape = GetParam();
+    const gamerun::GameRun run = play(std::string("planet_intro_") + shape.size + ".txt", shape.introFrames,
+                                      {shape.introA, shape.introB, shape.introGarden});
+    expectNoFaults(run);
+    gamerun::Lines lines(run.output);
+    for (const char* line : {"screen shown: Groups", "screen requested: Planet", "screen shown: Planet",
+                             "screen requested: back", "screen shown: Groups"})
+        lines.next(line);
+    // Half a second of the spin turns the globe's oceans and lands under the middle.
+    const host::Pixels a = shot(shape.introA);
+    const host::Pixels b = shot(shape.introB);
+    EXPECT_GT(gamerun::shareOf(a, shape.middle, oceanBlue) + gamerun::shareOf(b, shape.middle, oceanBlue), 0.2)
+        << "the globe in the middle";
+    EXPECT_GT(gamerun::changedShare(a, b, shape.middle), 0.3) << "the globe turns";
+    const std::string config = testsupport::readFileBytes(dir.path() / "docs" / "config.txt");
+    EXPECT_NE(config.find("showed_intro 1"), std::string::npos) << "the intro is seen once\n" << config;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, PlanetBinary, ::testing::Values(kLandscape, kPortrait),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return std::string(info.param.size[0] == '1' ? "Landscape" : "Portrait");
+                         });
+
+// The second garden shows the planet first on its start from the play menu (prepared saves:
+// the second garden open).
+TEST(PlanetFirstShowBinary, AnEpisodeThatShowsThePlanetFirstOpensItOnItsStart)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "main_game_1_save.xml",
+                               docs / "main_game_1_save.xml");
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "main_game_2_open_save.xml",
+                               docs / "main_game_2_save.xml");
+    const std::string input = (testsupport::dataDir() / "linux" / "planet" / "planet_first_show_1024x768.txt").string();
+    const gamerun::GameRun run = gamerun::runGame(dir, "--frames 720 --size 1024x768 --seed 1 --log notice --input '" +
+                                                           input + "'" + gamerun::screenshotFlags(dir, {500, 710}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : gamerun::logFaults(run.output))
+        ADD_FAILURE() << line;
+    gamerun::Lines lines(run.output);
+    for (const char* line : {"screen shown: PlayMenu", "screen requested: Planet", "screen shown: Planet",
+                             "screen requested: back", "screen shown: Groups"})
+        lines.next(line);
+    EXPECT_EQ(run.output.find("screen requested: Groups"), std::string::npos) << "the planet comes first";
+    host::Pixels planet;
+    host::Pixels garden;
+    ASSERT_TRUE(host::readPng((dir.path() / "f500.png").string(), planet));
+    ASSERT_TRUE(host::readPng((dir.path() / "f710.png").string(), garden));
+    EXPECT_GT(gamerun::shareOf(planet, {312, 284, 712, 484}, oceanBlue), 0.3) << "the planet";
+    EXPECT_GT(gamerun::changedShare(planet, garden), 0.5) << "the garden";
+}
+
+} // namespace
