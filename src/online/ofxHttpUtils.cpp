@@ -77,6 +77,8 @@ int abortWhenAsked(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+// Run before the first transfer, not at start: the TLS libraries it starts cost the first
+// screen time and memory, and a game that is offline never needs them.
 void initCurlOnce()
 {
     static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
@@ -159,10 +161,7 @@ struct ofxHttpUtils::Transfer {
     }
 };
 
-ofxHttpUtils::ofxHttpUtils()
-{
-    initCurlOnce();
-}
+ofxHttpUtils::ofxHttpUtils() = default;
 
 ofxHttpUtils::~ofxHttpUtils()
 {
@@ -247,6 +246,7 @@ void ofxHttpUtils::threadedFunction()
 
 void ofxHttpUtils::doRequest(const HttpForm& form)
 {
+    initCurlOnce();
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
         ofLog(OF_ERROR, "HTTP: no transfer could be made for \"%s\".", form.name.c_str());
@@ -358,6 +358,7 @@ bool ofxHttpUtils::sendRequest(int method, const std::string& host, const std::s
         if (m_stopped)
             return false;
     }
+    initCurlOnce();
     if (m_multi == nullptr)
         m_multi = curl_multi_init();
     auto transfer = std::make_unique<Transfer>();
