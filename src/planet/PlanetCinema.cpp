@@ -338,7 +338,8 @@ void PlanetCinema::finish()
             continue;
         picture->setColor(planetStoredColor(*picture));
         picture->setVisible(true);
+        // The chains are stopped: the glows they own go with their pictures' children.
         while (Widget* glow = picture->findChild("glow", true))
-            glow->removeFromParent();
+            glow->getParent()->removeChild(glow);
     }
 }

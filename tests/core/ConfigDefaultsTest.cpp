@@ -540,8 +540,14 @@ TEST_F(ConfigDefaultsTest, BundledFileSetsOnlyKnownKeys)
     const auto isOffer = [](const std::string& key, const std::string& value) {
         return key.starts_with("inapp") && value.starts_with("{");
     };
+    // Prices are open-ended too: "price_" and the item, episode or action priced, a whole number.
+    const auto isPrice = [](const std::string& key, const std::string& value) {
+        return key.starts_with(cfg::kPricePrefix) && !value.empty() &&
+               std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     for (const auto& [key, value] : bundle.storedValues())
-        EXPECT_TRUE(config.defaultValues().contains(key) || isOffer(key, value)) << "unknown key " << key;
+        EXPECT_TRUE(config.defaultValues().contains(key) || isOffer(key, value) || isPrice(key, value))
+            << "unknown key " << key;
     // Every line is read: one stored value per line.
     EXPECT_EQ(bundle.storedValues().size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
 }

@@ -56,12 +56,12 @@ TEST_F(GameContentTest, LoadsWithoutComplaint)
     EXPECT_EQ(loadLog, "");
     EXPECT_EQ(packages.getGameNames(),
               (std::set<std::string>{"bejoined", "castaway", "century", "daybreak", "firework", "gifts", "heaven",
-                                     "main_game_1", "main_game_2", "matchtrix", "puzzle_1", "quest_1", "snow", "tower",
-                                     "xmastree"}));
+                                     "main_game_1", "main_game_2", "matchtrix", "puzzle_1", "puzzle_2", "quest_1",
+                                     "snow", "tower", "xmastree"}));
     EXPECT_EQ(packages.getMainGameName(), "main_game_1");
     EXPECT_EQ(packages.getChain("main_game_1", true), (std::vector<std::string>{"main_game_1", "main_game_2"}));
     EXPECT_EQ(packages.getPreviousGameName("main_game_2"), "main_game_1");
-    EXPECT_EQ(packages.getChains().size(), 14u);
+    EXPECT_EQ(packages.getChains().size(), 15u);
 
     const LogicEpisode& first = episode("main_game_1");
     EXPECT_TRUE(first.isUnlockedAtStart());
@@ -109,8 +109,10 @@ TEST_F(GameContentTest, EpisodesHaveTheirKindsAndFiles)
     EXPECT_EQ(episode("main_game_2").getNeedArtifacts(), (std::vector<std::string>{"clay_pot", "hourglass"}));
     EXPECT_EQ(episode("main_game_2").getLayoutName(), "Groups");
     EXPECT_EQ(episode("main_game_1").getLayoutName(), "");
-    const std::map<std::string, std::string> puzzle{{"minimumReactions", "12"},
+    const std::map<std::string, std::string> puzzle{{"filteredReactions", "puzzle_1_filtered.csv"},
+                                                    {"minimumReactions", "4"},
                                                     {"targetElement", "Rainbow"},
+                                                    {"winIcon", "/puzzles/win_rainbow.png"},
                                                     {"winMsg", "PUZZLE_1_WIN"}};
     EXPECT_EQ(episode("puzzle_1").getParameters(), puzzle);
 }

@@ -667,7 +667,7 @@ TEST_F(GameFlowTest, PlaysOurContentUntilTheQuestUnlocks)
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log, "");
 
-    EXPECT_EQ(flow->getGames().size(), 15u);
+    EXPECT_EQ(flow->getGames().size(), 16u);
     // The seasonal episodes stay locked until the save conversion opens them; the picture
     // quests and the falling game are open from the start.
     EXPECT_EQ(flow->unlockedGameNames(),
