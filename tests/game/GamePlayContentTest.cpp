@@ -119,7 +119,7 @@ protected:
 
 TEST_P(GamePlayContentTest, EveryGameStartsWithItsStartElements)
 {
-    EXPECT_EQ(games.size(), 15u);
+    EXPECT_EQ(games.size(), 16u);
     for (auto& [name, game] : games) {
         const auto& start = game->getEpisode()->getStartElements();
         EXPECT_EQ(game->getAllOpenedElements().size(), start.size()) << name;
