@@ -13,6 +13,7 @@
 #include "online/UrlTable.h"
 #include "render/gl/OGLVertexBuffer.h"
 #include "render/image/ScalingImage.h"
+#include "social/MainThreadTasks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -138,6 +139,8 @@ HostDevice& HostDevice::install(Folders folders)
 
 HostDevice::HostDevice(Folders folders)
 {
+    // The device is made on the main thread, the thread that runs the services' completions.
+    (void)MainThreadTasks::instance();
     m_folders.resources = withSlash(std::move(folders.resources));
     m_folders.documents = withSlash(std::move(folders.documents));
     m_folders.cache = withSlash(std::move(folders.cache));
@@ -202,6 +205,7 @@ int HostDevice::processEvents()
     }
     for (const auto& [name, text] : stats)
         sendStat(name, text);
+    (void)MainThreadTasks::instance().run();
     return m_store->processEvents();
 }
 
@@ -628,9 +632,11 @@ void HostDevice::reportPurchaseResult(const std::string& productId, const std::s
 
 // ---- social and other services the host does not have
 
-void HostDevice::connectFacebook(SocialHandler*)
+void HostDevice::connectFacebook(SocialHandler* handler)
 {
-    ofLog(OF_WARNING, "Facebook login is not available on this host");
+    // The log-in ends on a later frame with onLoginFailed, the token emptied: the share queue
+    // goes on.
+    m_facebook.connectWithHandler(handler);
 }
 
 void HostDevice::connectToTwitter(SocialHandler*)
@@ -683,7 +689,7 @@ GameSocialNetwork* HostDevice::getSocialNetwork()
 }
 bool HostDevice::hasSystemAchievementsScreen()
 {
-    return m_socialNetwork != nullptr;
+    return m_socialNetwork != nullptr && m_gameCenter.serviceAvailable();
 }
 bool HostDevice::hasSystemLeaderboardsScreen()
 {
@@ -691,7 +697,7 @@ bool HostDevice::hasSystemLeaderboardsScreen()
 }
 bool HostDevice::hasLeaderboard()
 {
-    return m_socialNetwork != nullptr;
+    return m_socialNetwork != nullptr && m_gameCenter.serviceAvailable();
 }
 bool HostDevice::supportsMusicCrossfade()
 {

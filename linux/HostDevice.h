@@ -2,7 +2,12 @@
 
 #include "core/device/Device.h"
 #include "linux/BundleSettings.h"
+#include "linux/HostFacebookLogin.h"
+#include "linux/HostGameCenter.h"
+#include "linux/HostTwitter.h"
 #include "linux/SaveWriter.h"
+#include "social/FacebookHelper.h"
+#include "social/GameCenterManager.h"
 
 #include <functional>
 #include <map>
@@ -59,9 +64,13 @@ public:
     void setUrlOpener(UrlOpener opener);
     void setExitHandler(ExitHandler handler) { m_exitHandler = std::move(handler); }
     void setSocialNetwork(GameSocialNetwork* network) { m_socialNetwork = network; }
+    // The host's stand-ins of the outside services: none is there, each answers so.
+    GameCenterManager& gameCenter() { return m_gameCenter; }
+    TwitterService& twitter() { return m_twitter; }
 
-    // Delivers the store's queued answers and the save writer's statistics; the frame loop
-    // calls it on the main thread.
+    // Delivers the store's queued answers, the save writer's statistics and the outside
+    // services' completions; the frame loop calls it on the main thread. Returns how many
+    // store answers ran.
     int processEvents();
 
     // Pieces of the identity texts, exposed for the host's own use and tests.
@@ -228,6 +237,11 @@ private:
     int m_screenWidth = 1024;
     int m_screenHeight = 768;
     GameSocialNetwork* m_socialNetwork = nullptr;
+    HostGameCenter m_gameCenterService;
+    GameCenterManager m_gameCenter{m_gameCenterService};
+    HostTwitter m_twitter;
+    HostFacebookLogin m_facebookLogin;
+    FacebookHelper m_facebook{m_facebookLogin};
     UrlOpener m_urlOpener;
     bool m_customOpener = false;
     ExitHandler m_exitHandler;

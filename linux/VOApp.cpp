@@ -19,6 +19,9 @@
 #include "planet/PlanetRegistrations.h"
 #include "render/gl/ofGraphics.h"
 #include "screens/options/LayoutPinCode.h"
+#include "social/AchievementsHandler.h"
+#include "social/SocialRegistration.h"
+#include "social/TwitterHandler.h"
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -99,6 +102,11 @@ VOApp::~VOApp()
         m_setupThread->join();
     if (m_device.services() == m_deviceServices.get())
         m_device.setServices(nullptr);
+    if (m_device.getSocialNetwork() == m_achievements.get())
+        m_device.setSocialNetwork(nullptr);
+    m_achievements.reset();
+    if (TwitterHandler::service() == &m_device.twitter())
+        TwitterHandler::setService(nullptr);
     if (waitScreen() != nullptr)
         WaitScreen::set(nullptr);
     m_frame.reset();
@@ -129,6 +137,12 @@ void VOApp::setup(int screenWidth, int screenHeight)
     ofEnableAlphaBlending();
     m_frame = std::make_unique<AppFrame>(*m_application);
     m_application->firstStageSetup();
+    // The outside services: each answers that it is not there.
+    TwitterHandler::setService(&m_device.twitter());
+    registerSocialHandlers();
+    m_achievements = std::make_unique<AchievementsHandler>(m_device.gameCenter());
+    m_device.setSocialNetwork(m_achievements.get());
+    m_device.gameCenter().authenticateLocalPlayer();
     if (m_settings.externalConfig != nullptr && m_application->getConfig() != nullptr)
         m_application->getConfig()->setExternalProvider(m_settings.externalConfig);
     auto waitScreen = std::make_unique<HostWaitScreen>(m_application->imageSetPath("interface/waiting.png"));
@@ -234,6 +248,7 @@ void VOApp::deliver(Signal signal)
     case Signal::GotFocus:
         if (m_application)
             m_application->onGotFocus();
+        m_device.gameCenter().authenticateLocalPlayer();
         m_device.cancelLocalNotifications();
         break;
     case Signal::MemoryWarning:

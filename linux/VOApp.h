@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+class AchievementsHandler;
 class AppDeviceServices;
 class AppFrame;
 class Application;
@@ -114,6 +115,8 @@ private:
     std::unique_ptr<Application> m_application;
     std::unique_ptr<AppFrame> m_frame;
     std::unique_ptr<AppDeviceServices> m_deviceServices;
+    // The achievements and leaderboards router, given to the device; goes before the application.
+    std::unique_ptr<AchievementsHandler> m_achievements;
     std::unique_ptr<SplashView> m_splash;
     HostWaitScreen* m_waitScreen = nullptr; // owned by the global slot
     std::int64_t m_splashStart = 0;
