@@ -52,6 +52,7 @@ CONTENT = {
     "text_layout": [],
     "price_text": [],
     "reward_answer": [],
+    "twitter_follow": [],
     "statistics": [],
     "planet_file": [PIX + "/planet/planet.xml"],
     "planet_save": [],
@@ -241,6 +242,20 @@ def hostile(name):
             "no_separators": "version = 1.6 gridWidth = 6 gridHeight = 7",
             "equals_in_values": head + "level = a=b;swapElement = ==;tutorial = startup`` `;",
         }
+    if name == "twitter_follow":
+        return {
+            "followed": '{"relationship":{"target":{"followed_by":true},"source":{"screen_name":"player"}}}',
+            "not_followed": '{"relationship":{"target":{"followed_by":false}}}',
+            "text_true": '{"relationship":{"target":{"followed_by":"true"}}}',
+            "no_target": '{"relationship":{"source":{"followed_by":true}}}',
+            "array_root": '[{"relationship":{"target":{"followed_by":true}}}]',
+            "deep": '{"relationship":' * 2000 + "1" + "}" * 2000,
+            "cut_short": '{"relationship":{"target":{"followed_by":tr',
+            "html": "<html><body>Rate limit exceeded</body></html>",
+            "address": "https://example.org/vimbleyorn/twitter/",
+            "slashes": "/" * 5000,
+            "no_slash": "vimbleyorn",
+        }
     if name == "reward_answer":
         return {
             "grant": "150",
@@ -275,7 +290,7 @@ def main():
     names = sorted(os.listdir(CORPUS))
     for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
                   "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
-                  "action_table", "bejoined_save", "artifacts_save", "achievements_save"):
+                  "action_table", "bejoined_save", "artifacts_save", "achievements_save", "twitter_follow"):
         if extra not in names:
             names.append(extra)
     for name in names:
