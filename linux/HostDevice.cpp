@@ -621,7 +621,34 @@ bool HostDevice::hasNonConsumableInApps()
 
 bool HostDevice::buyProduct(const std::string& productId, PurchaseResultCallback callback)
 {
-    return m_store->buyProduct(productId, std::move(callback));
+    // Every purchase the store completes is reported with an empty receipt, then answered.
+    auto reported = [this, callback = std::move(callback)](const std::string& product, const std::string& receipt,
+                                                           bool success, const std::string& error) {
+        if (success) {
+            m_gameAnalytics.logPurchase(product, "");
+            m_appsFlyer.logPurchase(product, "");
+        }
+        if (callback)
+            callback(product, receipt, success, error);
+        else if (const auto& fallback = purchaseResultCallback())
+            fallback(product, receipt, success, error);
+    };
+    return m_store->buyProduct(productId, std::move(reported));
+}
+
+void HostDevice::startAttribution()
+{
+    m_appsFlyer.setup();
+    m_kochava.start();
+}
+
+bool HostDevice::sendStatEvent(const std::string& name, const std::string& value)
+{
+    if (!Device::sendStatEvent(name, value))
+        return false;
+    m_gameAnalytics.logDesignEvent(name, value);
+    m_appsFlyer.logEvent(name, value);
+    return true;
 }
 
 void HostDevice::reportPurchaseResult(const std::string& productId, const std::string& receipt,

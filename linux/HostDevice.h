@@ -2,12 +2,16 @@
 
 #include "core/device/Device.h"
 #include "linux/BundleSettings.h"
+#include "linux/HostAnalytics.h"
 #include "linux/HostFacebookLogin.h"
 #include "linux/HostGameCenter.h"
 #include "linux/HostTwitter.h"
 #include "linux/SaveWriter.h"
 #include "social/FacebookHelper.h"
 #include "social/GameCenterManager.h"
+#include "social/analytics/AppsFlyerTracker.h"
+#include "social/analytics/GameAnalyticsReporter.h"
+#include "social/analytics/KochavaTracker.h"
 
 #include <functional>
 #include <map>
@@ -67,6 +71,12 @@ public:
     // The host's stand-ins of the outside services: none is there, each answers so.
     GameCenterManager& gameCenter() { return m_gameCenter; }
     TwitterService& twitter() { return m_twitter; }
+    HostAnalytics& analytics() { return m_analytics; }
+    KochavaTracker& kochava() { return m_kochava; }
+    // The attribution services at launch, the analytics at the end of the application's setup;
+    // each stays silent without its key.
+    void startAttribution();
+    void startAnalytics() { m_gameAnalytics.init(); }
 
     // Delivers the store's queued answers, the save writer's statistics and the outside
     // services' completions; the frame loop calls it on the main thread. Returns how many
@@ -195,6 +205,8 @@ public:
     bool isReachableViaWiFi() override;
 
     std::string getCountryCode() override;
+    // Accepted statistics go on to the analytics and the attribution service.
+    bool sendStatEvent(const std::string& name, const std::string& value) override;
     std::string getBundleValue(const std::string& key) override;
     int getGameType() override;
     int getAppearanceVersionType() override;
@@ -242,6 +254,10 @@ private:
     HostTwitter m_twitter;
     HostFacebookLogin m_facebookLogin;
     FacebookHelper m_facebook{m_facebookLogin};
+    HostAnalytics m_analytics;
+    AppsFlyerTracker m_appsFlyer{m_analytics};
+    KochavaTracker m_kochava{m_analytics};
+    GameAnalyticsReporter m_gameAnalytics{m_analytics};
     UrlOpener m_urlOpener;
     bool m_customOpener = false;
     ExitHandler m_exitHandler;

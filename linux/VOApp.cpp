@@ -22,6 +22,7 @@
 #include "social/AchievementsHandler.h"
 #include "social/SocialRegistration.h"
 #include "social/TwitterHandler.h"
+#include "social/analytics/AppMetricaReporter.h"
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -105,6 +106,7 @@ VOApp::~VOApp()
     if (m_device.getSocialNetwork() == m_achievements.get())
         m_device.setSocialNetwork(nullptr);
     m_achievements.reset();
+    m_appMetrica.reset();
     if (TwitterHandler::service() == &m_device.twitter())
         TwitterHandler::setService(nullptr);
     if (waitScreen() != nullptr)
@@ -143,6 +145,9 @@ void VOApp::setup(int screenWidth, int screenHeight)
     m_achievements = std::make_unique<AchievementsHandler>(m_device.gameCenter());
     m_device.setSocialNetwork(m_achievements.get());
     m_device.gameCenter().authenticateLocalPlayer();
+    m_device.startAttribution();
+    m_appMetrica = std::make_unique<AppMetricaReporter>(m_device.analytics());
+    m_appMetrica->setup(m_application->isFirstRun(), &m_device.kochava());
     if (m_settings.externalConfig != nullptr && m_application->getConfig() != nullptr)
         m_application->getConfig()->setExternalProvider(m_settings.externalConfig);
     auto waitScreen = std::make_unique<HostWaitScreen>(m_application->imageSetPath("interface/waiting.png"));
@@ -189,6 +194,8 @@ void VOApp::update()
         return;
     if (!m_setupQueueWasEmpty) {
         m_setupQueueWasEmpty = true;
+        // The analytics start as the last step of the application's setup.
+        m_device.startAnalytics();
         ofLog(OF_NOTICE, "setup queue drained");
     }
     if (m_splash) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class AchievementsHandler;
+class AppMetricaReporter;
 class AppDeviceServices;
 class AppFrame;
 class Application;
@@ -117,6 +118,7 @@ private:
     std::unique_ptr<AppDeviceServices> m_deviceServices;
     // The achievements and leaderboards router, given to the device; goes before the application.
     std::unique_ptr<AchievementsHandler> m_achievements;
+    std::unique_ptr<AppMetricaReporter> m_appMetrica;
     std::unique_ptr<SplashView> m_splash;
     HostWaitScreen* m_waitScreen = nullptr; // owned by the global slot
     std::int64_t m_splashStart = 0;
