@@ -123,7 +123,9 @@ void HostDevice::sendInvite()
 void HostDevice::openWebPage(const std::string& url)
 {
     // No web view over the game on this host: the desktop's browser shows the page.
-    openExternally(webPageUrl(url, std::nullopt));
+    const std::string address = webPageUrl(url, std::nullopt);
+    if (openExternally(address))
+        ofLog(OF_NOTICE, "The web page %s opens in the desktop's browser", address.c_str());
 }
 
 bool HostDevice::canOpenUrlScheme(const std::string& scheme)

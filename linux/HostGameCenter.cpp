@@ -20,6 +20,7 @@ void HostGameCenter::logAbsent()
 
 void HostGameCenter::authenticate(AuthenticateCallback callback)
 {
+    logAbsent();
     if (callback)
         callback(kNoGameCenter);
 }

@@ -5,7 +5,7 @@
 namespace host {
 
 // The host has no achievements and leaderboards service: every sign-in answers signed out,
-// so reports are dropped, and the screens log once that they are not available.
+// so reports are dropped; the first sign-in or screen logs once that it is not available.
 class HostGameCenter : public GameCenterService {
 public:
     void authenticate(AuthenticateCallback callback) override;
