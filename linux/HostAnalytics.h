@@ -1,5 +1,6 @@
 #pragma once
 
+#include "linux/AbsentServiceNotice.h"
 #include "social/analytics/AppEventsService.h"
 #include "social/analytics/AppMetricaService.h"
 #include "social/analytics/AttributionService.h"
@@ -48,9 +49,10 @@ public:
     void activateApp() override { absent(); }
 
 private:
-    void absent();
+    void absent() { m_notice.log(); }
 
-    bool m_logged = false;
+    AbsentServiceNotice m_notice{
+        "Analytics and attribution services are not available on this host; reports are dropped"};
 };
 
 } // namespace host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "linux/AbsentServiceNotice.h"
 #include "social/FacebookLoginService.h"
 
 namespace host {
@@ -7,6 +8,8 @@ namespace host {
 // The host has no Facebook login library: every log-in ends at once with an error, logged once.
 class HostFacebookLogin : public FacebookLoginService {
 public:
+    static constexpr const char* kAbsent = "Facebook login is not available on this host";
+
     void setUrlSchemeSuffix(const std::string& suffix) override { m_suffix = suffix; }
     void logIn(const std::vector<std::string>& readPermissions, LoginCallback callback) override;
 
@@ -14,7 +17,7 @@ public:
 
 private:
     std::string m_suffix;
-    bool m_logged = false;
+    AbsentServiceNotice m_notice{kAbsent};
 };
 
 } // namespace host

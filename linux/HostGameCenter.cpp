@@ -1,28 +1,12 @@
 #include "linux/HostGameCenter.h"
 
-#include "core/text/OfUtils.h"
-
 namespace host {
-
-namespace {
-
-constexpr char kNoGameCenter[] = "Game Center is not available on this host";
-
-} // namespace
-
-void HostGameCenter::logAbsent()
-{
-    if (m_logged)
-        return;
-    m_logged = true;
-    ofLog(OF_NOTICE, "%s", kNoGameCenter);
-}
 
 void HostGameCenter::authenticate(AuthenticateCallback callback)
 {
-    logAbsent();
+    m_notice.log();
     if (callback)
-        callback(kNoGameCenter);
+        callback(kAbsent);
 }
 
 void HostGameCenter::reportScore(std::int64_t, const std::string&)
@@ -36,12 +20,12 @@ bool HostGameCenter::reportAchievement(const std::string&, double, bool)
 
 void HostGameCenter::showLeaderboard(const std::optional<std::string>&)
 {
-    logAbsent();
+    m_notice.log();
 }
 
 void HostGameCenter::showAchievements()
 {
-    logAbsent();
+    m_notice.log();
 }
 
 } // namespace host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "linux/AbsentServiceNotice.h"
 #include "social/GameCenterService.h"
 
 namespace host {
@@ -8,6 +9,8 @@ namespace host {
 // so reports are dropped; the first sign-in or screen logs once that it is not available.
 class HostGameCenter : public GameCenterService {
 public:
+    static constexpr const char* kAbsent = "Game Center is not available on this host";
+
     void authenticate(AuthenticateCallback callback) override;
     void reportScore(std::int64_t score, const std::string& category) override;
     bool reportAchievement(const std::string& identifier, double percent, bool banner) override;
@@ -16,9 +19,7 @@ public:
     bool isAvailable() const override { return false; }
 
 private:
-    void logAbsent();
-
-    bool m_logged = false;
+    AbsentServiceNotice m_notice{kAbsent};
 };
 
 } // namespace host

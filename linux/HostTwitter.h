@@ -1,5 +1,6 @@
 #pragma once
 
+#include "linux/AbsentServiceNotice.h"
 #include "social/TwitterService.h"
 
 namespace host {
@@ -17,9 +18,7 @@ public:
     void closeTweetSheet() override { }
 
 private:
-    void logAbsent();
-
-    bool m_logged = false;
+    AbsentServiceNotice m_notice{"Twitter is not available on this host"};
 };
 
 } // namespace host

@@ -67,7 +67,8 @@ protected:
         std::ofstream(browser) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record().string() << "'\n";
         std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
         const std::string input =
-            (testsupport::dataDir() / "linux" / "input" / (std::string("web_page_") + GetParam().size + ".txt")).string();
+            (testsupport::dataDir() / "linux" / "input" / (std::string("web_page_") + GetParam().size + ".txt"))
+                .string();
         return runGame(dir,
                        std::string("--frames 200 --seed 4 --log notice --size ") + GetParam().size + " --input '" +
                            input + "'" + gamerun::screenshotFlags(dir, {140, 190}),
