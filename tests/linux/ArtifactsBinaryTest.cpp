@@ -2,7 +2,8 @@
 // input files are in tests/data/linux/input), in both window shapes, on a save with two
 // artifacts assembled: the menu shows them first in order of sort index, a locked one answers
 // with its message, an assembled one opens its description (a pane on the other half in
-// landscape, a screen in portrait) and back returns to the whole menu.
+// landscape, a screen in portrait) and back returns to the whole menu. Then the box of the
+// artifacts that the second garden needs, on each way into that garden.
 #include "GameRunSupport.h"
 
 #include "support/TestPaths.h"
@@ -243,6 +244,39 @@ TEST(ArtifactsBinary, TheSecondGardenOffersItsArtifactsOnTheWayIn)
             }
         }
     }
+}
+
+// The way on from a completed first garden, its "Next" button (the landscape play screen's),
+// goes where every other way goes: to the box.
+TEST(ArtifactsBinary, TheNextEpisodeButtonMeetsTheBoxToo)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::string first = testsupport::readFileBytes(testsupport::dataDir() / "linux" / "main_game_1_save.xml");
+    const std::size_t open = first.find("completed=\"0\"");
+    ASSERT_NE(open, std::string::npos);
+    first.replace(open, 13, "completed=\"1\"");
+    testsupport::writeFileBytes(docs / "main_game_1_save.xml", first);
+    testsupport::writeFileBytes(
+        docs / "main_game_2_save.xml",
+        R"(<Save completed="0" save_version="2" episode_version="0"><Unlocked value="1"/></Save>)");
+    testsupport::writeFileBytes(docs / "config.txt", "options_music 0\n");
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "input" / "artifacts_episode_next_1024x768.txt").string();
+    const gamerun::GameRun run = gamerun::runGame(dir, "--frames 410 --size 1024x768 --seed 1 --log notice --input '" +
+                                                           input + "'" + gamerun::screenshotFlags(dir, {290, 400}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(gamerun::logFaults(run.output).empty()) << run.output;
+    gamerun::Lines lines(run.output);
+    lines.next("screen shown: Groups");
+    lines.next("screen shown: TreeMainGame");
+    EXPECT_EQ(run.output.find("screen requested: Teaser"), std::string::npos) << run.output;
+    const BoxShape& shape = kBoxShapes[0];
+    EXPECT_LT(shareOf(frameOf(dir, 290), shape.panel, near(kPanel, 12)), 0.01) << "the garden, no box";
+    const host::Pixels box = frameOf(dir, 400);
+    EXPECT_GT(shareOf(box, shape.panel, near(kPanel, 12)), 0.5) << "the box's panel";
+    EXPECT_GT(shareOf(box, shape.pot, near(kClosedArtifact, 12)), 0.15) << "the clay pot not assembled";
 }
 
 } // namespace
