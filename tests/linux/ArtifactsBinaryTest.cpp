@@ -130,11 +130,12 @@ TEST(ArtifactsBinary, TheMenuInSortOrderTheLockedMessageAndTheDescription)
 // the play menu's start button (the way the next-episode buttons and the play driver go too) and
 // by the tree's node, in both window shapes: closed, "Find them" (the artifacts menu), the skip
 // for mana (the garden's cutscene) or, short of mana, the offer to get some; with both assembled,
-// ticked, "Continue" (the cutscene).
+// ticked, "Continue" (the cutscene); short of mana, "Yes" to the shop.
 constexpr std::uint32_t kClosedArtifact = 0x3D414C;
 constexpr std::uint32_t kCheckGreen = 0x2E7D32;
 constexpr std::uint32_t kPanel = 0xE8D9B6;
 constexpr std::uint32_t kCutsceneSky = 0x6FB7E8;
+constexpr std::uint32_t kShopBlue = 0x24487A;
 
 const char* const kAssembled = "<Artifacts>\n"
                                "\t<Artifact id=\"clay_pot\">\n\t\t<Opened>1</Opened>\n\t\t<Available>1</Available>\n"
@@ -149,15 +150,15 @@ const char* const kAssembled = "<Artifacts>\n"
 struct BoxShape {
     const char* size;
     // The box over the tree, after the first answer, then (the find replay) the tree alone, the
-    // box again and the artifacts menu.
-    int box, answered, tree, again, menu;
+    // box again and the artifacts menu; short of mana, the mana shop.
+    int box, answered, tree, again, menu, shop;
     // The pictures of the two artifacts in their columns, a stretch of the box's panel.
     Box pot, hourglass, panel;
 };
 
 const BoxShape kBoxShapes[] = {
-    {"1024x768", 300, 420, 380, 480, 600, {312, 248, 432, 368}, {592, 248, 712, 368}, {240, 440, 780, 480}},
-    {"768x1024", 400, 520, 480, 580, 700, {184, 376, 304, 496}, {464, 376, 584, 496}, {112, 568, 656, 608}},
+    {"1024x768", 300, 420, 380, 480, 600, 540, {312, 248, 432, 368}, {592, 248, 712, 368}, {240, 440, 780, 480}},
+    {"768x1024", 400, 520, 480, 580, 700, 640, {184, 376, 304, 496}, {464, 376, 584, 496}, {112, 568, 656, 608}},
 };
 
 enum class Answer { Find, Skip, ShortOfMana, Continue };
@@ -194,12 +195,14 @@ TEST(ArtifactsBinary, TheSecondGardenOffersItsArtifactsOnTheWayIn)
             if (c.answer == Answer::Continue)
                 testsupport::writeFileBytes(docs / "artifacts_save.xml", kAssembled);
             const bool find = c.answer == Answer::Find;
-            const int frames = (find ? shape.menu : shape.answered) + 10;
+            const bool poor = c.answer == Answer::ShortOfMana;
+            const int frames = (find ? shape.menu : poor ? shape.shop : shape.answered) + 10;
             const std::string input =
                 (testsupport::dataDir() / "linux" / "input" / (std::string(c.input) + shape.size + ".txt")).string();
             const std::string shots =
-                find ? gamerun::screenshotFlags(dir, {shape.box, shape.tree, shape.again, shape.menu})
-                     : gamerun::screenshotFlags(dir, {shape.box, shape.answered});
+                find   ? gamerun::screenshotFlags(dir, {shape.box, shape.tree, shape.again, shape.menu})
+                : poor ? gamerun::screenshotFlags(dir, {shape.box, shape.answered, shape.shop})
+                       : gamerun::screenshotFlags(dir, {shape.box, shape.answered});
             const gamerun::GameRun run =
                 gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --size " + shape.size +
                                           " --seed 1 --log notice --input '" + input + "'" + shots);
@@ -210,9 +213,11 @@ TEST(ArtifactsBinary, TheSecondGardenOffersItsArtifactsOnTheWayIn)
             lines.next("screen shown: TreeMainGame");
             if (find)
                 lines.next("screen shown: ArtifactsMenu");
-            else if (c.answer != Answer::ShortOfMana)
+            else if (!poor)
                 lines.next("screen shown: Teaser");
-            if (c.answer == Answer::ShortOfMana)
+            if (poor)
+                lines.next("screen shown: ShopMoney");
+            if (poor)
                 EXPECT_EQ(run.output.find("screen requested: Teaser"), std::string::npos) << run.output;
 
             const host::Pixels box = frameOf(dir, shape.box);
@@ -231,12 +236,13 @@ TEST(ArtifactsBinary, TheSecondGardenOffersItsArtifactsOnTheWayIn)
                 continue;
             }
             const host::Pixels answered = frameOf(dir, shape.answered);
-            if (c.answer == Answer::ShortOfMana) {
-                // "Not enough mana", asked on the tree; the garden stays closed.
+            if (poor) {
+                // "Not enough mana", asked on the tree; the garden stays closed; "Yes" opens the shop.
                 EXPECT_GT(shareOf(answered, shape.panel, near(kPanel, 12)), 0.3) << "the question's panel";
                 EXPECT_LT(shareOf(answered, shape.pot, near(kClosedArtifact, 12)), 0.01);
                 const std::string save = testsupport::readFileBytes(docs / "main_game_2_save.xml");
                 EXPECT_EQ(save.find("<CanOpened value=\"1\" />"), std::string::npos) << save;
+                EXPECT_GT(shareOf(frameOf(dir, shape.shop), shape.panel, near(kShopBlue, 8)), 0.5) << "the mana shop";
             } else {
                 EXPECT_GT(shareOf(answered, shape.panel, near(kCutsceneSky, 8)), 0.5) << "the garden's cutscene";
                 const std::string save = testsupport::readFileBytes(docs / "main_game_2_save.xml");
