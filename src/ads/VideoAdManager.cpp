@@ -111,6 +111,7 @@ void VideoAdManager::load(const std::string& path, LayoutManager* layouts)
     }
     reloadElementAds();
     listen(kEventConfigFileUpdate);
+    listen(kEventElementReaction);
 }
 
 void VideoAdManager::reloadElementAds()
