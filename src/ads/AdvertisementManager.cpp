@@ -217,8 +217,10 @@ bool AdvertisementManager::isVideoAvailable()
 
 bool AdvertisementManager::showVideo(const std::string& placement)
 {
-    if (!show(AdKind::Video, "", placement))
+    if (!show(AdKind::Video, "", placement)) {
+        ofLog(kLog, OF_NOTICE, "no network has a video for \"%s\"", placement.c_str());
         return false;
+    }
     dispatchNamedEvent(kEventLastAdShow, nullptr);
     return true;
 }
@@ -324,6 +326,8 @@ bool AdvertisementManager::show(AdKind kind, const std::string& network, const s
     }
     for (Advertiser* advertiser : m_advertisers) {
         if (askAvailable(*advertiser, kind)) {
+            ofLog(kLog, OF_NOTICE, "ad shown: kind %d by %s for \"%s\"", static_cast<int>(kind),
+                  advertiser->getName().c_str(), placement.c_str());
             sendAdStat(kind, advertiser->getName());
             callShow(*advertiser, kind, placement);
             return true;
