@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -21,11 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)parseElementWindows(bytes);
     (void)VideoAdManager::parseDescription(bytes, "videoads/videoads.json");
 
-    testsupport::FakeDevice::install();
-    auto application = std::make_unique<Application>();
-    Application::setInstance(application.get());
-    application->setDocumentsFolder("docs");
-    application->createConfig();
+    // One application for the run: each input sets the same keys again.
+    static Application* application = [] {
+        testsupport::FakeDevice::install();
+        static Application made;
+        Application::setInstance(&made);
+        made.setDocumentsFolder("docs");
+        made.createConfig();
+        return &made;
+    }();
     Config& config = *application->getConfig();
     config.setString("chance_offers", bytes);
     config.setString("shop_bonus_1", bytes);
@@ -41,8 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)ads.canShowTimedVideo();
         ads.showTimedVideo("social_net_advertisers_weight");
     }
-    Application::setInstance(nullptr);
-    application.reset();
-    Device::setInstance(nullptr);
     return 0;
 }
