@@ -385,15 +385,11 @@ void AdvertisementManager::buildOfferWeights()
     }
 }
 
-std::map<int, AdvertisementManager::OfferWeight> AdvertisementManager::getOfferWeights()
+bool AdvertisementManager::startCycleIfSpent()
 {
-    std::map<int, OfferWeight> candidates;
-    for (const auto& [key, weight] : m_offerWeights) {
-        if (weight.remaining != 0)
-            candidates[key] = weight;
-    }
-    if (!candidates.empty())
-        return candidates;
+    if (std::any_of(m_offerWeights.begin(), m_offerWeights.end(),
+                    [](const auto& entry) { return entry.second.remaining != 0; }))
+        return false;
     Config* store = config();
     const unsigned long multiplier = store != nullptr ? store->getULong(cfg::kChanceMultiplier) : 1;
     const float quota = static_cast<float>(m_offerWeights.size() * multiplier);
@@ -401,14 +397,27 @@ std::map<int, AdvertisementManager::OfferWeight> AdvertisementManager::getOfferW
         const float share = quota * weight.chance;
         weight.remaining = share > 0.0f && share < 1.0e18f ? static_cast<std::uint64_t>(share) : 0;
     }
-    return m_offerWeights;
+    return true;
+}
+
+std::map<int, AdvertisementManager::OfferWeight> AdvertisementManager::getOfferWeights()
+{
+    // A new cycle offers every wall, also those whose new quota is 0.
+    const bool fresh = startCycleIfSpent();
+    std::map<int, OfferWeight> candidates;
+    for (const auto& [key, weight] : m_offerWeights) {
+        if (fresh || weight.remaining != 0)
+            candidates[key] = weight;
+    }
+    return candidates;
 }
 
 bool AdvertisementManager::hasAnyOfferWall()
 {
-    const std::map<int, OfferWeight> candidates = getOfferWeights();
-    return std::any_of(candidates.begin(), candidates.end(),
-                       [this](const auto& entry) { return hasOfferWall(entry.second.name); });
+    const bool fresh = startCycleIfSpent();
+    return std::any_of(m_offerWeights.begin(), m_offerWeights.end(), [this, fresh](const auto& entry) {
+        return (fresh || entry.second.remaining != 0) && hasOfferWall(entry.second.name);
+    });
 }
 
 void AdvertisementManager::showRandomOfferWall()

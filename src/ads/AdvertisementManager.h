@@ -111,6 +111,8 @@ protected:
 
 private:
     Advertiser* findAdvertiser(const std::string& network) const;
+    // Gives every wall its quota again once all are spent; true when it did.
+    bool startCycleIfSpent();
     static bool askAvailable(Advertiser& advertiser, AdKind kind);
     static void callShow(Advertiser& advertiser, AdKind kind, const std::string& placement);
 

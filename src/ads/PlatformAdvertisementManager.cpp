@@ -77,7 +77,13 @@ bool PlatformAdvertisementManager::isInElementWindow()
     if (store == nullptr)
         return false;
     const std::uint32_t count = GameServices::instance().countOpenedElements("", true).first;
-    for (const auto& [low, high] : parseElementWindows(store->getString(cfg::kAdInterstitialRanges))) {
+    // Read again only when the text changed: the rules may ask every frame.
+    std::string text = store->getString(cfg::kAdInterstitialRanges);
+    if (text != m_windowsText) {
+        m_windows = parseElementWindows(text);
+        m_windowsText = std::move(text);
+    }
+    for (const auto& [low, high] : m_windows) {
         if (low <= static_cast<long>(count) && static_cast<long>(count) <= high)
             return true;
     }

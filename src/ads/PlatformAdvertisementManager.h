@@ -2,6 +2,10 @@
 
 #include "ads/AdvertisementManager.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 // The platform's ad manager, the one the host shell makes: it starts the shared manager
 // when the first configuration from the game server has been applied, registers the
 // platform's networks and decides when a rewarded video may be offered.
@@ -32,4 +36,6 @@ private:
     bool timeoutPassed(const Config& store) const;
 
     bool m_ready = false;
+    std::string m_windowsText;
+    std::vector<std::pair<long, long>> m_windows;
 };
