@@ -1,6 +1,7 @@
 #include "AdsFixture.h"
 #include "ads/AdMediation.h"
 #include "ads/VideoReply.h"
+#include "core/events/AdPresenceQuery.h"
 #include "screens/Dialog.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,52 @@ TEST_F(AdsTest, NoFillShowsNothingAndRepliesNothing)
     post("event_ad_hint_clicked", "hint1");
     EXPECT_FALSE(ads.showVideo("hint1"));
     EXPECT_TRUE(replies.lines.empty());
+}
+
+TEST_F(AdsTest, APresenceRequestIsAnsweredWithinItsDispatch)
+{
+    startedManager();
+    network("applovinmax").video = true;
+    EventRecorder answers({"EVENT_AD_PRESENCE_RESPONSE"});
+    AdPresenceQuery query{"hint1", false};
+    EXPECT_TRUE(dispatchNamedEvent("EVENT_AD_PRESENCE_REQUEST", nullptr, &query));
+    EXPECT_TRUE(query.available);
+    EXPECT_EQ(answers.lines.size(), 1u);
+}
+
+struct OfferButtonCase {
+    bool wall;
+    bool video;
+    std::vector<std::string> templates;
+    int walls;
+    int videos;
+};
+
+// The shop's offer button: both kinds let the player choose in a box, one kind shows at once.
+TEST_F(AdsTest, TheOfferButtonChoosesBetweenWallAndVideo)
+{
+    const OfferButtonCase cases[] = {
+        {true, true, {"message_box/message_box_tapjoy.xml"}, 0, 0},
+        {true, false, {}, 1, 0},
+        {false, true, {}, 0, 1},
+        {false, false, {}, 0, 0},
+    };
+    PlatformAdvertisementManager& ads = startedManager();
+    int checks = 0;
+    ads.setPendingBonusCheck([&checks] { ++checks; });
+    for (const OfferButtonCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wall) + std::to_string(c.video));
+        network("applovinmax") = AdScript{};
+        network("applovinmax").offerWall = c.wall;
+        network("applovinmax").video = c.video;
+        goods.templates.clear();
+        clock.advance(3000);
+        post("shop_tapjoy_button");
+        EXPECT_EQ(goods.templates, c.templates);
+        EXPECT_EQ(countOf(network("applovinmax").calls, "showOfferWall"), c.walls);
+        EXPECT_EQ(countOf(network("applovinmax").calls, "showVideo "), c.videos);
+    }
+    EXPECT_EQ(checks, 4);
 }
 
 TEST(VideoReplyMap, PlacementsOutsideTheRequestersGetNoReply)
