@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(BothShapes, PuzzlesBinary, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
 // The first puzzle played through by touches: a pair of an element held once is refused with
-// its box, the four reactions to the Rainbow win, the win box shows the episode's picture, and
-// back in the menu the tile is marked solved. Played again after its question, the undo button
+// its box, the four reactions to the Rainbow win, the win box shows the episode's picture and
+// the promotion box follows it, and back in the menu the tile is marked solved. Played again after its question, the undo button
 // plays the last reaction back on the undo screen and takes the win back.
 struct SolveShape {
     const char* name;
@@ -107,7 +107,9 @@ struct SolveShape {
     PixelBox winParchment;
     PixelBox winIcon;
     PixelBox readyMark;
+    // Around the undo screen's ring, which the Rainbow's tile circles.
     PixelBox undoneRainbow;
+    PixelBox promotionLogo;
     // Landscape: the way on, shown only while solved. Portrait: the Energy group, gone while
     // Energy is in the Rainbow and back after the undo. An empty box is not checked.
     PixelBox wayOn;
@@ -121,7 +123,8 @@ const SolveShape kSolveShapes[] = {
      {290, 440, 440, 480},
      {450, 240, 574, 320},
      {392, 166, 436, 210},
-     {320, 370, 420, 440},
+     {260, 200, 700, 600},
+     {452, 170, 572, 290},
      {810, 690, 990, 740},
      {}},
     {"Portrait",
@@ -130,7 +133,8 @@ const SolveShape kSolveShapes[] = {
      {150, 570, 300, 610},
      {320, 365, 450, 450},
      {474, 146, 518, 190},
-     {240, 585, 330, 650},
+     {180, 330, 600, 720},
+     {324, 220, 444, 340},
      {},
      {350, 480, 416, 545}},
 };
@@ -144,8 +148,8 @@ TEST_P(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
     const std::string input =
         (testsupport::dataDir() / "linux" / "input" / (std::string("puzzle_solve_") + shape.size + ".txt")).string();
     const GameRun run =
-        runGame(dir, std::string("--frames 4920 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
-                         "'" + gamerun::screenshotFlags(dir, {660, 3630, 3740, 3990, 4360, 4910}));
+        runGame(dir, std::string("--frames 4980 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
+                         "'" + gamerun::screenshotFlags(dir, {660, 3630, 3715, 3800, 4050, 4420, 4970}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     expectNoFaults(run);
     Lines lines(run.output);
@@ -183,15 +187,20 @@ TEST_P(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
     EXPECT_GT(gamerun::shareOf(won, shape.winParchment, parchment), 0.8) << "the win box";
     EXPECT_GT(gamerun::shareOf(won, shape.winIcon, red), 0.05) << "the rainbow picture in the win box";
 
-    const host::Pixels menu = gamerun::readShot(dir, 3990);
+    // The promotion after the win box: our own, the swap game's logo.
+    const auto swapFace = gamerun::near(0xF0901E, 40);
+    EXPECT_GT(gamerun::shareOf(gamerun::readShot(dir, 3715), shape.promotionLogo, swapFace), 0.3) << "the promotion";
+    EXPECT_LT(gamerun::shareOf(won, shape.promotionLogo, swapFace), 0.1);
+
+    const host::Pixels menu = gamerun::readShot(dir, 4050);
     EXPECT_GT(gamerun::shareOf(menu, shape.readyMark, green), 0.5) << "the solved mark of the first tile";
     EXPECT_EQ(gamerun::shareOf(refused, shape.readyMark, green), 0.0);
 
     // Undo: the Rainbow goes back into its reaction, and with it what the win brought.
-    EXPECT_GT(gamerun::shareOf(gamerun::readShot(dir, 4360), shape.undoneRainbow, red), 0.03)
+    EXPECT_GT(gamerun::shareOf(gamerun::readShot(dir, 4420), shape.undoneRainbow, red), 0.001)
         << "the Rainbow on the undo screen";
-    const host::Pixels solved = gamerun::readShot(dir, 3740);
-    const host::Pixels undone = gamerun::readShot(dir, 4910);
+    const host::Pixels solved = gamerun::readShot(dir, 3800);
+    const host::Pixels undone = gamerun::readShot(dir, 4970);
     if (shape.wayOn.x1 > 0) {
         EXPECT_GT(gamerun::shareOf(solved, shape.wayOn, green), 0.3) << "the way on once solved";
         EXPECT_EQ(gamerun::shareOf(undone, shape.wayOn, green), 0.0) << "no way on after the undo";
