@@ -1,6 +1,7 @@
 #include "linux/VOApp.h"
 
 #include "VimbleYorn/ProductFactories.h"
+#include "ads/PlatformAdvertisementManager.h"
 #include "app/AppDeviceServices.h"
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
@@ -14,6 +15,7 @@
 #include "core/json/Json.h"
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
+#include "linux/HostAdvertiser.h"
 #include "linux/HostDevice.h"
 #include "linux/HostWaitScreen.h"
 #include "planet/PlanetRegistrations.h"
@@ -129,6 +131,13 @@ void VOApp::setup(int screenWidth, int screenHeight)
     ofEnableAlphaBlending();
     m_frame = std::make_unique<AppFrame>(*m_application);
     m_application->firstStageSetup();
+    // The ad manager is made before the background stage, and waits for the server's first
+    // configuration before it shows anything.
+    if (!m_ads) {
+        registerHostAdvertisers();
+        m_ads = std::make_unique<PlatformAdvertisementManager>();
+        AdvertisementManager::registerInstance(m_ads.get());
+    }
     if (m_settings.externalConfig != nullptr && m_application->getConfig() != nullptr)
         m_application->getConfig()->setExternalProvider(m_settings.externalConfig);
     auto waitScreen = std::make_unique<HostWaitScreen>(m_application->imageSetPath("interface/waiting.png"));
@@ -234,6 +243,8 @@ void VOApp::deliver(Signal signal)
     case Signal::GotFocus:
         if (m_application)
             m_application->onGotFocus();
+        if (m_ads)
+            m_ads->onFocus();
         m_device.cancelLocalNotifications();
         break;
     case Signal::MemoryWarning:

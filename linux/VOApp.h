@@ -18,6 +18,7 @@ class AppFrame;
 class Application;
 class Config;
 class Device;
+class PlatformAdvertisementManager;
 class ExternalConfig;
 
 namespace host {
@@ -114,6 +115,8 @@ private:
     std::unique_ptr<Application> m_application;
     std::unique_ptr<AppFrame> m_frame;
     std::unique_ptr<AppDeviceServices> m_deviceServices;
+    // The process-wide ad manager; told of every focus gain.
+    std::unique_ptr<PlatformAdvertisementManager> m_ads;
     std::unique_ptr<SplashView> m_splash;
     HostWaitScreen* m_waitScreen = nullptr; // owned by the global slot
     std::int64_t m_splashStart = 0;

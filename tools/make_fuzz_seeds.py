@@ -26,6 +26,7 @@ CONTENT = {
     "packages": ["data/vimble_yorn.xml"],
     "config": ["data/config.txt"],
     "server_config": ["data/config.txt"],
+    "ads_texts": [],
     "json": ["data/*.json", "mascot/*.json"],
     "csv": ["data/episodes/*_reactions.csv", "localization/EN/*.csv"],
     "layout": [LAND + "/layouts/screens/*.xml", LAND + "/layouts/statusbar/*.xml", LAND + "/layouts/samples/*.xml",
@@ -146,6 +147,17 @@ def hostile(name):
             cases["bad_amounts"] = ("{\"name\":\"p\",\"items\":[{\"name\":\"mana\",\"amount\":\"-5\"},"
                                     "{\"name\":\"hint1\",\"amount\":\"1x\"},{\"name\":\"key\",\"amount\":1e30}]}")
         return cases
+    if name == "ads_texts":
+        return {
+            "mediation": "{\"presage\": [\"en\",\"ru\"],\"applovinmax\":[]}",
+            "windows": "[[10, 29], [31, 1000], [5], 7, [\"a\", {}]]",
+            "chances": "{\"offertoro\":25,\"ironsrc\":\"x\",\"adgem\":1e30,\"fyber\":-5}",
+            "custom_bonus": "{\"type\":\"custom\", \"class\":\"bonus_\"}",
+            "videoads": ("{\"Promo1\": {\"layout\": \"promo1.xml\", \"files\": [\"promo1.mp4\", 3, \"../../x\"]},"
+                         " \"Bad\": {\"files\": {\"a\": 1}}, \"Deep\": {\"layout\": \"/" + "../" * 200 + "\"}}"),
+            "many_files": "{\"A\": {\"files\": [" + ",".join(["\"f.mp4\""] * 3000) + "]}}",
+            "deep": "[" * 3000,
+        }
     if name in ("config", "server_config"):
         return {
             "negative_counts": "initgame_params_mana -5\ninitgame_params_hint1 -1\nmana_for_open_episode -5\n",
@@ -273,7 +285,7 @@ def write(folder, name, data):
 
 def main():
     names = sorted(os.listdir(CORPUS))
-    for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
+    for extra in ("ads_texts", "server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
                   "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
                   "action_table", "bejoined_save", "artifacts_save", "achievements_save"):
         if extra not in names:

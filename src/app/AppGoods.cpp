@@ -5,6 +5,7 @@
 #include "app/AppMessageBoxes.h"
 #include "audio/SoundManager.h"
 #include "core/app/Application.h"
+#include "core/device/Device.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "online/SocialShareHelper.h"
@@ -228,4 +229,10 @@ int AppGoods::shopDiscount(const Commodity* good)
 {
     const AutoOffers* offers = m_frame.getGameServices().getAutoOffers();
     return offers != nullptr ? offers->getShopDiscount(good) : 0;
+}
+
+bool AppGoods::hasVideoAvail()
+{
+    Device* device = Device::instance();
+    return device != nullptr && device->hasVideoAvail();
 }

@@ -57,6 +57,9 @@ public:
     void addNotification(const std::string& message, const std::string& icon, const std::string& title,
                          const std::string& name) override;
 
+    // Device::hasVideoAvail: the ad manager's answer.
+    bool hasVideoAvail() override;
+
     // Both service sides play sounds through the sound bank.
     void playSound(const std::string& name) override;
 

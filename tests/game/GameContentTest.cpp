@@ -69,6 +69,9 @@ TEST_F(GameContentTest, LoadsWithoutComplaint)
     const LogicEpisode& second = episode("main_game_2");
     EXPECT_FALSE(second.isUnlockedAtStart());
     EXPECT_EQ(second.getInheritProgress(), "main_game_1");
+    // The second game is closed until the artifacts it needs are assembled.
+    EXPECT_FALSE(second.canOpenedAtStart());
+    EXPECT_EQ(second.getNeedArtifacts(), (std::vector<std::string>{"clay_pot", "hourglass"}));
     EXPECT_FALSE(episode("quest_1").canOpenedAtStart());
     // The second game holds the first one's elements: the chain counts them once.
     EXPECT_EQ(first.getChainElementTotal(), static_cast<int>(second.getElementList().getElements().size()));
