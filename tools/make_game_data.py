@@ -921,7 +921,7 @@ GAME_FILE = """<?xml version="1.0" encoding="UTF-8"?>
     <Package name="puzzle_1" file="episodes/puzzle_1.xml" unlocked="1"/>
     <Package name="puzzle_2" file="episodes/puzzle_2.xml"/>
     <Package name="matchtrix" file="episodes/matchtrix.xml" unlocked="1"/>
-    <Package name="bejoined" file="episodes/bejoined.xml" unlocked="1"/>
+    <Package name="bejoined" file="episodes/bejoined.xml"/>
     <Package name="snow" file="episodes/snow.xml"/>
     <Package name="xmastree" file="episodes/xmastree.xml"/>
     <Package name="firework" file="episodes/firework.xml"/>

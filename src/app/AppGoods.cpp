@@ -17,6 +17,13 @@
 #include "shop/AutoOffers.h"
 #include "shop/UnlockGameWidget.h"
 
+namespace {
+
+constexpr char kFullscreenPromoTemplate[] = "message_box/fullscreen_promo.xml";
+constexpr char kFullscreenPromoId[] = "FullscreenPromoOperator";
+
+} // namespace
+
 AppGoods::AppGoods(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
 {
     GameFlowServices::setInstance(this);
@@ -200,6 +207,16 @@ ZMessageBox* AppGoods::openMessageBoxTemplate(const std::string& templatePath, D
 std::unique_ptr<EventListener> AppGoods::createUnlockWidget(GameFlow& flow)
 {
     return std::make_unique<UnlockGameWidget>(flow);
+}
+
+void AppGoods::showFullscreenPromotion()
+{
+    ZMessageBox* box = m_frame.messageBoxes().acquireMessageBox(kFullscreenPromoTemplate);
+    if (box == nullptr)
+        return;
+    box->setDialogId(kFullscreenPromoId);
+    // A blank message keeps the template's body; the one button closes the box.
+    m_frame.messageBoxes().setupMessageBox(box, nullptr, 0, "", "MESSAGEBOX_CONTINUE", "");
 }
 
 std::int64_t AppGoods::pentagramSecondsToNextReload()

@@ -84,6 +84,9 @@ public:
                                         const std::string& button2) override;
     // The shop's unlock-for-mana helper.
     std::unique_ptr<EventListener> createUnlockWidget(GameFlow& flow) override;
+    // The fullscreen promotion box over the game (after a puzzle's win box, a completed quest).
+    // No promotion server here: the box shows the promotion of its template, ours.
+    void showFullscreenPromotion() override;
 
 private:
     Application& m_application;
