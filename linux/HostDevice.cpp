@@ -1,6 +1,7 @@
 #include "linux/HostDevice.h"
 #include "linux/KernelRandom.h"
 
+#include "core/config/ConfigKeys.h"
 #include "core/device/DeviceServices.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
@@ -453,14 +454,17 @@ std::string HostDevice::getFreeGameAppId()
     return marketLink(gameAppId("ZDFreeGameAppID"));
 }
 
-// The sandbox store has no gift or review pages.
+// The sandbox store has no gift page.
 std::string HostDevice::getGiftLink()
 {
     return "";
 }
+// No store lists this game: the review page is a setting (bundled or the player's own
+// "review_url"), empty as shipped.
 std::string HostDevice::getReviewUrl()
 {
-    return "";
+    DeviceServices* config = services();
+    return config && config->hasConfig() ? config->getString(cfg::kReviewUrl) : std::string();
 }
 
 std::string HostDevice::getInviteImageUrl()

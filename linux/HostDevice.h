@@ -109,6 +109,7 @@ public:
 
     void openUrl(const std::string& url) override;
     void openReviewPage() override;
+    bool requestStoreReview() override;
     void sendSupportMail(const std::string& recipient, const std::string& subject,
                          const std::string& htmlBody) override;
     bool canSendMail() override;

@@ -238,6 +238,11 @@ bool requestStoreReview()
     return false;
 }
 
+bool HostDevice::requestStoreReview()
+{
+    return host::requestStoreReview();
+}
+
 // ---- reachability
 
 bool HostDevice::isInternetReachable()

@@ -11,7 +11,10 @@
 #include "core/time/ZTime.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowServices.h"
+#include "goods/GoodsServices.h"
+#include "online/MessageBoxRateNew.h"
+
+#include <memory>
 
 namespace {
 
@@ -112,7 +115,7 @@ void VimbleYornGame::suggestRate()
         if (child.asInt() != count)
             continue;
         m_lastRatePromptCount = count;
-        GameFlowServices::instance().setupMessageBox(kRateTemplate, nullptr, 0, "", "", "");
+        GoodsServices::instance().queueMessageBox(std::make_unique<MessageBoxRateNew>(kRateTemplate), nullptr);
     }
 }
 

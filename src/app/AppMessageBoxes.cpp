@@ -5,6 +5,7 @@
 #include "core/app/ApplicationServices.h"
 #include "core/device/Device.h"
 #include "core/localization/Localization.h"
+#include "screens/Dialog.h"
 #include "screens/ZMessageBox.h"
 #include "screens/ZMessageBoxManager.h"
 
@@ -98,10 +99,22 @@ void AppMessageBoxes::dialogGone(Dialog* dialog)
 {
     // The delegates first: they may still look at their box while they go.
     m_keptDelegates.erase(dialog);
+    DialogManager& dialogs = m_frame.getDialogManager();
+    auto stillDelegate = [&dialogs](const std::unique_ptr<ZMessageBox>& box) {
+        const auto* delegate = dynamic_cast<const DialogDelegate*>(box.get());
+        return delegate != nullptr && dialogs.hasDelegate(delegate);
+    };
+    // Those waiting for this dialog go before it: they may still look at it.
+    std::erase_if(m_boxesStillDelegates,
+                  [&stillDelegate](const std::unique_ptr<ZMessageBox>& box) { return !stillDelegate(box); });
     auto owned = std::find_if(m_ownedBoxes.begin(), m_ownedBoxes.end(),
                               [dialog](const std::unique_ptr<ZMessageBox>& box) { return box.get() == dialog; });
-    if (owned != m_ownedBoxes.end())
-        m_ownedBoxes.erase(owned);
+    if (owned == m_ownedBoxes.end())
+        return;
+    // A box that another box reports to (its follow-up question) lives until that one has gone.
+    if (stillDelegate(*owned))
+        m_boxesStillDelegates.push_back(std::move(*owned));
+    m_ownedBoxes.erase(owned);
 }
 
 void AppMessageBoxes::showExitDialog()

@@ -46,7 +46,7 @@ public:
                                         const std::string& message, const std::string& button1,
                                         const std::string& button2, bool noAnimation = false);
     // A box made by the caller, outside the pool: set up like the others and deleted once
-    // it has gone.
+    // it has gone and no queued or shown dialog reports to it any more.
     ZMessageBox* setupOwnedMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate, unsigned tag,
                                       const std::string& message, const std::string& button1,
                                       const std::string& button2, bool noAnimation = false);
@@ -68,6 +68,8 @@ private:
     Application& m_application;
     AppFrame& m_frame;
     std::vector<std::unique_ptr<ZMessageBox>> m_ownedBoxes;
+    // Owned boxes whose own dialog has gone while other dialogs still report to them.
+    std::vector<std::unique_ptr<ZMessageBox>> m_boxesStillDelegates;
     std::multimap<Dialog*, std::unique_ptr<DialogDelegate>> m_keptDelegates;
     bool m_exitQuestion = false;
 };

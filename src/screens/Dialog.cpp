@@ -138,6 +138,20 @@ void DialogManager::forgetDelegate(const DialogDelegate* delegate)
     }
 }
 
+bool DialogManager::hasDelegate(const DialogDelegate* delegate)
+{
+    if (delegate == nullptr)
+        return false;
+    ZMutexLocker lock(m_queueLock);
+    for (const QueueItem& item : m_queue)
+        if (item.delegate == delegate)
+            return true;
+    for (const QueueItem* item : {m_current.get(), m_previous.get()})
+        if (item != nullptr && item->delegate == delegate)
+            return true;
+    return false;
+}
+
 std::unique_ptr<DialogManager::QueueItem> DialogManager::takeNext()
 {
     ZMutexLocker lock(m_queueLock);

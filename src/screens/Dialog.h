@@ -96,6 +96,8 @@ public:
     void closeAll(bool silent);
     // The delegate is going away: the dialogs queued, shown or closing with it tell nobody.
     void forgetDelegate(const DialogDelegate* delegate);
+    // Some dialog queued, shown or closing still reports to the delegate.
+    bool hasDelegate(const DialogDelegate* delegate);
     bool isIdle();
     Dialog* getCurrentDialog() const { return m_current ? m_current->dialog : nullptr; }
     Dialog* getPreviousDialog() const { return m_previous ? m_previous->dialog : nullptr; }

@@ -12,10 +12,12 @@
 #include "core/text/OfUtils.h"
 #include "minigames/directmatch/Bejoined.h"
 #include "minigames/matchtrix/MatchTrix.h"
+#include "online/MessageBoxRateNew.h"
 #include "render/widgets/Badge.h"
 #include "render/widgets/Widget.h"
 #include "render/widgets/WidgetServices.h"
 
+#include "support/FakeGoodsServices.h"
 #include "support/FakeProductServices.h"
 #include "support/TestPaths.h"
 #include <tinyxml.h>
@@ -146,7 +148,7 @@ TEST_F(ProductTest, RateDialogAtConfiguredCountsOncePerRun)
             config().setString(VimbleYornGame::kShouldSuggestRate, c.flag);
         if (c.counts != nullptr)
             config().setString(VimbleYornGame::kWhenSuggestRate, c.counts);
-        services.boxes.clear();
+        testsupport::FakeGoodsServices goods;
         VimbleYornGame game;
         game.listen("event_element_reaction");
         int opened = 0;
@@ -156,9 +158,10 @@ TEST_F(ProductTest, RateDialogAtConfiguredCountsOncePerRun)
             ASSERT_EQ(static_cast<int>(flow->getProgressStats().mainElements), at);
             dispatchNamedEvent("event_element_reaction", nullptr);
         }
-        ASSERT_EQ(services.boxes.size(), c.dialogs);
-        for (const auto& box : services.boxes) {
-            EXPECT_EQ(box.templatePath, VimbleYornGame::kRateTemplate);
+        ASSERT_EQ(goods.queued.size(), c.dialogs);
+        for (const auto& box : goods.queued) {
+            ASSERT_NE(dynamic_cast<MessageBoxRateNew*>(box.box), nullptr);
+            EXPECT_EQ(box.box->getXmlFile(), VimbleYornGame::kRateTemplate);
             EXPECT_EQ(box.delegate, nullptr);
             EXPECT_EQ(box.button1, "");
         }

@@ -89,6 +89,14 @@ public:
     bool canSendHTMLMail() override { return htmlMail; }
     void openReviewPage() override { ++reviewPagesOpened; }
     int reviewPagesOpened = 0;
+    // The platform's own rating prompt: answers storeReview, counting the requests.
+    bool requestStoreReview() override
+    {
+        ++storeReviewRequests;
+        return storeReview;
+    }
+    bool storeReview = false;
+    int storeReviewRequests = 0;
     bool isWaitScreenDisabled() override { return false; }
     void openWebPage(const std::string& url) override { openedUrls.push_back(url); }
 

@@ -88,6 +88,8 @@ inline constexpr char kFullMarketLinkClickCounter[] = "full_market_link_click_co
 inline constexpr char kConfigShouldSuggestRateAndReview[] = "config_should_suggest_rate_and_review";
 inline constexpr char kConfigWhenSuggestRateAndReview[] = "config_when_suggest_rate_and_review";
 inline constexpr char kSupportUrl[] = "support_url";
+// The store's review page of the game; empty: there is none.
+inline constexpr char kReviewUrl[] = "review_url";
 inline constexpr char kAdInterstitialRanges[] = "";
 
 // Goods

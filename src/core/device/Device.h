@@ -182,6 +182,9 @@ public:
     virtual void connectToTwitter(SocialHandler* handler) = 0;
     virtual void connectToGooglePlus(SocialHandler* handler) = 0;
     virtual void openReviewPage();
+    // The platform's own rating prompt: true when the platform shows one, and the caller
+    // then shows nothing of its own.
+    virtual bool requestStoreReview() { return false; }
     virtual bool hasTwitterSupport() = 0;
     virtual bool hasFacebookSupport() = 0;
     virtual bool hasGooglePlusSupport() = 0;

@@ -138,10 +138,5 @@ void LayoutCredits::onButtonClicked(ZButton* button)
 {
     if (button == nullptr || button->getName() != "feedback_please")
         return;
-    Application* application = Application::instance();
-    Device* device = Device::instance();
-    if (application == nullptr || device == nullptr || application->getConfig() == nullptr)
-        return;
-    device->openUrl(application->getConfig()->getString(cfg::kSupportUrl) + "?" +
-                    OptionsServices::instance().commonQuery());
+    OptionsServices::instance().openSupportPage();
 }

@@ -1,6 +1,9 @@
 #include "screens/options/OptionsServices.h"
 
 #include "core/app/Application.h"
+#include "core/config/Config.h"
+#include "core/config/ConfigKeys.h"
+#include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "render/widgets/Widget.h"
 #include "render/widgets/WidgetServices.h"
@@ -69,6 +72,15 @@ std::string OptionsServices::commonQuery()
 {
     absent("game server queries");
     return {};
+}
+
+void OptionsServices::openSupportPage()
+{
+    Config* config = Application::currentConfig();
+    Device* device = Device::instance();
+    if (config == nullptr || device == nullptr)
+        return;
+    device->openUrl(config->getString(cfg::kSupportUrl) + "?" + commonQuery());
 }
 
 float OptionsServices::getUsableWidth()

@@ -49,6 +49,9 @@ public:
     virtual void purgeUnusedScreens();
     // Networking::commonQuery: the device and game keys of the game server's queries.
     virtual std::string commonQuery();
+    // The support page: "support_url", "?" and commonQuery, opened by the device. Nothing
+    // while there is no application, configuration or device.
+    void openSupportPage();
     // ScreenMetrics::getUsableWidth / getUsableHeight; the virtual size by default.
     virtual float getUsableWidth();
     virtual float getUsableHeight();
