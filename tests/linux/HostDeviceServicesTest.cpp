@@ -147,8 +147,8 @@ TEST_F(HostDeviceServicesTest, ServicesTheHostLacksSayNotAvailable)
     }
 }
 
-// The sandbox store has no review page and no gift link: asking for them opens nothing and
-// says so, rather than opening an empty address without a word.
+// The sandbox store has no gift link, and no review page unless one is configured: asking for
+// them opens nothing and says so, rather than opening an empty address without a word.
 TEST_F(HostDeviceServicesTest, LinksWithoutAnAddressSayTheyAreNotAvailable)
 {
     const struct {
@@ -167,6 +167,37 @@ TEST_F(HostDeviceServicesTest, LinksWithoutAnAddressSayTheyAreNotAvailable)
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
         EXPECT_TRUE(m_opened.empty()) << c.what;
+    }
+}
+
+// The review page is the setting "review_url" (bundled or the player's own); only addresses
+// the browser may open are opened.
+TEST_F(HostDeviceServicesTest, TheReviewPageIsASetting)
+{
+    const struct {
+        const char* setting;
+        const char* opened; // nullptr: nothing opens
+    } cases[] = {
+        {"http://127.0.0.1:9/review", "http://127.0.0.1:9/review"},
+        {"https://store.example/vimble-yorn/reviews", "https://store.example/vimble-yorn/reviews"},
+        {"file:///etc/passwd", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        m_services.config["review_url"] = c.setting;
+        m_opened.clear();
+        EXPECT_EQ(m_device->getReviewUrl(), c.setting);
+        for (const std::function<void()>& open : {std::function<void()>([this] { m_device->openReviewPage(); }),
+                                                  std::function<void()>([this] { m_device->openUrl("review"); })}) {
+            m_opened.clear();
+            open();
+            if (c.opened) {
+                ASSERT_EQ(m_opened.size(), 1u) << c.setting;
+                EXPECT_EQ(m_opened[0], c.opened);
+            } else {
+                EXPECT_TRUE(m_opened.empty()) << c.setting;
+            }
+        }
     }
 }
 
