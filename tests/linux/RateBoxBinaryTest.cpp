@@ -1,6 +1,7 @@
 // The rate prompt reached in the game binary by replayed touches (input files in
 // tests/data/linux/input), in both window shapes: with the offer switched on and the first
-// combination's count listed, the rate box comes up over the game; five stars and "rate" hand
+// combination's count listed, the rate box comes up over the game; "rate" with no star chosen
+// makes the stars blink and keeps the box; five stars and "rate" hand
 // the configured review page to the desktop's launcher (a stand-in program on PATH records the
 // addresses), and the offer is off; three stars and "rate" lead to the complaint box, whose
 // button opens the support page once. As shipped the box never comes.
@@ -34,6 +35,7 @@ struct Shape {
     const char* name;
     const char* size;
     int boxFrame;   // the box is up, no star chosen
+    int blinkFrame; // "rate" with no star chosen: the stars blink
     int starsFrame; // five stars chosen
     int goneFrame;  // after "rate"
     PixelBox stars; // the row of five stars
@@ -51,15 +53,26 @@ void PrintTo(const Shape& shape, std::ostream* out)
 const Shape kShapes[] = {
     {"Landscape",
      "1024x768",
-     470,
-     530,
-     600,
+     430,
+     450,
+     560,
+     620,
      {272, 294, 736, 374},
      {412, 406, 612, 466},
      600,
      680,
      {382, 444, 642, 504}},
-    {"Portrait", "768x1024", 490, 550, 620, {144, 422, 608, 502}, {284, 534, 484, 594}, 620, 700, {254, 572, 514, 632}},
+    {"Portrait",
+     "768x1024",
+     460,
+     480,
+     580,
+     640,
+     {144, 422, 608, 502},
+     {284, 534, 484, 594},
+     620,
+     700,
+     {254, 572, 514, 632}},
 };
 
 // The gold of a full star, the grey and the red of the rate button.
@@ -109,7 +122,7 @@ protected:
     GameRun runRate(const std::string& config)
     {
         const Shape& shape = GetParam();
-        return run("rate_box", config, 640, {shape.boxFrame, shape.starsFrame, shape.goneFrame});
+        return run("rate_box", config, 660, {shape.boxFrame, shape.blinkFrame, shape.starsFrame, shape.goneFrame});
     }
     void expectNoFaults(const GameRun& game)
     {
@@ -133,10 +146,13 @@ TEST_P(RateBoxBinary, FiveStarsAndRateOpenTheReviewPage)
     EXPECT_EQ(openedAddresses(record()), std::string(kReviewPage) + "\n");
 
     const host::Pixels box = gamerun::readShot(dir, shape.boxFrame);
+    const host::Pixels blink = gamerun::readShot(dir, shape.blinkFrame);
     const host::Pixels stars = gamerun::readShot(dir, shape.starsFrame);
     const host::Pixels gone = gamerun::readShot(dir, shape.goneFrame);
     EXPECT_LT(gamerun::shareOf(box, shape.stars, kGold), 0.02) << "no star chosen yet";
     EXPECT_GT(gamerun::shareOf(box, shape.rate, kGrey), 0.5) << "the grey rate button";
+    EXPECT_GT(gamerun::changedShare(box, blink, shape.stars), 0.1) << "the stars blink";
+    EXPECT_GT(gamerun::shareOf(blink, shape.rate, kGrey), 0.5) << "the box stays";
     EXPECT_GT(gamerun::shareOf(stars, shape.stars, kGold), 0.12) << "five gold stars";
     EXPECT_GT(gamerun::shareOf(stars, shape.rate, kRed), 0.5) << "the red rate button";
     EXPECT_LT(gamerun::shareOf(gone, shape.stars, kGold), 0.02) << "the box has gone";
