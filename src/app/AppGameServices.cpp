@@ -6,6 +6,8 @@
 #include "app/AppGoods.h"
 #include "app/AppOnline.h"
 #include "app/AppOptionsServices.h"
+#include "bonus/BonusChecker.h"
+#include "bonus/BonusHandlerSubscribe.h"
 #include "core/app/Application.h"
 #include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
@@ -74,6 +76,8 @@ AppGameServices::AppGameServices(Application& application, AppFrame& frame)
 
 AppGameServices::~AppGameServices()
 {
+    BonusChecker::destroyInstance();
+    BonusHandlerSubscribe::setHttp(nullptr);
     m_online.reset();
     if (m_autoAction) {
         m_inApp->setAutoActions(nullptr);
@@ -393,4 +397,23 @@ void AppGameServices::planetMissionsReload()
 void AppGameServices::registerTutorialHand()
 {
     FactoryRegistry::instance().registerType<TutorialHand>("TutorialHand");
+}
+
+void AppGameServices::createBonusChecker()
+{
+    if (BonusChecker::instance() != nullptr)
+        return;
+    BonusHandlerSubscribe::setHttp(m_online->http());
+    BonusChecker* checker = BonusChecker::create();
+    checker->setProgressSource([this] {
+        const GameFlow* flow = m_frame.getGameFlow();
+        return flow != nullptr ? flow->getProgressStats().mainElements : 0u;
+    });
+    checker->checkPendingBonuses();
+}
+
+unsigned AppGameServices::checkDailyBonus()
+{
+    BonusChecker* checker = BonusChecker::instance();
+    return checker != nullptr ? checker->checkDailyBonus() : 0;
 }

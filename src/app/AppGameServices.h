@@ -68,6 +68,9 @@ public:
 
     // The goods registry and its services to the game flow and the goods.
     AppGoods& goods() { return *m_goods; }
+    // The bonus hub: made by the background stage, gone with these services.
+    void createBonusChecker() override;
+    unsigned checkDailyBonus() override;
 
     GameFlow* getGameFlow() override;
     std::string getCurrentLayoutName() override;

@@ -4,6 +4,7 @@
 #include "app/AppGameServices.h"
 #include "app/AppMessageBoxes.h"
 #include "audio/SoundManager.h"
+#include "bonus/BonusChecker.h"
 #include "core/app/Application.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
@@ -211,4 +212,19 @@ int AppGoods::shopDiscount(const Commodity* good)
 {
     const AutoOffers* offers = m_frame.getGameServices().getAutoOffers();
     return offers != nullptr ? offers->getShopDiscount(good) : 0;
+}
+
+bool AppGoods::giveBonus(BonusPack* bought, BonusPack* free, const std::string& message)
+{
+    BonusChecker* checker = BonusChecker::instance();
+    if (checker == nullptr)
+        return GoodsServices::giveBonus(bought, free, message);
+    checker->giveBonus(bought, free, message, nullptr, false);
+    return true;
+}
+
+void AppGoods::writeDailyBonusPlan()
+{
+    if (BonusChecker* checker = BonusChecker::instance())
+        checker->writeDailyBonusPlan();
 }
