@@ -116,8 +116,8 @@ void OfferWallHandler::check(const std::string& bonusId, BonusCheckCallback call
     long long amount = reported;
     if (m_member.credit == Credit::PositiveMultiplied) {
         Config* config = GoodsServices::instance().config();
-        const unsigned long factor =
-            config != nullptr && config->has("survata_multiplier") ? config->getULong("survata_multiplier") : 5;
+        // The default of 5 comes with the configuration's defaults.
+        const unsigned long factor = config != nullptr ? config->getULong("survata_multiplier") : 5;
         amount *= static_cast<long long>(factor == 0 ? 1 : factor);
     }
     if (amount > INT_MAX) {

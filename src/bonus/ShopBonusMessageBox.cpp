@@ -18,6 +18,7 @@
 #include "screens/ScreenServices.h"
 
 #include <cctype>
+#include <cstdint>
 
 namespace {
 
@@ -36,6 +37,13 @@ void setLabel(Widget* parent, const char* name, const std::string& text)
 std::string itemAmountText(const BonusPack::Item& item)
 {
     return item.showAmount && item.amount != -1 ? std::to_string(item.amount) : "";
+}
+
+// The statistics read the amount as a count.
+void postManaBonus(ShopBonusMessageBox& box, int amount)
+{
+    std::uint64_t count = amount > 0 ? static_cast<std::uint64_t>(amount) : 0;
+    dispatchNamedEvent("event_mana_bonus_received", &box, &count);
 }
 
 } // namespace
@@ -87,18 +95,16 @@ void BonusChecker::fillRewardBox(ShopBonusMessageBox& box, const BonusPack* boug
                 }
                 if (!merged)
                     pack->items.push_back(item);
-                if (item.commodity != nullptr && item.commodity->getName() == "mana") {
-                    std::int32_t amount = item.amount;
-                    dispatchNamedEvent("event_mana_bonus_received", &box, &amount);
-                }
+                if (item.commodity != nullptr && item.commodity->getName() == "mana")
+                    postManaBonus(box, item.amount);
             }
         }
     } else if (free != nullptr) {
         pack = std::make_unique<BonusPack>(*free);
         if (!free->header.empty())
             prefix = free->header + "\n";
-        if (std::int32_t mana = free->getAmount("mana"); mana > 0)
-            dispatchNamedEvent("event_mana_bonus_received", &box, &mana);
+        if (const int mana = free->getAmount("mana"); mana > 0)
+            postManaBonus(box, mana);
     }
     const bool isBought = bought != nullptr;
     box.setContent(std::move(pack), prefix + loc(textKey), isBought, unlimited);

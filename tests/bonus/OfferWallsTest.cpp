@@ -1,0 +1,149 @@
+#include "BonusFixture.h"
+
+#include "bonus/BonusHandler.h"
+#include "bonus/OfferWallHandler.h"
+#include "core/events/EventBus.h"
+#include "core/json/Json.h"
+#include "goods/BonusPack.h"
+
+#include <memory>
+
+namespace {
+
+using testsupport::EventRecorder;
+
+// What one check called back with; the handler is deleted here as the hub does.
+struct Outcome {
+    int calls = 0;
+    int result = 99;
+    int mana = -1;
+    std::string message;
+};
+Outcome g_outcome;
+
+void record(const std::string&, int result, const std::string&, BonusHandler* handler)
+{
+    std::unique_ptr<BonusHandler> owned(handler);
+    ++g_outcome.calls;
+    g_outcome.result = result;
+    BonusPack* pack = handler->getBonus(false);
+    g_outcome.mana = pack != nullptr ? pack->getAmount("mana") : -1;
+    g_outcome.message = handler->getMessage();
+}
+
+class WallsTest : public BonusTest {
+protected:
+    void SetUp() override
+    {
+        BonusTest::SetUp();
+        g_outcome = {};
+    }
+    // One check of the entry by a new handler of the class.
+    Outcome check(const std::string& className, const std::string& entry = "{}")
+    {
+        g_outcome = {};
+        std::unique_ptr<BonusHandler> handler = createBonusHandler(className);
+        EXPECT_NE(handler, nullptr) << className;
+        if (handler == nullptr)
+            return g_outcome;
+        handler->init(Json(entry));
+        handler.release()->check("shop_bonus_1", &record);
+        return g_outcome;
+    }
+    FakeOfferWalls walls;
+};
+
+TEST_F(WallsTest, AnEarnedRewardIsCreditedOnceAndTheNetworkReset)
+{
+    walls.earned["ironsrc"] = 250;
+    config().setString("shop_bonus_1_state", "check");
+    const Outcome done = check("bonus_ironsrc");
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_EQ(done.result, 0);
+    EXPECT_EQ(done.mana, 250);
+    EXPECT_EQ(done.message, "SHOP_BONUS_MESSAGEBOX_VIEWOFFERS");
+    EXPECT_EQ(walls.cleared, std::vector<std::string>{"ironsrc"});
+    EXPECT_EQ(config().getString("shop_bonus_1_state"), "");
+    EXPECT_EQ(check("bonus_ironsrc").result, 1) << "collected: nothing more";
+}
+
+// A reported amount below 1 is nothing yet for every network, those that credit any amount
+// other than 0 included: a negative reward would take mana away.
+TEST_F(WallsTest, NothingYetBelowOneForEveryNetwork)
+{
+    for (const char* network : {"tabresearch", "adgatemedia", "fyber", "survata", "ironsrc", "adgem", "offertoro"}) {
+        for (const int reported : {0, -5}) {
+            walls.earned[network] = reported;
+            config().setString("shop_bonus_1_state", "check");
+            const Outcome done = check(std::string("bonus_") + network);
+            EXPECT_EQ(done.result, 1) << network << " " << reported;
+            EXPECT_TRUE(walls.cleared.empty()) << network;
+            EXPECT_EQ(config().getString("shop_bonus_1_state"), "check") << network;
+        }
+    }
+}
+
+TEST_F(WallsTest, SurveysAreMultiplied)
+{
+    struct Case {
+        const char* multiplier;
+        int mana;
+    };
+    for (const Case& c : {Case{nullptr, 15}, Case{"0", 3}, Case{"2", 6}}) {
+        if (c.multiplier != nullptr)
+            config().setString("survata_multiplier", c.multiplier);
+        walls.earned["survata"] = 3;
+        EXPECT_EQ(check("bonus_survata").mana, c.mana) << (c.multiplier ? c.multiplier : "default");
+    }
+}
+
+TEST_F(WallsTest, RowsTextsAvailabilityAndOpening)
+{
+    std::unique_ptr<BonusHandler> tap = createBonusHandler("bonus_tabresearch");
+    tap->init(Json(R"({"text":"T"})"));
+    EXPECT_EQ(tap->getMessage(), "SHOP_BONUS_BTN_VIEWOFFERS");
+    EXPECT_EQ(tap->getBonus(true)->text, "T");
+    EXPECT_TRUE(walls.initialised.empty()) << "TapResearch registers no network";
+    EXPECT_FALSE(tap->isAvailable());
+
+    std::unique_ptr<BonusHandler> iron = createBonusHandler("bonus_ironsrc");
+    iron->init(Json("{}"));
+    EXPECT_EQ(walls.initialised, std::vector<std::string>{"ironsrc"});
+    EXPECT_EQ(iron->getBonus(true), nullptr) << "no text, and one was asked for";
+    EXPECT_EQ(iron->getBonus(false)->stat, "ironsrc_offer");
+    walls.walls["ironsrc"] = true;
+    EXPECT_TRUE(iron->isAvailable());
+    iron->open("shop_bonus_3");
+    EXPECT_EQ(config().getString("shop_bonus_3_state"), "check");
+    EXPECT_EQ(walls.shown, std::vector<std::string>{"ironsrc"});
+    EXPECT_EQ(hub->pending().count("shop_bonus_3"), 0u) << "no entry text: nothing to load";
+}
+
+TEST_F(WallsTest, TheVideoOfferNeverCreditsAndKeepsItsEntryWaiting)
+{
+    EventRecorder events({"event_ads_action_static"});
+    std::unique_ptr<BonusHandler> video = createBonusHandler("bonus_fakevideooffer");
+    video->init(Json("{}"));
+    EXPECT_FALSE(video->isAvailable());
+    walls.video = true;
+    EXPECT_TRUE(video->isAvailable());
+    config().setString("shop_bonus_1", R"({"type":"custom","class":"bonus_fakevideooffer"})");
+    video->open("shop_bonus_1");
+    EXPECT_EQ(walls.videosShown, 1);
+    EXPECT_EQ(events.count("event_ads_action_static"), 1);
+    EXPECT_EQ(check("bonus_fakevideooffer").result, -1);
+    EXPECT_EQ(config().getString("shop_bonus_1_state"), "check");
+    EXPECT_EQ(hub->pending().count("shop_bonus_1"), 1u);
+}
+
+TEST_F(WallsTest, WithoutAdManagerNothingIsAvailableAndNothingEarned)
+{
+    OfferWallServices::setInstance(nullptr);
+    std::unique_ptr<BonusHandler> iron = createBonusHandler("bonus_ironsrc");
+    iron->init(Json("{}"));
+    EXPECT_FALSE(iron->isAvailable());
+    EXPECT_EQ(check("bonus_ironsrc").result, 1);
+    OfferWallServices::setInstance(&walls);
+}
+
+} // namespace
