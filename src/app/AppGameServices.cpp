@@ -8,6 +8,7 @@
 #include "app/AppOptionsServices.h"
 #include "bonus/BonusChecker.h"
 #include "bonus/BonusHandlerSubscribe.h"
+#include "bonus/MessageBoxOffers.h"
 #include "core/app/Application.h"
 #include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
@@ -115,6 +116,7 @@ void AppGameServices::loadBonusPacksFromConfig()
 void AppGameServices::createNetworking()
 {
     m_online->createNetworking();
+    MessageBoxOffers::markActive();
 }
 
 void AppGameServices::setupNetworking()
@@ -186,6 +188,7 @@ void AppGameServices::updateManagers(const ZTime& dt)
         m_inApp->update(dt);
     if (m_autoAction)
         m_autoAction->update();
+    MessageBoxOffers::checkShow();
 }
 
 bool AppGameServices::hasActiveSale()

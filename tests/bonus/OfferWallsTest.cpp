@@ -1,10 +1,12 @@
 #include "BonusFixture.h"
 
 #include "bonus/BonusHandler.h"
+#include "bonus/MessageBoxOffers.h"
 #include "bonus/OfferWallHandler.h"
 #include "core/events/EventBus.h"
 #include "core/json/Json.h"
 #include "goods/BonusPack.h"
+#include "render/widgets/ZButton.h"
 
 #include <memory>
 
@@ -144,6 +146,45 @@ TEST_F(WallsTest, WithoutAdManagerNothingIsAvailableAndNothingEarned)
     EXPECT_FALSE(iron->isAvailable());
     EXPECT_EQ(check("bonus_ironsrc").result, 1);
     OfferWallServices::setInstance(&walls);
+}
+
+TEST_F(WallsTest, TheInvitationWaitsAMinuteThenItsDurationAndAnAvailableWall)
+{
+    MessageBoxOffers::clearActivation();
+    config().setUInt("message_box_offers_enable", 1);
+    MessageBoxOffers::markActive();
+    clock.advance(59'000);
+    MessageBoxOffers::checkShow();
+    EXPECT_TRUE(services.boxes.empty()) << "not in the first minute";
+    clock.advance(1'000);
+    MessageBoxOffers::checkShow();
+    EXPECT_TRUE(services.boxes.empty()) << "no wall to offer";
+    EXPECT_EQ(config().getLong("last_active_time_mbo"), 0);
+    walls.walls["ironsrc"] = true;
+    MessageBoxOffers::checkShow();
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0]->getXmlFile(), MessageBoxOffers::kTemplate);
+    clock.advance(86'399'000);
+    MessageBoxOffers::checkShow();
+    EXPECT_EQ(services.boxes.size(), 1u) << "once a day";
+    clock.advance(1'000);
+    MessageBoxOffers::checkShow();
+    EXPECT_EQ(services.boxes.size(), 2u);
+    config().setUInt("message_box_offers_enable", 0);
+    clock.advance(86'400'000);
+    MessageBoxOffers::checkShow();
+    EXPECT_EQ(services.boxes.size(), 2u) << "switched off";
+}
+
+TEST_F(WallsTest, OnlyTheInvitationsContinueOpensTheWall)
+{
+    for (const char* name : {"continue", "close"}) {
+        MessageBoxOffers box;
+        ZButton button(name);
+        box.onButtonClicked(&button);
+        EXPECT_EQ(walls.shown.size(), 1u) << name << ": the wall once, by continue";
+    }
+    EXPECT_EQ(walls.shown, std::vector<std::string>{"ironsrc"});
 }
 
 } // namespace
