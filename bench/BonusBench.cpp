@@ -2,7 +2,6 @@
 // trigger event starts it (goal: under 50 µs). Files are served by the in-memory test device.
 #include "bonus/BonusChecker.h"
 #include "bonus/BonusRegistration.h"
-#include "bonus/OfferWallServices.h"
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/device/Device.h"
@@ -11,6 +10,7 @@
 #include "goods/CommodityManager.h"
 #include "goods/GoodsRegistration.h"
 #include "support/FakeDevice.h"
+#include "support/FakeOfferWalls.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,18 +18,6 @@
 #include <string>
 
 namespace {
-
-// Walls that are up and report nothing earned: every check answers "nothing yet".
-class QuietWalls : public OfferWallServices {
-public:
-    void initAd(const std::string&) override { }
-    bool hasOfferWall(const std::string&) override { return true; }
-    void showOfferWall(const std::string&) override { }
-    int getOfferWallReward(const std::string&) override { return 0; }
-    void clearOfferWallReward(const std::string&) override { }
-    bool isVideoAvailable() override { return false; }
-    void showVideo(const std::string&) override { }
-};
 
 void BM_BonusHubPassOver20Pending(benchmark::State& state)
 {
@@ -44,8 +32,9 @@ void BM_BonusHubPassOver20Pending(benchmark::State& state)
     CommodityManager manager;
     CommodityManager::setInstance(&manager);
     manager.loadAll("shop");
-    QuietWalls walls;
-    OfferWallServices::setInstance(&walls);
+    // Walls that are up and report nothing earned: every check answers "nothing yet".
+    testsupport::FakeOfferWalls walls;
+    walls.everyWall = true;
     const char* const classes[] = {"bonus_ironsrc", "bonus_fyber", "bonus_survata", "bonus_offertoro"};
     for (int i = 1; i <= 20; ++i) {
         const std::string id = "shop_bonus_" + std::to_string(i);
@@ -64,7 +53,6 @@ void BM_BonusHubPassOver20Pending(benchmark::State& state)
     }
     state.counters["pending"] = static_cast<double>(hub->pending().size());
     hub.reset();
-    OfferWallServices::setInstance(nullptr);
     CommodityManager::setInstance(nullptr);
     Application::setInstance(nullptr);
     Device::setInstance(nullptr);

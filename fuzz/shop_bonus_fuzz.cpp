@@ -5,7 +5,6 @@
 #include "bonus/BonusChecker.h"
 #include "bonus/BonusHandler.h"
 #include "bonus/BonusRegistration.h"
-#include "bonus/OfferWallServices.h"
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/events/EventBus.h"
@@ -16,6 +15,7 @@
 #include "goods/GoodsRegistration.h"
 #include "support/FakeDevice.h"
 #include "support/FakeGoodsServices.h"
+#include "support/FakeOfferWalls.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,19 +25,6 @@
 #include <string>
 
 namespace {
-
-// Every network reports the amount taken from the input's first bytes.
-class Walls : public OfferWallServices {
-public:
-    void initAd(const std::string&) override { }
-    bool hasOfferWall(const std::string&) override { return true; }
-    void showOfferWall(const std::string&) override { }
-    int getOfferWallReward(const std::string&) override { return earned; }
-    void clearOfferWallReward(const std::string&) override { earned = 0; }
-    bool isVideoAvailable() override { return true; }
-    void showVideo(const std::string&) override { }
-    int earned = 0;
-};
 
 struct Setup {
     Setup()
@@ -53,14 +40,16 @@ struct Setup {
                         "<Commodities><Commodity name=\"mana\"/><Commodity name=\"hint1\"/>"
                         "<BonusPack name=\"p\"><Commodity name=\"mana\" amount=\"5\"/></BonusPack></Commodities>");
         manager.readCommodities("shop/commodities.xml");
-        OfferWallServices::setInstance(&walls);
+        walls.everyWall = true;
+        walls.video = true;
     }
 
     testsupport::FakeDevice* device = nullptr;
     Application application;
     CommodityManager manager;
     testsupport::FakeGoodsServices services;
-    Walls walls;
+    // Every network reports the amount taken from the input's first bytes.
+    testsupport::FakeOfferWalls walls;
     ManualClock clock;
 };
 
@@ -77,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         size -= sizeof earned;
     }
     const std::string entry(reinterpret_cast<const char*>(data), size);
-    setup.walls.earned = earned;
+    setup.walls.everyEarned = earned;
+    setup.walls.initialised.clear();
+    setup.walls.cleared.clear();
     config.setString("shop_bonus_1", entry);
     config.setString("shop_bonus_1_state", "check");
     Commodity* mana = setup.manager.getCommodity("mana");

@@ -2,41 +2,34 @@
 
 #include "../goods/GoodsFixture.h"
 #include "bonus/BonusChecker.h"
+#include "bonus/BonusHandler.h"
 #include "bonus/BonusRegistration.h"
-#include "bonus/OfferWallServices.h"
+#include "goods/BonusPack.h"
+#include "support/FakeOfferWalls.h"
 
-#include <map>
+#include <memory>
 #include <string>
-#include <vector>
 
-// The ad manager as the handlers see it: walls, earned amounts and videos per network.
-class FakeOfferWalls : public OfferWallServices {
-public:
-    FakeOfferWalls() { OfferWallServices::setInstance(this); }
-    ~FakeOfferWalls() override { OfferWallServices::setInstance(nullptr); }
+using testsupport::FakeOfferWalls;
 
-    void initAd(const std::string& network) override { initialised.push_back(network); }
-    bool hasOfferWall(const std::string& network) override { return walls.count(network) != 0; }
-    void showOfferWall(const std::string& network) override { shown.push_back(network); }
-    int getOfferWallReward(const std::string& network) override
-    {
-        const auto found = earned.find(network);
-        return found != earned.end() ? found->second : 0;
-    }
-    void clearOfferWallReward(const std::string& network) override
-    {
-        earned.erase(network);
-        cleared.push_back(network);
-    }
-    bool isVideoAvailable() override { return video; }
-    void showVideo(const std::string&) override { ++videosShown; }
-
-    std::map<std::string, bool> walls;
-    std::map<std::string, int> earned;
-    std::vector<std::string> initialised, shown, cleared;
-    bool video = false;
-    int videosShown = 0;
+// What one check called back with; the recorder deletes the handler, as the hub does.
+struct CheckOutcome {
+    int calls = 0;
+    int result = 99;
+    int mana = -1;
+    std::string message;
 };
+inline CheckOutcome g_checkOutcome;
+
+inline void recordCheck(const std::string&, int result, const std::string&, BonusHandler* handler)
+{
+    std::unique_ptr<BonusHandler> owned(handler);
+    ++g_checkOutcome.calls;
+    g_checkOutcome.result = result;
+    BonusPack* pack = handler->getBonus(false);
+    g_checkOutcome.mana = pack != nullptr ? pack->getAmount("mana") : -1;
+    g_checkOutcome.message = handler->getMessage();
+}
 
 // The goods of the goods tests, the handlers registered, and a hub that is the instance.
 class BonusTest : public GoodsTest {

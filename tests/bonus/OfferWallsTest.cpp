@@ -14,43 +14,24 @@ namespace {
 
 using testsupport::EventRecorder;
 
-// What one check called back with; the handler is deleted here as the hub does.
-struct Outcome {
-    int calls = 0;
-    int result = 99;
-    int mana = -1;
-    std::string message;
-};
-Outcome g_outcome;
-
-void record(const std::string&, int result, const std::string&, BonusHandler* handler)
-{
-    std::unique_ptr<BonusHandler> owned(handler);
-    ++g_outcome.calls;
-    g_outcome.result = result;
-    BonusPack* pack = handler->getBonus(false);
-    g_outcome.mana = pack != nullptr ? pack->getAmount("mana") : -1;
-    g_outcome.message = handler->getMessage();
-}
-
 class WallsTest : public BonusTest {
 protected:
     void SetUp() override
     {
         BonusTest::SetUp();
-        g_outcome = {};
+        g_checkOutcome = {};
     }
     // One check of the entry by a new handler of the class.
-    Outcome check(const std::string& className, const std::string& entry = "{}")
+    CheckOutcome check(const std::string& className, const std::string& entry = "{}")
     {
-        g_outcome = {};
+        g_checkOutcome = {};
         std::unique_ptr<BonusHandler> handler = createBonusHandler(className);
         EXPECT_NE(handler, nullptr) << className;
         if (handler == nullptr)
-            return g_outcome;
+            return g_checkOutcome;
         handler->init(Json(entry));
-        handler.release()->check("shop_bonus_1", &record);
-        return g_outcome;
+        handler.release()->check("shop_bonus_1", &recordCheck);
+        return g_checkOutcome;
     }
     FakeOfferWalls walls;
 };
@@ -59,7 +40,7 @@ TEST_F(WallsTest, AnEarnedRewardIsCreditedOnceAndTheNetworkReset)
 {
     walls.earned["ironsrc"] = 250;
     config().setString("shop_bonus_1_state", "check");
-    const Outcome done = check("bonus_ironsrc");
+    const CheckOutcome done = check("bonus_ironsrc");
     EXPECT_EQ(done.calls, 1);
     EXPECT_EQ(done.result, 0);
     EXPECT_EQ(done.mana, 250);
@@ -77,7 +58,7 @@ TEST_F(WallsTest, NothingYetBelowOneForEveryNetwork)
         for (const int reported : {0, -5}) {
             walls.earned[network] = reported;
             config().setString("shop_bonus_1_state", "check");
-            const Outcome done = check(std::string("bonus_") + network);
+            const CheckOutcome done = check(std::string("bonus_") + network);
             EXPECT_EQ(done.result, 1) << network << " " << reported;
             EXPECT_TRUE(walls.cleared.empty()) << network;
             EXPECT_EQ(config().getString("shop_bonus_1_state"), "check") << network;

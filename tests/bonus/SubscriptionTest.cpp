@@ -12,22 +12,6 @@
 
 namespace {
 
-struct Answer {
-    int calls = 0;
-    int result = 99;
-    int mana = -1;
-};
-Answer g_answer;
-
-void record(const std::string&, int result, const std::string&, BonusHandler* handler)
-{
-    std::unique_ptr<BonusHandler> owned(handler);
-    ++g_answer.calls;
-    g_answer.result = result;
-    BonusPack* pack = handler->getBonus(false);
-    g_answer.mana = pack != nullptr ? pack->getAmount("mana") : -1;
-}
-
 // The subscription check against our statistics server on loopback.
 class SubscriptionTest : public BonusTest {
 protected:
@@ -47,19 +31,19 @@ protected:
         BonusTest::TearDown();
     }
     // One check, its answer delivered by the frame's update.
-    Answer check()
+    CheckOutcome check()
     {
-        g_answer = {};
+        g_checkOutcome = {};
         config().setString("shop_bonus_1_state", "check");
         auto handler = std::make_unique<BonusHandlerSubscribe>();
         handler->init(Json(R"({"id":"subscribed"})"));
-        handler.release()->check("shop_bonus_1", &record);
+        handler.release()->check("shop_bonus_1", &recordCheck);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (g_answer.calls == 0 && std::chrono::steady_clock::now() < until) {
+        while (g_checkOutcome.calls == 0 && std::chrono::steady_clock::now() < until) {
             http.update();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return g_answer;
+        return g_checkOutcome;
     }
 
     testsupport::GameServer server{"key"};
@@ -69,7 +53,7 @@ protected:
 TEST_F(SubscriptionTest, APositiveAnswerPaysOnceThenNothingToCredit)
 {
     server.script("check_email", {200, "1", {}, false, true});
-    const Answer first = check();
+    const CheckOutcome first = check();
     EXPECT_EQ(first.result, 0);
     EXPECT_EQ(first.mana, 70);
     EXPECT_TRUE(config().getBool("offer_subscribe"));

@@ -110,8 +110,11 @@ const std::string kToFirstGarden = tap(45, 512, 548) + tap(140, 692, 576);
 
 TEST(OverlapsBinary, PlayScreenKeepsTheSliderSearchButtonsBandsAndBubblesOffWhatTheyWouldHide)
 {
-    // An open group on the left, the left search list, then the shop from the toolbar.
-    const Replay replay("1024x768", 540, kToFirstGarden + tap(240, 190, 384) + tap(310, 472, 640) + tap(440, 452, 724),
+    // An open group on the left, the left search list, then the shop from the toolbar, whose
+    // first visit's gift box is closed.
+    const Replay replay("1024x768", 540,
+                        kToFirstGarden + tap(240, 190, 384) + tap(310, 472, 640) + tap(440, 452, 724) +
+                            tap(490, 512, 545),
                         {300, 370, 520});
     ASSERT_EQ(replay.run().exitCode, 0) << replay.run().output;
 
