@@ -5,8 +5,9 @@
 # then each fuzzer for a short time. A small ThreadSanitizer tree (build-tsan) builds only the
 # test programs that run threads (target thread_tests, label "threads": tests/CMakeLists.txt)
 # and runs them. Both trees precompile the common headers, compile each target's files in
-# batches and run each test program as one ctest test (CMakeLists.txt: VY_PCH, VY_UNITY,
-# VY_TESTS_BY_PROGRAM); line tables only, unoptimised.
+# batches, run each test program as one ctest test and link the test programs, benchmarks and
+# fuzzers against one shared library of the game (CMakeLists.txt: VY_PCH, VY_UNITY,
+# VY_TESTS_BY_PROGRAM, VY_SHARED_GAME); line tables only, unoptimised.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -22,7 +23,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CC=clang CXX=clang++
 # ccache reuses objects built with a precompiled header only when told the header may differ.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-trees=(-DVY_PCH=ON -DVY_UNITY=ON -DVY_TESTS_BY_PROGRAM=ON -DVY_DEBUG_CODES=ON)
+trees=(-DVY_PCH=ON -DVY_UNITY=ON -DVY_TESTS_BY_PROGRAM=ON -DVY_DEBUG_CODES=ON -DVY_SHARED_GAME=ON)
 SECONDS=0
 phase() { echo "== $1 (at ${SECONDS}s)"; }
 
