@@ -221,6 +221,8 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
                     seen.gift = true;
                     player.tap(centre(onScreen(*gift->findChild("middle", true), app.frame()->rootWidget())));
                 }
+                // Half a second more once it has gone, for its backdrop to leave the shop.
+                wait = 30;
                 break;
             }
             Widget* shop = app.frame()->currentScreen();

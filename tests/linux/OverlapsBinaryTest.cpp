@@ -245,10 +245,10 @@ TEST(OverlapsBinary, TeaserCloudsAreRoundAtTheBottom)
 TEST(OverlapsBinary, PortraitMenusAndPlayScreenKeepWithinTheWindow)
 {
     // Play, the play menu's intro; the first garden: the log by its tile and back, the hint
-    // dialog, its first row's buy: the shop.
+    // dialog, its first row's buy: the shop, whose first visit's gift box is closed.
     const Replay replay("768x1024", 520,
                         tap(45, 384, 708) + tap(200, 384, 796) + tap(320, 60, 972) + tap(350, 60, 972) +
-                            tap(380, 164, 972) + tap(420, 391, 614),
+                            tap(380, 164, 972) + tap(420, 391, 614) + tap(470, 384, 674),
                         {190, 310, 340, 400, 510});
     ASSERT_EQ(replay.run().exitCode, 0) << replay.run().output;
 

@@ -271,6 +271,9 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
                 wait = 90;
                 break;
             }
+            // Once the box has gone, its backdrop fades before the drawer is looked at.
+            if (seen.dailyBox && --wait > 0)
+                break;
             // The first settled frame: the tiles the transition's end put in place.
             if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer)
                 break;
