@@ -13,6 +13,7 @@
 #include "online/UrlTable.h"
 #include "render/gl/OGLVertexBuffer.h"
 #include "render/image/ScalingImage.h"
+#include "social/MainThreadTasks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -138,6 +139,8 @@ HostDevice& HostDevice::install(Folders folders)
 
 HostDevice::HostDevice(Folders folders)
 {
+    // The device is made on the main thread, the thread that runs the services' completions.
+    (void)MainThreadTasks::instance();
     m_folders.resources = withSlash(std::move(folders.resources));
     m_folders.documents = withSlash(std::move(folders.documents));
     m_folders.cache = withSlash(std::move(folders.cache));
@@ -202,6 +205,7 @@ int HostDevice::processEvents()
     }
     for (const auto& [name, text] : stats)
         sendStat(name, text);
+    (void)MainThreadTasks::instance().run();
     return m_store->processEvents();
 }
 
@@ -617,7 +621,34 @@ bool HostDevice::hasNonConsumableInApps()
 
 bool HostDevice::buyProduct(const std::string& productId, PurchaseResultCallback callback)
 {
-    return m_store->buyProduct(productId, std::move(callback));
+    // Every purchase the store completes is reported with an empty receipt, then answered.
+    auto reported = [this, callback = std::move(callback)](const std::string& product, const std::string& receipt,
+                                                           bool success, const std::string& error) {
+        if (success) {
+            m_gameAnalytics.logPurchase(product, "");
+            m_appsFlyer.logPurchase(product, "");
+        }
+        if (callback)
+            callback(product, receipt, success, error);
+        else if (const auto& fallback = purchaseResultCallback())
+            fallback(product, receipt, success, error);
+    };
+    return m_store->buyProduct(productId, std::move(reported));
+}
+
+void HostDevice::startAttribution()
+{
+    m_appsFlyer.setup();
+    m_kochava.start();
+}
+
+bool HostDevice::sendStatEvent(const std::string& name, const std::string& value)
+{
+    if (!Device::sendStatEvent(name, value))
+        return false;
+    m_gameAnalytics.logDesignEvent(name, value);
+    m_appsFlyer.logEvent(name, value);
+    return true;
 }
 
 void HostDevice::reportPurchaseResult(const std::string& productId, const std::string& receipt,
@@ -628,9 +659,11 @@ void HostDevice::reportPurchaseResult(const std::string& productId, const std::s
 
 // ---- social and other services the host does not have
 
-void HostDevice::connectFacebook(SocialHandler*)
+void HostDevice::connectFacebook(SocialHandler* handler)
 {
-    ofLog(OF_WARNING, "Facebook login is not available on this host");
+    // The log-in ends on a later frame with onLoginFailed, the token emptied: the share queue
+    // goes on.
+    m_facebook.connectWithHandler(handler);
 }
 
 void HostDevice::connectToTwitter(SocialHandler*)
@@ -683,7 +716,7 @@ GameSocialNetwork* HostDevice::getSocialNetwork()
 }
 bool HostDevice::hasSystemAchievementsScreen()
 {
-    return m_socialNetwork != nullptr;
+    return m_socialNetwork != nullptr && m_gameCenter.serviceAvailable();
 }
 bool HostDevice::hasSystemLeaderboardsScreen()
 {
@@ -691,7 +724,7 @@ bool HostDevice::hasSystemLeaderboardsScreen()
 }
 bool HostDevice::hasLeaderboard()
 {
-    return m_socialNetwork != nullptr;
+    return m_socialNetwork != nullptr && m_gameCenter.serviceAvailable();
 }
 bool HostDevice::supportsMusicCrossfade()
 {

@@ -2,7 +2,16 @@
 
 #include "core/device/Device.h"
 #include "linux/BundleSettings.h"
+#include "linux/HostAnalytics.h"
+#include "linux/HostFacebookLogin.h"
+#include "linux/HostGameCenter.h"
+#include "linux/HostTwitter.h"
 #include "linux/SaveWriter.h"
+#include "social/FacebookHelper.h"
+#include "social/GameCenterManager.h"
+#include "social/analytics/AppsFlyerTracker.h"
+#include "social/analytics/GameAnalyticsReporter.h"
+#include "social/analytics/KochavaTracker.h"
 
 #include <functional>
 #include <map>
@@ -59,9 +68,19 @@ public:
     void setUrlOpener(UrlOpener opener);
     void setExitHandler(ExitHandler handler) { m_exitHandler = std::move(handler); }
     void setSocialNetwork(GameSocialNetwork* network) { m_socialNetwork = network; }
+    // The host's stand-ins of the outside services: none is there, each answers so.
+    GameCenterManager& gameCenter() { return m_gameCenter; }
+    TwitterService& twitter() { return m_twitter; }
+    HostAnalytics& analytics() { return m_analytics; }
+    KochavaTracker& kochava() { return m_kochava; }
+    // The attribution services at launch, the analytics at the end of the application's setup;
+    // each stays silent without its key.
+    void startAttribution();
+    void startAnalytics() { m_gameAnalytics.init(); }
 
-    // Delivers the store's queued answers and the save writer's statistics; the frame loop
-    // calls it on the main thread.
+    // Delivers the store's queued answers, the save writer's statistics and the outside
+    // services' completions; the frame loop calls it on the main thread. Returns how many
+    // store answers ran.
     int processEvents();
 
     // Pieces of the identity texts, exposed for the host's own use and tests.
@@ -186,6 +205,8 @@ public:
     bool isReachableViaWiFi() override;
 
     std::string getCountryCode() override;
+    // Accepted statistics go on to the analytics and the attribution service.
+    bool sendStatEvent(const std::string& name, const std::string& value) override;
     std::string getBundleValue(const std::string& key) override;
     int getGameType() override;
     int getAppearanceVersionType() override;
@@ -228,6 +249,15 @@ private:
     int m_screenWidth = 1024;
     int m_screenHeight = 768;
     GameSocialNetwork* m_socialNetwork = nullptr;
+    HostGameCenter m_gameCenterService;
+    GameCenterManager m_gameCenter{m_gameCenterService};
+    HostTwitter m_twitter;
+    HostFacebookLogin m_facebookLogin;
+    FacebookHelper m_facebook{m_facebookLogin};
+    HostAnalytics m_analytics;
+    AppsFlyerTracker m_appsFlyer{m_analytics};
+    KochavaTracker m_kochava{m_analytics};
+    GameAnalyticsReporter m_gameAnalytics{m_analytics};
     UrlOpener m_urlOpener;
     bool m_customOpener = false;
     ExitHandler m_exitHandler;

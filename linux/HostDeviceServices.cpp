@@ -7,6 +7,7 @@
 #include "core/time/Clock.h"
 #include "linux/AtomicFile.h"
 #include "linux/UrlLauncher.h"
+#include "social/WebPageUrl.h"
 
 #include <cerrno>
 #include <ifaddrs.h>
@@ -122,7 +123,9 @@ void HostDevice::sendInvite()
 void HostDevice::openWebPage(const std::string& url)
 {
     // No web view over the game on this host: the desktop's browser shows the page.
-    openExternally(url);
+    const std::string address = webPageUrl(url, std::nullopt);
+    if (openExternally(address))
+        ofLog(OF_NOTICE, "The web page %s opens in the desktop's browser", address.c_str());
 }
 
 bool HostDevice::canOpenUrlScheme(const std::string& scheme)

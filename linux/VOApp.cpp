@@ -1,6 +1,7 @@
 #include "linux/VOApp.h"
 
 #include "VimbleYorn/ProductFactories.h"
+#include "ads/PlatformAdvertisementManager.h"
 #include "app/AppDeviceServices.h"
 #include "app/AppFrame.h"
 #include "app/ScreenMetrics.h"
@@ -14,11 +15,16 @@
 #include "core/json/Json.h"
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
+#include "linux/HostAdvertiser.h"
 #include "linux/HostDevice.h"
 #include "linux/HostWaitScreen.h"
 #include "planet/PlanetRegistrations.h"
 #include "render/gl/ofGraphics.h"
 #include "screens/options/LayoutPinCode.h"
+#include "social/AchievementsHandler.h"
+#include "social/SocialRegistration.h"
+#include "social/TwitterHandler.h"
+#include "social/analytics/AppMetricaReporter.h"
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -99,6 +105,12 @@ VOApp::~VOApp()
         m_setupThread->join();
     if (m_device.services() == m_deviceServices.get())
         m_device.setServices(nullptr);
+    if (m_device.getSocialNetwork() == m_achievements.get())
+        m_device.setSocialNetwork(nullptr);
+    m_achievements.reset();
+    m_appMetrica.reset();
+    if (TwitterHandler::service() == &m_device.twitter())
+        TwitterHandler::setService(nullptr);
     if (waitScreen() != nullptr)
         WaitScreen::set(nullptr);
     m_frame.reset();
@@ -129,6 +141,22 @@ void VOApp::setup(int screenWidth, int screenHeight)
     ofEnableAlphaBlending();
     m_frame = std::make_unique<AppFrame>(*m_application);
     m_application->firstStageSetup();
+    // The outside services: each answers that it is not there.
+    TwitterHandler::setService(&m_device.twitter());
+    registerSocialHandlers();
+    m_achievements = std::make_unique<AchievementsHandler>(m_device.gameCenter());
+    m_device.setSocialNetwork(m_achievements.get());
+    m_device.gameCenter().authenticateLocalPlayer();
+    m_device.startAttribution();
+    m_appMetrica = std::make_unique<AppMetricaReporter>(m_device.analytics());
+    m_appMetrica->setup(m_application->isFirstRun(), &m_device.kochava());
+    // The ad manager is made before the background stage, and waits for the server's first
+    // configuration before it shows anything.
+    if (!m_ads) {
+        registerHostAdvertisers();
+        m_ads = std::make_unique<PlatformAdvertisementManager>();
+        AdvertisementManager::registerInstance(m_ads.get());
+    }
     if (m_settings.externalConfig != nullptr && m_application->getConfig() != nullptr)
         m_application->getConfig()->setExternalProvider(m_settings.externalConfig);
     auto waitScreen = std::make_unique<HostWaitScreen>(m_application->imageSetPath("interface/waiting.png"));
@@ -175,6 +203,8 @@ void VOApp::update()
         return;
     if (!m_setupQueueWasEmpty) {
         m_setupQueueWasEmpty = true;
+        // The analytics start as the last step of the application's setup.
+        m_device.startAnalytics();
         ofLog(OF_NOTICE, "setup queue drained");
     }
     if (m_splash) {
@@ -234,6 +264,9 @@ void VOApp::deliver(Signal signal)
     case Signal::GotFocus:
         if (m_application)
             m_application->onGotFocus();
+        m_device.gameCenter().authenticateLocalPlayer();
+        if (m_ads)
+            m_ads->onFocus();
         m_device.cancelLocalNotifications();
         break;
     case Signal::MemoryWarning:

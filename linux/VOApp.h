@@ -13,11 +13,14 @@
 #include <thread>
 #include <vector>
 
+class AchievementsHandler;
+class AppMetricaReporter;
 class AppDeviceServices;
 class AppFrame;
 class Application;
 class Config;
 class Device;
+class PlatformAdvertisementManager;
 class ExternalConfig;
 
 namespace host {
@@ -114,6 +117,11 @@ private:
     std::unique_ptr<Application> m_application;
     std::unique_ptr<AppFrame> m_frame;
     std::unique_ptr<AppDeviceServices> m_deviceServices;
+    // The achievements and leaderboards router, given to the device; goes before the application.
+    std::unique_ptr<AchievementsHandler> m_achievements;
+    std::unique_ptr<AppMetricaReporter> m_appMetrica;
+    // The process-wide ad manager; told of every focus gain.
+    std::unique_ptr<PlatformAdvertisementManager> m_ads;
     std::unique_ptr<SplashView> m_splash;
     HostWaitScreen* m_waitScreen = nullptr; // owned by the global slot
     std::int64_t m_splashStart = 0;

@@ -26,6 +26,7 @@ CONTENT = {
     "packages": ["data/vimble_yorn.xml"],
     "config": ["data/config.txt"],
     "server_config": ["data/config.txt"],
+    "ads_texts": [],
     "json": ["data/*.json", "mascot/*.json"],
     "csv": ["data/episodes/*_reactions.csv", "localization/EN/*.csv"],
     "layout": [LAND + "/layouts/screens/*.xml", LAND + "/layouts/statusbar/*.xml", LAND + "/layouts/samples/*.xml",
@@ -53,6 +54,7 @@ CONTENT = {
     "text_layout": [],
     "price_text": [],
     "reward_answer": [],
+    "twitter_follow": [],
     "statistics": [],
     "planet_file": [PIX + "/planet/planet.xml"],
     "planet_save": [],
@@ -147,6 +149,17 @@ def hostile(name):
             cases["bad_amounts"] = ("{\"name\":\"p\",\"items\":[{\"name\":\"mana\",\"amount\":\"-5\"},"
                                     "{\"name\":\"hint1\",\"amount\":\"1x\"},{\"name\":\"key\",\"amount\":1e30}]}")
         return cases
+    if name == "ads_texts":
+        return {
+            "mediation": "{\"presage\": [\"en\",\"ru\"],\"applovinmax\":[]}",
+            "windows": "[[10, 29], [31, 1000], [5], 7, [\"a\", {}]]",
+            "chances": "{\"offertoro\":25,\"ironsrc\":\"x\",\"adgem\":1e30,\"fyber\":-5}",
+            "custom_bonus": "{\"type\":\"custom\", \"class\":\"bonus_\"}",
+            "videoads": ("{\"Promo1\": {\"layout\": \"promo1.xml\", \"files\": [\"promo1.mp4\", 3, \"../../x\"]},"
+                         " \"Bad\": {\"files\": {\"a\": 1}}, \"Deep\": {\"layout\": \"/" + "../" * 200 + "\"}}"),
+            "many_files": "{\"A\": {\"files\": [" + ",".join(["\"f.mp4\""] * 3000) + "]}}",
+            "deep": "[" * 3000,
+        }
     if name in ("config", "server_config"):
         return {
             "negative_counts": "initgame_params_mana -5\ninitgame_params_hint1 -1\nmana_for_open_episode -5\n",
@@ -242,6 +255,20 @@ def hostile(name):
             "no_separators": "version = 1.6 gridWidth = 6 gridHeight = 7",
             "equals_in_values": head + "level = a=b;swapElement = ==;tutorial = startup`` `;",
         }
+    if name == "twitter_follow":
+        return {
+            "followed": '{"relationship":{"target":{"followed_by":true},"source":{"screen_name":"player"}}}',
+            "not_followed": '{"relationship":{"target":{"followed_by":false}}}',
+            "text_true": '{"relationship":{"target":{"followed_by":"true"}}}',
+            "no_target": '{"relationship":{"source":{"followed_by":true}}}',
+            "array_root": '[{"relationship":{"target":{"followed_by":true}}}]',
+            "deep": '{"relationship":' * 2000 + "1" + "}" * 2000,
+            "cut_short": '{"relationship":{"target":{"followed_by":tr',
+            "html": "<html><body>Rate limit exceeded</body></html>",
+            "address": "https://example.org/vimbleyorn/twitter/",
+            "slashes": "/" * 5000,
+            "no_slash": "vimbleyorn",
+        }
     if name == "reward_answer":
         return {
             "grant": "150",
@@ -274,9 +301,10 @@ def write(folder, name, data):
 
 def main():
     names = sorted(os.listdir(CORPUS))
-    for extra in ("server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
+    for extra in ("ads_texts", "server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
                   "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
-                  "action_table", "bejoined_save", "artifacts_save", "achievements_save", "shop_bonus"):
+                  "action_table", "bejoined_save", "artifacts_save", "achievements_save", "twitter_follow",
+                  "shop_bonus"):
         if extra not in names:
             names.append(extra)
     for name in names:

@@ -915,12 +915,13 @@ def season_episode(name):
 GAME_FILE = """<?xml version="1.0" encoding="UTF-8"?>
 <Game>
     <Package name="main_game_1" file="episodes/main_game_1.xml" next="main_game_2" unlocked="1" reset="next"/>
-    <Package name="main_game_2" file="episodes/main_game_2.xml" inherit_progress="main_game_1"/>
+    <!-- The second garden opens once the artifacts its episode needs are assembled. -->
+    <Package name="main_game_2" file="episodes/main_game_2.xml" inherit_progress="main_game_1" canopened="0"/>
     <Package name="quest_1" file="episodes/quest_1.xml" canopened="0"/>
     <Package name="puzzle_1" file="episodes/puzzle_1.xml" unlocked="1"/>
     <Package name="puzzle_2" file="episodes/puzzle_2.xml"/>
     <Package name="matchtrix" file="episodes/matchtrix.xml" unlocked="1"/>
-    <Package name="bejoined" file="episodes/bejoined.xml" unlocked="1"/>
+    <Package name="bejoined" file="episodes/bejoined.xml"/>
     <Package name="snow" file="episodes/snow.xml"/>
     <Package name="xmastree" file="episodes/xmastree.xml"/>
     <Package name="firework" file="episodes/firework.xml"/>

@@ -3,6 +3,7 @@
 #include "app/AppFrame.h"
 #include "app/AppMessageBoxes.h"
 #include "app/ResetDelegate.h"
+#include "artifacts/ArtifactMng.h"
 #include "audio/MusicManager.h"
 #include "core/app/Application.h"
 #include "core/app/ApplicationServices.h"
@@ -12,11 +13,14 @@
 #include "core/device/Device.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
+#include "core/events/MessageQueue.h"
 #include "core/json/Json.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/LogicEpisode.h"
+#include "progress/menus/VOTreeMainGame.h"
 #include "screens/ZMessageBox.h"
 
 #include <deque>
@@ -29,6 +33,7 @@ constexpr char kLastViewedProgress[] = "last_viewed_progress";
 constexpr char kFirstShowPlanet[] = "firstShowPlanet";
 constexpr char kPlanetGoTo[] = "planetGoTo";
 constexpr char kMainGameMenu[] = "MainGameMenu";
+constexpr char kTreeMainGame[] = "TreeMainGame";
 constexpr char kMainMenu[] = "MainMenu";
 constexpr char kPlayMenu[] = "PlayMenu";
 constexpr char kShopMoney[] = "ShopMoney";
@@ -48,6 +53,14 @@ std::vector<std::string> screenNames(const std::string& text)
     std::vector<std::string> names;
     splitString(names, text, ",;", true);
     return names;
+}
+
+// An episode that opens with artifacts, while there are artifacts to assemble.
+bool needsArtifacts(const Game& game)
+{
+    const LogicEpisode* episode = game.getEpisode();
+    const ArtifactMng* artifacts = ArtifactMng::instance();
+    return episode != nullptr && !episode->getNeedArtifacts().empty() && artifacts != nullptr && artifacts->size() > 0;
 }
 
 } // namespace
@@ -242,7 +255,17 @@ bool AppCommands::gameLayout(const Params& params)
     Game* game = games->getGame(games->getCurrentGameName());
     if (game != nullptr && !game->isCompleted() && !game->canBeOpened()) {
         switcher.popHistory();
-        m_application.changeLayout(kMainGameMenu, "");
+        MessageQueue& messages = m_application.getMessageQueue();
+        // Not entered, so its planet waits for the start that does enter it.
+        messages.clearMessages(kFirstShowPlanet);
+        if (needsArtifacts(*game)) {
+            // Every way in meets the box that offers the artifacts, as the tree's own node does.
+            messages.clearMessages(VOTreeMainGame::kShowMessage);
+            messages.addMessage(VOTreeMainGame::kShowMessage, games->getCurrentGameName());
+            m_application.changeLayout(kTreeMainGame, "");
+        } else {
+            m_application.changeLayout(kMainGameMenu, "");
+        }
         return true;
     }
 

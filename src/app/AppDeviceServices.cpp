@@ -1,5 +1,7 @@
 #include "app/AppDeviceServices.h"
 
+#include "ads/AdvertisementManager.h"
+#include "ads/NoAdsInappControl.h"
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/localization/Localization.h"
@@ -54,4 +56,32 @@ std::string AppDeviceServices::packSaves()
 bool AppDeviceServices::isConnected(const std::string& network)
 {
     return SocialShareHelper::instance().isConnected(network);
+}
+
+bool AppDeviceServices::hasAdvertisementManager()
+{
+    return AdvertisementManager::instance() != nullptr;
+}
+
+bool AppDeviceServices::isVideoAvailable()
+{
+    AdvertisementManager* ads = AdvertisementManager::instance();
+    return ads != nullptr && ads->isVideoAvailable();
+}
+
+bool AppDeviceServices::hasAnyOfferWall()
+{
+    AdvertisementManager* ads = AdvertisementManager::instance();
+    return ads != nullptr && ads->hasAnyOfferWall();
+}
+
+void AppDeviceServices::showAd(bool secondKind)
+{
+    if (AdvertisementManager* ads = AdvertisementManager::instance())
+        ads->setBannerVisible(secondKind);
+}
+
+bool AppDeviceServices::isNoAdsInappVisible()
+{
+    return NoAdsInappControl::isOfferAvailable();
 }

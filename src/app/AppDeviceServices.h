@@ -21,6 +21,12 @@ public:
     bool isDigitalStartEnabled() override;
     // SocialShareHelper::isConnected.
     bool isConnected(const std::string& network) override;
+    // The AdvertisementManager's answers; none while the host shell has made none.
+    bool hasAdvertisementManager() override;
+    bool isVideoAvailable() override;
+    bool hasAnyOfferWall() override;
+    void showAd(bool secondKind) override;
+    bool isNoAdsInappVisible() override;
 
 private:
     Application& m_application;

@@ -1,5 +1,7 @@
 #include "app/AppFrame.h"
 
+#include "ads/AdsRegistration.h"
+#include "ads/VideoAdManager.h"
 #include "animation/ActionLoader.h"
 #include "animation/MessageActions.h"
 #include "animation/PostProcess.h"
@@ -75,6 +77,7 @@ void registerApplicationTypes()
     registerGoodsTypes();
     registerShopTypes();
     registerBonusTypes();
+    registerAdsTypes();
     registerPlayTypes();
     registerProgressTypes();
     registerPuzzleTypes();
@@ -98,7 +101,8 @@ AppFrame::AppFrame(Application& application, bool startImageLoader)
       m_services(std::make_unique<AppScreenServices>(application, *this)),
       m_sounds(std::make_unique<SoundManager>()),
       m_music(std::make_unique<MusicManager>()),
-      m_actionSounds(std::make_unique<SoundBankPlayer>(*m_sounds))
+      m_actionSounds(std::make_unique<SoundBankPlayer>(*m_sounds)),
+      m_videoAds(std::make_unique<VideoAdManager>())
 {
     m_boxes = std::make_unique<AppMessageBoxes>(m_application, *this);
     m_commands = std::make_unique<AppCommands>(m_application, *this, *m_boxes);
@@ -311,6 +315,7 @@ void AppFrame::loadGameFlow()
     m_gameFlow->load();
     // The notification log follows the game flow in the start-up steps.
     m_gameServices->goods().createNotificationLog();
+    m_videoAds->load("videoads/videoads.json", m_layoutManager.get());
 }
 
 void AppFrame::loadSounds(const Config* config)

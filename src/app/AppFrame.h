@@ -22,6 +22,7 @@ class ImageManager;
 class Layout;
 class LayoutDamagedFiles;
 class LayoutManager;
+class VideoAdManager;
 class MusicManager;
 class SoundBankPlayer;
 class SoundManager;
@@ -182,6 +183,8 @@ private:
     std::unique_ptr<SoundManager> m_sounds;
     std::unique_ptr<MusicManager> m_music;
     std::unique_ptr<SoundBankPlayer> m_actionSounds;
+    // The game's own video ads; loaded with the game flow.
+    std::unique_ptr<VideoAdManager> m_videoAds;
     // Last: its kept message boxes go before the screens and dialogs they refer to.
     std::unique_ptr<AppOptionsServices> m_options;
 };

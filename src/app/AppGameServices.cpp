@@ -22,6 +22,9 @@
 #include "game/LogicEpisode.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
+#include "goods/CommodityHint.h"
+#include "goods/CommodityManager.h"
+#include "online/LocalNotificationManager.h"
 #include "online/SocialShareHelper.h"
 #include "planet/PlanetLogic.h"
 #include "planet/PlanetMissionMng.h"
@@ -148,6 +151,47 @@ void AppGameServices::createAchievements()
     hooks.postSocial = [](const std::string& id) { SocialShareHelper::instance().postAchievement(id); };
     m_achievements = std::make_unique<AchievementsMng>(m_application.documentsPath(AchievementsMng::kSaveFile),
                                                        std::move(hooks), &m_scheduler);
+}
+
+void AppGameServices::loadLocalNotifications()
+{
+    Device* device = Device::instance();
+    if (m_localNotifications || device == nullptr || !device->hasLocalNotifications())
+        return;
+    LocalNotificationManager::Sources sources;
+    sources.gameFlow = [this] { return m_frame.getGameFlow(); };
+    sources.hintRechargeTime = [this](int i) -> std::uint64_t {
+        const auto* hint =
+            dynamic_cast<const CommodityHint*>(m_goods->manager().getCommodity("hint" + std::to_string(i)));
+        return hint != nullptr ? hint->getRechargeTime() : 0;
+    };
+    sources.productNotices = [this] {
+        if (m_productGame)
+            m_productGame->scheduleLocalNotifications();
+    };
+    m_localNotifications =
+        std::make_unique<LocalNotificationManager>(*device, m_application.getConfig(), m_application.getLocalization(),
+                                                   std::move(sources));
+    std::string text;
+    if (device->readResourceFile(LocalNotificationManager::kFileName, text))
+        m_localNotifications->load(text, LocalNotificationManager::kFileName);
+    else
+        ofLog(OF_ERROR, "Notifications file %s cannot be read; no reminders", LocalNotificationManager::kFileName);
+    // Notices left from the last run go.
+    m_localNotifications->cancelAll();
+}
+
+void AppGameServices::scheduleLocalNotifications()
+{
+    if (m_localNotifications)
+        m_localNotifications->scheduleAll();
+}
+
+void AppGameServices::cancelLocalNotifications()
+{
+    // Before start-up made the manager there is nothing to cancel: making it cancels.
+    if (m_localNotifications)
+        m_localNotifications->cancelAll();
 }
 
 void AppGameServices::statisticsAppClose()

@@ -17,6 +17,7 @@ class AutoOffers;
 class InAppManager;
 class SaleHost;
 class IVimbleGame;
+class LocalNotificationManager;
 
 // The answers of the game model to the Application: recognising an old per-user file,
 // running the save converters on the frame's game flow, and the product game object with
@@ -39,6 +40,9 @@ public:
     void createNetworking() override;
     void setupNetworking() override;
     void createAchievements() override;
+    void loadLocalNotifications() override;
+    void scheduleLocalNotifications() override;
+    void cancelLocalNotifications() override;
     void fillSaves() override;
     // Null before the start-up made it.
     AchievementsMng* achievements() { return m_achievements.get(); }
@@ -115,6 +119,8 @@ private:
     std::unique_ptr<AutoAction> m_autoAction;
     // Its timer is on the scheduler and its notices go to the goods' log: it goes first.
     std::unique_ptr<AchievementsMng> m_achievements;
+    // Only on a device with local notifications.
+    std::unique_ptr<LocalNotificationManager> m_localNotifications;
     // Last: its request object stops before the managers above it go.
     std::unique_ptr<AppOnline> m_online;
 };

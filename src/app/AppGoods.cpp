@@ -6,6 +6,7 @@
 #include "audio/SoundManager.h"
 #include "bonus/BonusChecker.h"
 #include "core/app/Application.h"
+#include "core/device/Device.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "online/SocialShareHelper.h"
@@ -16,6 +17,13 @@
 #include "screens/ZMessageBox.h"
 #include "shop/AutoOffers.h"
 #include "shop/UnlockGameWidget.h"
+
+namespace {
+
+constexpr char kFullscreenPromoTemplate[] = "message_box/fullscreen_promo.xml";
+constexpr char kFullscreenPromoId[] = "FullscreenPromoOperator";
+
+} // namespace
 
 AppGoods::AppGoods(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
 {
@@ -202,6 +210,16 @@ std::unique_ptr<EventListener> AppGoods::createUnlockWidget(GameFlow& flow)
     return std::make_unique<UnlockGameWidget>(flow);
 }
 
+void AppGoods::showFullscreenPromotion()
+{
+    ZMessageBox* box = m_frame.messageBoxes().acquireMessageBox(kFullscreenPromoTemplate);
+    if (box == nullptr)
+        return;
+    box->setDialogId(kFullscreenPromoId);
+    // A blank message keeps the template's body; the one button closes the box.
+    m_frame.messageBoxes().setupMessageBox(box, nullptr, 0, "", "MESSAGEBOX_CONTINUE", "");
+}
+
 std::int64_t AppGoods::pentagramSecondsToNextReload()
 {
     GameFlow* flow = m_frame.getGameFlow();
@@ -227,4 +245,10 @@ void AppGoods::writeDailyBonusPlan()
 {
     if (BonusChecker* checker = BonusChecker::instance())
         checker->writeDailyBonusPlan();
+}
+
+bool AppGoods::hasVideoAvail()
+{
+    Device* device = Device::instance();
+    return device != nullptr && device->hasVideoAvail();
 }

@@ -60,6 +60,8 @@ public:
     // The bonus hub's reward box and daily plan, once the hub exists.
     bool giveBonus(BonusPack* bought, BonusPack* free, const std::string& message) override;
     void writeDailyBonusPlan() override;
+    // Device::hasVideoAvail: the ad manager's answer.
+    bool hasVideoAvail() override;
 
     // Both service sides play sounds through the sound bank.
     void playSound(const std::string& name) override;
@@ -85,6 +87,9 @@ public:
                                         const std::string& button2) override;
     // The shop's unlock-for-mana helper.
     std::unique_ptr<EventListener> createUnlockWidget(GameFlow& flow) override;
+    // The fullscreen promotion box over the game (after a puzzle's win box, a completed quest).
+    // No promotion server here: the box shows the promotion of its template, ours.
+    void showFullscreenPromotion() override;
 
 private:
     Application& m_application;

@@ -126,6 +126,8 @@ void ArtifactsEpisodeMessageBox::fillSkip(bool paid)
 {
     setShown(findChild("txt_skip2", true), paid);
     setShown(findChild("scip_content", true), !paid);
+    // The price line carries the skip text itself; the button's own label would print it twice.
+    setShown(findChild("right_text", true), paid);
     if (paid) {
         setText(kRightText, "SKIP_AND_PLAY");
         return;

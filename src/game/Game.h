@@ -255,6 +255,9 @@ public:
     // ---- hints
     virtual LogicReactionInfo pickHintReaction();
     virtual LogicReactionInfo pickHintResult();
+    // What pickHintReaction (or pickHintResult) would answer, leaving the record of given
+    // hints as it was: for texts that only mention a combination.
+    LogicReactionInfo previewHint(bool needAvailableSources);
 
     // ---- refusal checks of the play screens
     virtual bool usesLight() const;

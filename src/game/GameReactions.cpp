@@ -495,6 +495,14 @@ LogicReactionInfo Game::pickHintResult()
     return pickHint(false);
 }
 
+LogicReactionInfo Game::previewHint(bool needAvailableSources)
+{
+    const auto hinted = m_hintedReactions;
+    LogicReactionInfo picked = needAvailableSources ? pickHintReaction() : pickHintResult();
+    m_hintedReactions = hinted;
+    return picked;
+}
+
 // ---- refusal checks
 
 bool Game::usesLight() const

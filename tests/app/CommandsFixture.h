@@ -66,8 +66,8 @@ public:
 // does for screens and dialogs.
 class CommandsTest : public ::testing::Test {
 protected:
-    static constexpr const char* kScreens[] = {"MainMenu", "PlayMenu", "MainGameMenu", "Options",
-                                               "Groups",   "Planet",   "ShopMoney",    "Teaser"};
+    static constexpr const char* kScreens[] = {"MainMenu", "PlayMenu",  "MainGameMenu", "Options",     "Groups",
+                                               "Planet",   "ShopMoney", "Teaser",       "TreeMainGame"};
 
     void SetUp() override
     {
@@ -153,7 +153,7 @@ protected:
     }
 
     // A game file of a main game, a quest that opens freely, a quest that cannot be opened
-    // yet and an episode whose script asks for the teaser screen with its own file.
+    // yet, a main game that opens with an artifact and an episode whose script asks for the teaser screen with its own file.
     void writeGames()
     {
         device->setFile("data/flow/elements.xml", R"(<Elements>
@@ -166,11 +166,13 @@ protected:
               <Package name="main1" file="flow/main1.xml" unlocked="1"/>
               <Package name="quest1" file="flow/quest1.xml"/>
               <Package name="locked1" file="flow/locked1.xml" canopened="0"/>
+              <Package name="locked2" file="flow/locked2.xml" canopened="0"/>
               <Package name="intro1" file="flow/intro1.xml"/>
             </Game>)");
         episode("main1", "main", "");
         episode("quest1", "quest", "");
         episode("locked1", "quest", "");
+        episode("locked2", "main", "<NeedArtifacts><Artifact>pot</Artifact></NeedArtifacts>");
         episode("intro1", "quest",
                 R"(<Actions><Condition class="initial" id="a" cmd="show_teaser" param="teaser_intro.xml"/></Actions>)");
         aspectFile("teaser_intro.xml", R"(<Widget width="64" height="64"/>)");

@@ -5,6 +5,7 @@
 #include "shop/InAppManager.h"
 
 #include "app/AppGameServices.h"
+#include "artifacts/ArtifactMng.h"
 #include "core/config/ConfigKeys.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
@@ -178,6 +179,34 @@ TEST_F(CommandsTest, AGameThatCannotBeOpenedShowsTheEpisodeMenuInstead)
     EXPECT_EQ(current(), "PlayMenu");
     EXPECT_EQ(history(), (std::vector<std::string>{"MainMenu", "PlayMenu"}));
     EXPECT_EQ(app.getMessageQueue().takeMessage("PLAY_MENU_RIGHT"), "MainGameMenu");
+}
+
+// However a game that opens with artifacts is asked for (a menu page, a next-episode button,
+// the play driver), the tree screen takes it over with the message that shows their box; the
+// planet the start asked for waits for the start that does enter the game.
+TEST_F(CommandsTest, AGameThatOpensWithArtifactsShowsTheTreeThatOffersThem)
+{
+    device->setFile("data/artifacts.xml",
+                    R"(<Artifacts><Artifact id="pot"><Elements>Air, Fire</Elements></Artifact></Artifacts>)");
+    ArtifactMng artifacts;
+    ASSERT_EQ(artifacts.size(), 1u);
+    visit({"MainMenu", "PlayMenu"});
+    MessageQueue& messages = app.getMessageQueue();
+    messages.addMessage("firstShowPlanet", "1");
+    run("select_episode", {"locked2"});
+    EXPECT_TRUE(run("game_layout", {"locked2"}));
+    frames();
+    EXPECT_EQ(current(), "TreeMainGame");
+    EXPECT_EQ(messages.takeMessage("show_a_msg"), "locked2");
+    EXPECT_TRUE(messages.takeMessage("firstShowPlanet").empty());
+
+    // A game that needs none goes to the main games as before.
+    visit({"PlayMenu"});
+    run("select_episode", {"locked1"});
+    EXPECT_TRUE(run("game_layout", {"locked1"}));
+    frames();
+    EXPECT_EQ(current(), "PlayMenu");
+    EXPECT_TRUE(messages.takeMessage("show_a_msg").empty());
 }
 
 TEST_F(CommandsTest, AnEpisodeScriptsScreenLoadsTheFileTheScriptNames)

@@ -1,6 +1,7 @@
 #include "app/AppFrame.h"
 
 #include "VimbleYorn/ProductFactories.h"
+#include "ads/NoAdsInappControl.h"
 #include "animation/ActionComposite.h"
 #include "animation/AnimatedImage.h"
 #include "animation/AnimationController.h"
@@ -180,6 +181,7 @@ const Registered kRegistered[] = {
     as<DynamicImage>("DynamicImage"),
     as<WidgetArrange>("WidgetArrange"),
     as<StarterKitControl>("ShowStarterKit"),
+    as<NoAdsInappControl>("ShowNoAds"),
     as<ZColorFrame>("ColorFrame"),
     as<ZPositionFrame>("PositionFrame"),
     as<ZScaleFrame>("ScaleFrame"),

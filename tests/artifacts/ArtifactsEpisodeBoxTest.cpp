@@ -98,6 +98,8 @@ TEST_F(ArtifactsEpisodeBox, ThreeNeededOneAssembledInEqualColumnsBySkipOfTheGame
         EXPECT_TRUE(shown(box, "text3"));
         EXPECT_EQ(shown(box, "scip_content"), c.manaSkip);
         EXPECT_EQ(shown(box, "txt_skip2"), !c.manaSkip);
+        // The price line says "skip" itself: the button's label is not printed over it.
+        EXPECT_EQ(shown(box, "right_text"), !c.manaSkip);
         if (c.manaSkip)
             EXPECT_EQ(label(box, "txt_mana")->getText(), "100");
         EXPECT_FALSE(game("main_game_2").canBeOpened());

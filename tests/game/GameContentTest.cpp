@@ -69,6 +69,9 @@ TEST_F(GameContentTest, LoadsWithoutComplaint)
     const LogicEpisode& second = episode("main_game_2");
     EXPECT_FALSE(second.isUnlockedAtStart());
     EXPECT_EQ(second.getInheritProgress(), "main_game_1");
+    // The second game is closed until the artifacts it needs are assembled.
+    EXPECT_FALSE(second.canOpenedAtStart());
+    EXPECT_EQ(second.getNeedArtifacts(), (std::vector<std::string>{"clay_pot", "hourglass"}));
     EXPECT_FALSE(episode("quest_1").canOpenedAtStart());
     // The second game holds the first one's elements: the chain counts them once.
     EXPECT_EQ(first.getChainElementTotal(), static_cast<int>(second.getElementList().getElements().size()));
@@ -136,16 +139,17 @@ TEST_F(GameContentTest, ElementFlagsAreUsed)
     EXPECT_NE(episode("main_game_2").getElementList().findElement("Ice"), nullptr);
 }
 
-// The swap game plays the falling game's element set, open from the start; among the pair
-// results of the four basics (which its new game opens) are reactions with two and three
-// results, so that line clears come early.
+// The swap game plays the falling game's element set; it is sold for mana while the falling
+// game is open from the start. Among the pair results of the four basics (which its new game
+// opens) are reactions with two and three results, so that line clears come early.
 TEST_F(GameContentTest, SwapGamePlaysTheMiniGameSet)
 {
     const LogicEpisode& swap = episode("bejoined");
     const LogicEpisode& falling = episode("matchtrix");
     EXPECT_EQ(swap.getGameType(), "bejoined");
     EXPECT_EQ(swap.getLayoutName(), "Bejoined");
-    EXPECT_TRUE(swap.isUnlockedAtStart());
+    EXPECT_FALSE(swap.isUnlockedAtStart());
+    EXPECT_TRUE(falling.isUnlockedAtStart());
     EXPECT_EQ(swap.getElementList().getElements().size(), falling.getElementList().getElements().size());
     EXPECT_EQ(swap.getReactionTable().getReactions().size(), falling.getReactionTable().getReactions().size() + 1);
     const std::set<std::string> basics = {"Fire", "Water", "Earth", "Air"};

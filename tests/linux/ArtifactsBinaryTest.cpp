@@ -2,7 +2,8 @@
 // input files are in tests/data/linux/input), in both window shapes, on a save with two
 // artifacts assembled: the menu shows them first in order of sort index, a locked one answers
 // with its message, an assembled one opens its description (a pane on the other half in
-// landscape, a screen in portrait) and back returns to the whole menu.
+// landscape, a screen in portrait) and back returns to the whole menu. Then the box of the
+// artifacts that the second garden needs, on each way into that garden.
 #include "GameRunSupport.h"
 
 #include "support/TestPaths.h"
@@ -123,6 +124,165 @@ TEST(ArtifactsBinary, TheMenuInSortOrderTheLockedMessageAndTheDescription)
         EXPECT_LT(gamerun::changedShare(menu, back, shape.covered), 0.01) << "the whole menu again";
         EXPECT_GT(shareOf(back, shape.beside, near(kMenuBackdrop, 8)), 0.9);
     }
+}
+
+// The second garden opens with the clay pot and the hourglass. The box that offers them, met by
+// the play menu's start button (the way the next-episode buttons and the play driver go too) and
+// by the tree's node, in both window shapes: closed, "Find them" (the artifacts menu), the skip
+// for mana (the garden's cutscene) or, short of mana, the offer to get some; with both assembled,
+// ticked, "Continue" (the cutscene); short of mana, "Yes" to the shop.
+constexpr std::uint32_t kClosedArtifact = 0x3D414C;
+constexpr std::uint32_t kCheckGreen = 0x2E7D32;
+constexpr std::uint32_t kPanel = 0xE8D9B6;
+constexpr std::uint32_t kCutsceneSky = 0x6FB7E8;
+constexpr std::uint32_t kShopBlue = 0x24487A;
+
+const char* const kAssembled = "<Artifacts>\n"
+                               "\t<Artifact id=\"clay_pot\">\n\t\t<Opened>1</Opened>\n\t\t<Available>1</Available>\n"
+                               "\t\t<OldAvailable>1</OldAvailable>\n\t\t<NotificationCompl>1</NotificationCompl>\n"
+                               "\t</Artifact>\n"
+                               "\t<Artifact id=\"hourglass\">\n\t\t<Opened>1</Opened>\n\t\t<Available>1</Available>\n"
+                               "\t\t<OldAvailable>1</OldAvailable>\n\t\t<NotificationCompl>1</NotificationCompl>\n"
+                               "\t</Artifact>\n"
+                               "\t<Properties />\n"
+                               "</Artifacts>\n";
+
+struct BoxShape {
+    const char* size;
+    // The box over the tree, after the first answer, then (the find replay) the tree alone, the
+    // box again and the artifacts menu; short of mana, the mana shop.
+    int box, answered, tree, again, menu, shop;
+    // The pictures of the two artifacts in their columns, a stretch of the box's panel.
+    Box pot, hourglass, panel;
+};
+
+const BoxShape kBoxShapes[] = {
+    {"1024x768", 300, 420, 380, 480, 600, 540, {312, 248, 432, 368}, {592, 248, 712, 368}, {240, 440, 780, 480}},
+    {"768x1024", 400, 520, 480, 580, 700, 640, {184, 376, 304, 496}, {464, 376, 584, 496}, {112, 568, 656, 608}},
+};
+
+enum class Answer { Find, Skip, ShortOfMana, Continue };
+
+struct BoxCase {
+    const char* name;
+    const char* input;
+    Answer answer;
+};
+
+const BoxCase kBoxCases[] = {
+    {"find", "artifacts_episode_find_", Answer::Find},
+    {"skip", "artifacts_episode_right_", Answer::Skip},
+    {"short of mana", "artifacts_episode_right_", Answer::ShortOfMana},
+    {"continue", "artifacts_episode_continue_", Answer::Continue},
+};
+
+TEST(ArtifactsBinary, TheSecondGardenOffersItsArtifactsOnTheWayIn)
+{
+    for (const BoxShape& shape : kBoxShapes) {
+        for (const BoxCase& c : kBoxCases) {
+            SCOPED_TRACE(std::string(shape.size) + " " + c.name);
+            testsupport::TempDir dir;
+            const std::filesystem::path docs = dir.path() / "docs";
+            std::filesystem::create_directories(docs);
+            // Unlocked by the first garden, never entered; the music off keeps the cutscene on
+            // the frame clock.
+            testsupport::writeFileBytes(
+                docs / "main_game_2_save.xml",
+                R"(<Save completed="0" save_version="2" episode_version="0"><Unlocked value="1"/></Save>)");
+            const char* mana = c.answer == Answer::ShortOfMana ? "40" : "1000";
+            testsupport::writeFileBytes(docs / "config.txt",
+                                        std::string("options_music 0\ninitgame_params_mana ") + mana + "\n");
+            if (c.answer == Answer::Continue)
+                testsupport::writeFileBytes(docs / "artifacts_save.xml", kAssembled);
+            const bool find = c.answer == Answer::Find;
+            const bool poor = c.answer == Answer::ShortOfMana;
+            const int frames = (find ? shape.menu : poor ? shape.shop : shape.answered) + 10;
+            const std::string input =
+                (testsupport::dataDir() / "linux" / "input" / (std::string(c.input) + shape.size + ".txt")).string();
+            const std::string shots =
+                find   ? gamerun::screenshotFlags(dir, {shape.box, shape.tree, shape.again, shape.menu})
+                : poor ? gamerun::screenshotFlags(dir, {shape.box, shape.answered, shape.shop})
+                       : gamerun::screenshotFlags(dir, {shape.box, shape.answered});
+            const gamerun::GameRun run =
+                gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --size " + shape.size +
+                                          " --seed 1 --log notice --input '" + input + "'" + shots);
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_TRUE(gamerun::logFaults(run.output).empty()) << run.output;
+            gamerun::Lines lines(run.output);
+            lines.next("screen shown: PlayMenu");
+            lines.next("screen shown: TreeMainGame");
+            if (find)
+                lines.next("screen shown: ArtifactsMenu");
+            else if (!poor)
+                lines.next("screen shown: Teaser");
+            if (poor)
+                lines.next("screen shown: ShopMoney");
+            if (poor)
+                EXPECT_EQ(run.output.find("screen requested: Teaser"), std::string::npos) << run.output;
+
+            const host::Pixels box = frameOf(dir, shape.box);
+            EXPECT_GT(shareOf(box, shape.panel, near(kPanel, 12)), 0.5) << "the box's panel";
+            const std::uint32_t picture = c.answer == Answer::Continue ? kPotBrown : kClosedArtifact;
+            EXPECT_GT(shareOf(box, shape.pot, near(picture, 12)), 0.15) << "the clay pot, assembled or not";
+            EXPECT_EQ(shareOf(box, shape.hourglass, near(kCheckGreen, 12)) > 0.01, c.answer == Answer::Continue)
+                << "the hourglass ticked only once assembled";
+            if (find) {
+                EXPECT_LT(shareOf(frameOf(dir, shape.tree), shape.panel, near(kPanel, 12)), 0.01) << "closed";
+                const host::Pixels again = frameOf(dir, shape.again);
+                EXPECT_GT(shareOf(again, shape.panel, near(kPanel, 12)), 0.5) << "the tree's node: the box again";
+                EXPECT_GT(shareOf(again, shape.pot, near(kClosedArtifact, 12)), 0.15);
+                EXPECT_GT(shareOf(frameOf(dir, shape.menu), shape.panel, near(kMenuBackdrop, 8)), 0.3)
+                    << "the artifacts menu";
+                continue;
+            }
+            const host::Pixels answered = frameOf(dir, shape.answered);
+            if (poor) {
+                // "Not enough mana", asked on the tree; the garden stays closed; "Yes" opens the shop.
+                EXPECT_GT(shareOf(answered, shape.panel, near(kPanel, 12)), 0.3) << "the question's panel";
+                EXPECT_LT(shareOf(answered, shape.pot, near(kClosedArtifact, 12)), 0.01);
+                const std::string save = testsupport::readFileBytes(docs / "main_game_2_save.xml");
+                EXPECT_EQ(save.find("<CanOpened value=\"1\" />"), std::string::npos) << save;
+                EXPECT_GT(shareOf(frameOf(dir, shape.shop), shape.panel, near(kShopBlue, 8)), 0.5) << "the mana shop";
+            } else {
+                EXPECT_GT(shareOf(answered, shape.panel, near(kCutsceneSky, 8)), 0.5) << "the garden's cutscene";
+                const std::string save = testsupport::readFileBytes(docs / "main_game_2_save.xml");
+                EXPECT_NE(save.find("<CanOpened value=\"1\" />"), std::string::npos) << save;
+            }
+        }
+    }
+}
+
+// The way on from a completed first garden, its "Next" button (the landscape play screen's),
+// goes where every other way goes: to the box.
+TEST(ArtifactsBinary, TheNextEpisodeButtonMeetsTheBoxToo)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::string first = testsupport::readFileBytes(testsupport::dataDir() / "linux" / "main_game_1_save.xml");
+    const std::size_t open = first.find("completed=\"0\"");
+    ASSERT_NE(open, std::string::npos);
+    first.replace(open, 13, "completed=\"1\"");
+    testsupport::writeFileBytes(docs / "main_game_1_save.xml", first);
+    testsupport::writeFileBytes(
+        docs / "main_game_2_save.xml",
+        R"(<Save completed="0" save_version="2" episode_version="0"><Unlocked value="1"/></Save>)");
+    testsupport::writeFileBytes(docs / "config.txt", "options_music 0\n");
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "input" / "artifacts_episode_next_1024x768.txt").string();
+    const gamerun::GameRun run = gamerun::runGame(dir, "--frames 410 --size 1024x768 --seed 1 --log notice --input '" +
+                                                           input + "'" + gamerun::screenshotFlags(dir, {290, 400}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(gamerun::logFaults(run.output).empty()) << run.output;
+    gamerun::Lines lines(run.output);
+    lines.next("screen shown: Groups");
+    lines.next("screen shown: TreeMainGame");
+    EXPECT_EQ(run.output.find("screen requested: Teaser"), std::string::npos) << run.output;
+    const BoxShape& shape = kBoxShapes[0];
+    EXPECT_LT(shareOf(frameOf(dir, 290), shape.panel, near(kPanel, 12)), 0.01) << "the garden, no box";
+    const host::Pixels box = frameOf(dir, 400);
+    EXPECT_GT(shareOf(box, shape.panel, near(kPanel, 12)), 0.5) << "the box's panel";
+    EXPECT_GT(shareOf(box, shape.pot, near(kClosedArtifact, 12)), 0.15) << "the clay pot not assembled";
 }
 
 } // namespace

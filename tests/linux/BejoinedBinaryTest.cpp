@@ -1,5 +1,5 @@
 // The swap game reached in the game binary by replayed touches (the input files are in
-// tests/data/linux/input), in both window shapes: the play menu's entry opens its screen, the
+// tests/data/linux/input), in both window shapes: the mini-games menu opens its screen, the
 // field fills from the left column, the startup step shows, a swipe reacts and the result
 // shows at the target cell, the field refills, and the back button leaves with the run saved.
 // On prepared saves: a swipe that does not react, a field without pairs, and the element that
@@ -60,7 +60,7 @@ gamerun::PixelBox cellsBox(int column, int row, int rows)
     return {cellX(column) - 30, cellY(row) - 30, cellX(column) + 30, cellY(row + rows - 1) + 30};
 }
 
-// Runs the game from the play menu on the input file "NAME_SIZE.txt" and fails on the log's
+// Runs the game from the mini-games menu on the input file "NAME_SIZE.txt" and fails on the log's
 // faults; the screenshots go to dir/f<N>.png.
 GameRun playBejoined(const testsupport::TempDir& dir, const std::string& name, const std::string& size, int frames,
                      std::initializer_list<int> shots)
@@ -73,6 +73,16 @@ GameRun playBejoined(const testsupport::TempDir& dir, const std::string& name, c
         if (line.find("Audio cannot be opened") == std::string::npos)
             ADD_FAILURE() << line;
     return run;
+}
+
+// The save of a player who bought the swap game and has not played it yet: the game ships
+// locked, and buying it is the mini-games menu's test.
+void writeBoughtSave(const testsupport::TempDir& dir)
+{
+    std::filesystem::create_directories(dir.path() / "docs");
+    std::ofstream(dir.path() / "docs" / "bejoined_save.xml")
+        << "<Save completed=\"0\" save_version=\"2\" episode_version=\"0\" version=\"1.0.0\">\n"
+           "<Unlocked value=\"1\"/>\n</Save>\n";
 }
 
 // The game's save file, as the run left it.
@@ -105,41 +115,46 @@ TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
         testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
     ASSERT_TRUE(keys.contains("Steam"));
     testsupport::TempDir dir;
-    const GameRun run = playBejoined(dir, "bejoined_play", shape.size, 820, {215, 340, 399, 480, 560, 700, 815});
+    writeBoughtSave(dir);
+    const GameRun run = playBejoined(dir, "bejoined_play", shape.size, 890, {285, 410, 469, 550, 630, 770, 885});
     ASSERT_EQ(run.exitCode, 0);
     Lines lines(run.output);
     lines.next("screen shown: PlayMenu");
+    lines.next("screen shown: MiniGamesMenu");
     lines.next("screen requested: Bejoined");
     lines.next("screen shown: Bejoined");
-    lines.next("screen shown: PlayMenu");
+    lines.next("screen shown: MiniGamesMenu");
 
     // The field fills from the left column, bottom tile first: column 0 is full while the
     // bottom of column 5 is still empty.
-    const host::Pixels filling = shot(dir, 215);
+    const host::Pixels filling = shot(dir, 285);
     for (int row = 0; row < 7; ++row)
         EXPECT_NE(tileAt(filling, keys, cellX(0), cellY(row)), "") << "column 0, row " << row;
     EXPECT_EQ(tileAt(filling, keys, cellX(5), cellY(6)), "") << "column 5 still empty";
 
     // Settled: every cell holds an element, and the startup text shows in its panel.
-    const host::Pixels settled = shot(dir, 399);
+    const host::Pixels settled = shot(dir, 469);
     int filled = 0;
     for (int column = 0; column < 6; ++column)
         for (int row = 0; row < 7; ++row)
             filled += tileAt(settled, keys, cellX(column), cellY(row)).empty() ? 0 : 1;
     EXPECT_GE(filled, 40);
-    EXPECT_EQ(tileAt(settled, keys, cellX(2), cellY(1)), "Fire");
-    EXPECT_EQ(tileAt(settled, keys, cellX(2), cellY(2)), "Water");
+    EXPECT_EQ(tileAt(settled, keys, cellX(1), cellY(1)), "Fire");
+    EXPECT_EQ(tileAt(settled, keys, cellX(1), cellY(2)), "Water");
     const auto parchment = [](int, int, std::uint32_t p) {
         return portraitrun::channel(p, 0) > 200 && portraitrun::channel(p, 1) > 190 && portraitrun::channel(p, 2) > 170;
     };
     EXPECT_GT(portraitrun::share(settled, shape.panel, parchment), 0.6) << "the tutorial panel";
-    // Earlier, with the text already in, the pair was pulsing.
-    const host::Pixels pulsing = shot(dir, 340);
+    // Earlier, with the text already in, the startup step's pair (Water and Cloud in row 2,
+    // columns 4 and 5) was pulsing, and nothing else.
+    const host::Pixels pulsing = shot(dir, 410);
     EXPECT_GT(portraitrun::share(pulsing, shape.panel, parchment), 0.6) << "the startup text";
-    EXPECT_GT(gamerun::changedShare(settled, pulsing, cellsBox(2, 1, 2)), 0.05) << "the pair pulses";
+    const gamerun::PixelBox hinted{cellX(4) - 30, cellY(2) - 30, cellX(5) + 30, cellY(2) + 30};
+    EXPECT_GT(gamerun::changedShare(settled, pulsing, hinted), 0.05) << "the pair pulses";
+    EXPECT_LT(gamerun::changedShare(settled, pulsing, cellsBox(1, 1, 2)), 0.01);
 
-    // Swiping that pair brings the next text into the panel.
-    const host::Pixels matched = shot(dir, 480);
+    // Swiping a reacting pair brings the next text into the panel.
+    const host::Pixels matched = shot(dir, 550);
     EXPECT_GT(portraitrun::share(matched, shape.panel, parchment), 0.6) << "the match text";
     // The label's line, in the middle of the panel.
     const gamerun::PixelBox line{static_cast<int>(shape.panel.x) - 4, static_cast<int>(shape.panel.y) + 55,
@@ -147,14 +162,14 @@ TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
     EXPECT_GT(gamerun::changedShare(settled, matched, line), 0.02) << "another text than the startup one";
 
     // The swipe of Fire down onto Water: Steam pops in at Water's cell, Fire's cell is empty.
-    const host::Pixels reacted = shot(dir, 560);
-    EXPECT_EQ(tileAt(reacted, keys, cellX(2), cellY(2)), "Steam");
-    EXPECT_EQ(tileAt(reacted, keys, cellX(2), cellY(1)), "");
+    const host::Pixels reacted = shot(dir, 630);
+    EXPECT_EQ(tileAt(reacted, keys, cellX(1), cellY(2)), "Steam");
+    EXPECT_EQ(tileAt(reacted, keys, cellX(1), cellY(1)), "");
 
     // Refilled, the tutorial gone and the tool bar's back button back.
-    const host::Pixels refilled = shot(dir, 700);
-    EXPECT_NE(tileAt(refilled, keys, cellX(2), cellY(1)), "");
-    EXPECT_NE(tileAt(refilled, keys, cellX(2), cellY(2)), "");
+    const host::Pixels refilled = shot(dir, 770);
+    EXPECT_NE(tileAt(refilled, keys, cellX(1), cellY(1)), "");
+    EXPECT_NE(tileAt(refilled, keys, cellX(1), cellY(2)), "");
     EXPECT_LT(portraitrun::share(refilled, shape.panel, parchment), 0.05);
     EXPECT_GT(shareNear(refilled, shape.back, 0xF0901E, 60), 0.5) << "the back button";
 
@@ -172,9 +187,10 @@ TEST(BejoinedResumeBinary, TheNextStartRestoresTheSavedField)
     const auto keys =
         testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
     testsupport::TempDir dir;
+    writeBoughtSave(dir);
     const auto input = [](const char* name) { return (testsupport::dataDir() / "linux" / "input" / name).string(); };
     const GameRun first =
-        runGame(dir, "--frames 820 --seed 1 --log notice --input '" + input("bejoined_play_1024x768.txt") + "'");
+        runGame(dir, "--frames 890 --seed 1 --log notice --input '" + input("bejoined_play_1024x768.txt") + "'");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const std::string save = savedGame(dir);
     const std::size_t from = save.find("fieldContents = ");
@@ -187,10 +203,10 @@ TEST(BejoinedResumeBinary, TheNextStartRestoresTheSavedField)
     ASSERT_EQ(names.size(), 42u) << cells;
 
     const GameRun second =
-        runGame(dir, "--frames 230 --seed 3 --log notice --input '" + input("bejoined_reopen_1024x768.txt") + "'" +
-                         gamerun::screenshotFlags(dir, {215}));
+        runGame(dir, "--frames 300 --seed 3 --log notice --input '" + input("bejoined_reopen_1024x768.txt") + "'" +
+                         gamerun::screenshotFlags(dir, {285}));
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    const host::Pixels reopened = shot(dir, 215);
+    const host::Pixels reopened = shot(dir, 285);
     int same = 0;
     int known = 0;
     for (int column = 0; column < 6; ++column)
@@ -250,7 +266,8 @@ protected:
             << "<Properties><Property key=\"userData\">fieldContents = " << field
             << ";level = 0;openedElements = " << names
             << ";score = 500;tutorial_chain = 1;tutorial_match = 1;tutorial_new_element = 1;tutorial_nomatch = 1;"
-               "tutorial_rockz = 1;tutorial_startup = 1;version = 1.0;</Property></Properties>\n</Save>\n";
+               "tutorial_rockz = 1;tutorial_startup = 1;version = 1.0;</Property></Properties>\n"
+               "<Unlocked value=\"1\"/>\n</Save>\n";
     }
 
     void play(const std::string& input, int frames, std::initializer_list<int> shots)
@@ -279,19 +296,19 @@ std::vector<std::string> basicsAnd(std::initializer_list<const char*> more)
 TEST_P(BejoinedPreparedBinary, ASwipeThatDoesNotReactReturnsBothTiles)
 {
     writeSave({{{5, 5}, "Fire"}, {{5, 6}, "Water"}}, basicsAnd({}));
-    play("bejoined_nomatch", 290, {245, 256, 266, 276});
-    const host::Pixels before = shot(dir, 245);
+    play("bejoined_nomatch", 360, {315, 326, 336, 346});
+    const host::Pixels before = shot(dir, 315);
     ASSERT_EQ(tileAt(before, keys, cellX(2), cellY(1)), "Butterfly");
     ASSERT_EQ(tileAt(before, keys, cellX(2), cellY(2)), "Flame");
     EXPECT_EQ(tileAt(before, keys, cellX(5), cellY(5)), "Fire") << "the saved field";
 
-    const host::Pixels moving = shot(dir, 256);
+    const host::Pixels moving = shot(dir, 326);
     EXPECT_EQ(tileAt(moving, keys, cellX(2), cellY(1)), "") << "Butterfly has left its cell";
     EXPECT_GT(gamerun::changedShare(before, moving, cellsBox(2, 1, 2)), 0.2);
-    const host::Pixels wobbling = shot(dir, 266);
+    const host::Pixels wobbling = shot(dir, 336);
     EXPECT_GT(gamerun::changedShare(before, wobbling, cellsBox(2, 1, 2)), 0.05) << "still moving at 0.25 s";
 
-    const host::Pixels back = shot(dir, 276);
+    const host::Pixels back = shot(dir, 346);
     EXPECT_EQ(tileAt(back, keys, cellX(2), cellY(1)), "Butterfly");
     EXPECT_EQ(tileAt(back, keys, cellX(2), cellY(2)), "Flame");
     EXPECT_LT(gamerun::changedShare(before, back, cellsBox(2, 1, 2)), 0.01) << "both at rest in their cells";
@@ -302,18 +319,18 @@ TEST_P(BejoinedPreparedBinary, ASwipeThatDoesNotReactReturnsBothTiles)
 TEST_P(BejoinedPreparedBinary, AFieldWithoutPairsSpinsAwayAndRefills)
 {
     writeSave({}, basicsAnd({}));
-    play("bejoined_reshuffle", 520, {200, 510});
+    play("bejoined_reshuffle", 590, {270, 580});
     const auto white = [](int, int, std::uint32_t p) {
         return portraitrun::channel(p, 0) > 235 && portraitrun::channel(p, 1) > 235 && portraitrun::channel(p, 2) > 235;
     };
-    const host::Pixels clearing = shot(dir, 200);
+    const host::Pixels clearing = shot(dir, 270);
     EXPECT_GT(portraitrun::share(clearing, GetParam().noReactions, white), 0.1) << "the no-reactions text";
     for (int row = 0; row < 7; ++row) {
         EXPECT_NE(tileAt(clearing, keys, cellX(0), cellY(row)), inertAt(0, row)) << "column 0 spun away, row " << row;
         EXPECT_EQ(tileAt(clearing, keys, cellX(5), cellY(row)), inertAt(5, row)) << "column 5 not yet, row " << row;
     }
 
-    const host::Pixels refilled = shot(dir, 510);
+    const host::Pixels refilled = shot(dir, 580);
     EXPECT_LT(portraitrun::share(refilled, GetParam().noReactions, white), 0.01);
     const std::set<std::string> basics{"Fire", "Water", "Earth", "Air"};
     for (int column = 0; column < 6; ++column)
@@ -331,13 +348,13 @@ TEST_P(BejoinedPreparedBinary, TheThirtiethElementEndsTheLevelAndContinueRefills
               basicsAnd({"Tavern", "Wave", "Pearl", "Sail", "Anchor", "Supper", "Firework", "Snowflake", "Sledge",
                          "Fir", "Candle", "Book", "Chicken", "Frog", "Snake", "Lizard", "Mushroom", "Cactus",
                          "Forest"}));
-    play("bejoined_levelup", 660, {245, 270, 400, 490, 655});
-    const host::Pixels before = shot(dir, 245);
+    play("bejoined_levelup", 730, {315, 340, 470, 560, 725});
+    const host::Pixels before = shot(dir, 315);
     ASSERT_EQ(tileAt(before, keys, cellX(2), cellY(1)), "Fire");
     ASSERT_EQ(tileAt(before, keys, cellX(2), cellY(2)), "Water");
-    EXPECT_EQ(tileAt(shot(dir, 270), keys, cellX(2), cellY(2)), "Steam") << "the result at the target cell";
+    EXPECT_EQ(tileAt(shot(dir, 340), keys, cellX(2), cellY(2)), "Steam") << "the result at the target cell";
 
-    const host::Pixels clearing = shot(dir, 400);
+    const host::Pixels clearing = shot(dir, 470);
     int leftGone = 0;
     for (int row = 0; row < 7; ++row)
         leftGone += tileAt(clearing, keys, cellX(0), cellY(row)).empty() ? 1 : 0;
@@ -350,7 +367,7 @@ TEST_P(BejoinedPreparedBinary, TheThirtiethElementEndsTheLevelAndContinueRefills
     // The box: parchment with two lines of dark text (the level-up title and the first
     // level's info) and a green button.
     const ofPoint button = GetParam().continueButton;
-    const host::Pixels box = shot(dir, 490);
+    const host::Pixels box = shot(dir, 560);
     const auto dark = [](int, int, std::uint32_t p) { return portraitrun::channel(p, 0) < 110; };
     const auto green = [](int, int, std::uint32_t p) {
         return portraitrun::channel(p, 1) > portraitrun::channel(p, 0) + 40 &&
@@ -363,7 +380,7 @@ TEST_P(BejoinedPreparedBinary, TheThirtiethElementEndsTheLevelAndContinueRefills
     EXPECT_GT(portraitrun::share(box, {button.x - 80, button.y - 12, 160, 24}, green), 0.5) << "Continue";
 
     // Continue: the box goes and the new field falls in.
-    const host::Pixels after = shot(dir, 655);
+    const host::Pixels after = shot(dir, 725);
     EXPECT_LT(portraitrun::share(after, {button.x - 80, button.y - 12, 160, 24}, green), 0.05);
     int filled = 0;
     for (int column = 0; column < 6; ++column)

@@ -1,5 +1,6 @@
 #include "GameRunSupport.h"
 
+#include "core/json/Json.h"
 #include "linux/HostWindow.h"
 #include "support/TestPaths.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -502,4 +504,44 @@ TEST(GameBinary, LongHeadlessRunKeepsItsMemory)
     ASSERT_GT(shortPeak, 0) << shortRun.output;
     ASSERT_GT(longPeak, 0) << longRun.output;
     EXPECT_LT(longPeak - shortPeak, 12 * 1024) << shortPeak << " kB after 30 frames, " << longPeak << " after 300";
+}
+
+// Leaving the game schedules the reminders and the pentagram notice in the host's notice file,
+// each due between noon and ten at night; coming back takes them all back.
+TEST(GameBinary, FocusLossSchedulesNoticesInTheDayWindowAndTheReturnCancelsThem)
+{
+    struct Case {
+        const char* input;
+        bool back;
+    };
+    for (const Case c : {Case{"150 focus-lost\n", false}, Case{"150 focus-lost\n170 focus-gained\n", true}}) {
+        testsupport::TempDir dir;
+        const std::string input = (dir.path() / "input.txt").string();
+        std::ofstream(input) << c.input;
+        const gamerun::GameRun run = gamerun::runGame(dir, "--frames 200 --seed 1 --input '" + input + "'", "TZ=UTC");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const Json file(testsupport::readFileBytes(dir.path() / "docs" / "local_notifications.dat"));
+        ASSERT_FALSE(file.hasError()) << c.input;
+        const JsonRef notices = file.get("notifications");
+        if (c.back) {
+            EXPECT_EQ(notices.size(), 0) << "the return cancels every notice";
+            continue;
+        }
+        std::vector<std::string> bodies;
+        for (int i = 0; i < notices.size(); ++i) {
+            const std::string body = notices.at(i).get("body").toString();
+            if (body.empty())
+                continue; // the daily bonus's badge notices
+            bodies.push_back(body);
+            const auto due = static_cast<std::time_t>(std::stoll(notices.at(i).get("fire_time").toString()));
+            std::tm local{};
+            ASSERT_NE(gmtime_r(&due, &local), nullptr);
+            EXPECT_TRUE(local.tm_hour >= 12 && local.tm_hour < 22) << body << " at hour " << local.tm_hour;
+        }
+        // Two intervals and the extra reminder of the start, and the pentagram in our light mode.
+        ASSERT_EQ(bodies.size(), 4u) << file.toString();
+        EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "The pentagram is full of light again."), 1);
+        for (const std::string& body : bodies)
+            EXPECT_EQ(body.find('{'), std::string::npos) << body << ": every placeholder filled";
+    }
 }

@@ -29,6 +29,7 @@ TEST(HostExternalConfigTest, FirstRunAnswersTheRegisteredDefaults)
         {"social_net_PushToken", "", false},     {"options_2816", "0", false},
         {"social_net_FaceBookToken", "", false}, {"social_net_TwitterSecret", "", false},
         {"social_net_TwitterToken", "", false},  {"social_net_TwitterVerifier", "", false},
+        {"TwitterConnected", "0", false},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(settings.has(c.key)) << c.key;

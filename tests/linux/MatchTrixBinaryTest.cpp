@@ -1,6 +1,7 @@
 // The falling game reached in the game binary by replayed touches (the input files are in
-// tests/data/linux/input), in both window shapes: the play menu's entry opens its screen with
-// the field, the queue's slots and the swap button, and its back button returns to the menu.
+// tests/data/linux/input), in both window shapes: the mini-games menu's play button opens its
+// screen with the field, the queue's slots and the swap button, and its back button returns to
+// that menu.
 #include "GameRunSupport.h"
 #include "PortraitRun.h"
 
@@ -69,7 +70,7 @@ int cellY(int row)
 struct Shape {
     const char* name;
     const char* size;
-    // The play menu's entry icon, the swap button's face, the front slot's plate, the field.
+    // The game's icon on the mini-games menu, the swap button's face, the front slot's plate, the field.
     ofRectangle entry;
     ofRectangle swap;
     ofRectangle slot;
@@ -77,30 +78,31 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"Landscape", "1024x768", {270, 462, 20, 10}, {367, 470, 8, 12}, {372, 128, 72, 72}, {20, 60, 280, 340}},
-    {"Portrait", "768x1024", {680, 26, 40, 10}, {347, 650, 8, 12}, {356, 128, 72, 72}, {20, 60, 280, 340}},
+    {"Landscape", "1024x768", {280, 188, 20, 10}, {367, 470, 8, 12}, {372, 128, 72, 72}, {20, 60, 280, 340}},
+    {"Portrait", "768x1024", {145, 228, 20, 10}, {347, 650, 8, 12}, {356, 128, 72, 72}, {20, 60, 280, 340}},
 };
 
 class MatchTrixBinary : public testing::TestWithParam<Shape> { };
 
-TEST_P(MatchTrixBinary, PlayMenuEntryOpensTheFallingGameAndBackReturns)
+TEST_P(MatchTrixBinary, MiniGamesMenuOpensTheFallingGameAndBackReturns)
 {
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
     const std::string input = inputFile(std::string("matchtrix_open_") + shape.size + ".txt");
-    const GameRun run = runGame(dir, std::string("--frames 470 --seed 5 --log notice --size ") + shape.size +
-                                         " --input '" + input + "'" + gamerun::screenshotFlags(dir, {140, 380, 469}));
+    const GameRun run = runGame(dir, std::string("--frames 540 --seed 5 --log notice --size ") + shape.size +
+                                         " --input '" + input + "'" + gamerun::screenshotFlags(dir, {200, 450, 539}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Lines lines(run.output);
     lines.next("screen shown: PlayMenu");
+    lines.next("screen shown: MiniGamesMenu");
     lines.next("screen requested: MatchTrix");
     lines.next("screen shown: MatchTrix");
-    lines.next("screen shown: PlayMenu");
+    lines.next("screen shown: MiniGamesMenu");
 
-    const host::Pixels menu = frameOf(dir, 140);
-    EXPECT_GT(shareNear(menu, shape.entry, kPlayFace, 20), 0.8) << "the play menu's entry";
+    const host::Pixels menu = frameOf(dir, 200);
+    EXPECT_GT(shareNear(menu, shape.entry, kPlayFace, 20), 0.8) << "the game's icon on the mini-games menu";
 
-    const host::Pixels game = frameOf(dir, 380);
+    const host::Pixels game = frameOf(dir, 450);
     EXPECT_GT(shareNear(game, shape.swap, kSwapFace, 20), 0.8) << "the swap button";
     // The next element's slot shows the element that falls next.
     const auto keys = fieldKeyColours();
@@ -114,8 +116,8 @@ TEST_P(MatchTrixBinary, PlayMenuEntryOpensTheFallingGameAndBackReturns)
     });
     EXPECT_GT(dark, 0.5) << "the field's panel";
 
-    const host::Pixels back = frameOf(dir, 469);
-    EXPECT_LT(shareNear(back, shape.swap, kSwapFace, 20), 0.05) << "back on the play menu";
+    const host::Pixels back = frameOf(dir, 539);
+    EXPECT_LT(shareNear(back, shape.swap, kSwapFace, 20), 0.05) << "back on the mini-games menu";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixBinary, testing::ValuesIn(kShapes),
@@ -143,21 +145,21 @@ TEST_P(MatchTrixPlayBinary, TutorialDragFlickAndTapSwap)
     testsupport::TempDir dir;
     const std::string input = inputFile(std::string("matchtrix_play_") + shape.size + ".txt");
     const GameRun run =
-        runGame(dir, std::string("--frames 520 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
-                         "'" + gamerun::screenshotFlags(dir, {220, 325, 345, 406, 495, 510}));
+        runGame(dir, std::string("--frames 590 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
+                         "'" + gamerun::screenshotFlags(dir, {290, 395, 415, 476, 565, 580}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const std::string& line : gamerun::logFaults(run.output))
         if (line.find("Audio cannot be opened") == std::string::npos)
             ADD_FAILURE() << line;
 
     // The help frame: its parchment box under the arrow that points at the field's top.
-    const host::Pixels help = frameOf(dir, 220);
+    const host::Pixels help = frameOf(dir, 290);
     const ofRectangle box(120, 160, 160, 30);
     EXPECT_GT(shareNear(help, box, 0xF8EABE, 30), 0.4) << "the help frame's box";
     EXPECT_GT(shareNear(help, {76, 112, 12, 24}, 0xF8A830, 70), 0.5) << "its arrow";
 
     // Three taps later the box is gone and an element falls in the top row.
-    const host::Pixels started = frameOf(dir, 325);
+    const host::Pixels started = frameOf(dir, 395);
     EXPECT_LT(shareNear(started, box, 0xF8EABE, 30), 0.05);
     int column = -1;
     std::string falling;
@@ -170,12 +172,12 @@ TEST_P(MatchTrixPlayBinary, TutorialDragFlickAndTapSwap)
     ASSERT_LT(column, 5) << "the drag needs a column on the right";
 
     // The drag of 52 px: one column right, the same element.
-    const host::Pixels dragged = frameOf(dir, 345);
+    const host::Pixels dragged = frameOf(dir, 415);
     EXPECT_EQ(elementAt(dragged, keys, cellX(column + 1), cellY(0) + 13), falling);
     EXPECT_EQ(elementAt(dragged, keys, cellX(column), cellY(0) + 13), "");
 
     // The flick: at the bottom of that column, with the trace above it.
-    const host::Pixels dropped = frameOf(dir, 406);
+    const host::Pixels dropped = frameOf(dir, 476);
     EXPECT_EQ(elementAt(dropped, keys, cellX(column + 1), cellY(6)), falling);
     // The trace: a streak that fades toward its top, in that column only.
     const auto whitish = [](int, int, std::uint32_t p) {
@@ -186,8 +188,8 @@ TEST_P(MatchTrixPlayBinary, TutorialDragFlickAndTapSwap)
     EXPECT_LT(portraitrun::share(dropped, strip((column + 4) % 6), whitish), 0.05);
 
     // A tap swaps: the next element falls and slot 2 shows the one that fell.
-    const host::Pixels before = frameOf(dir, 495);
-    const host::Pixels after = frameOf(dir, 510);
+    const host::Pixels before = frameOf(dir, 565);
+    const host::Pixels after = frameOf(dir, 580);
     const std::string slotBefore = elementAt(before, keys, shape.slotX, shape.slotY, 24);
     const std::string slotAfter = elementAt(after, keys, shape.slotX, shape.slotY, 24);
     ASSERT_FALSE(slotBefore.empty());
@@ -255,12 +257,12 @@ TEST_P(MatchTrixResumeBinary, LeavingSavesTheRunAndTheNextStartResumesIt)
     const auto keys = fieldKeyColours();
     testsupport::TempDir dir;
     const GameRun first =
-        runGame(dir, runFlags(shape, 480, 2, "matchtrix_resume") + gamerun::screenshotFlags(dir, {400}));
+        runGame(dir, runFlags(shape, 550, 2, "matchtrix_resume") + gamerun::screenshotFlags(dir, {470}));
     ASSERT_EQ(first.exitCode, 0) << first.output;
     Lines lines(first.output);
     lines.next("screen shown: MatchTrix");
-    lines.next("screen shown: PlayMenu");
-    const host::Pixels played = frameOf(dir, 400);
+    lines.next("screen shown: MiniGamesMenu");
+    const host::Pixels played = frameOf(dir, 470);
     int column = -1;
     std::string landed;
     for (int c = 0; c < 6 && column < 0; ++c)
@@ -278,11 +280,11 @@ TEST_P(MatchTrixResumeBinary, LeavingSavesTheRunAndTheNextStartResumesIt)
     EXPECT_NE(saved.find("tutorial = startup"), std::string::npos) << saved;
 
     const GameRun second =
-        runGame(dir, runFlags(shape, 300, 3, "matchtrix_reopen") + gamerun::screenshotFlags(dir, {299}));
+        runGame(dir, runFlags(shape, 370, 3, "matchtrix_reopen") + gamerun::screenshotFlags(dir, {369}));
     ASSERT_EQ(second.exitCode, 0) << second.output;
     Lines reopened(second.output);
     reopened.next("screen shown: MatchTrix");
-    const host::Pixels resumed = frameOf(dir, 299);
+    const host::Pixels resumed = frameOf(dir, 369);
     EXPECT_EQ(elementAt(resumed, keys, cellX(column), cellY(6)), landed);
     EXPECT_LT(shareNear(resumed, {120, 160, 160, 30}, 0xF8EABE, 30), 0.05) << "the help frames were passed";
 }
@@ -302,16 +304,16 @@ TEST_P(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsT
     std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "matchtrix_full_field_save.xml",
                                dir.path() / "docs" / "matchtrix_save.xml");
     const GameRun run =
-        runGame(dir, runFlags(shape, 470, 1, "matchtrix_game_over") + gamerun::screenshotFlags(dir, {200, 380, 469}));
+        runGame(dir, runFlags(shape, 540, 1, "matchtrix_game_over") + gamerun::screenshotFlags(dir, {270, 450, 539}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     // First the saved field: elements in every cell of the top row.
-    const host::Pixels saved = frameOf(dir, 200);
+    const host::Pixels saved = frameOf(dir, 270);
     for (int column = 0; column < 6; ++column)
         EXPECT_NE(elementAt(saved, keys, cellX(column), cellY(0)), "") << column;
 
     // The end box over the dimmed screen: its parchment and its green button.
-    const host::Pixels over = frameOf(dir, 380);
+    const host::Pixels over = frameOf(dir, 450);
     EXPECT_GT(shareNear(over, boxPart(shape, 300, 290, 120, 20), 0xEFE2C5, 16), 0.8) << "the end box";
     const auto green = [](int, int, std::uint32_t p) {
         return portraitrun::channel(p, 1) > portraitrun::channel(p, 0) + 40 &&
@@ -324,7 +326,7 @@ TEST_P(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsT
               0.05);
 
     // Continue: the box is gone, the field is empty below a new falling element.
-    const host::Pixels again = frameOf(dir, 469);
+    const host::Pixels again = frameOf(dir, 539);
     EXPECT_LT(shareNear(again, boxPart(shape, 300, 290, 120, 20), 0xEFE2C5, 16), 0.05);
     for (int row = 3; row < 7; ++row)
         for (int column = 0; column < 6; ++column)
@@ -347,9 +349,9 @@ TEST_P(MatchTrixLevelUpBinary, TheTenthElementFoundShowsTheLevelUpBox)
     const auto keys = fieldKeyColours();
     testsupport::TempDir dir;
     const GameRun run =
-        runGame(dir, runFlags(shape, 1420, 7, "matchtrix_level_up") + gamerun::screenshotFlags(dir, {1300, 1419}));
+        runGame(dir, runFlags(shape, 1490, 7, "matchtrix_level_up") + gamerun::screenshotFlags(dir, {1370, 1489}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const host::Pixels box = frameOf(dir, 1300);
+    const host::Pixels box = frameOf(dir, 1370);
     EXPECT_GT(shareNear(box, boxPart(shape, 300, 300, 120, 16), 0xEEE2C4, 16), 0.8) << "the level-up box";
     // Its two lines of news: dark text over the parchment.
     const auto dark = [](int, int, std::uint32_t p) { return portraitrun::channel(p, 0) < 120; };
@@ -362,7 +364,7 @@ TEST_P(MatchTrixLevelUpBinary, TheTenthElementFoundShowsTheLevelUpBox)
             saved = testsupport::readFileBytes(entry.path().string());
     EXPECT_NE(saved.find("level = 2;"), std::string::npos) << "saved at the level up";
 
-    const host::Pixels next = frameOf(dir, 1419);
+    const host::Pixels next = frameOf(dir, 1489);
     EXPECT_LT(shareNear(next, boxPart(shape, 300, 300, 120, 16), 0xEEE2C4, 16), 0.05) << "the box is closed";
     for (int row = 4; row < 7; ++row)
         for (int column = 0; column < 6; ++column)

@@ -1,7 +1,7 @@
 // The mini-games menu reached in the game binary by replayed touches (input files in
 // tests/data/linux/input), in both window shapes: the play menu's button opens it, each game
 // shows its best score, the reset toggle slides the reset buttons out, and a confirmed reset
-// starts the game anew.
+// starts the game anew. The swap game ships locked: its sign asks the price, and yes opens it.
 #include "GameRunSupport.h"
 #include "PortraitRun.h"
 
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,11 +21,12 @@ using gamerun::GameRun;
 using gamerun::Lines;
 using gamerun::runGame;
 
-// A saved swap-game run of which the menu shows only the score.
+// A saved swap-game run, unlocked when it was played, of which the menu shows only the score.
 constexpr char kBejoinedSave[] = R"(<Save completed="0" save_version="2" episode_version="0" version="1.0.0">
 	<Properties>
 		<Property key="userData">score = 4321;</Property>
 	</Properties>
+	<Unlocked value="1"/>
 </Save>
 )";
 
@@ -35,11 +37,24 @@ struct Shape {
     ofRectangle bejoinedScore;
     ofRectangle bejoinedReset;
     ofRectangle boxParchment;
+    ofRectangle bejoinedLock; // the padlock of the swap game's locked sign
 };
 
 const Shape kShapes[] = {
-    {"Landscape", "1024x768", {92, 378, 400, 48}, {532, 378, 400, 48}, {640, 606, 184, 40}, {290, 400, 150, 40}},
-    {"Portrait", "768x1024", {224, 330, 440, 48}, {224, 750, 440, 48}, {292, 946, 184, 40}, {170, 520, 150, 40}},
+    {"Landscape",
+     "1024x768",
+     {92, 378, 400, 48},
+     {532, 378, 400, 48},
+     {640, 606, 184, 40},
+     {290, 400, 150, 40},
+     {636, 492, 32, 38}},
+    {"Portrait",
+     "768x1024",
+     {224, 330, 440, 48},
+     {224, 750, 440, 48},
+     {292, 946, 184, 40},
+     {170, 520, 150, 40},
+     {288, 862, 32, 38}},
 };
 
 host::Pixels shot(const testsupport::TempDir& dir, int frame)
@@ -106,6 +121,42 @@ TEST_P(MiniGamesMenuBinary, ScoresResetTogglesAndAConfirmedResetStartsTheGame)
     std::ifstream file(dir.path() / "docs" / "bejoined_save.xml");
     const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(saved.find("score = 4321"), std::string::npos) << saved;
+}
+
+// A new player meets the swap game locked: its sign asks the price, yes takes the mana and
+// unlocks it (the sign gives way to the play button at once), and play opens the game.
+TEST_P(MiniGamesMenuBinary, TheLockedGameAsksItsPriceAndYesOpensIt)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "input" / (std::string("minigames_unlock_") + shape.size + ".txt"))
+            .string();
+    const GameRun run = runGame(dir, std::string("--frames 480 --seed 1 --log notice --size ") + shape.size +
+                                         " --input '" + input + "'" + gamerun::screenshotFlags(dir, {200, 290, 370}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : gamerun::logFaults(run.output))
+        if (line.find("Audio cannot be opened") == std::string::npos && line.find("Planet file") == std::string::npos)
+            ADD_FAILURE() << line;
+    Lines lines(run.output);
+    lines.next("screen shown: PlayMenu");
+    lines.next("screen shown: MiniGamesMenu");
+    lines.next("screen shown: Bejoined");
+
+    const auto padlock = [](int, int, std::uint32_t p) {
+        return std::abs(portraitrun::channel(p, 0) - 0xD8) < 12 && std::abs(portraitrun::channel(p, 1) - 0xDC) < 12 &&
+               std::abs(portraitrun::channel(p, 2) - 0xE6) < 12;
+    };
+    EXPECT_GT(portraitrun::share(shot(dir, 200), shape.bejoinedLock, padlock), 0.5) << "the locked sign";
+    const auto parchment = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 0) > 200 && portraitrun::channel(p, 1) > 190 && portraitrun::channel(p, 2) > 170;
+    };
+    EXPECT_GT(portraitrun::share(shot(dir, 290), shape.boxParchment, parchment), 0.8) << "the price question";
+    EXPECT_LT(portraitrun::share(shot(dir, 370), shape.bejoinedLock, padlock), 0.01) << "the sign after the unlock";
+
+    std::ifstream file(dir.path() / "docs" / "bejoined_save.xml");
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("<Unlocked value=\"1\""), std::string::npos) << saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, MiniGamesMenuBinary, testing::ValuesIn(kShapes),

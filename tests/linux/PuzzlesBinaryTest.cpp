@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -95,16 +96,60 @@ TEST_P(PuzzlesBinary, TheMenuSellsTheLockedPuzzleAndOpensTheFirst)
 INSTANTIATE_TEST_SUITE_P(BothShapes, PuzzlesBinary, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
-// In a window, the first puzzle played through by touches: a pair of an element held once is
-// refused with its box, the four reactions to the Rainbow win, the win box shows the episode's
-// picture, and back in the menu the tile is marked solved. Played again after its question, the
-// undo button plays the last reaction back on the undo screen and takes the win back.
-TEST(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
+// The first puzzle played through by touches: a pair of an element held once is refused with
+// its box, the four reactions to the Rainbow win, the win box shows the episode's picture and
+// the promotion box follows it, and back in the menu the tile is marked solved. Played again after its question, the undo button
+// plays the last reaction back on the undo screen and takes the win back.
+struct SolveShape {
+    const char* name;
+    const char* size;
+    PixelBox refusalParchment;
+    PixelBox winParchment;
+    PixelBox winIcon;
+    PixelBox readyMark;
+    // Around the undo screen's ring, which the Rainbow's tile circles.
+    PixelBox undoneRainbow;
+    PixelBox promotionLogo;
+    // Landscape: the way on, shown only while solved. Portrait: the Energy group, gone while
+    // Energy is in the Rainbow and back after the undo. An empty box is not checked.
+    PixelBox wayOn;
+    PixelBox energyGroup;
+};
+
+const SolveShape kSolveShapes[] = {
+    {"Landscape",
+     "1024x768",
+     {290, 400, 440, 440},
+     {290, 440, 440, 480},
+     {450, 240, 574, 320},
+     {392, 166, 436, 210},
+     {260, 200, 700, 600},
+     {452, 170, 572, 290},
+     {810, 690, 990, 740},
+     {}},
+    {"Portrait",
+     "768x1024",
+     {170, 520, 320, 560},
+     {150, 570, 300, 610},
+     {320, 365, 450, 450},
+     {474, 146, 518, 190},
+     {180, 330, 600, 720},
+     {324, 220, 444, 340},
+     {},
+     {350, 480, 416, 545}},
+};
+
+class PuzzleSolveBinary : public testing::TestWithParam<SolveShape> { };
+
+TEST_P(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
 {
+    const SolveShape& shape = GetParam();
     testsupport::TempDir dir;
-    const std::string input = (testsupport::dataDir() / "linux" / "input" / "puzzle_solve_1024x768.txt").string();
-    const GameRun run = runGame(dir, "--frames 4920 --seed 1 --log notice --size 1024x768 --input '" + input + "'" +
-                                         gamerun::screenshotFlags(dir, {640, 3630, 3740, 3990, 4360, 4910}));
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "input" / (std::string("puzzle_solve_") + shape.size + ".txt")).string();
+    const GameRun run =
+        runGame(dir, std::string("--frames 4980 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
+                         "'" + gamerun::screenshotFlags(dir, {660, 3630, 3715, 3800, 4050, 4420, 4970}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     expectNoFaults(run);
     Lines lines(run.output);
@@ -127,32 +172,51 @@ TEST(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
     const auto green = [](std::uint32_t p) {
         return gamerun::channel(p, 1) > 150 && gamerun::channel(p, 0) < 120 && gamerun::channel(p, 2) < 120;
     };
-    const PixelBox winIcon = {450, 240, 574, 320};
-    const PixelBox readyMark = {392, 166, 436, 210};
+    // The Energy group's grey, darker than the white clouds of the weather group.
+    const auto grey = [](std::uint32_t p) {
+        const int r = gamerun::channel(p, 0);
+        return r > 100 && r < 200 && std::abs(r - gamerun::channel(p, 1)) < 12 &&
+               std::abs(r - gamerun::channel(p, 2)) < 20;
+    };
 
-    const host::Pixels refused = gamerun::readShot(dir, 640);
-    EXPECT_GT(gamerun::shareOf(refused, {290, 400, 440, 440}, parchment), 0.8) << "the refusal box";
-    EXPECT_EQ(gamerun::shareOf(refused, winIcon, red), 0.0);
+    const host::Pixels refused = gamerun::readShot(dir, 660);
+    EXPECT_GT(gamerun::shareOf(refused, shape.refusalParchment, parchment), 0.8) << "the refusal box";
+    EXPECT_EQ(gamerun::shareOf(refused, shape.winIcon, red), 0.0);
 
     const host::Pixels won = gamerun::readShot(dir, 3630);
-    EXPECT_GT(gamerun::shareOf(won, {290, 440, 440, 480}, parchment), 0.8) << "the win box";
-    EXPECT_GT(gamerun::shareOf(won, winIcon, red), 0.05) << "the rainbow picture in the win box";
+    EXPECT_GT(gamerun::shareOf(won, shape.winParchment, parchment), 0.8) << "the win box";
+    EXPECT_GT(gamerun::shareOf(won, shape.winIcon, red), 0.05) << "the rainbow picture in the win box";
 
-    const host::Pixels menu = gamerun::readShot(dir, 3990);
-    EXPECT_GT(gamerun::shareOf(menu, readyMark, green), 0.5) << "the solved mark of the first tile";
-    EXPECT_EQ(gamerun::shareOf(refused, readyMark, green), 0.0);
+    // The promotion after the win box: our own, the swap game's logo.
+    const auto swapFace = gamerun::near(0xF0901E, 40);
+    EXPECT_GT(gamerun::shareOf(gamerun::readShot(dir, 3715), shape.promotionLogo, swapFace), 0.3) << "the promotion";
+    EXPECT_LT(gamerun::shareOf(won, shape.promotionLogo, swapFace), 0.1);
 
-    // Undo: the Rainbow goes back into its reaction, and the way on of a solved puzzle goes.
-    const PixelBox nextButton = {810, 690, 990, 740};
-    EXPECT_GT(gamerun::shareOf(gamerun::readShot(dir, 3740), nextButton, green), 0.3) << "the way on once solved";
-    EXPECT_GT(gamerun::shareOf(gamerun::readShot(dir, 4360), {320, 370, 420, 440}, red), 0.03)
+    const host::Pixels menu = gamerun::readShot(dir, 4050);
+    EXPECT_GT(gamerun::shareOf(menu, shape.readyMark, green), 0.5) << "the solved mark of the first tile";
+    EXPECT_EQ(gamerun::shareOf(refused, shape.readyMark, green), 0.0);
+
+    // Undo: the Rainbow goes back into its reaction, and with it what the win brought.
+    EXPECT_GT(gamerun::shareOf(gamerun::readShot(dir, 4420), shape.undoneRainbow, red), 0.001)
         << "the Rainbow on the undo screen";
-    EXPECT_EQ(gamerun::shareOf(gamerun::readShot(dir, 4910), nextButton, green), 0.0) << "no way on after the undo";
+    const host::Pixels solved = gamerun::readShot(dir, 3800);
+    const host::Pixels undone = gamerun::readShot(dir, 4970);
+    if (shape.wayOn.x1 > 0) {
+        EXPECT_GT(gamerun::shareOf(solved, shape.wayOn, green), 0.3) << "the way on once solved";
+        EXPECT_EQ(gamerun::shareOf(undone, shape.wayOn, green), 0.0) << "no way on after the undo";
+    }
+    if (shape.energyGroup.x1 > 0) {
+        EXPECT_LT(gamerun::shareOf(solved, shape.energyGroup, grey), 0.05) << "Energy spent on the Rainbow";
+        EXPECT_GT(gamerun::shareOf(undone, shape.energyGroup, grey), 0.3) << "Energy back after the undo";
+    }
 
     const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "puzzle_1_save.xml");
     EXPECT_NE(save.find("completed=\"0\""), std::string::npos) << save;
     EXPECT_NE(save.find("showWinDlg\">0<"), std::string::npos) << save;
     EXPECT_NE(save.find("gameWin\">1<"), std::string::npos) << save;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, PuzzleSolveBinary, testing::ValuesIn(kSolveShapes),
+                         [](const testing::TestParamInfo<SolveShape>& info) { return std::string(info.param.name); });
 
 } // namespace

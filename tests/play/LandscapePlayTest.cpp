@@ -879,6 +879,10 @@ TEST_F(LandscapePlay, AutomaticPlayDriverPlaysTheWholeMainChain)
     GameFlow& flow = *frame->getGameFlow();
     const std::vector<std::string> chain = flow.getGamePackages().getChain(flow.getStartGameName(), true);
     ASSERT_EQ(chain, (std::vector<std::string>{"main_game_1", "main_game_2"}));
+    // The second game opens with its artifacts: this player has been through its box, as the
+    // driver plays only what is open.
+    ASSERT_NE(flow.getGame("main_game_2"), nullptr);
+    flow.getGame("main_game_2")->setCanOpened(true);
     voAutoPlayGame& driver = voAutoPlayGame::instance();
     voAutoPlayGame::start();
     std::vector<std::string> played;

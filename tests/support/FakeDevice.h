@@ -166,7 +166,12 @@ public:
     {
         localNotifications.push_back({text, action, secondsFromNow, badge});
     }
-    void cancelLocalNotifications() override { }
+    int localNotificationCancels = 0;
+    void cancelLocalNotifications() override
+    {
+        localNotifications.clear();
+        ++localNotificationCancels;
+    }
     GameSocialNetwork* getSocialNetwork() override { return nullptr; }
     bool hasSystemAchievementsScreen() override { return false; }
     bool hasSystemLeaderboardsScreen() override { return false; }

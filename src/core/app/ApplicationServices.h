@@ -73,6 +73,11 @@ public:
     virtual void statisticsEnterForeground() { }
     // The achievements manager: made after the statistics, so that they hear its unlocks.
     virtual void createAchievements() { }
+    // The notices shown while the game is in the background: loaded at start-up (and every
+    // pending one cancelled), scheduled when the focus goes, cancelled when it comes back.
+    virtual void loadLocalNotifications() { }
+    virtual void scheduleLocalNotifications() { }
+    virtual void cancelLocalNotifications() { }
     // Networking::requestReward and Networking::requestConfig.
     virtual void requestReward() { }
     virtual void requestConfig() { }

@@ -94,6 +94,7 @@ void Application::backgroundSetup()
     services().createProductGame();
     services().setupNetworking();
     services().createAchievements();
+    services().loadLocalNotifications();
     reportLoadingProgress(0.4f);
     reportLoadingProgress(0.55f);
     add(&Application::loadGroupImages);
@@ -330,6 +331,7 @@ void Application::onLostFocus()
     m_focusState = 0;
     frame().unloadSounds();
     services().statisticsAppClose();
+    services().scheduleLocalNotifications();
 }
 
 void Application::onGotFocus()
@@ -338,6 +340,7 @@ void Application::onGotFocus()
     if (m_focusState != 0)
         return;
     m_focusState = 1;
+    services().cancelLocalNotifications();
     services().statisticsEnterForeground();
     startSession();
     if (m_config) {

@@ -195,6 +195,8 @@ public:
     // The address behind a link word ("facebook", "twitter", "googleplus", "gift_market_link",
     // "review", "full_market_link"); any other text comes back unchanged.
     virtual std::string openNamedLink(const std::string& name) = 0;
+    // The address behind a link word, as openNamedLink answers it.
+    virtual std::string resolveNamedLink(const std::string& name) { return openNamedLink(name); }
 
     // ---- notifications
     virtual bool supportsRemoteNotifications() = 0;
@@ -242,11 +244,15 @@ public:
 
     // ---- video
     virtual bool canPlayVideo(const std::string& file) = 0;
+    // The game's own video ads can play here (any file), as canPlayVideo answers.
+    virtual bool hasVideoPlayback() { return canPlayVideo(""); }
     // Forwards to the video player when one is set; false otherwise.
     virtual bool playVideo(const std::string& file, VideoPlaybackDelegate* delegate, bool animated);
 
     // ---- installed apps, full screen, folders, reachability
     virtual bool canDetectInstalledApps() = 0;
+    // The same question under the name the offer walls ask it.
+    virtual bool canQueryInstalledApps() { return canDetectInstalledApps(); }
     virtual bool isProductInstalled(int productNumber, int gameType) = 0;
     // Whether a URL "<scheme>://" can be opened.
     virtual bool canOpenUrlScheme(const std::string& scheme) = 0;

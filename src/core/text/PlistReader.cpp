@@ -47,12 +47,12 @@ const TiXmlElement* valueOf(const TiXmlElement* dict, const std::string& key)
 
 } // namespace
 
-std::string PlistReader::getValue(const std::string& file, const std::string& path)
-{
-    const std::vector<std::string> parts = splitPath(path);
-    if (parts.empty())
-        return "";
+namespace {
 
+// The top dictionary of the resource file; null (logged with `what`) when the file cannot be
+// read or holds none.
+const TiXmlElement* topDictionary(const std::string& file, const std::string& what, TiXmlDocument& document)
+{
     // Resource names are relative to the resource folder; before an Application exists the
     // name is taken as a path.
     const Application* application = Application::instance();
@@ -60,23 +60,53 @@ std::string PlistReader::getValue(const std::string& file, const std::string& pa
     Device* device = Device::instance();
     std::string content;
     if (!device || !device->readResourceFile(resolved, content)) {
-        ofLog(OF_ERROR, "PlistReader: cannot read \"%s\" for key \"%s\"", resolved.c_str(), path.c_str());
-        return "";
+        ofLog(OF_ERROR, "PlistReader: cannot read \"%s\" for %s", resolved.c_str(), what.c_str());
+        return nullptr;
     }
-    TiXmlDocument document;
     parseXml(document, content, TIXML_DEFAULT_ENCODING);
     if (document.Error()) {
         ofLog(OF_ERROR, "PlistReader: \"%s\" is not valid XML (%s, row %d)", resolved.c_str(), document.ErrorDesc(),
               document.ErrorRow());
-        return "";
+        return nullptr;
     }
     const TiXmlElement* root = document.RootElement();
     const TiXmlElement* dict = root ? root->FirstChildElement() : nullptr;
     if (!dict || std::strcmp(dict->Value(), "dict") != 0) {
-        ofLog(OF_ERROR, "PlistReader: \"%s\" holds no dictionary; key \"%s\" is not found", resolved.c_str(),
-              path.c_str());
-        return "";
+        ofLog(OF_ERROR, "PlistReader: \"%s\" holds no dictionary; %s is not found", resolved.c_str(), what.c_str());
+        return nullptr;
     }
+    return dict;
+}
+
+} // namespace
+
+std::map<std::string, std::string> PlistReader::getDictionary(const std::string& file)
+{
+    std::map<std::string, std::string> values;
+    TiXmlDocument document;
+    const TiXmlElement* dict = topDictionary(file, "its dictionary", document);
+    if (!dict)
+        return values;
+    for (const TiXmlElement* child = dict->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (std::strcmp(child->Value(), "key") != 0)
+            continue;
+        const TiXmlElement* value = child->NextSiblingElement();
+        if (!value || std::strcmp(value->Value(), "key") == 0)
+            continue;
+        values.emplace(textOf(child), textOf(value));
+    }
+    return values;
+}
+
+std::string PlistReader::getValue(const std::string& file, const std::string& path)
+{
+    const std::vector<std::string> parts = splitPath(path);
+    if (parts.empty())
+        return "";
+    TiXmlDocument document;
+    const TiXmlElement* dict = topDictionary(file, "key \"" + path + "\"", document);
+    if (!dict)
+        return "";
 
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const TiXmlElement* value = valueOf(dict, parts[i]);
