@@ -2,10 +2,12 @@
 
 #include "VimbleYorn/IVimbleGame.h"
 #include "achievements/AchievementsMng.h"
+#include "ads/AdvertisementManager.h"
 #include "app/AppFrame.h"
 #include "app/AppGoods.h"
 #include "app/AppOnline.h"
 #include "app/AppOptionsServices.h"
+#include "bonus/AdManagerOfferWalls.h"
 #include "bonus/BonusChecker.h"
 #include "bonus/BonusHandlerSubscribe.h"
 #include "bonus/MessageBoxOffers.h"
@@ -81,6 +83,11 @@ AppGameServices::AppGameServices(Application& application, AppFrame& frame)
 AppGameServices::~AppGameServices()
 {
     BonusChecker::destroyInstance();
+    if (m_offerWalls) {
+        OfferWallServices::setInstance(nullptr);
+        if (AdvertisementManager* ads = AdvertisementManager::instance())
+            ads->setPendingBonusCheck(nullptr);
+    }
     BonusHandlerSubscribe::setHttp(nullptr);
     m_online.reset();
     if (m_autoAction) {
@@ -451,6 +458,14 @@ void AppGameServices::createBonusChecker()
     if (BonusChecker::instance() != nullptr)
         return;
     BonusHandlerSubscribe::setHttp(m_online->http());
+    m_offerWalls = std::make_unique<AdManagerOfferWalls>();
+    OfferWallServices::setInstance(m_offerWalls.get());
+    // A reward earned in a wall is looked for when the player comes back from it.
+    if (AdvertisementManager* ads = AdvertisementManager::instance())
+        ads->setPendingBonusCheck([] {
+            if (BonusChecker* hub = BonusChecker::instance())
+                hub->checkPendingBonuses();
+        });
     BonusChecker* checker = BonusChecker::create();
     checker->setProgressSource([this] {
         const GameFlow* flow = m_frame.getGameFlow();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class AdManagerOfferWalls;
 class AppFrame;
 class Application;
 class AppGoods;
@@ -117,6 +118,8 @@ private:
     std::unique_ptr<SaleHost> m_saleHost;
     std::unique_ptr<AutoOffers> m_autoOffers;
     std::unique_ptr<AutoAction> m_autoAction;
+    // Installed for the bonus handlers while the hub lives.
+    std::unique_ptr<AdManagerOfferWalls> m_offerWalls;
     // Its timer is on the scheduler and its notices go to the goods' log: it goes first.
     std::unique_ptr<AchievementsMng> m_achievements;
     // Only on a device with local notifications.
