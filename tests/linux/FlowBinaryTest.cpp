@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -347,6 +348,44 @@ TEST(FlowBinary, TheShopsFirstVisitShowsItsGiftInTheRewardBox)
         EXPECT_NE(config.find("initgame_params_mana 1100\n"), std::string::npos) << "1000 and the gift's 100\n"
                                                                                  << config;
         EXPECT_NE(config.find("shop_first_visit_given 1\n"), std::string::npos);
+    }
+}
+
+// A timed frame bought in the shop shows its time left under its icon in the shop's status bar.
+// The chest button beside it, with chests switched on, starts its offer yet stays hidden: no
+// network has a video on this host.
+TEST(FlowBinary, ABoughtFrameShowsItsTimeLeftAndTheChestWaitsForAVideo)
+{
+    struct Way {
+        const char* size;
+        int beforeFrame, afterFrame;
+        Box timer, chest;
+    };
+    const auto white = [](std::uint32_t p) {
+        return channel(p, 0) > 200 && channel(p, 1) > 200 && channel(p, 2) > 200;
+    };
+    for (const Way& way : {Way{"1024x768", 440, 690, {418, 78, 498, 92}, {936, 8, 1000, 72}},
+                           Way{"768x1024", 550, 790, {348, 78, 428, 92}, {680, 8, 744, 72}}}) {
+        SCOPED_TRACE(way.size);
+        testsupport::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "docs");
+        {
+            std::ofstream user(dir.path() / "docs" / "config.txt");
+            user << "chest_enable 1\n";
+        }
+        const std::string input = std::string("shop_timed_frame_") + way.size;
+        const Replay run = replay(dir, input, way.size, way.afterFrame + 10, {way.beforeFrame, way.afterFrame});
+        ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+        expectInOrder(run.run.output, {"screen shown: Shop"});
+        const host::Pixels& before = run.shots.at(way.beforeFrame);
+        const host::Pixels& after = run.shots.at(way.afterFrame);
+        EXPECT_LT(shareOf(before, way.timer, white), 0.002) << "no time before the purchase";
+        EXPECT_GT(shareOf(after, way.timer, white), 0.04) << "the time left after it";
+        EXPECT_EQ(gamerun::changedShare(before, after, way.chest), 0.0) << "no chest without a video";
+        const std::string config = testsupport::readFileBytes(dir.path() / "docs" / "config.txt");
+        EXPECT_NE(config.find("initgame_params_mana 750\n"), std::string::npos) << "1100 less the frame's 350\n"
+                                                                                << config;
+        EXPECT_NE(config.find("chest_last_timer_started "), std::string::npos) << "the chest's offer began\n" << config;
     }
 }
 
