@@ -191,15 +191,14 @@ bool HostDevice::hasLocalNotifications()
     return true;
 }
 
-void HostDevice::scheduleLocalNotification(const std::string& text, const std::string& action, unsigned secondsFromNow,
-                                           int badge)
+namespace {
+
+// The stored notices, or an empty list; a file that does not load is moved aside first, never
+// written over. False when it could not be moved.
+bool loadNotices(const std::string& path, Json& document)
 {
-    std::lock_guard lock(m_notificationsLock);
-    const std::string path = m_folders.documents + kNotificationsFileName;
     std::string previous;
     std::string error;
-    Json document;
-    // A file that does not load is moved aside before it starts over; never written over.
     bool broken = false;
     if (readWholeFile(path, previous, &error)) {
         Json stored(previous);
@@ -209,17 +208,29 @@ void HostDevice::scheduleLocalNotification(const std::string& text, const std::s
     } else {
         broken = errno != ENOENT;
     }
-    if (broken) {
-        ofLog(OF_ERROR, "Local notifications file %s is broken or cannot be read; it starts over", path.c_str());
-        if (!moveAside(path, "Local notifications file"))
-            return;
-    }
+    if (!broken)
+        return true;
+    ofLog(OF_ERROR, "Local notifications file %s is broken or cannot be read; it starts over", path.c_str());
+    return moveAside(path, "Local notifications file");
+}
+
+} // namespace
+
+void HostDevice::scheduleLocalNotification(const std::string& text, const std::string& action, unsigned secondsFromNow,
+                                           int badge)
+{
+    std::lock_guard lock(m_notificationsLock);
+    const std::string path = m_folders.documents + kNotificationsFileName;
+    Json document;
+    if (!loadNotices(path, document))
+        return;
     JsonRef list = document.add("notifications", JsonType::Array);
     JsonRef entry = list.add("", JsonType::Object);
     entry.add("body", JsonType::String).setString(text);
     entry.add("action", JsonType::String).setString(action);
     entry.add("fire_time", JsonType::String).setString(std::to_string(Clock::nowSeconds() + secondsFromNow));
     entry.add("badge", JsonType::String).setString(std::to_string(badge));
+    std::string error;
     if (!writeFileAtomically(path, document.toString("\n"), 0600, &error))
         ofLog(OF_ERROR, "Local notifications file %s cannot be written: %s", path.c_str(), error.c_str());
 }
@@ -228,6 +239,9 @@ void HostDevice::cancelLocalNotifications()
 {
     std::lock_guard lock(m_notificationsLock);
     const std::string path = m_folders.documents + kNotificationsFileName;
+    Json ignored;
+    if (!loadNotices(path, ignored))
+        return;
     std::string error;
     if (!writeFileAtomically(path, "{\"notifications\":[]}", 0600, &error))
         ofLog(OF_ERROR, "Local notifications file %s cannot be written: %s", path.c_str(), error.c_str());

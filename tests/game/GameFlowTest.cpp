@@ -669,10 +669,9 @@ TEST_F(GameFlowTest, PlaysOurContentUntilTheQuestUnlocks)
 
     EXPECT_EQ(flow->getGames().size(), 16u);
     // The seasonal episodes stay locked until the save conversion opens them; the picture
-    // quests and the falling game are open from the start.
-    EXPECT_EQ(flow->unlockedGameNames(),
-              (std::set<std::string>{"bejoined", "castaway", "century", "daybreak", "gifts", "heaven", "main_game_1",
-                                     "matchtrix", "puzzle_1", "tower"}));
+    // quests and the falling game are open from the start, the swap game is bought.
+    EXPECT_EQ(flow->unlockedGameNames(), (std::set<std::string>{"castaway", "century", "daybreak", "gifts", "heaven",
+                                                                "main_game_1", "matchtrix", "puzzle_1", "tower"}));
     EXPECT_EQ(flow->getStartGameName(), "main_game_1");
     flow->switchToGame(flow->getStartGameName());
     // The initial condition sets the status line of the episode.

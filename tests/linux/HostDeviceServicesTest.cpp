@@ -204,11 +204,24 @@ TEST_F(HostDeviceServicesTest, LocalNotificationsAreKeptInAFileTestsCanRead)
 
 TEST_F(HostDeviceServicesTest, BrokenNotificationsFileStartsOver)
 {
-    testsupport::writeFileBytes(m_documents.path() / HostDevice::kNotificationsFileName, "{\"notifications\": [");
-    m_device->scheduleLocalNotification("One", "Play", 1, 0);
+    // Scheduling adds to a fresh list; cancelling (as every start does) empties it.
+    const struct {
+        const char* name;
+        bool schedule;
+        int left;
+    } cases[] = {{"schedule", true, 1}, {"cancel", false, 0}};
     const std::string path = m_documents.str() + "/" + HostDevice::kNotificationsFileName;
-    EXPECT_EQ(Json(readFileBytes(path)).get("notifications").size(), 1);
-    EXPECT_EQ(readFileBytes(path + ".broken"), "{\"notifications\": [") << "kept aside, not written over";
+    for (const auto& c : cases) {
+        std::filesystem::remove(path + ".broken");
+        testsupport::writeFileBytes(m_documents.path() / HostDevice::kNotificationsFileName, "{\"notifications\": [");
+        if (c.schedule)
+            m_device->scheduleLocalNotification("One", "Play", 1, 0);
+        else
+            m_device->cancelLocalNotifications();
+        EXPECT_EQ(Json(readFileBytes(path)).get("notifications").size(), c.left) << c.name;
+        EXPECT_EQ(readFileBytes(path + ".broken"), "{\"notifications\": [")
+            << c.name << ": kept aside, not written over";
+    }
 }
 
 TEST(UrlLauncherTest, OnlyWebAndMailSchemesAreOpenable)
