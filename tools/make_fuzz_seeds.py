@@ -44,6 +44,7 @@ CONTENT = {
     "element_atlas": [PIX + "/elements/*.xml"],
     "teaser_script": [LAND + "/layouts/teaser/*.xml"],
     "daily_plan": [],
+    "shop_bonus": [],
     "notifications_save": [],
     "achievements_save": [],
     "purchases": [],
@@ -125,7 +126,7 @@ def hostile(name):
                                    "<EfxWait duration=\"nan\"/><EfxSendEvent event=\"e\" delay=\"inf\"/>"
                                    "<EfxSendEvent event=\"e\">{\"cmd\":</EfxSendEvent></ActionChain>")
         return cases
-    if name in ("json", "bonus_pack", "partner_offers", "skeleton", "action_table"):
+    if name in ("json", "bonus_pack", "partner_offers", "skeleton", "action_table", "shop_bonus"):
         cases = {
             "deep_arrays": "[" * 20000 + "]" * 20000,
             "deep_objects": "{\"a\":" * 8000 + "1" + "}" * 8000,
@@ -302,7 +303,8 @@ def main():
     names = sorted(os.listdir(CORPUS))
     for extra in ("ads_texts", "server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
                   "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
-                  "action_table", "bejoined_save", "artifacts_save", "achievements_save", "twitter_follow"):
+                  "action_table", "bejoined_save", "artifacts_save", "achievements_save", "twitter_follow",
+                  "shop_bonus"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -316,6 +318,19 @@ def main():
                     write(folder, "content_" + os.path.basename(path), data)
         for case, text in hostile(name).items():
             write(folder, "hostile_" + case, text)
+    if "shop_bonus" in names:
+        # Four bytes of earned amount, then the entry's JSON.
+        folder = os.path.join(CORPUS, "shop_bonus")
+        for case, amount, entry in (
+                ("ironsrc", 250, '{"type":"custom","class":"bonus_ironsrc","text":"Offers"}'),
+                ("survata", 3, '{"type":"custom","class":"bonus_survata"}'),
+                ("negative", -5, '{"type":"custom","class":"bonus_fyber"}'),
+                ("largest", 2147483647, '{"type":"custom","class":"bonus_survata"}'),
+                ("video", 0, '{"type":"custom","class":"bonus_fakevideooffer"}'),
+                ("subscribe", 0, '{"type":"custom","class":"bonus_subscribe","id":"p"}'),
+                ("facebook", 0, '{"type":"facebook","uri":"facebook","id":"p"}'),
+                ("unknown_class", 7, '{"type":"custom","class":"mana"}')):
+            write(folder, "content_" + case, amount.to_bytes(4, "little", signed=True) + entry.encode())
     if "matchtrix_save" in names:
         write(os.path.join(CORPUS, "matchtrix_save"), "content_level_two.txt",
               "contents = " + "`" * 36 + "Fire`Water`Mud`Earth`Air`Seed;flags = " + "`" * 36 + "0`2`0`0`2`0;"

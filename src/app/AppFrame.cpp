@@ -21,6 +21,7 @@
 #include "audio/AudioSetup.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "bonus/BonusRegistration.h"
 #include "core/app/Application.h"
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/app/FactoryRegistry.h"
@@ -75,6 +76,7 @@ void registerApplicationTypes()
     registerAnimationFactories(FactoryRegistry::instance());
     registerGoodsTypes();
     registerShopTypes();
+    registerBonusTypes();
     registerAdsTypes();
     registerPlayTypes();
     registerProgressTypes();

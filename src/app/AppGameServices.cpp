@@ -2,10 +2,15 @@
 
 #include "VimbleYorn/IVimbleGame.h"
 #include "achievements/AchievementsMng.h"
+#include "ads/AdvertisementManager.h"
 #include "app/AppFrame.h"
 #include "app/AppGoods.h"
 #include "app/AppOnline.h"
 #include "app/AppOptionsServices.h"
+#include "bonus/AdManagerOfferWalls.h"
+#include "bonus/BonusChecker.h"
+#include "bonus/BonusHandlerSubscribe.h"
+#include "bonus/MessageBoxOffers.h"
 #include "core/app/Application.h"
 #include "core/app/CommandBinding.h"
 #include "core/app/CommandHandlerRegistry.h"
@@ -77,6 +82,13 @@ AppGameServices::AppGameServices(Application& application, AppFrame& frame)
 
 AppGameServices::~AppGameServices()
 {
+    BonusChecker::destroyInstance();
+    if (m_offerWalls) {
+        OfferWallServices::setInstance(nullptr);
+        if (AdvertisementManager* ads = AdvertisementManager::instance())
+            ads->setPendingBonusCheck(nullptr);
+    }
+    BonusHandlerSubscribe::setHttp(nullptr);
     m_online.reset();
     if (m_autoAction) {
         m_inApp->setAutoActions(nullptr);
@@ -114,6 +126,7 @@ void AppGameServices::loadBonusPacksFromConfig()
 void AppGameServices::createNetworking()
 {
     m_online->createNetworking();
+    MessageBoxOffers::markActive();
 }
 
 void AppGameServices::setupNetworking()
@@ -226,6 +239,7 @@ void AppGameServices::updateManagers(const ZTime& dt)
         m_inApp->update(dt);
     if (m_autoAction)
         m_autoAction->update();
+    MessageBoxOffers::checkShow();
 }
 
 bool AppGameServices::hasActiveSale()
@@ -437,4 +451,31 @@ void AppGameServices::planetMissionsReload()
 void AppGameServices::registerTutorialHand()
 {
     FactoryRegistry::instance().registerType<TutorialHand>("TutorialHand");
+}
+
+void AppGameServices::createBonusChecker()
+{
+    if (BonusChecker::instance() != nullptr)
+        return;
+    BonusHandlerSubscribe::setHttp(m_online->http());
+    m_offerWalls = std::make_unique<AdManagerOfferWalls>();
+    OfferWallServices::setInstance(m_offerWalls.get());
+    // A reward earned in a wall is looked for when the player comes back from it.
+    if (AdvertisementManager* ads = AdvertisementManager::instance())
+        ads->setPendingBonusCheck([] {
+            if (BonusChecker* hub = BonusChecker::instance())
+                hub->checkPendingBonuses();
+        });
+    BonusChecker* checker = BonusChecker::create();
+    checker->setProgressSource([this] {
+        const GameFlow* flow = m_frame.getGameFlow();
+        return flow != nullptr ? flow->getProgressStats().mainElements : 0u;
+    });
+    checker->checkPendingBonuses();
+}
+
+unsigned AppGameServices::checkDailyBonus()
+{
+    BonusChecker* checker = BonusChecker::instance();
+    return checker != nullptr ? checker->checkDailyBonus() : 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class AdManagerOfferWalls;
 class AppFrame;
 class Application;
 class AppGoods;
@@ -72,6 +73,9 @@ public:
 
     // The goods registry and its services to the game flow and the goods.
     AppGoods& goods() { return *m_goods; }
+    // The bonus hub: made by the background stage, gone with these services.
+    void createBonusChecker() override;
+    unsigned checkDailyBonus() override;
 
     GameFlow* getGameFlow() override;
     std::string getCurrentLayoutName() override;
@@ -114,6 +118,8 @@ private:
     std::unique_ptr<SaleHost> m_saleHost;
     std::unique_ptr<AutoOffers> m_autoOffers;
     std::unique_ptr<AutoAction> m_autoAction;
+    // Installed for the bonus handlers while the hub lives.
+    std::unique_ptr<AdManagerOfferWalls> m_offerWalls;
     // Its timer is on the scheduler and its notices go to the goods' log: it goes first.
     std::unique_ptr<AchievementsMng> m_achievements;
     // Only on a device with local notifications.

@@ -4,6 +4,7 @@
 #include "app/AppGameServices.h"
 #include "app/AppMessageBoxes.h"
 #include "audio/SoundManager.h"
+#include "bonus/BonusChecker.h"
 #include "core/app/Application.h"
 #include "core/device/Device.h"
 #include "game/Game.h"
@@ -229,6 +230,21 @@ int AppGoods::shopDiscount(const Commodity* good)
 {
     const AutoOffers* offers = m_frame.getGameServices().getAutoOffers();
     return offers != nullptr ? offers->getShopDiscount(good) : 0;
+}
+
+bool AppGoods::giveBonus(BonusPack* bought, BonusPack* free, const std::string& message)
+{
+    BonusChecker* checker = BonusChecker::instance();
+    if (checker == nullptr)
+        return GoodsServices::giveBonus(bought, free, message);
+    checker->giveBonus(bought, free, message, nullptr, false);
+    return true;
+}
+
+void AppGoods::writeDailyBonusPlan()
+{
+    if (BonusChecker* checker = BonusChecker::instance())
+        checker->writeDailyBonusPlan();
 }
 
 bool AppGoods::hasVideoAvail()

@@ -57,6 +57,9 @@ public:
     void addNotification(const std::string& message, const std::string& icon, const std::string& title,
                          const std::string& name) override;
 
+    // The bonus hub's reward box and daily plan, once the hub exists.
+    bool giveBonus(BonusPack* bought, BonusPack* free, const std::string& message) override;
+    void writeDailyBonusPlan() override;
     // Device::hasVideoAvail: the ad manager's answer.
     bool hasVideoAvail() override;
 

@@ -39,6 +39,7 @@ public:
     std::string commonQuery() const;
 
     Networking* networking() { return m_networking.get(); }
+    ofxHttpUtils* http() { return m_http.get(); }
     StatisticsManager* statistics() { return m_statisticsReady.load(std::memory_order_acquire); }
 
 private:

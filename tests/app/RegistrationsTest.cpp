@@ -19,6 +19,7 @@
 #include "animation/ZAnim.h"
 #include "animation/ZAnimPlayer.h"
 #include "animation/particles/ParticleWidget.h"
+#include "bonus/BonusHandlerSubscribe.h"
 #include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/config/Config.h"
@@ -159,6 +160,7 @@ const Registered kRegistered[] = {
     as<FrameItemTimer>("FrameItemTimer"),
     as<SaleInAppWidget>("SaleInAppWidget"),
     as<StarterKitTimer>("StarterKitTimer"),
+    as<BonusHandlerSubscribe>("bonus_subscribe"),
     as<InappTimer>("InappTimer"),
     as<InAppWidget>("InAppWidget"),
     as<ScoreWidget>("ScoreWidget"),

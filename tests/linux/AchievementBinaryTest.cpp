@@ -51,6 +51,8 @@ TEST_P(AchievementBinary, AnElementCombinedWithItselfShowsTheAchievementNotice)
     std::filesystem::create_directories(docs);
     std::filesystem::copy_file(testsupport::dataDir() / "linux" / "main_game_1_save.xml",
                                docs / "main_game_1_save.xml");
+    // The daily bonus box, due after this first reaction, would cover the notice.
+    testsupport::writeFileBytes(docs / "config.txt", "social_net_db_enabled 0\n");
     const std::string input = (testsupport::dataDir() / "linux" / "input" / shape.input).string();
     const gamerun::GameRun run =
         gamerun::runGame(dir, std::string("--frames 850 --size ") + shape.size +

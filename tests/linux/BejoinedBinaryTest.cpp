@@ -188,6 +188,9 @@ TEST(BejoinedResumeBinary, TheNextStartRestoresTheSavedField)
         testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
     testsupport::TempDir dir;
     writeBoughtSave(dir);
+    // The daily bonus box, due at the next start after the first game's reactions, would stand
+    // over the menu on the way back into the game.
+    std::ofstream(dir.path() / "docs" / "config.txt") << "social_net_db_enabled 0\n";
     const auto input = [](const char* name) { return (testsupport::dataDir() / "linux" / "input" / name).string(); };
     const GameRun first =
         runGame(dir, "--frames 890 --seed 1 --log notice --input '" + input("bejoined_play_1024x768.txt") + "'");

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -126,12 +127,29 @@ struct Shape {
     Box mainMenuPlay;
     // The planet's top, where the cinema stands the new Grass.
     Box planetTop;
+    // The daily bonus box's panel beside its goods area, and the lower part of day 1's tile.
+    Box dailyPanel;
+    Box dayOneTile;
 };
 
-const Shape kLandscape{"1024x768",          1024, 768, {20, 120, 100, 600}, {30, 430, 150, 620}, {460, 520, 640, 580},
-                       {460, 370, 564, 405}};
-const Shape kPortrait{"768x1024",          768, 1024, {20, 150, 100, 600}, {60, 240, 720, 330}, {300, 680, 500, 740},
-                      {332, 500, 436, 535}};
+const Shape kLandscape{"1024x768",
+                       1024,
+                       768,
+                       {20, 120, 100, 600},
+                       {30, 430, 150, 620},
+                       {460, 520, 640, 580},
+                       {460, 370, 564, 405},
+                       {130, 440, 300, 540},
+                       {160, 360, 270, 405}};
+const Shape kPortrait{"768x1024",
+                      768,
+                      1024,
+                      {20, 150, 100, 600},
+                      {60, 240, 720, 330},
+                      {300, 680, 500, 740},
+                      {332, 500, 436, 535},
+                      {40, 560, 170, 680},
+                      {40, 490, 158, 535}};
 
 // The found-element count of the status bar, the same place in both shapes, and its first digit.
 constexpr Box kFoundCount{58, 24, 162, 72};
@@ -148,7 +166,7 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
     const std::string input = std::string("first_combination_") + shape.size;
-    const Replay first = replay(dir, input, shape.size, 1400, {235, 690, 1000, 1170, 1270, 1370});
+    const Replay first = replay(dir, input, shape.size, 1400, {235, 690, 780, 1000, 1170, 1270, 1370});
     ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
     EXPECT_EQ(first.run.output.find("OF_ERROR"), std::string::npos) << first.run.output;
     expectInOrder(first.run.output, {"screen shown: MainMenu", "screen shown: PlayMenu", "screen shown: Groups",
@@ -167,6 +185,9 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     };
     EXPECT_GT(playScreen(at.at(235)), 0.9) << "the play screen";
     EXPECT_GT(shareOf(at.at(690), shape.resultBackdrop, near(0x0E1838)), 0.9) << "the result page";
+    // The first reaction makes the daily bonus due: its box over the planet, day 1's tile marked.
+    EXPECT_GT(shareOf(at.at(780), shape.dailyPanel, near(0xE0E0E0)), 0.9) << "the daily bonus box";
+    EXPECT_GT(shareOf(at.at(780), shape.dayOneTile, near(0x8338EC)), 0.8) << "day 1 not taken yet";
     EXPECT_GT(shareOf(at.at(1000), shape.planetTop, grassGreen), 0.2) << "the Grass on the planet";
     EXPECT_LT(playScreen(at.at(1000)), 0.1);
     EXPECT_GT(playScreen(at.at(1170)), 0.9) << "back on the play screen";
@@ -184,6 +205,11 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     EXPECT_GT(playScreen(again.shots.at(235)), 0.9);
     EXPECT_LT(changed(at.at(1170), again.shots.at(235), kFoundCount), 0.01) << "the same count as before the restart";
     EXPECT_GT(changed(at.at(235), again.shots.at(235), kFoundDigit), 0.1) << "not the fresh count";
+    // The plan was drawn, and taking day 1 moved the series on.
+    const std::string plan = testsupport::readFileBytes(dir.path() / "docs" / "daily_bonus_plan.xml");
+    EXPECT_EQ(std::count(plan.begin(), plan.end(), '\n'), 7) << plan;
+    EXPECT_NE(testsupport::readFileBytes(dir.path() / "docs" / "config.txt").find("db_current_day 2\n"),
+              std::string::npos);
     const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "main_game_1_save.xml");
     EXPECT_NE(save.find("name=\"Grass\""), std::string::npos) << save;
 }
@@ -288,6 +314,81 @@ TEST(FlowBinary, LandscapeHintButtonOpensTheHintsAndTheSmallHintShowsAnElement)
     EXPECT_GT(changed(run.shots.at(290), run.shots.at(390), right), 0.3) << "the hint panel";
 }
 
+// The shop's first visit: the reward box with the welcome pack, 100 mana at a third of its goods
+// area and 2 small hints at two thirds, the mana counted once; Close leads back to the shop.
+TEST(FlowBinary, TheShopsFirstVisitShowsItsGiftInTheRewardBox)
+{
+    struct Way {
+        const char* size;
+        int boxFrame, afterFrame;
+        int slotX, slot1Y, slot2Y;
+    };
+    for (const Way& way : {Way{"1024x768", 290, 330, 404, 340, 420}, Way{"768x1024", 390, 430, 276, 468, 548}}) {
+        SCOPED_TRACE(way.size);
+        testsupport::TempDir dir;
+        const std::string input = std::string("shop_first_visit_") + way.size;
+        const Replay run = replay(dir, input, way.size, way.afterFrame + 10, {way.boxFrame, way.afterFrame});
+        ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+        EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+        expectInOrder(run.run.output, {"screen shown: Shop"});
+        const host::Pixels& box = run.shots.at(way.boxFrame);
+        const auto blue = [](std::uint32_t p) { return channel(p, 2) > 180 && channel(p, 0) < 120; };
+        const auto yellow = [](std::uint32_t p) {
+            return channel(p, 0) > 200 && channel(p, 1) > 150 && channel(p, 2) < 80;
+        };
+        const Box slot1{way.slotX - 30, way.slot1Y - 30, way.slotX + 30, way.slot1Y + 30};
+        const Box slot2{way.slotX - 30, way.slot2Y - 30, way.slotX + 30, way.slot2Y + 30};
+        EXPECT_GT(shareOf(box, slot1, blue), 0.2) << "the mana at a third";
+        EXPECT_GT(shareOf(box, slot2, yellow), 0.2) << "the small hints at two thirds";
+        EXPECT_LT(shareOf(box, slot1, yellow), 0.05);
+        const Box panel{way.slotX + 66, way.slot1Y - 60, way.slotX + 156, way.slot1Y - 40};
+        EXPECT_GT(shareOf(box, panel, near(0xF2E8CD, 24)), 0.8) << "the box's parchment";
+        EXPECT_LT(shareOf(run.shots.at(way.afterFrame), panel, near(0xF2E8CD, 24)), 0.05) << "closed";
+        const std::string config = testsupport::readFileBytes(dir.path() / "docs" / "config.txt");
+        EXPECT_NE(config.find("initgame_params_mana 1100\n"), std::string::npos) << "1000 and the gift's 100\n"
+                                                                                 << config;
+        EXPECT_NE(config.find("shop_first_visit_given 1\n"), std::string::npos);
+    }
+}
+
+// A timed frame bought in the shop shows its time left under its icon in the shop's status bar.
+// The chest button beside it, with chests switched on, starts its offer yet stays hidden: no
+// network has a video on this host.
+TEST(FlowBinary, ABoughtFrameShowsItsTimeLeftAndTheChestWaitsForAVideo)
+{
+    struct Way {
+        const char* size;
+        int beforeFrame, afterFrame;
+        Box timer, chest;
+    };
+    const auto white = [](std::uint32_t p) {
+        return channel(p, 0) > 200 && channel(p, 1) > 200 && channel(p, 2) > 200;
+    };
+    for (const Way& way : {Way{"1024x768", 440, 690, {418, 78, 498, 92}, {936, 8, 1000, 72}},
+                           Way{"768x1024", 550, 790, {348, 78, 428, 92}, {680, 8, 744, 72}}}) {
+        SCOPED_TRACE(way.size);
+        testsupport::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "docs");
+        {
+            std::ofstream user(dir.path() / "docs" / "config.txt");
+            user << "chest_enable 1\n";
+        }
+        const std::string input = std::string("shop_timed_frame_") + way.size;
+        const Replay run = replay(dir, input, way.size, way.afterFrame + 10, {way.beforeFrame, way.afterFrame});
+        ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+        expectInOrder(run.run.output, {"screen shown: Shop"});
+        const host::Pixels& before = run.shots.at(way.beforeFrame);
+        const host::Pixels& after = run.shots.at(way.afterFrame);
+        EXPECT_LT(shareOf(before, way.timer, white), 0.002) << "no time before the purchase";
+        EXPECT_GT(shareOf(after, way.timer, white), 0.04) << "the time left after it";
+        EXPECT_EQ(gamerun::changedShare(before, after, way.chest), 0.0) << "no chest without a video";
+        const std::string config = testsupport::readFileBytes(dir.path() / "docs" / "config.txt");
+        EXPECT_NE(config.find("initgame_params_mana 750\n"), std::string::npos) << "1100 less the frame's 350\n"
+                                                                                << config;
+        EXPECT_NE(config.find("chest_last_timer_started "), std::string::npos) << "the chest's offer began\n" << config;
+    }
+}
+
 // The shop opens without an error for every entry read.
 TEST(FlowBinary, ShopOpensWithoutErrors)
 {
@@ -339,14 +440,17 @@ TEST(FlowBinary, ManaShopOpensFromTheCounterAndSellsMana)
         SCOPED_TRACE(size);
         testsupport::TempDir dir;
         const std::string input = "money_shop_buy_" + size;
-        const Replay run = replay(dir, input, size, 400, {190, 390});
+        const Replay run = replay(dir, input, size, 440, {190, 390, 430});
         ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
         expectInOrder(run.run.output,
                       {"screen shown: MainMenu", "screen requested: ShopMoney", "screen shown: ShopMoney"});
         expectManaShop(run.shots.at(190), size);
         const Box counter = manaShopBoxes(size).counter;
-        EXPECT_GT(changed(run.shots.at(190), run.shots.at(390), counter), 0.02)
+        EXPECT_GT(changed(run.shots.at(190), run.shots.at(430), counter), 0.02)
             << "the mana counter after the purchase";
+        // The purchase's reward box darkens the shop until its Close.
+        EXPECT_GT(changed(run.shots.at(390), run.shots.at(430), manaShopBoxes(size).plainRow), 0.5)
+            << "the reward box over the shop, then closed";
         const std::filesystem::path docs = dir.path() / "docs";
         const std::string purchases = testsupport::readFileBytes(docs / "purchases.xml");
         EXPECT_NE(purchases.find("name=\"mana1000\""), std::string::npos) << purchases;
@@ -361,7 +465,7 @@ TEST(FlowBinary, ManaShopOpensFromTheCounterAndSellsMana)
         const Replay again = replay(dir, input, size, 195, {190});
         ASSERT_EQ(again.run.exitCode, 0) << again.run.output;
         expectInOrder(again.run.output, {"screen shown: ShopMoney"});
-        EXPECT_LT(changed(run.shots.at(390), again.shots.at(190), counter), 0.01) << "the counter after the restart";
+        EXPECT_LT(changed(run.shots.at(430), again.shots.at(190), counter), 0.01) << "the counter after the restart";
         EXPECT_EQ(testsupport::readFileBytes(docs / "purchases.xml"), purchases);
         EXPECT_NE(testsupport::readFileBytes(docs / "config.txt").find("initgame_params_mana_buy 1000\n"),
                   std::string::npos)

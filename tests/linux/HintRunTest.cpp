@@ -6,6 +6,7 @@
 #include "PortraitRun.h"
 
 #include "app/AppFrame.h"
+#include "bonus/ShopBonusMessageBox.h"
 #include "core/app/Application.h"
 #include "core/events/MessageQueue.h"
 #include "game/GameFlow.h"
@@ -59,6 +60,8 @@ struct Seen {
     double elementShare = 0, glowShare = 0;
     float glowTurn = 0;
     bool backInDrawer = false;
+    // The shop's first visit showed its gift in a reward box.
+    bool gift = false;
     std::uint64_t hint1Before = 0, hint1After = 0;
     std::string said;
     std::string shown;
@@ -212,6 +215,16 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
         case 7: {
             if (--wait > 0)
                 break;
+            // The first visit's gift comes in a reward box: closed before the purchase.
+            if (auto* gift = dynamic_cast<ShopBonusMessageBox*>(app.frame()->getDialogManager().getCurrentDialog())) {
+                if (!seen.gift && !gift->isAnimating() && gift->findChild("middle", true) != nullptr) {
+                    seen.gift = true;
+                    player.tap(centre(onScreen(*gift->findChild("middle", true), app.frame()->rootWidget())));
+                }
+                // Half a second more once it has gone, for its backdrop to leave the shop.
+                wait = 30;
+                break;
+            }
             Widget* shop = app.frame()->currentScreen();
             auto* list = shop != nullptr ? dynamic_cast<ScrollView*>(shop->findChild("scroll_field", true)) : nullptr;
             Widget* entry = list != nullptr ? list->findChild("hint2") : nullptr;
@@ -346,6 +359,7 @@ TEST(HintRun, DialogRowsHintOneScreenBackAndBuy)
     EXPECT_NEAR(seen.contentY, -seen.entryY, 4.0f) << "scrolled to the hint's entry";
     EXPECT_EQ(seen.scrollLeft, "") << "the shop took the request";
 
+    EXPECT_TRUE(seen.gift) << "the first visit's gift";
     // Bought for 500: the tag follows the mana, and the save holds both goods.
     EXPECT_EQ(seen.question, "500");
     EXPECT_EQ(seen.manaAfter + 500, seen.manaBefore);

@@ -1,7 +1,8 @@
 // The game binary with our game server on loopback, pointed at it through the per-user
 // settings: the start announces itself (signed start_game, then get_config, whose key lands
 // in the settings), every main-menu visit and every return to the game asks for the reward, a
-// total grown by 50 over the booked one adds 50 free mana once, and the statistics queue is
+// total grown by 50 over the booked one adds 50 free mana once (shown in the reward box, which
+// the player closes), and the statistics queue is
 // written when the window loses its focus and sent when it is back.
 
 #include "GameRunSupport.h"
@@ -40,24 +41,33 @@ std::map<std::string, std::string> settings(const std::filesystem::path& file)
 
 struct Shape {
     const char* size;
+    // With the server: its reward box over the main menu is closed first.
     const char* input;
+    // Offline: the same visits at the same frames, with no box to close.
+    const char* offlineInput;
     // The mana counter of the status bar: its first two digits, then the last two.
     gamerun::PixelBox leading;
     gamerun::PixelBox trailing;
+    // The menu's buttons and offer, below the sky whose twinkles follow the random draws.
+    gamerun::PixelBox controls;
 };
 
-// Runs the replay with the per-user settings given, for 260 frames; the screenshot of frame 250.
-GameRun play(const testsupport::TempDir& dir, const Shape& shape, const std::string& userSettings, host::Pixels& last)
+// Runs the replay with the per-user settings given, for 260 frames; the screenshots of frame 30
+// (the main menu's first moments) and 250.
+GameRun play(const testsupport::TempDir& dir, const Shape& shape, const char* replay, const std::string& userSettings,
+             host::Pixels& first, host::Pixels& last)
 {
     std::filesystem::create_directories(dir.path() / "docs");
     {
         std::ofstream user(dir.path() / "docs" / "config.txt");
         user << userSettings;
     }
-    const std::string input = std::string(VY_TEST_DATA_DIR) + "/linux/flow/" + shape.input;
+    const std::string input = std::string(VY_TEST_DATA_DIR) + "/linux/flow/" + replay;
+    const std::string early = (dir.path() / "early.png").string();
     const std::string shot = (dir.path() / "after.png").string();
     GameRun run = runGame(dir, std::string("--frames 260 --seed 1 --log notice --size ") + shape.size + " --input '" +
-                                   input + "' --screenshot-at 250:" + shot);
+                                   input + "' --screenshot-at 30:" + early + " --screenshot-at 250:" + shot);
+    EXPECT_TRUE(host::readPng(early, first)) << run.output;
     EXPECT_TRUE(host::readPng(shot, last)) << run.output;
     return run;
 }
@@ -68,8 +78,10 @@ TEST_P(OnlineBinaryTest, StartAnnouncesItselfAndEachMainMenuVisitCollectsTheRewa
 {
     // Offline: the same replay without addresses, for the picture without the reward.
     testsupport::TempDir offlineDir;
+    host::Pixels offlineEarly;
     host::Pixels offline;
-    const GameRun alone = play(offlineDir, GetParam(), "social_net_reward_mana_total 100\n", offline);
+    const GameRun alone = play(offlineDir, GetParam(), GetParam().offlineInput, "social_net_reward_mana_total 100\n",
+                               offlineEarly, offline);
     ASSERT_EQ(alone.exitCode, 0) << alone.output;
     EXPECT_NE(alone.output.find("the game is offline"), std::string::npos) << alone.output;
 
@@ -78,11 +90,12 @@ TEST_P(OnlineBinaryTest, StartAnnouncesItselfAndEachMainMenuVisitCollectsTheRewa
     GameServer server(Config::sharedKey());
     server.script("get_config", {200, "server_test_key 42\n", {}, false});
     server.setRewardTotal(150);
+    host::Pixels onlineEarly;
     host::Pixels online;
-    const GameRun run = play(dir, GetParam(),
+    const GameRun run = play(dir, GetParam(), GetParam().input,
                              "server_config_url " + server.url("/vimbleyorn/config.php") + "\nserver_stats_url " +
                                  server.url() + "\nsocial_net_reward_mana_total 100\n",
-                             online);
+                             onlineEarly, online);
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     const std::vector<GameServer::Request> requests = server.requests();
@@ -111,21 +124,35 @@ TEST_P(OnlineBinaryTest, StartAnnouncesItselfAndEachMainMenuVisitCollectsTheRewa
         << "granted once";
     EXPECT_EQ(run.output.find(Config::sharedKey()), std::string::npos) << "the key is never logged";
 
-    // The counter reads 1050 instead of 1000: its last digits changed, its first ones and the
-    // rest of the picture did not.
+    // The reward box stood over the main menu, dimming it, before the player closed it.
+    EXPECT_GT(gamerun::changedShare(offlineEarly, onlineEarly), 0.5);
+    // The box closed, the counter reads 1050 instead of 1000: its last digits changed, its first
+    // ones and the menu did not. The box's effects drew random numbers, so the sky's twinkles
+    // and the title's sparkles are elsewhere: small spots over the whole picture.
     ASSERT_EQ(online.width, offline.width);
     ASSERT_EQ(online.height, offline.height);
     const double trailing = gamerun::changedShare(offline, online, GetParam().trailing);
     const double leading = gamerun::changedShare(offline, online, GetParam().leading);
+    const double controls = gamerun::changedShare(offline, online, GetParam().controls);
     const double whole = gamerun::changedShare(offline, online);
     EXPECT_GT(trailing, 0.05);
     EXPECT_EQ(leading, 0.0);
-    EXPECT_LT(whole, 0.002);
+    EXPECT_LT(controls, 0.002);
+    EXPECT_LT(whole, 0.04);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, OnlineBinaryTest,
-    testing::Values(Shape{"1024x768", "server_reward_1024x768.txt", {958, 20, 982, 46}, {982, 20, 1008, 46}},
-                    Shape{"768x1024", "server_reward_768x1024.txt", {702, 20, 726, 46}, {726, 20, 752, 46}}));
+INSTANTIATE_TEST_SUITE_P(Shapes, OnlineBinaryTest,
+                         testing::Values(Shape{"1024x768",
+                                               "server_reward_1024x768.txt",
+                                               "menu_visits_offline_1024x768.txt",
+                                               {958, 20, 982, 46},
+                                               {982, 20, 1008, 46},
+                                               {0, 430, 1024, 768}},
+                                         Shape{"768x1024",
+                                               "server_reward_768x1024.txt",
+                                               "menu_visits_offline_768x1024.txt",
+                                               {702, 20, 726, 46},
+                                               {726, 20, 752, 46},
+                                               {0, 560, 768, 1024}}));
 
 } // namespace

@@ -110,8 +110,11 @@ const std::string kToFirstGarden = tap(45, 512, 548) + tap(140, 692, 576);
 
 TEST(OverlapsBinary, PlayScreenKeepsTheSliderSearchButtonsBandsAndBubblesOffWhatTheyWouldHide)
 {
-    // An open group on the left, the left search list, then the shop from the toolbar.
-    const Replay replay("1024x768", 540, kToFirstGarden + tap(240, 190, 384) + tap(310, 472, 640) + tap(440, 452, 724),
+    // An open group on the left, the left search list, then the shop from the toolbar, whose
+    // first visit's gift box is closed.
+    const Replay replay("1024x768", 540,
+                        kToFirstGarden + tap(240, 190, 384) + tap(310, 472, 640) + tap(440, 452, 724) +
+                            tap(490, 512, 545),
                         {300, 370, 520});
     ASSERT_EQ(replay.run().exitCode, 0) << replay.run().output;
 
@@ -242,10 +245,10 @@ TEST(OverlapsBinary, TeaserCloudsAreRoundAtTheBottom)
 TEST(OverlapsBinary, PortraitMenusAndPlayScreenKeepWithinTheWindow)
 {
     // Play, the play menu's intro; the first garden: the log by its tile and back, the hint
-    // dialog, its first row's buy: the shop.
+    // dialog, its first row's buy: the shop, whose first visit's gift box is closed.
     const Replay replay("768x1024", 520,
                         tap(45, 384, 708) + tap(200, 384, 796) + tap(320, 60, 972) + tap(350, 60, 972) +
-                            tap(380, 164, 972) + tap(420, 391, 614),
+                            tap(380, 164, 972) + tap(420, 391, 614) + tap(470, 384, 674),
                         {190, 310, 340, 400, 510});
     ASSERT_EQ(replay.run().exitCode, 0) << replay.run().output;
 

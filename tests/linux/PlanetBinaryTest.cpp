@@ -82,6 +82,9 @@ protected:
 TEST_P(PlanetBinary, TheCinemaRevealsANewElementAndATapGoesBack)
 {
     const Shape& shape = GetParam();
+    // The daily bonus box, due after this first reaction, would stand over the cinema.
+    std::filesystem::create_directories(dir.path() / "docs");
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", "social_net_db_enabled 0\n");
     const gamerun::GameRun run = play(std::string("planet_reveal_") + shape.size + ".txt", shape.revealFrames,
                                       {shape.beforeReveal, shape.afterReveal, shape.garden});
     expectNoFaults(run);

@@ -88,6 +88,9 @@ TEST_P(PlanetPanelBinary, BadgeArrowsSlotAndMissionBox)
 {
     const PanelShape& shape = GetParam();
     testsupport::TempDir dir;
+    // The daily bonus box, due after the first reaction, would stand over the planet.
+    std::filesystem::create_directories(dir.path() / "docs");
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", "social_net_db_enabled 0\n");
     const std::string input = (testsupport::dataDir() / "linux" / "input" / shape.input).string();
     const gamerun::GameRun run =
         gamerun::runGame(dir,

@@ -10,7 +10,9 @@
 
 #include "animation/SkeletonWidget.h"
 #include "app/AppFrame.h"
+#include "bonus/ShopBonusMessageBox.h"
 #include "core/app/Application.h"
+#include "goods/MessageBoxDailyBonus.h"
 #include "linux/VOApp.h"
 #include "play/groups/GroupImage.h"
 #include "play/pictures/ElementImage.h"
@@ -57,6 +59,8 @@ struct FirstRun {
     ofRectangle landOpening;
     bool basicsOpeningOffscreen = false;
     bool drawerAgain = false;
+    // The first reaction made the daily bonus due: its box came, day 1 was taken.
+    bool dailyBox = false;
     ofRectangle landDrawer;
     std::string landBadge;
     double badgeRed = 0, landShare = 0;
@@ -256,6 +260,20 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
             break;
         }
         case 10: {
+            // The daily bonus box over the drawer: day 1 opened, then "thank you".
+            if (auto* daily = dynamic_cast<MessageBoxDailyBonus*>(app.frame()->getDialogManager().getCurrentDialog())) {
+                seen.dailyBox = true;
+                if (daily->isAnimating() || --wait > 0)
+                    break;
+                Widget* button = daily->findChild(daily->isOpened() ? "left" : "open_bonus", true);
+                if (button != nullptr && button->isVisibleInTree())
+                    player.tap(centre(worldRect(*button)));
+                wait = 90;
+                break;
+            }
+            // Once the box has gone, its backdrop fades before the drawer is looked at.
+            if (seen.dailyBox && --wait > 0)
+                break;
             // The first settled frame: the tiles the transition's end put in place.
             if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer)
                 break;
@@ -343,6 +361,7 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
     EXPECT_LT(std::hypot(opening.x - from.x, opening.y - from.y), std::hypot(opening.x - to.x, opening.y - to.y))
         << "Land's first frame is nearer the page's tile than its place in the drawer";
     EXPECT_TRUE(seen.basicsOpeningOffscreen);
+    EXPECT_TRUE(seen.dailyBox) << "the daily bonus box after the first reaction";
     ASSERT_TRUE(seen.drawerAgain);
     EXPECT_EQ(seen.landBadge, "interface/new1.png");
     EXPECT_GT(seen.landShare, 0.15);
@@ -421,6 +440,7 @@ TEST(PortraitRun, MainMenuPlayMenuDrawerAndShop)
         bool hint2Visible = false;
         ofRectangle hint2;
         double hint2Panel = 0;
+        bool gift = false;
     } seen;
     constexpr std::uint32_t kShopEntryPanel = 0x24487A;
     int step = 0;
@@ -499,6 +519,15 @@ TEST(PortraitRun, MainMenuPlayMenuDrawerAndShop)
             }
             if (--wait > 0)
                 break;
+            // The first visit's gift in the reward box, closed before the shop is looked at.
+            if (auto* gift = dynamic_cast<ShopBonusMessageBox*>(app.frame()->getDialogManager().getCurrentDialog())) {
+                seen.gift = true;
+                Widget* close = gift->findChild("middle", true);
+                if (!gift->isAnimating() && close != nullptr)
+                    player.tap(centre(worldRect(*close)));
+                wait = 30;
+                break;
+            }
             if (Widget* entry = findWidgetByPath("scroll_field/hint2", screen)) {
                 seen.hint2Visible = entry->isVisibleInTree();
                 seen.hint2 = worldRect(*entry);
@@ -527,6 +556,7 @@ TEST(PortraitRun, MainMenuPlayMenuDrawerAndShop)
     EXPECT_EQ(seen.hint2.width, 680.0f);
     EXPECT_LE(seen.hint2.y + seen.hint2.height, 1024.0f);
     EXPECT_GT(seen.hint2Panel, 0.2);
+    EXPECT_TRUE(seen.gift) << "the shop's first visit shows its gift";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,9 @@ bool arrowShownAt(TutorialCreateELement& tutorial, const std::string& id, const 
 TEST(PortraitRun, FreshSaveTutorialLeadsThroughEarthAndSeedToGrass)
 {
     testsupport::TempDir dir;
+    // The daily bonus box, due after the first reaction, would stand over the planet's step.
+    std::filesystem::create_directories(dir.path() / "docs");
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", "social_net_db_enabled 0\n");
     std::unique_ptr<EventCount> complete;
     std::vector<std::string> shown;
     std::string title;

@@ -110,20 +110,27 @@ TEST_P(PurchaseKillBinary, TheNextStartHoldsTheManaWhereverTheRunWasKilled)
         EXPECT_NE(killed.output.find("screen shown: ShopMoney"), std::string::npos) << killed.output;
         EXPECT_EQ(purchaseStatuses(docs), point.statusesWhenKilled);
 
+        // The start that completes the purchase shows its reward box over the menu; the
+        // counters are compared on the starts after it.
         host::Pixels next;
         const GameRun second = plainStart(dir, shape, "second", next);
         ASSERT_EQ(second.exitCode, 0) << second.output;
         EXPECT_EQ(boughtMana(docs), "1000");
         EXPECT_EQ(savedValue(docs, "initgame_params_mana"), savedValue(freshDocs, "initgame_params_mana"));
         EXPECT_EQ(purchaseStatuses(docs), "mana1000:4 ");
-        EXPECT_GT(gamerun::changedShare(freshMenu, next, shape.counter), 0.02) << "the counter shows the mana";
 
         host::Pixels again;
         const GameRun third = plainStart(dir, shape, "third", again);
         ASSERT_EQ(third.exitCode, 0) << third.output;
         EXPECT_EQ(boughtMana(docs), "1000") << "granted again";
         EXPECT_EQ(purchaseStatuses(docs), "mana1000:4 ");
-        EXPECT_EQ(gamerun::changedShare(next, again, shape.counter), 0.0) << "the counter changed again";
+        EXPECT_GT(gamerun::changedShare(freshMenu, again, shape.counter), 0.02) << "the counter shows the mana";
+
+        host::Pixels last;
+        const GameRun fourth = plainStart(dir, shape, "fourth", last);
+        ASSERT_EQ(fourth.exitCode, 0) << fourth.output;
+        EXPECT_EQ(boughtMana(docs), "1000") << "granted again";
+        EXPECT_EQ(gamerun::changedShare(again, last, shape.counter), 0.0) << "the counter changed again";
     }
 }
 

@@ -143,7 +143,8 @@ public:
     void connectToTwitter(SocialHandler*) override { }
     void connectToGooglePlus(SocialHandler*) override { }
     bool hasTwitterSupport() override { return twitterSupport; }
-    bool hasFacebookSupport() override { return false; }
+    bool hasFacebookSupport() override { return facebookSupport; }
+    bool facebookSupport = false;
     bool hasGooglePlusSupport() override { return googlePlusSupport; }
     bool twitterSupport = false;
     bool googlePlusSupport = false;

@@ -219,7 +219,7 @@ void GameServer::serve(int connection)
             answer.body = std::to_string(m_rewardTotal);
         m_requests.push_back(request);
     }
-    if (request.target.find("?cmd=") != std::string::npos && !request.signatureValid)
+    if (request.target.find("?cmd=") != std::string::npos && !request.signatureValid && !answer.unsignedQuery)
         answer = {403, "bad signature", {}, false};
     const auto end = std::chrono::steady_clock::now() + answer.delay;
     while (!m_stop.load() && std::chrono::steady_clock::now() < end)

@@ -23,6 +23,8 @@ public:
         std::string body;
         std::chrono::milliseconds delay{0};
         bool drop = false;
+        // The command is answered without a signature (the subscription check carries none).
+        bool unsignedQuery = false;
     };
     struct Request {
         std::string method;

@@ -61,6 +61,8 @@ public:
     // BonusChecker::checkDailyBonus: the day (1 to 5) of the daily bonus that is due, 0 when
     // none; it may move the daily-bonus keys on. 0 while there is no bonus checker.
     virtual unsigned checkDailyBonus() { return 0; }
+    // BonusChecker::create and its first loading of the pending checks (the background stage).
+    virtual void createBonusChecker() { }
 
     // Networking: made in the first stage, set up in the background stage (its delegate,
     // start_game and get_config, and the statistics queue before them).

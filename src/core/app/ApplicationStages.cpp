@@ -102,6 +102,7 @@ void Application::backgroundSetup()
     reportLoadingProgress(0.9f);
     reloadLanguage(false);
     reportLoadingProgress(0.95f);
+    services().createBonusChecker();
     m_setupBudget.store(1000 / 60 - 2, std::memory_order_relaxed);
     m_lastUpdateTime = Clock::nowSeconds();
     if (m_launchEventPending.load(std::memory_order_acquire))
