@@ -1,6 +1,7 @@
 #include "bonus/BonusRegistration.h"
 
 #include "bonus/BonusHandlerSubscribe.h"
+#include "bonus/BonusScrollList.h"
 #include "bonus/OfferWallHandler.h"
 #include "core/app/FactoryRegistry.h"
 
@@ -16,4 +17,5 @@ void registerBonusTypes()
     registry.registerType<AdGemHandler>("bonus_adgem");
     registry.registerType<OffertoroHandler>("bonus_offertoro");
     registry.registerType<FakeVideoOfferHandler>("bonus_fakevideooffer");
+    registry.registerType<BonusScrollList>("BonusList");
 }
