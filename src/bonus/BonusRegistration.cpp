@@ -1,5 +1,6 @@
 #include "bonus/BonusRegistration.h"
 
+#include "bonus/BonusHandlerInstalledGame.h"
 #include "bonus/BonusHandlerSubscribe.h"
 #include "bonus/BonusScrollList.h"
 #include "bonus/OfferWallHandler.h"
@@ -17,5 +18,6 @@ void registerBonusTypes()
     registry.registerType<AdGemHandler>("bonus_adgem");
     registry.registerType<OffertoroHandler>("bonus_offertoro");
     registry.registerType<FakeVideoOfferHandler>("bonus_fakevideooffer");
+    registry.registerType<BonusHandlerInstalledGame>("bonus_install");
     registry.registerType<BonusScrollList>("BonusList");
 }

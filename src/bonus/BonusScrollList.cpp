@@ -2,6 +2,7 @@
 
 #include "bonus/BonusChecker.h"
 #include "bonus/BonusHandler.h"
+#include "bonus/BonusHandlerInstalledGame.h"
 #include "core/config/Config.h"
 #include "core/device/Device.h"
 #include "core/events/Event.h"
@@ -122,6 +123,7 @@ void BonusScrollList::loadFromXml(const std::string& basePath, const TiXmlElemen
 
 void BonusScrollList::onShow()
 {
+    BonusHandlerInstalledGame::pickCurrentOffer();
     m_connectPending = false;
     Widget::onShow();
     Widget* parent = getParent();

@@ -4,6 +4,7 @@
 #include "core/events/EventBus.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/ZButton.h"
+#include "support/FakeInstallOffers.h"
 #include "support/RecordingSocialHandlers.h"
 
 #include <memory>
@@ -207,6 +208,33 @@ TEST_F(BonusListTest, AConnectionSuccessOpensTheNetwork)
     EXPECT_EQ(device->openedUrls, std::vector<std::string>{"twitter"});
     EXPECT_FALSE(list->isConnectPending());
     page->onHide();
+}
+
+// The built-in entry: a row only while an offer not installed has its picture downloaded;
+// on a host that cannot tell installed games, none.
+TEST_F(BonusListTest, TheInstallEntryShowsWhileAnOfferIsReady)
+{
+    testsupport::FakeInstallOffers offers;
+    InstallOffer game;
+    game.gameName = "Other game";
+    game.gamePlatformId = "othergame";
+    game.shopIcon = "/cache/other.png";
+    offers.offers = {game};
+    config().setString("shop_bonus_0", R"({"class" = "bonus_install", "reward" : 100, "type" : "custom",)"
+                                       R"( "action" : "checked", "timeout": 0, "text": "100"})");
+    struct Step {
+        bool detects;
+        bool ready;
+        std::vector<std::string> rows;
+    };
+    for (const Step& step : {Step{false, true, {}}, Step{true, false, {}}, Step{true, true, {"free0"}}}) {
+        device->detectsInstalledApps = step.detects;
+        offers.allReady = step.ready;
+        page->onShow();
+        EXPECT_EQ(visibleRows(), step.rows) << step.detects << step.ready;
+        page->onHide();
+    }
+    EXPECT_EQ(offers.locks, 0);
 }
 
 // A server link is completed and opened; nothing is paid here.
