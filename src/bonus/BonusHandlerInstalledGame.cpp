@@ -14,7 +14,6 @@
 
 namespace {
 
-InstallOffers* g_source = nullptr;
 // Points into the source's list; cleared whenever that list is freed.
 const InstallOffer* g_current = nullptr;
 
@@ -42,17 +41,6 @@ bool isInstalled(const InstallOffer& offer)
 }
 
 } // namespace
-
-InstallOffers* InstallOffers::instance()
-{
-    return g_source;
-}
-
-void InstallOffers::setInstance(InstallOffers* source)
-{
-    g_source = source;
-    g_current = nullptr;
-}
 
 BonusHandlerInstalledGame::BonusHandlerInstalledGame()
 {
