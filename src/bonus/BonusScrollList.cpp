@@ -217,6 +217,7 @@ void BonusScrollList::fillRows()
             continue;
         }
         const std::string type = toUpper(entry->get("type").toString());
+        ScalingImage* boxPicture = nullptr;
         auto* button = childAs<ZButton>(rowWidget, "btn");
         if (type == "CUSTOM") {
             std::unique_ptr<BonusHandler> handler = createBonusHandler(entry->get("class").toString());
@@ -232,12 +233,8 @@ void BonusScrollList::fillRows()
             setRowText(rowWidget, "desc", handler->getDescription());
             setRowImage(rowWidget, "free_icon", iconImage(handler->getIcon()));
             const std::string iconBox = handler->getIconBox();
-            if (!iconBox.empty()) {
-                for (const char* size : {"small", "big"}) {
-                    if (Widget* holder = rowWidget->findChild(size, true))
-                        setRowImage(holder, "img_abox", iconBoxImage(iconBox));
-                }
-            }
+            if (!iconBox.empty())
+                boxPicture = iconBoxImage(iconBox);
         } else {
             rowWidget->setConditionVisible(true);
             if (auto* box = childAs<BonusPackWidget>(rowWidget, "box")) {
@@ -248,6 +245,12 @@ void BonusScrollList::fillRows()
             setRowText(rowWidget, "price", "SHOP_BONUS_BTN_" + type);
             setRowText(rowWidget, "desc", "SHOP_BONUS_DESC_" + type);
             setRowImage(rowWidget, "free_icon", iconImage(type));
+        }
+        // Set on every filled row: a row that showed another entry's picture before a
+        // rebuild must not keep it.
+        for (const char* size : {"small", "big"}) {
+            if (Widget* holder = rowWidget->findChild(size, true))
+                setRowImage(holder, "img_abox", boxPicture);
         }
         if (button != nullptr) {
             button->setDelegate(this);
