@@ -1,7 +1,9 @@
 #include "BonusFixture.h"
 
 #include "bonus/BonusScrollList.h"
+#include "core/app/FactoryRegistry.h"
 #include "core/events/EventBus.h"
+#include "online/SocialHandler.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/ZButton.h"
 #include "support/FakeInstallOffers.h"
@@ -194,6 +196,33 @@ TEST_F(BonusListTest, ATwitterConnectFailureOffersARetry)
     EXPECT_FALSE(list->isConnectPending());
     EXPECT_TRUE(device->openedUrls.empty());
     page->onHide();
+}
+
+// A Twitter that fails its connect before the connect returns, as the host's does.
+class FailingTwitter : public SocialHandler {
+public:
+    void connect() override
+    {
+        char network[] = "twitter";
+        dispatchNamedEvent("event_social_net_connection_fail", nullptr, network);
+        finish();
+    }
+};
+
+// Regression: the pending connect was marked only after connect returned, so a failure
+// reported inside it was dropped and no box came up.
+TEST_F(BonusListTest, AConnectFailingAtOnceStillShowsTheBox)
+{
+    FactoryRegistry::instance()["twitter"] = &createFactoryObject<FailingTwitter>;
+    config().setString("shop_bonus_2", R"({"type":"twitter","uri":"twitter","action":"checked"})");
+    page->onShow();
+    list->onButtonClicked(button(0));
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown.back().message, "MESSAGEBOX_TWITTER_CONNECT_ERROR");
+    services.answer("left");
+    EXPECT_EQ(services.shown.size(), 2u) << "Yes connects again, and fails again";
+    page->onHide();
+    FactoryRegistry::instance()["twitter"] = nullptr;
 }
 
 // Connected later: the success event opens the network's page and checks.
