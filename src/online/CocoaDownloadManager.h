@@ -79,10 +79,15 @@ private:
     void saveQueue();
     void processQueue();
     void startConnection(DownloadItem& item);
-    bool enqueue(std::unique_ptr<DownloadItem> item, bool write);
+    // Appends a valid item that is not queued yet; false otherwise.
+    bool enqueue(std::unique_ptr<DownloadItem> item);
+    std::unique_ptr<DownloadItem> removeItem(DownloadItem* item);
     void restart(DownloadItem* item);
-    void drop(DownloadItem* item);
+    void drop(DownloadItem* item, const std::string& message);
     void pollReachability();
+    void applyEvents();
+    void endTransfer();
+    void tellDelegates(DownloadItem* item, bool finished, const std::string& message);
 
     Environment m_environment;
     mutable ZMutex m_queueLock;
@@ -94,4 +99,6 @@ private:
     std::uint32_t m_flushThreshold = kDefaultFlushThreshold;
     bool m_reachable = false;
     double m_sincePoll = 0.0;
+    // In the destructor: nothing starts and no delegate is told.
+    bool m_closing = false;
 };
