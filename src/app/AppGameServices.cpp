@@ -29,6 +29,7 @@
 #include "game/SaveConverterCommon.h"
 #include "goods/CommodityHint.h"
 #include "goods/CommodityManager.h"
+#include "online/CocoaDownloadManager.h"
 #include "online/LocalNotificationManager.h"
 #include "online/SocialShareHelper.h"
 #include "online/StatisticsManager.h"
@@ -482,6 +483,11 @@ void AppGameServices::createPromoManager()
     context.query = m_online->commonQuery() + "&locale=" + locale + "&region=" + urlEncode(device->getRegion()) +
                     "&screen_scale_factor=" + scale + "&screen_resolution=" + device->getDeviceResolution();
     context.http = m_online->http();
+    if (CocoaDownloadManager::instance() != nullptr)
+        context.download = [](const std::string& url, const std::string& localPath) {
+            if (CocoaDownloadManager* downloads = CocoaDownloadManager::instance())
+                downloads->addDownload(url, localPath, nullptr);
+        };
     context.requestsDisabled = [config] { return config->getBool(cfg::kForceDisablePromoManager); };
     context.loadImage = [this](const std::string& path) -> ScalingImage* {
         ImageManager* images = m_frame.getImageManager();

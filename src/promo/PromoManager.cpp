@@ -10,6 +10,7 @@
 #include "promo/PromoTarget.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -195,7 +196,7 @@ void PromoManager::downloadContent()
             const std::string full = cachePath(content->getLocalPath());
             keep.push_back(full);
             if (!device->fileExists(full))
-                m_context.download(content->getUrl(), full);
+                m_context.download(content->getUrl(), content->getLocalPath());
         }
     }
     removeStaleContent(keep);
@@ -207,15 +208,16 @@ void PromoManager::removeStaleContent(const std::vector<std::string>& keep) cons
     Device* device = Device::instance();
     if (device == nullptr || !device->fileExists(root.substr(0, root.size() - 1)))
         return;
-    removeStaleFiles(root, keep);
+    const std::unordered_set<std::string> kept(keep.begin(), keep.end());
+    removeStaleFiles(root, kept);
     removeEmptyFolders(root);
 }
 
-void PromoManager::removeStaleFiles(const std::string& path, const std::vector<std::string>& keep) const
+void PromoManager::removeStaleFiles(const std::string& path, const std::unordered_set<std::string>& keep) const
 {
     Device* device = Device::instance();
     if (!endsWithSlash(path)) {
-        if (std::find(keep.begin(), keep.end(), path) == keep.end())
+        if (keep.count(path) == 0)
             device->removeFile(path);
         return;
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class PromoOperator;
@@ -34,8 +35,9 @@ public:
         ofxHttpUtils* http = nullptr;
         // "force_disable_promo_manager": the stored answer applies, nothing is requested.
         std::function<bool()> requestsDisabled;
-        // Queues a download of the URL into the full path; empty without a download manager.
-        std::function<void(const std::string& url, const std::string& destination)> download;
+        // Queues a download of the URL into the path below the cache folder; empty without a
+        // download manager (then nothing is fetched or cleaned up).
+        std::function<void(const std::string& url, const std::string& localPath)> download;
         // The picture at a full path, or null.
         std::function<ScalingImage*(const std::string& path)> loadImage;
         // The statistics event; empty without a statistics manager.
@@ -93,7 +95,7 @@ private:
     static bool isPromoAnswer(const std::string& text);
     void parse(const std::string& answer);
     void downloadContent();
-    void removeStaleFiles(const std::string& path, const std::vector<std::string>& keep) const;
+    void removeStaleFiles(const std::string& path, const std::unordered_set<std::string>& keep) const;
     // True when the folder was deleted.
     bool removeEmptyFolders(const std::string& folder) const;
 
