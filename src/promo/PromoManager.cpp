@@ -275,6 +275,11 @@ void PromoManager::addOperator(PromoOperator* promoOperator)
         m_operators.push_back(promoOperator);
 }
 
+void PromoManager::removeOperator(PromoOperator* promoOperator)
+{
+    m_operators.erase(std::remove(m_operators.begin(), m_operators.end(), promoOperator), m_operators.end());
+}
+
 void PromoManager::unlock()
 {
     const int before = m_lockCount;

@@ -64,6 +64,8 @@ public:
 
     // Not owned; told to reload after every applied answer, in the order added.
     void addOperator(PromoOperator* promoOperator);
+    // An operator that goes before the manager leaves the registry.
+    void removeOperator(PromoOperator* promoOperator);
     void lock() { ++m_lockCount; }
     void unlock();
     // The promos of the placement in answer order; every promo for "". Valid while locked.

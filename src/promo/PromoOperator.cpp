@@ -29,7 +29,10 @@ PromoOperator::PromoOperator(PromoManager& manager, std::vector<std::string> typ
     order();
 }
 
-PromoOperator::~PromoOperator() = default;
+PromoOperator::~PromoOperator()
+{
+    m_manager.removeOperator(this);
+}
 
 void PromoOperator::reload()
 {

@@ -47,9 +47,9 @@ protected:
         context.host = online ? "127.0.0.1:" + std::to_string(server.port()) : std::string();
         context.query = "udid=U1";
         context.http = &http;
-        context.download = [this](const std::string& url, const std::string& destination) {
+        context.download = [this](const std::string& url, const std::string& localPath) {
             downloads.push_back(url);
-            testsupport::writeFileBytes(destination, "picture of " + url);
+            testsupport::writeFileBytes(cache() / localPath, "picture of " + url);
         };
         context.sendStat = [this](const std::string& name, const std::string& value) {
             stats.push_back(name + " " + value);

@@ -147,6 +147,10 @@ TEST_F(PromoOperatorTest, ReadsRolesLinkAndTargetAndReloadsOnEveryAnswer)
     EXPECT_EQ(entry.target.platform, "LINUX");
     EXPECT_EQ(entry.target.gameId, "game1");
 
+    // An operator gone before the manager is not told of the next answer.
+    {
+        TestOperator gone(*manager);
+    }
     spec.files.pop_back();
     manager->setAnswer(testsupport::promoAnswer({spec, {kC, "main_menu"}}), false);
     EXPECT_EQ(promoOperator.getEntries().size(), 2u);
