@@ -483,7 +483,8 @@ void AppGameServices::createPromoManager()
     context.query = m_online->commonQuery() + "&locale=" + locale + "&region=" + urlEncode(device->getRegion()) +
                     "&screen_scale_factor=" + scale + "&screen_resolution=" + device->getDeviceResolution();
     context.http = m_online->http();
-    if (CocoaDownloadManager::instance() != nullptr)
+    // Offline nothing is fetched: the shipped answer's files come with it.
+    if (!context.host.empty() && CocoaDownloadManager::instance() != nullptr)
         context.download = [](const std::string& url, const std::string& localPath) {
             if (CocoaDownloadManager* downloads = CocoaDownloadManager::instance())
                 downloads->addDownload(url, localPath, nullptr);
