@@ -20,11 +20,6 @@ std::unique_ptr<PromoManager>& installed()
     return manager;
 }
 
-bool endsWithSlash(const std::string& path)
-{
-    return !path.empty() && path.back() == '/';
-}
-
 } // namespace
 
 PromoManager::PromoManager(Context context) : m_context(std::move(context))
@@ -209,29 +204,10 @@ void PromoManager::removeStaleContent(const std::vector<std::string>& keep) cons
     if (device == nullptr || !device->fileExists(root.substr(0, root.size() - 1)))
         return;
     const std::unordered_set<std::string> kept(keep.begin(), keep.end());
-    removeStaleFiles(root, kept);
-    removeEmptyFolders(root);
+    removeStale(root, kept);
 }
 
-void PromoManager::removeStaleFiles(const std::string& path, const std::unordered_set<std::string>& keep) const
-{
-    Device* device = Device::instance();
-    if (!endsWithSlash(path)) {
-        if (keep.count(path) == 0)
-            device->removeFile(path);
-        return;
-    }
-    std::vector<Device::DirectoryEntry> entries;
-    if (!device->listDirectory(path, entries))
-        return;
-    for (const auto& entry : entries) {
-        if (entry.name.empty() || entry.name.front() == '.')
-            continue;
-        removeStaleFiles(path + entry.name + (entry.isFolder != 0 ? "/" : ""), keep);
-    }
-}
-
-bool PromoManager::removeEmptyFolders(const std::string& folder) const
+bool PromoManager::removeStale(const std::string& folder, const std::unordered_set<std::string>& keep) const
 {
     Device* device = Device::instance();
     std::vector<Device::DirectoryEntry> entries;
@@ -243,8 +219,13 @@ bool PromoManager::removeEmptyFolders(const std::string& folder) const
             empty = false; // a dot file stays, and with it its folder
             continue;
         }
-        if (entry.isFolder == 0 || !removeEmptyFolders(folder + entry.name + "/"))
+        const std::string path = folder + entry.name;
+        if (entry.isFolder != 0) {
+            if (!removeStale(path + "/", keep))
+                empty = false;
+        } else if (keep.count(path) != 0 || !device->removeFile(path)) {
             empty = false;
+        }
     }
     return empty && device->removeDirectory(folder);
 }

@@ -97,9 +97,9 @@ private:
     static bool isPromoAnswer(const std::string& text);
     void parse(const std::string& answer);
     void downloadContent();
-    void removeStaleFiles(const std::string& path, const std::unordered_set<std::string>& keep) const;
+    // One walk: files the keep list lacks are deleted, then each folder left empty.
     // True when the folder was deleted.
-    bool removeEmptyFolders(const std::string& folder) const;
+    bool removeStale(const std::string& folder, const std::unordered_set<std::string>& keep) const;
 
     Context m_context;
     std::string m_requestUrl;
