@@ -15,12 +15,14 @@
 #include "support/FakeDevice.h"
 #include "support/FakeOptionsServices.h"
 #include "support/LayoutText.h"
+#include "support/RecordingSocialHandlers.h"
 
 #include <tinyxml.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -258,6 +260,72 @@ TEST_F(AchievementsScreenTest, ATogglesStartsOffUnconnectedAndFlipsOnEachTouch)
     check.touchUp(inside);
     EXPECT_FALSE(check.isOn());
     EXPECT_FALSE(check.touchDown(ofPoint(500, 20)));
+}
+
+TEST_F(AchievementsScreenTest, TogglesStartOnForConnectedNetworks)
+{
+    const struct {
+        std::set<std::string> connected;
+        bool facebookOn;
+        bool twitterOn;
+    } cases[] = {
+        {{}, false, false},
+        {{"facebook"}, true, false},
+        {{"facebook", "twitter"}, true, true},
+    };
+    testsupport::RecordingSocialHandlers handlers;
+    auto row = testsupport::makeFromXml<SocialSelector>(R"(<SocialSelector name="sharing" width="400" height="40">
+  <SocialCheck name="facebook" social_id="facebook" width="100" height="40" />
+  <SocialCheck name="twitter" social_id="twitter" width="100" height="40" />
+</SocialSelector>)",
+                                                        "");
+    ASSERT_NE(row, nullptr);
+    for (const auto& c : cases) {
+        handlers.connected = c.connected;
+        row->onHide();
+        row->onShow();
+        ASSERT_EQ(row->getChecks().size(), 2u);
+        EXPECT_EQ(row->getChecks()[0]->isOn(), c.facebookOn);
+        EXPECT_EQ(row->getChecks()[1]->isOn(), c.twitterOn);
+    }
+}
+
+TEST_F(AchievementsScreenTest, YesSharesTheUnlockedAchievementToTheChosenNetworks)
+{
+    device->facebookSupport = true;
+    testsupport::RecordingSocialHandlers handlers;
+    handlers.connected = {"facebook", "twitter"};
+    manager->unlock("a05", 0);
+    TiXmlDocument document;
+    document.Parse(R"(<Dialog name="message_box">
+  <Image name="icon" width="64" height="64" />
+  <SocialSelector name="sharing" width="400" height="40">
+    <SocialCheck name="facebook" social_id="facebook" width="100" height="40" />
+    <SocialCheck name="twitter" social_id="twitter" width="100" height="40" />
+  </SocialSelector>
+  <Button name="left" width="100" height="40" />
+  <Button name="right" x="200" width="100" height="40" />
+</Dialog>)");
+    ASSERT_NE(document.RootElement(), nullptr);
+    const struct {
+        const char* button;
+        std::size_t shares;
+    } cases[] = {{"right", 0}, {"left", 2}};
+    for (const auto& c : cases) {
+        handlers.started.clear();
+        auto box = std::make_unique<ZMessageBox>();
+        box->loadFromXml("", document.RootElement());
+        box->onShow();
+        screen->onButtonClicked(&entry("a05"));
+        screen->dialogShown(box.get(), AchievementsLayout::kAchievementTag);
+        box->onButtonClicked(box->getButton(c.button));
+        screen->dialogClosed(box.get(), AchievementsLayout::kAchievementTag);
+        ASSERT_EQ(handlers.started.size(), c.shares) << c.button;
+    }
+    EXPECT_EQ(handlers.started[0].network, "facebook");
+    EXPECT_NE(handlers.started[0].link, "");
+    EXPECT_EQ(handlers.started[1].network, "twitter");
+    EXPECT_EQ(handlers.started[1].link, "");
 }
 
 } // namespace
