@@ -23,6 +23,7 @@
 #include "render/gl/ofGraphics.h"
 #include "screens/options/LayoutPinCode.h"
 #include "social/AchievementsHandler.h"
+#include "social/FacebookAppEvents.h"
 #include "social/SocialRegistration.h"
 #include "social/TwitterHandler.h"
 #include "social/analytics/AppMetricaReporter.h"
@@ -111,6 +112,7 @@ VOApp::~VOApp()
     if (m_device.getSocialNetwork() == m_achievements.get())
         m_device.setSocialNetwork(nullptr);
     m_achievements.reset();
+    m_facebookEvents.reset();
     m_appMetrica.reset();
     if (TwitterHandler::service() == &m_device.twitter())
         TwitterHandler::setService(nullptr);
@@ -159,6 +161,7 @@ void VOApp::setup(int screenWidth, int screenHeight)
     m_achievements = std::make_unique<AchievementsHandler>(m_device.gameCenter());
     m_device.setSocialNetwork(m_achievements.get());
     m_device.gameCenter().authenticateLocalPlayer();
+    m_facebookEvents = std::make_unique<FacebookAppEvents>(m_device.analytics());
     m_device.startAttribution();
     m_appMetrica = std::make_unique<AppMetricaReporter>(m_device.analytics());
     m_appMetrica->setup(m_application->isFirstRun(), &m_device.kochava());

@@ -15,6 +15,7 @@
 
 class AchievementsHandler;
 class AppMetricaReporter;
+class FacebookAppEvents;
 class AppDeviceServices;
 class AppFrame;
 class Application;
@@ -119,6 +120,8 @@ private:
     std::unique_ptr<AppDeviceServices> m_deviceServices;
     // The achievements and leaderboards router, given to the device; goes before the application.
     std::unique_ptr<AchievementsHandler> m_achievements;
+    // The app-events forwarder; silent without the application's key.
+    std::unique_ptr<FacebookAppEvents> m_facebookEvents;
     std::unique_ptr<AppMetricaReporter> m_appMetrica;
     // The process-wide ad manager; told of every focus gain.
     std::unique_ptr<PlatformAdvertisementManager> m_ads;

@@ -1,5 +1,6 @@
 #include "app/AppFrame.h"
 
+#include "achievements/screen/AchievementsScreenRegistration.h"
 #include "ads/AdsRegistration.h"
 #include "ads/VideoAdManager.h"
 #include "animation/ActionLoader.h"
@@ -81,6 +82,7 @@ void registerApplicationTypes()
     registerPlayTypes();
     registerProgressTypes();
     registerPuzzleTypes();
+    registerAchievementsScreenTypes();
 }
 
 // The action trees' sounds and voices go to the sound bank.

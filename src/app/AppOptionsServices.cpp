@@ -3,6 +3,7 @@
 #include "achievements/AchievementsMng.h"
 #include "app/AppFrame.h"
 #include "app/AppGameServices.h"
+#include "app/AppMessageBoxes.h"
 #include "app/AppOnline.h"
 #include "app/ScreenMetrics.h"
 #include "audio/MusicManager.h"
@@ -101,6 +102,18 @@ void AppOptionsServices::markAllAchievements()
         achievements->completeAll();
     else
         OptionsServices::markAllAchievements();
+}
+
+AchievementsMng* AppOptionsServices::achievements()
+{
+    return m_frame.getGameServices().achievements();
+}
+
+void AppOptionsServices::setupKeptMessageBox(ZMessageBox& box, DialogDelegate* delegate, unsigned tag,
+                                             const std::string& message, const std::string& button1,
+                                             const std::string& button2)
+{
+    (void)m_frame.messageBoxes().setupMessageBox(&box, delegate, tag, message, button1, button2);
 }
 
 ZMessageBox* AppOptionsServices::showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,

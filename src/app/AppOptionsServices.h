@@ -32,6 +32,9 @@ public:
     ZMessageBox* showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
                                 const std::string& button1, const std::string& button2) override;
     void setupMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate, unsigned tag) override;
+    void setupKeptMessageBox(ZMessageBox& box, DialogDelegate* delegate, unsigned tag, const std::string& message,
+                             const std::string& button1, const std::string& button2) override;
+    AchievementsMng* achievements() override;
     void purgeScreensExcept(Layout* keep) override;
     void purgeUnusedScreens() override;
     float getUsableWidth() override;

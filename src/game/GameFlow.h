@@ -156,6 +156,7 @@ private:
         {
             return m_flow.countOpenedElements(stopGame, includeStart);
         }
+        std::string getStartGameName() override { return m_flow.getStartGameName(); }
         std::int32_t sumReactionProperty(const std::string& property) override
         {
             return m_flow.sumReactionProperty(property);

@@ -32,6 +32,8 @@ public:
     {
         return {0, 0};
     }
+    // GameFlow::getStartGameName: the game the main chain starts from.
+    virtual std::string getStartGameName() { return ""; }
     // GameFlow::sumReactionProperty: over the reactions made in every game, the values of
     // the property with action "+" added and with "-" subtracted.
     virtual std::int32_t sumReactionProperty(const std::string& property) { return 0; }

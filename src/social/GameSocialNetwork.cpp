@@ -4,6 +4,8 @@
 #include "core/events/EventNames.h"
 #include "core/json/Json.h"
 
+#include <vector>
+
 GameSocialNetwork::GameSocialNetwork()
 {
     listen(kEventAchievement);
@@ -34,10 +36,18 @@ bool GameSocialNetwork::processEvent(Event* event)
     } else if (name == kEventGamecenterOpen) {
         showAchievements();
     } else if (name == kEventGamecenterLeaderboardOpen) {
-        if (const Json* json = event->paramAs<Json>())
-            showLeaderboard(leaderboardCategory(json->get("name").toString()));
+        // A list names the board by its first entry; a JSON by "name"; none opens the default.
+        std::string board;
+        if (event->hasParam(EventParamKind::TextList)) {
+            const auto* list = event->paramAs<std::vector<std::string>>();
+            if (!list->empty())
+                board = list->front();
+        } else if (const Json* json = event->paramAs<Json>())
+            board = json->get("name").toString();
+        showLeaderboard(leaderboardCategory(board));
     } else if (name == kEventGamecenterReportScore) {
-        if (const Json* json = event->paramAs<Json>())
+        // A score without a board has nowhere to go.
+        if (const Json* json = event->paramAs<Json>(); json != nullptr && !json->get("name").toString().empty())
             reportScore(json->get("score").asInt(), json->get("name").toString());
     } else if (name == kEventGamecenterConnect) {
         if (event->hasParam(EventParamKind::Json))

@@ -1,6 +1,9 @@
 #include "app/AppFrame.h"
 
 #include "VimbleYorn/ProductFactories.h"
+#include "achievements/screen/AchievementsLayout.h"
+#include "achievements/screen/SocialCheck.h"
+#include "achievements/screen/SocialSelector.h"
 #include "ads/NoAdsInappControl.h"
 #include "animation/ActionComposite.h"
 #include "animation/AnimatedImage.h"
@@ -215,6 +218,9 @@ const Registered kRegistered[] = {
     as<PlayMenu>("PlayMenu"),
     as<PlayMenuLandscape>("PlayMenuLandscape"),
     as<LayoutMainMenu>("LayoutMainMenu"),
+    as<AchievementsLayout>("LayoutAchievements"),
+    as<SocialCheck>("SocialCheck"),
+    as<SocialSelector>("SocialSelector"),
     as<LayoutGroupsLandscape>("LayoutGroupsLandscape"),
     as<UndoLayout>("UndoLayout"),
     as<PuzzlesMenu>("PuzzlesMenu"),

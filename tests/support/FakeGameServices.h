@@ -31,6 +31,9 @@ public:
     std::vector<Game::ReactionInfo> mainReactions;
     std::uint32_t openedCount = 0;
     std::uint32_t totalCount = 0;
+    std::string startGameName;
+    // The stop game of the last countOpenedElements.
+    std::string countedUpTo;
     // Answers of sumReactionProperty by property name; 0 for others.
     std::map<std::string, std::int32_t> propertySums;
     std::uint32_t pentagramType = 3;
@@ -48,10 +51,12 @@ public:
     }
     Game* getCurrentGame() override { return currentGame; }
     void recordMainReaction(Game&, const Game::ReactionInfo& record) override { mainReactions.push_back(record); }
-    std::pair<std::uint32_t, std::uint32_t> countOpenedElements(const std::string&, bool) override
+    std::pair<std::uint32_t, std::uint32_t> countOpenedElements(const std::string& stopGame, bool) override
     {
+        countedUpTo = stopGame;
         return {openedCount, totalCount};
     }
+    std::string getStartGameName() override { return startGameName; }
     std::int32_t sumReactionProperty(const std::string& property) override
     {
         auto it = propertySums.find(property);

@@ -22,6 +22,9 @@ namespace testsupport {
 // `slots` is an element slot that keeps its picture as the child "element".
 class FakeOptionsServices : public OptionsServices {
 public:
+    // Not owned; null: no achievements.
+    AchievementsMng* achievementsManager = nullptr;
+
     struct Box {
         ZMessageBox* box = nullptr;
         DialogDelegate* delegate = nullptr;
@@ -71,6 +74,12 @@ public:
         boxes.push_back({box.get(), delegate, tag, "", "", ""});
         ownedBoxes.push_back(std::move(box));
     }
+    void setupKeptMessageBox(ZMessageBox& box, DialogDelegate* delegate, unsigned tag, const std::string& message,
+                             const std::string& button1, const std::string& button2) override
+    {
+        boxes.push_back({&box, delegate, tag, message, button1, button2});
+    }
+    AchievementsMng* achievements() override { return achievementsManager; }
     void purgeScreensExcept(Layout* keep) override
     {
         calls.push_back("purge all but one");

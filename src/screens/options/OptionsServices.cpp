@@ -56,6 +56,12 @@ void OptionsServices::setupMessageBox(std::unique_ptr<ZMessageBox>, DialogDelega
     absent("message box queue");
 }
 
+void OptionsServices::setupKeptMessageBox(ZMessageBox&, DialogDelegate*, unsigned, const std::string&,
+                                          const std::string&, const std::string&)
+{
+    absent("message box queue");
+}
+
 void OptionsServices::purgeScreensExcept(Layout* keep)
 {
     if (LayoutManager* layouts = screenServices().layoutManager())

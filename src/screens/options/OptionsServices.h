@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class AchievementsMng;
 class CheatManager;
 class DialogDelegate;
 class GameFlow;
@@ -43,6 +44,11 @@ public:
     // Application::setupMessageBox with a box made by the caller, queued as it is; the
     // application keeps it and deletes it once it has closed.
     virtual void setupMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate, unsigned tag);
+    // Application::setupMessageBox with a box the caller keeps: the texts (keys; an empty
+    // message keeps the box's own), one middle button without button2, and queued.
+    virtual void setupKeptMessageBox(ZMessageBox& box, DialogDelegate* delegate, unsigned tag,
+                                     const std::string& message, const std::string& button1,
+                                     const std::string& button2);
     // LayoutManager::purgeAllExcept, leaving nothing that points at a deleted screen.
     virtual void purgeScreensExcept(Layout* keep);
     // LayoutManager::purgeUnused.
@@ -80,6 +86,8 @@ public:
     // ---- debug actions of later subsystems
     // AchievementsMng: every achievement marked achieved, then the achievements saved.
     virtual void markAllAchievements();
+    // Application::getAchievementsMng; null while there is none.
+    virtual AchievementsMng* achievements() { return nullptr; }
     // PromoManager::refresh.
     virtual void refreshPromotions();
 
