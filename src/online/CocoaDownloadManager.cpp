@@ -318,6 +318,8 @@ void CocoaDownloadManager::applyEvents()
             item->state = DownloadItem::kQueued;
             endTransfer();
             saveQueue();
+            // Wi-Fi may be back before the thread ended: no later change would start it.
+            processQueue();
             break;
         case Kind::Finished:
             endTransfer();

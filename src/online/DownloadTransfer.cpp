@@ -21,15 +21,6 @@ constexpr int kPollMilliseconds = 200;
 // As the platform's connection: no answer or no byte for this long ends the download.
 constexpr long kStallSeconds = 30;
 
-std::string_view trimmedValue(std::string_view value)
-{
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-        value.remove_prefix(1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
-        value.remove_suffix(1);
-    return value;
-}
-
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
@@ -121,9 +112,9 @@ struct DownloadTransfer::Progress {
             progress->answer.contentRange.reset();
             progress->answer.contentLength.reset();
         } else if (startsWithNoCase(line, "Content-Range:")) {
-            progress->answer.contentRange = std::string(trimmedValue(line.substr(14)));
+            progress->answer.contentRange = std::string(line.substr(14));
         } else if (startsWithNoCase(line, "Content-Length:")) {
-            progress->answer.contentLength = std::string(trimmedValue(line.substr(15)));
+            progress->answer.contentLength = std::string(line.substr(15));
         }
         return size * count;
     }
