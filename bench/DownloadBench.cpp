@@ -49,7 +49,10 @@ void BM_Download20MB(benchmark::State& state)
     testsupport::GameServer server("key");
     server.script("/files/big.bin", {200, std::string(kFileBytes, 'x')});
     double worstUpdate = 0;
+    double worstQuiet = 0;
+    double worstEnd = 0;
     double totalUpdate = 0;
+    std::vector<double> spent;
     std::size_t frames = 0;
     long long smallestBlock = 0;
     long long largestBlock = 0;
@@ -65,12 +68,19 @@ void BM_Download20MB(benchmark::State& state)
         Finished finished;
         manager.addDownload(server.url("/files/big.bin"), "big.bin", &finished);
         while (!finished.done) {
+            const std::size_t writes = device.loaded.size();
             const auto start = std::chrono::steady_clock::now();
             manager.update(1.0 / 60.0);
-            const double spent =
+            const double took =
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-            worstUpdate = std::max(worstUpdate, spent);
-            totalUpdate += spent;
+            worstUpdate = std::max(worstUpdate, took);
+            // Frames that applied no block and did not end the download.
+            if (device.loaded.size() == writes && !finished.done)
+                worstQuiet = std::max(worstQuiet, took);
+            if (finished.done)
+                worstEnd = std::max(worstEnd, took);
+            totalUpdate += took;
+            spent.push_back(took);
             ++frames;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -94,7 +104,11 @@ void BM_Download20MB(benchmark::State& state)
             largestBlock = std::max(largestBlock, *high);
         }
     }
+    std::sort(spent.begin(), spent.end());
     state.counters["update_max_us"] = worstUpdate;
+    state.counters["update_max_quiet_us"] = worstQuiet;
+    state.counters["update_max_end_us"] = worstEnd;
+    state.counters["update_p99_us"] = spent.empty() ? 0 : spent[spent.size() * 99 / 100];
     state.counters["update_mean_us"] = frames > 0 ? totalUpdate / static_cast<double>(frames) : 0;
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["blocks"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kAvgIterations);

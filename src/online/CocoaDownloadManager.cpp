@@ -235,10 +235,8 @@ void CocoaDownloadManager::processQueue()
             front = m_queue.front().get();
         }
         if (front->state == DownloadItem::kFinished || front->state == DownloadItem::kFailed) {
-            if (m_activeItem == front) {
-                m_transfer.reset();
-                m_activeItem = nullptr;
-            }
+            if (m_activeItem == front)
+                endTransfer();
             {
                 ZMutexLocker lock(m_queueLock);
                 m_queue.erase(m_queue.begin());
@@ -286,6 +284,8 @@ void CocoaDownloadManager::update(double seconds)
         else if (!was && m_reachable)
             processQueue();
     }
+    // Those retired on an earlier frame: their threads are through by now.
+    std::erase_if(m_retired, [](const std::unique_ptr<DownloadTransfer>& transfer) { return transfer->isDone(); });
     if (m_transfer)
         applyEvents();
 }
@@ -351,8 +351,9 @@ void CocoaDownloadManager::applyEvents()
 void CocoaDownloadManager::endTransfer()
 {
     ZMutexLocker lock(m_activeLock);
-    // The thread posts its last event as it ends: joining it here is short.
-    m_transfer.reset();
+    // Its thread is ending: it is joined on a later frame, so this one never waits for it.
+    if (m_transfer)
+        m_retired.push_back(std::move(m_transfer));
     m_activeItem = nullptr;
 }
 

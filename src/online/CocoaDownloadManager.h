@@ -96,6 +96,8 @@ private:
     // The running transfer and its item (the front one); at most one.
     std::unique_ptr<DownloadTransfer> m_transfer;
     DownloadItem* m_activeItem = nullptr;
+    // Transfers that reported their end, joined once their threads are through.
+    std::vector<std::unique_ptr<DownloadTransfer>> m_retired;
     std::uint32_t m_flushThreshold = kDefaultFlushThreshold;
     bool m_reachable = false;
     double m_sincePoll = 0.0;

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,16 +60,18 @@ struct DownloadTransfer::Progress {
             std::fclose(file);
     }
 
-    bool flush()
+    // Writes the first `count` held bytes (all by default) to the partial file.
+    bool flush(std::size_t count = std::string::npos)
     {
-        if (buffer.empty())
+        count = std::min(count, buffer.size());
+        if (count == 0)
             return true;
-        if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size() || std::fflush(file) != 0) {
+        if (std::fwrite(buffer.data(), 1, count, file) != count || std::fflush(file) != 0) {
             failure = std::string("the partial file could not be written: ") + std::strerror(errno);
             return false;
         }
-        loaded += static_cast<std::int64_t>(buffer.size());
-        buffer.clear();
+        loaded += static_cast<std::int64_t>(count);
+        buffer.erase(0, count);
         owner->post({Event::Kind::Flushed, loaded, expected, {}});
         return true;
     }
@@ -131,9 +134,14 @@ struct DownloadTransfer::Progress {
             return 0;
         }
         progress->buffer.append(data, length);
+        // Whole blocks of the threshold; the rest waits for more or for the end.
+        const std::size_t threshold = std::max<std::uint32_t>(progress->owner->m_threshold.load(), 1);
+        while (progress->buffer.size() >= threshold) {
+            if (!progress->flush(threshold))
+                return 0;
+        }
         const std::int64_t held = progress->loaded + static_cast<std::int64_t>(progress->buffer.size());
-        if ((progress->buffer.size() >= progress->owner->m_threshold.load() || held == progress->expected) &&
-            !progress->flush())
+        if (held == progress->expected && !progress->flush())
             return 0;
         return length;
     }
