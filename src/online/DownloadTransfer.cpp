@@ -178,10 +178,15 @@ void DownloadTransfer::join()
         m_thread.join();
 }
 
-std::vector<DownloadTransfer::Event> DownloadTransfer::takeEvents()
+std::vector<DownloadTransfer::Event> DownloadTransfer::takeEvents(bool wait)
 {
     std::vector<Event> events;
-    std::lock_guard lock(m_mutex);
+    // The frame does not wait for a thread that holds the lock: its events come next frame.
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    if (wait)
+        lock.lock();
+    else if (!lock.try_lock())
+        return events;
     events.swap(m_events);
     return events;
 }
