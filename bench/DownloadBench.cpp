@@ -1,7 +1,7 @@
 // A 20 MB download from our server on loopback through the download manager, with the
 // application's flush threshold (393216 bytes). The frame's side (`update`, once a "frame" of
-// 1 ms here, more often than the game's 60 a second) is timed on its own: goal under 0.5 ms
-// at most. The blocks are the partial file's writes, seen through the queue file written
+// 1 ms here, more often than the game's 60 a second) is timed on its own, by the clock and by
+// the main thread's CPU time: goal under 0.5 ms at most. The blocks are the partial file's writes, seen through the queue file written
 // after each; all but the last should be the threshold.
 #include "online/CocoaDownloadManager.h"
 #include "support/FakeDevice.h"
@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,14 @@ public:
     std::vector<long long> loaded;
 };
 
+// The main thread's own time, which a busy machine's other work does not add to.
+double threadCpuMicroseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 class Finished : public DownloadManagerDelegate {
 public:
     void downloadFinished(const std::string&, const std::string&) override { done = true; }
@@ -51,6 +60,8 @@ void BM_Download20MB(benchmark::State& state)
     double worstUpdate = 0;
     double worstQuiet = 0;
     double worstEnd = 0;
+    double worstStart = 0;
+    double worstCpu = 0;
     double totalUpdate = 0;
     std::vector<double> spent;
     std::size_t frames = 0;
@@ -69,13 +80,20 @@ void BM_Download20MB(benchmark::State& state)
         manager.addDownload(server.url("/files/big.bin"), "big.bin", &finished);
         while (!finished.done) {
             const std::size_t writes = device.loaded.size();
+            const bool waiting = manager.queue().front().state == DownloadItem::kQueued;
+            const double cpuStart = threadCpuMicroseconds();
             const auto start = std::chrono::steady_clock::now();
             manager.update(1.0 / 60.0);
+            worstCpu = std::max(worstCpu, threadCpuMicroseconds() - cpuStart);
             const double took =
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
             worstUpdate = std::max(worstUpdate, took);
-            // Frames that applied no block and did not end the download.
-            if (device.loaded.size() == writes && !finished.done)
+            // The frame that starts the transfer's thread, those that apply no block and do not
+            // end the download, and the last.
+            const bool started = waiting && !finished.done && manager.queue().front().state == DownloadItem::kLoading;
+            if (started)
+                worstStart = std::max(worstStart, took);
+            else if (device.loaded.size() == writes && !finished.done)
                 worstQuiet = std::max(worstQuiet, took);
             if (finished.done)
                 worstEnd = std::max(worstEnd, took);
@@ -108,6 +126,8 @@ void BM_Download20MB(benchmark::State& state)
     state.counters["update_max_us"] = worstUpdate;
     state.counters["update_max_quiet_us"] = worstQuiet;
     state.counters["update_max_end_us"] = worstEnd;
+    state.counters["update_max_start_us"] = worstStart;
+    state.counters["update_max_cpu_us"] = worstCpu;
     state.counters["update_p99_us"] = spent.empty() ? 0 : spent[spent.size() * 99 / 100];
     state.counters["update_mean_us"] = frames > 0 ? totalUpdate / static_cast<double>(frames) : 0;
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
