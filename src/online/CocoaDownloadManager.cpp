@@ -4,6 +4,7 @@
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "online/DownloadQueueFile.h"
+#include "online/DownloadReachability.h"
 #include "online/DownloadTransfer.h"
 
 #include <sys/statvfs.h>
@@ -28,7 +29,10 @@ std::string folderPath(std::string folder)
 
 } // namespace
 
-CocoaDownloadManager::CocoaDownloadManager(Environment environment) : m_environment(std::move(environment))
+CocoaDownloadManager::CocoaDownloadManager(Environment environment)
+    : m_environment(std::move(environment)),
+      m_reachability(std::make_unique<DownloadReachability>(
+          [device = m_environment.device] { return device != nullptr && device->isReachableViaWiFi(); }))
 {
     m_environment.cacheFolder = folderPath(m_environment.cacheFolder);
     if (!m_environment.freeSpace)
@@ -42,7 +46,7 @@ CocoaDownloadManager::~CocoaDownloadManager()
     if (m_transfer) {
         m_transfer->pause();
         m_transfer->join();
-        applyEvents();
+        applyEvents(true);
         ZMutexLocker lock(m_queueLock);
         std::erase_if(m_queue, [](const std::unique_ptr<DownloadItem>& item) {
             return item->state == DownloadItem::kFinished || item->state == DownloadItem::kFailed;
@@ -73,9 +77,9 @@ void CocoaDownloadManager::init(std::uint32_t threshold)
         }
         saveQueue();
     }
-    // The first look at reachability, as the platform's monitor gives on its start.
-    pollReachability();
-    processQueue();
+    // The first look at reachability, as the platform's monitor gives on its start; its
+    // answer starts the queue.
+    m_reachability->request();
 }
 
 void CocoaDownloadManager::setFlushThreshold(std::uint32_t bytes)
@@ -235,10 +239,8 @@ void CocoaDownloadManager::processQueue()
             front = m_queue.front().get();
         }
         if (front->state == DownloadItem::kFinished || front->state == DownloadItem::kFailed) {
-            if (m_activeItem == front) {
-                m_transfer.reset();
-                m_activeItem = nullptr;
-            }
+            if (m_activeItem == front)
+                endTransfer();
             {
                 ZMutexLocker lock(m_queueLock);
                 m_queue.erase(m_queue.begin());
@@ -279,28 +281,28 @@ void CocoaDownloadManager::update(double seconds)
     m_sincePoll += seconds;
     if (m_sincePoll >= m_environment.reachabilityPollSeconds) {
         m_sincePoll = 0.0;
-        const bool was = m_reachable;
-        pollReachability();
-        if (was && !m_reachable && m_transfer)
+        m_reachability->request();
+    }
+    const std::optional<bool> reachable = m_reachability->answer();
+    if (reachable && *reachable != m_reachable) {
+        m_reachable = *reachable;
+        if (!m_reachable && m_transfer)
             m_transfer->pause();
-        else if (!was && m_reachable)
+        else if (m_reachable)
             processQueue();
     }
+    // Those retired on an earlier frame: their threads are through by now.
+    std::erase_if(m_retired, [](const std::unique_ptr<DownloadTransfer>& transfer) { return transfer->isDone(); });
     if (m_transfer)
         applyEvents();
 }
 
-void CocoaDownloadManager::pollReachability()
-{
-    m_reachable = m_environment.device != nullptr && m_environment.device->isReachableViaWiFi();
-}
-
-void CocoaDownloadManager::applyEvents()
+void CocoaDownloadManager::applyEvents(bool wait)
 {
     DownloadItem* item = m_activeItem;
     if (item == nullptr)
         return;
-    const std::vector<DownloadTransfer::Event> events = m_transfer->takeEvents();
+    const std::vector<DownloadTransfer::Event> events = m_transfer->takeEvents(wait);
     for (const DownloadTransfer::Event& event : events) {
         using Kind = DownloadTransfer::Event::Kind;
         switch (event.kind) {
@@ -318,6 +320,8 @@ void CocoaDownloadManager::applyEvents()
             item->state = DownloadItem::kQueued;
             endTransfer();
             saveQueue();
+            // Wi-Fi may be back before the thread ended: no later change would start it.
+            processQueue();
             break;
         case Kind::Finished:
             endTransfer();
@@ -349,8 +353,9 @@ void CocoaDownloadManager::applyEvents()
 void CocoaDownloadManager::endTransfer()
 {
     ZMutexLocker lock(m_activeLock);
-    // The thread posts its last event as it ends: joining it here is short.
-    m_transfer.reset();
+    // Its thread is ending: it is joined on a later frame, so this one never waits for it.
+    if (m_transfer)
+        m_retired.push_back(std::move(m_transfer));
     m_activeItem = nullptr;
 }
 

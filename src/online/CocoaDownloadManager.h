@@ -12,6 +12,7 @@
 #include <vector>
 
 class Device;
+class DownloadReachability;
 class DownloadTransfer;
 
 // The download manager of this host: libcurl on a transfer thread of its own, one download at
@@ -34,12 +35,12 @@ public:
         // Free bytes of the file system that holds the folder, nullopt when unknown. Called on
         // the transfer thread. Empty: `fileSystemFreeSpace`.
         std::function<std::optional<std::uint64_t>(const std::string& folder)> freeSpace;
-        // Seconds of frame time between two looks at reachability.
+        // Seconds of frame time between two looks at reachability (each on a thread of its own).
         double reachabilityPollSeconds = 1.0;
     };
 
-    // Loads the queue file (`init` with the default threshold) and looks at reachability
-    // once, which starts the front download when Wi-Fi is up.
+    // Loads the queue file (`init` with the default threshold) and asks for a look at
+    // reachability, whose answer (taken by `update`) starts the front download.
     explicit CocoaDownloadManager(Environment environment);
     // Stops the running transfer, its bytes so far kept for a later resume; the queue file
     // keeps every item.
@@ -59,8 +60,9 @@ public:
     int addDelegate(const std::string& finalPath, DownloadManagerDelegate* delegate) override;
     void removeDelegate(DownloadManagerDelegate* delegate) override;
 
-    // The frame: what the transfer thread reported is applied (queue, queue file, delegates)
-    // and reachability is looked at every `reachabilityPollSeconds`.
+    // The frame: what the transfer thread reported is applied (queue, queue file, delegates),
+    // a look at reachability is asked for every `reachabilityPollSeconds` and its answer
+    // pauses or starts the front download.
     void update(double seconds);
 
     // The queue as it stands, front first (copies without delegates).
@@ -84,18 +86,20 @@ private:
     std::unique_ptr<DownloadItem> removeItem(DownloadItem* item);
     void restart(DownloadItem* item);
     void drop(DownloadItem* item, const std::string& message);
-    void pollReachability();
-    void applyEvents();
+    void applyEvents(bool wait = false);
     void endTransfer();
     void tellDelegates(DownloadItem* item, bool finished, const std::string& message);
 
     Environment m_environment;
+    std::unique_ptr<DownloadReachability> m_reachability;
     mutable ZMutex m_queueLock;
     std::vector<std::unique_ptr<DownloadItem>> m_queue;
     ZMutex m_activeLock;
     // The running transfer and its item (the front one); at most one.
     std::unique_ptr<DownloadTransfer> m_transfer;
     DownloadItem* m_activeItem = nullptr;
+    // Transfers that reported their end, joined once their threads are through.
+    std::vector<std::unique_ptr<DownloadTransfer>> m_retired;
     std::uint32_t m_flushThreshold = kDefaultFlushThreshold;
     bool m_reachable = false;
     double m_sincePoll = 0.0;

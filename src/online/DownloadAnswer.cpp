@@ -1,20 +1,12 @@
 #include "online/DownloadAnswer.h"
 
-#include <cctype>
+#include "core/text/StringUtils.h"
+
 #include <limits>
 
 namespace download_answer {
 
 namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::optional<std::int64_t> digits(std::string_view text)
 {
@@ -41,12 +33,13 @@ Judgement verdict(Verdict kind, std::int64_t total, std::string reason)
 
 std::optional<ContentRange> parseContentRange(std::string_view value)
 {
-    value = trimmed(value);
+    const std::string whole = trim(std::string(value));
     constexpr std::string_view kUnit = "bytes";
-    if (value.size() <= kUnit.size() || value.substr(0, kUnit.size()) != kUnit ||
-        (value[kUnit.size()] != ' ' && value[kUnit.size()] != '\t'))
+    if (whole.size() <= kUnit.size() || whole.compare(0, kUnit.size(), kUnit) != 0 ||
+        (whole[kUnit.size()] != ' ' && whole[kUnit.size()] != '\t'))
         return std::nullopt;
-    value = trimmed(value.substr(kUnit.size()));
+    const std::string rangeAndTotal = trim(whole.substr(kUnit.size()));
+    value = rangeAndTotal;
     const std::size_t slash = value.find('/');
     if (slash == std::string_view::npos)
         return std::nullopt;
@@ -79,7 +72,7 @@ std::optional<ContentRange> parseContentRange(std::string_view value)
 
 std::optional<std::int64_t> parseContentLength(std::string_view value)
 {
-    return digits(trimmed(value));
+    return digits(trim(std::string(value)));
 }
 
 Judgement judge(const Answer& answer, const Before& before)

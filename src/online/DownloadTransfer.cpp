@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,15 +21,6 @@ namespace {
 constexpr int kPollMilliseconds = 200;
 // As the platform's connection: no answer or no byte for this long ends the download.
 constexpr long kStallSeconds = 30;
-
-std::string_view trimmedValue(std::string_view value)
-{
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-        value.remove_prefix(1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
-        value.remove_suffix(1);
-    return value;
-}
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
@@ -68,16 +60,18 @@ struct DownloadTransfer::Progress {
             std::fclose(file);
     }
 
-    bool flush()
+    // Writes the first `count` held bytes (all by default) to the partial file.
+    bool flush(std::size_t count = std::string::npos)
     {
-        if (buffer.empty())
+        count = std::min(count, buffer.size());
+        if (count == 0)
             return true;
-        if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size() || std::fflush(file) != 0) {
+        if (std::fwrite(buffer.data(), 1, count, file) != count || std::fflush(file) != 0) {
             failure = std::string("the partial file could not be written: ") + std::strerror(errno);
             return false;
         }
-        loaded += static_cast<std::int64_t>(buffer.size());
-        buffer.clear();
+        loaded += static_cast<std::int64_t>(count);
+        buffer.erase(0, count);
         owner->post({Event::Kind::Flushed, loaded, expected, {}});
         return true;
     }
@@ -121,9 +115,9 @@ struct DownloadTransfer::Progress {
             progress->answer.contentRange.reset();
             progress->answer.contentLength.reset();
         } else if (startsWithNoCase(line, "Content-Range:")) {
-            progress->answer.contentRange = std::string(trimmedValue(line.substr(14)));
+            progress->answer.contentRange = std::string(line.substr(14));
         } else if (startsWithNoCase(line, "Content-Length:")) {
-            progress->answer.contentLength = std::string(trimmedValue(line.substr(15)));
+            progress->answer.contentLength = std::string(line.substr(15));
         }
         return size * count;
     }
@@ -140,9 +134,14 @@ struct DownloadTransfer::Progress {
             return 0;
         }
         progress->buffer.append(data, length);
+        // Whole blocks of the threshold; the rest waits for more or for the end.
+        const std::size_t threshold = std::max<std::uint32_t>(progress->owner->m_threshold.load(), 1);
+        while (progress->buffer.size() >= threshold) {
+            if (!progress->flush(threshold))
+                return 0;
+        }
         const std::int64_t held = progress->loaded + static_cast<std::int64_t>(progress->buffer.size());
-        if ((progress->buffer.size() >= progress->owner->m_threshold.load() || held == progress->expected) &&
-            !progress->flush())
+        if (held == progress->expected && !progress->flush())
             return 0;
         return length;
     }
@@ -179,10 +178,15 @@ void DownloadTransfer::join()
         m_thread.join();
 }
 
-std::vector<DownloadTransfer::Event> DownloadTransfer::takeEvents()
+std::vector<DownloadTransfer::Event> DownloadTransfer::takeEvents(bool wait)
 {
     std::vector<Event> events;
-    std::lock_guard lock(m_mutex);
+    // The frame does not wait for a thread that holds the lock: its events come next frame.
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    if (wait)
+        lock.lock();
+    else if (!lock.try_lock())
+        return events;
     events.swap(m_events);
     return events;
 }

@@ -54,8 +54,9 @@ public:
     void setFlushThreshold(std::uint32_t bytes) { m_threshold.store(bytes); }
     // Ends the transfer soon: what is held is written and reported as Paused. Any thread.
     void pause();
-    // The events since the last call, oldest first. Any thread.
-    std::vector<Event> takeEvents();
+    // The events since the last call, oldest first; without `wait` none while the thread holds
+    // their lock. Any thread.
+    std::vector<Event> takeEvents(bool wait = false);
     // The thread has reported its last event.
     bool isDone() const { return m_done.load(); }
     void join();

@@ -1,0 +1,143 @@
+// A 20 MB download from our server on loopback through the download manager, with the
+// application's flush threshold (393216 bytes). The frame's side (`update`, once a "frame" of
+// 1 ms here, more often than the game's 60 a second) is timed on its own, by the clock and by
+// the main thread's CPU time: goal under 0.5 ms at most. The blocks are the partial file's writes, seen through the queue file written
+// after each; all but the last should be the threshold.
+#include "online/CocoaDownloadManager.h"
+#include "support/FakeDevice.h"
+#include "support/GameServer.h"
+#include "support/TestPaths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kFileBytes = 20 * 1024 * 1024;
+
+// Records the bytes kept that every queue file written names.
+class CountingDevice : public testsupport::FakeDevice {
+public:
+    bool isReachableViaWiFi() override { return true; }
+    bool writeFileLater(const std::string& path, std::string data) override
+    {
+        const std::size_t at = data.find("bytesLoaded=\"");
+        if (at != std::string::npos)
+            loaded.push_back(std::atoll(data.c_str() + at + 13));
+        return FakeDevice::writeFileLater(path, std::move(data));
+    }
+    std::vector<long long> loaded;
+};
+
+// The main thread's own time, which a busy machine's other work does not add to.
+double threadCpuMicroseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+class Finished : public DownloadManagerDelegate {
+public:
+    void downloadFinished(const std::string&, const std::string&) override { done = true; }
+    void downloadFailed(const std::string&, const std::string&) override { done = failed = true; }
+    bool done = false;
+    bool failed = false;
+};
+
+void BM_Download20MB(benchmark::State& state)
+{
+    testsupport::GameServer server("key");
+    server.script("/files/big.bin", {200, std::string(kFileBytes, 'x')});
+    double worstUpdate = 0;
+    double worstQuiet = 0;
+    double worstEnd = 0;
+    double worstStart = 0;
+    double worstCpu = 0;
+    double totalUpdate = 0;
+    std::vector<double> spent;
+    std::size_t frames = 0;
+    long long smallestBlock = 0;
+    long long largestBlock = 0;
+    std::size_t blocks = 0;
+    for (auto _ : state) {
+        testsupport::TempDir cache;
+        CountingDevice device;
+        CocoaDownloadManager::Environment environment;
+        environment.device = &device;
+        environment.cacheFolder = cache.str();
+        CocoaDownloadManager manager(std::move(environment));
+        manager.setFlushThreshold(CocoaDownloadManager::kApplicationFlushThreshold);
+        Finished finished;
+        manager.addDownload(server.url("/files/big.bin"), "big.bin", &finished);
+        while (!finished.done) {
+            const std::size_t writes = device.loaded.size();
+            const bool waiting = manager.queue().front().state == DownloadItem::kQueued;
+            const double cpuStart = threadCpuMicroseconds();
+            const auto start = std::chrono::steady_clock::now();
+            manager.update(1.0 / 60.0);
+            worstCpu = std::max(worstCpu, threadCpuMicroseconds() - cpuStart);
+            const double took =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            worstUpdate = std::max(worstUpdate, took);
+            // The frame that starts the transfer's thread, those that apply no block and do not
+            // end the download, and the last.
+            const bool started = waiting && !finished.done && manager.queue().front().state == DownloadItem::kLoading;
+            if (started)
+                worstStart = std::max(worstStart, took);
+            else if (device.loaded.size() == writes && !finished.done)
+                worstQuiet = std::max(worstQuiet, took);
+            if (finished.done)
+                worstEnd = std::max(worstEnd, took);
+            totalUpdate += took;
+            spent.push_back(took);
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (finished.failed) {
+            state.SkipWithError("the download failed");
+            return;
+        }
+        // Growing counts only: the queue file is also written when the item is added and removed.
+        std::vector<long long> sizes;
+        long long before = 0;
+        for (long long loaded : device.loaded) {
+            if (loaded > before)
+                sizes.push_back(loaded - before);
+            if (loaded > 0)
+                before = loaded;
+        }
+        blocks += sizes.size();
+        if (sizes.size() > 1) {
+            const auto [low, high] = std::minmax_element(sizes.begin(), sizes.end() - 1);
+            smallestBlock = smallestBlock == 0 ? *low : std::min(smallestBlock, *low);
+            largestBlock = std::max(largestBlock, *high);
+        }
+    }
+    std::sort(spent.begin(), spent.end());
+    state.counters["update_max_us"] = worstUpdate;
+    state.counters["update_max_quiet_us"] = worstQuiet;
+    state.counters["update_max_end_us"] = worstEnd;
+    state.counters["update_max_start_us"] = worstStart;
+    state.counters["update_max_cpu_us"] = worstCpu;
+    state.counters["update_p99_us"] = spent.empty() ? 0 : spent[spent.size() * 99 / 100];
+    state.counters["update_mean_us"] = frames > 0 ? totalUpdate / static_cast<double>(frames) : 0;
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["blocks"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kAvgIterations);
+    state.counters["block_min"] = static_cast<double>(smallestBlock);
+    state.counters["block_max"] = static_cast<double>(largestBlock);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+}
+BENCHMARK(BM_Download20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
