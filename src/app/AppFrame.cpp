@@ -33,6 +33,7 @@
 #include "game/GameFlow.h"
 #include "game/GameTypes.h"
 #include "goods/GoodsRegistration.h"
+#include "online/RemoteNotification.h"
 #include "play/PlayRegistration.h"
 #include "play/pictures/ElementImagesManager2.h"
 #include "progress/ProgressRegistration.h"
@@ -77,6 +78,7 @@ void registerApplicationTypes()
     registerGoodsTypes();
     registerShopTypes();
     registerBonusTypes();
+    registerRemoteNotificationTypes();
     registerAdsTypes();
     registerPlayTypes();
     registerProgressTypes();
