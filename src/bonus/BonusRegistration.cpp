@@ -1,6 +1,8 @@
 #include "bonus/BonusRegistration.h"
 
+#include "bonus/BonusHandlerInstalledGame.h"
 #include "bonus/BonusHandlerSubscribe.h"
+#include "bonus/BonusScrollList.h"
 #include "bonus/OfferWallHandler.h"
 #include "core/app/FactoryRegistry.h"
 
@@ -16,4 +18,6 @@ void registerBonusTypes()
     registry.registerType<AdGemHandler>("bonus_adgem");
     registry.registerType<OffertoroHandler>("bonus_offertoro");
     registry.registerType<FakeVideoOfferHandler>("bonus_fakevideooffer");
+    registry.registerType<BonusHandlerInstalledGame>("bonus_install");
+    registry.registerType<BonusScrollList>("BonusList");
 }
