@@ -205,14 +205,17 @@ bool HostDevice::hasLocalNotifications()
 
 namespace {
 
-// The stored notices, or an empty list; a file that does not load is moved aside first, never
-// written over. False when it could not be moved.
-bool loadNotices(const std::string& path, Json& document)
+// The stored notices (a write still queued for the file counts), or an empty list; a file
+// that does not load is moved aside first, never written over. False when it could not be
+// moved.
+bool loadNotices(const std::string& path, const std::string* queued, Json& document)
 {
     std::string previous;
     std::string error;
     bool broken = false;
-    if (readWholeFile(path, previous, &error)) {
+    if (queued != nullptr)
+        previous = *queued;
+    if (queued != nullptr || readWholeFile(path, previous, &error)) {
         Json stored(previous);
         broken = stored.hasError() || !stored.get("notifications").isArray();
         if (!broken)
@@ -233,8 +236,10 @@ void HostDevice::scheduleLocalNotification(const std::string& text, const std::s
 {
     std::lock_guard lock(m_notificationsLock);
     const std::string path = m_folders.documents + kNotificationsFileName;
+    std::string queued;
+    const bool isQueued = pendingWrite(path, &queued);
     Json document;
-    if (!loadNotices(path, document))
+    if (!loadNotices(path, isQueued ? &queued : nullptr, document))
         return;
     JsonRef list = document.add("notifications", JsonType::Array);
     JsonRef entry = list.add("", JsonType::Object);
@@ -242,21 +247,23 @@ void HostDevice::scheduleLocalNotification(const std::string& text, const std::s
     entry.add("action", JsonType::String).setString(action);
     entry.add("fire_time", JsonType::String).setString(std::to_string(Clock::nowSeconds() + secondsFromNow));
     entry.add("badge", JsonType::String).setString(std::to_string(badge));
-    std::string error;
-    if (!writeFileAtomically(path, document.toString("\n"), 0600, &error))
-        ofLog(OF_ERROR, "Local notifications file %s cannot be written: %s", path.c_str(), error.c_str());
+    // Through the save writer: a focus loss schedules several notices, and replacing the
+    // file on the frame's thread waited for the disk each time (about 5 ms a notice on ext4).
+    if (!writeFileLater(path, document.toString("\n")))
+        ofLog(OF_ERROR, "Local notifications file %s cannot be written", path.c_str());
 }
 
 void HostDevice::cancelLocalNotifications()
 {
     std::lock_guard lock(m_notificationsLock);
     const std::string path = m_folders.documents + kNotificationsFileName;
+    std::string queued;
+    const bool isQueued = pendingWrite(path, &queued);
     Json ignored;
-    if (!loadNotices(path, ignored))
+    if (!loadNotices(path, isQueued ? &queued : nullptr, ignored))
         return;
-    std::string error;
-    if (!writeFileAtomically(path, "{\"notifications\":[]}", 0600, &error))
-        ofLog(OF_ERROR, "Local notifications file %s cannot be written: %s", path.c_str(), error.c_str());
+    if (!writeFileLater(path, "{\"notifications\":[]}"))
+        ofLog(OF_ERROR, "Local notifications file %s cannot be written", path.c_str());
 }
 
 bool requestStoreReview()

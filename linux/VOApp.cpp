@@ -19,6 +19,7 @@
 #include "linux/HostDevice.h"
 #include "linux/HostWaitScreen.h"
 #include "online/CocoaDownloadManager.h"
+#include "online/RemoteNotificationPayload.h"
 #include "planet/PlanetRegistrations.h"
 #include "render/gl/ofGraphics.h"
 #include "screens/options/LayoutPinCode.h"
@@ -343,13 +344,14 @@ void VOApp::pushTokenReceived(const std::string& token)
 void VOApp::launchedWithNotification(const std::string& payload)
 {
     if (m_application)
-        m_application->queueUrl(payload);
+        m_application->queueUrl(parseRemoteNotification(payload));
 }
 
 void VOApp::notificationReceived(const std::string& payload)
 {
+    std::string prepared = parseRemoteNotification(payload);
     std::lock_guard lock(m_notificationLock);
-    m_pendingNotifications.push_back(payload);
+    m_pendingNotifications.push_back(std::move(prepared));
 }
 
 // ---- touches

@@ -54,6 +54,7 @@ CONTENT = {
     "text_layout": [],
     "price_text": [],
     "reward_answer": [],
+    "push_payload": [],
     "twitter_follow": [],
     "statistics": [],
     "download_queue": [],
@@ -301,6 +302,25 @@ def hostile(name):
             "slashes": "/" * 5000,
             "no_slash": "vimbleyorn",
         }
+    if name == "push_payload":
+        return {
+            "bonus_without_message": '{"aps":{"alert":"A gift"},"vimble":{"id":"b","n":"4","p":{"name":"gift",'
+                                     '"stat":"x","items":[{"name":"mana","amount":50}]}}}',
+            "news_two_buttons": '{"aps":{"alert":"News"},"vimble":{"id":"n","number":"7","p":{"m":"NEWS_SHOP_",'
+                                '"b":"NEWS_BUTTON_OPEN","a":"show_bank","p":["crossfade"]}}}',
+            "news_command_off_the_list": '{"aps":{"alert":"x"},"vimble":{"id":"news","n":"8",'
+                                         '"params":{"message":"NEWS_","a":"reset","p":"all"}}}',
+            "reminder": '{"aps":{"alert":"Come back"},"vimble":{"id":"r","number":"9"}}',
+            "unknown_kind": '{"aps":{"alert":"x"},"vimble":{"id":"zz","n":"1","p":{}}}',
+            "message_not_text": '{"aps":{"alert":"x"},"vimble":{"id":"b","p":{"message":{"a":[1,2]}}}}',
+            "params_not_object": '{"aps":{"alert":"x"},"vimble":{"id":"n","p":[1,"m"]}}',
+            "number_past_the_top": '{"vimble":{"id":"r","number":"18446744073709551616"}}',
+            "number_negative": '{"vimble":{"id":"r","n":-3}}',
+            "alert_object": '{"aps":{"alert":{"body":"x"}},"vimble":{"id":"b","p":{}}}',
+            "deep": '{"vimble":{"id":"n","p":' + '{"m":' * 2000 + '"x"' + "}" * 2000 + "}}",
+            "cut_short": '{"aps":{"alert":"x"},"vimble":{"id":"b","p":{"mess',
+            "not_json": "vimble id b",
+        }
     if name == "reward_answer":
         return {
             "grant": "150",
@@ -336,7 +356,7 @@ def main():
     for extra in ("ads_texts", "server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
                   "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
                   "action_table", "bejoined_save", "artifacts_save", "achievements_save", "twitter_follow",
-                  "shop_bonus", "download_queue", "download_headers"):
+                  "shop_bonus", "download_queue", "download_headers", "push_payload"):
         if extra not in names:
             names.append(extra)
     for name in names:

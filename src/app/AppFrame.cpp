@@ -34,6 +34,7 @@
 #include "game/GameFlow.h"
 #include "game/GameTypes.h"
 #include "goods/GoodsRegistration.h"
+#include "online/RemoteNotification.h"
 #include "play/PlayRegistration.h"
 #include "play/pictures/ElementImagesManager2.h"
 #include "progress/ProgressRegistration.h"
@@ -78,6 +79,7 @@ void registerApplicationTypes()
     registerGoodsTypes();
     registerShopTypes();
     registerBonusTypes();
+    registerRemoteNotificationTypes();
     registerAdsTypes();
     registerPlayTypes();
     registerProgressTypes();

@@ -31,6 +31,8 @@
 #include "goods/CommodityManager.h"
 #include "online/CocoaDownloadManager.h"
 #include "online/LocalNotificationManager.h"
+#include "online/Networking.h"
+#include "online/RemoteNotificationManager.h"
 #include "online/SocialShareHelper.h"
 #include "online/StatisticsManager.h"
 #include "planet/PlanetLogic.h"
@@ -196,6 +198,47 @@ void AppGameServices::loadLocalNotifications()
         ofLog(OF_ERROR, "Notifications file %s cannot be read; no reminders", LocalNotificationManager::kFileName);
     // Notices left from the last run go.
     m_localNotifications->cancelAll();
+}
+
+void AppGameServices::createRemoteNotifications()
+{
+    Device* device = Device::instance();
+    Config* config = m_application.getConfig();
+    if (m_remoteNotifications || device == nullptr || config == nullptr || !device->supportsRemoteNotifications())
+        return;
+    RemoteNotificationManager::Hooks hooks;
+    hooks.currentScreen = [this] { return m_frame.currentScreen(); };
+    hooks.sendToken = [this] {
+        if (Networking* networking = m_online->networking())
+            networking->requestSetToken();
+    };
+    m_remoteNotifications = std::make_unique<RemoteNotificationManager>(*device, *config, std::move(hooks));
+}
+
+void AppGameServices::addLaunchedNotification(const std::string& id, unsigned long number, const std::string& params)
+{
+    if (m_remoteNotifications)
+        (void)m_remoteNotifications->addLaunched(id, number, params);
+}
+
+void AppGameServices::addReceivedNotification(const std::string& id, unsigned long number, const std::string& params)
+{
+    if (m_remoteNotifications)
+        (void)m_remoteNotifications->addReceived(id, number, params);
+}
+
+void AppGameServices::askEnableRemoteNotifications(bool on, const std::string& eventName)
+{
+    if (!m_remoteNotifications) {
+        ApplicationServices::askEnableRemoteNotifications(on, eventName);
+        return;
+    }
+    m_remoteNotifications->askEnable(on, eventName);
+}
+
+int AppGameServices::remoteNotificationState()
+{
+    return m_remoteNotifications ? m_remoteNotifications->getPushState() : 0;
 }
 
 void AppGameServices::scheduleLocalNotifications()

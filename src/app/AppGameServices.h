@@ -19,6 +19,7 @@ class InAppManager;
 class SaleHost;
 class IVimbleGame;
 class LocalNotificationManager;
+class RemoteNotificationManager;
 
 // The answers of the game model to the Application: recognising an old per-user file,
 // running the save converters on the frame's game flow, and the product game object with
@@ -45,6 +46,14 @@ public:
     void scheduleLocalNotifications() override;
     void cancelLocalNotifications() override;
     void fillSaves() override;
+    // Push notifications: only on a device that supports them.
+    void createRemoteNotifications() override;
+    bool hasRemoteNotificationManager() override { return m_remoteNotifications != nullptr; }
+    void addLaunchedNotification(const std::string& id, unsigned long number, const std::string& params) override;
+    void addReceivedNotification(const std::string& id, unsigned long number, const std::string& params) override;
+    void askEnableRemoteNotifications(bool on, const std::string& eventName) override;
+    int remoteNotificationState() override;
+    RemoteNotificationManager* getRemoteNotificationManager() { return m_remoteNotifications.get(); }
     // Null before the start-up made it.
     AchievementsMng* achievements() { return m_achievements.get(); }
     void statisticsAppClose() override;
@@ -126,6 +135,8 @@ private:
     std::unique_ptr<AchievementsMng> m_achievements;
     // Only on a device with local notifications.
     std::unique_ptr<LocalNotificationManager> m_localNotifications;
+    // Its bonus boxes go through the bonus hub, which goes first.
+    std::unique_ptr<RemoteNotificationManager> m_remoteNotifications;
     // Last: its request object stops before the managers above it go.
     std::unique_ptr<AppOnline> m_online;
 };

@@ -232,12 +232,12 @@ int AppGoods::shopDiscount(const Commodity* good)
     return offers != nullptr ? offers->getShopDiscount(good) : 0;
 }
 
-bool AppGoods::giveBonus(BonusPack* bought, BonusPack* free, const std::string& message)
+bool AppGoods::giveBonus(BonusPack* bought, BonusPack* free, const std::string& message, DialogDelegate* delegate)
 {
     BonusChecker* checker = BonusChecker::instance();
     if (checker == nullptr)
-        return GoodsServices::giveBonus(bought, free, message);
-    checker->giveBonus(bought, free, message, nullptr, false);
+        return GoodsServices::giveBonus(bought, free, message, delegate);
+    checker->giveBonus(bought, free, message, delegate, false);
     return true;
 }
 

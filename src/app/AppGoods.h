@@ -58,7 +58,8 @@ public:
                          const std::string& name) override;
 
     // The bonus hub's reward box and daily plan, once the hub exists.
-    bool giveBonus(BonusPack* bought, BonusPack* free, const std::string& message) override;
+    bool giveBonus(BonusPack* bought, BonusPack* free, const std::string& message,
+                   DialogDelegate* delegate = nullptr) override;
     void writeDailyBonusPlan() override;
     // Device::hasVideoAvail: the ad manager's answer.
     bool hasVideoAvail() override;

@@ -236,6 +236,11 @@ bool AppOptionsServices::hasRemoteNotificationManager()
     return m_application.services().hasRemoteNotificationManager();
 }
 
+int AppOptionsServices::remoteNotificationState()
+{
+    return m_application.services().remoteNotificationState();
+}
+
 std::unique_ptr<Widget> AppOptionsServices::createElementPicture(const std::string& element)
 {
     if (m_application.getElementImagesManager() == nullptr)

@@ -51,6 +51,7 @@ public:
     std::string commonQuery() override;
     void logOutSocial(const std::string& network) override;
     bool hasRemoteNotificationManager() override;
+    int remoteNotificationState() override;
 
     std::unique_ptr<Widget> createElementPicture(const std::string& element) override;
     float getElementWidth() override;

@@ -450,8 +450,9 @@ void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
 
 LogicReactionInfo Game::pickHint(bool needAvailableSources)
 {
-    // A copy: the virtual picker called below may rebuild the table.
-    const ReactionTable table = getReactionTable();
+    // Nothing in the loop rebuilds the table; the virtual picker below may, but only after
+    // the last use of the candidates. No copy: it cost milliseconds on a large game.
+    const ReactionTable& table = getReactionTable();
     std::vector<const LogicReactionInfo*> candidates;
     for (const LogicReactionInfo& reaction : table) {
         if (m_hintedReactions.contains(reaction))

@@ -37,7 +37,7 @@ std::int64_t GoodsServices::now()
     return Clock::nowSeconds();
 }
 
-bool GoodsServices::giveBonus(BonusPack* bought, BonusPack* free, const std::string& message)
+bool GoodsServices::giveBonus(BonusPack* bought, BonusPack* free, const std::string& message, DialogDelegate*)
 {
     for (BonusPack* pack : {bought, free}) {
         if (pack != nullptr && pack->needApply)

@@ -39,8 +39,9 @@ public:
     }
 
     // BonusChecker::giveBonus. Until the checker exists, packs that ask for it are applied
-    // here and no box shows; returns whether a box was shown.
-    virtual bool giveBonus(BonusPack* bought, BonusPack* free, const std::string& message);
+    // here and no box shows; returns whether a box was shown. The delegate hears of the box.
+    virtual bool giveBonus(BonusPack* bought, BonusPack* free, const std::string& message,
+                           DialogDelegate* delegate = nullptr);
 
     // The current game's type and name (GameFlow); false while no game is current.
     virtual bool currentGame(std::string& type, std::string& name) { return false; }

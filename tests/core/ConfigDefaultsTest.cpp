@@ -203,6 +203,7 @@ const DefaultCase kDefaults[] = {
     {"config_cloud_save_last_checked", "0"},
     {"config_remote_notification_state", ""},
     {"processed_remote_notifications", ""},
+    {"remote_notification_news_commands", "layout,url,show_bank"},
     {"social_net_facebook_account", "https://example.org/vimbleyorn/facebook"},
     {"social_net_twitter_account", "https://example.org/vimbleyorn/twitter"},
     {"social_net_googleplus_account", "https://example.org/vimbleyorn/googleplus"},

@@ -216,6 +216,8 @@ TEST_F(HostDeviceServicesTest, LocalNotificationsAreKeptInAFileTestsCanRead)
     m_device->scheduleLocalNotification("Light is full", "Play", 3600, 2);
     m_device->scheduleLocalNotification("Come back \"now\"", "Open", 0, -2);
 
+    // The save writer writes the file.
+    m_device->flushWrites();
     Json scheduled(readFileBytes(path));
     const JsonRef list = scheduled.get("notifications");
     ASSERT_EQ(list.size(), 2);
@@ -228,8 +230,10 @@ TEST_F(HostDeviceServicesTest, LocalNotificationsAreKeptInAFileTestsCanRead)
     EXPECT_EQ(list.at(1).get("badge").toString(), "-2");
 
     m_device->cancelLocalNotifications();
+    m_device->flushWrites();
     EXPECT_EQ(Json(readFileBytes(path)).get("notifications").size(), 0);
     m_device->scheduleLocalNotification("Again", "Play", 5, 0);
+    m_device->flushWrites();
     EXPECT_EQ(Json(readFileBytes(path)).get("notifications").size(), 1);
 }
 
@@ -249,6 +253,7 @@ TEST_F(HostDeviceServicesTest, BrokenNotificationsFileStartsOver)
             m_device->scheduleLocalNotification("One", "Play", 1, 0);
         else
             m_device->cancelLocalNotifications();
+        m_device->flushWrites();
         EXPECT_EQ(Json(readFileBytes(path)).get("notifications").size(), c.left) << c.name;
         EXPECT_EQ(readFileBytes(path + ".broken"), "{\"notifications\": [")
             << c.name << ": kept aside, not written over";

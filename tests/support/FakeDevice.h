@@ -157,8 +157,11 @@ public:
 
     bool supportsRemoteNotifications() override { return remoteNotifications; }
     bool remoteNotifications = false;
-    void registerRemoteNotifications(bool) override { }
-    bool getRemoteNotificationTypes() override { return false; }
+    // What registerRemoteNotifications was asked, in order.
+    std::vector<bool> pushRegistrations;
+    void registerRemoteNotifications(bool enable) override { pushRegistrations.push_back(enable); }
+    bool remoteNotificationTypes = false;
+    bool getRemoteNotificationTypes() override { return remoteNotificationTypes; }
     std::string getGiftLink() override { return {}; }
     bool hasLocalNotifications() override { return false; }
     struct LocalNotification {

@@ -26,6 +26,8 @@ public:
         std::string bought, free, message;
         // The first item's amount of the free pack, as a box would show it.
         int freeAmount = 0;
+        std::string freeStat;
+        DialogDelegate* delegate = nullptr;
     };
 
     FakeGoodsServices() { GoodsServices::setInstance(this); }
@@ -38,10 +40,12 @@ public:
         notifications.push_back({message, icon, title, name});
     }
     // The real checker's answer as far as the goods see it: packs asking for it are applied.
-    bool giveBonus(BonusPack* bought, BonusPack* free, const std::string& message) override
+    bool giveBonus(BonusPack* bought, BonusPack* free, const std::string& message,
+                   DialogDelegate* delegate = nullptr) override
     {
         bonuses.push_back({bought != nullptr ? bought->name : "", free != nullptr ? free->name : "", message,
-                           free != nullptr && !free->items.empty() ? free->items.front().amount : 0});
+                           free != nullptr && !free->items.empty() ? free->items.front().amount : 0,
+                           free != nullptr ? free->stat : "", delegate});
         // As a bonus checker would: the packs asking for it applied, and a box shown.
         if (bonusChecker) {
             for (BonusPack* pack : {bought, free}) {

@@ -19,6 +19,10 @@ public:
 
     // The RemoteNotificationManager exists (only where push notifications are supported).
     virtual bool hasRemoteNotificationManager() { return false; }
+    // Makes the RemoteNotificationManager in the first stage where the Device supports push.
+    virtual void createRemoteNotifications() { }
+    // RemoteNotificationManager::isEnabled: 0 off, 1 requested, 2 on; 0 without the manager.
+    virtual int remoteNotificationState() { return 0; }
     // RemoteNotificationManager::addLaunched: a payload that launched the program.
     virtual void addLaunchedNotification(const std::string& id, unsigned long number, const std::string& params) { }
     // RemoteNotificationManager::addReceived: a payload received while running.

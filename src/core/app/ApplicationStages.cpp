@@ -67,6 +67,7 @@ void Application::firstStageSetup()
     frame().loadShrinkList();
     frame().loadFonts();
     frame().loadLayouts();
+    services().createRemoteNotifications();
     if (services().hasRemoteNotificationManager() && !m_pendingLaunchPayload.empty()) {
         std::string payload = std::move(m_pendingLaunchPayload);
         m_pendingLaunchPayload.clear();

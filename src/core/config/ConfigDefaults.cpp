@@ -226,6 +226,7 @@ void Config::setDefaults()
     config.setDefaultULong(cfg::kConfigCloudSaveLastChecked, 0);
     config.setDefault(cfg::kConfigRemoteNotificationState, "");
     config.setDefault(cfg::kProcessedRemoteNotifications, "");
+    config.setDefault(cfg::kRemoteNotificationNewsCommands, "layout,url,show_bank");
     config.setDefault(cfg::kSocialNetFacebookAccount, "https://example.org/vimbleyorn/facebook");
     config.setDefault(cfg::kSocialNetTwitterAccount, "https://example.org/vimbleyorn/twitter");
     config.setDefault(cfg::kSocialNetGoogleplusAccount, "https://example.org/vimbleyorn/googleplus");

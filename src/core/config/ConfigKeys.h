@@ -239,6 +239,8 @@ inline constexpr char kSocialNetCloudBlink[] = "social_net_cloud_blink";
 inline constexpr char kConfigCloudSaveLastChecked[] = "config_cloud_save_last_checked";
 inline constexpr char kConfigRemoteNotificationState[] = "config_remote_notification_state";
 inline constexpr char kProcessedRemoteNotifications[] = "processed_remote_notifications";
+// The application commands a news push notification may run, comma-separated.
+inline constexpr char kRemoteNotificationNewsCommands[] = "remote_notification_news_commands";
 inline constexpr char kSocialNetFacebookAccount[] = "social_net_facebook_account";
 inline constexpr char kSocialNetTwitterAccount[] = "social_net_twitter_account";
 inline constexpr char kSocialNetGoogleplusAccount[] = "social_net_googleplus_account";
