@@ -15,6 +15,7 @@ class AchievementsMng;
 class AppOnline;
 class AutoAction;
 class AutoOffers;
+class FeaturedManager;
 class InAppManager;
 class SaleHost;
 class IVimbleGame;
@@ -51,6 +52,14 @@ public:
     void statisticsEnterForeground() override;
     void requestReward() override;
     void requestConfig() override;
+    void parseFeatured(const std::string& answer) override;
+    void setFeaturedFileName(const std::string& path) override;
+    void saveFeatured() override;
+    void requestFeaturedImages() override;
+    void loadFeatured() override;
+    bool isFeaturedEmpty() override;
+    // Made at the first use; null without a device.
+    FeaturedManager* featured();
     // The property is among the episode's own properties of that game.
     bool episodeHasProperty(const std::string& game, const std::string& property) override;
     // The game server's client and the statistics queue.
@@ -124,6 +133,8 @@ private:
     std::unique_ptr<AchievementsMng> m_achievements;
     // Only on a device with local notifications.
     std::unique_ptr<LocalNotificationManager> m_localNotifications;
+    // Its downloads go through the request object below.
+    std::unique_ptr<FeaturedManager> m_featured;
     // Last: its request object stops before the managers above it go.
     std::unique_ptr<AppOnline> m_online;
 };

@@ -3,6 +3,7 @@
 #include "bonus/BonusHandlerSubscribe.h"
 #include "bonus/OfferWallHandler.h"
 #include "core/app/FactoryRegistry.h"
+#include "online/FeaturedImage.h"
 
 void registerBonusTypes()
 {
@@ -16,4 +17,5 @@ void registerBonusTypes()
     registry.registerType<AdGemHandler>("bonus_adgem");
     registry.registerType<OffertoroHandler>("bonus_offertoro");
     registry.registerType<FakeVideoOfferHandler>("bonus_fakevideooffer");
+    registry.registerType<FeaturedImage>("FeaturedImage");
 }

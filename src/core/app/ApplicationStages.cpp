@@ -80,6 +80,7 @@ void Application::backgroundSetup()
     if (m_config)
         (void)m_config->save(); // the session the first stage started
     reportLoadingProgress(0.0f);
+    loadFeatured();
     reportLoadingProgress(0.1f);
     if (!m_localization) {
         m_localization = std::make_unique<Localization>(resourcePath("localization"), "EN");
@@ -116,6 +117,19 @@ void Application::backgroundSetup()
     }
     m_ready.store(true, std::memory_order_release);
     reportLoadingProgress(1.0f);
+}
+
+void Application::loadFeatured()
+{
+    // The stored list lives where the start-game answer writes it; the shipped one is the
+    // default until a first answer came.
+    ApplicationServices& managers = services();
+    managers.setFeaturedFileName(cachePath(cfg::kFileFeature));
+    managers.loadFeatured();
+    if (managers.isFeaturedEmpty()) {
+        managers.setFeaturedFileName(resourcePath(cfg::kFileFeaturedBundle));
+        managers.loadFeatured();
+    }
 }
 
 void Application::loadCommodities(bool clear)
