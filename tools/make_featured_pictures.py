@@ -3,7 +3,8 @@
 
 One banner of a made-up game, "Comet Garden": a teal plate with a gold rim, a comet with its
 tail and three white bars standing for the title. Written into the full image set "1024x768"
-(200 by 72) and its half-size fallback "512x384". The teal of the plate's left part is the
+(200 by 72), its half-size fallback "512x384" and the portrait set "768x1024": the banner is
+loaded by its path in the first set, without the sets' fallbacks. The teal of the plate's left part is the
 colour the main-menu replays look for. Pillow draws at four times the size and scales down;
 the output is the same on every run.
 
@@ -57,7 +58,7 @@ def png(image):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                                                               "resources")
-    for folder, factor in (("1024x768", 1), ("512x384", 2)):
+    for folder, factor in (("1024x768", 1), ("512x384", 2), ("768x1024", 1)):
         target = os.path.join(root, "resolution", folder, "featured")
         os.makedirs(target, exist_ok=True)
         with open(os.path.join(target, "banner_comet.png"), "wb") as out:

@@ -33,6 +33,8 @@ public:
     void drawContent() override { }
     bool touchDown(const ofPoint& point) override;
     void touchUp(const ofPoint& point) override;
+    // A cancelled touch acts on nothing.
+    void touchCancelled(const ofPoint& point) override { m_pressed = false; }
 
     // The manager asked for banners (not owned); the application's while none is given.
     void setManager(FeaturedManager* manager) { m_manager = manager; }

@@ -122,13 +122,16 @@ void Application::backgroundSetup()
 void Application::loadFeatured()
 {
     // The stored list lives where the start-game answer writes it; the shipped one is the
-    // default until a first answer came.
+    // default until a first answer came. A click saves to the stored list, never over the
+    // shipped file.
     ApplicationServices& managers = services();
-    managers.setFeaturedFileName(cachePath(cfg::kFileFeature));
+    const std::string stored = cachePath(cfg::kFileFeature);
+    managers.setFeaturedFileName(stored);
     managers.loadFeatured();
     if (managers.isFeaturedEmpty()) {
         managers.setFeaturedFileName(resourcePath(cfg::kFileFeaturedBundle));
         managers.loadFeatured();
+        managers.setFeaturedFileName(stored);
     }
 }
 
