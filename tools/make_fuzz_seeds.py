@@ -56,6 +56,7 @@ CONTENT = {
     "reward_answer": [],
     "twitter_follow": [],
     "statistics": [],
+    "featured": ["featured/feature.xml"],
     "planet_file": [PIX + "/planet/planet.xml"],
     "planet_save": [],
     "mission_save": [],
