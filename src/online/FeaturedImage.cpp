@@ -118,20 +118,10 @@ void FeaturedImage::setState(int state)
     m_stateTime = ZTime::zero;
     m_retryIn = ZTime::zero;
     switch (state) {
-    case kSlidingIn: {
-        m_effects.clear();
-        m_picture->setScale(1.0f);
-        auto* move = EffectorWidgetMove::createMoveTo(m_picture, ofPoint(), &FeaturedImage::easeFeaturedPop, 0.0f,
-                                                      static_cast<float>(kSlideSeconds));
-        // From off the screen, not from where the picture stood.
-        move->setFrom(offScreenLeft());
-        m_effects.add(move, true);
-        auto* show = new EffectorWidgetSetVisible(true);
-        show->setTarget(m_picture);
-        show->setDuration(ZTime::zero);
-        m_effects.add(show, true);
+    case kSlidingIn:
+        // From off the screen, not from where the picture stood; shown at once.
+        slide(offScreenLeft(), ofPoint(), &FeaturedImage::easeFeaturedPop, true, ZTime::zero);
         break;
-    }
     case kPulsing: {
         m_effects.clear();
         auto* pulse = new ActionScale();
@@ -143,23 +133,28 @@ void FeaturedImage::setState(int state)
         m_effects.add(pulse, true);
         break;
     }
-    case kSlidingOut: {
-        m_effects.clear();
-        m_picture->setScale(1.0f);
-        auto* move = EffectorWidgetMove::createMoveTo(m_picture, offScreenLeft(), &Easing::linear, 0.0f,
-                                                      static_cast<float>(kSlideSeconds));
-        move->setFrom(ofPoint());
-        m_effects.add(move, true);
-        auto* hide = new EffectorWidgetSetVisible(false);
-        hide->setTarget(m_picture);
-        hide->setDelay(ZTime::fromSeconds(kSlideSeconds));
-        hide->setDuration(ZTime::zero);
-        m_effects.add(hide, true);
+    case kSlidingOut:
+        // Hidden as the move ends.
+        slide(ofPoint(), offScreenLeft(), &Easing::linear, false, ZTime::fromSeconds(kSlideSeconds));
         break;
-    }
     default:
         break;
     }
+}
+
+void FeaturedImage::slide(const ofPoint& from, const ofPoint& to, EasingFunction easing, bool visible,
+                          ZTime visibleDelay)
+{
+    m_effects.clear();
+    m_picture->setScale(1.0f);
+    auto* move = EffectorWidgetMove::createMoveTo(m_picture, to, easing, 0.0f, static_cast<float>(kSlideSeconds));
+    move->setFrom(from);
+    m_effects.add(move, true);
+    auto* visibility = new EffectorWidgetSetVisible(visible);
+    visibility->setTarget(m_picture);
+    visibility->setDelay(visibleDelay);
+    visibility->setDuration(ZTime::zero);
+    m_effects.add(visibility, true);
 }
 
 bool FeaturedImage::hasPicture() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animation/Easing.h"
 #include "animation/EffectorGroup.h"
 #include "core/time/ZTime.h"
 #include "online/FeaturedManager.h"
@@ -50,6 +51,8 @@ private:
     FeaturedManager* manager() const;
     void setState(int state);
     void takeNextBanner();
+    // The picture moves horizontally over the slide's time; its visibility is set after the delay.
+    void slide(const ofPoint& from, const ofPoint& to, EasingFunction easing, bool visible, ZTime visibleDelay);
     bool hasPicture() const;
     bool insideBounds(const ofPoint& point) const;
     ofPoint offScreenLeft() const;
