@@ -10,6 +10,7 @@
 #include "social/WebPageUrl.h"
 
 #include <cerrno>
+#include <fstream>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
@@ -34,9 +35,24 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-// An interface that is up, running, not the loopback and has an address; with `wirelessOnly`
-// also a wireless one.
-bool hasNetworkInterface(bool wirelessOnly)
+// A mobile broadband link (a modem's "wwan" device), which the game's downloads leave alone
+// as a phone's cellular data.
+bool isMobileBroadband(const std::string& name)
+{
+    if (name.rfind("wwan", 0) == 0)
+        return true;
+    std::ifstream uevent("/sys/class/net/" + name + "/uevent");
+    std::string line;
+    while (std::getline(uevent, line)) {
+        if (line == "DEVTYPE=wwan")
+            return true;
+    }
+    return false;
+}
+
+// An interface that is up, running, not the loopback and has an address; with `notMobile`
+// also no mobile broadband one.
+bool hasNetworkInterface(bool notMobile)
 {
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0)
@@ -51,12 +67,8 @@ bool hasNetworkInterface(bool wirelessOnly)
         const unsigned flags = entry->ifa_flags;
         if (!(flags & IFF_UP) || !(flags & IFF_RUNNING) || (flags & IFF_LOOPBACK))
             continue;
-        if (wirelessOnly) {
-            struct stat info { };
-            const std::string wireless = std::string("/sys/class/net/") + entry->ifa_name + "/wireless";
-            if (::stat(wireless.c_str(), &info) != 0)
-                continue;
-        }
+        if (notMobile && isMobileBroadband(entry->ifa_name))
+            continue;
         found = true;
     }
     ::freeifaddrs(list);
@@ -263,6 +275,8 @@ bool HostDevice::isInternetReachable()
 {
     return hasNetworkInterface(false);
 }
+// The downloads' "Wi-Fi": any link but the loopback and mobile broadband (a desktop's cable
+// counts as a phone's Wi-Fi).
 bool HostDevice::isReachableViaWiFi()
 {
     return hasNetworkInterface(true);

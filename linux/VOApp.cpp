@@ -18,6 +18,7 @@
 #include "linux/HostAdvertiser.h"
 #include "linux/HostDevice.h"
 #include "linux/HostWaitScreen.h"
+#include "online/CocoaDownloadManager.h"
 #include "planet/PlanetRegistrations.h"
 #include "render/gl/ofGraphics.h"
 #include "screens/options/LayoutPinCode.h"
@@ -101,6 +102,8 @@ VOApp::VOApp(HostDevice& device, Settings settings) : m_device(device), m_settin
 
 VOApp::~VOApp()
 {
+    // Its transfer stops and the queue file is written while the device is there.
+    CocoaDownloadManager::setInstance(nullptr);
     if (m_setupThread)
         m_setupThread->join();
     if (m_device.services() == m_deviceServices.get())
@@ -141,6 +144,15 @@ void VOApp::setup(int screenWidth, int screenHeight)
     ofEnableAlphaBlending();
     m_frame = std::make_unique<AppFrame>(*m_application);
     m_application->firstStageSetup();
+    // The download manager comes at the end of the first stage; the queue file it reads is small.
+    {
+        CocoaDownloadManager::Environment downloads;
+        downloads.device = &m_device;
+        downloads.cacheFolder = m_application->cachePath("");
+        CocoaDownloadManager::setInstance(std::make_unique<CocoaDownloadManager>(std::move(downloads)));
+        CocoaDownloadManager::instance()->setFlushThreshold(CocoaDownloadManager::kApplicationFlushThreshold);
+        CocoaDownloadManager::instance()->resume();
+    }
     // The outside services: each answers that it is not there.
     TwitterHandler::setService(&m_device.twitter());
     registerSocialHandlers();
@@ -198,6 +210,8 @@ void VOApp::update()
     }
     const std::int64_t now = Clock::steadyMillis();
     m_application->update(ZTime::fromMilliseconds(static_cast<double>(now - m_lastFrameTime)));
+    if (CocoaDownloadManager* downloads = CocoaDownloadManager::instance())
+        downloads->update(static_cast<double>(now - m_lastFrameTime) / 1000.0);
     m_lastFrameTime = now;
     if (!m_application->isSetupComplete())
         return;

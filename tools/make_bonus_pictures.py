@@ -3,7 +3,9 @@
 
 Four round icons for the boxes of the free bonuses, in the message boxes' folder of the full
 "1024x768" set and at half size in the "512x384" set: the offer wall (stacked coins), the
-video offer (a play sign), and the two social connections (a person, a plus). Drawn four
+video offer (a play sign), and the two social connections (a person, a plus); and, in the
+"shop_money" folder, the icons of the shop's free-bonus rows: the default row icon, the empty
+picture box, the site link and the Twitter follow. Drawn four
 times larger and scaled down for smooth edges; Pillow writes the PNGs, the same bytes on
 every run.
 
@@ -56,6 +58,13 @@ ICONS = {
     "icon_connect_googleplus.png": ((211, 72, 54), (150, 40, 30), plus),
 }
 
+SHOP_ICONS = {
+    "sign_viewads.png": ((46, 125, 50), (27, 94, 32), coins),
+    "energy_slot_free.png": ((90, 90, 110), (60, 60, 80), plus),
+    "icon_free_site.png": ((230, 120, 30), (170, 80, 10), play),
+    "icon_free_twitter.png": ((29, 161, 242), (14, 110, 180), person),
+}
+
 
 def icon(fill, rim, symbol, size):
     big = size * SCALE
@@ -76,11 +85,12 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                                                               "resources")
     for folder, size in (("1024x768", SIZE), ("512x384", SIZE // 2)):
-        target = os.path.join(root, "resolution", folder, "message_box")
-        os.makedirs(target, exist_ok=True)
-        for name, (fill, rim, symbol) in ICONS.items():
-            with open(os.path.join(target, name), "wb") as out:
-                out.write(png(icon(fill, rim, symbol, size)))
+        for sub, icons in (("message_box", ICONS), ("shop_money", SHOP_ICONS)):
+            target = os.path.join(root, "resolution", folder, sub)
+            os.makedirs(target, exist_ok=True)
+            for name, (fill, rim, symbol) in icons.items():
+                with open(os.path.join(target, name), "wb") as out:
+                    out.write(png(icon(fill, rim, symbol, size)))
 
 
 if __name__ == "__main__":

@@ -57,6 +57,8 @@ CONTENT = {
     "twitter_follow": [],
     "statistics": [],
     "featured": ["featured/feature.xml"],
+    "download_queue": [],
+    "download_headers": [],
     "planet_file": [PIX + "/planet/planet.xml"],
     "planet_save": [],
     "mission_save": [],
@@ -91,13 +93,15 @@ def hostile(name):
     if name in ("save", "episode", "elements", "reactions_xml", "packages", "opened_elements", "daily_plan",
                 "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
                 "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout",
-                "statistics", "planet_file", "planet_save", "mission_save", "artifacts_save", "achievements_save"):
+                "statistics", "planet_file", "planet_save", "mission_save", "artifacts_save", "achievements_save",
+                "download_queue"):
         roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
                  "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
                  "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
                  "purchases": "Purchases", "auto_offers": "AutoOffers", "auto_action": "Actions",
                  "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
                  "particle_effect": "Effect", "action": "ActionGroup", "statistics": "Queue",
+                 "download_queue": "DownloadQueue",
                  "planet_file": "Layer", "planet_save": "Planet", "mission_save": "Planet",
                  "artifacts_save": "Artifacts", "achievements_save": "Achievements"}
         cases = xml_hostile(roots.get(name, "Widget"))
@@ -126,7 +130,35 @@ def hostile(name):
             cases["nan_values"] = ("<ActionChain><EfxMove duration=\"1\" to_x=\"nan\" to_y=\"-inf\"/>"
                                    "<EfxWait duration=\"nan\"/><EfxSendEvent event=\"e\" delay=\"inf\"/>"
                                    "<EfxSendEvent event=\"e\">{\"cmd\":</EfxSendEvent></ActionChain>")
+        if name == "download_queue":
+            element = ("<QueueElement downloadUrlPath=\"http://127.0.0.1/a/\" downloadFileName=\"%s\" "
+                       "downloadFileExt=\"png\" savePathRelative=\"%s\" saveFileName=\"%s\" "
+                       "bytesLoaded=\"%s\" bytesExpected=\"%s\" />")
+            cases["queued"] = "<DownloadQueue>\n\t" + element % ("banner", "promo/", "banner", "1000", "3000") + \
+                              "\n\t" + element % ("b", "", "b", "0", "0") + "\n</DownloadQueue>\n"
+            cases["escapes"] = "<DownloadQueue>" + element % ("x", "../../", "..", "0", "0") + \
+                               element % ("x", "/etc/", "x", "0", "0") + element % ("x", "a//", "x", "0", "0") + \
+                               "</DownloadQueue>"
+            cases["counts"] = "<DownloadQueue>" + element % ("c", "", "c", "4500000000", "5000000000") + \
+                              element % ("d", "", "d", "9", "4") + element % ("e", "", "e", "-1", "x") + \
+                              element % ("f", "", "f", "99999999999999999999", "1") + "</DownloadQueue>"
+            cases["repeated"] = "<DownloadQueue>" + element % ("r", "", "r", "0", "0") * 3 + "</DownloadQueue>"
         return cases
+    if name == "download_headers":
+        return {
+            "resume": "bytes 1000-2999/3000\n2000",
+            "whole": "\n3000",
+            "unknown_total": "bytes 0-99/*\n100",
+            "unsatisfied": "bytes */3000\n",
+            "reversed": "bytes 10-5/20\n6",
+            "past_total": "bytes 0-20/20\n21",
+            "huge": "bytes 4999999999-5999999999/6000000000\n1000000001",
+            "overflow": "bytes 1-2/99999999999999999999\n99999999999999999999",
+            "negative": "bytes -5-10/20\n-1",
+            "blanks": "  bytes   7-8/9 \r\n 2 \r",
+            "other_unit": "items 1-2/3\n2",
+            "long_digits": "bytes " + "9" * 3000 + "-1/2\n" + "1" * 3000,
+        }
     if name in ("json", "bonus_pack", "partner_offers", "skeleton", "action_table", "shop_bonus"):
         cases = {
             "deep_arrays": "[" * 20000 + "]" * 20000,
@@ -305,7 +337,7 @@ def main():
     for extra in ("ads_texts", "server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
                   "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
                   "action_table", "bejoined_save", "artifacts_save", "achievements_save", "twitter_follow",
-                  "shop_bonus"):
+                  "shop_bonus", "download_queue", "download_headers"):
         if extra not in names:
             names.append(extra)
     for name in names:

@@ -7,6 +7,7 @@
 #include "app/AppGoods.h"
 #include "app/AppOnline.h"
 #include "app/AppOptionsServices.h"
+#include "app/ScreenMetrics.h"
 #include "bonus/AdManagerOfferWalls.h"
 #include "bonus/BonusChecker.h"
 #include "bonus/BonusHandlerSubscribe.h"
@@ -18,7 +19,9 @@
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "core/device/Device.h"
+#include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
@@ -26,9 +29,11 @@
 #include "game/SaveConverterCommon.h"
 #include "goods/CommodityHint.h"
 #include "goods/CommodityManager.h"
+#include "online/CocoaDownloadManager.h"
 #include "online/FeaturedManager.h"
 #include "online/LocalNotificationManager.h"
 #include "online/SocialShareHelper.h"
+#include "online/StatisticsManager.h"
 #include "planet/PlanetLogic.h"
 #include "planet/PlanetMissionMng.h"
 #include "planet/PlanetRegistrations.h"
@@ -37,6 +42,8 @@
 #include "progress/notification/NotificationMng.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
+#include "promo/PromoManager.h"
+#include "render/image/ImageManager.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/containers/InAppOffers.h"
 #include "screens/menus/LayoutMainMenu.h"
@@ -47,6 +54,8 @@
 #include "shop/InAppManager.h"
 #include "shop/SaleHost.h"
 #include "shop/StarterKitControl.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -85,6 +94,7 @@ AppGameServices::AppGameServices(Application& application, AppFrame& frame)
 AppGameServices::~AppGameServices()
 {
     BonusChecker::destroyInstance();
+    PromoManager::setInstance(nullptr);
     if (m_offerWalls) {
         OfferWallServices::setInstance(nullptr);
         if (AdvertisementManager* ads = AdvertisementManager::instance())
@@ -507,10 +517,49 @@ void AppGameServices::registerTutorialHand()
     FactoryRegistry::instance().registerType<TutorialHand>("TutorialHand");
 }
 
+void AppGameServices::createPromoManager()
+{
+    Config* config = m_application.getConfig();
+    Device* device = Device::instance();
+    if (PromoManager::instance() != nullptr || config == nullptr || device == nullptr)
+        return;
+    PromoManager::Context context;
+    context.cacheFolder = m_application.cachePath("");
+    if (!context.cacheFolder.empty() && context.cacheFolder.back() == '/')
+        context.cacheFolder.pop_back();
+    context.resourceFolder = m_application.getResourceFolder();
+    context.host = config->getString(cfg::kPromoServerHost);
+    Localization* localization = Localization::instance();
+    const std::string locale =
+        localization != nullptr ? localization->resolveLanguage(localization->currentLanguage()) : std::string();
+    char scale[32];
+    std::snprintf(scale, sizeof(scale), "%.7f", static_cast<double>(ScreenMetrics::instance().getContentScale()));
+    context.query = m_online->commonQuery() + "&locale=" + locale + "&region=" + urlEncode(device->getRegion()) +
+                    "&screen_scale_factor=" + scale + "&screen_resolution=" + device->getDeviceResolution();
+    context.http = m_online->http();
+    // Offline nothing is fetched: the shipped answer's files come with it.
+    if (!context.host.empty() && CocoaDownloadManager::instance() != nullptr)
+        context.download = [](const std::string& url, const std::string& localPath) {
+            if (CocoaDownloadManager* downloads = CocoaDownloadManager::instance())
+                downloads->addDownload(url, localPath, nullptr);
+        };
+    context.requestsDisabled = [config] { return config->getBool(cfg::kForceDisablePromoManager); };
+    context.loadImage = [this](const std::string& path) -> ScalingImage* {
+        ImageManager* images = m_frame.getImageManager();
+        return images != nullptr ? images->getImageFromPath(path) : nullptr;
+    };
+    context.sendStat = [this](const std::string& name, const std::string& value) {
+        if (StatisticsManager* statistics = m_online->statistics())
+            statistics->sendEvent(name, value);
+    };
+    PromoManager::setInstance(std::make_unique<PromoManager>(std::move(context)));
+}
+
 void AppGameServices::createBonusChecker()
 {
     if (BonusChecker::instance() != nullptr)
         return;
+    createPromoManager();
     BonusHandlerSubscribe::setHttp(m_online->http());
     m_offerWalls = std::make_unique<AdManagerOfferWalls>();
     OfferWallServices::setInstance(m_offerWalls.get());

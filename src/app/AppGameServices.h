@@ -116,6 +116,8 @@ public:
     void planetMissionsReload() override;
 
 private:
+    // The promotion manager, before the bonus hub (its installed-game bonus locks it).
+    void createPromoManager();
     void createInAppManager();
 
     Application& m_application;

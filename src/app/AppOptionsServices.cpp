@@ -15,6 +15,7 @@
 #include "play/pictures/ElementImage.h"
 #include "play/pictures/ElementImagesManager2.h"
 #include "play/slots/ElementSlot.h"
+#include "promo/PromoManager.h"
 #include "screens/LayoutManager.h"
 #include "screens/ZMessageBox.h"
 #include "screens/ZMessageBoxManager.h"
@@ -86,6 +87,12 @@ void AppOptionsServices::addProductTapCode(const std::string& code, void (*actio
 GameFlow* AppOptionsServices::getGameFlow()
 {
     return m_frame.getGameFlow();
+}
+
+void AppOptionsServices::refreshPromotions()
+{
+    if (PromoManager* promotions = PromoManager::instance())
+        promotions->refresh();
 }
 
 void AppOptionsServices::markAllAchievements()

@@ -28,6 +28,7 @@ public:
     CheatManager* getCheatManager() override { return &m_cheats; }
     GameFlow* getGameFlow() override;
     void markAllAchievements() override;
+    void refreshPromotions() override;
     ZMessageBox* showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
                                 const std::string& button1, const std::string& button2) override;
     void setupMessageBox(std::unique_ptr<ZMessageBox> box, DialogDelegate* delegate, unsigned tag) override;

@@ -1,6 +1,8 @@
 #include "bonus/BonusRegistration.h"
 
+#include "bonus/BonusHandlerInstalledGame.h"
 #include "bonus/BonusHandlerSubscribe.h"
+#include "bonus/BonusScrollList.h"
 #include "bonus/OfferWallHandler.h"
 #include "core/app/FactoryRegistry.h"
 #include "online/FeaturedImage.h"
@@ -18,4 +20,6 @@ void registerBonusTypes()
     registry.registerType<OffertoroHandler>("bonus_offertoro");
     registry.registerType<FakeVideoOfferHandler>("bonus_fakevideooffer");
     registry.registerType<FeaturedImage>("FeaturedImage");
+    registry.registerType<BonusHandlerInstalledGame>("bonus_install");
+    registry.registerType<BonusScrollList>("BonusList");
 }

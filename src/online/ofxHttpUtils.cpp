@@ -77,35 +77,14 @@ int abortWhenAsked(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
-// Run before the first transfer, not at start: the TLS libraries it starts cost the first
-// screen time and memory, and a game that is offline never needs them.
-void initCurlOnce()
-{
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    if (!done)
-        ofLog(OF_ERROR, "HTTP: libcurl did not start; no request will be answered.");
-}
-
 // What every request shares: the address, the time-out, certificates checked, the body
 // collected, an abort by the flag.
 void configure(CURL* easy, const std::string& url, long timeoutMs, std::string* body, char* errors,
                std::atomic<bool>* abort)
 {
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    ofxHttpUtils::configureTransfer(easy, url, timeoutMs, errors, abort);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, body);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errors);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &abortWhenAsked);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, abort);
 }
 
 // Fills the answer of a finished transfer; true when an HTTP answer came.
@@ -160,6 +139,34 @@ struct ofxHttpUtils::Transfer {
         curl_slist_free_all(headers);
     }
 };
+
+// Run before the first transfer, not at start: the TLS libraries it starts cost the first
+// screen time and memory, and a game that is offline never needs them.
+void ofxHttpUtils::initCurlOnce()
+{
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    if (!done)
+        ofLog(OF_ERROR, "HTTP: libcurl did not start; no request will be answered.");
+}
+
+void ofxHttpUtils::configureTransfer(void* handle, const std::string& url, long timeoutMs, char* errors,
+                                     std::atomic<bool>* abort)
+{
+    CURL* easy = static_cast<CURL*>(handle);
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errors);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &abortWhenAsked);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, abort);
+}
 
 ofxHttpUtils::ofxHttpUtils() = default;
 
@@ -246,7 +253,7 @@ void ofxHttpUtils::threadedFunction()
 
 void ofxHttpUtils::doRequest(const HttpForm& form)
 {
-    initCurlOnce();
+    ofxHttpUtils::initCurlOnce();
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
         ofLog(OF_ERROR, "HTTP: no transfer could be made for \"%s\".", form.name.c_str());
@@ -358,7 +365,7 @@ bool ofxHttpUtils::sendRequest(int method, const std::string& host, const std::s
         if (m_stopped)
             return false;
     }
-    initCurlOnce();
+    ofxHttpUtils::initCurlOnce();
     if (m_multi == nullptr)
         m_multi = curl_multi_init();
     auto transfer = std::make_unique<Transfer>();

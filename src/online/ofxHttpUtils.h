@@ -59,6 +59,13 @@ public:
     // Forms queued afterwards are dropped too.
     void shutdown();
 
+    // Shared with the download transfers: libcurl started once, before its first transfer;
+    // the options every transfer of the game has (the address, a total time-out or 0 for
+    // none, redirects, verified HTTPS, errors into the buffer, an abort by the flag).
+    static void initCurlOnce();
+    static void configureTransfer(void* easy, const std::string& url, long timeoutMs, char* errors,
+                                  std::atomic<bool>* abort);
+
     bool isWorkerRunning() const;
     // Answers waiting for `update`, and transfers of sendRequest out: whether `update` has work.
     bool isBusy() const;

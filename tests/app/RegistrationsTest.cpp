@@ -20,6 +20,7 @@
 #include "animation/ZAnimPlayer.h"
 #include "animation/particles/ParticleWidget.h"
 #include "bonus/BonusHandlerSubscribe.h"
+#include "bonus/BonusScrollList.h"
 #include "core/app/Application.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/config/Config.h"
@@ -161,6 +162,7 @@ const Registered kRegistered[] = {
     as<SaleInAppWidget>("SaleInAppWidget"),
     as<StarterKitTimer>("StarterKitTimer"),
     as<BonusHandlerSubscribe>("bonus_subscribe"),
+    as<BonusScrollList>("BonusList"),
     as<InappTimer>("InappTimer"),
     as<InAppWidget>("InAppWidget"),
     as<ScoreWidget>("ScoreWidget"),

@@ -29,9 +29,9 @@ void PrintTo(const Shape& shape, std::ostream* out)
     *out << shape.size;
 }
 
-// In the landscape shop a drag brings the last row into view.
+// In the landscape shop the free bonuses' button brings the no-ads row into view.
 const Shape kShapes[] = {
-    {"1024x768", 290, 490, {460, 592, 740, 668}, {800, 616, 920, 648}},
+    {"1024x768", 290, 490, {460, 416, 740, 492}, {800, 440, 920, 472}},
     {"768x1024", 190, 390, {320, 716, 490, 792}, {540, 740, 670, 772}},
 };
 

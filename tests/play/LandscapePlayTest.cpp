@@ -25,6 +25,7 @@
 #include "game/ReactionSource.h"
 #include "goods/Commodity.h"
 #include "goods/CommodityManager.h"
+#include "goods/MessageBoxDailyBonus.h"
 #include "linux/TouchManager.h"
 #include "play/groups/GroupImage.h"
 #include "play/groups/GroupLandscapeWidgetElements.h"
@@ -342,8 +343,35 @@ protected:
         ASSERT_TRUE(waitFor("ReactionResult", 900)) << frame->currentScreenName();
         tap(find("back"));
         ASSERT_TRUE(waitFor("Groups")) << frame->currentScreenName();
+        ASSERT_NO_FATAL_FAILURE(takeDailyBonus());
         field = dynamic_cast<BaseGroupLandscapeGameWidget*>(find("game"));
         ASSERT_NE(field, nullptr);
+    }
+    // The first reaction makes the daily bonus due: its box comes over the groups. Opens
+    // day 1 and closes the box, as a player would, and waits out the backdrop's fade.
+    void takeDailyBonus()
+    {
+        if (!application->getConfig()->getBool("social_net_db_enabled"))
+            return;
+        bool shown = false;
+        for (int i = 0; i < 900; ++i) {
+            auto* daily = dynamic_cast<MessageBoxDailyBonus*>(frame->getDialogManager().getCurrentDialog());
+            if (daily == nullptr) {
+                if (shown || i >= 60)
+                    break;
+                frames(1);
+                continue;
+            }
+            shown = true;
+            frames(30);
+            if (daily->isAnimating())
+                continue;
+            Widget* button = daily->findChild(daily->isOpened() ? "left" : "open_bonus", true);
+            if (button != nullptr && button->isVisibleInTree())
+                tap(button);
+        }
+        ASSERT_EQ(frame->getDialogManager().getCurrentDialog(), nullptr);
+        frames(shown ? 90 : 0);
     }
     void openGroups(const std::string& left, const std::string& right)
     {
@@ -516,6 +544,7 @@ TEST_F(LandscapePlay, MenusToGroupsAFailedDropLavaAndASecondStart)
     // Back: the new "Land" tile is among the closed groups; it opens with Lava in its place.
     tap(find("back"));
     ASSERT_TRUE(waitFor("Groups")) << frame->currentScreenName();
+    ASSERT_NO_FATAL_FAILURE(takeDailyBonus());
     field = dynamic_cast<BaseGroupLandscapeGameWidget*>(find("game"));
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(field->areAllGroupsClosed());
@@ -562,6 +591,8 @@ TEST_F(LandscapePlay, StartButtonWorksFromItsFirstFrame)
 // the popup announces it over the play screen and the notification log keeps it.
 TEST_F(LandscapePlay, ThreeDiscoveriesEarnAPresent)
 {
+    // The daily bonus's box and goods, due after the first reaction, would mix with the present's.
+    application->getConfig()->setUInt("social_net_db_enabled", 0);
     ASSERT_NO_FATAL_FAILURE(menusToGroups());
     Commodity* mana = CommodityManager::instance()->getCommodity("mana");
     ASSERT_NE(mana, nullptr);
@@ -731,6 +762,7 @@ TEST_F(LandscapePlay, FreshSaveTutorialLeadsThroughEarthAndSeedToGrass)
     EXPECT_EQ(tutorial->getState(), 1);
     tap(find("back"));
     ASSERT_TRUE(waitFor("Groups")) << frame->currentScreenName();
+    ASSERT_NO_FATAL_FAILURE(takeDailyBonus());
     field = dynamic_cast<BaseGroupLandscapeGameWidget*>(find("game"));
     ASSERT_NE(field, nullptr);
     leftGroups = field->copyGroupPanels()[0].first;

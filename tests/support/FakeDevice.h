@@ -220,9 +220,12 @@ public:
     std::unique_ptr<OGLVertexBuffer> createVertexBuffer(unsigned) override;
 
     bool canPlayVideo(const std::string&) override { return false; }
-    bool canDetectInstalledApps() override { return false; }
+    bool canDetectInstalledApps() override { return detectsInstalledApps; }
     bool isProductInstalled(int, int) override { return false; }
-    bool canOpenUrlScheme(const std::string&) override { return false; }
+    bool canOpenUrlScheme(const std::string& scheme) override { return installedSchemes.contains(scheme); }
+    // What the installed-game checks see: whether they can tell, and the games installed.
+    bool detectsInstalledApps = false;
+    std::set<std::string> installedSchemes;
     bool hasFullscreenSupport() override { return fullscreenSupport; }
     bool isFullscreen() override { return fullscreen; }
     void toggleFullscreen(bool on) override

@@ -109,6 +109,11 @@ bool GameServer::waitForRequests(std::size_t count, std::chrono::milliseconds ti
     return false;
 }
 
+void GameServer::release()
+{
+    m_released.store(true);
+}
+
 void GameServer::clear()
 {
     std::lock_guard lock(m_mutex);
@@ -225,12 +230,36 @@ void GameServer::serve(int connection)
     while (!m_stop.load() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!answer.drop && !m_stop.load()) {
-        std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " Scripted\r\n";
-        reply += "Content-Type: text/plain\r\nConnection: close\r\n";
-        reply += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n";
-        if (request.method != "HEAD")
-            reply += answer.body;
-        writeAll(connection, reply);
+        std::string body = std::move(answer.body);
+        std::string head = "HTTP/1.1 ";
+        std::string range;
+        for (const auto& [name, value] : request.headers) {
+            if (lowered(name) == "range" && value.rfind("bytes=", 0) == 0)
+                range = value.substr(6, value.find('-') - 6);
+        }
+        const std::size_t from = range.empty() ? 0 : std::stoul(range);
+        if (answer.servesRanges && !range.empty() && from < body.size()) {
+            head += "206 Partial\r\nContent-Range: bytes " + std::to_string(from) + "-" +
+                    std::to_string(body.size() - 1) + "/" + std::to_string(body.size()) + "\r\n";
+            body.erase(0, from);
+        } else {
+            head += std::to_string(answer.status) + " Scripted\r\n";
+        }
+        if (answer.headers) {
+            for (const std::string& line : *answer.headers)
+                head += line + "\r\n";
+        } else {
+            head += "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+        }
+        head += "Connection: close\r\n\r\n";
+        if (request.method == "HEAD")
+            body.clear();
+        const std::size_t held = std::min(answer.holdAfter, body.size());
+        writeAll(connection, head + body.substr(0, held));
+        while (held < body.size() && !m_released.load() && !m_stop.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (held < body.size() && !m_stop.load())
+            writeAll(connection, body.substr(held));
     }
     ::shutdown(connection, SHUT_RDWR);
     ::close(connection);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,12 @@ public:
         bool drop = false;
         // The command is answered without a signature (the subscription check carries none).
         bool unsignedQuery = false;
+        // Served as a file: "Range: bytes=N-" inside the body gets 206 with the bytes from N.
+        bool servesRanges = false;
+        // Header lines ("Name: value") sent in place of Content-Type and Content-Length.
+        std::optional<std::vector<std::string>> headers = std::nullopt;
+        // Body bytes sent before the answer waits for `release()`.
+        std::size_t holdAfter = std::string::npos;
     };
     struct Request {
         std::string method;
@@ -54,6 +61,8 @@ public:
     // Waits until `count` requests arrived (false after the time-out).
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
     void clear();
+    // Lets answers held by `holdAfter` go on.
+    void release();
 
     static std::string signatureOf(const std::string& target, const std::string& key);
     // The value of a query key of the target ("" when absent).
@@ -67,6 +76,7 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_released{false};
     mutable std::mutex m_mutex;
     std::map<std::string, Script> m_scripts;
     std::vector<Request> m_requests;

@@ -278,6 +278,9 @@ inline constexpr char kCommoditiesSuffix[] = "_commodities.xml";
 // The game server's two scripts (full "http://" URLs, query left out); empty: offline.
 inline constexpr char kServerStatsUrl[] = "server_stats_url";
 inline constexpr char kServerConfigUrl[] = "server_config_url";
+// The promotion server's host (and ":port"), asked over plain HTTP; empty: the stored
+// promotions stay and nothing is requested.
+inline constexpr char kPromoServerHost[] = "promo_server_host";
 
 // The 16-character key of Config::getDecrypted and of the game-server signature. It is a
 // setting: the bundle setting kBundleSharedKey replaces it when that holds exactly 16

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/app/ZMutex.h"
+#include "online/DownloadItem.h"
+#include "online/DownloadManager.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Device;
+class DownloadTransfer;
+
+// The download manager of this host: libcurl on a transfer thread of its own, one download at
+// a time. The thread only fetches and writes the partial file; the queue, the queue file and
+// the delegates live on the main thread, which `update` (once a frame) brings up to date
+// without ever waiting for the network or the disk. Wi-Fi is polled through the device.
+class CocoaDownloadManager : public DownloadManager {
+public:
+    using DownloadItem = ::DownloadItem;
+
+    static constexpr std::uint32_t kApplicationFlushThreshold = 393216;
+    static constexpr const char* kQueueFileName = "download_manager_settings.xml";
+    static constexpr const char* kTemporaryFolderName = "download_manager_temp";
+
+    struct Environment {
+        // Files (read and write whole) and reachability (`isReachableViaWiFi`); not owned.
+        Device* device = nullptr;
+        // The folder the files, the partial files and the queue file go below.
+        std::string cacheFolder;
+        // Free bytes of the file system that holds the folder, nullopt when unknown. Called on
+        // the transfer thread. Empty: `fileSystemFreeSpace`.
+        std::function<std::optional<std::uint64_t>(const std::string& folder)> freeSpace;
+        // Seconds of frame time between two looks at reachability.
+        double reachabilityPollSeconds = 1.0;
+    };
+
+    // Loads the queue file (`init` with the default threshold) and looks at reachability
+    // once, which starts the front download when Wi-Fi is up.
+    explicit CocoaDownloadManager(Environment environment);
+    // Stops the running transfer, its bytes so far kept for a later resume; the queue file
+    // keeps every item.
+    ~CocoaDownloadManager() override;
+    CocoaDownloadManager(const CocoaDownloadManager&) = delete;
+    CocoaDownloadManager& operator=(const CocoaDownloadManager&) = delete;
+
+    // The registered manager, or null.
+    static CocoaDownloadManager* instance();
+    // Deletes the registered manager (when there is one) and registers `manager`.
+    static void setInstance(std::unique_ptr<CocoaDownloadManager> manager);
+
+    void setFlushThreshold(std::uint32_t bytes) override;
+    bool hasPending() override;
+    void resume() override;
+    bool addDownload(const std::string& url, const std::string& savePath, DownloadManagerDelegate* delegate) override;
+    int addDelegate(const std::string& finalPath, DownloadManagerDelegate* delegate) override;
+    void removeDelegate(DownloadManagerDelegate* delegate) override;
+
+    // The frame: what the transfer thread reported is applied (queue, queue file, delegates)
+    // and reachability is looked at every `reachabilityPollSeconds`.
+    void update(double seconds);
+
+    // The queue as it stands, front first (copies without delegates).
+    std::vector<DownloadItem> queue() const;
+    std::string finalPath(const DownloadItem& item) const;
+    std::string temporaryPath(const DownloadItem& item) const;
+    std::string queueFilePath() const;
+    // statvfs of the folder; nullopt when it cannot be asked.
+    static std::optional<std::uint64_t> fileSystemFreeSpace(const std::string& folder);
+
+protected:
+    void init(std::uint32_t threshold) override;
+
+private:
+    bool loadQueue();
+    void saveQueue();
+    void processQueue();
+    void startConnection(DownloadItem& item);
+    // Appends a valid item that is not queued yet; false otherwise.
+    bool enqueue(std::unique_ptr<DownloadItem> item);
+    std::unique_ptr<DownloadItem> removeItem(DownloadItem* item);
+    void restart(DownloadItem* item);
+    void drop(DownloadItem* item, const std::string& message);
+    void pollReachability();
+    void applyEvents();
+    void endTransfer();
+    void tellDelegates(DownloadItem* item, bool finished, const std::string& message);
+
+    Environment m_environment;
+    mutable ZMutex m_queueLock;
+    std::vector<std::unique_ptr<DownloadItem>> m_queue;
+    ZMutex m_activeLock;
+    // The running transfer and its item (the front one); at most one.
+    std::unique_ptr<DownloadTransfer> m_transfer;
+    DownloadItem* m_activeItem = nullptr;
+    std::uint32_t m_flushThreshold = kDefaultFlushThreshold;
+    bool m_reachable = false;
+    double m_sincePoll = 0.0;
+    // In the destructor: nothing starts and no delegate is told.
+    bool m_closing = false;
+};

@@ -1,0 +1,329 @@
+#include "online/DownloadTransfer.h"
+
+#include "online/ofxHttpUtils.h"
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How long the transfer thread sleeps in libcurl between looks at a pause.
+constexpr int kPollMilliseconds = 200;
+// As the platform's connection: no answer or no byte for this long ends the download.
+constexpr long kStallSeconds = 30;
+
+std::string_view trimmedValue(std::string_view value)
+{
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+        value.remove_suffix(1);
+    return value;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// Removes the emptied folders from the partial file's folder up to, not including, the root.
+void pruneEmptyFolders(const std::string& temporaryPath, const std::string& root)
+{
+    const fs::path top = fs::path(root).lexically_normal();
+    fs::path folder = fs::path(temporaryPath).parent_path().lexically_normal();
+    std::error_code error;
+    while (!folder.empty() && folder != top && folder.string().size() > top.string().size()) {
+        if (!fs::is_empty(folder, error) || error || !fs::remove(folder, error))
+            return;
+        folder = folder.parent_path();
+    }
+}
+
+} // namespace
+
+struct DownloadTransfer::Progress {
+    DownloadTransfer* owner = nullptr;
+    CURL* easy = nullptr;
+    download_answer::Answer answer;
+    bool judged = false;
+    download_answer::Judgement judgement;
+    std::FILE* file = nullptr;
+    std::string buffer;
+    std::int64_t loaded = 0;
+    std::int64_t expected = 0;
+    std::string failure;
+
+    ~Progress()
+    {
+        if (file != nullptr)
+            std::fclose(file);
+    }
+
+    bool flush()
+    {
+        if (buffer.empty())
+            return true;
+        if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size() || std::fflush(file) != 0) {
+            failure = std::string("the partial file could not be written: ") + std::strerror(errno);
+            return false;
+        }
+        loaded += static_cast<std::int64_t>(buffer.size());
+        buffer.clear();
+        owner->post({Event::Kind::Flushed, loaded, expected, {}});
+        return true;
+    }
+
+    // The answer's status and size headers against what the download had.
+    bool judge()
+    {
+        judged = true;
+        const Request& request = owner->m_request;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        answer.status = static_cast<int>(status);
+        download_answer::Before before;
+        before.bytesLoaded = request.bytesLoaded;
+        before.bytesExpected = request.bytesExpected;
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(request.temporaryPath, error);
+        if (!error)
+            before.temporarySize = static_cast<std::int64_t>(size);
+        if (request.freeSpace)
+            before.freeSpace = request.freeSpace(request.freeSpaceFolder);
+        judgement = download_answer::judge(answer, before);
+        if (judgement.verdict != download_answer::Verdict::Accept)
+            return false;
+        file = std::fopen(request.temporaryPath.c_str(), "ab");
+        if (file == nullptr) {
+            failure = std::string("the partial file could not be opened: ") + std::strerror(errno);
+            return false;
+        }
+        expected = judgement.total;
+        owner->post({Event::Kind::Accepted, loaded, expected, {}});
+        return true;
+    }
+
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* target)
+    {
+        auto* progress = static_cast<Progress*>(target);
+        const std::string_view line(data, size * count);
+        // Each answer of a redirect chain starts with its status line; only the last counts.
+        if (startsWithNoCase(line, "HTTP/")) {
+            progress->answer.contentRange.reset();
+            progress->answer.contentLength.reset();
+        } else if (startsWithNoCase(line, "Content-Range:")) {
+            progress->answer.contentRange = std::string(trimmedValue(line.substr(14)));
+        } else if (startsWithNoCase(line, "Content-Length:")) {
+            progress->answer.contentLength = std::string(trimmedValue(line.substr(15)));
+        }
+        return size * count;
+    }
+
+    static std::size_t onData(char* data, std::size_t size, std::size_t count, void* target)
+    {
+        auto* progress = static_cast<Progress*>(target);
+        const std::size_t length = size * count;
+        if (!progress->judged && !progress->judge())
+            return 0;
+        if (progress->expected > 0 &&
+            progress->loaded + static_cast<std::int64_t>(progress->buffer.size() + length) > progress->expected) {
+            progress->failure = "the answer holds more bytes than it announced";
+            return 0;
+        }
+        progress->buffer.append(data, length);
+        const std::int64_t held = progress->loaded + static_cast<std::int64_t>(progress->buffer.size());
+        if ((progress->buffer.size() >= progress->owner->m_threshold.load() || held == progress->expected) &&
+            !progress->flush())
+            return 0;
+        return length;
+    }
+};
+
+DownloadTransfer::DownloadTransfer(Request request, std::uint32_t flushThreshold)
+    : m_request(std::move(request)), m_threshold(flushThreshold)
+{
+}
+
+DownloadTransfer::~DownloadTransfer()
+{
+    pause();
+    join();
+}
+
+void DownloadTransfer::start()
+{
+    if (!m_thread.joinable() && !m_done.load())
+        m_thread = std::thread([this] { run(); });
+}
+
+void DownloadTransfer::pause()
+{
+    m_pause.store(true);
+    std::lock_guard lock(m_mutex);
+    if (m_multi != nullptr)
+        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+}
+
+void DownloadTransfer::join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::vector<DownloadTransfer::Event> DownloadTransfer::takeEvents()
+{
+    std::vector<Event> events;
+    std::lock_guard lock(m_mutex);
+    events.swap(m_events);
+    return events;
+}
+
+void DownloadTransfer::post(Event event)
+{
+    std::lock_guard lock(m_mutex);
+    m_events.push_back(std::move(event));
+}
+
+void DownloadTransfer::run()
+{
+    const Request& request = m_request;
+    Event last;
+    last.bytesLoaded = request.bytesLoaded;
+    const auto removePartial = [&request](bool prune) {
+        std::error_code error;
+        fs::remove(request.temporaryPath, error);
+        if (prune)
+            pruneEmptyFolders(request.temporaryPath, request.temporaryRoot);
+    };
+    const auto finish = [this](Event event) {
+        post(std::move(event));
+        m_done.store(true);
+    };
+    if (request.bytesLoaded < 1) {
+        std::error_code error;
+        fs::remove(request.temporaryPath, error);
+        fs::create_directories(fs::path(request.temporaryPath).parent_path(), error);
+        std::FILE* created = std::fopen(request.temporaryPath.c_str(), "wb");
+        if (created == nullptr) {
+            finish(
+                {Event::Kind::Failed, 0, 0, std::string("the partial file cannot be made: ") + std::strerror(errno)});
+            return;
+        }
+        std::fclose(created);
+    }
+    ofxHttpUtils::initCurlOnce();
+    Progress progress;
+    progress.owner = this;
+    progress.loaded = request.bytesLoaded > 0 ? request.bytesLoaded : 0;
+    progress.buffer.reserve(m_threshold.load());
+    progress.easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    if (progress.easy == nullptr || multi == nullptr) {
+        curl_easy_cleanup(progress.easy);
+        curl_multi_cleanup(multi);
+        finish({Event::Kind::Failed, 0, 0, "no transfer could be made"});
+        return;
+    }
+    char errors[CURL_ERROR_SIZE] = {};
+    ofxHttpUtils::configureTransfer(progress.easy, request.url, 0, errors, &m_abort);
+    curl_easy_setopt(progress.easy, CURLOPT_HEADERFUNCTION, &Progress::onHeader);
+    curl_easy_setopt(progress.easy, CURLOPT_HEADERDATA, &progress);
+    curl_easy_setopt(progress.easy, CURLOPT_WRITEFUNCTION, &Progress::onData);
+    curl_easy_setopt(progress.easy, CURLOPT_WRITEDATA, &progress);
+    curl_easy_setopt(progress.easy, CURLOPT_CONNECTTIMEOUT, kStallSeconds);
+    curl_easy_setopt(progress.easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(progress.easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    const std::string range = std::to_string(request.bytesLoaded) + "-";
+    if (request.bytesLoaded > 0)
+        curl_easy_setopt(progress.easy, CURLOPT_RANGE, range.c_str());
+    curl_multi_add_handle(multi, progress.easy);
+    {
+        std::lock_guard lock(m_mutex);
+        m_multi = multi;
+    }
+    CURLcode result = CURLE_OK;
+    bool complete = false;
+    while (!m_pause.load()) {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE) {
+                result = message->data.result;
+                complete = true;
+            }
+        }
+        if (complete || running == 0)
+            break;
+        curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_multi = nullptr;
+    }
+    curl_multi_remove_handle(multi, progress.easy);
+    curl_multi_cleanup(multi);
+    const bool refused = progress.judged && progress.judgement.verdict != download_answer::Verdict::Accept;
+    if (!complete && !refused && progress.failure.empty()) {
+        curl_easy_cleanup(progress.easy);
+        // Paused: what is held goes to the file, so that the download resumes from there.
+        if (progress.file != nullptr && !progress.flush()) {
+            std::fclose(std::exchange(progress.file, nullptr));
+            removePartial(true);
+            finish({Event::Kind::Failed, 0, 0, progress.failure});
+            return;
+        }
+        finish({Event::Kind::Paused, progress.loaded, progress.expected, {}});
+        return;
+    }
+    // An answer without a body (an error page of no bytes, an empty file) is judged here.
+    if (complete && result == CURLE_OK && !progress.judged)
+        progress.judge();
+    curl_easy_cleanup(progress.easy);
+    if (progress.judged && progress.judgement.verdict != download_answer::Verdict::Accept) {
+        switch (progress.judgement.verdict) {
+        case download_answer::Verdict::Restart:
+            finish({Event::Kind::Restart, 0, 0, progress.judgement.reason});
+            return;
+        case download_answer::Verdict::Drop:
+            removePartial(false);
+            finish({Event::Kind::Drop, 0, 0, progress.judgement.reason});
+            return;
+        default:
+            removePartial(true);
+            finish({Event::Kind::Failed, 0, 0, progress.judgement.reason});
+            return;
+        }
+    }
+    if (progress.failure.empty() && result != CURLE_OK)
+        progress.failure = errors[0] != '\0' ? errors : curl_easy_strerror(result);
+    if (progress.failure.empty() && progress.flush() && progress.expected > 0 && progress.loaded != progress.expected)
+        progress.failure = "the answer ended after " + std::to_string(progress.loaded) + " of " +
+                           std::to_string(progress.expected) + " bytes";
+    if (progress.file != nullptr && std::fclose(std::exchange(progress.file, nullptr)) != 0 && progress.failure.empty())
+        progress.failure = std::string("the partial file could not be closed: ") + std::strerror(errno);
+    if (progress.failure.empty()) {
+        std::error_code error;
+        fs::remove(request.finalPath, error);
+        fs::create_directories(fs::path(request.finalPath).parent_path(), error);
+        fs::rename(request.temporaryPath, request.finalPath, error);
+        if (error)
+            progress.failure = "the file could not be moved to " + request.finalPath + ": " + error.message();
+    }
+    if (!progress.failure.empty()) {
+        removePartial(true);
+        finish({Event::Kind::Failed, 0, 0, progress.failure});
+        return;
+    }
+    pruneEmptyFolders(request.temporaryPath, request.temporaryRoot);
+    finish({Event::Kind::Finished, progress.loaded, progress.expected, {}});
+}

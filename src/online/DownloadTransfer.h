@@ -1,0 +1,78 @@
+#pragma once
+
+#include "online/DownloadAnswer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One running download on a thread of its own: the request (a range from the bytes kept),
+// the answer judged, the bytes held in memory and appended to the partial file in blocks of
+// the flush threshold, and at the end the file moved to its final place. It reports what
+// happened as events that the main thread takes; it never touches the queue.
+class DownloadTransfer {
+public:
+    struct Request {
+        std::string url;
+        std::string temporaryPath;
+        // The folder below which emptied folders of the partial file are removed (kept itself).
+        std::string temporaryRoot;
+        std::string finalPath;
+        std::int64_t bytesLoaded = 0;
+        std::int64_t bytesExpected = 0;
+        std::function<std::optional<std::uint64_t>(const std::string& folder)> freeSpace;
+        std::string freeSpaceFolder;
+    };
+    struct Event {
+        enum class Kind {
+            Accepted, // the answer is taken: `total`
+            Flushed,  // `bytesLoaded` are in the partial file
+            Paused,   // stopped on request; `bytesLoaded` are in the partial file
+            Finished, // the file is at its final path
+            Failed,   // `message`; the partial file is gone
+            Restart,  // `message`; start again from zero
+            Drop,     // `message`; the partial file is gone
+        };
+        Kind kind = Kind::Failed;
+        std::int64_t bytesLoaded = 0;
+        std::int64_t total = 0;
+        std::string message;
+    };
+
+    DownloadTransfer(Request request, std::uint32_t flushThreshold);
+    // Pauses and waits for the thread.
+    ~DownloadTransfer();
+    DownloadTransfer(const DownloadTransfer&) = delete;
+    DownloadTransfer& operator=(const DownloadTransfer&) = delete;
+
+    void start();
+    void setFlushThreshold(std::uint32_t bytes) { m_threshold.store(bytes); }
+    // Ends the transfer soon: what is held is written and reported as Paused. Any thread.
+    void pause();
+    // The events since the last call, oldest first. Any thread.
+    std::vector<Event> takeEvents();
+    // The thread has reported its last event.
+    bool isDone() const { return m_done.load(); }
+    void join();
+
+private:
+    struct Progress;
+    void run();
+    void post(Event event);
+
+    Request m_request;
+    std::atomic<std::uint32_t> m_threshold;
+    std::atomic<bool> m_pause{false};
+    std::atomic<bool> m_abort{false};
+    std::atomic<bool> m_done{false};
+    std::mutex m_mutex;
+    std::vector<Event> m_events;
+    // The multi handle, to wake its wait on pause; guarded by m_mutex.
+    void* m_multi = nullptr;
+    std::thread m_thread;
+};

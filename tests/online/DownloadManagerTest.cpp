@@ -1,0 +1,330 @@
+#include "online/CocoaDownloadManager.h"
+
+#include "support/FakeDevice.h"
+#include "support/GameServer.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::GameServer;
+
+// The in-memory device with a Wi-Fi switch that the test flips.
+class WifiDevice : public testsupport::FakeDevice {
+public:
+    bool isReachableViaWiFi() override { return wifi.load(); }
+    std::atomic<bool> wifi{true};
+};
+
+class RecordingDelegate : public DownloadManagerDelegate {
+public:
+    void downloadFinished(const std::string& url, const std::string& path) override { finished.push_back({url, path}); }
+    void downloadFailed(const std::string& url, const std::string& message) override
+    {
+        failed.push_back({url, message});
+    }
+    std::vector<std::pair<std::string, std::string>> finished;
+    std::vector<std::pair<std::string, std::string>> failed;
+};
+
+std::string bodyOf(std::size_t size)
+{
+    std::string body(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        body[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return body;
+}
+
+std::string headerOf(const GameServer::Request& request, const std::string& name)
+{
+    for (const auto& [key, value] : request.headers) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+class DownloadManagerTest : public testing::Test {
+protected:
+    std::unique_ptr<CocoaDownloadManager> make(std::optional<std::uint64_t> freeSpace = std::nullopt)
+    {
+        CocoaDownloadManager::Environment environment;
+        environment.device = &m_device;
+        environment.cacheFolder = m_cache.str();
+        if (freeSpace)
+            environment.freeSpace = [freeSpace](const std::string&) { return freeSpace; };
+        return std::make_unique<CocoaDownloadManager>(std::move(environment));
+    }
+
+    // Frames until the condition holds (false after five seconds).
+    static bool pump(CocoaDownloadManager& manager, const std::function<bool()>& done, double frameSeconds = 0.0)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            manager.update(frameSeconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::string queueFile() const
+    {
+        const auto found = m_device.files().find(m_cache.str() + "/" + CocoaDownloadManager::kQueueFileName);
+        return found != m_device.files().end() ? found->second : std::string();
+    }
+
+    // A queue file holding one download of `path` cut at `loaded` of `expected` bytes.
+    void queueCut(const std::string& path, std::int64_t loaded, std::int64_t expected)
+    {
+        m_device.setFile(m_cache.str() + "/" + CocoaDownloadManager::kQueueFileName,
+                         "<DownloadQueue>\n\t<QueueElement downloadUrlPath=\"" + m_server.url("/files/") +
+                             "\" downloadFileName=\"" + path +
+                             "\" downloadFileExt=\"bin\" savePathRelative=\"d/\" "
+                             "saveFileName=\"" +
+                             path + "\" bytesLoaded=\"" + std::to_string(loaded) + "\" bytesExpected=\"" +
+                             std::to_string(expected) + "\" />\n</DownloadQueue>\n");
+    }
+
+    fs::path temporary(const std::string& relative) const
+    {
+        return m_cache.path() / CocoaDownloadManager::kTemporaryFolderName / relative;
+    }
+
+    WifiDevice m_device;
+    testsupport::TempDir m_cache;
+    GameServer m_server{"key"};
+};
+
+TEST_F(DownloadManagerTest, SavesTheFileUnderTheSavePathWithTheAddressExtension)
+{
+    const std::string body = bodyOf(5000);
+    m_server.script("/a/b/banner.png", {200, body});
+    RecordingDelegate delegate;
+    auto manager = make();
+    const std::string url = m_server.url("/a/b/banner.png");
+    ASSERT_TRUE(manager->addDownload(url, "promo/banner.jpg", &delegate));
+    EXPECT_FALSE(manager->addDownload(url, "promo/banner.jpg", &delegate));
+    const std::string finalPath = m_cache.str() + "/promo/banner.png";
+    EXPECT_EQ(manager->addDelegate(finalPath, &delegate), DownloadItem::kLoading);
+    ASSERT_TRUE(pump(*manager, [&] { return !delegate.finished.empty(); }));
+    EXPECT_EQ(delegate.finished, (std::vector<std::pair<std::string, std::string>>{{url, finalPath}}));
+    EXPECT_EQ(testsupport::readFileBytes(finalPath), body);
+    // The temporary folder stays; the folders below it that emptied go.
+    EXPECT_TRUE(fs::is_directory(m_cache.path() / CocoaDownloadManager::kTemporaryFolderName));
+    EXPECT_FALSE(fs::exists(temporary("promo")));
+    EXPECT_FALSE(manager->hasPending());
+    EXPECT_EQ(queueFile(), "<DownloadQueue />\n");
+    const auto requests = m_server.requests("/a/b/banner.png");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(headerOf(requests[0], "Range"), "");
+}
+
+TEST_F(DownloadManagerTest, ResumesACutDownloadWithARangeFromTheBytesKept)
+{
+    const std::string body = bodyOf(3000);
+    GameServer::Script file{200, body};
+    file.servesRanges = true;
+    m_server.script("/files/cut.bin", file);
+    queueCut("cut", 1000, 3000);
+    testsupport::writeFileBytes(temporary("d/cut.dtemp"), body.substr(0, 1000));
+    auto manager = make();
+    ASSERT_TRUE(pump(*manager, [&] { return !manager->hasPending(); }));
+    const auto requests = m_server.requests("/files/cut.bin");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(headerOf(requests[0], "Range"), "bytes=1000-");
+    EXPECT_EQ(testsupport::readFileBytes(m_cache.path() / "d/cut.bin"), body);
+}
+
+TEST_F(DownloadManagerTest, LosingWifiKeepsTheBytesAndResumesWhenItIsBack)
+{
+    const std::string body = bodyOf(4000);
+    GameServer::Script file{200, body};
+    file.servesRanges = true;
+    file.holdAfter = 1500;
+    m_server.script("/files/big.bin", file);
+    auto manager = make();
+    manager->setFlushThreshold(512);
+    ASSERT_TRUE(manager->addDownload(m_server.url("/files/big.bin"), "d/big.bin", nullptr));
+    ASSERT_TRUE(pump(*manager, [&] { return manager->queue().front().bytesLoaded >= 512; }));
+    const std::int64_t flushed = manager->queue().front().bytesLoaded;
+    EXPECT_NE(queueFile().find("bytesLoaded=\"" + std::to_string(flushed) + "\" bytesExpected=\"4000\""),
+              std::string::npos)
+        << queueFile();
+    // The rest of the 1500 bytes sent reaches the transfer thread on loopback meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    m_device.wifi = false;
+    manager->update(1.0);
+    // What was held in memory is written too.
+    ASSERT_TRUE(pump(*manager, [&] { return manager->queue().front().state == DownloadItem::kQueued; }));
+    EXPECT_EQ(manager->queue().front().bytesLoaded, 1500);
+    EXPECT_NE(queueFile().find("bytesLoaded=\"1500\" bytesExpected=\"4000\""), std::string::npos) << queueFile();
+    EXPECT_EQ(fs::file_size(temporary("d/big.dtemp")), 1500u);
+    // No Wi-Fi: nothing starts.
+    manager->update(1.0);
+    manager->resume();
+    EXPECT_EQ(m_server.requests("/files/big.bin").size(), 1u);
+    m_server.release();
+    m_device.wifi = true;
+    ASSERT_TRUE(pump(
+        *manager, [&] { return !manager->hasPending(); }, 1.0));
+    const auto requests = m_server.requests("/files/big.bin");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(headerOf(requests[1], "Range"), "bytes=1500-");
+    EXPECT_EQ(testsupport::readFileBytes(m_cache.path() / "d/big.bin"), body);
+}
+
+struct Restarted {
+    const char* name;
+    std::int64_t expected; // stored before the answer
+    std::size_t kept;      // bytes in the partial file
+    bool servesRanges;
+};
+
+class DownloadManagerRestart : public DownloadManagerTest, public testing::WithParamInterface<Restarted> { };
+
+TEST_P(DownloadManagerRestart, StartsAgainFromZeroAndCompletes)
+{
+    const Restarted& c = GetParam();
+    const std::string body = bodyOf(3000);
+    GameServer::Script file{200, body};
+    file.servesRanges = c.servesRanges;
+    m_server.script("/files/r.bin", file);
+    queueCut("r", 1000, c.expected);
+    testsupport::writeFileBytes(temporary("d/r.dtemp"), body.substr(0, c.kept));
+    auto manager = make();
+    ASSERT_TRUE(pump(*manager, [&] { return !manager->hasPending(); }));
+    const auto requests = m_server.requests("/files/r.bin");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(headerOf(requests[0], "Range"), "bytes=1000-");
+    EXPECT_EQ(headerOf(requests[1], "Range"), "");
+    EXPECT_EQ(testsupport::readFileBytes(m_cache.path() / "d/r.bin"), body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DownloadManagerRestart,
+                         testing::Values(Restarted{"SizeChanged", 9999, 1000, true},
+                                         Restarted{"PartialFileShort", 3000, 700, true},
+                                         Restarted{"RangeAnsweredWith200", 3000, 1000, false}),
+                         [](const testing::TestParamInfo<Restarted>& info) { return info.param.name; });
+
+TEST_F(DownloadManagerTest, ErrorAnswersFailWithoutAFile)
+{
+    for (const int status : {404, 500}) {
+        const std::string path = "/files/e" + std::to_string(status) + ".png";
+        m_server.script(path, {status, "error page"});
+        RecordingDelegate delegate;
+        auto manager = make();
+        ASSERT_TRUE(manager->addDownload(m_server.url(path), "e/x.png", &delegate));
+        ASSERT_TRUE(pump(*manager, [&] { return !delegate.failed.empty(); })) << status;
+        EXPECT_EQ(delegate.failed.front().second, "HTTP status " + std::to_string(status));
+        EXPECT_TRUE(delegate.finished.empty());
+        EXPECT_FALSE(fs::exists(m_cache.path() / "e/x.png"));
+        EXPECT_FALSE(fs::exists(temporary("e")));
+        EXPECT_FALSE(manager->hasPending());
+        // Not tried again.
+        manager->resume();
+        manager->update(1.0);
+        EXPECT_EQ(m_server.requests(path).size(), 1u);
+    }
+}
+
+TEST_F(DownloadManagerTest, AFullDiskDropsTheDownloadAndSaysSo)
+{
+    m_server.script("/files/huge.bin", {200, bodyOf(3000)});
+    m_server.script("/files/small.bin", {200, "ok"});
+    RecordingDelegate delegate;
+    auto manager = make(std::uint64_t{2000});
+    ASSERT_TRUE(manager->addDownload(m_server.url("/files/huge.bin"), "d/huge.bin", &delegate));
+    ASSERT_TRUE(manager->addDownload(m_server.url("/files/small.bin"), "d/small.bin", &delegate));
+    ASSERT_TRUE(pump(*manager, [&] { return !manager->hasPending(); }));
+    ASSERT_EQ(delegate.failed.size(), 1u);
+    EXPECT_EQ(delegate.failed[0].second, "not enough free space for the file");
+    EXPECT_FALSE(fs::exists(m_cache.path() / "d/huge.bin"));
+    EXPECT_FALSE(fs::exists(temporary("d/huge.dtemp")));
+    // The next one, which fits, still comes.
+    ASSERT_EQ(delegate.finished.size(), 1u);
+    EXPECT_EQ(testsupport::readFileBytes(m_cache.path() / "d/small.bin"), "ok");
+}
+
+TEST_F(DownloadManagerTest, TheQueueFileSurvivesARestart)
+{
+    m_device.wifi = false;
+    {
+        auto manager = make();
+        ASSERT_TRUE(manager->addDownload("http://h.example/a/b/banner.png?v=2", "promo/banner.jpg", nullptr));
+        ASSERT_TRUE(manager->addDownload("http://h.example/c.webp", "c.webp", nullptr));
+        EXPECT_FALSE(manager->addDownload("http://h.example/c.webp", "c.webp", nullptr));
+        EXPECT_TRUE(manager->addDownload("http://h.example/c.webp", "other/c.webp", nullptr));
+        EXPECT_FALSE(manager->addDownload("http://h.example/../x.png", "../x.png", nullptr));
+    }
+    auto manager = make();
+    const std::vector<DownloadItem> queue = manager->queue();
+    ASSERT_EQ(queue.size(), 3u);
+    EXPECT_EQ(queue[0].address(), "http://h.example/a/b/banner.png?v=2");
+    EXPECT_EQ(manager->finalPath(queue[0]), m_cache.str() + "/promo/banner.png");
+    EXPECT_EQ(manager->finalPath(queue[2]), m_cache.str() + "/other/c.webp");
+    RecordingDelegate delegate;
+    EXPECT_EQ(manager->addDelegate(m_cache.str() + "/c.webp", &delegate), DownloadItem::kQueued);
+    EXPECT_EQ(manager->addDelegate(m_cache.str() + "/none.webp", &delegate), 0);
+}
+
+TEST_F(DownloadManagerTest, ADamagedQueueFileIsLoggedAndGivesAnEmptyQueue)
+{
+    m_device.wifi = false;
+    const std::string path = m_cache.str() + "/" + CocoaDownloadManager::kQueueFileName;
+    for (const char* damaged : {"<DownloadQueue><QueueElement downloadUrlPath=", "\x01\x02 not xml", "<Other/>"}) {
+        m_device.setFile(path, damaged);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        auto manager = make();
+        const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("Download queue " + path), std::string::npos) << log;
+        EXPECT_FALSE(manager->hasPending());
+        EXPECT_EQ(queueFile(), "<DownloadQueue />\n");
+    }
+}
+
+TEST_F(DownloadManagerTest, DamagedEntriesOfAQueueFileAreDropped)
+{
+    m_device.wifi = false;
+    m_device.setFile(m_cache.str() + "/" + CocoaDownloadManager::kQueueFileName,
+                     "<DownloadQueue>"
+                     "<QueueElement downloadUrlPath=\"http://h/\" downloadFileName=\"a\" downloadFileExt=\"png\" "
+                     "savePathRelative=\"../../\" saveFileName=\"a\" />"
+                     "<QueueElement downloadUrlPath=\"http://h/\" downloadFileName=\"b\" downloadFileExt=\"png\" "
+                     "savePathRelative=\"\" saveFileName=\"b\" bytesLoaded=\"9\" bytesExpected=\"4\" />"
+                     "<QueueElement downloadUrlPath=\"http://h/\" downloadFileName=\"c\" downloadFileExt=\"png\" "
+                     "savePathRelative=\"\" saveFileName=\"c\" bytesLoaded=\"2\" bytesExpected=\"4\" />"
+                     "<QueueElement downloadUrlPath=\"http://h/\" downloadFileName=\"c\" downloadFileExt=\"png\" "
+                     "savePathRelative=\"\" saveFileName=\"c\" />"
+                     "</DownloadQueue>");
+    auto manager = make();
+    const std::vector<DownloadItem> queue = manager->queue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].address(), "http://h/c.png");
+    EXPECT_EQ(queue[0].bytesLoaded, 2);
+}
+
+TEST_F(DownloadManagerTest, ADelegateThatLeftHearsNothing)
+{
+    m_server.script("/files/l.png", {200, "bytes"});
+    RecordingDelegate stays;
+    RecordingDelegate leaves;
+    auto manager = make();
+    ASSERT_TRUE(manager->addDownload(m_server.url("/files/l.png"), "l.png", &leaves));
+    EXPECT_EQ(manager->addDelegate(m_cache.str() + "/l.png", &stays), DownloadItem::kLoading);
+    manager->removeDelegate(&leaves);
+    ASSERT_TRUE(pump(*manager, [&] { return !stays.finished.empty(); }));
+    EXPECT_TRUE(leaves.finished.empty());
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// One promo of a made-up answer of the promotion server.
+struct PromoSpec {
+    int id = 1;
+    std::string type = "main_menu";
+    int vertical = 0;
+    int horizontal = 0;
+    // Each file item: path, filename, version, role name.
+    struct File {
+        std::string path = {};
+        std::string filename;
+        int version = 0;
+        std::string name = "main_menu_promo_image";
+    };
+    std::vector<File> files = {};
+    std::string link = {};
+};
+
+// A server answer holding the promos in order.
+std::string promoAnswer(const std::vector<PromoSpec>& promos);
+
+} // namespace testsupport

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Draws the shipped picture of the main-menu promotion, a made-up game of moths gliding
+between lanterns at night, and writes it into resources/promo_local/ under the content path
+the shipped answer names (promo_resources/<id>/<version>/<filename>). Pillow writes the PNG;
+the output is the same on every run.
+
+    python3 tools/make_promo_pictures.py [resources folder]
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from picture_canvas import (Canvas, circle, hex_colour, mix, png_bytes, polygon, rounded_rect, text,  # noqa: E402
+                            text_width, write)
+
+WIDTH, HEIGHT = 240, 120
+PICTURE = "promo_local/promo_resources/101/1/lantern_moth_main_menu.png"
+
+
+def lantern(c, cx, cy, r):
+    c.shape(circle(cx, cy, r * 1.8), hex_colour(0xFFD966, 0.25))
+    c.shape(rounded_rect(cx - r * 0.7, cy - r, cx + r * 0.7, cy + r, r * 0.4), hex_colour(0xFFB347))
+    c.shape(rounded_rect(cx - r * 0.35, cy - r * 1.3, cx + r * 0.35, cy - r * 0.9, 2), hex_colour(0x5D4037))
+
+
+def moth(c, cx, cy, span):
+    wing = hex_colour(0xE8E1F5)
+    for side in (-1, 1):
+        c.shape(polygon([(cx, cy), (cx + side * span, cy - span * 0.7), (cx + side * span * 0.9, cy + span * 0.2)]),
+                wing)
+        c.shape(polygon([(cx, cy), (cx + side * span * 0.6, cy + span * 0.3), (cx + side * span * 0.3, cy + span * 0.7)]),
+                wing)
+    c.shape(rounded_rect(cx - 2, cy - span * 0.3, cx + 2, cy + span * 0.5, 2), hex_colour(0x6D4C41))
+
+
+def banner():
+    c = Canvas(WIDTH, HEIGHT)
+    top, bottom = hex_colour(0x1B2A6B), hex_colour(0x0B1033)
+    c.shape(rounded_rect(0, 0, WIDTH, HEIGHT, 14), lambda x, y: mix(top, bottom, y / HEIGHT))
+    for i in range(14):
+        x = (i * 37) % WIDTH
+        y = (i * 53) % (HEIGHT // 2)
+        c.shape(circle(x + 4, y + 4, 1.2), hex_colour(0xFFFFFF, 0.8))
+    lantern(c, 44, 72, 14)
+    lantern(c, 196, 58, 11)
+    moth(c, 120, 56, 30)
+    label = "NEW"
+    cell = 4
+    text(c, label, (WIDTH - text_width(label, cell)) / 2, HEIGHT - 36, cell, hex_colour(0xFFD966))
+    return c
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
+    canvas = banner()
+    write(os.path.join(root, PICTURE), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+
+
+if __name__ == "__main__":
+    main()
