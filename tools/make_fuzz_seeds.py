@@ -57,6 +57,7 @@ CONTENT = {
     "push_payload": [],
     "twitter_follow": [],
     "statistics": [],
+    "featured": ["featured/feature.xml"],
     "download_queue": [],
     "download_headers": [],
     "planet_file": [PIX + "/planet/planet.xml"],

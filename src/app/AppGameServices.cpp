@@ -30,6 +30,7 @@
 #include "goods/CommodityHint.h"
 #include "goods/CommodityManager.h"
 #include "online/CocoaDownloadManager.h"
+#include "online/FeaturedManager.h"
 #include "online/LocalNotificationManager.h"
 #include "online/Networking.h"
 #include "online/RemoteNotificationManager.h"
@@ -45,6 +46,7 @@
 #include "progress/tutorial/TutorialHand.h"
 #include "promo/PromoManager.h"
 #include "render/image/ImageManager.h"
+#include "render/widgets/WidgetServices.h"
 #include "render/widgets/containers/InAppOffers.h"
 #include "screens/menus/LayoutMainMenu.h"
 #include "screens/menus/MenuOffers.h"
@@ -139,6 +141,58 @@ void AppGameServices::createNetworking()
 {
     m_online->createNetworking();
     MessageBoxOffers::markActive();
+}
+
+FeaturedManager* AppGameServices::featured()
+{
+    if (!m_featured && Device::instance() != nullptr) {
+        Application& application = m_application;
+        FeaturedManager::Sources sources;
+        sources.cachePath = [&application](const std::string& name) { return application.cachePath(name); };
+        sources.imageSetPath = [&application](const std::string& name) { return application.imageSetPath(name, 0); };
+        sources.now = [&application] { return application.getLastUpdateTime(); };
+        sources.contentScale = [] { return widgetServices().getContentScale(); };
+        m_featured = std::make_unique<FeaturedManager>(*Device::instance(), std::move(sources));
+    }
+    return m_featured.get();
+}
+
+void AppGameServices::parseFeatured(const std::string& answer)
+{
+    if (FeaturedManager* banners = featured())
+        banners->parse(answer, false);
+}
+
+void AppGameServices::setFeaturedFileName(const std::string& path)
+{
+    if (FeaturedManager* banners = featured())
+        banners->setFileName(path);
+}
+
+void AppGameServices::saveFeatured()
+{
+    if (FeaturedManager* banners = featured())
+        banners->save();
+}
+
+void AppGameServices::requestFeaturedImages()
+{
+    if (FeaturedManager* banners = featured()) {
+        banners->setHttp(m_online->http());
+        banners->requestImages();
+    }
+}
+
+void AppGameServices::loadFeatured()
+{
+    if (FeaturedManager* banners = featured())
+        banners->load();
+}
+
+bool AppGameServices::isFeaturedEmpty()
+{
+    FeaturedManager* banners = featured();
+    return banners == nullptr || banners->isEmpty();
 }
 
 void AppGameServices::setupNetworking()

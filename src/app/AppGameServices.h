@@ -15,6 +15,7 @@ class AchievementsMng;
 class AppOnline;
 class AutoAction;
 class AutoOffers;
+class FeaturedManager;
 class InAppManager;
 class SaleHost;
 class IVimbleGame;
@@ -60,6 +61,14 @@ public:
     void statisticsEnterForeground() override;
     void requestReward() override;
     void requestConfig() override;
+    void parseFeatured(const std::string& answer) override;
+    void setFeaturedFileName(const std::string& path) override;
+    void saveFeatured() override;
+    void requestFeaturedImages() override;
+    void loadFeatured() override;
+    bool isFeaturedEmpty() override;
+    // Made at the first use; null without a device.
+    FeaturedManager* featured();
     // The property is among the episode's own properties of that game.
     bool episodeHasProperty(const std::string& game, const std::string& property) override;
     // The game server's client and the statistics queue.
@@ -137,6 +146,8 @@ private:
     std::unique_ptr<LocalNotificationManager> m_localNotifications;
     // Its bonus boxes go through the bonus hub, which goes first.
     std::unique_ptr<RemoteNotificationManager> m_remoteNotifications;
+    // Its downloads go through the request object below.
+    std::unique_ptr<FeaturedManager> m_featured;
     // Last: its request object stops before the managers above it go.
     std::unique_ptr<AppOnline> m_online;
 };

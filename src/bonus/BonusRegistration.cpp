@@ -5,6 +5,7 @@
 #include "bonus/BonusScrollList.h"
 #include "bonus/OfferWallHandler.h"
 #include "core/app/FactoryRegistry.h"
+#include "online/FeaturedImage.h"
 
 void registerBonusTypes()
 {
@@ -18,6 +19,7 @@ void registerBonusTypes()
     registry.registerType<AdGemHandler>("bonus_adgem");
     registry.registerType<OffertoroHandler>("bonus_offertoro");
     registry.registerType<FakeVideoOfferHandler>("bonus_fakevideooffer");
+    registry.registerType<FeaturedImage>("FeaturedImage");
     registry.registerType<BonusHandlerInstalledGame>("bonus_install");
     registry.registerType<BonusScrollList>("BonusList");
 }

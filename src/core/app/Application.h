@@ -80,6 +80,8 @@ public:
     // The goods of the "shop" folder and the bonus packs of the configuration; clear drops
     // the goods and packs read before.
     void loadCommodities(bool clear = false);
+    // The stored featured banners, else the shipped ones.
+    void loadFeatured();
     // Sends "event_application_progress_loading" with {"val": x} (seven decimals).
     void reportLoadingProgress(float x);
     // No setup-queue callback remains.

@@ -50,11 +50,13 @@ public:
     // CommodityManager::loadBonusPacksFromConfig.
     virtual void loadBonusPacksFromConfig() { }
 
-    // FeaturedManager::parse, setFileName, save and requestImages.
+    // FeaturedManager::parse, setFileName, save, requestImages, load and isEmpty.
     virtual void parseFeatured(const std::string& answer) { }
     virtual void setFeaturedFileName(const std::string& path) { }
     virtual void saveFeatured() { }
     virtual void requestFeaturedImages() { }
+    virtual void loadFeatured() { }
+    virtual bool isFeaturedEmpty() { return true; }
 
     // The per-frame updates of the managers once start-up is done: DialogManager,
     // CommodityManager, StatisticsManager, SchedulerTime, InAppManager, AutoAction.

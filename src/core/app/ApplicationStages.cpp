@@ -81,6 +81,7 @@ void Application::backgroundSetup()
     if (m_config)
         (void)m_config->save(); // the session the first stage started
     reportLoadingProgress(0.0f);
+    loadFeatured();
     reportLoadingProgress(0.1f);
     if (!m_localization) {
         m_localization = std::make_unique<Localization>(resourcePath("localization"), "EN");
@@ -117,6 +118,22 @@ void Application::backgroundSetup()
     }
     m_ready.store(true, std::memory_order_release);
     reportLoadingProgress(1.0f);
+}
+
+void Application::loadFeatured()
+{
+    // The stored list lives where the start-game answer writes it; the shipped one is the
+    // default until a first answer came. A click saves to the stored list, never over the
+    // shipped file.
+    ApplicationServices& managers = services();
+    const std::string stored = cachePath(cfg::kFileFeature);
+    managers.setFeaturedFileName(stored);
+    managers.loadFeatured();
+    if (managers.isFeaturedEmpty()) {
+        managers.setFeaturedFileName(resourcePath(cfg::kFileFeaturedBundle));
+        managers.loadFeatured();
+        managers.setFeaturedFileName(stored);
+    }
 }
 
 void Application::loadCommodities(bool clear)

@@ -1,0 +1,332 @@
+#include "online/FeaturedManager.h"
+
+#include "core/device/Device.h"
+#include "core/text/NumberReader.h"
+#include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
+#include "core/text/XmlReaders.h"
+#include "online/ofxHttpResponse.h"
+#include "online/ofxHttpUtils.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+FeaturedManager* g_featuredManager = nullptr;
+
+std::vector<const TiXmlElement*> bannerElements(const TiXmlDocument& document)
+{
+    std::vector<const TiXmlElement*> found;
+    auto collect = [&found](const TiXmlNode* parent) {
+        for (const TiXmlElement* e = parent->FirstChildElement("banner");
+             e != nullptr && found.size() < FeaturedManager::kMaxBanners; e = e->NextSiblingElement("banner"))
+            found.push_back(e);
+    };
+    if (const TiXmlElement* banners = document.FirstChildElement("Banners"))
+        collect(banners);
+    else
+        collect(&document);
+    if (found.empty())
+        if (const TiXmlElement* result = document.FirstChildElement("result"))
+            collect(result);
+    return found;
+}
+
+} // namespace
+
+FeaturedManager::BannerInfo::BannerInfo(const BannerInfo& other)
+    : id(other.id),
+      target(other.target),
+      url(other.url),
+      image(other.image),
+      reward(other.reward),
+      imageMissing(other.imageMissing),
+      clickTime(other.clickTime)
+{
+}
+
+FeaturedManager::BannerInfo& FeaturedManager::BannerInfo::operator=(const BannerInfo& other)
+{
+    id = other.id;
+    target = other.target;
+    url = other.url;
+    image = other.image;
+    reward = other.reward;
+    imageMissing = other.imageMissing;
+    clickTime = other.clickTime;
+    return *this;
+}
+
+FeaturedManager::FeaturedManager(Device& device, Sources sources) : m_device(device), m_sources(std::move(sources))
+{
+    g_featuredManager = this;
+}
+
+FeaturedManager::~FeaturedManager()
+{
+    if (g_featuredManager == this)
+        g_featuredManager = nullptr;
+}
+
+FeaturedManager* FeaturedManager::instance()
+{
+    return g_featuredManager;
+}
+
+void FeaturedManager::load()
+{
+    std::string text;
+    if (!m_device.readFile(m_fileName, text))
+        return;
+    parse(text, true);
+}
+
+void FeaturedManager::parse(const std::string& text, bool readClicks)
+{
+    const std::string source = readClicks ? m_fileName : std::string("the start-game answer");
+    TiXmlDocument document(source);
+    std::vector<const TiXmlElement*> elements;
+    if (parseXml(document, text))
+        elements = bannerElements(document);
+    else
+        ofLog(OF_ERROR, "Featured banners: %s is no XML (%s); no banner is taken", source.c_str(),
+              document.ErrorDesc());
+    m_displayOrder.clear();
+    m_selected = nullptr;
+    if (elements.empty()) {
+        m_banners.clear();
+        m_cursor = 0;
+        return;
+    }
+    std::vector<std::pair<int, std::string>> work;
+    for (const TiXmlElement* element : elements) {
+        const std::string id = getAttrString(element, "id", "");
+        if (id.empty())
+            continue;
+        BannerInfo& banner = m_banners[id];
+        banner.id = id;
+        banner.url = getAttrString(element, "url", "");
+        banner.target = getAttrString(element, "target", "");
+        banner.image = getAttrString(element, "image", "");
+        banner.reward = getAttrInt(element, "reward", 0);
+        banner.priority = getAttrInt(element, "priority", kDefaultPriority);
+        if (readClicks) {
+            const std::string click = getAttrString(element, "click", "0");
+            banner.clickTime = readNumberOr<std::uint64_t>(click, 0, {source, "click of " + id});
+        }
+        work.emplace_back(banner.priority, id);
+    }
+    std::stable_sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : work)
+        m_displayOrder.push_back(entry.second);
+    m_cursor = m_displayOrder.size();
+}
+
+std::string FeaturedManager::escapeAttribute(const std::string& value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void FeaturedManager::save()
+{
+    std::string text;
+    for (const std::string& id : m_displayOrder) {
+        auto found = m_banners.find(id);
+        if (found == m_banners.end())
+            continue;
+        const BannerInfo& b = found->second;
+        text += "<banner url=\"" + escapeAttribute(b.url) + "\" image=\"" + escapeAttribute(b.image) + "\" id=\"" +
+                escapeAttribute(b.id) + "\" target=\"" + escapeAttribute(b.target) + "\" reward=\"" +
+                std::to_string(b.reward) + "\" click=\"" + std::to_string(b.clickTime) + "\"/>\n";
+    }
+    if (!m_device.writeFile(m_fileName, text))
+        ofLog(OF_ERROR, "Featured banners: cannot write %s", m_fileName.c_str());
+}
+
+FeaturedManager::BannerInfo FeaturedManager::getNextBanner()
+{
+    m_selected = nullptr;
+    if (m_banners.empty() || m_displayOrder.empty())
+        return {};
+    if (m_cursor >= m_displayOrder.size())
+        m_cursor = 0;
+    const std::size_t start = m_cursor;
+    const std::int64_t now = m_sources.now ? m_sources.now() : 0;
+    for (;;) {
+        auto found = m_banners.find(m_displayOrder[m_cursor]);
+        if (found != m_banners.end() && !found->second.imageMissing &&
+            static_cast<std::int64_t>(found->second.clickTime + kRestSeconds) < now)
+            break;
+        m_cursor = (m_cursor + 1) % m_displayOrder.size();
+        if (m_cursor == start)
+            return {};
+    }
+    m_selected = &m_banners[m_displayOrder[m_cursor]];
+    BannerInfo copy = *m_selected;
+    ++m_cursor;
+    if (isHttpUrl(copy.image)) {
+        const float scale = m_sources.contentScale ? m_sources.contentScale() : 1.0f;
+        const std::optional<std::string> file = cacheFileForUrl(copy.image);
+        copy.image = file ? addScaleSuffix(*file, scale) : std::string();
+    } else if (m_sources.imageSetPath) {
+        copy.image = m_sources.imageSetPath(copy.image);
+    }
+    return copy;
+}
+
+void FeaturedManager::onBannerClicked()
+{
+    if (m_banners.empty() || m_displayOrder.empty())
+        return;
+    // The banner handed out last stands just before the cursor.
+    const std::size_t last = m_cursor == 0 ? m_displayOrder.size() - 1 : std::min(m_cursor, m_displayOrder.size()) - 1;
+    auto found = m_banners.find(m_displayOrder[last]);
+    if (found == m_banners.end())
+        return;
+    const std::int64_t now = m_sources.now ? m_sources.now() : 0;
+    found->second.clickTime =
+        std::max<std::uint64_t>(found->second.clickTime, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)));
+    save();
+}
+
+void FeaturedManager::markImageMissing()
+{
+    if (m_selected != nullptr)
+        m_selected->imageMissing = true;
+}
+
+void FeaturedManager::requestImages()
+{
+    std::lock_guard lock(m_pendingLock);
+    m_pendingDownloads.clear();
+    const float scale = m_sources.contentScale ? m_sources.contentScale() : 1.0f;
+    for (const auto& [id, banner] : m_banners) {
+        if (!isHttpUrl(banner.image))
+            continue;
+        if (!cacheFileForUrl(banner.image)) {
+            ofLog(OF_ERROR, "Featured banners: the picture %s of %s has no plain file name; not fetched",
+                  banner.image.c_str(), id.c_str());
+            continue;
+        }
+        m_pendingDownloads.emplace(addScaleSuffix(banner.image, scale), WaitUrlInfo{banner.image});
+    }
+    if (m_http == nullptr && !m_pendingDownloads.empty())
+        ofLog(OF_NOTICE, "Featured banners: no request thread; %zu pictures not fetched", m_pendingDownloads.size());
+    for (const auto& [url, wait] : m_pendingDownloads)
+        queue(url);
+}
+
+void FeaturedManager::newResponse(const ofxHttpResponse& response)
+{
+    std::lock_guard lock(m_pendingLock);
+    auto entry = m_pendingDownloads.find(response.url);
+    if (entry == m_pendingDownloads.end())
+        return;
+    if (response.status == 200) {
+        m_pendingDownloads.erase(entry);
+        const std::optional<std::string> file = cacheFileForUrl(response.url);
+        if (!file) {
+            ofLog(OF_ERROR, "Featured banners: %s has no plain file name; not stored", response.url.c_str());
+            return;
+        }
+        if (!m_device.writeFile(*file, response.responseBody)) {
+            ofLog(OF_ERROR, "Featured banners: cannot write %s", file->c_str());
+            return;
+        }
+        for (auto& [id, banner] : m_banners) {
+            if (banner.image == response.url) {
+                banner.imageMissing = false;
+                break;
+            }
+        }
+    } else if (response.status >= 400 && response.status <= 499) {
+        const std::string fallback = entry->second.fallbackUrl;
+        if (fallback == response.url)
+            return;
+        m_pendingDownloads.erase(entry);
+        m_pendingDownloads[fallback] = WaitUrlInfo{fallback};
+        queue(fallback);
+    }
+}
+
+bool FeaturedManager::isHttpUrl(const std::string& text)
+{
+    return text.rfind("http", 0) == 0 && text.find("://", 4) != std::string::npos;
+}
+
+std::string FeaturedManager::addScaleSuffix(const std::string& path, float contentScale)
+{
+    const std::size_t dot = path.rfind('.');
+    if (!(contentScale > 1.0f) || dot == std::string::npos || !std::isfinite(contentScale))
+        return path;
+    const int whole = static_cast<int>(std::min(contentScale, 16.0f));
+    return path.substr(0, dot) + "@" + std::to_string(whole) + "x" + path.substr(dot);
+}
+
+std::optional<std::string> FeaturedManager::plainLastSegment(const std::string& url)
+{
+    const std::size_t slash = url.rfind('/');
+    const std::string segment = slash == std::string::npos ? url : url.substr(slash + 1);
+    if (segment.empty() || segment.front() == '.')
+        return std::nullopt;
+    for (char c : segment) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '_' || c == '-' || c == '@';
+        if (!plain)
+            return std::nullopt;
+    }
+    return segment;
+}
+
+std::optional<std::string> FeaturedManager::cacheFileForUrl(const std::string& url) const
+{
+    std::optional<std::string> segment = plainLastSegment(url);
+    if (!segment || !m_sources.cachePath)
+        return std::nullopt;
+    return m_sources.cachePath(*segment);
+}
+
+const FeaturedManager::BannerInfo* FeaturedManager::find(const std::string& id) const
+{
+    auto found = m_banners.find(id);
+    return found != m_banners.end() ? &found->second : nullptr;
+}
+
+std::map<std::string, FeaturedManager::WaitUrlInfo> FeaturedManager::pendingDownloads() const
+{
+    std::lock_guard lock(m_pendingLock);
+    return m_pendingDownloads;
+}
+
+void FeaturedManager::queue(const std::string& url)
+{
+    if (m_http != nullptr)
+        m_http->addUrl(url, this);
+}
