@@ -55,6 +55,7 @@
 #include "screens/ZMessageBoxManager.h"
 #include "screens/menus/PlayMenuLandscape.h"
 #include "shop/ShopRegistration.h"
+#include "universe/UniverseRegistrations.h"
 
 #include <GLES/gl.h>
 #include <tinyxml.h>
@@ -81,6 +82,7 @@ void registerApplicationTypes()
     registerPlayTypes();
     registerProgressTypes();
     registerPuzzleTypes();
+    registerUniverseTypes();
 }
 
 // The action trees' sounds and voices go to the sound bank.

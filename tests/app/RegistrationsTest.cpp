@@ -101,6 +101,8 @@
 #include "shop/widgets/RewardCommodity.h"
 
 #include "support/FakeDevice.h"
+#include "universe/UniverseGameLayout.h"
+#include "universe/UniverseGameWidget.h"
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
@@ -280,6 +282,9 @@ const Registered kRegistered[] = {
     as<LayoutReactionResultLandscape>("LayoutReactionResultLandscape"),
     as<LayoutReactionResultPortrait>("LayoutReactionResultPortrait"),
     as<QuoteWidget>("Quote"),
+    // the universe
+    as<UniverseGameWidget>("UniverseGameWidget"),
+    as<UniverseGameLayout>("UniverseGameLayout"),
 };
 
 struct TableEntry {
