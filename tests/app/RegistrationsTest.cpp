@@ -101,8 +101,11 @@
 #include "shop/widgets/RewardCommodity.h"
 
 #include "support/FakeDevice.h"
+#include "universe/PromoButtonSelector.h"
 #include "universe/UniverseGameLayout.h"
 #include "universe/UniverseGameWidget.h"
+#include "universe/VimbleUniverseController.h"
+#include "universe/VimbleUniverseWidget.h"
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
@@ -285,6 +288,9 @@ const Registered kRegistered[] = {
     // the universe
     as<UniverseGameWidget>("UniverseGameWidget"),
     as<UniverseGameLayout>("UniverseGameLayout"),
+    as<VimbleUniverseWidget>("VimbleUniverseWidget"),
+    as<VimbleUniverseController>("VimbleUniverseController"),
+    as<PromoButtonSelector>("PromoButtonSelector"),
 };
 
 struct TableEntry {
