@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -91,33 +90,22 @@ double blueShare(const host::Pixels& pixels, const ofRectangle& region)
     });
 }
 
-std::string openedAddress(const std::filesystem::path& record)
-{
-    for (int i = 0; i < 50 && !std::filesystem::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return std::filesystem::exists(record) ? testsupport::readFileBytes(record.string()) : std::string();
-}
-
 class UniverseBinary : public testing::TestWithParam<Shape> {
 protected:
     GameRun run(bool universeOn)
     {
         const std::filesystem::path docs = dir.path() / "docs";
         std::filesystem::create_directories(docs);
-        std::filesystem::create_directories(dir.path() / "bin");
         testsupport::writeFileBytes(docs / "config.txt", std::string("social_net_show_vimble_universe ") +
                                                              (universeOn ? "1" : "0") + "\nmusic 0\n");
         testsupport::writeFileBytes(docs / "opened_elements_save.xml", openedElements());
-        const std::filesystem::path browser = dir.path() / "bin" / "xdg-open";
-        std::ofstream(browser) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record().string() << "'\n";
-        std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
         const std::string input =
             (testsupport::dataDir() / "linux" / "input" / (std::string("universe_") + GetParam().size + ".txt"))
                 .string();
         return runGame(dir,
                        std::string("--frames 240 --seed 1 --log notice --size ") + GetParam().size + " --input '" +
                            input + "'" + gamerun::screenshotFlags(dir, {kMenuShot, kUniverseShot, kPageShot}),
-                       "PATH='" + (dir.path() / "bin").string() + "':\"$PATH\"");
+                       gamerun::recordingLauncher(dir, record()));
     }
     std::filesystem::path record() const { return dir.path() / "opened.txt"; }
 
@@ -136,7 +124,7 @@ TEST_P(UniverseBinary, MainMenuLeadsToTheBannersAPageAndItsStoreLink)
     lines.next("screen shown: MainMenu");
     lines.next("screen shown: Universe");
     lines.next("screen shown: UniverseGame");
-    EXPECT_EQ(openedAddress(record()), kStorePage);
+    EXPECT_EQ(gamerun::launchedAddresses(record()), std::string(kStorePage) + "\n");
 
     // The way in: the gold ring and the three small planets of the entry button.
     const host::Pixels menu = gamerun::readShot(dir, kMenuShot);
@@ -164,8 +152,7 @@ TEST_P(UniverseBinary, WithTheUniverseOffTheMenuHasNoWayIn)
     ASSERT_EQ(game.exitCode, 0) << game.output;
     EXPECT_EQ(game.output.find("screen shown: Universe"), std::string::npos);
     EXPECT_LT(shareOf(gamerun::readShot(dir, kMenuShot), shape.entry, 0x7D, 0x3C, 0x98, 24), 0.005);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(std::filesystem::exists(record()));
+    EXPECT_EQ(gamerun::launchedAddresses(record()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, UniverseBinary, testing::ValuesIn(kShapes),
