@@ -145,6 +145,44 @@ TEST_F(UniverseManagerTest, BrokenIdsLineGivesAnEmptyUniverse)
     EXPECT_TRUE(banner.banner_uri.uri.empty());
 }
 
+struct BrokenCase {
+    const char* name;
+    const char* file; // the description file, or null for the configuration form
+    const char* entry;
+    const char* logged;
+};
+
+class UniverseBrokenTest : public UniverseManagerTest, public testing::WithParamInterface<BrokenCase> { };
+
+// A broken description is named in the log and leaves entries without pictures, never a crash.
+TEST_P(UniverseBrokenTest, LoggedWithTheSourceAndLeftEmpty)
+{
+    const BrokenCase& c = GetParam();
+    if (c.file != nullptr) {
+        device.setFile(kDescription, c.file);
+    } else {
+        config.setString(cfg::kUniverseBaners, R"({"ids":["g"]})");
+        config.setString("g", c.entry);
+    }
+    UniverseManager manager(sources());
+    testing::internal::CaptureStdout();
+    manager.reload();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(c.logged), std::string::npos) << said;
+    EXPECT_NE(said.find("OF_ERROR"), std::string::npos) << said;
+    for (const std::string& key : manager.getIds())
+        EXPECT_TRUE(manager.getBanner(key).banner_uri.uri.empty()) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Broken, UniverseBrokenTest,
+    testing::Values(BrokenCase{"IdsLine", "{\"ids\":\n", nullptr, "universe/universe.json"},
+                    BrokenCase{"EndsEarly", "{\"ids\":[\"g\"]}\n{}\n", nullptr, "universe/universe.json"},
+                    BrokenCase{"EntryInFile", "{\"ids\":[\"g\"]}\n{}\n{\"banner_uri\":\n", nullptr,
+                               "universe/universe.json"},
+                    BrokenCase{"EntryInConfiguration", nullptr, "{\"banner_uri\":", "universe_baners"}),
+    [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
 TEST_F(UniverseManagerTest, UnknownKeyGivesAnEmptyValidEntryAndStaysUnknown)
 {
     UniverseManager manager(sources());
