@@ -57,6 +57,7 @@
 #include "screens/ZMessageBoxManager.h"
 #include "screens/menus/PlayMenuLandscape.h"
 #include "shop/ShopRegistration.h"
+#include "universe/UniverseRegistrations.h"
 
 #include <GLES/gl.h>
 #include <tinyxml.h>
@@ -85,6 +86,7 @@ void registerApplicationTypes()
     registerProgressTypes();
     registerPuzzleTypes();
     registerAchievementsScreenTypes();
+    registerUniverseTypes();
 }
 
 // The action trees' sounds and voices go to the sound bank.

@@ -200,6 +200,11 @@ void AppGameServices::setupNetworking()
     m_online->setupNetworking();
 }
 
+void AppGameServices::setupUniverse()
+{
+    m_online->setupUniverse();
+}
+
 void AppGameServices::fillSaves()
 {
     // The filler is the "complete all" debug action: every game complete, the artifacts'

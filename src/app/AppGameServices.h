@@ -42,6 +42,7 @@ public:
     void markStarterKitBought() override;
     void createNetworking() override;
     void setupNetworking() override;
+    void setupUniverse() override;
     void createAchievements() override;
     void loadLocalNotifications() override;
     void scheduleLocalNotifications() override;

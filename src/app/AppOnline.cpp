@@ -4,6 +4,7 @@
 #include "app/AppGoods.h"
 #include "core/app/Application.h"
 #include "core/config/Config.h"
+#include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "game/GameFlow.h"
 #include "goods/CommodityManager.h"
@@ -12,6 +13,8 @@
 #include "online/StatisticsFreeEventListener.h"
 #include "online/StatisticsManager.h"
 #include "online/ofxHttpUtils.h"
+#include "render/widgets/WidgetServices.h"
+#include "universe/UniverseManager.h"
 
 AppOnline::AppOnline(Application& application, AppFrame& frame, AppGoods& goods, SchedulerTime& scheduler)
     : m_application(application),
@@ -25,6 +28,8 @@ AppOnline::AppOnline(Application& application, AppFrame& frame, AppGoods& goods,
 AppOnline::~AppOnline()
 {
     m_http->shutdown();
+    if (UniverseManager::current() == m_universe.get())
+        UniverseManager::setCurrent(nullptr);
     m_statisticsReady.store(nullptr);
     // The listeners outlive this queue.
     for (IStatisticsEventListener* listener :
@@ -75,6 +80,23 @@ void AppOnline::setupNetworking()
     m_networking->setDelegate(&m_application);
     m_networking->requestStartGame();
     m_networking->requestConfig();
+}
+
+void AppOnline::setupUniverse()
+{
+    if (m_universe)
+        return;
+    UniverseManager::Sources sources;
+    sources.config = m_application.getConfig();
+    sources.device = Device::instance();
+    sources.http = m_http.get();
+    sources.cachePath = [this](const std::string& name) { return m_application.cachePath(name); };
+    sources.resourceFile = m_application.aspectPath(UniverseManager::kResourceFile);
+    sources.contentScale = [] { return widgetServices().getContentScale(); };
+    m_universe = std::make_unique<UniverseManager>(std::move(sources));
+    m_universe->reload();
+    m_universe->downloadImages();
+    UniverseManager::setCurrent(m_universe.get());
 }
 
 void AppOnline::update(const ZTime& dt)

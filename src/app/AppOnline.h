@@ -10,6 +10,7 @@ class Application;
 class Networking;
 class SchedulerTime;
 class StatisticsManager;
+class UniverseManager;
 class ZTime;
 class ofxHttpUtils;
 
@@ -28,6 +29,8 @@ public:
     void createNetworking();
     // The background stage: the statistics queue loaded, then start_game and get_config.
     void setupNetworking();
+    // The background stage: the universe description read and its missing images requested.
+    void setupUniverse();
     // Once a frame: answers delivered, the next statistics form sent.
     void update(const ZTime& dt);
 
@@ -51,5 +54,6 @@ private:
     std::unique_ptr<StatisticsManager> m_statistics;
     // Published by the background stage; the frame and focus changes read it.
     std::atomic<StatisticsManager*> m_statisticsReady{nullptr};
+    std::unique_ptr<UniverseManager> m_universe;
     std::unique_ptr<ofxHttpUtils> m_http;
 };

@@ -105,6 +105,11 @@
 #include "shop/widgets/RewardCommodity.h"
 
 #include "support/FakeDevice.h"
+#include "universe/PromoButtonSelector.h"
+#include "universe/UniverseGameLayout.h"
+#include "universe/UniverseGameWidget.h"
+#include "universe/VimbleUniverseController.h"
+#include "universe/VimbleUniverseWidget.h"
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
@@ -288,6 +293,12 @@ const Registered kRegistered[] = {
     as<LayoutReactionResultLandscape>("LayoutReactionResultLandscape"),
     as<LayoutReactionResultPortrait>("LayoutReactionResultPortrait"),
     as<QuoteWidget>("Quote"),
+    // the universe
+    as<UniverseGameWidget>("UniverseGameWidget"),
+    as<UniverseGameLayout>("UniverseGameLayout"),
+    as<VimbleUniverseWidget>("VimbleUniverseWidget"),
+    as<VimbleUniverseController>("VimbleUniverseController"),
+    as<PromoButtonSelector>("PromoButtonSelector"),
 };
 
 struct TableEntry {

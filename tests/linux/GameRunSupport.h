@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gamerun {
@@ -124,6 +126,27 @@ inline std::vector<std::string> logFaults(const std::string& output)
             line.find("there is no such file") != std::string::npos || line.find("OF_ERROR") != std::string::npos)
             faults.push_back(line);
     return faults;
+}
+
+// A stand-in for the desktop's launcher: "xdg-open" in dir/bin appends each address it is
+// given, one a line, to the record. Returns the environment that puts it first on PATH.
+inline std::string recordingLauncher(const testsupport::TempDir& dir, const std::filesystem::path& record)
+{
+    std::filesystem::create_directories(dir.path() / "bin");
+    const std::filesystem::path launcher = dir.path() / "bin" / "xdg-open";
+    testsupport::writeFileBytes(launcher, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.string() + "'\n");
+    std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+    return "PATH='" + (dir.path() / "bin").string() + "':\"$PATH\"";
+}
+
+// The addresses the stand-in launcher was given, one a line; it runs apart from the game, so
+// it is waited for. Empty when it was never run.
+inline std::string launchedAddresses(const std::filesystem::path& record)
+{
+    for (int i = 0; i < 50 && !std::filesystem::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return std::filesystem::exists(record) ? testsupport::readFileBytes(record) : std::string();
 }
 
 // Each expected line after the one before it.

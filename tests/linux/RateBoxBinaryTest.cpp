@@ -91,33 +91,19 @@ const auto kGrey = [](std::uint32_t p) {
     return r > 120 && r < 195 && std::abs(r - g) < 12 && std::abs(r - b) < 16;
 };
 
-// The addresses the stand-in launcher was given, one a line; it runs apart from the game, so
-// it is waited for.
-std::string openedAddresses(const std::filesystem::path& record)
-{
-    for (int i = 0; i < 50 && !std::filesystem::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return testsupport::readFileBytes(record.string());
-}
-
 class RateBoxBinary : public testing::TestWithParam<Shape> {
 protected:
     GameRun run(const std::string& input, const std::string& config, int frames, std::initializer_list<int> shots)
     {
         std::filesystem::create_directories(dir.path() / "docs");
-        std::filesystem::create_directories(dir.path() / "bin");
         if (!config.empty())
             std::ofstream(dir.path() / "docs" / "config.txt") << config;
-        const std::filesystem::path launcher = dir.path() / "bin" / "xdg-open";
-        std::ofstream(launcher) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record().string() << "'\n";
-        std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
         const std::string path =
             (testsupport::dataDir() / "linux" / "input" / (input + "_" + GetParam().size + ".txt")).string();
         return gamerun::runGame(dir,
                                 "--frames " + std::to_string(frames) + " --seed 4 --log notice --size " +
                                     GetParam().size + " --input '" + path + "'" + gamerun::screenshotFlags(dir, shots),
-                                "PATH='" + (dir.path() / "bin").string() + "':\"$PATH\"");
+                                gamerun::recordingLauncher(dir, record()));
     }
     GameRun runRate(const std::string& config)
     {
@@ -143,7 +129,7 @@ TEST_P(RateBoxBinary, FiveStarsAndRateOpenTheReviewPage)
     const GameRun game = runRate(std::string(kOffer) + "review_url " + kReviewPage + "\n");
     ASSERT_EQ(game.exitCode, 0) << game.output;
     expectNoFaults(game);
-    EXPECT_EQ(openedAddresses(record()), std::string(kReviewPage) + "\n");
+    EXPECT_EQ(gamerun::launchedAddresses(record()), std::string(kReviewPage) + "\n");
 
     const host::Pixels box = gamerun::readShot(dir, shape.boxFrame);
     const host::Pixels blink = gamerun::readShot(dir, shape.blinkFrame);
@@ -168,7 +154,7 @@ TEST_P(RateBoxBinary, ThreeStarsLeadToTheComplaintBoxAndItsSupportPage)
     ASSERT_EQ(game.exitCode, 0) << game.output;
     expectNoFaults(game);
     // The box's own button and its closing are one complaint: one page, with the game's keys.
-    const std::string opened = openedAddresses(record());
+    const std::string opened = gamerun::launchedAddresses(record());
     EXPECT_EQ(gamerun::occurrences(opened, "\n"), 1u) << opened;
     EXPECT_EQ(opened.rfind(std::string(kSupportPage) + "?udid=", 0), 0u) << opened;
     EXPECT_NE(opened.find("&game_id="), std::string::npos) << opened;

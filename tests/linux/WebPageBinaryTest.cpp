@@ -47,32 +47,20 @@ double orangeShare(const host::Pixels& pixels, const ofRectangle& region)
     });
 }
 
-// The address the stand-in browser was given; it runs apart from the game, so it is waited for.
-std::string openedAddress(const std::filesystem::path& record)
-{
-    for (int i = 0; i < 50 && !std::filesystem::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return testsupport::readFileBytes(record.string());
-}
-
 class WebPageBinary : public testing::TestWithParam<Shape> {
 protected:
     GameRun run(bool socialShown)
     {
         std::filesystem::create_directories(dir.path() / "docs");
-        std::filesystem::create_directories(dir.path() / "bin");
         if (socialShown)
             std::ofstream(dir.path() / "docs" / "config.txt") << "social_net_config_hidden 0\n";
-        const std::filesystem::path browser = dir.path() / "bin" / "xdg-open";
-        std::ofstream(browser) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record().string() << "'\n";
-        std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
         const std::string input =
             (testsupport::dataDir() / "linux" / "input" / (std::string("web_page_") + GetParam().size + ".txt"))
                 .string();
         return runGame(dir,
                        std::string("--frames 200 --seed 4 --log notice --size ") + GetParam().size + " --input '" +
                            input + "'" + gamerun::screenshotFlags(dir, {140, 190}),
-                       "PATH='" + (dir.path() / "bin").string() + "':\"$PATH\"");
+                       gamerun::recordingLauncher(dir, record()));
     }
     std::filesystem::path record() const { return dir.path() / "opened.txt"; }
 
@@ -91,7 +79,7 @@ TEST_P(WebPageBinary, TheLinkButtonOpensThePageInTheDesktopsBrowser)
     lines.next("screen shown: Encyclopedia");
     lines.next(std::string("The web page ") + kAirPage + " opens in the desktop's browser");
     EXPECT_EQ(gamerun::occurrences(game.output, "opens in the desktop's browser"), 1u);
-    EXPECT_EQ(openedAddress(record()), kAirPage);
+    EXPECT_EQ(gamerun::launchedAddresses(record()), std::string(kAirPage) + "\n");
 
     const host::Pixels before = gamerun::readShot(dir, 140);
     const host::Pixels after = gamerun::readShot(dir, 190);

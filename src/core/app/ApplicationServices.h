@@ -74,6 +74,8 @@ public:
     // start_game and get_config, and the statistics queue before them).
     virtual void createNetworking() { }
     virtual void setupNetworking() { }
+    // UniverseManager::reload and downloadImages, once, in the background stage.
+    virtual void setupUniverse() { }
     // StatisticsManager::onAppClose and StatisticsManager::onEnterForeground.
     virtual void statisticsAppClose() { }
     virtual void statisticsEnterForeground() { }

@@ -102,6 +102,7 @@ void Application::backgroundSetup()
     add(&Application::loadGroupImages);
     add(&Application::loadElementImages);
     reportLoadingProgress(0.9f);
+    services().setupUniverse();
     reloadLanguage(false);
     reportLoadingProgress(0.95f);
     services().createBonusChecker();

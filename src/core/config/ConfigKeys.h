@@ -254,6 +254,8 @@ inline constexpr char kLastMinicvestVisible[] = "last_minicvest_visible";
 inline constexpr char kSocialNetShowSelfPromo[] = "social_net_show_self_promo";
 inline constexpr char kSocialNetUniverseShowWith[] = "social_net_universe_show_with";
 inline constexpr char kSocialNetShowVimbleUniverse[] = "social_net_show_vimble_universe";
+// The universe description's entry keys; each key and key + "_order" name its texts.
+inline constexpr char kUniverseBaners[] = "universe_baners";
 
 // Data-file names.
 inline constexpr char kFileBundleConfig[] = "data/config.txt";

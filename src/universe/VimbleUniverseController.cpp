@@ -1,0 +1,13 @@
+#include "universe/VimbleUniverseController.h"
+
+#include "core/config/Config.h"
+#include "core/config/ConfigKeys.h"
+#include "universe/UniverseSettings.h"
+
+void VimbleUniverseController::onShow()
+{
+    Widget::onShow();
+    const Config* settings = universe::config();
+    setConditionVisible(settings != nullptr && universe::progressReached() &&
+                        settings->getBool(cfg::kSocialNetShowVimbleUniverse));
+}
