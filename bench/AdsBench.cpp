@@ -1,9 +1,11 @@
 // The ad questions a frame asks through the device (goal: under 2 µs, with no write to the
 // configuration): whether a video is there, the needed ads, any offer wall of four installed
-// ones; and apart, the rules asked when a screen changes or the player comes back (whether
-// ads are on, a timed video, a video after a reaction). Against scripted networks that have
-// nothing.
+// ones, and the offer-wall invitation's check; and apart, the rules asked when a screen
+// changes or the player comes back (whether ads are on, a timed video, a video after a
+// reaction). Against scripted networks that have nothing.
 #include "ads/PlatformAdvertisementManager.h"
+#include "bonus/AdManagerOfferWalls.h"
+#include "bonus/MessageBoxOffers.h"
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/events/EventBus.h"
@@ -33,6 +35,10 @@ struct World {
                              std::string("{\"type\":\"custom\", \"class\":\"bonus_") + walls[i] + "\"}");
         config.setString("chance_offers", "{\"offertoro\":25,\"ironsrc\":25,\"fyber\":25,\"adgatemedia\":25}");
         config.setUInt("ad_enabled", 1);
+        // The invitation is on and due, so each frame's check goes as far as asking for the wall.
+        config.setUInt("message_box_offers_enable", 1);
+        config.setString("message_box_offers_name", "ironsrc");
+        OfferWallServices::setInstance(&offerWalls);
         AdvertisementManager::registerInstance(&ads);
         dispatchNamedEvent("event_config_file_update", nullptr);
         for (const char* wall : walls)
@@ -44,6 +50,7 @@ struct World {
     Application application;
     testsupport::FakeGameServices game;
     PlatformAdvertisementManager ads;
+    AdManagerOfferWalls offerWalls;
 };
 
 World& world()
@@ -60,6 +67,7 @@ void BM_AdFrameQueries(benchmark::State& state)
         benchmark::DoNotOptimize(w.ads.isVideoAvailable());
         benchmark::DoNotOptimize(w.ads.getNeededAds());
         benchmark::DoNotOptimize(w.ads.hasAnyOfferWall());
+        MessageBoxOffers::checkShow();
     }
     state.counters["config_changed"] = w.config().storedValues() == before ? 0 : 1;
 }
