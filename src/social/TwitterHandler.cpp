@@ -10,6 +10,8 @@
 #include "social/MainThreadTasks.h"
 #include "social/TwitterAnswers.h"
 
+#include <utility>
+
 namespace {
 
 TwitterService*& serviceSlot()
@@ -92,7 +94,10 @@ void TwitterHandler::connect()
 {
     TwitterService* twitter = service();
     if (twitter == nullptr || !twitter->hasAccountStore()) {
-        ofLog(OF_NOTICE, "Twitter accounts are not available on this host");
+        // Once: the player may try again and again, the reason stays the same.
+        static bool told = false;
+        if (!std::exchange(told, true))
+            ofLog(OF_NOTICE, "Twitter accounts are not available on this host");
         onLoginFailed();
         return;
     }

@@ -82,8 +82,8 @@ TEST_P(ShopFreeBonus, RowsShowTheLinkPaysAndTwitterOffersARetry)
     ASSERT_EQ(game.exitCode, 0) << game.output;
     gamerun::Lines lines(game.output);
     lines.next("screen shown: ShopMoney");
-    // The tap and the retry: each connect ends at once on this host.
-    EXPECT_EQ(gamerun::occurrences(game.output, "Twitter accounts are not available on this host"), 2u) << game.output;
+    // The tap and the retry: each connect ends at once on this host, said once.
+    EXPECT_EQ(gamerun::occurrences(game.output, "Twitter accounts are not available on this host"), 1u) << game.output;
     EXPECT_EQ(gamerun::occurrences(game.output, "Twitter is not available on this host"), 1u);
 
     const host::Pixels rows = gamerun::readShot(dir, kRowsFrame);
