@@ -32,7 +32,7 @@ struct Shape {
 
 // The banner's teal plate left of its title bars.
 const Shape kShapes[] = {
-    {"Landscape", "1024x768", {8, 66, 40, 60}},
+    {"Landscape", "1024x768", {8, 94, 40, 60}},
     {"Portrait", "768x1024", {8, 22, 40, 60}},
 };
 
