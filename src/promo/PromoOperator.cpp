@@ -103,7 +103,9 @@ void PromoOperator::order()
         long long sum = 0;
         for (std::size_t j = start; j < end; ++j)
             sum += std::max(m_entries[j]->horizontalPriority, 0);
-        for (std::size_t i = start; i < end; ++i) {
+        // The last place of a group is no choice: no draw, so a lone promo leaves the game's
+        // random sequence as it was.
+        for (std::size_t i = start; i + 1 < end; ++i) {
             const long long r =
                 sum != 0 ? static_cast<long long>(Random::next() % static_cast<unsigned long long>(sum)) + 1 : 0;
             long long total = 0;

@@ -6,8 +6,9 @@
 
 void VimbleUniverseController::onShow()
 {
-    Widget::onShow();
+    // Decided before the children show: a hidden entry's promo times nothing.
     const Config* settings = universe::config();
     setConditionVisible(settings != nullptr && universe::progressReached() &&
                         settings->getBool(cfg::kSocialNetShowVimbleUniverse));
+    Widget::onShow();
 }

@@ -17,7 +17,9 @@ void VimbleUniverseWidget::onShow()
         selector->setOuter(this);
     else if (auto* button = dynamic_cast<ZButton*>(child))
         button->setDelegate(this);
-    m_waitTime = universe::randomDuration(cfg::kPromoUniverseTimeout);
+    // Hidden (the universe is off), it times nothing and leaves the game's random draws alone.
+    if (isVisibleInTree())
+        m_waitTime = universe::randomDuration(cfg::kPromoUniverseTimeout);
     m_state = kHelp;
 }
 

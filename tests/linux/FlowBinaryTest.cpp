@@ -50,6 +50,9 @@ double changed(const host::Pixels& a, const host::Pixels& b, const Box& box)
     return all == 0 ? 0.0 : static_cast<double>(hits) / all;
 }
 
+// The main menu's sky above the title, clear of the corner buttons and the banner.
+constexpr Box kSkyAboveTitle{260, 0, 380, 24};
+
 // The menus' night sky, the portrait play screen's teal, the play menu's purple.
 bool night(std::uint32_t p)
 {
@@ -193,7 +196,7 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     EXPECT_GT(playScreen(at.at(1170)), 0.9) << "back on the play screen";
     EXPECT_LT(playScreen(at.at(1270)), 0.1);
     EXPECT_GT(shareOf(at.at(1270), shape.playMenuPurple, purple), 0.5) << "the play menu";
-    EXPECT_GT(shareOf(at.at(1370), {0, 0, 40, 40}, night), 0.9) << "the main menu's sky";
+    EXPECT_GT(shareOf(at.at(1370), kSkyAboveTitle, night), 0.9) << "the main menu's sky";
     EXPECT_GT(shareOf(at.at(1370), shape.mainMenuPlay, playGreen), 0.3) << "the main menu's play button";
     // One element more found than at the start.
     EXPECT_GT(changed(at.at(235), at.at(1170), kFoundDigit), 0.1);
@@ -546,7 +549,7 @@ TEST(FlowBinary, ReadmeExampleOpensTheOptionsAndEscapeGoesBack)
     expectInOrder(run.run.output, {"screen shown: MainMenu", "screen requested: Options", "screen shown: Options",
                                    "screen requested: back", "screen shown: MainMenu"});
     EXPECT_GT(shareOf(run.shots.at(140), {0, 600, 40, 640}, near(0x206030)), 0.9) << "the options' backdrop";
-    EXPECT_GT(shareOf(run.shots.at(230), {0, 0, 40, 40}, night), 0.9) << "the main menu's sky";
+    EXPECT_GT(shareOf(run.shots.at(230), kSkyAboveTitle, night), 0.9) << "the main menu's sky";
 }
 
 // The menus and play each set their music: with sound effects and voices off, what the mixer

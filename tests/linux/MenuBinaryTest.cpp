@@ -33,7 +33,8 @@ constexpr Area kPlayButton{362, 500, 662, 596};
 constexpr Area kPlayButtonTop{370, 504, 654, 540};
 constexpr Area kOptionsButton{392, 616, 632, 688};
 constexpr Area kTitle{207, 36, 816, 129};
-constexpr Area kSkyCorner{0, 0, 120, 30};
+// Above the title, clear of the corner buttons and the banner.
+constexpr Area kSkyCorner{260, 0, 380, 24};
 constexpr Area kEpisodeCard{490, 128, 894, 412};
 // The message box in the middle of the window, and its answers.
 constexpr Area kBoxArea{270, 242, 754, 526};
