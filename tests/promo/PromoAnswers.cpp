@@ -4,18 +4,18 @@
 
 namespace testsupport {
 
-std::string promoAnswer(const std::vector<PromoSpec>& promos)
+std::string promoAnswer(const std::vector<ServedPromo>& promos)
 {
     Json json("{\"promo\":[]}");
     const JsonRef list = json.get("promo");
-    for (const PromoSpec& spec : promos) {
+    for (const ServedPromo& served : promos) {
         const JsonRef promo = list.add("", JsonType::Object);
-        promo.add("id", JsonType::Integer).setInt(spec.id);
-        promo.add("promo_type", JsonType::String).setString(spec.type);
-        promo.add("vertical_priority", JsonType::Integer).setInt(spec.vertical);
-        promo.add("horizontal_priority", JsonType::Integer).setInt(spec.horizontal);
+        promo.add("id", JsonType::Integer).setInt(served.id);
+        promo.add("promo_type", JsonType::String).setString(served.type);
+        promo.add("vertical_priority", JsonType::Integer).setInt(served.vertical);
+        promo.add("horizontal_priority", JsonType::Integer).setInt(served.horizontal);
         const JsonRef content = promo.add("content", JsonType::Array);
-        for (const PromoSpec::File& file : spec.files) {
+        for (const ServedPromo::File& file : served.files) {
             const JsonRef item = content.add("", JsonType::Object);
             item.add("type", JsonType::String).setString("file");
             item.add("name", JsonType::String).setString(file.name);
@@ -23,13 +23,13 @@ std::string promoAnswer(const std::vector<PromoSpec>& promos)
             item.add("filename", JsonType::String).setString(file.filename);
             item.add("version", JsonType::Integer).setInt(file.version);
         }
-        if (!spec.link.empty()) {
+        if (!served.link.empty()) {
             const JsonRef item = content.add("", JsonType::Object);
             item.add("type", JsonType::String).setString("url");
             item.add("name", JsonType::String).setString("promo_link");
-            item.add("url", JsonType::String).setString(spec.link);
+            item.add("url", JsonType::String).setString(served.link);
             item.add("platform", JsonType::String).setString("LINUX");
-            item.add("game_id", JsonType::String).setString("game" + std::to_string(spec.id));
+            item.add("game_id", JsonType::String).setString("game" + std::to_string(served.id));
         }
     }
     return json.toString();

@@ -6,7 +6,7 @@
 namespace testsupport {
 
 // One promo of a made-up answer of the promotion server.
-struct PromoSpec {
+struct ServedPromo {
     int id = 1;
     std::string type = "main_menu";
     int vertical = 0;
@@ -23,6 +23,6 @@ struct PromoSpec {
 };
 
 // A server answer holding the promos in order.
-std::string promoAnswer(const std::vector<PromoSpec>& promos);
+std::string promoAnswer(const std::vector<ServedPromo>& promos);
 
 } // namespace testsupport

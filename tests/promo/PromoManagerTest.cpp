@@ -16,7 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::PromoSpec;
+using testsupport::ServedPromo;
 
 const std::string kServed = testsupport::promoAnswer({{7, "main_menu"}});
 const std::string kCached = testsupport::promoAnswer({{8, "main_menu"}, {9, "main_menu"}});
@@ -215,9 +215,9 @@ TEST_F(PromoManagerTest, TwoLocksTwoAnswersTheSecondAppliesAtTheLastUnlock)
 TEST_F(PromoManagerTest, ANewVersionIsFetchedAndTheOldFileAndFolderGoButDotFilesStay)
 {
     PromoManager manager(context(false));
-    PromoSpec spec{12, "main_menu"};
-    spec.files = {{"http://promo.test/", "a.png", 3}};
-    manager.setAnswer(testsupport::promoAnswer({spec}), false);
+    ServedPromo menuPromo{12, "main_menu"};
+    menuPromo.files = {{"http://promo.test/", "a.png", 3}};
+    manager.setAnswer(testsupport::promoAnswer({menuPromo}), false);
     ASSERT_EQ(downloads, (std::vector<std::string>{"http://promo.test/a.png"}));
     const fs::path content = cache() / "promo_resources";
     EXPECT_TRUE(fs::exists(content / "12" / "3" / "a.png"));
@@ -227,11 +227,11 @@ TEST_F(PromoManagerTest, ANewVersionIsFetchedAndTheOldFileAndFolderGoButDotFiles
     testsupport::writeFileBytes(content / "99" / "1" / "stale.png", "");
 
     // The same answer again queues nothing: the file is there.
-    manager.setAnswer(testsupport::promoAnswer({spec}), false);
+    manager.setAnswer(testsupport::promoAnswer({menuPromo}), false);
     EXPECT_EQ(downloads.size(), 1u);
 
-    spec.files.front().version = 4;
-    manager.setAnswer(testsupport::promoAnswer({spec}), false);
+    menuPromo.files.front().version = 4;
+    manager.setAnswer(testsupport::promoAnswer({menuPromo}), false);
     EXPECT_EQ(downloads.size(), 2u);
     EXPECT_TRUE(fs::exists(content / "12" / "4" / "a.png"));
     EXPECT_FALSE(fs::exists(content / "12" / "3"));
@@ -257,9 +257,9 @@ TEST_P(PromoFilenameTest, AFilenameThatIsNotOnePlainNameIsDropped)
     testsupport::writeFileBytes(dir.path() / "x.png", "outside");
     testsupport::writeFileBytes(cache() / "x.png", "outside");
     PromoManager manager(context(false));
-    PromoSpec spec{12, "main_menu"};
-    spec.files = {{"http://promo.test/", GetParam(), 1}};
-    manager.setAnswer(testsupport::promoAnswer({spec}), false);
+    ServedPromo menuPromo{12, "main_menu"};
+    menuPromo.files = {{"http://promo.test/", GetParam(), 1}};
+    manager.setAnswer(testsupport::promoAnswer({menuPromo}), false);
     ASSERT_EQ(ids(manager), (std::vector<int>{12}));
     EXPECT_TRUE(manager.getPromos("").front()->getContent().empty());
     EXPECT_TRUE(downloads.empty());

@@ -13,7 +13,7 @@
 
 namespace {
 
-using testsupport::PromoSpec;
+using testsupport::ServedPromo;
 
 // An operator of the "main_menu" placement whose readiness the test decides per promo id.
 class TestOperator : public PromoOperator {
@@ -67,11 +67,11 @@ class PromoOrderTest : public PromoOperatorTest, public ::testing::WithParamInte
 
 TEST_P(PromoOrderTest, OrdersByVerticalThenByWeight)
 {
-    std::vector<PromoSpec> specs;
+    std::vector<ServedPromo> served;
     for (std::size_t i = 0; i < GetParam().priorities.size(); ++i)
-        specs.push_back(
+        served.push_back(
             {static_cast<int>(i) + 1, "main_menu", GetParam().priorities[i].first, GetParam().priorities[i].second});
-    manager->setAnswer(testsupport::promoAnswer(specs), false);
+    manager->setAnswer(testsupport::promoAnswer(served), false);
     // Every seed: a weight of 0 never comes before a positive weight, and equal ranks keep order.
     for (std::uint32_t seed = 1; seed <= 50; ++seed) {
         Random::seed(seed);
@@ -133,11 +133,11 @@ TEST_F(PromoOperatorTest, SkipsWhatIsNotReadyAndReturnsNullWhenNothingIs)
 
 TEST_F(PromoOperatorTest, ReadsRolesLinkAndTargetAndReloadsOnEveryAnswer)
 {
-    PromoSpec spec{kA, "main_menu"};
-    spec.files = {{"http://promo.test/", "a.png", 2}, {"http://promo.test/", "", 2, "main_menu_promo_image"}};
-    spec.link = "http://promo.test/game?x=1";
-    PromoSpec other{kB, "episodes_all"};
-    manager->setAnswer(testsupport::promoAnswer({spec, other}), false);
+    ServedPromo menuPromo{kA, "main_menu"};
+    menuPromo.files = {{"http://promo.test/", "a.png", 2}, {"http://promo.test/", "", 2, "main_menu_promo_image"}};
+    menuPromo.link = "http://promo.test/game?x=1";
+    ServedPromo other{kB, "episodes_all"};
+    manager->setAnswer(testsupport::promoAnswer({menuPromo, other}), false);
     TestOperator promoOperator(*manager);
     ASSERT_EQ(promoOperator.ids(), (std::vector<int>{kA}));
     const PromoEntry& entry = *promoOperator.getEntries().front();
@@ -151,8 +151,8 @@ TEST_F(PromoOperatorTest, ReadsRolesLinkAndTargetAndReloadsOnEveryAnswer)
     {
         TestOperator gone(*manager);
     }
-    spec.files.pop_back();
-    manager->setAnswer(testsupport::promoAnswer({spec, {kC, "main_menu"}}), false);
+    menuPromo.files.pop_back();
+    manager->setAnswer(testsupport::promoAnswer({menuPromo, {kC, "main_menu"}}), false);
     EXPECT_EQ(promoOperator.getEntries().size(), 2u);
     const PromoContent* content = promoOperator.getEntries().front()->file("main_menu_promo_image");
     ASSERT_NE(content, nullptr);
