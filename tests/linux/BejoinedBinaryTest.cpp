@@ -69,9 +69,7 @@ GameRun playBejoined(const testsupport::TempDir& dir, const std::string& name, c
     GameRun run = runGame(dir, "--frames " + std::to_string(frames) + " --seed 1 --log notice --size " + size +
                                    " --input '" + input + "'" + gamerun::screenshotFlags(dir, shots));
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const std::string& line : gamerun::logFaults(run.output))
-        if (line.find("Audio cannot be opened") == std::string::npos)
-            ADD_FAILURE() << line;
+    gamerun::expectNoLogFaults(run.output);
     return run;
 }
 

@@ -128,6 +128,19 @@ inline std::vector<std::string> logFaults(const std::string& output)
     return faults;
 }
 
+// Fails on each fault line of a run's log but the headless machine's missing sound card and
+// those naming one of `allowed`.
+inline void expectNoLogFaults(const std::string& output, std::initializer_list<const char*> allowed = {})
+{
+    for (const std::string& line : logFaults(output)) {
+        bool expected = line.find("Audio cannot be opened") != std::string::npos;
+        for (const char* text : allowed)
+            expected = expected || line.find(text) != std::string::npos;
+        if (!expected)
+            ADD_FAILURE() << line;
+    }
+}
+
 // A stand-in for the desktop's launcher: "xdg-open" in dir/bin appends each address it is
 // given, one a line, to the record. Returns the environment that puts it first on PATH.
 inline std::string recordingLauncher(const testsupport::TempDir& dir, const std::filesystem::path& record)

@@ -148,9 +148,7 @@ TEST_P(MatchTrixPlayBinary, TutorialDragFlickAndTapSwap)
         runGame(dir, std::string("--frames 590 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
                          "'" + gamerun::screenshotFlags(dir, {290, 395, 415, 476, 565, 580}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const std::string& line : gamerun::logFaults(run.output))
-        if (line.find("Audio cannot be opened") == std::string::npos)
-            ADD_FAILURE() << line;
+    gamerun::expectNoLogFaults(run.output);
 
     // The help frame: its parchment box under the arrow that points at the field's top.
     const host::Pixels help = frameOf(dir, 290);

@@ -90,9 +90,7 @@ TEST_P(MiniGamesMenuBinary, ScoresResetTogglesAndAConfirmedResetStartsTheGame)
     const GameRun run = runGame(dir, std::string("--frames 640 --seed 1 --log notice --size ") + shape.size +
                                          " --input '" + input + "'" + gamerun::screenshotFlags(dir, {280, 390, 470}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const std::string& line : gamerun::logFaults(run.output))
-        if (line.find("Audio cannot be opened") == std::string::npos && line.find("Planet file") == std::string::npos)
-            ADD_FAILURE() << line;
+    gamerun::expectNoLogFaults(run.output, {"Planet file"});
     Lines lines(run.output);
     lines.next("screen shown: PlayMenu");
     lines.next("screen shown: MiniGamesMenu");
@@ -135,9 +133,7 @@ TEST_P(MiniGamesMenuBinary, TheLockedGameAsksItsPriceAndYesOpensIt)
     const GameRun run = runGame(dir, std::string("--frames 480 --seed 1 --log notice --size ") + shape.size +
                                          " --input '" + input + "'" + gamerun::screenshotFlags(dir, {200, 290, 370}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const std::string& line : gamerun::logFaults(run.output))
-        if (line.find("Audio cannot be opened") == std::string::npos && line.find("Planet file") == std::string::npos)
-            ADD_FAILURE() << line;
+    gamerun::expectNoLogFaults(run.output, {"Planet file"});
     Lines lines(run.output);
     lines.next("screen shown: PlayMenu");
     lines.next("screen shown: MiniGamesMenu");

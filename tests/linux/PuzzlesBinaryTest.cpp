@@ -40,9 +40,7 @@ constexpr PixelBox kTarget = {12, 20, 88, 76};
 // No fault in the log but the host's missing sound card and planet file.
 void expectNoFaults(const GameRun& run)
 {
-    for (const std::string& line : gamerun::logFaults(run.output))
-        if (line.find("Audio cannot be opened") == std::string::npos && line.find("Planet file") == std::string::npos)
-            ADD_FAILURE() << line;
+    gamerun::expectNoLogFaults(run.output, {"Planet file"});
 }
 
 bool signBlue(std::uint32_t p)

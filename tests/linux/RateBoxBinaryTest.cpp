@@ -110,12 +110,7 @@ protected:
         const Shape& shape = GetParam();
         return run("rate_box", config, 660, {shape.boxFrame, shape.blinkFrame, shape.starsFrame, shape.goneFrame});
     }
-    void expectNoFaults(const GameRun& game)
-    {
-        for (const std::string& line : gamerun::logFaults(game.output))
-            if (line.find("Audio cannot be opened") == std::string::npos)
-                ADD_FAILURE() << line;
-    }
+    void expectNoFaults(const GameRun& game) { gamerun::expectNoLogFaults(game.output); }
     std::string savedConfig() { return testsupport::readFileBytes(dir.path() / "docs" / "config.txt"); }
     std::filesystem::path record() const { return dir.path() / "opened.txt"; }
 

@@ -117,9 +117,7 @@ TEST_P(UniverseBinary, MainMenuLeadsToTheBannersAPageAndItsStoreLink)
     const Shape& shape = GetParam();
     const GameRun game = run(true);
     ASSERT_EQ(game.exitCode, 0) << game.output;
-    for (const std::string& line : gamerun::logFaults(game.output))
-        if (line.find("Audio cannot be opened") == std::string::npos)
-            ADD_FAILURE() << line;
+    gamerun::expectNoLogFaults(game.output);
     Lines lines(game.output);
     lines.next("screen shown: MainMenu");
     lines.next("screen shown: Universe");

@@ -72,9 +72,7 @@ TEST_P(WebPageBinary, TheLinkButtonOpensThePageInTheDesktopsBrowser)
     const Shape& shape = GetParam();
     const GameRun game = run(true);
     ASSERT_EQ(game.exitCode, 0) << game.output;
-    for (const std::string& line : gamerun::logFaults(game.output))
-        if (line.find("Audio cannot be opened") == std::string::npos)
-            ADD_FAILURE() << line;
+    gamerun::expectNoLogFaults(game.output);
     Lines lines(game.output);
     lines.next("screen shown: Encyclopedia");
     lines.next(std::string("The web page ") + kAirPage + " opens in the desktop's browser");
