@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the shipped picture of the main-menu promotion, a made-up game of moths gliding
-between lanterns at night, and writes it into resources/promo_local/ under the content path
-the shipped answer names (promo_resources/<id>/<version>/<filename>). Pillow writes the PNG;
-the output is the same on every run.
+"""Draws the shipped pictures of the promotions, made-up games: moths gliding between lanterns
+at night (the main menu), kites over a harbour (the reaction result button and the artifacts
+menu's promo cell). Each is written into resources/promo_local/ under the content path the
+shipped answer names (promo_resources/<id>/<version>/<filename>). Pillow writes the PNGs; the
+output is the same on every run.
 
     python3 tools/make_promo_pictures.py [resources folder]
 """
@@ -17,6 +18,11 @@ from picture_canvas import (Canvas, circle, hex_colour, mix, png_bytes, polygon,
 
 WIDTH, HEIGHT = 240, 120
 PICTURE = "promo_local/promo_resources/101/1/lantern_moth_main_menu.png"
+RESULT_PICTURE = "promo_local/promo_resources/102/1/kite_harbor_result.png"
+ARTEFACT_PICTURE = "promo_local/promo_resources/103/1/kite_harbor_artefact.png"
+# The flat colours the game's binary tests look for.
+CORAL = 0xFF6F59
+MINT = 0x7BD389
 
 
 def lantern(c, cx, cy, r):
@@ -52,10 +58,47 @@ def banner():
     return c
 
 
+def kite(c, cx, cy, size, colour):
+    c.shape(polygon([(cx, cy - size), (cx + size * 0.6, cy), (cx, cy + size * 0.9), (cx - size * 0.6, cy)]),
+            hex_colour(colour))
+    c.shape(polygon([(cx - 1, cy + size * 0.9), (cx + 1, cy + size * 0.9), (cx + 3, cy + size * 1.8),
+                     (cx + 1, cy + size * 1.8)]), hex_colour(0x3E2723))
+
+
+def waves(c, width, height, top, colour):
+    c.shape(polygon([(0, top), (width, top - 4), (width, height), (0, height)]), hex_colour(colour))
+    for x in range(0, width, 24):
+        c.shape(circle(x + 12, top + 2, 5), hex_colour(0xFFFFFF, 0.5))
+
+
+def result_button():
+    """The reaction result's promo button: a coral evening over the harbour, kites, "NEW"."""
+    width, height = 200, 72
+    c = Canvas(width, height)
+    c.shape(rounded_rect(0, 0, width, height, 12), hex_colour(CORAL))
+    waves(c, width, height, 54, 0x1E6091)
+    kite(c, 30, 24, 14, 0xFFE066)
+    kite(c, 172, 20, 11, 0x5E60CE)
+    label = "NEW"
+    cell = 4
+    text(c, label, (width - text_width(label, cell)) / 2, 14, cell, hex_colour(0xFFFFFF))
+    return c
+
+
+def artefact_cell():
+    """The artifacts menu's promo cell: a mint sky over the harbour with one big kite."""
+    size = 120
+    c = Canvas(size, size)
+    c.shape(rounded_rect(0, 0, size, size, 12), hex_colour(MINT))
+    waves(c, size, size, 92, 0x1E6091)
+    kite(c, 60, 42, 26, CORAL)
+    return c
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
-    canvas = banner()
-    write(os.path.join(root, PICTURE), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+    for path, canvas in ((PICTURE, banner()), (RESULT_PICTURE, result_button()), (ARTEFACT_PICTURE, artefact_cell())):
+        write(os.path.join(root, path), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include "minigames/matchtrix/MatchTrix.h"
 #include "minigames/menu/MiniGamesMenu.h"
 #include "minigames/menu/ResetBtnAnimator.h"
+#include "promo/ArtefactPromoWidget.h"
 
 void registerProductFactories(void (*registerPlanet)())
 {
@@ -34,6 +35,7 @@ void registerProductFactories()
     registry.registerType<ArtifactsLandscapeLayout>("ArtifactsLandscapeLayout");
     registry.registerType<ArtifactsPortraitLayout>("ArtifactsPortraitLayout");
     registry.registerType<ArtifactsDesc>("ArtifactsDesc");
+    registry.registerType<ArtefactPromoWidget>("ArtefactPromoWidget");
     registry.registerType<ArtifactsBadge>("ArtifactsBadge");
     registry.registerType<Bejoined>("Bejoined");
     registry.registerType<MatchTrix>("MatchTrix");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "artifacts/ArtifactInfo.h"
+#include "promo/ArtefactPromoWidget.h"
+#include "render/widgets/WidgetRef.h"
 
 #include <set>
 #include <string>
@@ -52,10 +54,14 @@ public:
 
     bool isPromoAvailable() const { return m_promoAvailable; }
     void setPromoAvailable(bool available) { m_promoAvailable = available; }
+    // The promotion entry's widget in its cell, owned by the cell; null once the cell is gone.
+    ArtefactPromoWidget* promoWidget() const { return m_promoWidget.get(); }
+    void setPromoWidget(ArtefactPromoWidget* widget) { m_promoWidget.reset(widget); }
 
 private:
     bool m_isPromo;
     bool m_promoAvailable = false;
+    WidgetRefTo<ArtefactPromoWidget> m_promoWidget;
     bool m_opened = false;
     bool m_available = true;
     bool m_oldAvailable = false;

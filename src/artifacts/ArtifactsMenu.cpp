@@ -9,6 +9,8 @@
 #include "core/localization/Localization.h"
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
+#include "promo/ArtefactPromoOperator.h"
+#include "promo/ArtefactPromoWidget.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/ZButton.h"
 #include "render/widgets/ZImage.h"
@@ -41,12 +43,6 @@ void appendButtons(Widget& widget, std::vector<ZButton*>& buttons)
     }
     for (Widget* child : widget.getChildren())
         appendButtons(*child, buttons);
-}
-
-// No promotion network answers on this host.
-bool hasArtefactPromo()
-{
-    return false;
 }
 
 } // namespace
@@ -192,12 +188,30 @@ void ArtifactsMenu::setupButton(Artifact* artifact, ZButton& button)
     }
     setShown(button.findChild("lock", true), !artifact->isAvailable());
     if (artifact->isPromo()) {
-        artifact->setPromoAvailable(hasArtefactPromo());
-        if (!artifact->isPromoAvailable())
+        ArtefactPromoOperator* promos = ArtefactPromoOperator::instance();
+        artifact->setPromoAvailable(promos != nullptr && promos->hasPromo());
+        if (artifact->isPromoAvailable())
+            showPromo(*artifact, button);
+        else
             clearButton(button);
     }
     button.setDelegate(this);
     button.setProperty(ArtifactMng::kArtifactIdKey, artifact->getId());
+}
+
+void ArtifactsMenu::showPromo(Artifact& artifact, ZButton& button)
+{
+    ArtefactPromoWidget* widget = artifact.promoWidget();
+    if (widget == nullptr) {
+        widget = static_cast<ArtefactPromoWidget*>(button.addOwnedChild(std::make_unique<ArtefactPromoWidget>()));
+        artifact.setPromoWidget(widget);
+        if (widget == nullptr)
+            return;
+    }
+    widget->setVisible(true);
+    widget->setXmlFile(ArtefactPromoWidget::kLayoutFile);
+    widget->onShow();
+    widget->setZOrder(kPromoZ);
 }
 
 void ArtifactsMenu::clearButton(ZButton& button)
@@ -208,6 +222,9 @@ void ArtifactsMenu::clearButton(ZButton& button)
     }
     setShown(button.findChild("name", true), false);
     setShown(button.findChild("lock", true), true);
+    for (Widget* child : button.getChildren())
+        if (auto* promo = dynamic_cast<ArtefactPromoWidget*>(child))
+            promo->setVisible(false);
 }
 
 void ArtifactsMenu::showLockedMessage()
@@ -225,8 +242,11 @@ void ArtifactsMenu::onButtonClicked(ZButton* button)
         return;
     MessageQueue& messages = screenServices().messageQueue();
     if (artifact->isPromo()) {
-        // No promotion widget exists on this host: the entry stays locked.
-        showLockedMessage();
+        ArtefactPromoWidget* widget = artifact->promoWidget();
+        if (artifact->isPromoAvailable() && widget != nullptr)
+            widget->onClick();
+        else
+            showLockedMessage();
     } else if (artifact->isAvailable() && !artifact->isOpened()) {
         messages.clearMessages(ArtifactMng::kArtifactIdKey);
         messages.addMessage(ArtifactMng::kArtifactIdKey, artifact->getId());

@@ -19,6 +19,7 @@ public:
     static constexpr char kOpenedKey[] = "opened_artifact";
     static constexpr char kShowRightKey[] = "show_right";
     static constexpr char kLockedMessage[] = "ART_IS_LOCKED_MSG";
+    static constexpr int kPromoZ = 10000;
 
     void onShow() override;
     // "back" closes the description pane while one is open.
@@ -34,6 +35,8 @@ private:
     void collectButtons();
     void setupButton(Artifact* artifact, ZButton& button);
     void clearButton(ZButton& button);
+    // The promotion entry's widget, made once, over the cell's own children.
+    void showPromo(Artifact& artifact, ZButton& button);
     void reopenPane();
     void closePane();
     void showOpenedArtifact();

@@ -261,6 +261,14 @@ void PromoManager::removeOperator(PromoOperator* promoOperator)
     m_operators.erase(std::remove(m_operators.begin(), m_operators.end(), promoOperator), m_operators.end());
 }
 
+PromoOperator* PromoManager::keepOperator(std::unique_ptr<PromoOperator> promoOperator)
+{
+    if (!promoOperator)
+        return nullptr;
+    m_keptOperators.push_back(std::move(promoOperator));
+    return m_keptOperators.back().get();
+}
+
 void PromoManager::unlock()
 {
     const int before = m_lockCount;

@@ -2,6 +2,7 @@
 
 #include "online/ofxHttpEventListener.h"
 #include "promo/Promo.h"
+#include "promo/PromoOperator.h"
 
 #include <functional>
 #include <memory>
@@ -9,7 +10,6 @@
 #include <unordered_set>
 #include <vector>
 
-class PromoOperator;
 class ScalingImage;
 struct PromoTarget;
 class ofxHttpUtils;
@@ -66,6 +66,16 @@ public:
     void addOperator(PromoOperator* promoOperator);
     // An operator that goes before the manager leaves the registry.
     void removeOperator(PromoOperator* promoOperator);
+    // A placement's single operator, kept until the manager goes (and destroyed before it).
+    PromoOperator* keepOperator(std::unique_ptr<PromoOperator> promoOperator);
+    // The kept operator of that class; null when none is kept yet.
+    template <class T> T* keptOperator() const
+    {
+        for (const auto& kept : m_keptOperators)
+            if (auto* found = dynamic_cast<T*>(kept.get()))
+                return found;
+        return nullptr;
+    }
     void lock() { ++m_lockCount; }
     void unlock();
     // The promos of the placement in answer order; every promo for "". Valid while locked.
@@ -111,4 +121,6 @@ private:
     bool m_retried = false;
     std::vector<std::unique_ptr<Promo>> m_promos;
     std::vector<PromoOperator*> m_operators;
+    // Declared last: destroyed first, while the registry they leave is still there.
+    std::vector<std::unique_ptr<PromoOperator>> m_keptOperators;
 };

@@ -124,6 +124,12 @@ void PromoOperator::order()
         m_lastPromoId = m_entries.back()->promo->getId();
 }
 
+bool PromoOperator::isCached(const PromoEntry& entry, const std::string& role) const
+{
+    const PromoContent* content = entry.file(role);
+    return content != nullptr && m_manager.exists(*content);
+}
+
 PromoEntry* PromoOperator::pickNext()
 {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {

@@ -39,6 +39,8 @@ protected:
 
     // Whether the placement can show the entry now.
     virtual bool isReady(const PromoEntry& entry) = 0;
+    // The file role is set and its download is in the cache folder.
+    bool isCached(const PromoEntry& entry, const std::string& role) const;
     // Frees the entries and reads them again, without ordering.
     void readEntries();
     std::vector<std::unique_ptr<PromoEntry>>& entries() { return m_entries; }

@@ -53,6 +53,7 @@
 #include "play/reaction/LayoutReactionResultLandscape.h"
 #include "play/reaction/LayoutReactionResultPortrait.h"
 #include "play/reaction/QuoteWidget.h"
+#include "promo/ReactionResultPromoWidget.h"
 #include "puzzles/PuzzleLayout.h"
 #include "puzzles/PuzzlePortraitLayout.h"
 #include "puzzles/PuzzlesMenu.h"
@@ -213,6 +214,7 @@ const Registered kRegistered[] = {
     as<ParallaxController>("ParallaxController"),
     as<MainMenuGallery>("MainMenuGallery"),
     as<GalleryWidget>("GalleryWidget"),
+    as<ReactionResultPromoWidget>("ReactionResultPromoWidget"),
     // games
     as<Game>("Game"),
     as<Game>("main"),

@@ -198,6 +198,8 @@ void Config::setDefaults()
     config.setDefaultULong(cfg::kMessageBoxOffersDuration, 86400);
     config.setDefaultUInt(cfg::kShopTapjoyButton, 0);
     config.setDefaultUInt(cfg::kForceDisablePromoManager, 0);
+    config.setDefaultUInt(cfg::kPromoReactionPeriod, 0);
+    config.setDefaultUInt(cfg::kPromoReactionCountdown, 0);
     config.setDefault(cfg::kNameLastShowPromoAfterReaction, "");
     config.setDefaultULong(cfg::kCountElLastShowPromoAfterReaction, 0);
     config.setDefaultULong(cfg::kCountElementToShowPromoAfterReaction, 0);

@@ -285,6 +285,10 @@ inline constexpr char kServerConfigUrl[] = "server_config_url";
 // The promotion server's host (and ":port"), asked over plain HTTP; empty: the stored
 // promotions stay and nothing is requested.
 inline constexpr char kPromoServerHost[] = "promo_server_host";
+// The reaction result promo: offered on one result in this many (0: never), and the results
+// still to pass before the next offer (0: due).
+inline constexpr char kPromoReactionPeriod[] = "promo_2_0_reaction_show_element";
+inline constexpr char kPromoReactionCountdown[] = "promo_2_0_reaction_show_element_current";
 
 // The 16-character key of Config::getDecrypted and of the game-server signature. It is a
 // setting: the bundle setting kBundleSharedKey replaces it when that holds exactly 16

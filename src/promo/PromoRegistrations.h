@@ -1,0 +1,4 @@
+#pragma once
+
+// The promotion widgets that layout files create by name.
+void registerPromoTypes();
