@@ -10,6 +10,8 @@
 #include "core/events/MessageQueue.h"
 #include "play/pictures/BaseElementImage.h"
 #include "play/slots/ElementSlot.h"
+#include "promo/ArtefactPromoWidget.h"
+#include "promo/PromoManager.h"
 #include "render/widgets/ZButton.h"
 #include "screens/LayoutManager.h"
 #include "screens/ScreenServices.h"
@@ -171,6 +173,60 @@ TEST_F(ArtifactScreens, MoreButtonsThanArtifactsHideTheRestAndThePromotionStaysL
     EXPECT_THAT(application.lines,
                 ElementsAre("msg_box_upgrade|ART_IS_LOCKED_MSG", "msg_box_upgrade|ART_IS_LOCKED_MSG"));
     menu->onHide();
+}
+
+// With a promo whose picture is downloaded, the promotion entry's cell shows the promo's widget
+// (made once, over the cell) and a tap opens the promo's link; once the promo is gone, the cell
+// is locked again and its widget hidden.
+TEST_F(ArtifactScreens, ThePromotionEntryShowsAReadyPromo)
+{
+    PromoManager::Context context;
+    context.cacheFolder = "/cache";
+    PromoManager::setInstance(std::make_unique<PromoManager>(context));
+    PromoManager& promos = *PromoManager::instance();
+    promos.setAnswer(
+        R"({"promo":[{"id":4,"promo_type":"artefact","content":[)"
+        R"({"type":"file","name":"artefact_promo_image","path":"http://p/","filename":"a.png","version":1},)"
+        R"({"type":"url","name":"promo_link","url":"http://p/game"}]}]})",
+        false);
+    device->setFile("/cache/" + PromoManager::contentPath(4, 1, "a.png"), "png");
+    Screens screens(true);
+    std::string extra = kLandscapeMenu;
+    extra.replace(extra.find("</Widget></Widget>"), 0, button("b5"));
+    auto menu = make<ArtifactsMenu>(extra);
+    auto widgetsOf = [](Widget& cell) {
+        std::vector<ArtefactPromoWidget*> found;
+        for (Widget* child : cell.getChildren())
+            if (auto* widget = dynamic_cast<ArtefactPromoWidget*>(child))
+                found.push_back(widget);
+        return found;
+    };
+    for (int show = 0; show < 2; ++show) {
+        menu->onShow();
+        menu->onActivate();
+        Widget& cell = buttonOf(*menu, "b5");
+        const std::vector<ArtefactPromoWidget*> made = widgetsOf(cell);
+        ASSERT_EQ(made.size(), 1u) << "show " << show;
+        EXPECT_TRUE(made.front()->isVisible());
+        EXPECT_EQ(made.front()->getZOrder(), ArtifactsMenu::kPromoZ);
+        EXPECT_EQ(promos.getLockCount(), 1);
+        menu->onButtonClicked(&buttonOf(*menu, "b5"));
+        menu->onHide();
+        EXPECT_EQ(promos.getLockCount(), 0);
+    }
+    EXPECT_THAT(device->openedUrls, ElementsAre("http://p/game", "http://p/game"));
+    EXPECT_TRUE(application.lines.empty());
+
+    promos.setAnswer(R"({"promo":[]})", false);
+    menu->onShow();
+    EXPECT_TRUE(buttonOf(*menu, "b5").findChild("lock")->isVisible());
+    EXPECT_FALSE(widgetsOf(buttonOf(*menu, "b5")).front()->isVisible());
+    menu->onButtonClicked(&buttonOf(*menu, "b5"));
+    EXPECT_THAT(application.lines, ElementsAre("msg_box_upgrade|ART_IS_LOCKED_MSG"));
+    EXPECT_EQ(device->openedUrls.size(), 2u);
+    menu->onHide();
+    menu.reset();
+    PromoManager::setInstance(nullptr);
 }
 
 TEST_F(ArtifactScreens, TappingChoosesAssemblyOrDescriptionBySide)

@@ -77,7 +77,10 @@ protected:
     PromoManager& manager() { return *PromoManager::instance(); }
     Config& config() { return *application->getConfig(); }
     // The picture of the promo as the download manager leaves it in the cache.
-    void download(int id) { device->setFile("/cache/" + PromoManager::contentPath(id, 1, std::to_string(id) + ".png"), "png"); }
+    void download(int id)
+    {
+        device->setFile("/cache/" + PromoManager::contentPath(id, 1, std::to_string(id) + ".png"), "png");
+    }
     int count(const std::string& stat) const { return static_cast<int>(std::count(stats.begin(), stats.end(), stat)); }
 
     testsupport::FakeDevice* device = nullptr;
@@ -205,7 +208,9 @@ TEST_F(ReactionResultPromoTest, HoldsOneLockWhileShownAndHidesTheNamedButton)
     EXPECT_EQ(button->getReplaceButtonName(), "wiki");
 
     button->onShow();
-    button->onShow(); // a second show takes no second lock
+    // A second show with the promo due again takes no second lock.
+    config().setULong(cfg::kPromoReactionCountdown, 0);
+    button->onShow();
     button->onActivate();
     EXPECT_TRUE(button->isVisible());
     EXPECT_FALSE(wiki->isVisible());
