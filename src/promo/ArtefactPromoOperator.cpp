@@ -2,8 +2,6 @@
 
 #include "promo/PromoManager.h"
 
-#include <memory>
-
 ArtefactPromoOperator::ArtefactPromoOperator(PromoManager& manager)
     : PromoOperator(manager, {kType}, {kImageRole}, {kHeaderRole})
 {
@@ -12,12 +10,7 @@ ArtefactPromoOperator::ArtefactPromoOperator(PromoManager& manager)
 ArtefactPromoOperator* ArtefactPromoOperator::instance()
 {
     PromoManager* manager = PromoManager::instance();
-    if (manager == nullptr)
-        return nullptr;
-    if (auto* kept = manager->keptOperator<ArtefactPromoOperator>())
-        return kept;
-    return static_cast<ArtefactPromoOperator*>(
-        manager->keepOperator(std::make_unique<ArtefactPromoOperator>(*manager)));
+    return manager != nullptr ? &manager->keptOperator<ArtefactPromoOperator>() : nullptr;
 }
 
 bool ArtefactPromoOperator::hasPromo()

@@ -68,13 +68,16 @@ public:
     void removeOperator(PromoOperator* promoOperator);
     // A placement's single operator, kept until the manager goes (and destroyed before it).
     PromoOperator* keepOperator(std::unique_ptr<PromoOperator> promoOperator);
-    // The kept operator of that class; null when none is kept yet.
-    template <class T> T* keptOperator() const
+    // The kept operator of that class, made (with this manager) and kept on first use.
+    template <class T> T& keptOperator()
     {
         for (const auto& kept : m_keptOperators)
             if (auto* found = dynamic_cast<T*>(kept.get()))
-                return found;
-        return nullptr;
+                return *found;
+        auto made = std::make_unique<T>(*this);
+        T& result = *made;
+        keepOperator(std::move(made));
+        return result;
     }
     void lock() { ++m_lockCount; }
     void unlock();

@@ -7,8 +7,6 @@
 #include "core/events/EventNames.h"
 #include "promo/PromoManager.h"
 
-#include <memory>
-
 namespace {
 
 Config* reactionPromoConfig()
@@ -30,12 +28,7 @@ ReactionResultPromoOperator::~ReactionResultPromoOperator() = default;
 ReactionResultPromoOperator* ReactionResultPromoOperator::instance()
 {
     PromoManager* manager = PromoManager::instance();
-    if (manager == nullptr)
-        return nullptr;
-    if (auto* kept = manager->keptOperator<ReactionResultPromoOperator>())
-        return kept;
-    return static_cast<ReactionResultPromoOperator*>(
-        manager->keepOperator(std::make_unique<ReactionResultPromoOperator>(*manager)));
+    return manager != nullptr ? &manager->keptOperator<ReactionResultPromoOperator>() : nullptr;
 }
 
 PromoEntry* ReactionResultPromoOperator::pickNext()
