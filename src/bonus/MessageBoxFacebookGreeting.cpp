@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kButtons[] = {"connect_facebook", "connect_googleplus", "close_button"};
+constexpr const char* kGreetingButtons[] = {"connect_facebook", "connect_googleplus", "close_button"};
 
 } // namespace
 
@@ -22,7 +22,7 @@ MessageBoxFacebookGreeting::MessageBoxFacebookGreeting(const std::string& templa
 void MessageBoxFacebookGreeting::onShow()
 {
     ZMessageBox::onShow();
-    for (const char* name : kButtons) {
+    for (const char* name : kGreetingButtons) {
         if (auto* button = childAs<ZButton>(this, name))
             button->setDelegate(this);
     }
@@ -31,11 +31,11 @@ void MessageBoxFacebookGreeting::onShow()
 void MessageBoxFacebookGreeting::connectFacebook()
 {
     // The login may outlive the box: the answer closes it only while it is still up.
-    SocialShareHelper::instance().connect("facebook", [this, alive = livenessToken()](const ShareInfo&, int,
-                                                                                      const std::string&) {
-        if (!alive.expired() && getDialogManager() != nullptr && !isClosing())
-            dismiss();
-    });
+    SocialShareHelper::instance().connect("facebook",
+                                          [this, alive = livenessToken()](const ShareInfo&, int, const std::string&) {
+                                              if (!alive.expired() && getDialogManager() != nullptr && !isClosing())
+                                                  dismiss();
+                                          });
 }
 
 void MessageBoxFacebookGreeting::onButtonClicked(ZButton* button)

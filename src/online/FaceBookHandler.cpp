@@ -23,31 +23,31 @@ namespace {
 
 constexpr int kGraphTokenInvalid = 2500;
 
-ofxHttpUtils*& httpSlot()
+ofxHttpUtils*& facebookHttpSlot()
 {
     static ofxHttpUtils* http = nullptr;
     return http;
 }
 
-std::string setting(const char* key)
+std::string fbSetting(const char* key)
 {
     const Config* config = Application::currentConfig();
     return config != nullptr ? config->getString(key) : std::string();
 }
 
-void storeSetting(const char* key, const std::string& value)
+void fbStoreSetting(const char* key, const std::string& value)
 {
     if (Config* config = Application::currentConfig())
         config->setString(key, value);
 }
 
 // The token travels encoded: it comes from outside answers, and must not add fields.
-void addToken(HttpForm& form)
+void fbAddToken(HttpForm& form)
 {
     form.addField("access_token", urlEncode(FaceBookHandler::storedToken()));
 }
 
-void logOnce(bool& told, const char* text)
+void fbLogOnce(bool& told, const char* text)
 {
     if (!std::exchange(told, true))
         ofLog(OF_NOTICE, "%s", text);
@@ -57,24 +57,24 @@ void logOnce(bool& told, const char* text)
 
 void FaceBookHandler::setHttp(ofxHttpUtils* http)
 {
-    httpSlot() = http;
+    facebookHttpSlot() = http;
 }
 
 ofxHttpUtils* FaceBookHandler::http()
 {
-    return httpSlot();
+    return facebookHttpSlot();
 }
 
 void FaceBookHandler::sendGraph(HttpForm form, const std::string& path)
 {
-    const std::string base = setting(cfg::kFacebookGraphUrl);
+    const std::string base = fbSetting(cfg::kFacebookGraphUrl);
     ofxHttpUtils* requests = http();
     form.action = base + path;
     form.name = "facebook " + path;
     if (base.empty() || requests == nullptr) {
         static bool told = false;
-        logOnce(told, base.empty() ? "Facebook: no Graph address is set (facebook_graph_url); the game is offline"
-                                   : "Facebook: no request thread; Graph requests fail");
+        fbLogOnce(told, base.empty() ? "Facebook: no Graph address is set (facebook_graph_url); the game is offline"
+                                     : "Facebook: no request thread; Graph requests fail");
         if (requests != nullptr) {
             requests->addFailure(form.action, form.listener, "offline");
         } else if (form.listener != nullptr) {
@@ -91,7 +91,7 @@ void FaceBookHandler::sendGraph(HttpForm form, const std::string& path)
 
 std::string FaceBookHandler::storedToken()
 {
-    return setting(cfg::kSocialNetFaceBookToken);
+    return fbSetting(cfg::kSocialNetFaceBookToken);
 }
 
 void FaceBookHandler::postEvent(const std::string& name)
@@ -151,15 +151,15 @@ void FaceBookHandler::logout(SocialCallback callback)
 {
     m_info = ShareInfo(kNetwork, false);
     m_callback = std::move(callback);
-    storeSetting(cfg::kSocialNetFaceBookToken, "");
-    storeSetting(cfg::kSocialNetFaceBookUser, "");
+    fbStoreSetting(cfg::kSocialNetFaceBookToken, "");
+    fbStoreSetting(cfg::kSocialNetFaceBookUser, "");
     if (Config* config = Application::currentConfig()) {
         const std::int64_t now = Clock::nowSeconds();
         config->setULong(cfg::kFacebookLastLogout, now > 0 ? static_cast<unsigned long>(now) : 0UL);
     }
-    storeSetting(cfg::kSocialNetFaceBookTokenUserId, "");
-    storeSetting(cfg::kSocialNetFaceBookTokenUserName, "");
-    storeSetting(cfg::kSocialNetFaceBookTokenUrlImg, "");
+    fbStoreSetting(cfg::kSocialNetFaceBookTokenUserId, "");
+    fbStoreSetting(cfg::kSocialNetFaceBookTokenUserName, "");
+    fbStoreSetting(cfg::kSocialNetFaceBookTokenUrlImg, "");
     if (m_callback)
         m_callback(m_info, 0, "disconnected");
     dispatchNamedEvent(kEventSocialNetDisconnect, nullptr);
@@ -177,14 +177,14 @@ void FaceBookHandler::onLoginSucceeded()
 
     HttpForm me;
     me.method = HttpForm::kQuery;
-    addToken(me);
+    fbAddToken(me);
     me.listener = new FBUserIdSaver();
     sendGraph(std::move(me), "/me");
 
-    const std::string secret = setting(cfg::kSocialNetFacebookAppSecret);
+    const std::string secret = fbSetting(cfg::kSocialNetFacebookAppSecret);
     if (secret.empty()) {
         static bool told = false;
-        logOnce(told, "Facebook: no app secret is set; the token is not exchanged");
+        fbLogOnce(told, "Facebook: no app secret is set; the token is not exchanged");
         postEvent("event_social_net_extension_fail");
     } else {
         const std::string token = urlEncode(storedToken());
@@ -192,7 +192,7 @@ void FaceBookHandler::onLoginSucceeded()
         exchange.method = HttpForm::kPost;
         exchange.addField("access_token", token);
         exchange.addField("grant_type", "fb_exchange_token");
-        exchange.addField("client_id", urlEncode(setting(cfg::kSocialNetFacebookAccountId)));
+        exchange.addField("client_id", urlEncode(fbSetting(cfg::kSocialNetFacebookAccountId)));
         exchange.addField("client_secret", urlEncode(secret));
         exchange.addField("fb_exchange_token", token);
         exchange.listener = new FBExtendListener();
@@ -210,6 +210,7 @@ void FaceBookHandler::onLoginSucceeded()
 
 void FaceBookHandler::onLoginFailed()
 {
+    ofLog(OF_NOTICE, "Facebook: the login failed; the request ends signed out");
     postEvent(kEventSocialNetConnectionFail);
     postEvent(kEventSocialNetIdReceivedFail);
     logout(m_callback);
@@ -223,7 +224,7 @@ bool FaceBookHandler::isConnected()
 
 std::string FaceBookHandler::getUserId()
 {
-    return setting(cfg::kSocialNetFaceBookUser);
+    return fbSetting(cfg::kSocialNetFaceBookUser);
 }
 
 void FaceBookHandler::sendFeed()
@@ -233,7 +234,7 @@ void FaceBookHandler::sendFeed()
     form.addField("message", urlEncode(m_info.text));
     form.addField("picture", urlEncode(m_info.picture));
     form.addField("link", urlEncode(m_info.link));
-    addToken(form);
+    fbAddToken(form);
     form.listener = this;
     sendGraph(std::move(form), "/me/feed");
 }
@@ -252,7 +253,7 @@ void FaceBookHandler::sendOpenGraph()
     form.method = HttpForm::kQuery | HttpForm::kPost;
     for (JsonRef member = json.get("params").firstChild(); !member.isNull(); member.next())
         form.addField(std::string(member.name()), urlEncode(member.toString()));
-    addToken(form);
+    fbAddToken(form);
     form.listener = this;
     sendGraph(std::move(form), "/me/" + action);
 }
@@ -262,7 +263,7 @@ void FaceBookHandler::sendScore()
     HttpForm form;
     form.method = HttpForm::kQuery | HttpForm::kPost;
     form.addField("score", urlEncode(m_info.result));
-    addToken(form);
+    fbAddToken(form);
     form.listener = this;
     sendGraph(std::move(form), "/me/scores");
 }
@@ -283,7 +284,7 @@ void FaceBookHandler::checkLike()
         finish();
         return;
     }
-    addToken(form);
+    fbAddToken(form);
     sendGraph(std::move(form), "/me/likes/" + m_info.text);
 }
 
@@ -340,7 +341,7 @@ void FaceBookHandler::newError(const ofxHttpResponse& response)
             // This handler is finishing: a new connect waits its turn in the queue, and the
             // refused token goes so that it really logs in.
             ofLog(OF_NOTICE, "Facebook: the stored login was refused; a new login is queued");
-            storeSetting(cfg::kSocialNetFaceBookToken, "");
+            fbStoreSetting(cfg::kSocialNetFaceBookToken, "");
             SocialShareHelper::instance().connect(kNetwork, {});
         } else {
             GoodsServices::instance().openMessageBoxOver(nullptr, 0, "FACEBOOK_SENT_FAIL", "DISMISS", "");

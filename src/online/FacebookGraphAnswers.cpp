@@ -6,7 +6,7 @@ namespace graph {
 
 namespace {
 
-bool isAsciiAlnum(char c)
+bool isGraphIdChar(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -18,7 +18,7 @@ bool isValidUserId(std::string_view id)
     if (id.empty() || id.size() > kMaxUserIdLength)
         return false;
     for (char c : id) {
-        if (!isAsciiAlnum(c))
+        if (!isGraphIdChar(c))
             return false;
     }
     return true;

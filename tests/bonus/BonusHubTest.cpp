@@ -193,25 +193,36 @@ TEST_F(InvitationTest, TheConnectionRewardIsPaidOncePerNetwork)
     EXPECT_EQ(services.boxes.size(), 1u);
 }
 
+// Counts the times the box is told to go.
+class CountingGreetingBox : public MessageBoxFacebookGreeting {
+public:
+    void dismiss() override
+    {
+        ++dismissals;
+        MessageBoxFacebookGreeting::dismiss();
+    }
+    int dismissals = 0;
+};
+
 // The greeting box's buttons over recording handlers that hold each request until released.
 TEST(GreetingBox, ConnectKeepsTheBoxUpUntilTheLoginEndsAndCloseClosesIt)
 {
     struct Case {
         const char* button;
         std::vector<std::string> started;
-        bool closingAtOnce;
+        int dismissedAtOnce;
     };
     const std::vector<Case> cases = {
-        {"connect_facebook", {"facebook:connect"}, false},
-        {"close_button", {}, true},
-        {"connect_googleplus", {}, false},
+        {"connect_facebook", {"facebook:connect"}, 0},
+        {"close_button", {}, 1},
+        {"connect_googleplus", {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         testsupport::RecordingSocialHandlers social;
         social.holdStarts = true;
         DialogManager dialogs;
-        MessageBoxFacebookGreeting box;
+        CountingGreetingBox box;
         EXPECT_EQ(box.getXmlFile(), MessageBoxFacebookGreeting::kFacebookTemplate);
         box.setDialogManager(&dialogs);
         ZButton button(c.button);
@@ -220,10 +231,10 @@ TEST(GreetingBox, ConnectKeepsTheBoxUpUntilTheLoginEndsAndCloseClosesIt)
         for (const ShareInfo& info : social.started)
             started.push_back(info.network + ":" + info.action);
         EXPECT_EQ(started, c.started);
-        EXPECT_EQ(box.isClosing(), c.closingAtOnce);
+        EXPECT_EQ(box.dismissals, c.dismissedAtOnce);
         if (!c.started.empty()) {
             ASSERT_TRUE(social.releaseOne(1, "some error"));
-            EXPECT_TRUE(box.isClosing()) << "the login ended: the box goes";
+            EXPECT_EQ(box.dismissals, 1) << "the login ended: the box goes";
         }
     }
 }

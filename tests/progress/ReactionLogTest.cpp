@@ -3,10 +3,10 @@
 // and entries the notification log deletes while the list is shown.
 #include "ProgressFixture.h"
 
+#include "core/app/FactoryRegistry.h"
 #include "core/config/Config.h"
 #include "game/Game.h"
 #include "play/pictures/ElementImage.h"
-#include "core/app/FactoryRegistry.h"
 #include "progress/log/MessageBoxShareReaction.h"
 #include "progress/log/NotificationLogItem.h"
 #include "progress/log/ReactionLogItem.h"

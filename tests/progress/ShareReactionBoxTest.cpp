@@ -69,7 +69,7 @@ protected:
     LogicReactionInfo fireWater;
 };
 
-struct ToggleCase {
+struct ShareToggleCase {
     const char* name;
     std::string network;
     std::set<std::string> connected;
@@ -81,14 +81,14 @@ struct ToggleCase {
 
 TEST_F(ShareReactionBox, TogglesStartFromThePreselectedNetworkAndTheConnectionsAndLeftShares)
 {
-    const std::vector<ToggleCase> cases = {
+    const std::vector<ShareToggleCase> cases = {
         {"nothing preselected: every toggle on", "", {}, true, true, true, {"facebook", "twitter"}},
         {"twitter preselected, facebook signed out", "twitter", {}, true, false, true, {"twitter"}},
         {"twitter preselected, facebook connected", "twitter", {"facebook"}, true, true, true, {"facebook", "twitter"}},
         {"facebook preselected", "facebook", {}, true, true, false, {"facebook"}},
         {"no Twitter on the device", "", {}, false, true, true, {"facebook"}},
     };
-    for (const ToggleCase& c : cases) {
+    for (const ShareToggleCase& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::RecordingSocialHandlers social;
         social.connected = c.connected;

@@ -1,5 +1,6 @@
 // The Facebook handler through the share queue: a scripted log-in that stores its token, the
 // Graph API played by our loopback server, the events and callbacks recorded in order.
+#include "online/FaceBookHandler.h"
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
@@ -7,7 +8,6 @@
 #include "core/events/EventListener.h"
 #include "core/events/EventNames.h"
 #include "core/time/Clock.h"
-#include "online/FaceBookHandler.h"
 #include "online/SocialShareHelper.h"
 #include "online/ofxHttpUtils.h"
 #include "social/FacebookHelper.h"
@@ -24,6 +24,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,7 +230,7 @@ TEST_F(FaceBookHandlerTest, LoginReportedWithoutTokenCountsAsFailed)
     EXPECT_TRUE(server.requests().empty()) << "nothing is asked for a player without a login";
 }
 
-struct FeedFailure {
+struct FbFeedFailure {
     const char* name;
     int status;
     const char* body;
@@ -237,11 +238,16 @@ struct FeedFailure {
     std::string message;
 };
 
-class FeedFailureTest : public FaceBookHandlerTest, public testing::WithParamInterface<FeedFailure> { };
+void PrintTo(const FbFeedFailure& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FeedFailureTest : public FaceBookHandlerTest, public testing::WithParamInterface<FbFeedFailure> { };
 
 TEST_P(FeedFailureTest, FailedPostReportsAndFinishes)
 {
-    const FeedFailure& failure = GetParam();
+    const FbFeedFailure& failure = GetParam();
     signIn("TOKEN");
     server.script("/me/feed", {failure.status, failure.body});
     share();
@@ -255,13 +261,14 @@ TEST_P(FeedFailureTest, FailedPostReportsAndFinishes)
     EXPECT_EQ(device->login.logIns, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, FeedFailureTest,
-                         testing::Values(FeedFailure{"NotFound", 404, "{}", {"FACEBOOK_SENT_FAIL"}, "Not Found"},
-                                         FeedFailure{"ServerError", 500, "{}", {}, "some error"},
-                                         FeedFailure{"Unavailable", 503, "not json", {}, "some error"},
-                                         FeedFailure{"OtherGraphError", 400, R"({"error":{"code":190}})",
-                                                     {"FACEBOOK_SENT_FAIL"}, "Bad Request"}),
-                         [](const testing::TestParamInfo<FeedFailure>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, FeedFailureTest,
+    testing::Values(
+        FbFeedFailure{"NotFound", 404, "{}", {"FACEBOOK_SENT_FAIL"}, "not found"},
+        FbFeedFailure{"ServerError", 500, "{}", {}, "some error"},
+        FbFeedFailure{"Unavailable", 503, "not json", {}, "some error"},
+        FbFeedFailure{"OtherGraphError", 400, R"({"error":{"code":190}})", {"FACEBOOK_SENT_FAIL"}, "bad request"}),
+    [](const testing::TestParamInfo<FbFeedFailure>& info) { return info.param.name; });
 
 TEST_F(FaceBookHandlerTest, RefusedTokenQueuesAFreshConnectInsteadOfReusingTheFinishedHandler)
 {
@@ -270,32 +277,36 @@ TEST_F(FaceBookHandlerTest, RefusedTokenQueuesAFreshConnectInsteadOfReusingTheFi
     scriptLogin("NEWTOKEN");
     share();
     ASSERT_TRUE(settle([this] { return log.heard(kExtensionSuccess) && log.heard(kEventSocialNetIdReceivedSuccess); }));
-    EXPECT_EQ(answers, std::vector<std::string>{"share:1:Bad Request"});
+    EXPECT_EQ(answers, std::vector<std::string>{"share:1:bad request"});
     EXPECT_TRUE(boxMessages().empty()) << "the new login stands for the failure box";
     EXPECT_EQ(device->login.logIns, 1);
     EXPECT_EQ(paths(), (std::vector<std::string>{"/me/feed", "/me", "/oauth/access_token"}));
     EXPECT_EQ(config().getString(cfg::kSocialNetFaceBookToken), "LONGTOKEN");
 }
 
-struct IdAnswer {
+struct FbIdAnswer {
     const char* name;
     const char* body;
     std::string stored;
     bool success;
 };
 
-class IdAnswerTest : public FaceBookHandlerTest, public testing::WithParamInterface<IdAnswer> { };
+void PrintTo(const FbIdAnswer& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class IdAnswerTest : public FaceBookHandlerTest, public testing::WithParamInterface<FbIdAnswer> { };
 
 TEST_P(IdAnswerTest, OnlyAPlainIdBecomesThePlayersIdentity)
 {
-    const IdAnswer& answer = GetParam();
+    const FbIdAnswer& answer = GetParam();
     server.script("/me", {200, answer.body});
     config().setString(cfg::kSocialNetFaceBookUser, "previous");
     scriptLogin("TOKEN");
     SocialShareHelper::instance().connect("facebook", callback());
-    ASSERT_TRUE(settle([this] {
-        return log.heard(kEventSocialNetIdReceivedSuccess) || log.heard(kEventSocialNetIdReceivedFail);
-    }));
+    ASSERT_TRUE(settle(
+        [this] { return log.heard(kEventSocialNetIdReceivedSuccess) || log.heard(kEventSocialNetIdReceivedFail); }));
     EXPECT_EQ(config().getString(cfg::kSocialNetFaceBookUser), answer.stored);
     EXPECT_EQ(log.heard(kEventSocialNetIdReceivedSuccess), answer.success);
     EXPECT_EQ(log.heard(kEventSocialNetIdReceivedFail), !answer.success);
@@ -304,18 +315,18 @@ TEST_P(IdAnswerTest, OnlyAPlainIdBecomesThePlayersIdentity)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, IdAnswerTest,
-    testing::Values(IdAnswer{"Plain", R"({"id":"10203040"})", "10203040", true},
-                    IdAnswer{"Number", R"({"id":10203040})", "10203040", true},
-                    IdAnswer{"Letters", R"({"id":"abcXYZ123"})", "abcXYZ123", true},
-                    IdAnswer{"NoId", R"({"name":"Player"})", "", false},
-                    IdAnswer{"EmptyId", R"({"id":""})", "", false},
-                    IdAnswer{"PathInId", R"({"id":"../other"})", "", false},
-                    IdAnswer{"QuoteInId", R"({"id":"1' or '1"})", "", false},
-                    IdAnswer{"TooLong", R"({"id":"12345678901234567890123456789012345678901234567890123456789012345"})",
-                             "", false},
-                    IdAnswer{"ObjectId", R"({"id":{"a":1}})", "", false},
-                    IdAnswer{"NotJson", "<html>", "", false}),
-    [](const testing::TestParamInfo<IdAnswer>& info) { return info.param.name; });
+    testing::Values(FbIdAnswer{"Plain", R"({"id":"10203040"})", "10203040", true},
+                    FbIdAnswer{"Number", R"({"id":10203040})", "10203040", true},
+                    FbIdAnswer{"Letters", R"({"id":"abcXYZ123"})", "abcXYZ123", true},
+                    FbIdAnswer{"NoId", R"({"name":"Player"})", "", false},
+                    FbIdAnswer{"EmptyId", R"({"id":""})", "", false},
+                    FbIdAnswer{"PathInId", R"({"id":"../other"})", "", false},
+                    FbIdAnswer{"QuoteInId", R"({"id":"1' or '1"})", "", false},
+                    FbIdAnswer{"TooLong",
+                               R"({"id":"12345678901234567890123456789012345678901234567890123456789012345"})", "",
+                               false},
+                    FbIdAnswer{"ObjectId", R"({"id":{"a":1}})", "", false}, FbIdAnswer{"NotJson", "<html>", "", false}),
+    [](const testing::TestParamInfo<FbIdAnswer>& info) { return info.param.name; });
 
 TEST_F(FaceBookHandlerTest, WithoutAppSecretTheTokenIsNotExchanged)
 {
@@ -375,7 +386,7 @@ TEST_F(FaceBookHandlerTest, OpenGraphAndScoreGoToTheirPathsWithTheirFields)
     EXPECT_TRUE(boxMessages().empty()) << "only a feed post shows its box";
 }
 
-struct LikeCheck {
+struct FbLikeCheck {
     const char* name;
     const char* text;
     const char* link;
@@ -385,11 +396,16 @@ struct LikeCheck {
     std::string answer;
 };
 
-class LikeCheckTest : public FaceBookHandlerTest, public testing::WithParamInterface<LikeCheck> { };
+void PrintTo(const FbLikeCheck& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LikeCheckTest : public FaceBookHandlerTest, public testing::WithParamInterface<FbLikeCheck> { };
 
 TEST_P(LikeCheckTest, AnswersTheCheck)
 {
-    const LikeCheck& check = GetParam();
+    const FbLikeCheck& check = GetParam();
     signIn("TOKEN");
     server.script(check.path, {check.status, check.body});
     ShareInfo info;
@@ -404,28 +420,28 @@ TEST_P(LikeCheckTest, AnswersTheCheck)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LikeCheckTest,
-    testing::Values(LikeCheck{"PageWithUsername", "", "gamepage", "/gamepage", 200, R"({"username":"game"})", "0:true:"},
-                    LikeCheck{"PageWithoutUsername", "", "gamepage", "/gamepage", 200, R"({"id":"1"})",
-                              "1::invalid link"},
-                    LikeCheck{"PageMissing", "", "gamepage", "/gamepage", 404, "{}", "1::invalid link"},
-                    LikeCheck{"Liked", "12345", "", "/me/likes/12345", 200, R"({"data":[{"id":"12345"}]})",
-                              "0:true:"},
-                    LikeCheck{"NotLiked", "12345", "", "/me/likes/12345", 200, R"({"data":[]})", "0:false:"}),
-    [](const testing::TestParamInfo<LikeCheck>& info) { return info.param.name; });
+    testing::Values(
+        FbLikeCheck{"PageWithUsername", "", "gamepage", "/gamepage", 200, R"({"username":"game"})", "0:true:"},
+        FbLikeCheck{"PageWithoutUsername", "", "gamepage", "/gamepage", 200, R"({"id":"1"})", "1::invalid link"},
+        FbLikeCheck{"PageMissing", "", "gamepage", "/gamepage", 404, "{}", "1::invalid link"},
+        FbLikeCheck{"Liked", "12345", "gamepage", "/me/likes/12345", 200, R"({"data":[{"id":"12345"}]})", "0:true:"},
+        FbLikeCheck{"NotLiked", "12345", "gamepage", "/me/likes/12345", 200, R"({"data":[]})", "0:false:"},
+        FbLikeCheck{"LikesFailed", "12345", "gamepage", "/me/likes/12345", 500, "{}", "1::some error"}),
+    [](const testing::TestParamInfo<FbLikeCheck>& info) { return info.param.name; });
 
 TEST_F(FaceBookHandlerTest, LogoutForgetsEveryStoredKey)
 {
     ManualClock clock(1'750'000'000'000);
     signIn("TOKEN");
-    for (const char* key : {cfg::kSocialNetFaceBookTokenUserId, cfg::kSocialNetFaceBookTokenUserName,
-                            cfg::kSocialNetFaceBookTokenUrlImg})
+    for (const char* key :
+         {cfg::kSocialNetFaceBookTokenUserId, cfg::kSocialNetFaceBookTokenUserName, cfg::kSocialNetFaceBookTokenUrlImg})
         config().setString(key, "something");
     SocialShareHelper::instance().callHandler("facebook", callback());
     EXPECT_EQ(answers, std::vector<std::string>{"disconnect:0:disconnected"});
     EXPECT_TRUE(log.heard(kEventSocialNetDisconnect));
-    for (const char* key : {cfg::kSocialNetFaceBookToken, cfg::kSocialNetFaceBookUser,
-                            cfg::kSocialNetFaceBookTokenUserId, cfg::kSocialNetFaceBookTokenUserName,
-                            cfg::kSocialNetFaceBookTokenUrlImg})
+    for (const char* key :
+         {cfg::kSocialNetFaceBookToken, cfg::kSocialNetFaceBookUser, cfg::kSocialNetFaceBookTokenUserId,
+          cfg::kSocialNetFaceBookTokenUserName, cfg::kSocialNetFaceBookTokenUrlImg})
         EXPECT_EQ(config().getString(key), "") << key;
     EXPECT_EQ(config().getString(cfg::kFacebookLastLogout), "1750000000");
     EXPECT_FALSE(SocialShareHelper::instance().isConnected("facebook"));

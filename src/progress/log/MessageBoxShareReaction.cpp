@@ -9,43 +9,43 @@
 
 namespace {
 
-enum class Support { Always, Twitter, GooglePlus, ShareButton };
+enum class ShareSupport { Always, Twitter, GooglePlus, ShareButton };
 
-struct NetworkToggle {
+struct ShareToggle {
     const char* button;
     const char* network;
-    Support support;
+    ShareSupport support;
 };
 
-constexpr NetworkToggle kToggles[] = {{"facebook_button", "facebook", Support::Always},
-                                      {"twitter_button", "twitter", Support::Twitter},
-                                      {"googleplus_button", "googleplus", Support::GooglePlus},
-                                      {"winshare_button", "ms_share", Support::ShareButton}};
+constexpr ShareToggle kShareToggles[] = {{"facebook_button", "facebook", ShareSupport::Always},
+                                         {"twitter_button", "twitter", ShareSupport::Twitter},
+                                         {"googleplus_button", "googleplus", ShareSupport::GooglePlus},
+                                         {"winshare_button", "ms_share", ShareSupport::ShareButton}};
 
 // Whether the device offers the network; none for the one whose toggle keeps its visibility.
-std::optional<bool> deviceSupports(Support support)
+std::optional<bool> shareSupported(ShareSupport support)
 {
     Device* device = Device::instance();
     switch (support) {
-    case Support::Always:
+    case ShareSupport::Always:
         return std::nullopt;
-    case Support::Twitter:
+    case ShareSupport::Twitter:
         return device != nullptr && device->hasTwitterSupport();
-    case Support::GooglePlus:
+    case ShareSupport::GooglePlus:
         return device != nullptr && device->hasGooglePlusSupport();
-    case Support::ShareButton:
+    case ShareSupport::ShareButton:
         return device != nullptr && device->hasShareButton();
     }
     return false;
 }
 
-void setLook(Widget* toggle, bool on)
+void setShareToggleLook(Widget* toggle, bool on)
 {
     setShown(toggle->findChild("ON", false), on);
     setShown(toggle->findChild("OFF", false), !on);
 }
 
-bool looksOn(Widget* toggle)
+bool shareToggleLooksOn(Widget* toggle)
 {
     Widget* on = toggle != nullptr && toggle->isVisible() ? toggle->findChild("ON", false) : nullptr;
     return on != nullptr && on->isVisible();
@@ -82,14 +82,15 @@ void MessageBoxShareReaction::onShow()
     m_line = nullptr;
     (void)findLine();
     SocialShareHelper& social = SocialShareHelper::instance();
-    for (const NetworkToggle& entry : kToggles) {
+    for (const ShareToggle& entry : kShareToggles) {
         auto* toggle = childAs<ZButton>(this, entry.button);
         if (toggle == nullptr)
             continue;
         toggle->setDelegate(this);
-        if (const std::optional<bool> supported = deviceSupports(entry.support))
+        if (const std::optional<bool> supported = shareSupported(entry.support))
             toggle->setVisible(*supported);
-        setLook(toggle, social.isConnected(entry.network) || m_network == entry.network || m_network.empty());
+        setShareToggleLook(toggle,
+                           social.isConnected(entry.network) || m_network == entry.network || m_network.empty());
     }
     Widget* center = findChild("reaction_line_center", true);
     if (center != nullptr && m_line != nullptr) {
@@ -102,7 +103,7 @@ void MessageBoxShareReaction::onShow()
 void MessageBoxShareReaction::onButtonClicked(ZButton* button)
 {
     if (button != nullptr) {
-        for (const NetworkToggle& entry : kToggles) {
+        for (const ShareToggle& entry : kShareToggles) {
             if (button->getName() == entry.button && findChild(entry.button, true) == button) {
                 Widget* on = button->findChild("ON", false);
                 Widget* off = button->findChild("OFF", false);
@@ -118,9 +119,9 @@ void MessageBoxShareReaction::onButtonClicked(ZButton* button)
 
 bool MessageBoxShareReaction::isToggleOn(const std::string& network)
 {
-    for (const NetworkToggle& entry : kToggles) {
+    for (const ShareToggle& entry : kShareToggles) {
         if (network == entry.network)
-            return looksOn(findChild(entry.button, true));
+            return shareToggleLooksOn(findChild(entry.button, true));
     }
     return false;
 }
@@ -130,8 +131,8 @@ void MessageBoxShareReaction::dialogClosed(Dialog*, unsigned)
     if (getResult() != kLeft || m_line == nullptr)
         return;
     const LogicReactionInfo reaction = m_line->getReaction();
-    for (const NetworkToggle& entry : kToggles) {
-        const std::optional<bool> supported = deviceSupports(entry.support);
+    for (const ShareToggle& entry : kShareToggles) {
+        const std::optional<bool> supported = shareSupported(entry.support);
         if (isToggleOn(entry.network) && supported.value_or(true))
             SocialShareHelper::instance().share(entry.network, reaction);
     }
