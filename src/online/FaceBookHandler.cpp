@@ -125,22 +125,23 @@ void FaceBookHandler::start()
 
 void FaceBookHandler::share()
 {
-    if (isConnected()) {
+    if (isConnected())
         sendFeed();
-        return;
-    }
-    if (Device* device = Device::instance())
-        device->connectFacebook(this);
     else
-        onLoginFailed();
+        logIn();
 }
 
 void FaceBookHandler::connect()
 {
-    if (isConnected()) {
+    if (isConnected())
         finish();
-        return;
-    }
+    else
+        logIn();
+}
+
+void FaceBookHandler::logIn()
+{
+    // The handler stays the active one; the platform's answer resumes it.
     if (Device* device = Device::instance())
         device->connectFacebook(this);
     else

@@ -43,6 +43,7 @@ public:
     void newError(const ofxHttpResponse& response) override;
 
 private:
+    void logIn();
     void sendFeed();
     void sendOpenGraph();
     void sendScore();

@@ -86,8 +86,8 @@ TEST_P(FacebookBinary, AShareAndAConnectEndAtOnceWithoutTheLogIn)
 INSTANTIATE_TEST_SUITE_P(
     Shapes, FacebookBinary,
     testing::Values(
-        FacebookShape{"1024x768", {450, 440, 574, 480}, {850, 130, 866, 146}, {900, 118, 960, 158}, {10, 600, 60, 700}},
+        FacebookShape{"1024x768", {450, 440, 574, 480}, {850, 130, 866, 146}, {900, 118, 960, 158}, {10, 590, 35, 660}},
         FacebookShape{
-            "768x1024", {322, 568, 446, 608}, {254, 646, 270, 662}, {304, 634, 364, 674}, {10, 900, 60, 950}}));
+            "768x1024", {322, 568, 446, 608}, {254, 646, 270, 662}, {304, 634, 364, 674}, {10, 600, 70, 700}}));
 
 } // namespace
