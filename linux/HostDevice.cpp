@@ -716,7 +716,8 @@ std::unique_ptr<OGLVertexBuffer> HostDevice::createVertexBuffer(unsigned size)
 
 GameSocialNetwork* HostDevice::getSocialNetwork()
 {
-    return m_socialNetwork;
+    // The router keeps listening; the game is only told of a game service that is there.
+    return m_gameCenter.serviceAvailable() ? m_socialNetwork : nullptr;
 }
 bool HostDevice::hasSystemAchievementsScreen()
 {

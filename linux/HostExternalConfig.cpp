@@ -20,9 +20,9 @@ struct Registered {
 
 // The keys this store answers for, with their defaults. Tokens and secrets are here so that
 // they never land in the plain configuration file.
-const std::array<Registered, 9>& registered()
+const std::array<Registered, 10>& registered()
 {
-    static const std::array<Registered, 9> table = {{
+    static const std::array<Registered, 10> table = {{
         {"options_language", std::string("AUTO")},
         {"options_notifications", true},
         {"social_net_PushToken", std::string()},
@@ -32,6 +32,7 @@ const std::array<Registered, 9>& registered()
         {"social_net_TwitterSecret", std::string()},
         {"social_net_TwitterVerifier", std::string()},
         {"TwitterConnected", false},
+        {"social_net_facebook_app_secret", std::string()},
     }};
     return table;
 }

@@ -110,7 +110,7 @@ VOApp::~VOApp()
         m_setupThread->join();
     if (m_device.services() == m_deviceServices.get())
         m_device.setServices(nullptr);
-    if (m_device.getSocialNetwork() == m_achievements.get())
+    if (m_achievements)
         m_device.setSocialNetwork(nullptr);
     m_achievements.reset();
     m_facebookEvents.reset();

@@ -56,6 +56,7 @@ CONTENT = {
     "reward_answer": [],
     "push_payload": [],
     "twitter_follow": [],
+    "graph_answers": [],
     "statistics": [],
     "featured": ["featured/feature.xml"],
     "download_queue": [],
@@ -303,6 +304,23 @@ def hostile(name):
             "slashes": "/" * 5000,
             "no_slash": "vimbleyorn",
         }
+    if name == "graph_answers":
+        return {
+            "me": '{"id":"10203040","name":"A player"}',
+            "me_number": '{"id":10203040}',
+            "me_path": '{"id":"../../other"}',
+            "me_long": '{"id":"' + "7" * 65 + '"}',
+            "exchange": '{"access_token":"EAAB&x=1","token_type":"bearer","expires_in":5183944}',
+            "error_2500": '{"error":{"message":"An active access token must be used","type":"OAuthException",'
+                          '"code":2500}}',
+            "error_text_code": '{"error":{"code":"2500"}}',
+            "page": '{"id":"1","username":"vimbleyorn"}',
+            "likes": '{"data":[{"id":"1","name":"Vimble Yorn"}],"paging":{}}',
+            "likes_empty": '{"data":[]}',
+            "deep": '{"error":' * 2000 + "1" + "}" * 2000,
+            "cut_short": '{"id":"123',
+            "html": "<html><body>Bad gateway</body></html>",
+        }
     if name == "push_payload":
         return {
             "bonus_without_message": '{"aps":{"alert":"A gift"},"vimble":{"id":"b","n":"4","p":{"name":"gift",'
@@ -357,7 +375,7 @@ def main():
     for extra in ("ads_texts", "server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
                   "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
                   "action_table", "bejoined_save", "artifacts_save", "achievements_save", "twitter_follow",
-                  "shop_bonus", "download_queue", "download_headers", "push_payload"):
+                  "graph_answers", "shop_bonus", "download_queue", "download_headers", "push_payload"):
         if extra not in names:
             names.append(extra)
     for name in names:

@@ -8,6 +8,7 @@
 #include "core/text/OfUtils.h"
 #include "game/GameFlow.h"
 #include "goods/CommodityManager.h"
+#include "online/FaceBookHandler.h"
 #include "online/Networking.h"
 #include "online/StatisticsEventListener.h"
 #include "online/StatisticsFreeEventListener.h"
@@ -23,11 +24,14 @@ AppOnline::AppOnline(Application& application, AppFrame& frame, AppGoods& goods,
       m_scheduler(scheduler),
       m_http(std::make_unique<ofxHttpUtils>())
 {
+    FaceBookHandler::setHttp(m_http.get());
 }
 
 AppOnline::~AppOnline()
 {
     m_http->shutdown();
+    if (FaceBookHandler::http() == m_http.get())
+        FaceBookHandler::setHttp(nullptr);
     if (UniverseManager::current() == m_universe.get())
         UniverseManager::setCurrent(nullptr);
     m_statisticsReady.store(nullptr);

@@ -10,6 +10,7 @@
 #include "artifacts/ArtifactMng.h"
 #include "artifacts/ArtifactsEpisodeMessageBox.h"
 #include "core/app/Application.h"
+#include "progress/log/MessageBoxShareReaction.h"
 #include "progress/notification/NotificationMng.h"
 #include "screens/Layout.h"
 #include "screens/ZMessageBox.h"
@@ -19,12 +20,36 @@
 AppProgress::AppProgress(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
 {
     ProgressServices::setInstance(this);
+    ReactionSharing::setInstance(this);
 }
 
 AppProgress::~AppProgress()
 {
+    if (&ReactionSharing::instance() == this)
+        ReactionSharing::setInstance(nullptr);
+    if (auto* box = dynamic_cast<MessageBoxShareReaction*>(m_resultShareBox.get()))
+        forgetDialogDelegate(box);
     if (&ProgressServices::instance() == this)
         ProgressServices::setInstance(nullptr);
+}
+
+void AppProgress::showReactionShareBox(ReactionShareBox& box)
+{
+    auto* shown = dynamic_cast<MessageBoxShareReaction*>(&box);
+    if (shown == nullptr)
+        return;
+    (void)m_frame.messageBoxes().setupMessageBox(shown, shown, 0, "", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+}
+
+void AppProgress::shareReaction(const LogicReactionInfo& reaction, const std::string& network)
+{
+    if (!m_resultShareBox)
+        m_resultShareBox = createReactionShareBox();
+    if (!m_resultShareBox)
+        return;
+    m_resultShareBox->setReactionItem(reaction);
+    m_resultShareBox->setNetwork(network);
+    showReactionShareBox(*m_resultShareBox);
 }
 
 GameFlow* AppProgress::getGameFlow()

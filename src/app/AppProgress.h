@@ -1,14 +1,17 @@
 #pragma once
 
+#include "play/reaction/ReactionSharing.h"
 #include "progress/ProgressServices.h"
+
+#include <memory>
 
 class AppFrame;
 class Application;
 
 // The running game's answers to the status bar, the notification popup and the episode
-// widgets: the frame's game flow and dialogs, the application's frame time. Installs itself
-// while it lives.
-class AppProgress : public ProgressServices {
+// widgets: the frame's game flow and dialogs, the application's frame time; the reaction share
+// box of the log and of the result page. Installs itself while it lives.
+class AppProgress : public ProgressServices, public ReactionSharing {
 public:
     AppProgress(Application& application, AppFrame& frame);
     ~AppProgress() override;
@@ -31,8 +34,12 @@ public:
     Dialog* showArtifactsEpisodeBox(DialogDelegate* delegate, unsigned tag,
                                     const std::vector<std::string>& needArtifacts, bool canBeOpened,
                                     bool skipFree) override;
+    void showReactionShareBox(ReactionShareBox& box) override;
+    // The result page's one box, made at its first use.
+    void shareReaction(const LogicReactionInfo& reaction, const std::string& network) override;
 
 private:
     Application& m_application;
     AppFrame& m_frame;
+    std::unique_ptr<ReactionShareBox> m_resultShareBox;
 };

@@ -1,6 +1,7 @@
 #include "bonus/BonusChecker.h"
 
 #include "bonus/BonusHandler.h"
+#include "bonus/MessageBoxFacebookGreeting.h"
 #include "bonus/ShopBonusMessageBox.h"
 #include "core/config/Config.h"
 #include "core/device/Device.h"
@@ -418,10 +419,10 @@ bool BonusChecker::canOfferGooglePlus()
 
 void BonusChecker::showConnectBox(bool facebook, std::uint32_t progress)
 {
-    // Stands for the greeting box until the social screens land: a box of the same template.
-    auto box = std::make_unique<ZMessageBox>(facebook ? "message_box/message_box_connect_facebook.xml"
-                                                      : "message_box/message_box_connect_googleplus.xml");
-    GoodsServices::instance().queueMessageBox(std::move(box), nullptr, 0, "DISMISS");
+    auto box = std::make_unique<MessageBoxFacebookGreeting>(facebook ? MessageBoxFacebookGreeting::kFacebookTemplate
+                                                                     : MessageBoxFacebookGreeting::kGooglePlusTemplate);
+    DialogDelegate* delegate = box.get();
+    GoodsServices::instance().queueMessageBox(std::move(box), delegate, 0);
     (facebook ? g_facebookInvited : g_googlePlusInvited) = true;
     if (Config* config = hubConfig())
         config->setULong("social_net_messagebox_game_progress_next_show",

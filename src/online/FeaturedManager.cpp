@@ -3,6 +3,7 @@
 #include "core/device/Device.h"
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "online/ofxHttpResponse.h"
@@ -17,6 +18,14 @@
 namespace {
 
 FeaturedManager* g_featuredManager = nullptr;
+
+bool bannerIsText(const TiXmlElement* element)
+{
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next())
+        if (!isValidUtf8(a->Value()))
+            return false;
+    return true;
+}
 
 std::vector<const TiXmlElement*> bannerElements(const TiXmlDocument& document)
 {
@@ -107,6 +116,12 @@ void FeaturedManager::parse(const std::string& text, bool readClicks)
         const std::string id = getAttrString(element, "id", "");
         if (id.empty())
             continue;
+        // The parser takes a broken UTF-8 lead byte with whatever follows, quotes included,
+        // so such a banner would not read back as it was saved: it is not taken at all.
+        if (!bannerIsText(element)) {
+            ofLog(OF_ERROR, "Featured banners: a banner in %s is not UTF-8 text; it is not taken", source.c_str());
+            continue;
+        }
         BannerInfo& banner = m_banners[id];
         banner.id = id;
         banner.url = getAttrString(element, "url", "");

@@ -4,6 +4,7 @@
 #include "progress/episode/DragResetWidget.h"
 #include "progress/episode/GameProgressWidget.h"
 #include "progress/episode/NextEpisodeWidget.h"
+#include "progress/log/ReactionLogItem.h"
 #include "progress/log/ReactionLogWidget.h"
 #include "progress/menus/QuestsMenu.h"
 #include "progress/menus/TreeMainGame.h"
@@ -46,6 +47,8 @@ void registerProgressTypes()
     registry.registerType<StatusBarArtDescHeader>("StatusBarArtDescHeader");
     registry.registerType<NotificationWidget>("Notification");
     registry.registerType<ReactionLogWidget>("ReactionLogWidget");
+    // The row of a reaction in a box of its own (the share box).
+    registry.registerType<ReactionLogItem>("ReactionLogItem");
     registry.registerType<DragResetWidget>("DragResetWidget");
     registry.registerType<NextEpisodeWidget>("NextEpisodeWidget");
     registry.registerType<GameProgressWidget>("GameProgressWidget");

@@ -3,6 +3,7 @@
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "game/GameFlowServices.h"
+#include "progress/log/MessageBoxShareReaction.h"
 #include "progress/log/ReactionShareBox.h"
 #include "render/widgets/WidgetServices.h"
 #include "screens/ScreenServices.h"
@@ -93,6 +94,5 @@ void ProgressServices::releaseImage(const std::string& name)
 
 std::unique_ptr<ReactionShareBox> ProgressServices::createReactionShareBox()
 {
-    ofLog(OF_NOTICE, "Sharing a reaction is not available on this host.");
-    return nullptr;
+    return std::make_unique<MessageBoxShareReaction>();
 }

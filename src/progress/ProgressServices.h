@@ -70,8 +70,7 @@ public:
     virtual void changeLayout(const std::string& name, const std::string& transition);
     // SoundManager::playSound, not looping.
     virtual void playSound(const std::string& name);
-    // The share box of the online services (MessageBoxShareReaction), built from its layout;
-    // null (logged) while sharing is not available, as on this host.
+    // The share box of the online services (MessageBoxShareReaction), built from its layout.
     virtual std::unique_ptr<ReactionShareBox> createReactionShareBox();
     // Application::setupMessageBox for the box: its own delegate, no tag, no message, the
     // buttons "MESSAGEBOX_YES" and "MESSAGEBOX_NO".

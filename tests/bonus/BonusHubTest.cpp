@@ -1,11 +1,15 @@
 #include "BonusFixture.h"
 
 #include "bonus/BonusHandler.h"
+#include "bonus/MessageBoxFacebookGreeting.h"
 #include "bonus/ShopBonusMessageBox.h"
 #include "core/events/EventBus.h"
 #include "core/json/Json.h"
 #include "goods/BonusPack.h"
 #include "render/widgets/Widget.h"
+#include "render/widgets/ZButton.h"
+#include "screens/Dialog.h"
+#include "support/RecordingSocialHandlers.h"
 
 namespace {
 
@@ -168,6 +172,10 @@ TEST_F(InvitationTest, TheFacebookInvitationWaitsForProgressAndRaisesTheThreshol
     progress = 10;
     changeScreen();
     EXPECT_EQ(connectBoxes(), 1);
+    auto* greeting = dynamic_cast<MessageBoxFacebookGreeting*>(services.queued.back().box);
+    ASSERT_NE(greeting, nullptr) << "the greeting box, not a plain one";
+    EXPECT_EQ(services.queued.back().delegate, greeting) << "its own delegate";
+    EXPECT_EQ(greeting->getDialogId(), "facebook_dialog");
     EXPECT_EQ(config().getULong("social_net_messagebox_game_progress_next_show"), 16u);
     changeScreen();
     EXPECT_EQ(connectBoxes(), 1) << "once a run";
@@ -183,6 +191,66 @@ TEST_F(InvitationTest, TheConnectionRewardIsPaidOncePerNetwork)
     dispatchNamedEvent("event_social_net_connection_success", nullptr, network);
     EXPECT_EQ(good("mana").getFreeAmount(), mana + 40);
     EXPECT_EQ(services.boxes.size(), 1u);
+}
+
+// Counts the times the box is told to go.
+class CountingGreetingBox : public MessageBoxFacebookGreeting {
+public:
+    void dismiss() override
+    {
+        ++dismissals;
+        MessageBoxFacebookGreeting::dismiss();
+    }
+    int dismissals = 0;
+};
+
+// The greeting box's buttons over recording handlers that hold each request until released.
+TEST(GreetingBox, ConnectKeepsTheBoxUpUntilTheLoginEndsAndCloseClosesIt)
+{
+    struct Case {
+        const char* button;
+        std::vector<std::string> started;
+        int dismissedAtOnce;
+    };
+    const std::vector<Case> cases = {
+        {"connect_facebook", {"facebook:connect"}, 0},
+        {"close_button", {}, 1},
+        {"connect_googleplus", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        testsupport::RecordingSocialHandlers social;
+        social.holdStarts = true;
+        DialogManager dialogs;
+        CountingGreetingBox box;
+        EXPECT_EQ(box.getXmlFile(), MessageBoxFacebookGreeting::kFacebookTemplate);
+        box.setDialogManager(&dialogs);
+        ZButton button(c.button);
+        box.onButtonClicked(&button);
+        std::vector<std::string> started;
+        for (const ShareInfo& info : social.started)
+            started.push_back(info.network + ":" + info.action);
+        EXPECT_EQ(started, c.started);
+        EXPECT_EQ(box.dismissals, c.dismissedAtOnce);
+        if (!c.started.empty()) {
+            ASSERT_TRUE(social.releaseOne(1, "some error"));
+            EXPECT_EQ(box.dismissals, 1) << "the login ended: the box goes";
+        }
+    }
+}
+
+TEST(GreetingBox, AnAnswerAfterTheBoxHasGoneTouchesNothing)
+{
+    testsupport::RecordingSocialHandlers social;
+    social.holdStarts = true;
+    DialogManager dialogs;
+    {
+        MessageBoxFacebookGreeting box;
+        box.setDialogManager(&dialogs);
+        ZButton button("connect_facebook");
+        box.onButtonClicked(&button);
+    }
+    EXPECT_TRUE(social.releaseOne());
 }
 
 } // namespace

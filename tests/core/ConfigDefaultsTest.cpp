@@ -273,6 +273,8 @@ const DefaultCase kDefaults[] = {
     {"social_net_TwitterUserName", ""},
     {"social_net_TwitterSecret", ""},
     {"social_net_TwitterVerifier", ""},
+    {"social_net_facebook_app_secret", ""},
+    {"facebook_graph_url", ""},
     {"social_net_google_plus_user", ""},
     {"social_net_steam_cloud_enabled", "1"},
     {"config_cloud_save_check_timeout", "1800"},
@@ -557,7 +559,7 @@ TEST_F(ConfigDefaultsTest, TokenKeysAreTold)
 {
     for (const char* key :
          {"social_net_FaceBookToken", "social_net_PushToken", "social_net_TwitterToken", "social_net_TwitterSecret",
-          "social_net_TwitterVerifier", "social_net_FaceBookToken_user_id"})
+          "social_net_TwitterVerifier", "social_net_FaceBookToken_user_id", "social_net_facebook_app_secret"})
         EXPECT_TRUE(cfg::isTokenKey(key)) << key;
     for (const char* key : {"social_net_FaceBookUser", "options_pin_code", "version"})
         EXPECT_FALSE(cfg::isTokenKey(key)) << key;

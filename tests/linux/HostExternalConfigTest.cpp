@@ -29,7 +29,7 @@ TEST(HostExternalConfigTest, FirstRunAnswersTheRegisteredDefaults)
         {"social_net_PushToken", "", false},     {"options_2816", "0", false},
         {"social_net_FaceBookToken", "", false}, {"social_net_TwitterSecret", "", false},
         {"social_net_TwitterToken", "", false},  {"social_net_TwitterVerifier", "", false},
-        {"TwitterConnected", "0", false},
+        {"TwitterConnected", "0", false},        {"social_net_facebook_app_secret", "", false},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(settings.has(c.key)) << c.key;
@@ -170,13 +170,14 @@ TEST(HostExternalConfigTest, TokensAlreadyInTheConfigurationFileAreRemoved)
     Device::setInstance(device);
     const std::string userFile = documents.str() + "/config.txt";
     const std::string backup = documents.str() + "/config_bk.txt";
-    const char* secrets[] = {"tw-token-1", "tw-secret-2", "tw-verifier-3", "fb-token-4", "push-5"};
+    const char* secrets[] = {"tw-token-1", "tw-secret-2", "tw-verifier-3", "fb-token-4", "push-5", "fb-secret-6"};
     testsupport::writeFileBytes(userFile, "options_music 0\n"
                                           "social_net_TwitterToken tw-token-1\n"
                                           "social_net_TwitterSecret tw-secret-2\n"
                                           "social_net_TwitterVerifier tw-verifier-3\n"
                                           "social_net_FaceBookToken fb-token-4\n"
-                                          "social_net_PushToken push-5\n");
+                                          "social_net_PushToken push-5\n"
+                                          "social_net_facebook_app_secret fb-secret-6\n");
     {
         Config config;
         config.setUserFileName(userFile);

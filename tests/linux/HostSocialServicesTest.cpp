@@ -87,7 +87,7 @@ TEST_F(HostSocialServicesTest, GameCenterStaysSignedOutAndTheDeviceHasNoLeaderbo
     m_device->setSocialNetwork(&achievements);
     m_device->gameCenter().authenticateLocalPlayer();
     EXPECT_FALSE(m_device->gameCenter().gcSuccess());
-    EXPECT_EQ(m_device->getSocialNetwork(), &achievements);
+    EXPECT_EQ(m_device->getSocialNetwork(), nullptr) << "no game service here: \"game_center\" stays hidden";
     EXPECT_TRUE(achievements.isSignedIn()) << "the base hook: no other sign-in is offered";
     EXPECT_FALSE(m_device->hasLeaderboard());
     EXPECT_FALSE(m_device->hasSystemAchievementsScreen());

@@ -134,6 +134,24 @@ TEST_F(FeaturedManagerTest, ASavedListReadsBackWholeWithEscapedValues)
     EXPECT_EQ(manager->find("twice")->url, "u2");
 }
 
+TEST_F(FeaturedManagerTest, ABannerThatIsNotUtf8TextIsNotTakenAndTheRestReadsBack)
+{
+    FeaturedManager& m = make();
+    // Such bytes are no text; a lead byte among them can swallow a quote of the saved list.
+    testing::internal::CaptureStdout();
+    m.parse("<Banners><banner id=\"bad\x80\" image=\"b.png\"/><banner id=\"ok\" image=\"o.png\"/>"
+            "<banner id=\"url\" url=\"x\xff\" image=\"u.png\"/></Banners>",
+            false);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("not UTF-8"), std::string::npos) << log;
+    EXPECT_EQ(m.displayOrder(), (std::vector<std::string>{"ok"}));
+    m.save();
+
+    make();
+    manager->load();
+    EXPECT_EQ(manager->displayOrder(), (std::vector<std::string>{"ok"}));
+}
+
 TEST_F(FeaturedManagerTest, ADamagedBannerFileIsLoggedAndGivesAnEmptyList)
 {
     FeaturedManager& m = make();

@@ -3,9 +3,11 @@
 // and entries the notification log deletes while the list is shown.
 #include "ProgressFixture.h"
 
+#include "core/app/FactoryRegistry.h"
 #include "core/config/Config.h"
 #include "game/Game.h"
 #include "play/pictures/ElementImage.h"
+#include "progress/log/MessageBoxShareReaction.h"
 #include "progress/log/NotificationLogItem.h"
 #include "progress/log/ReactionLogItem.h"
 #include "progress/log/ReactionLogWidget.h"
@@ -39,6 +41,17 @@ constexpr const char* kNotificationRow = R"(<Widget name="row" width="400" heigh
   <Text name="2" x="60" y="0" width="200" height="60"/>
 </Widget>)";
 
+// The share box: its reaction row, two network toggles.
+constexpr const char* kShareBox = R"(<Dialog name="box" width="500" height="300">
+  <ReactionLogItem name="reaction_line" width="400" height="50">
+    <Widget name="1" x="0" width="40" height="40"/>
+    <Widget name="2" x="50" width="40" height="40"/>
+    <Widget name="3" x="100" width="40" height="40"/>
+  </ReactionLogItem>
+  <Button name="facebook_button"><Image name="ON"/><Image name="OFF"/></Button>
+  <Button name="twitter_button"><Image name="ON"/><Image name="OFF"/></Button>
+</Dialog>)";
+
 LogicReactionInfo reaction(const std::string& a, const std::string& b, const std::vector<std::string>& results,
                            std::int64_t time)
 {
@@ -59,6 +72,8 @@ protected:
         XmlDocumentCache::instance().clear();
         device->setFile(application->aspectPath("layouts/reaction_row.xml"), kReactionRow);
         device->setFile(application->aspectPath("layouts/notification_row.xml"), kNotificationRow);
+        device->setFile(application->aspectPath(MessageBoxShareReaction::kTemplate), kShareBox);
+        FactoryRegistry::instance().registerType<ReactionLogItem>("ReactionLogItem");
         useTexts({{"NOTE_DAILY", "Your daily bonus is ready"}});
         progress.log = &notes;
         game = playWorld({PackageText("main_game_1", "unlocked=\"1\"")}).getCurrentGame();

@@ -2,6 +2,8 @@
 
 #include "game/LogicReactionInfo.h"
 #include "progress/ProgressServices.h"
+#include "progress/log/BaseReactionLogItem.h"
+#include "progress/log/MessageBoxShareReaction.h"
 #include "progress/log/ReactionShareBox.h"
 
 #include "screens/Dialog.h"
@@ -100,9 +102,19 @@ public:
     std::unique_ptr<ReactionShareBox> createReactionShareBox() override
     {
         ++shareBoxesMade;
-        return sharingAvailable ? std::make_unique<ShareBox>(*this) : nullptr;
+        return sharingAvailable ? ProgressServices::createReactionShareBox() : nullptr;
     }
-    void showReactionShareBox(ReactionShareBox& box) override { shownShareBoxes.push_back(&box); }
+    // Records what the real box was given: the reaction of its row and its network.
+    void showReactionShareBox(ReactionShareBox& box) override
+    {
+        shownShareBoxes.push_back(&box);
+        auto* shown = dynamic_cast<MessageBoxShareReaction*>(&box);
+        if (shown == nullptr)
+            return;
+        if (const BaseReactionLogItem* line = shown->getReactionLine())
+            sharedReactions.push_back(line->getReaction().toString());
+        shareNetworks.push_back(shown->getNetwork());
+    }
 
     GameFlow* flow = nullptr;
     bool dialogsIdle = true;
@@ -133,23 +145,9 @@ public:
     bool sharingAvailable = true;
     int shareBoxesMade = 0;
     std::vector<ReactionShareBox*> shownShareBoxes;
-    // What the share boxes were given: each reaction's text and each network.
+    // What the shown share boxes held: each reaction's text and each network.
     std::vector<std::string> sharedReactions;
     std::vector<std::string> shareNetworks;
-
-private:
-    class ShareBox : public ReactionShareBox {
-    public:
-        explicit ShareBox(FakeProgressServices& owner) : m_owner(owner) { }
-        void setReactionItem(const LogicReactionInfo& reaction) override
-        {
-            m_owner.sharedReactions.push_back(reaction.toString());
-        }
-        void setNetwork(const std::string& network) override { m_owner.shareNetworks.push_back(network); }
-
-    private:
-        FakeProgressServices& m_owner;
-    };
 };
 
 } // namespace testsupport

@@ -304,6 +304,8 @@ void Config::setDefaults()
     config.setDefault("social_net_TwitterUserName", "");
     config.setDefault("social_net_TwitterSecret", "");
     config.setDefault("social_net_TwitterVerifier", "");
+    config.setDefault(cfg::kSocialNetFacebookAppSecret, "");
+    config.setDefault(cfg::kFacebookGraphUrl, "");
     config.setDefault("social_net_google_plus_user", "");
     config.setDefaultULong("social_net_steam_cloud_enabled", 1);
     config.setDefaultULong("config_cloud_save_check_timeout", 1800);

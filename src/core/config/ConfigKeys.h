@@ -289,6 +289,10 @@ inline constexpr char kPromoServerHost[] = "promo_server_host";
 // still to pass before the next offer (0: due).
 inline constexpr char kPromoReactionPeriod[] = "promo_2_0_reaction_show_element";
 inline constexpr char kPromoReactionCountdown[] = "promo_2_0_reaction_show_element_current";
+// Facebook's Graph API ("https://" and host, no path); empty: offline, no Graph request goes out.
+inline constexpr char kFacebookGraphUrl[] = "facebook_graph_url";
+// The game's Facebook app secret, sent only in the token exchange; empty: no exchange.
+inline constexpr char kSocialNetFacebookAppSecret[] = "social_net_facebook_app_secret";
 
 // The 16-character key of Config::getDecrypted and of the game-server signature. It is a
 // setting: the bundle setting kBundleSharedKey replaces it when that holds exactly 16
@@ -299,11 +303,11 @@ inline constexpr char kBundleSharedKey[] = "ZDSharedKey";
 
 // Login tokens and secrets: never logged, and left out of every save archive. True for
 // every key that holds "Token" (the tokens and what names their owner) and for the
-// second network's secret and verifier.
+// second network's secret and verifier, and for the Facebook app secret.
 constexpr bool isTokenKey(std::string_view key)
 {
     return key.find("Token") != std::string_view::npos || key == "social_net_TwitterSecret" ||
-           key == "social_net_TwitterVerifier";
+           key == "social_net_TwitterVerifier" || key == kSocialNetFacebookAppSecret;
 }
 
 } // namespace cfg
