@@ -1,8 +1,10 @@
 // A 20 MB download from our server on loopback through the download manager, with the
 // application's flush threshold (393216 bytes). The frame's side (`update`, once a "frame" of
 // 1 ms here, more often than the game's 60 a second) is timed on its own, by the clock and by
-// the main thread's CPU time: goal under 0.5 ms at most. The blocks are the partial file's writes, seen through the queue file written
-// after each; all but the last should be the threshold.
+// the main thread's CPU time: goal under 0.5 ms at most, the frame that starts the download
+// included (update_max_start_us by the clock, update_max_start_cpu_us by CPU time). The blocks
+// are the partial file's writes, seen through the queue file written after each; all but the
+// last should be the threshold.
 #include "online/CocoaDownloadManager.h"
 #include "support/FakeDevice.h"
 #include "support/GameServer.h"
@@ -61,6 +63,7 @@ void BM_Download20MB(benchmark::State& state)
     double worstQuiet = 0;
     double worstEnd = 0;
     double worstStart = 0;
+    double worstStartCpu = 0;
     double worstCpu = 0;
     double totalUpdate = 0;
     std::vector<double> spent;
@@ -84,16 +87,18 @@ void BM_Download20MB(benchmark::State& state)
             const double cpuStart = threadCpuMicroseconds();
             const auto start = std::chrono::steady_clock::now();
             manager.update(1.0 / 60.0);
-            worstCpu = std::max(worstCpu, threadCpuMicroseconds() - cpuStart);
+            const double cpu = threadCpuMicroseconds() - cpuStart;
+            worstCpu = std::max(worstCpu, cpu);
             const double took =
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
             worstUpdate = std::max(worstUpdate, took);
-            // The frame that starts the transfer's thread, those that apply no block and do not
-            // end the download, and the last.
+            // The frame that hands the download to the transfer thread, those that apply no block
+            // and do not end the download, and the last.
             const bool started = waiting && !finished.done && manager.queue().front().state == DownloadItem::kLoading;
-            if (started)
+            if (started) {
                 worstStart = std::max(worstStart, took);
-            else if (device.loaded.size() == writes && !finished.done)
+                worstStartCpu = std::max(worstStartCpu, cpu);
+            } else if (device.loaded.size() == writes && !finished.done)
                 worstQuiet = std::max(worstQuiet, took);
             if (finished.done)
                 worstEnd = std::max(worstEnd, took);
@@ -127,6 +132,7 @@ void BM_Download20MB(benchmark::State& state)
     state.counters["update_max_quiet_us"] = worstQuiet;
     state.counters["update_max_end_us"] = worstEnd;
     state.counters["update_max_start_us"] = worstStart;
+    state.counters["update_max_start_cpu_us"] = worstStartCpu;
     state.counters["update_max_cpu_us"] = worstCpu;
     state.counters["update_p99_us"] = spent.empty() ? 0 : spent[spent.size() * 99 / 100];
     state.counters["update_mean_us"] = frames > 0 ? totalUpdate / static_cast<double>(frames) : 0;

@@ -14,9 +14,10 @@
 class Device;
 class DownloadReachability;
 class DownloadTransfer;
+class DownloadWorker;
 
-// The download manager of this host: libcurl on a transfer thread of its own, one download at
-// a time. The thread only fetches and writes the partial file; the queue, the queue file and
+// The download manager of this host: libcurl on one long-lived transfer thread, one download
+// at a time. The thread only fetches and writes the partial file; the queue, the queue file and
 // the delegates live on the main thread, which `update` (once a frame) brings up to date
 // without ever waiting for the network or the disk. Wi-Fi is polled through the device.
 class CocoaDownloadManager : public DownloadManager {
@@ -35,7 +36,7 @@ public:
         // Free bytes of the file system that holds the folder, nullopt when unknown. Called on
         // the transfer thread. Empty: `fileSystemFreeSpace`.
         std::function<std::optional<std::uint64_t>(const std::string& folder)> freeSpace;
-        // Seconds of frame time between two looks at reachability (each on a thread of its own).
+        // Seconds of frame time between two looks at reachability (on a thread of their own).
         double reachabilityPollSeconds = 1.0;
     };
 
@@ -92,14 +93,15 @@ private:
 
     Environment m_environment;
     std::unique_ptr<DownloadReachability> m_reachability;
+    // Runs the transfers; made with the manager, gone (joined) before the queue.
+    std::unique_ptr<DownloadWorker> m_worker;
     mutable ZMutex m_queueLock;
     std::vector<std::unique_ptr<DownloadItem>> m_queue;
     ZMutex m_activeLock;
-    // The running transfer and its item (the front one); at most one.
-    std::unique_ptr<DownloadTransfer> m_transfer;
+    // The transfer handed to the thread and its item (the front one); at most one. Shared
+    // with the thread while it runs, so that dropping it here never waits.
+    std::shared_ptr<DownloadTransfer> m_transfer;
     DownloadItem* m_activeItem = nullptr;
-    // Transfers that reported their end, joined once their threads are through.
-    std::vector<std::unique_ptr<DownloadTransfer>> m_retired;
     std::uint32_t m_flushThreshold = kDefaultFlushThreshold;
     bool m_reachable = false;
     double m_sincePoll = 0.0;

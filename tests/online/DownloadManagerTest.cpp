@@ -183,6 +183,57 @@ TEST_F(DownloadManagerTest, LosingWifiKeepsTheBytesAndResumesWhenItIsBack)
     EXPECT_EQ(testsupport::readFileBytes(m_cache.path() / "d/big.bin"), body);
 }
 
+TEST_F(DownloadManagerTest, EndingMidDownloadKeepsTheBytesForTheNextStart)
+{
+    const std::string body = bodyOf(4000);
+    GameServer::Script file{200, body};
+    file.servesRanges = true;
+    file.holdAfter = 1500;
+    m_server.script("/files/end.bin", file);
+    RecordingDelegate delegate;
+    {
+        auto manager = make();
+        manager->setFlushThreshold(512);
+        ASSERT_TRUE(manager->addDownload(m_server.url("/files/end.bin"), "d/end.bin", &delegate));
+        ASSERT_TRUE(pump(*manager, [&] { return manager->queue().front().bytesLoaded >= 512; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_NE(queueFile().find("bytesLoaded=\"1500\" bytesExpected=\"4000\""), std::string::npos) << queueFile();
+    EXPECT_EQ(fs::file_size(temporary("d/end.dtemp")), 1500u);
+    EXPECT_TRUE(delegate.finished.empty());
+    EXPECT_TRUE(delegate.failed.empty());
+    m_server.release();
+    auto manager = make();
+    ASSERT_TRUE(pump(*manager, [&] { return !manager->hasPending(); }));
+    const auto requests = m_server.requests("/files/end.bin");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(headerOf(requests[1], "Range"), "bytes=1500-");
+    EXPECT_EQ(testsupport::readFileBytes(m_cache.path() / "d/end.bin"), body);
+}
+
+// Whether the transfer thread has taken it up or not, a manager that goes right after a start
+// leaves the download queued as it was.
+TEST_F(DownloadManagerTest, EndingRightAfterTheStartKeepsTheDownloadQueued)
+{
+    GameServer::Script file{200, bodyOf(2000)};
+    file.holdAfter = 0;
+    m_server.script("/files/soon.bin", file);
+    RecordingDelegate delegate;
+    for (int round = 0; round < 20; ++round) {
+        {
+            auto manager = make();
+            if (round == 0)
+                ASSERT_TRUE(manager->addDownload(m_server.url("/files/soon.bin"), "d/soon.bin", &delegate));
+            ASSERT_TRUE(pump(*manager, [&] { return manager->queue().front().state == DownloadItem::kLoading; }));
+        }
+        EXPECT_NE(queueFile().find("downloadFileName=\"soon\""), std::string::npos) << round << queueFile();
+        EXPECT_NE(queueFile().find("bytesLoaded=\"0\""), std::string::npos) << round << queueFile();
+    }
+    EXPECT_TRUE(delegate.finished.empty());
+    EXPECT_TRUE(delegate.failed.empty());
+    m_server.release();
+}
+
 struct Restarted {
     const char* name;
     std::int64_t expected; // stored before the answer
