@@ -40,10 +40,13 @@ void DownloadWorker::run()
             return;
         m_running = std::move(m_waiting.front());
         m_waiting.pop_front();
-        // m_running is for the destructor, under the lock; the run itself holds its own reference.
-        const std::shared_ptr<DownloadTransfer> transfer = m_running;
-        lock.unlock();
-        transfer->run();
+        {
+            // m_running is touched under the lock only (the destructor pauses it); the run
+            // uses a reference of its own.
+            const std::shared_ptr<DownloadTransfer> transfer = m_running;
+            lock.unlock();
+            transfer->run();
+        }
         lock.lock();
         m_running.reset();
     }
