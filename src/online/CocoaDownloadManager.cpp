@@ -216,6 +216,10 @@ void CocoaDownloadManager::saveQueue()
     Device* device = m_environment.device;
     if (device == nullptr)
         return;
+    if (m_inFrame) {
+        m_saveWanted = true;
+        return;
+    }
     std::string text;
     {
         ZMutexLocker lock(m_queueLock);
@@ -271,6 +275,7 @@ void CocoaDownloadManager::startConnection(DownloadItem& item)
     request.bytesExpected = item.bytesExpected;
     request.freeSpace = m_environment.freeSpace;
     request.freeSpaceFolder = m_environment.cacheFolder;
+    request.blockWritten = m_environment.blockWritten;
     auto transfer = std::make_shared<DownloadTransfer>(std::move(request), m_flushThreshold);
     {
         ZMutexLocker lock(m_activeLock);
@@ -284,6 +289,9 @@ void CocoaDownloadManager::startConnection(DownloadItem& item)
 
 void CocoaDownloadManager::update(double seconds)
 {
+    // A frame may apply many blocks at once: the queue file is written once, at its end, with
+    // all of them, so a pause or an end is on its way to the disk before the next frame.
+    m_inFrame = true;
     m_sincePoll += seconds;
     if (m_sincePoll >= m_environment.reachabilityPollSeconds) {
         m_sincePoll = 0.0;
@@ -299,6 +307,9 @@ void CocoaDownloadManager::update(double seconds)
     }
     if (m_transfer)
         applyEvents();
+    m_inFrame = false;
+    if (std::exchange(m_saveWanted, false))
+        saveQueue();
 }
 
 void CocoaDownloadManager::applyEvents(bool wait)

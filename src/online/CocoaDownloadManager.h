@@ -4,6 +4,7 @@
 #include "online/DownloadItem.h"
 #include "online/DownloadManager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ public:
         // Free bytes of the file system that holds the folder, nullopt when unknown. Called on
         // the transfer thread. Empty: `fileSystemFreeSpace`.
         std::function<std::optional<std::uint64_t>(const std::string& folder)> freeSpace;
+        // Told the size of every block appended to a partial file, on the transfer thread; may
+        // be empty. For measuring.
+        std::function<void(std::size_t bytes)> blockWritten;
         // Seconds of frame time between two looks at reachability (on a thread of their own).
         double reachabilityPollSeconds = 1.0;
     };
@@ -61,9 +65,9 @@ public:
     int addDelegate(const std::string& finalPath, DownloadManagerDelegate* delegate) override;
     void removeDelegate(DownloadManagerDelegate* delegate) override;
 
-    // The frame: what the transfer thread reported is applied (queue, queue file, delegates),
-    // a look at reachability is asked for every `reachabilityPollSeconds` and its answer
-    // pauses or starts the front download.
+    // The frame: what the transfer thread reported is applied (queue, delegates; the queue file
+    // written at most once, after all of it), a look at reachability is asked for every
+    // `reachabilityPollSeconds` and its answer pauses or starts the front download.
     void update(double seconds);
 
     // The queue as it stands, front first (copies without delegates).
@@ -103,6 +107,9 @@ private:
     std::shared_ptr<DownloadTransfer> m_transfer;
     DownloadItem* m_activeItem = nullptr;
     std::uint32_t m_flushThreshold = kDefaultFlushThreshold;
+    // Inside `update`: saveQueue only marks the queue file for the write at the frame's end.
+    bool m_inFrame = false;
+    bool m_saveWanted = false;
     bool m_reachable = false;
     double m_sincePoll = 0.0;
     // In the destructor: nothing starts and no delegate is told.

@@ -72,6 +72,8 @@ struct DownloadTransfer::Progress {
         }
         loaded += static_cast<std::int64_t>(count);
         buffer.erase(0, count);
+        if (owner->m_request.blockWritten)
+            owner->m_request.blockWritten(count);
         owner->post({Event::Kind::Flushed, loaded, expected, {}});
         return true;
     }

@@ -3,6 +3,7 @@
 #include "online/DownloadAnswer.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -27,6 +28,8 @@ public:
         std::int64_t bytesExpected = 0;
         std::function<std::optional<std::uint64_t>(const std::string& folder)> freeSpace;
         std::string freeSpaceFolder;
+        // Told the size of every block appended to the partial file, on the transfer thread.
+        std::function<void(std::size_t bytes)> blockWritten;
     };
     struct Event {
         enum class Kind {
