@@ -3,8 +3,8 @@
 // 1 ms here, more often than the game's 60 a second) is timed on its own, by the clock and by
 // the main thread's CPU time: goal under 0.5 ms at most, the frame that starts the download
 // included (update_max_start_us by the clock, update_max_start_cpu_us by CPU time). The blocks
-// are the partial file's writes, seen through the queue file written after each; all but the
-// last should be the threshold.
+// are the partial file's writes as the transfer thread tells them; all but the last should be
+// the threshold.
 #include "online/CocoaDownloadManager.h"
 #include "support/FakeDevice.h"
 #include "support/GameServer.h"
@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,18 +25,28 @@ namespace {
 
 constexpr std::size_t kFileBytes = 20 * 1024 * 1024;
 
-// Records the bytes kept that every queue file written names.
-class CountingDevice : public testsupport::FakeDevice {
+class WifiDevice : public testsupport::FakeDevice {
 public:
     bool isReachableViaWiFi() override { return true; }
-    bool writeFileLater(const std::string& path, std::string data) override
+};
+
+// The sizes of the partial file's writes, told on the transfer thread.
+class Blocks {
+public:
+    void add(std::size_t bytes)
     {
-        const std::size_t at = data.find("bytesLoaded=\"");
-        if (at != std::string::npos)
-            loaded.push_back(std::atoll(data.c_str() + at + 13));
-        return FakeDevice::writeFileLater(path, std::move(data));
+        std::lock_guard lock(m_mutex);
+        m_sizes.push_back(static_cast<long long>(bytes));
     }
-    std::vector<long long> loaded;
+    std::vector<long long> sizes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sizes;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<long long> m_sizes;
 };
 
 // The main thread's own time, which a busy machine's other work does not add to.
@@ -73,17 +83,19 @@ void BM_Download20MB(benchmark::State& state)
     std::size_t blocks = 0;
     for (auto _ : state) {
         testsupport::TempDir cache;
-        CountingDevice device;
+        WifiDevice device;
+        Blocks written;
         CocoaDownloadManager::Environment environment;
         environment.device = &device;
+        environment.blockWritten = [&written](std::size_t bytes) { written.add(bytes); };
         environment.cacheFolder = cache.str();
         CocoaDownloadManager manager(std::move(environment));
         manager.setFlushThreshold(CocoaDownloadManager::kApplicationFlushThreshold);
         Finished finished;
         manager.addDownload(server.url("/files/big.bin"), "big.bin", &finished);
         while (!finished.done) {
-            const std::size_t writes = device.loaded.size();
-            const bool waiting = manager.queue().front().state == DownloadItem::kQueued;
+            const DownloadItem front = manager.queue().front();
+            const bool waiting = front.state == DownloadItem::kQueued;
             const double cpuStart = threadCpuMicroseconds();
             const auto start = std::chrono::steady_clock::now();
             manager.update(1.0 / 60.0);
@@ -98,7 +110,7 @@ void BM_Download20MB(benchmark::State& state)
             if (started) {
                 worstStart = std::max(worstStart, took);
                 worstStartCpu = std::max(worstStartCpu, cpu);
-            } else if (device.loaded.size() == writes && !finished.done)
+            } else if (!finished.done && manager.queue().front().bytesLoaded == front.bytesLoaded)
                 worstQuiet = std::max(worstQuiet, took);
             if (finished.done)
                 worstEnd = std::max(worstEnd, took);
@@ -111,15 +123,7 @@ void BM_Download20MB(benchmark::State& state)
             state.SkipWithError("the download failed");
             return;
         }
-        // Growing counts only: the queue file is also written when the item is added and removed.
-        std::vector<long long> sizes;
-        long long before = 0;
-        for (long long loaded : device.loaded) {
-            if (loaded > before)
-                sizes.push_back(loaded - before);
-            if (loaded > 0)
-                before = loaded;
-        }
+        const std::vector<long long> sizes = written.sizes();
         blocks += sizes.size();
         if (sizes.size() > 1) {
             const auto [low, high] = std::minmax_element(sizes.begin(), sizes.end() - 1);
