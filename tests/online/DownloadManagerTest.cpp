@@ -76,14 +76,37 @@ protected:
     // Frames until the condition holds (false after five seconds).
     static bool pump(CocoaDownloadManager& manager, const std::function<bool()>& done, double frameSeconds = 0.0)
     {
+        return waitFor([&] {
+            if (done())
+                return true;
+            manager.update(frameSeconds);
+            return false;
+        });
+    }
+
+    // Waits without frames, so that what the transfer thread reports piles up (false after
+    // five seconds).
+    static bool waitFor(const std::function<bool()>& done)
+    {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
-            manager.update(frameSeconds);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
+    }
+
+    // A 4000-byte file served with ranges that holds after its first 1500 bytes until
+    // `release`; its body.
+    std::string scriptHeld(const std::string& path)
+    {
+        const std::string body = bodyOf(4000);
+        GameServer::Script file{200, body};
+        file.servesRanges = true;
+        file.holdAfter = 1500;
+        m_server.script(path, file);
+        return body;
     }
 
     std::string queueFile() const
@@ -107,19 +130,6 @@ protected:
     fs::path temporary(const std::string& relative) const
     {
         return m_cache.path() / CocoaDownloadManager::kTemporaryFolderName / relative;
-    }
-
-    // Waits without frames, so that what the transfer thread reports piles up (false after
-    // five seconds).
-    static bool waitFor(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
 
     // One frame; the queue file's writes it made.
@@ -178,11 +188,7 @@ TEST_F(DownloadManagerTest, ResumesACutDownloadWithARangeFromTheBytesKept)
 
 TEST_F(DownloadManagerTest, LosingWifiKeepsTheBytesAndResumesWhenItIsBack)
 {
-    const std::string body = bodyOf(4000);
-    GameServer::Script file{200, body};
-    file.servesRanges = true;
-    file.holdAfter = 1500;
-    m_server.script("/files/big.bin", file);
+    const std::string body = scriptHeld("/files/big.bin");
     auto manager = make();
     manager->setFlushThreshold(512);
     ASSERT_TRUE(manager->addDownload(m_server.url("/files/big.bin"), "d/big.bin", nullptr));
@@ -236,11 +242,7 @@ TEST_F(DownloadManagerTest, AFrameThatAppliesManyBlocksAndTheEndWritesTheQueueFi
 
 TEST_F(DownloadManagerTest, AFrameThatAppliesManyBlocksWritesTheQueueFileOnceAndThePauseIsSavedInItsFrame)
 {
-    const std::string body = bodyOf(4000);
-    GameServer::Script file{200, body};
-    file.servesRanges = true;
-    file.holdAfter = 1500;
-    m_server.script("/files/held.bin", file);
+    scriptHeld("/files/held.bin");
     auto manager = make();
     manager->setFlushThreshold(256);
     ASSERT_TRUE(manager->addDownload(m_server.url("/files/held.bin"), "d/held.bin", nullptr));
@@ -271,11 +273,7 @@ TEST_F(DownloadManagerTest, AFrameThatAppliesManyBlocksWritesTheQueueFileOnceAnd
 
 TEST_F(DownloadManagerTest, EndingMidDownloadKeepsTheBytesForTheNextStart)
 {
-    const std::string body = bodyOf(4000);
-    GameServer::Script file{200, body};
-    file.servesRanges = true;
-    file.holdAfter = 1500;
-    m_server.script("/files/end.bin", file);
+    const std::string body = scriptHeld("/files/end.bin");
     RecordingDelegate delegate;
     {
         auto manager = make();
