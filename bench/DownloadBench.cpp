@@ -1,8 +1,10 @@
 // A 20 MB download from our server on loopback through the download manager, with the
 // application's flush threshold (393216 bytes). The frame's side (`update`, once a "frame" of
 // 1 ms here, more often than the game's 60 a second) is timed on its own, by the clock and by
-// the main thread's CPU time: goal under 0.5 ms at most. The blocks are the partial file's writes, seen through the queue file written
-// after each; all but the last should be the threshold.
+// the main thread's CPU time: goal under 0.5 ms at most, the frame that starts the download
+// included (update_max_start_us by the clock, update_max_start_cpu_us by CPU time). The blocks
+// are the partial file's writes as the transfer thread tells them; all but the last should be
+// the threshold.
 #include "online/CocoaDownloadManager.h"
 #include "support/FakeDevice.h"
 #include "support/GameServer.h"
@@ -13,8 +15,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,18 +25,28 @@ namespace {
 
 constexpr std::size_t kFileBytes = 20 * 1024 * 1024;
 
-// Records the bytes kept that every queue file written names.
-class CountingDevice : public testsupport::FakeDevice {
+class WifiDevice : public testsupport::FakeDevice {
 public:
     bool isReachableViaWiFi() override { return true; }
-    bool writeFileLater(const std::string& path, std::string data) override
+};
+
+// The sizes of the partial file's writes, told on the transfer thread.
+class Blocks {
+public:
+    void add(std::size_t bytes)
     {
-        const std::size_t at = data.find("bytesLoaded=\"");
-        if (at != std::string::npos)
-            loaded.push_back(std::atoll(data.c_str() + at + 13));
-        return FakeDevice::writeFileLater(path, std::move(data));
+        std::lock_guard lock(m_mutex);
+        m_sizes.push_back(static_cast<long long>(bytes));
     }
-    std::vector<long long> loaded;
+    std::vector<long long> sizes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sizes;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<long long> m_sizes;
 };
 
 // The main thread's own time, which a busy machine's other work does not add to.
@@ -61,6 +73,7 @@ void BM_Download20MB(benchmark::State& state)
     double worstQuiet = 0;
     double worstEnd = 0;
     double worstStart = 0;
+    double worstStartCpu = 0;
     double worstCpu = 0;
     double totalUpdate = 0;
     std::vector<double> spent;
@@ -70,30 +83,34 @@ void BM_Download20MB(benchmark::State& state)
     std::size_t blocks = 0;
     for (auto _ : state) {
         testsupport::TempDir cache;
-        CountingDevice device;
+        WifiDevice device;
+        Blocks written;
         CocoaDownloadManager::Environment environment;
         environment.device = &device;
+        environment.blockWritten = [&written](std::size_t bytes) { written.add(bytes); };
         environment.cacheFolder = cache.str();
         CocoaDownloadManager manager(std::move(environment));
         manager.setFlushThreshold(CocoaDownloadManager::kApplicationFlushThreshold);
         Finished finished;
         manager.addDownload(server.url("/files/big.bin"), "big.bin", &finished);
         while (!finished.done) {
-            const std::size_t writes = device.loaded.size();
-            const bool waiting = manager.queue().front().state == DownloadItem::kQueued;
+            const DownloadItem front = manager.queue().front();
+            const bool waiting = front.state == DownloadItem::kQueued;
             const double cpuStart = threadCpuMicroseconds();
             const auto start = std::chrono::steady_clock::now();
             manager.update(1.0 / 60.0);
-            worstCpu = std::max(worstCpu, threadCpuMicroseconds() - cpuStart);
+            const double cpu = threadCpuMicroseconds() - cpuStart;
+            worstCpu = std::max(worstCpu, cpu);
             const double took =
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
             worstUpdate = std::max(worstUpdate, took);
-            // The frame that starts the transfer's thread, those that apply no block and do not
-            // end the download, and the last.
+            // The frame that hands the download to the transfer thread, those that apply no block
+            // and do not end the download, and the last.
             const bool started = waiting && !finished.done && manager.queue().front().state == DownloadItem::kLoading;
-            if (started)
+            if (started) {
                 worstStart = std::max(worstStart, took);
-            else if (device.loaded.size() == writes && !finished.done)
+                worstStartCpu = std::max(worstStartCpu, cpu);
+            } else if (!finished.done && manager.queue().front().bytesLoaded == front.bytesLoaded)
                 worstQuiet = std::max(worstQuiet, took);
             if (finished.done)
                 worstEnd = std::max(worstEnd, took);
@@ -106,15 +123,7 @@ void BM_Download20MB(benchmark::State& state)
             state.SkipWithError("the download failed");
             return;
         }
-        // Growing counts only: the queue file is also written when the item is added and removed.
-        std::vector<long long> sizes;
-        long long before = 0;
-        for (long long loaded : device.loaded) {
-            if (loaded > before)
-                sizes.push_back(loaded - before);
-            if (loaded > 0)
-                before = loaded;
-        }
+        const std::vector<long long> sizes = written.sizes();
         blocks += sizes.size();
         if (sizes.size() > 1) {
             const auto [low, high] = std::minmax_element(sizes.begin(), sizes.end() - 1);
@@ -127,6 +136,7 @@ void BM_Download20MB(benchmark::State& state)
     state.counters["update_max_quiet_us"] = worstQuiet;
     state.counters["update_max_end_us"] = worstEnd;
     state.counters["update_max_start_us"] = worstStart;
+    state.counters["update_max_start_cpu_us"] = worstStartCpu;
     state.counters["update_max_cpu_us"] = worstCpu;
     state.counters["update_p99_us"] = spent.empty() ? 0 : spent[spent.size() * 99 / 100];
     state.counters["update_mean_us"] = frames > 0 ? totalUpdate / static_cast<double>(frames) : 0;

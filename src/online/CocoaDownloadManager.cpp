@@ -6,6 +6,7 @@
 #include "online/DownloadQueueFile.h"
 #include "online/DownloadReachability.h"
 #include "online/DownloadTransfer.h"
+#include "online/DownloadWorker.h"
 
 #include <sys/statvfs.h>
 
@@ -32,7 +33,8 @@ std::string folderPath(std::string folder)
 CocoaDownloadManager::CocoaDownloadManager(Environment environment)
     : m_environment(std::move(environment)),
       m_reachability(std::make_unique<DownloadReachability>(
-          [device = m_environment.device] { return device != nullptr && device->isReachableViaWiFi(); }))
+          [device = m_environment.device] { return device != nullptr && device->isReachableViaWiFi(); })),
+      m_worker(std::make_unique<DownloadWorker>())
 {
     m_environment.cacheFolder = folderPath(m_environment.cacheFolder);
     if (!m_environment.freeSpace)
@@ -43,9 +45,10 @@ CocoaDownloadManager::CocoaDownloadManager(Environment environment)
 CocoaDownloadManager::~CocoaDownloadManager()
 {
     m_closing = true;
+    // A transfer that waits for the thread is dropped untouched; the running one is paused and
+    // reports the bytes it wrote.
+    m_worker.reset();
     if (m_transfer) {
-        m_transfer->pause();
-        m_transfer->join();
         applyEvents(true);
         ZMutexLocker lock(m_queueLock);
         std::erase_if(m_queue, [](const std::unique_ptr<DownloadItem>& item) {
@@ -192,8 +195,9 @@ bool CocoaDownloadManager::loadQueue()
     std::optional<std::vector<DownloadItem>> items = download_queue_file::read(text, path);
     if (!items)
         return false;
-    m_transfer.reset();
-    m_activeItem = nullptr;
+    if (m_transfer)
+        m_transfer->pause();
+    endTransfer();
     {
         ZMutexLocker lock(m_queueLock);
         m_queue.clear();
@@ -212,6 +216,10 @@ void CocoaDownloadManager::saveQueue()
     Device* device = m_environment.device;
     if (device == nullptr)
         return;
+    if (m_inFrame) {
+        m_saveWanted = true;
+        return;
+    }
     std::string text;
     {
         ZMutexLocker lock(m_queueLock);
@@ -267,17 +275,23 @@ void CocoaDownloadManager::startConnection(DownloadItem& item)
     request.bytesExpected = item.bytesExpected;
     request.freeSpace = m_environment.freeSpace;
     request.freeSpaceFolder = m_environment.cacheFolder;
+    request.blockWritten = m_environment.blockWritten;
+    auto transfer = std::make_shared<DownloadTransfer>(std::move(request), m_flushThreshold);
     {
         ZMutexLocker lock(m_activeLock);
-        m_transfer = std::make_unique<DownloadTransfer>(std::move(request), m_flushThreshold);
+        m_transfer = transfer;
         m_activeItem = &item;
     }
-    m_transfer->start();
+    // Only queued for the transfer thread: the frame never waits for a thread to be made.
+    m_worker->submit(std::move(transfer));
     item.state = DownloadItem::kLoading;
 }
 
 void CocoaDownloadManager::update(double seconds)
 {
+    // A frame may apply many blocks at once: the queue file is written once, at its end, with
+    // all of them, so a pause or an end is on its way to the disk before the next frame.
+    m_inFrame = true;
     m_sincePoll += seconds;
     if (m_sincePoll >= m_environment.reachabilityPollSeconds) {
         m_sincePoll = 0.0;
@@ -291,10 +305,11 @@ void CocoaDownloadManager::update(double seconds)
         else if (m_reachable)
             processQueue();
     }
-    // Those retired on an earlier frame: their threads are through by now.
-    std::erase_if(m_retired, [](const std::unique_ptr<DownloadTransfer>& transfer) { return transfer->isDone(); });
     if (m_transfer)
         applyEvents();
+    m_inFrame = false;
+    if (std::exchange(m_saveWanted, false))
+        saveQueue();
 }
 
 void CocoaDownloadManager::applyEvents(bool wait)
@@ -353,9 +368,8 @@ void CocoaDownloadManager::applyEvents(bool wait)
 void CocoaDownloadManager::endTransfer()
 {
     ZMutexLocker lock(m_activeLock);
-    // Its thread is ending: it is joined on a later frame, so this one never waits for it.
-    if (m_transfer)
-        m_retired.push_back(std::move(m_transfer));
+    // The transfer thread may still hold it for the last steps of its run; it frees it then.
+    m_transfer.reset();
     m_activeItem = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "online/DownloadItem.h"
 #include "online/DownloadManager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,9 +15,10 @@
 class Device;
 class DownloadReachability;
 class DownloadTransfer;
+class DownloadWorker;
 
-// The download manager of this host: libcurl on a transfer thread of its own, one download at
-// a time. The thread only fetches and writes the partial file; the queue, the queue file and
+// The download manager of this host: libcurl on one long-lived transfer thread, one download
+// at a time. The thread only fetches and writes the partial file; the queue, the queue file and
 // the delegates live on the main thread, which `update` (once a frame) brings up to date
 // without ever waiting for the network or the disk. Wi-Fi is polled through the device.
 class CocoaDownloadManager : public DownloadManager {
@@ -35,7 +37,10 @@ public:
         // Free bytes of the file system that holds the folder, nullopt when unknown. Called on
         // the transfer thread. Empty: `fileSystemFreeSpace`.
         std::function<std::optional<std::uint64_t>(const std::string& folder)> freeSpace;
-        // Seconds of frame time between two looks at reachability (each on a thread of its own).
+        // Told the size of every block appended to a partial file, on the transfer thread; may
+        // be empty. For measuring.
+        std::function<void(std::size_t bytes)> blockWritten;
+        // Seconds of frame time between two looks at reachability (on a thread of their own).
         double reachabilityPollSeconds = 1.0;
     };
 
@@ -60,9 +65,9 @@ public:
     int addDelegate(const std::string& finalPath, DownloadManagerDelegate* delegate) override;
     void removeDelegate(DownloadManagerDelegate* delegate) override;
 
-    // The frame: what the transfer thread reported is applied (queue, queue file, delegates),
-    // a look at reachability is asked for every `reachabilityPollSeconds` and its answer
-    // pauses or starts the front download.
+    // The frame: what the transfer thread reported is applied (queue, delegates; the queue file
+    // written at most once, after all of it), a look at reachability is asked for every
+    // `reachabilityPollSeconds` and its answer pauses or starts the front download.
     void update(double seconds);
 
     // The queue as it stands, front first (copies without delegates).
@@ -92,15 +97,19 @@ private:
 
     Environment m_environment;
     std::unique_ptr<DownloadReachability> m_reachability;
+    // Runs the transfers; made with the manager, gone (joined) before the queue.
+    std::unique_ptr<DownloadWorker> m_worker;
     mutable ZMutex m_queueLock;
     std::vector<std::unique_ptr<DownloadItem>> m_queue;
     ZMutex m_activeLock;
-    // The running transfer and its item (the front one); at most one.
-    std::unique_ptr<DownloadTransfer> m_transfer;
+    // The transfer handed to the thread and its item (the front one); at most one. Shared
+    // with the thread while it runs, so that dropping it here never waits.
+    std::shared_ptr<DownloadTransfer> m_transfer;
     DownloadItem* m_activeItem = nullptr;
-    // Transfers that reported their end, joined once their threads are through.
-    std::vector<std::unique_ptr<DownloadTransfer>> m_retired;
     std::uint32_t m_flushThreshold = kDefaultFlushThreshold;
+    // Inside `update`: saveQueue only marks the queue file for the write at the frame's end.
+    bool m_inFrame = false;
+    bool m_saveWanted = false;
     bool m_reachable = false;
     double m_sincePoll = 0.0;
     // In the destructor: nothing starts and no delegate is told.

@@ -72,6 +72,8 @@ struct DownloadTransfer::Progress {
         }
         loaded += static_cast<std::int64_t>(count);
         buffer.erase(0, count);
+        if (owner->m_request.blockWritten)
+            owner->m_request.blockWritten(count);
         owner->post({Event::Kind::Flushed, loaded, expected, {}});
         return true;
     }
@@ -152,30 +154,12 @@ DownloadTransfer::DownloadTransfer(Request request, std::uint32_t flushThreshold
 {
 }
 
-DownloadTransfer::~DownloadTransfer()
-{
-    pause();
-    join();
-}
-
-void DownloadTransfer::start()
-{
-    if (!m_thread.joinable() && !m_done.load())
-        m_thread = std::thread([this] { run(); });
-}
-
 void DownloadTransfer::pause()
 {
     m_pause.store(true);
     std::lock_guard lock(m_mutex);
     if (m_multi != nullptr)
         curl_multi_wakeup(static_cast<CURLM*>(m_multi));
-}
-
-void DownloadTransfer::join()
-{
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 std::vector<DownloadTransfer::Event> DownloadTransfer::takeEvents(bool wait)
@@ -212,6 +196,11 @@ void DownloadTransfer::run()
         post(std::move(event));
         m_done.store(true);
     };
+    // Paused while it waited for the thread: the partial file stays as it was.
+    if (m_pause.load()) {
+        finish({Event::Kind::Paused, request.bytesLoaded, request.bytesExpected, {}});
+        return;
+    }
     if (request.bytesLoaded < 1) {
         std::error_code error;
         fs::remove(request.temporaryPath, error);

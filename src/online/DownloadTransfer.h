@@ -3,18 +3,19 @@
 #include "online/DownloadAnswer.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-// One running download on a thread of its own: the request (a range from the bytes kept),
-// the answer judged, the bytes held in memory and appended to the partial file in blocks of
-// the flush threshold, and at the end the file moved to its final place. It reports what
-// happened as events that the main thread takes; it never touches the queue.
+// One download, run on the downloads' transfer thread (`DownloadWorker`): the request (a
+// range from the bytes kept), the answer judged, the bytes held in memory and appended to the
+// partial file in blocks of the flush threshold, and at the end the file moved to its final
+// place. It reports what happened as events that the main thread takes; it never touches the
+// queue.
 class DownloadTransfer {
 public:
     struct Request {
@@ -27,6 +28,8 @@ public:
         std::int64_t bytesExpected = 0;
         std::function<std::optional<std::uint64_t>(const std::string& folder)> freeSpace;
         std::string freeSpaceFolder;
+        // Told the size of every block appended to the partial file, on the transfer thread.
+        std::function<void(std::size_t bytes)> blockWritten;
     };
     struct Event {
         enum class Kind {
@@ -45,25 +48,23 @@ public:
     };
 
     DownloadTransfer(Request request, std::uint32_t flushThreshold);
-    // Pauses and waits for the thread.
-    ~DownloadTransfer();
     DownloadTransfer(const DownloadTransfer&) = delete;
     DownloadTransfer& operator=(const DownloadTransfer&) = delete;
 
-    void start();
+    // The whole download, on the calling thread; its last event is the end. Once.
+    void run();
     void setFlushThreshold(std::uint32_t bytes) { m_threshold.store(bytes); }
-    // Ends the transfer soon: what is held is written and reported as Paused. Any thread.
+    // Ends the transfer soon: what is held is written and reported as Paused; one paused
+    // before it runs reports Paused at once and touches nothing. Any thread.
     void pause();
     // The events since the last call, oldest first; without `wait` none while the thread holds
     // their lock. Any thread.
     std::vector<Event> takeEvents(bool wait = false);
-    // The thread has reported its last event.
+    // The run has reported its last event.
     bool isDone() const { return m_done.load(); }
-    void join();
 
 private:
     struct Progress;
-    void run();
     void post(Event event);
 
     Request m_request;
@@ -75,5 +76,4 @@ private:
     std::vector<Event> m_events;
     // The multi handle, to wake its wait on pause; guarded by m_mutex.
     void* m_multi = nullptr;
-    std::thread m_thread;
 };

@@ -11,17 +11,25 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::GameServer;
 
-// The in-memory device with a Wi-Fi switch that the test flips.
+// The in-memory device with a Wi-Fi switch that the test flips; counts the queue file's writes.
 class WifiDevice : public testsupport::FakeDevice {
 public:
     bool isReachableViaWiFi() override { return wifi.load(); }
+    bool writeFileLater(const std::string& path, std::string data) override
+    {
+        if (path.ends_with(CocoaDownloadManager::kQueueFileName))
+            ++queueWrites;
+        return FakeDevice::writeFileLater(path, std::move(data));
+    }
     std::atomic<bool> wifi{true};
+    int queueWrites = 0;
 };
 
 class RecordingDelegate : public DownloadManagerDelegate {
@@ -61,20 +69,44 @@ protected:
         environment.cacheFolder = m_cache.str();
         if (freeSpace)
             environment.freeSpace = [freeSpace](const std::string&) { return freeSpace; };
+        environment.blockWritten = [this](std::size_t) { ++m_blocks; };
         return std::make_unique<CocoaDownloadManager>(std::move(environment));
     }
 
     // Frames until the condition holds (false after five seconds).
     static bool pump(CocoaDownloadManager& manager, const std::function<bool()>& done, double frameSeconds = 0.0)
     {
+        return waitFor([&] {
+            if (done())
+                return true;
+            manager.update(frameSeconds);
+            return false;
+        });
+    }
+
+    // Waits without frames, so that what the transfer thread reports piles up (false after
+    // five seconds).
+    static bool waitFor(const std::function<bool()>& done)
+    {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
-            manager.update(frameSeconds);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
+    }
+
+    // A 4000-byte file served with ranges that holds after its first 1500 bytes until
+    // `release`; its body.
+    std::string scriptHeld(const std::string& path)
+    {
+        const std::string body = bodyOf(4000);
+        GameServer::Script file{200, body};
+        file.servesRanges = true;
+        file.holdAfter = 1500;
+        m_server.script(path, file);
+        return body;
     }
 
     std::string queueFile() const
@@ -100,7 +132,16 @@ protected:
         return m_cache.path() / CocoaDownloadManager::kTemporaryFolderName / relative;
     }
 
+    // One frame; the queue file's writes it made.
+    int frameWrites(CocoaDownloadManager& manager, double frameSeconds = 0.0)
+    {
+        const int before = m_device.queueWrites;
+        manager.update(frameSeconds);
+        return m_device.queueWrites - before;
+    }
+
     WifiDevice m_device;
+    std::atomic<int> m_blocks{0};
     testsupport::TempDir m_cache;
     GameServer m_server{"key"};
 };
@@ -147,11 +188,7 @@ TEST_F(DownloadManagerTest, ResumesACutDownloadWithARangeFromTheBytesKept)
 
 TEST_F(DownloadManagerTest, LosingWifiKeepsTheBytesAndResumesWhenItIsBack)
 {
-    const std::string body = bodyOf(4000);
-    GameServer::Script file{200, body};
-    file.servesRanges = true;
-    file.holdAfter = 1500;
-    m_server.script("/files/big.bin", file);
+    const std::string body = scriptHeld("/files/big.bin");
     auto manager = make();
     manager->setFlushThreshold(512);
     ASSERT_TRUE(manager->addDownload(m_server.url("/files/big.bin"), "d/big.bin", nullptr));
@@ -181,6 +218,104 @@ TEST_F(DownloadManagerTest, LosingWifiKeepsTheBytesAndResumesWhenItIsBack)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(headerOf(requests[1], "Range"), "bytes=1500-");
     EXPECT_EQ(testsupport::readFileBytes(m_cache.path() / "d/big.bin"), body);
+}
+
+TEST_F(DownloadManagerTest, AFrameThatAppliesManyBlocksAndTheEndWritesTheQueueFileOnce)
+{
+    const std::string body = bodyOf(4000);
+    m_server.script("/files/many.bin", {200, body});
+    RecordingDelegate delegate;
+    auto manager = make();
+    manager->setFlushThreshold(512);
+    ASSERT_TRUE(manager->addDownload(m_server.url("/files/many.bin"), "d/many.bin", &delegate));
+    ASSERT_TRUE(pump(*manager, [&] { return manager->queue().front().state == DownloadItem::kLoading; }));
+    // Seven blocks of the threshold and the rest, all for the next frame.
+    ASSERT_TRUE(waitFor([&] { return m_blocks == 8 && fs::exists(m_cache.path() / "d/many.bin"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(frameWrites(*manager), 1);
+    ASSERT_EQ(delegate.finished.size(), 1u);
+    EXPECT_FALSE(manager->hasPending());
+    EXPECT_EQ(queueFile(), "<DownloadQueue />\n");
+    EXPECT_EQ(frameWrites(*manager), 0);
+    EXPECT_EQ(testsupport::readFileBytes(m_cache.path() / "d/many.bin"), body);
+}
+
+TEST_F(DownloadManagerTest, AFrameThatAppliesManyBlocksWritesTheQueueFileOnceAndThePauseIsSavedInItsFrame)
+{
+    scriptHeld("/files/held.bin");
+    auto manager = make();
+    manager->setFlushThreshold(256);
+    ASSERT_TRUE(manager->addDownload(m_server.url("/files/held.bin"), "d/held.bin", nullptr));
+    ASSERT_TRUE(pump(*manager, [&] { return manager->queue().front().state == DownloadItem::kLoading; }));
+    ASSERT_TRUE(waitFor([&] { return m_blocks == 5; }));
+    const int before = m_device.queueWrites;
+    m_device.wifi = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool severalApplied = false;
+    while (manager->queue().front().state != DownloadItem::kQueued) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end);
+        const std::int64_t loaded = manager->queue().front().bytesLoaded;
+        const int writes = frameWrites(*manager, 1.0);
+        EXPECT_LE(writes, 1);
+        if (manager->queue().front().bytesLoaded - loaded >= 2 * 256) {
+            severalApplied = true;
+            EXPECT_EQ(writes, 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(severalApplied);
+    // The frame that applied the pause wrote the bytes kept.
+    EXPECT_EQ(manager->queue().front().bytesLoaded, 1500);
+    EXPECT_NE(queueFile().find("bytesLoaded=\"1500\" bytesExpected=\"4000\""), std::string::npos) << queueFile();
+    EXPECT_LE(m_device.queueWrites - before, 2);
+    m_server.release();
+}
+
+TEST_F(DownloadManagerTest, EndingMidDownloadKeepsTheBytesForTheNextStart)
+{
+    const std::string body = scriptHeld("/files/end.bin");
+    RecordingDelegate delegate;
+    {
+        auto manager = make();
+        manager->setFlushThreshold(512);
+        ASSERT_TRUE(manager->addDownload(m_server.url("/files/end.bin"), "d/end.bin", &delegate));
+        ASSERT_TRUE(pump(*manager, [&] { return manager->queue().front().bytesLoaded >= 512; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_NE(queueFile().find("bytesLoaded=\"1500\" bytesExpected=\"4000\""), std::string::npos) << queueFile();
+    EXPECT_EQ(fs::file_size(temporary("d/end.dtemp")), 1500u);
+    EXPECT_TRUE(delegate.finished.empty());
+    EXPECT_TRUE(delegate.failed.empty());
+    m_server.release();
+    auto manager = make();
+    ASSERT_TRUE(pump(*manager, [&] { return !manager->hasPending(); }));
+    const auto requests = m_server.requests("/files/end.bin");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(headerOf(requests[1], "Range"), "bytes=1500-");
+    EXPECT_EQ(testsupport::readFileBytes(m_cache.path() / "d/end.bin"), body);
+}
+
+// Whether the transfer thread has taken it up or not, a manager that goes right after a start
+// leaves the download queued as it was.
+TEST_F(DownloadManagerTest, EndingRightAfterTheStartKeepsTheDownloadQueued)
+{
+    GameServer::Script file{200, bodyOf(2000)};
+    file.holdAfter = 0;
+    m_server.script("/files/soon.bin", file);
+    RecordingDelegate delegate;
+    for (int round = 0; round < 20; ++round) {
+        {
+            auto manager = make();
+            if (round == 0)
+                ASSERT_TRUE(manager->addDownload(m_server.url("/files/soon.bin"), "d/soon.bin", &delegate));
+            ASSERT_TRUE(pump(*manager, [&] { return manager->queue().front().state == DownloadItem::kLoading; }));
+        }
+        EXPECT_NE(queueFile().find("downloadFileName=\"soon\""), std::string::npos) << round << queueFile();
+        EXPECT_NE(queueFile().find("bytesLoaded=\"0\""), std::string::npos) << round << queueFile();
+    }
+    EXPECT_TRUE(delegate.finished.empty());
+    EXPECT_TRUE(delegate.failed.empty());
+    m_server.release();
 }
 
 struct Restarted {
