@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the shipped picture of the main-menu promotion, a made-up game of moths gliding
-between lanterns at night, and writes it into resources/promo_local/ under the content path
-the shipped answer names (promo_resources/<id>/<version>/<filename>). Pillow writes the PNG;
-the output is the same on every run.
+"""Draws the shipped pictures of the promotions of a made-up game of moths gliding between
+lanterns at night (the main-menu banner, the fullscreen box's background and logo), and writes
+them into resources/promo_local/ under the content paths the shipped answer names
+(promo_resources/<id>/<version>/<filename>). Pillow writes the PNGs; the output is the same on
+every run.
 
     python3 tools/make_promo_pictures.py [resources folder]
 """
 
+import math
 import os
 import sys
 
@@ -17,6 +19,10 @@ from picture_canvas import (Canvas, circle, hex_colour, mix, png_bytes, polygon,
 
 WIDTH, HEIGHT = 240, 120
 PICTURE = "promo_local/promo_resources/101/1/lantern_moth_main_menu.png"
+FULLSCREEN_WIDTH, FULLSCREEN_HEIGHT = 400, 300
+LOGO_SIZE = 160
+FULLSCREEN_BACKGROUND = "promo_local/promo_resources/102/1/lantern_moth_fullscreen_background.png"
+FULLSCREEN_LOGO = "promo_local/promo_resources/102/1/lantern_moth_fullscreen_logo.png"
 
 
 def lantern(c, cx, cy, r):
@@ -52,10 +58,40 @@ def banner():
     return c
 
 
+def night_sky(c, width, height, stars):
+    top, bottom = hex_colour(0x1B2A6B), hex_colour(0x0B1033)
+    c.shape(lambda x, y: 1.0, lambda x, y: mix(top, bottom, y / height))
+    for i in range(stars):
+        x = (i * 37) % width
+        y = (i * 53) % (height * 2 // 3)
+        c.shape(circle(x + 4, y + 4, 1.4), hex_colour(0xFFFFFF, 0.8))
+
+
+def fullscreen_background():
+    c = Canvas(FULLSCREEN_WIDTH, FULLSCREEN_HEIGHT)
+    night_sky(c, FULLSCREEN_WIDTH, FULLSCREEN_HEIGHT, 40)
+    # A row of hills with lanterns along it, under the logo's place.
+    c.shape(lambda x, y: 1.0 if y > FULLSCREEN_HEIGHT * 0.78 + 12 * math.sin(x / 40.0) else 0.0,
+            hex_colour(0x0F3D2E))
+    for i, x in enumerate((40, 120, 280, 360)):
+        lantern(c, x, 200 - (i % 2) * 16, 12)
+    return c
+
+
+def fullscreen_logo():
+    c = Canvas(LOGO_SIZE, LOGO_SIZE)
+    half = LOGO_SIZE / 2
+    c.shape(circle(half, half, half - 2), hex_colour(0xFFB347))
+    c.shape(circle(half, half, half - 14), hex_colour(0x1B2A6B))
+    moth(c, half, half - 6, 46)
+    return c
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
-    canvas = banner()
-    write(os.path.join(root, PICTURE), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
+    for path, canvas in ((PICTURE, banner()), (FULLSCREEN_BACKGROUND, fullscreen_background()),
+                         (FULLSCREEN_LOGO, fullscreen_logo())):
+        write(os.path.join(root, path), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
 
 
 if __name__ == "__main__":

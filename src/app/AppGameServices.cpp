@@ -11,6 +11,7 @@
 #include "bonus/AdManagerOfferWalls.h"
 #include "bonus/BonusChecker.h"
 #include "bonus/BonusHandlerSubscribe.h"
+#include "bonus/InstallGamePromo.h"
 #include "bonus/MessageBoxOffers.h"
 #include "core/app/Application.h"
 #include "core/app/CommandBinding.h"
@@ -44,6 +45,7 @@
 #include "progress/notification/NotificationMng.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
+#include "promo/FullscreenPromoOperator.h"
 #include "promo/PromoManager.h"
 #include "render/image/ImageManager.h"
 #include "render/widgets/WidgetServices.h"
@@ -96,6 +98,8 @@ AppGameServices::AppGameServices(Application& application, AppFrame& frame)
 AppGameServices::~AppGameServices()
 {
     BonusChecker::destroyInstance();
+    while (!m_promoOperators.empty())
+        m_promoOperators.pop_back();
     PromoManager::setInstance(nullptr);
     if (m_offerWalls) {
         OfferWallServices::setInstance(nullptr);
@@ -603,11 +607,44 @@ void AppGameServices::createPromoManager()
     PromoManager::setInstance(std::make_unique<PromoManager>(std::move(context)));
 }
 
+template <class Operator, class... Args> void AppGameServices::addPromoOperator(Args&&... args)
+{
+    for (const auto& made : m_promoOperators) {
+        if (dynamic_cast<Operator*>(made.get()) != nullptr)
+            return;
+    }
+    m_promoOperators.push_back(std::make_unique<Operator>(std::forward<Args>(args)...));
+}
+
+void AppGameServices::createPromoOperators()
+{
+    // The product game asks at its set-up, before the manager exists; the start-up stage asks
+    // again right after making it.
+    PromoManager* manager = PromoManager::instance();
+    if (manager == nullptr)
+        return;
+    FullscreenPromoOperator::Context fullscreen;
+    fullscreen.unlockedGame = [this]() -> std::optional<std::string> {
+        GameFlow* flow = m_frame.getGameFlow();
+        const Game* game = flow != nullptr ? flow->getCurrentGame() : nullptr;
+        if (game == nullptr || !game->isUnlocked())
+            return std::nullopt;
+        return flow->getCurrentGameName();
+    };
+    fullscreen.releaseImage = [this](const std::string& path) {
+        if (ImageManager* images = m_frame.getImageManager())
+            images->releaseImage(path, true);
+    };
+    addPromoOperator<FullscreenPromoOperator>(*manager, std::move(fullscreen));
+    addPromoOperator<InstallGamePromo>(*manager);
+}
+
 void AppGameServices::createBonusChecker()
 {
     if (BonusChecker::instance() != nullptr)
         return;
     createPromoManager();
+    createPromoOperators();
     BonusHandlerSubscribe::setHttp(m_online->http());
     m_offerWalls = std::make_unique<AdManagerOfferWalls>();
     OfferWallServices::setInstance(m_offerWalls.get());

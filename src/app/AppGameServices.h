@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AdManagerOfferWalls;
 class AppFrame;
@@ -17,6 +18,7 @@ class AutoAction;
 class AutoOffers;
 class FeaturedManager;
 class InAppManager;
+class PromoOperator;
 class SaleHost;
 class IVimbleGame;
 class LocalNotificationManager;
@@ -125,9 +127,14 @@ public:
     bool planetHasCompletedMission() override;
     void planetMissionsReload() override;
 
+    // The placements' operators of the promotion manager, once it exists; each only once.
+    void createPromoOperators() override;
+
 private:
     // The promotion manager, before the bonus hub (its installed-game bonus locks it).
     void createPromoManager();
+    // The operator of that type, made and kept unless one was made before.
+    template <class Operator, class... Args> void addPromoOperator(Args&&... args);
     void createInAppManager();
 
     Application& m_application;
@@ -141,6 +148,8 @@ private:
     std::unique_ptr<AutoAction> m_autoAction;
     // Installed for the bonus handlers while the hub lives.
     std::unique_ptr<AdManagerOfferWalls> m_offerWalls;
+    // Registered with the promotion manager: they go before it, last made first.
+    std::vector<std::unique_ptr<PromoOperator>> m_promoOperators;
     // Its timer is on the scheduler and its notices go to the goods' log: it goes first.
     std::unique_ptr<AchievementsMng> m_achievements;
     // Only on a device with local notifications.
