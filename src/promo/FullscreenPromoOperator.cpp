@@ -182,8 +182,7 @@ bool FullscreenPromoOperator::isReady(const PromoEntry& entry)
 {
     const PromoContent* background = entry.file(kBackgroundRole);
     const PromoContent* logo = entry.file(kLogoRole);
-    return background != nullptr && logo != nullptr && getManager().exists(*background) &&
-           getManager().exists(*logo);
+    return background != nullptr && logo != nullptr && getManager().exists(*background) && getManager().exists(*logo);
 }
 
 PromoEntry* FullscreenPromoOperator::pickNext()
@@ -238,7 +237,8 @@ void FullscreenPromoOperator::dialogShown(Dialog* dialog, unsigned)
         return;
     const PromoEntry& entry = *found->second;
     std::vector<std::string>& held = m_heldImages[dialog];
-    for (const auto& [child, role] : {std::pair{"promo_background_image", kBackgroundRole}, {"promo_logo_image", kLogoRole}}) {
+    for (const auto& [child, role] :
+         {std::pair{"promo_background_image", kBackgroundRole}, {"promo_logo_image", kLogoRole}}) {
         ZImage* image = childAs<ZImage>(dialog, child);
         const PromoContent* content = entry.file(role);
         if (image == nullptr || content == nullptr)

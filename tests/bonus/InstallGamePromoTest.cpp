@@ -79,8 +79,9 @@ TEST_F(InstallGamePromoTest, RewardsBelowTwoBecomeOneAndNoneStaysZero)
         int expected;
     };
     const Case cases[] = {
-        {"Zero", 0, 1}, {"One", 1, 1}, {"Two", 2, 2}, {"TextTwo", std::string("2"), 2}, {"Negative", -4, 1},
-        {"NotANumber", std::string("lots"), 1},
+        {"Zero", 0, 1},      {"One", 1, 1},
+        {"Two", 2, 2},       {"TextTwo", std::string("2"), 2},
+        {"Negative", -4, 1}, {"NotANumber", std::string("lots"), 1},
     };
     std::vector<ServedPromo> served;
     for (std::size_t i = 0; i < std::size(cases); ++i)

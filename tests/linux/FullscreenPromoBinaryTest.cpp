@@ -50,16 +50,11 @@ protected:
         const std::filesystem::path docs = dir.path() / "docs";
         std::filesystem::create_directories(docs);
         std::ofstream(docs / "config.txt") << kEveryReturn;
-        if (downloaded) {
-            const std::filesystem::path files = "promo_resources/102/1";
-            std::filesystem::create_directories(dir.path() / "cache" / files);
-            for (const char* name : {"lantern_moth_fullscreen_background.png", "lantern_moth_fullscreen_logo.png"})
-                std::filesystem::copy_file(testsupport::resourcesDir() / "promo_local" / files / name,
-                                           dir.path() / "cache" / files / name);
-        }
-        const std::string input = (testsupport::dataDir() / "linux" / "input" /
-                                   (std::string("fullscreen_promo_") + GetParam().size + ".txt"))
-                                      .string();
+        if (downloaded)
+            gamerun::downloadFullscreenPromo(dir);
+        const std::string input =
+            (testsupport::dataDir() / "linux" / "input" / (std::string("fullscreen_promo_") + GetParam().size + ".txt"))
+                .string();
         return gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --seed 4 --log notice --size " +
                                          GetParam().size + " --input '" + input + "'" +
                                          gamerun::screenshotFlags(dir, shots));

@@ -150,12 +150,7 @@ TEST_P(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
     testsupport::TempDir dir;
     const std::string input =
         (testsupport::dataDir() / "linux" / "input" / (std::string("puzzle_solve_") + shape.size + ".txt")).string();
-    // As an earlier run with a promotion server would have left them in the cache.
-    const std::filesystem::path promoFiles = "promo_resources/102/1";
-    std::filesystem::create_directories(dir.path() / "cache" / promoFiles);
-    for (const char* name : {"lantern_moth_fullscreen_background.png", "lantern_moth_fullscreen_logo.png"})
-        std::filesystem::copy_file(testsupport::resourcesDir() / "promo_local" / promoFiles / name,
-                      dir.path() / "cache" / promoFiles / name);
+    gamerun::downloadFullscreenPromo(dir);
     const GameRun run =
         runGame(dir, std::string("--frames 4980 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
                          "'" + gamerun::screenshotFlags(dir, {660, 3630, 3715, 3800, 4050, 4420, 4970}));

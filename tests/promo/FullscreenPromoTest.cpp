@@ -394,7 +394,8 @@ const char kItem9[] = R"(id="9" verticalPriority="0" horizontalPriority="0")";
 INSTANTIATE_TEST_SUITE_P(
     Cases, FullscreenPlaylistTest,
     ::testing::Values(
-        PlaylistCase{"SavedOrder", playlist({kItem3, kItem1, R"(id="2" verticalPriority="0" horizontalPriority="0")"}),
+        PlaylistCase{"SavedOrder",
+                     playlist({kItem3, kItem1, R"(id="2" verticalPriority="0" horizontalPriority="0")"}),
                      {3, 1, 2}},
         // Promo 2, new since, stays out of the rotation; a vanished later item is passed over.
         PlaylistCase{"NewPromoStaysOutAndVanishedLaterItemIsSkipped", playlist({kItem3, kItem9, kItem1}), {3, 1}},
