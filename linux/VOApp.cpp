@@ -175,7 +175,8 @@ void VOApp::setup(int screenWidth, int screenHeight)
     }
     if (m_settings.externalConfig != nullptr && m_application->getConfig() != nullptr)
         m_application->getConfig()->setExternalProvider(m_settings.externalConfig);
-    auto waitScreen = std::make_unique<HostWaitScreen>(m_application->imageSetPath("interface/waiting.png"));
+    // The portrait set has no picture of its own: the set's fallbacks lend theirs.
+    auto waitScreen = std::make_unique<HostWaitScreen>(m_application->foundImageSetPath("interface/waiting.png"));
     m_waitScreen = waitScreen.get();
     WaitScreen::set(std::move(waitScreen));
     m_lastFrameTime = Clock::steadyMillis();

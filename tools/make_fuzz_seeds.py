@@ -66,6 +66,7 @@ CONTENT = {
     "mission_save": [],
     "matchtrix_save": [],
     "artifacts_save": [],
+    "promo_playlist": [],
 }
 
 
@@ -96,14 +97,14 @@ def hostile(name):
                 "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
                 "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout",
                 "statistics", "planet_file", "planet_save", "mission_save", "artifacts_save", "achievements_save",
-                "download_queue"):
+                "download_queue", "promo_playlist"):
         roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
                  "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
                  "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
                  "purchases": "Purchases", "auto_offers": "AutoOffers", "auto_action": "Actions",
                  "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
                  "particle_effect": "Effect", "action": "ActionGroup", "statistics": "Queue",
-                 "download_queue": "DownloadQueue",
+                 "download_queue": "DownloadQueue", "promo_playlist": "FullscreenPromoPlaylist",
                  "planet_file": "Layer", "planet_save": "Planet", "mission_save": "Planet",
                  "artifacts_save": "Artifacts", "achievements_save": "Achievements"}
         cases = xml_hostile(roots.get(name, "Widget"))
@@ -375,7 +376,7 @@ def main():
     for extra in ("ads_texts", "server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
                   "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
                   "action_table", "bejoined_save", "artifacts_save", "achievements_save", "twitter_follow",
-                  "graph_answers", "shop_bonus", "download_queue", "download_headers", "push_payload"):
+                  "graph_answers", "shop_bonus", "download_queue", "download_headers", "push_payload", "promo_playlist"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -402,6 +403,14 @@ def main():
                 ("facebook", 0, '{"type":"facebook","uri":"facebook","id":"p"}'),
                 ("unknown_class", 7, '{"type":"custom","class":"mana"}')):
             write(folder, "content_" + case, amount.to_bytes(4, "little", signed=True) + entry.encode())
+    if "promo_playlist" in names:
+        folder = os.path.join(CORPUS, "promo_playlist")
+        item = "\t<PromoItem id=\"%s\" verticalPriority=\"%s\" horizontalPriority=\"%s\" />\n"
+        for case, items in (("saved", [(2, 2, 3), (1, 2, 1), (3, 0, 0)]), ("vanished_later", [(3, 0, 0), (9, 0, 0)]),
+                            ("vanished_first", [(9, 0, 0), (1, 2, 1)]), ("twice", [(1, 2, 1), (1, 2, 1)]),
+                            ("bad_numbers", [("1x", "-0", "99999999999")])):
+            write(folder, "content_" + case + ".xml",
+                  "<FullscreenPromoPlaylist>\n" + "".join(item % each for each in items) + "</FullscreenPromoPlaylist>\n")
     if "matchtrix_save" in names:
         write(os.path.join(CORPUS, "matchtrix_save"), "content_level_two.txt",
               "contents = " + "`" * 36 + "Fire`Water`Mud`Earth`Air`Seed;flags = " + "`" * 36 + "0`2`0`0`2`0;"

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Draws the shipped pictures of the promotions, made-up games: moths gliding between lanterns
-at night (the main menu), kites over a harbour (the reaction result button and the artifacts
-menu's promo cell). Each is written into resources/promo_local/ under the content path the
-shipped answer names (promo_resources/<id>/<version>/<filename>). Pillow writes the PNGs; the
-output is the same on every run.
+at night (the main menu, the fullscreen box's background and logo), kites over a harbour (the
+reaction result button and the artifacts menu's promo cell). Each is written into
+resources/promo_local/ under the content path the shipped answer names
+(promo_resources/<id>/<version>/<filename>). Pillow writes the PNGs; the output is the same on
+every run.
 
     python3 tools/make_promo_pictures.py [resources folder]
 """
 
+import math
 import os
 import sys
 
@@ -23,6 +25,10 @@ ARTEFACT_PICTURE = "promo_local/promo_resources/103/1/kite_harbor_artefact.png"
 # The flat colours the game's binary tests look for.
 CORAL = 0xFF6F59
 MINT = 0x7BD389
+FULLSCREEN_WIDTH, FULLSCREEN_HEIGHT = 400, 300
+LOGO_SIZE = 160
+FULLSCREEN_BACKGROUND = "promo_local/promo_resources/104/1/lantern_moth_fullscreen_background.png"
+FULLSCREEN_LOGO = "promo_local/promo_resources/104/1/lantern_moth_fullscreen_logo.png"
 
 
 def lantern(c, cx, cy, r):
@@ -95,9 +101,39 @@ def artefact_cell():
     return c
 
 
+def night_sky(c, width, height, stars):
+    top, bottom = hex_colour(0x1B2A6B), hex_colour(0x0B1033)
+    c.shape(lambda x, y: 1.0, lambda x, y: mix(top, bottom, y / height))
+    for i in range(stars):
+        x = (i * 37) % width
+        y = (i * 53) % (height * 2 // 3)
+        c.shape(circle(x + 4, y + 4, 1.4), hex_colour(0xFFFFFF, 0.8))
+
+
+def fullscreen_background():
+    c = Canvas(FULLSCREEN_WIDTH, FULLSCREEN_HEIGHT)
+    night_sky(c, FULLSCREEN_WIDTH, FULLSCREEN_HEIGHT, 40)
+    # A row of hills with lanterns along it, under the logo's place.
+    c.shape(lambda x, y: 1.0 if y > FULLSCREEN_HEIGHT * 0.78 + 12 * math.sin(x / 40.0) else 0.0,
+            hex_colour(0x0F3D2E))
+    for i, x in enumerate((40, 120, 280, 360)):
+        lantern(c, x, 200 - (i % 2) * 16, 12)
+    return c
+
+
+def fullscreen_logo():
+    c = Canvas(LOGO_SIZE, LOGO_SIZE)
+    half = LOGO_SIZE / 2
+    c.shape(circle(half, half, half - 2), hex_colour(0xFFB347))
+    c.shape(circle(half, half, half - 14), hex_colour(0x1B2A6B))
+    moth(c, half, half - 6, 46)
+    return c
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
-    for path, canvas in ((PICTURE, banner()), (RESULT_PICTURE, result_button()), (ARTEFACT_PICTURE, artefact_cell())):
+    for path, canvas in ((PICTURE, banner()), (RESULT_PICTURE, result_button()), (ARTEFACT_PICTURE, artefact_cell()),
+                         (FULLSCREEN_BACKGROUND, fullscreen_background()), (FULLSCREEN_LOGO, fullscreen_logo())):
         write(os.path.join(root, path), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
 
 

@@ -11,6 +11,7 @@
 #include "bonus/AdManagerOfferWalls.h"
 #include "bonus/BonusChecker.h"
 #include "bonus/BonusHandlerSubscribe.h"
+#include "bonus/InstallGamePromo.h"
 #include "bonus/MessageBoxOffers.h"
 #include "core/app/Application.h"
 #include "core/app/CommandBinding.h"
@@ -44,6 +45,7 @@
 #include "progress/notification/NotificationMng.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
+#include "promo/FullscreenPromoOperator.h"
 #include "promo/PromoManager.h"
 #include "render/image/ImageManager.h"
 #include "render/widgets/WidgetServices.h"
@@ -603,11 +605,36 @@ void AppGameServices::createPromoManager()
     PromoManager::setInstance(std::make_unique<PromoManager>(std::move(context)));
 }
 
+void AppGameServices::createPromoOperators()
+{
+    // The product game asks at its set-up, before the manager exists; the start-up stage asks
+    // again right after making it.
+    PromoManager* manager = PromoManager::instance();
+    if (manager == nullptr)
+        return;
+    FullscreenPromoOperator::Context fullscreen;
+    fullscreen.unlockedGame = [this]() -> std::optional<std::string> {
+        GameFlow* flow = m_frame.getGameFlow();
+        const Game* game = flow != nullptr ? flow->getCurrentGame() : nullptr;
+        if (game == nullptr || !game->isUnlocked())
+            return std::nullopt;
+        return flow->getCurrentGameName();
+    };
+    fullscreen.releaseImage = [this](const std::string& path) {
+        if (ImageManager* images = m_frame.getImageManager())
+            images->releaseImage(path, true);
+    };
+    if (manager->findKeptOperator<FullscreenPromoOperator>() == nullptr)
+        manager->keepOperator(std::make_unique<FullscreenPromoOperator>(*manager, std::move(fullscreen)));
+    manager->keptOperator<InstallGamePromo>();
+}
+
 void AppGameServices::createBonusChecker()
 {
     if (BonusChecker::instance() != nullptr)
         return;
     createPromoManager();
+    createPromoOperators();
     BonusHandlerSubscribe::setHttp(m_online->http());
     m_offerWalls = std::make_unique<AdManagerOfferWalls>();
     OfferWallServices::setInstance(m_offerWalls.get());

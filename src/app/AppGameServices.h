@@ -125,6 +125,9 @@ public:
     bool planetHasCompletedMission() override;
     void planetMissionsReload() override;
 
+    // The placements' operators of the promotion manager, once it exists; each only once.
+    void createPromoOperators() override;
+
 private:
     // The promotion manager, before the bonus hub (its installed-game bonus locks it).
     void createPromoManager();

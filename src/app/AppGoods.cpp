@@ -14,16 +14,10 @@
 #include "progress/notification/NotificationInfo2.h"
 #include "progress/notification/NotificationInfo3.h"
 #include "progress/notification/NotificationMng.h"
+#include "promo/FullscreenPromoOperator.h"
 #include "screens/ZMessageBox.h"
 #include "shop/AutoOffers.h"
 #include "shop/UnlockGameWidget.h"
-
-namespace {
-
-constexpr char kFullscreenPromoTemplate[] = "message_box/fullscreen_promo.xml";
-constexpr char kFullscreenPromoId[] = "FullscreenPromoOperator";
-
-} // namespace
 
 AppGoods::AppGoods(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
 {
@@ -212,12 +206,8 @@ std::unique_ptr<EventListener> AppGoods::createUnlockWidget(GameFlow& flow)
 
 void AppGoods::showFullscreenPromotion()
 {
-    ZMessageBox* box = m_frame.messageBoxes().acquireMessageBox(kFullscreenPromoTemplate);
-    if (box == nullptr)
-        return;
-    box->setDialogId(kFullscreenPromoId);
-    // A blank message keeps the template's body; the one button closes the box.
-    m_frame.messageBoxes().setupMessageBox(box, nullptr, 0, "", "MESSAGEBOX_CONTINUE", "");
+    if (FullscreenPromoOperator* promotions = FullscreenPromoOperator::instance())
+        promotions->show();
 }
 
 std::int64_t AppGoods::pentagramSecondsToNextReload()

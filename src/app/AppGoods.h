@@ -88,8 +88,8 @@ public:
                                         const std::string& button2) override;
     // The shop's unlock-for-mana helper.
     std::unique_ptr<EventListener> createUnlockWidget(GameFlow& flow) override;
-    // The fullscreen promotion box over the game (after a puzzle's win box, a completed quest).
-    // No promotion server here: the box shows the promotion of its template, ours.
+    // The fullscreen promotion box over the game (after a puzzle's win box, a completed quest):
+    // the next ready promo of the fullscreen operator, nothing when none is.
     void showFullscreenPromotion() override;
 
 private:

@@ -6,6 +6,8 @@
 // bonus sees it.
 struct InstallOffer {
     std::string gameName;
+    // The game's name in the configuration, blanks removed; read, but nothing acts on it.
+    std::string configGameName;
     // The URL scheme by which the installed game is recognised.
     std::string gamePlatformId;
     // 1 or more when the promo gives a reward, else 0.

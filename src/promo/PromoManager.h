@@ -71,13 +71,20 @@ public:
     // The kept operator of that class, made (with this manager) and kept on first use.
     template <class T> T& keptOperator()
     {
-        for (const auto& kept : m_keptOperators)
-            if (auto* found = dynamic_cast<T*>(kept.get()))
-                return *found;
+        if (T* found = findKeptOperator<T>())
+            return *found;
         auto made = std::make_unique<T>(*this);
         T& result = *made;
         keepOperator(std::move(made));
         return result;
+    }
+    // The kept operator of that class, or null.
+    template <class T> T* findKeptOperator() const
+    {
+        for (const auto& kept : m_keptOperators)
+            if (auto* found = dynamic_cast<T*>(kept.get()))
+                return found;
+        return nullptr;
     }
     void lock() { ++m_lockCount; }
     void unlock();

@@ -18,15 +18,17 @@ bool isListed(const std::vector<std::string>& names, const std::string& name)
 } // namespace
 
 PromoOperator::PromoOperator(PromoManager& manager, std::vector<std::string> types, std::vector<std::string> fileRoles,
-                             std::vector<std::string> textRoles)
+                             std::vector<std::string> textRoles, bool readNow)
     : m_manager(manager),
       m_types(std::move(types)),
       m_fileRoles(std::move(fileRoles)),
       m_textRoles(std::move(textRoles))
 {
     m_manager.addOperator(this);
-    readEntries();
-    order();
+    if (readNow) {
+        readEntries();
+        order();
+    }
 }
 
 PromoOperator::~PromoOperator()

@@ -34,8 +34,10 @@ public:
                                                  const std::vector<std::string>& textRoles);
 
 protected:
+    // With readNow the entries are read and ordered at once; an operator that restores a saved
+    // order instead reads them itself.
     PromoOperator(PromoManager& manager, std::vector<std::string> types, std::vector<std::string> fileRoles,
-                  std::vector<std::string> textRoles);
+                  std::vector<std::string> textRoles, bool readNow = true);
 
     // Whether the placement can show the entry now.
     virtual bool isReady(const PromoEntry& entry) = 0;

@@ -87,6 +87,17 @@ inline std::function<bool(std::uint32_t)> near(std::uint32_t rgb, int tolerance 
     };
 }
 
+// The shipped fullscreen promo's pictures in the run's cache folder, as an earlier run with a
+// promotion server would have left them.
+inline void downloadFullscreenPromo(const testsupport::TempDir& dir)
+{
+    const std::filesystem::path files = "promo_resources/104/1";
+    std::filesystem::create_directories(dir.path() / "cache" / files);
+    for (const char* name : {"lantern_moth_fullscreen_background.png", "lantern_moth_fullscreen_logo.png"})
+        std::filesystem::copy_file(testsupport::resourcesDir() / "promo_local" / files / name,
+                                   dir.path() / "cache" / files / name);
+}
+
 // The flags that write the frames as dir/f<N>.png.
 inline std::string screenshotFlags(const testsupport::TempDir& dir, std::initializer_list<int> frames)
 {

@@ -96,8 +96,9 @@ INSTANTIATE_TEST_SUITE_P(BothShapes, PuzzlesBinary, testing::ValuesIn(kShapes),
 
 // The first puzzle played through by touches: a pair of an element held once is refused with
 // its box, the four reactions to the Rainbow win, the win box shows the episode's picture and
-// the promotion box follows it, and back in the menu the tile is marked solved. Played again after its question, the undo button
-// plays the last reaction back on the undo screen and takes the win back.
+// the fullscreen promotion follows it (its pictures downloaded by an earlier run), and back in
+// the menu the tile is marked solved. Played again after its question, the undo button plays the
+// last reaction back on the undo screen and takes the win back.
 struct SolveShape {
     const char* name;
     const char* size;
@@ -108,6 +109,8 @@ struct SolveShape {
     // Around the undo screen's ring, which the Rainbow's tile circles.
     PixelBox undoneRainbow;
     PixelBox promotionLogo;
+    // Sky of the promotion's background picture, clear of the logo and the text.
+    PixelBox promotionSky;
     // Landscape: the way on, shown only while solved. Portrait: the Energy group, gone while
     // Energy is in the Rainbow and back after the undo. An empty box is not checked.
     PixelBox wayOn;
@@ -122,7 +125,8 @@ const SolveShape kSolveShapes[] = {
      {450, 240, 574, 320},
      {392, 166, 436, 210},
      {260, 200, 700, 600},
-     {452, 170, 572, 290},
+     {432, 130, 592, 290},
+     {130, 100, 400, 200},
      {810, 690, 990, 740},
      {}},
     {"Portrait",
@@ -132,7 +136,8 @@ const SolveShape kSolveShapes[] = {
      {320, 365, 450, 450},
      {474, 146, 518, 190},
      {180, 330, 600, 720},
-     {324, 220, 444, 340},
+     {304, 200, 464, 360},
+     {100, 130, 290, 190},
      {},
      {350, 480, 416, 545}},
 };
@@ -145,6 +150,7 @@ TEST_P(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
     testsupport::TempDir dir;
     const std::string input =
         (testsupport::dataDir() / "linux" / "input" / (std::string("puzzle_solve_") + shape.size + ".txt")).string();
+    gamerun::downloadFullscreenPromo(dir);
     const GameRun run =
         runGame(dir, std::string("--frames 4980 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
                          "'" + gamerun::screenshotFlags(dir, {660, 3630, 3715, 3800, 4050, 4420, 4970}));
@@ -185,10 +191,14 @@ TEST_P(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
     EXPECT_GT(gamerun::shareOf(won, shape.winParchment, parchment), 0.8) << "the win box";
     EXPECT_GT(gamerun::shareOf(won, shape.winIcon, red), 0.05) << "the rainbow picture in the win box";
 
-    // The promotion after the win box: our own, the swap game's logo.
-    const auto swapFace = gamerun::near(0xF0901E, 40);
-    EXPECT_GT(gamerun::shareOf(gamerun::readShot(dir, 3715), shape.promotionLogo, swapFace), 0.3) << "the promotion";
-    EXPECT_LT(gamerun::shareOf(won, shape.promotionLogo, swapFace), 0.1);
+    // The fullscreen promotion after the win box: the shipped promo's logo ring and night sky.
+    const auto logoRing = gamerun::near(0xFFB347, 40);
+    const auto sky = gamerun::near(0x1A2869, 24);
+    const host::Pixels promotion = gamerun::readShot(dir, 3715);
+    EXPECT_GT(gamerun::shareOf(promotion, shape.promotionLogo, logoRing), 0.12) << "the promotion's logo";
+    EXPECT_GT(gamerun::shareOf(promotion, shape.promotionSky, sky), 0.8) << "the promotion's background";
+    EXPECT_LT(gamerun::shareOf(won, shape.promotionLogo, logoRing), 0.05);
+    EXPECT_LT(gamerun::shareOf(won, shape.promotionSky, sky), 0.05);
 
     const host::Pixels menu = gamerun::readShot(dir, 4050);
     EXPECT_GT(gamerun::shareOf(menu, shape.readyMark, green), 0.5) << "the solved mark of the first tile";

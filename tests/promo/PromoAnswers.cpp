@@ -36,6 +36,23 @@ std::string promoAnswer(const std::vector<ServedPromo>& promos)
             item.add("url", JsonType::String).setString(served.link);
             item.add("platform", JsonType::String).setString("LINUX");
             item.add("game_id", JsonType::String).setString("game" + std::to_string(served.id));
+            if (!served.store.empty())
+                item.add("store", JsonType::String).setString(served.store);
+        }
+        for (const auto& [name, text] : served.texts) {
+            const JsonRef item = content.add("", JsonType::Object);
+            item.add("type", JsonType::String).setString("text");
+            item.add("name", JsonType::String).setString(name);
+            item.add("text", JsonType::String).setString(text);
+        }
+        for (const auto& [name, value] : served.params) {
+            const JsonRef item = content.add("", JsonType::Object);
+            item.add("type", JsonType::String).setString("param");
+            item.add("name", JsonType::String).setString(name);
+            if (const int* number = std::get_if<int>(&value))
+                item.add("value", JsonType::Integer).setInt(*number);
+            else
+                item.add("value", JsonType::String).setString(std::get<std::string>(value));
         }
     }
     return json.toString();

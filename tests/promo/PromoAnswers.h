@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace testsupport {
@@ -21,8 +22,12 @@ struct ServedPromo {
     };
     std::vector<File> files = {};
     std::string link = {};
-    // Each text item: role name, text.
+    // The link's store; none when empty.
+    std::string store = {};
+    // Text items: role name and text.
     std::vector<std::pair<std::string, std::string>> texts = {};
+    // Param items: name and value, served as a JSON number or text.
+    std::vector<std::pair<std::string, std::variant<int, std::string>>> params = {};
 };
 
 // A server answer holding the promos in order.
