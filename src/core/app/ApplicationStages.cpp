@@ -100,6 +100,7 @@ void Application::backgroundSetup()
     services().createProductGame();
     services().setupNetworking();
     services().createAchievements();
+    services().createCloudSaves();
     services().loadLocalNotifications();
     reportLoadingProgress(0.4f);
     reportLoadingProgress(0.55f);
