@@ -263,8 +263,11 @@ TEST_F(CloudAzuriteTest, TwoDevicesSyncingAtOnceLandOneUploadWhole)
         ASSERT_EQ(stored.status, 200);
         const CloudEntity entity = CloudEntity::read(stored.responseBody);
         EXPECT_GT(entity.saveText.size(), CloudManager::kPieceLength);
-        device->setFile("/winner/game.xml", aWon ? saveA : saveB);
-        EXPECT_EQ(entity.archiveBytes(), SaveArchive("/winner").pack({"game.xml"}, false));
+        // The archive is whole and holds the winner's save (entry times aside).
+        const std::string archive = entity.archiveBytes();
+        const std::string check = fromCopy ? "/checkCopy" : "/checkInsert";
+        ASSERT_TRUE(SaveArchive(check).unpack(archive.data(), archive.size()));
+        EXPECT_EQ(device->files().at(check + "/game.xml"), aWon ? saveA : saveB);
     }
 }
 
