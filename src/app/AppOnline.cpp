@@ -1,5 +1,6 @@
 #include "app/AppOnline.h"
 
+#include "app/AppCloud.h"
 #include "app/AppFrame.h"
 #include "app/AppGoods.h"
 #include "core/app/Application.h"
@@ -32,6 +33,7 @@ AppOnline::~AppOnline()
     m_http->shutdown();
     if (FaceBookHandler::http() == m_http.get())
         FaceBookHandler::setHttp(nullptr);
+    m_cloud.reset();
     if (UniverseManager::current() == m_universe.get())
         UniverseManager::setCurrent(nullptr);
     m_statisticsReady.store(nullptr);
@@ -84,6 +86,17 @@ void AppOnline::setupNetworking()
     m_networking->setDelegate(&m_application);
     m_networking->requestStartGame();
     m_networking->requestConfig();
+}
+
+void AppOnline::createCloudSaves(std::function<AchievementsMng*()> achievements)
+{
+    if (!m_cloud)
+        m_cloud = std::make_unique<AppCloud>(m_application, m_frame, *m_http, m_scheduler, std::move(achievements));
+}
+
+CloudManager* AppOnline::cloudManager()
+{
+    return m_cloud ? &m_cloud->manager() : nullptr;
 }
 
 void AppOnline::setupUniverse()

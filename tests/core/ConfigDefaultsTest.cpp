@@ -199,6 +199,7 @@ const DefaultCase kDefaults[] = {
     {"social_net_reward_mana_temp", "0"},
     {"social_net_cloud_enabled", "1"},
     {"social_net_cloud_account", "devstoreaccount1"},
+    {"social_net_cloud_address", ""},
     {"social_net_cloud_blink", "1"},
     {"config_cloud_save_last_checked", "0"},
     {"config_remote_notification_state", ""},

@@ -234,15 +234,53 @@ TEST_F(SaveArchiveTest, DamagedLaterEntryLeavesEarlierOnesUnwritten)
     EXPECT_TRUE(services.calls.empty());
 }
 
-TEST_F(SaveArchiveTest, FailedWritePutsEveryFileBack)
+TEST_F(SaveArchiveTest, FailedWriteLeavesEveryFileAsItWas)
 {
     device->setFile("/docs/a.xml", "old a");
     device->setFile("/docs/c.xml", "old c");
-    device->failingPath = "/docs/c.xml";
+    device->failingPath = std::string("/docs/") + SaveArchive::kStagedPrefix + "c.xml";
     const std::string archive = makeArchive({{"a.xml", "new a"}, {"b.xml", "new b"}, {"c.xml", "new c"}});
     EXPECT_FALSE(app.unpackSaves(archive.data(), archive.size()));
     EXPECT_EQ(files(), (std::map<std::string, std::string>{{"/docs/a.xml", "old a"}, {"/docs/c.xml", "old c"}}));
     EXPECT_TRUE(services.calls.empty());
+}
+
+// What a replacement killed at each step leaves, and what the next start makes of it.
+TEST_F(SaveArchiveTest, AnInterruptedReplacementEndsWithOneWholeSet)
+{
+    const std::string staged = std::string("/docs/") + SaveArchive::kStagedPrefix;
+    const std::string marker = std::string("/docs/") + SaveArchive::kMarkerName;
+    using Files = std::map<std::string, std::string>;
+    struct Case {
+        const char* when;
+        Files before;
+        Files after;
+        bool finished;
+    } cases[] = {
+        {"while staging", {{"/docs/a.xml", "old a"}, {staged + "a.xml", "new a"}}, {{"/docs/a.xml", "old a"}}, false},
+        {"after the marker",
+         {{"/docs/a.xml", "old a"},
+          {"/docs/b.xml", "old b"},
+          {staged + "a.xml", "new a"},
+          {staged + "b.xml", "new b"},
+          {marker, "a.xml\nb.xml\n"}},
+         {{"/docs/a.xml", "new a"}, {"/docs/b.xml", "new b"}},
+         true},
+        {"half moved",
+         {{"/docs/a.xml", "new a"}, {"/docs/b.xml", "old b"}, {staged + "b.xml", "new b"}, {marker, "a.xml\nb.xml\n"}},
+         {{"/docs/a.xml", "new a"}, {"/docs/b.xml", "new b"}},
+         true},
+        // a marker naming what is no save file moves nothing there
+        {"a forged marker", {{staged + "x.xml", "new"}, {marker, "../x.xml\n/etc/x.xml\n"}}, {}, true},
+        {"nothing to do", {{"/docs/a.xml", "old a"}}, {{"/docs/a.xml", "old a"}}, false},
+    };
+    for (const Case& c : cases) {
+        device->removeAllFiles();
+        for (const auto& [path, content] : c.before)
+            device->setFile(path, content);
+        EXPECT_EQ(SaveArchive(kDocs).recoverInterrupted(), c.finished) << c.when;
+        EXPECT_EQ(files(), c.after) << c.when;
+    }
 }
 
 TEST_F(SaveArchiveTest, RestoredTextFileKeepsTheDeviceTokens)
