@@ -4,15 +4,16 @@
 Each signature is a table-service shared access signature (a query text that begins
 with "?") for one cloud table of the local storage emulator's public development
 account. It is zero-padded to whole 16-byte blocks, enciphered with AES-128-CBC under
-the shared 16-character key and a zero initialisation vector, and written as base64, which
-is the form Config::getDecrypted reads.
+the shared 16-character key and a zero initialisation vector (Nettle's AES, the library the
+game deciphers with), and written as base64, which is the form Config::getDecrypted reads.
 
 usage: make_cloud_signatures.py [shared-key]
 """
 import base64
+import ctypes
+import ctypes.util
 import hashlib
 import hmac
-import subprocess
 import sys
 
 DEFAULT_SHARED_KEY = "Vy0rn#Elem3nts!6"
@@ -36,12 +37,30 @@ def table_sas(table):
     return "?sv=%s&tn=%s&sp=%s&se=%s&sig=%s" % (VERSION, table, PERMISSIONS, EXPIRY.replace(":", "%3A"), sig)
 
 
+def nettle():
+    name = ctypes.util.find_library("nettle")
+    if name is None:
+        sys.exit("libnettle is missing (Debian package nettle-dev)")
+    lib = ctypes.CDLL(name)
+    lib.nettle_aes128_set_encrypt_key.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    lib.nettle_aes128_set_encrypt_key.restype = None
+    lib.nettle_cbc_encrypt.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_size_t, ctypes.c_char_p,
+                                       ctypes.c_size_t, ctypes.c_char_p, ctypes.c_char_p]
+    lib.nettle_cbc_encrypt.restype = None
+    return lib
+
+
 def encipher(text, key):
     data = text.encode()
     data += b"\0" * (-len(data) % 16)
-    out = subprocess.run(["openssl", "enc", "-aes-128-cbc", "-nopad", "-K", key.encode().hex(),
-                          "-iv", "00" * 16], input=data, capture_output=True, check=True).stdout
-    return base64.b64encode(out).decode()
+    lib = nettle()
+    # struct aes128_ctx is 176 bytes; a larger buffer leaves room to spare.
+    ctx = ctypes.create_string_buffer(512)
+    lib.nettle_aes128_set_encrypt_key(ctx, key.encode())
+    iv = ctypes.create_string_buffer(16)
+    out = ctypes.create_string_buffer(len(data))
+    lib.nettle_cbc_encrypt(ctx, lib.nettle_aes128_encrypt, 16, iv, len(data), out, data)
+    return base64.b64encode(out.raw).decode()
 
 
 def main():

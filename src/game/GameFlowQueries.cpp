@@ -198,9 +198,9 @@ std::pair<std::uint32_t, std::uint32_t> GameFlow::countPuzzleElements(bool inclu
 GameProgress GameFlow::getProgressStats() const
 {
     GameProgress progress;
-    progress.mainElements = countOpenedElements("", true).first;
-    progress.questElements = countQuestElements(true).first;
-    progress.puzzleElements = countPuzzleElements(true).first;
+    progress.mainElements = static_cast<std::int32_t>(countOpenedElements("", true).first);
+    progress.questElements = static_cast<std::int32_t>(countQuestElements(true).first);
+    progress.puzzleElements = static_cast<std::int32_t>(countPuzzleElements(true).first);
     return progress;
 }
 

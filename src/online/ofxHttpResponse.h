@@ -14,5 +14,7 @@ struct ofxHttpResponse {
     std::string contentType;
     // The absolute URL of the answer after redirects; on failure the request's.
     std::string url;
+    // The "ETag" header of an answer of sendRequest; "" when none.
+    std::string etag;
     std::vector<unsigned char> binaryResponseBody;
 };

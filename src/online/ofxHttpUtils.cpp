@@ -4,10 +4,12 @@
 #include "online/ofxHttpEventListener.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 std::string HttpForm::fieldText() const
@@ -125,11 +127,33 @@ bool hasHeader(const std::map<std::string, std::string>& headers, const char* up
 
 } // namespace
 
+namespace {
+
+// The "ETag" header of the answer (its last one, after redirects), as sent.
+std::size_t keepEtag(char* data, std::size_t size, std::size_t count, void* user)
+{
+    const std::size_t length = size * count;
+    std::string_view line(data, length);
+    constexpr std::string_view kName = "etag:";
+    if (line.size() > kName.size() && strncasecmp(line.data(), kName.data(), kName.size()) == 0) {
+        line.remove_prefix(kName.size());
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+            line.remove_suffix(1);
+        *static_cast<std::string*>(user) = std::string(line);
+    }
+    return length;
+}
+
+} // namespace
+
 struct ofxHttpUtils::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string url;
     std::string body;
+    std::string etag;
     char errors[CURL_ERROR_SIZE] = {};
     ofxHttpEventListener* listener = nullptr;
 
@@ -387,6 +411,8 @@ bool ofxHttpUtils::sendRequest(int method, const std::string& host, const std::s
     CURL* easy = transfer->easy;
     configure(easy, transfer->url, m_timeoutMs.load(), &transfer->body, transfer->errors, &m_abort);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, keepEtag);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer->etag);
     if (method == kHead) {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (method != kGet || !body.empty()) {
@@ -427,6 +453,7 @@ void ofxHttpUtils::driveTransfers()
         curl_multi_remove_handle(multi, easy);
         ofxHttpResponse response;
         const bool answered = fillResponse(easy, result, std::move(done->body), done->url, done->errors, response);
+        response.etag = std::move(done->etag);
         if (done->listener == nullptr)
             continue;
         if (answered)
