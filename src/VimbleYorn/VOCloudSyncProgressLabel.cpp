@@ -33,10 +33,9 @@ std::string VOCloudSyncProgressLabel::lineText(std::int32_t count, const std::st
 
 void VOCloudSyncProgressLabel::setProgress(const GameProgress& progress)
 {
-    // -1 travels through the record's counts as their all-ones pattern.
-    m_main = static_cast<std::int32_t>(progress.mainElements);
-    m_quests = static_cast<std::int32_t>(progress.questElements);
-    m_puzzles = static_cast<std::int32_t>(progress.puzzleElements);
+    m_main = progress.mainElements;
+    m_quests = progress.questElements;
+    m_puzzles = progress.puzzleElements;
     fill();
 }
 

@@ -38,8 +38,7 @@ void CloudSaveDialog::setup(const GameProgress& device, const GameProgress& clou
     m_cloudProgress = cloud;
     // The dialog is cached: a choice of its last showing must not answer this one.
     m_result = kNone;
-    // -1 travels through the record's counts as their all-ones pattern.
-    const auto main = static_cast<std::int32_t>(cloud.mainElements);
+    const std::int32_t main = cloud.mainElements;
     const bool alternative = mode == kModeAlternative;
     if (main < 0) {
         m_connected = false;

@@ -24,14 +24,10 @@ namespace {
 
 GameProgress progressOf(std::int32_t main, std::int32_t quests, std::int32_t puzzles)
 {
-    GameProgress progress;
-    progress.mainElements = main;
-    progress.questElements = quests;
-    progress.puzzleElements = puzzles;
-    return progress;
+    return GameProgress(main, quests, puzzles);
 }
 
-const GameProgress kUnknownCloud = progressOf(-1, -1, -1);
+const GameProgress kUnknownCloud(-1, -1, -1);
 
 // Keeps the result the dialog had when it closed.
 class CloudResultRecorder : public DialogDelegate {
