@@ -58,6 +58,7 @@ void CloudSaveDialog::setup(const GameProgress& device, const GameProgress& clou
 void CloudSaveDialog::onShow()
 {
     m_uploadButton = m_downloadButton = m_closeButton = m_facebookButton = nullptr;
+    m_dismissed = false;
     // The template chosen by setup is read again at every showing.
     resetXmlState();
     Dialog::onShow();
@@ -105,7 +106,9 @@ void CloudSaveDialog::arrangeChildren()
 
 void CloudSaveDialog::onButtonClicked(ZButton* button)
 {
-    if (isClosing() || button == nullptr)
+    // A dialog without a closing animation is not "closing" until the queue takes it away
+    // in the next frame: a second click in this one must not change the answer.
+    if (isClosing() || m_dismissed || button == nullptr)
         return;
     if (button == m_closeButton) {
         m_result = kClosed;
@@ -124,6 +127,7 @@ void CloudSaveDialog::onButtonClicked(ZButton* button)
 
 void CloudSaveDialog::dismiss()
 {
+    m_dismissed = true;
     Dialog::dismiss();
     m_backdropEffectors.add(new EffectorWidgetAlpha(&m_backdrop, 0.0f, 0.1f, 1.0f, 0.0f), true);
 }

@@ -63,6 +63,8 @@ private:
     ZButton* m_closeButton = nullptr;
     ZButton* m_facebookButton = nullptr;
     int m_result = kNone;
+    // Dismissed since the last showing: the answer is given.
+    bool m_dismissed = false;
     BkgImage m_backdrop;
     EffectorGroup m_backdropEffectors;
     bool m_connected = false;

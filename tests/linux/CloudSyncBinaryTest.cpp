@@ -1,0 +1,113 @@
+// The cloud saves reached in the game binary by replayed touches (input files in
+// tests/data/linux/input), in both window shapes: on this host nobody is logged in to
+// Facebook, so the main menu's cloud button opens the cloud dialog of an unknown cloud, with
+// the device's progress, the login button and grey upload and download; its close button
+// takes it away again.
+#include "GameRunSupport.h"
+
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using gamerun::GameRun;
+using gamerun::PixelBox;
+
+struct Shape {
+    const char* name;
+    const char* size;
+    PixelBox cloudButton; // on the main menu
+    PixelBox panel;       // the dialog's paper, between the columns' titles and the lines
+    PixelBox facebook;    // the login button
+    PixelBox upload;      // the grey upload button, its face left of the arrow's cloud
+    PixelBox download;
+};
+
+void PrintTo(const Shape& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
+
+// The dialog's origin: (212, 184) in the landscape window, (84, 312) in the portrait one.
+constexpr PixelBox inDialog(int x, int y, int x0, int y0, int x1, int y1)
+{
+    return {x + x0, y + y0, x + x1, y + y1};
+}
+
+const Shape kShapes[] = {
+    {"Landscape", "1024x768", {300, 622, 364, 680}, inDialog(212, 184, 300, 96, 560, 124),
+     inDialog(212, 184, 350, 280, 530, 310), inDialog(212, 184, 170, 330, 240, 370),
+     inDialog(212, 184, 430, 330, 500, 370)},
+    {"Portrait", "768x1024", {28, 800, 92, 860}, inDialog(84, 312, 300, 96, 560, 124),
+     inDialog(84, 312, 350, 280, 530, 310), inDialog(84, 312, 170, 330, 240, 370),
+     inDialog(84, 312, 430, 330, 500, 370)},
+};
+
+constexpr int kMenuFrame = 50;
+constexpr int kDialogFrame = 120;
+constexpr int kGoneFrame = 200;
+
+const auto kSkyBlue = [](std::uint32_t p) {
+    return gamerun::channel(p, 2) > 150 && gamerun::channel(p, 2) > gamerun::channel(p, 0) + 40;
+};
+const auto kFacebookBlue = [](std::uint32_t p) {
+    const int r = gamerun::channel(p, 0), g = gamerun::channel(p, 1), b = gamerun::channel(p, 2);
+    return b > 130 && b > r + 60 && g < b;
+};
+const auto kPaper = [](std::uint32_t p) {
+    const int r = gamerun::channel(p, 0), g = gamerun::channel(p, 1), b = gamerun::channel(p, 2);
+    return r > 200 && g > 180 && b > 130 && r >= b;
+};
+const auto kGrey = [](std::uint32_t p) {
+    const int r = gamerun::channel(p, 0), g = gamerun::channel(p, 1), b = gamerun::channel(p, 2);
+    return r > 110 && r < 200 && std::abs(r - g) < 14 && std::abs(r - b) < 20;
+};
+
+class CloudSyncBinary : public testing::TestWithParam<Shape> {
+protected:
+    GameRun run(const std::string& input, int frames, std::initializer_list<int> shots)
+    {
+        const std::string path =
+            (testsupport::dataDir() / "linux" / "input" / (input + "_" + GetParam().size + ".txt")).string();
+        return gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --seed 4 --log notice --size " +
+                                         GetParam().size + " --input '" + path + "'" +
+                                         gamerun::screenshotFlags(dir, shots));
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_P(CloudSyncBinary, WithoutALoginTheCloudButtonOpensTheNoFacebookDialog)
+{
+    const Shape& shape = GetParam();
+    const GameRun game = run("cloud_no_facebook", 230, {kMenuFrame, kDialogFrame, kGoneFrame});
+    ASSERT_EQ(game.exitCode, 0) << game.output;
+    gamerun::expectNoLogFaults(game.output);
+
+    const host::Pixels menu = gamerun::readShot(dir, kMenuFrame);
+    const host::Pixels dialog = gamerun::readShot(dir, kDialogFrame);
+    const host::Pixels gone = gamerun::readShot(dir, kGoneFrame);
+    EXPECT_GT(gamerun::shareOf(menu, shape.cloudButton, kSkyBlue), 0.35) << "the cloud button";
+    EXPECT_LT(gamerun::shareOf(menu, shape.panel, kPaper), 0.05) << "no dialog yet";
+
+    EXPECT_GT(gamerun::shareOf(dialog, shape.panel, kPaper), 0.8) << "the dialog's paper";
+    EXPECT_GT(gamerun::shareOf(dialog, shape.facebook, kFacebookBlue), 0.6) << "the login button";
+    EXPECT_GT(gamerun::shareOf(dialog, shape.upload, kGrey), 0.5) << "upload is grey";
+    EXPECT_GT(gamerun::shareOf(dialog, shape.download, kGrey), 0.5) << "download is grey";
+
+    EXPECT_LT(gamerun::shareOf(gone, shape.panel, kPaper), 0.05) << "closed";
+    EXPECT_LT(gamerun::shareOf(gone, shape.facebook, kFacebookBlue), 0.05);
+    EXPECT_GT(gamerun::shareOf(gone, shape.cloudButton, kSkyBlue), 0.35) << "back on the main menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, CloudSyncBinary, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+} // namespace
