@@ -231,6 +231,16 @@ void AppGameServices::createAchievements()
                                                        std::move(hooks), &m_scheduler);
 }
 
+void AppGameServices::createCloudSaves()
+{
+    m_online->createCloudSaves([this] { return m_achievements.get(); });
+}
+
+CloudManager* AppGameServices::getCloudManager()
+{
+    return m_online->cloudManager();
+}
+
 void AppGameServices::loadLocalNotifications()
 {
     Device* device = Device::instance();

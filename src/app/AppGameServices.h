@@ -44,6 +44,8 @@ public:
     void setupNetworking() override;
     void setupUniverse() override;
     void createAchievements() override;
+    void createCloudSaves() override;
+    CloudManager* getCloudManager() override;
     void loadLocalNotifications() override;
     void scheduleLocalNotifications() override;
     void cancelLocalNotifications() override;

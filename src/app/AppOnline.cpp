@@ -1,5 +1,6 @@
 #include "app/AppOnline.h"
 
+#include "app/AppCloud.h"
 #include "app/AppFrame.h"
 #include "app/AppGoods.h"
 #include "core/app/Application.h"
@@ -28,6 +29,7 @@ AppOnline::AppOnline(Application& application, AppFrame& frame, AppGoods& goods,
 AppOnline::~AppOnline()
 {
     m_http->shutdown();
+    m_cloud.reset();
     if (UniverseManager::current() == m_universe.get())
         UniverseManager::setCurrent(nullptr);
     m_statisticsReady.store(nullptr);
@@ -80,6 +82,17 @@ void AppOnline::setupNetworking()
     m_networking->setDelegate(&m_application);
     m_networking->requestStartGame();
     m_networking->requestConfig();
+}
+
+void AppOnline::createCloudSaves(std::function<AchievementsMng*()> achievements)
+{
+    if (!m_cloud)
+        m_cloud = std::make_unique<AppCloud>(m_application, m_frame, *m_http, m_scheduler, std::move(achievements));
+}
+
+CloudManager* AppOnline::cloudManager()
+{
+    return m_cloud ? &m_cloud->manager() : nullptr;
 }
 
 void AppOnline::setupUniverse()

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
+class AchievementsMng;
+class AppCloud;
 class AppFrame;
+class CloudManager;
 class AppGoods;
 class Application;
 class Networking;
@@ -29,6 +33,10 @@ public:
     void createNetworking();
     // The background stage: the statistics queue loaded, then start_game and get_config.
     void setupNetworking();
+    // The background stage: the cloud saves, after the achievements.
+    void createCloudSaves(std::function<AchievementsMng*()> achievements);
+    // Null before the background stage made it.
+    CloudManager* cloudManager();
     // The background stage: the universe description read and its missing images requested.
     void setupUniverse();
     // Once a frame: answers delivered, the next statistics form sent.
@@ -55,5 +63,6 @@ private:
     // Published by the background stage; the frame and focus changes read it.
     std::atomic<StatisticsManager*> m_statisticsReady{nullptr};
     std::unique_ptr<UniverseManager> m_universe;
+    std::unique_ptr<AppCloud> m_cloud;
     std::unique_ptr<ofxHttpUtils> m_http;
 };

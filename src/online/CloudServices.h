@@ -40,12 +40,16 @@ public:
     // GameFlow::rebuildChains and AchievementsMng::postDoneAchievements after a replacement.
     virtual void rebuildChains() { }
     virtual void postDoneAchievements() { }
-    virtual void returnToMainMenu() { }
+    // Application::returnToMainMenu.
+    virtual void returnToMainMenu();
+    // Application::unpackSaves: the whole archive checked, then written; false when nothing
+    // was replaced.
+    virtual bool unpackSaves(const std::string& archive);
 
     // ---- the screens
     // The global wait screen: a CloudSaveWaitScreen installed and shown, or removed.
-    virtual void showWaitScreen() { }
-    virtual void hideWaitScreen() { }
+    virtual void showWaitScreen();
+    virtual void hideWaitScreen();
     // The cloud dialog (CloudSaveDialog::setup with the arguments, queued with the delegate
     // and the tag); false when there is no dialog to show.
     virtual bool showCloudDialog(const GameProgress& device, const GameProgress& cloud, int mode,
@@ -58,16 +62,16 @@ public:
     // The closed cloud dialog's result code, and whether the cloud held a copy when it showed.
     virtual int cloudDialogResult(Dialog* dialog) { return 1; }
     virtual bool cloudDialogHasCopy(Dialog* dialog) { return false; }
-    // A box of the default template: with button2 the left (result 1) and right (result 3)
-    // buttons, else the middle one (result 2). False when nothing was shown.
-    virtual bool showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message,
-                                const std::string& button1, const std::string& button2)
-    {
-        return false;
-    }
+    // A box of the default template with text keys: with button2 the left (result 1) and
+    // right (result 3) buttons, else the middle one (result 2). False when nothing was shown.
+    virtual bool showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& messageKey,
+                                const std::string& button1, const std::string& button2);
+    // The button that closed a box (ZMessageBox::getResult); 0 for anything else.
+    virtual int messageBoxResult(Dialog* dialog);
 
     // ---- the frame's services
     // The request object of the cloud-table requests; null: offline.
     virtual ofxHttpUtils* http() { return nullptr; }
-    virtual SchedulerTime* scheduler() { return nullptr; }
+    // The application's timers; null while there are none.
+    virtual SchedulerTime* scheduler();
 };

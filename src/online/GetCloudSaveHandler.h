@@ -35,7 +35,8 @@ public:
     void showDownloadError();
     void showUploadSuccess();
     void showUploadError();
-    void onUploadResult(int status);
+    // The etag is the new version of the entity after a successful upload.
+    void onUploadResult(int status, const std::string& etag = std::string());
 
 private:
     void onDownloadAnswer(const ofxHttpResponse& response);

@@ -85,6 +85,11 @@ ApplicationServices& Application::services() const
     return m_services != nullptr ? *m_services : absent;
 }
 
+CloudManager* Application::getCloudManager() const
+{
+    return services().getCloudManager();
+}
+
 // ---- folders and paths
 
 void Application::setDocumentsFolder(const std::string& path)

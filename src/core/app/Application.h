@@ -22,6 +22,7 @@
 #include <vector>
 
 class ApplicationServices;
+class CloudManager;
 class Config;
 
 // The process-wide application object: where files live, the configuration store, the
@@ -68,6 +69,8 @@ public:
     // back to the built-in answers of managers that do not exist.
     void setServices(ApplicationServices* services) { m_services = services; }
     ApplicationServices& services() const;
+    // The cloud saves; null before the background stage made them.
+    CloudManager* getCloudManager() const;
     // The drawing and widget side (not owned); null goes back to the built-in answers.
     void setFrame(ApplicationFrame* frame) { m_frame = frame; }
     ApplicationFrame& frame() const;

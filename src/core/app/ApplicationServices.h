@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+class CloudManager;
 class Config;
 class SchedulerTime;
 
@@ -81,6 +82,9 @@ public:
     virtual void statisticsEnterForeground() { }
     // The achievements manager: made after the statistics, so that they hear its unlocks.
     virtual void createAchievements() { }
+    // The cloud saves: made after the achievements, in the background stage.
+    virtual void createCloudSaves() { }
+    virtual CloudManager* getCloudManager() { return nullptr; }
     // The notices shown while the game is in the background: loaded at start-up (and every
     // pending one cancelled), scheduled when the focus goes, cancelled when it comes back.
     virtual void loadLocalNotifications() { }

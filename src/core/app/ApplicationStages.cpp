@@ -2,6 +2,7 @@
 
 #include "core/app/ApplicationServices.h"
 #include "core/app/CommandHandlerRegistry.h"
+#include "core/app/SaveArchive.h"
 #include "core/app/WaitScreen.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
@@ -57,6 +58,9 @@ void Application::firstStageSetup()
     // Paths built from here on reach the loaders unchanged.
     ofDisableDataPath();
     frame().checkTextureSizes();
+    // A save replacement killed half-way is settled before anything reads a save.
+    if (!m_documentsFolder.empty())
+        (void)SaveArchive(m_documentsFolder).recoverInterrupted();
     createConfig();
     services().createNetworking();
     // Written by the background stage: the first frame does not wait on the disk.
@@ -96,6 +100,7 @@ void Application::backgroundSetup()
     services().createProductGame();
     services().setupNetworking();
     services().createAchievements();
+    services().createCloudSaves();
     services().loadLocalNotifications();
     reportLoadingProgress(0.4f);
     reportLoadingProgress(0.55f);

@@ -106,12 +106,6 @@ struct Entry {
     std::string bytes;
 };
 
-struct Backup {
-    std::string path;
-    bool existed = false;
-    std::string content;
-};
-
 } // namespace
 
 bool SaveArchive::isSaveFileName(const std::string& name, bool includeTextFiles)
@@ -230,41 +224,103 @@ bool SaveArchive::unpack(const void* bytes, std::size_t length) const
         return false;
     }
 
-    // Keep what is there now, so that a failed write puts every file back.
-    std::vector<Backup> backups;
-    backups.reserve(entries.size());
     for (auto& entry : entries) {
-        Backup backup;
-        backup.path = joinPath(m_folder, entry.name);
-        backup.existed = device->fileExists(backup.path);
-        if (backup.existed && !device->readFile(backup.path, backup.content)) {
-            ofLog(OF_ERROR, "SaveArchive: cannot read \"%s\" to keep it; nothing is restored", backup.path.c_str());
+        if (!isTextFile(entry.name))
+            continue;
+        // The device's own login tokens stay; the archive never carries any.
+        std::string current;
+        const std::string path = joinPath(m_folder, entry.name);
+        if (device->fileExists(path) && !device->readFile(path, current)) {
+            ofLog(OF_ERROR, "SaveArchive: cannot read \"%s\" to keep its tokens; nothing is restored", path.c_str());
             return false;
         }
-        if (isTextFile(entry.name)) {
-            // The device's own login tokens stay; the archive never carries any.
-            entry.bytes = withoutTokenLines(entry.bytes);
-            std::string keep = tokenLines(backup.content);
-            if (!keep.empty() && !entry.bytes.empty() && entry.bytes.back() != '\n')
-                entry.bytes += '\n';
-            entry.bytes += keep;
-        }
-        backups.push_back(std::move(backup));
+        entry.bytes = withoutTokenLines(entry.bytes);
+        std::string keep = tokenLines(current);
+        if (!keep.empty() && !entry.bytes.empty() && entry.bytes.back() != '\n')
+            entry.bytes += '\n';
+        entry.bytes += keep;
     }
 
+    // Staged beside the saves first; the marker is the point after which the new set wins:
+    // a kill before it leaves the old set (the staged files are dropped at the next start),
+    // a kill after it is finished at the next start.
+    recoverInterrupted();
+    std::string list;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (device->writeFile(backups[i].path, entries[i].bytes))
-            continue;
-        ofLog(OF_ERROR, "SaveArchive: cannot write \"%s\"; the files written before it are put back",
-              backups[i].path.c_str());
-        for (std::size_t j = i; j-- > 0;) {
-            const Backup& backup = backups[j];
-            const bool restored =
-                backup.existed ? device->writeFile(backup.path, backup.content) : device->removeFile(backup.path);
-            if (!restored)
-                ofLog(OF_ERROR, "SaveArchive: cannot put \"%s\" back", backup.path.c_str());
+        if (!device->writeFile(stagedPath(entries[i].name), entries[i].bytes)) {
+            ofLog(OF_ERROR, "SaveArchive: cannot stage \"%s\"; nothing is restored", entries[i].name.c_str());
+            dropStaged();
+            return false;
         }
+        list += entries[i].name + "\n";
+    }
+    if (!device->writeFile(joinPath(m_folder, kMarkerName), list)) {
+        ofLog(OF_ERROR, "SaveArchive: cannot write the replacement marker; nothing is restored");
+        dropStaged();
         return false;
     }
+    return finishStaged();
+}
+
+std::string SaveArchive::stagedPath(const std::string& name) const
+{
+    return joinPath(m_folder, std::string(kStagedPrefix) + name);
+}
+
+bool SaveArchive::finishStaged() const
+{
+    Device* device = Device::instance();
+    std::string list;
+    if (device == nullptr || !device->readFile(joinPath(m_folder, kMarkerName), list))
+        return false;
+    bool whole = true;
+    std::size_t begin = 0;
+    while (begin < list.size()) {
+        std::size_t end = list.find('\n', begin);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string name = list.substr(begin, end - begin);
+        begin = end + 1;
+        if (!isPlainFileName(name) || !isSaveFileName(name, true))
+            continue;
+        const std::string staged = stagedPath(name);
+        // Moved already by a run that was killed after it.
+        if (!device->fileExists(staged))
+            continue;
+        if (!device->renameFile(staged, joinPath(m_folder, name)))
+            whole = false;
+    }
+    if (!whole) {
+        ofLog(OF_ERROR, "SaveArchive: some restored files could not be moved in place; the next start tries again");
+        return false;
+    }
+    (void)device->removeFile(joinPath(m_folder, kMarkerName));
     return true;
+}
+
+void SaveArchive::dropStaged() const
+{
+    Device* device = Device::instance();
+    std::vector<Device::DirectoryEntry> entries;
+    if (device == nullptr || !device->listDirectory(m_folder, entries))
+        return;
+    for (const auto& entry : entries) {
+        if (entry.isFolder == 0 && entry.name.rfind(kStagedPrefix, 0) == 0)
+            (void)device->removeFile(joinPath(m_folder, entry.name));
+    }
+}
+
+bool SaveArchive::recoverInterrupted() const
+{
+    Device* device = Device::instance();
+    if (device == nullptr)
+        return false;
+    bool finished = false;
+    if (device->fileExists(joinPath(m_folder, kMarkerName))) {
+        finished = finishStaged();
+        if (finished)
+            ofLog(OF_NOTICE, "SaveArchive: an interrupted replacement of the saves was finished");
+    }
+    dropStaged();
+    return finished;
 }

@@ -36,10 +36,24 @@ public:
     // The archive of the named files that are save files; unreadable ones are left out.
     std::string pack(const std::vector<std::string>& names, bool includeTextFiles) const;
     // Reads and checks every entry first (plain save-file names, no duplicates, the size
-    // limits, the whole archive readable), then writes them all. Any failure, including a
-    // failed write, leaves the folder as it was and gives false.
+    // limits, the whole archive readable), then stages them all beside the saves, marks the
+    // set complete and moves each into place. A failure before the mark leaves the folder as
+    // it was and gives false; a process killed at any point leaves the old set or (after
+    // recoverInterrupted) the new one, never a mix.
     [[nodiscard]] bool unpack(const void* bytes, std::size_t length) const;
+    // Run at start, before any save is read: finishes a replacement that was marked complete
+    // and drops staged files of one that was not. True when one was finished.
+    bool recoverInterrupted() const;
+
+    // The staged copy of a save and the marker of a complete staged set (dot names: never
+    // listed as saves, never packed).
+    static constexpr char kStagedPrefix[] = ".restore.";
+    static constexpr char kMarkerName[] = ".restore-ready";
 
 private:
+    std::string stagedPath(const std::string& name) const;
+    bool finishStaged() const;
+    void dropStaged() const;
+
     std::string m_folder;
 };

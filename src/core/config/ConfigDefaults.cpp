@@ -222,6 +222,7 @@ void Config::setDefaults()
     config.setDefaultULong(cfg::kSocialNetRewardManaTemp, 0);
     config.setDefaultUInt(cfg::kSocialNetCloudEnabled, 1);
     config.setDefault(cfg::kSocialNetCloudAccount, "devstoreaccount1");
+    config.setDefault(cfg::kSocialNetCloudAddress, "");
     config.setDefaultUInt(cfg::kSocialNetCloudBlink, 1);
     config.setDefaultULong(cfg::kConfigCloudSaveLastChecked, 0);
     config.setDefault(cfg::kConfigRemoteNotificationState, "");

@@ -235,6 +235,9 @@ inline constexpr char kSocialNetRewardManaTotal[] = "social_net_reward_mana_tota
 inline constexpr char kSocialNetRewardManaTemp[] = "social_net_reward_mana_temp";
 inline constexpr char kSocialNetCloudEnabled[] = "social_net_cloud_enabled";
 inline constexpr char kSocialNetCloudAccount[] = "social_net_cloud_account";
+// The table service's address ("https://host", or "http://127.0.0.1:PORT" for an emulator
+// on loopback, which takes the account as the first path segment); empty: offline.
+inline constexpr char kSocialNetCloudAddress[] = "social_net_cloud_address";
 inline constexpr char kSocialNetCloudBlink[] = "social_net_cloud_blink";
 inline constexpr char kConfigCloudSaveLastChecked[] = "config_cloud_save_last_checked";
 inline constexpr char kConfigRemoteNotificationState[] = "config_remote_notification_state";
