@@ -5,27 +5,12 @@
 #include "core/config/ConfigKeys.h"
 #include "core/device/Device.h"
 #include "game/GameFlow.h"
+#include "online/CloudManager.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/ZButton.h"
 #include "render/widgets/ZImage.h"
 
 #include <cstdint>
-#include <utility>
-
-namespace {
-
-CloudSyncControl::PressHandler& pressHandler()
-{
-    static CloudSyncControl::PressHandler handler;
-    return handler;
-}
-
-} // namespace
-
-void CloudSyncControl::setPressHandler(PressHandler handler)
-{
-    pressHandler() = std::move(handler);
-}
 
 int CloudSyncControl::badgeThreshold(const std::string& gameId)
 {
@@ -69,8 +54,9 @@ void CloudSyncControl::onButtonClicked(ZButton* button)
     if (button == nullptr)
         return;
     const int mode = button->getName() == "cloud_steam" ? 1 : 0;
-    if (pressHandler())
-        pressHandler()(mode);
+    Application* application = Application::instance();
+    if (CloudManager* cloud = application != nullptr ? application->getCloudManager() : nullptr)
+        cloud->onCloudButton(mode);
     setShown(findChild("badge", true), false);
     if (Config* config = Application::currentConfig())
         config->setUInt(cfg::kSocialNetCloudBlink, 0);

@@ -8,6 +8,7 @@
 #include "core/config/ConfigKeys.h"
 #include "core/localization/CharsetRetriever.h"
 #include "game/Game.h"
+#include "online/CloudManager.h"
 #include "online/CloudSaveDialog.h"
 #include "online/CloudSyncControl.h"
 #include "render/widgets/Label.h"
@@ -285,19 +286,10 @@ TEST_P(CloudLines, AKeyWithoutTextReadsAsItself)
 INSTANTIATE_TEST_SUITE_P(Cloud, CloudLines, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The main menu's cloud button: a press goes to the cloud manager with its mode and ends the badge.
-class CloudButton : public CommandsTest {
+// The main menu's cloud button: a press goes to the cloud manager with its mode and ends the
+// badge. Nobody is logged in here, so the manager shows the dialog of an unknown cloud.
+class CloudButton : public CloudSync {
 protected:
-    void SetUp() override
-    {
-        CommandsTest::SetUp();
-        CloudSyncControl::setPressHandler([this](int mode) { presses.push_back(mode); });
-    }
-    void TearDown() override
-    {
-        CloudSyncControl::setPressHandler(nullptr);
-        CommandsTest::TearDown();
-    }
     std::unique_ptr<CloudSyncControl> control()
     {
         auto made = testsupport::makeFromXml<CloudSyncControl>(
@@ -320,8 +312,10 @@ protected:
                 game->openElement(name, 0, false);
         ASSERT_EQ(static_cast<int>(frame.getGameFlow()->getProgressStats().mainElements), count);
     }
-
-    std::vector<int> presses;
+    CloudSaveDialog* shownCloudDialog()
+    {
+        return dynamic_cast<CloudSaveDialog*>(frame.getDialogManager().getCurrentDialog());
+    }
 };
 
 struct BadgeCase {
@@ -334,7 +328,7 @@ struct BadgeCase {
 
 const BadgeCase kBadgeCases[] = {
     {"FourOfTheBaseGame", "VimbleYorn", 4, true, false}, {"FiveOfTheBaseGame", "VimbleYorn", 5, true, true},
-    {"FourOfSkarn", "VimbleSkarn", 4, true, true},      {"FiveOfThrund", "VimbleThrund", 5, true, false},
+    {"FourOfSkarn", "VimbleSkarn", 4, true, true},       {"FiveOfThrund", "VimbleThrund", 5, true, false},
     {"SixOfThrund", "VimbleThrund", 6, true, true},      {"AnotherGameAtOnce", "VimbleYornPlanet", 4, true, true},
     {"SwitchedOff", "VimbleYorn", 6, false, false},
 };
@@ -357,21 +351,60 @@ INSTANTIATE_TEST_SUITE_P(Cloud, CloudBadge, ::testing::ValuesIn(kBadgeCases),
 
 TEST_F(CloudButton, EitherButtonPressesWithItsModeAndEndsTheBadgeForGood)
 {
+    ASSERT_NE(app.getCloudManager(), nullptr);
     openMainElements(5);
     for (const char* name : {"cloud", "cloud_steam"}) {
         SCOPED_TRACE(name);
         config().setUInt(cfg::kSocialNetCloudBlink, 1);
-        presses.clear();
         std::unique_ptr<CloudSyncControl> made = control();
         ASSERT_TRUE(badgeShown(*made));
         childAs<ZButton>(made.get(), name)->click();
-        EXPECT_EQ(presses, std::vector<int>{std::string(name) == "cloud_steam" ? 1 : 0});
+        frames();
+        CloudSaveDialog* shown = shownCloudDialog();
+        ASSERT_NE(shown, nullptr);
+        const bool alternative = std::string(name) == "cloud_steam";
+        EXPECT_EQ(shown->getXmlFile(),
+                  alternative ? CloudSaveDialog::kNoSteamConnectTemplate : CloudSaveDialog::kNoFacebookTemplate);
+        EXPECT_EQ(app.getCloudManager()->getMode(), alternative ? 1 : 0);
         EXPECT_FALSE(badgeShown(*made));
         EXPECT_FALSE(config().getBool(cfg::kSocialNetCloudBlink));
         // A later showing (the menu comes back) keeps it hidden.
         made = control();
         EXPECT_FALSE(badgeShown(*made));
+        childAs<ZButton>(shown, "close_button")->click();
+        frames(10);
+        EXPECT_EQ(shownCloudDialog(), nullptr);
     }
+}
+
+// The main menu hands every button of its tree to itself after showing; the cloud buttons
+// stay the control's.
+TEST_F(CloudButton, AScreenTakingItsButtonsLeavesTheCloudButtonsAlone)
+{
+    class ScreenButtons : public ZButtonDelegate {
+    public:
+        void onButtonClicked(ZButton*) override { ++clicks; }
+        int clicks = 0;
+    } screen;
+    Widget menu;
+    std::unique_ptr<CloudSyncControl> made = control();
+    menu.addChild(made.get());
+    menu.setButtonDelegate(&screen, true);
+    childAs<ZButton>(made.get(), "cloud")->click();
+    frames();
+    EXPECT_EQ(screen.clicks, 0);
+    ASSERT_NE(shownCloudDialog(), nullptr);
+    EXPECT_EQ(shownCloudDialog()->getXmlFile(), CloudSaveDialog::kNoFacebookTemplate);
+    made->removeFromParent();
+}
+
+TEST_F(CloudButton, TheCloudSwitchedOffOnlyCountsThePress)
+{
+    config().setUInt(cfg::kSocialNetCloudEnabled, 0);
+    std::unique_ptr<CloudSyncControl> made = control();
+    childAs<ZButton>(made.get(), "cloud")->click();
+    frames();
+    EXPECT_EQ(shownCloudDialog(), nullptr);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ struct Shape {
     PixelBox cloudButton; // on the main menu
     PixelBox panel;       // the dialog's paper, between the columns' titles and the lines
     PixelBox facebook;    // the login button
-    PixelBox upload;      // the grey upload button, its face left of the arrow's cloud
+    PixelBox upload;      // the grey upload button, its face under the text
     PixelBox download;
 };
 
@@ -42,12 +42,20 @@ constexpr PixelBox inDialog(int x, int y, int x0, int y0, int x1, int y1)
 }
 
 const Shape kShapes[] = {
-    {"Landscape", "1024x768", {300, 622, 364, 680}, inDialog(212, 184, 300, 96, 560, 124),
-     inDialog(212, 184, 350, 280, 530, 310), inDialog(212, 184, 170, 330, 240, 370),
-     inDialog(212, 184, 430, 330, 500, 370)},
-    {"Portrait", "768x1024", {28, 800, 92, 860}, inDialog(84, 312, 300, 96, 560, 124),
-     inDialog(84, 312, 350, 280, 530, 310), inDialog(84, 312, 170, 330, 240, 370),
-     inDialog(84, 312, 430, 330, 500, 370)},
+    {"Landscape",
+     "1024x768",
+     {300, 622, 364, 680},
+     inDialog(212, 184, 300, 96, 560, 124),
+     inDialog(212, 184, 350, 280, 530, 310),
+     inDialog(212, 184, 100, 368, 240, 376),
+     inDialog(212, 184, 360, 368, 500, 376)},
+    {"Portrait",
+     "768x1024",
+     {28, 800, 92, 860},
+     inDialog(84, 312, 300, 96, 560, 124),
+     inDialog(84, 312, 350, 280, 530, 310),
+     inDialog(84, 312, 100, 368, 240, 376),
+     inDialog(84, 312, 360, 368, 500, 376)},
 };
 
 constexpr int kMenuFrame = 50;
