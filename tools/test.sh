@@ -7,7 +7,8 @@
 # and runs them. Both trees precompile the common headers, compile each target's files in
 # batches, run each test program as one ctest test and link the test programs, benchmarks and
 # fuzzers against one shared library of the game (CMakeLists.txt: VY_PCH, VY_UNITY,
-# VY_TESTS_BY_PROGRAM, VY_SHARED_GAME); line tables only, unoptimised.
+# VY_TESTS_BY_PROGRAM, VY_SHARED_GAME); line tables only, unoptimised. The cloud-save tests
+# talk to a table-storage emulator (Azurite) that this script starts on loopback and stops.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -26,6 +27,25 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_f
 trees=(-DVY_PCH=ON -DVY_UNITY=ON -DVY_TESTS_BY_PROGRAM=ON -DVY_DEBUG_CODES=ON -DVY_SHARED_GAME=ON)
 SECONDS=0
 phase() { echo "== $1 (at ${SECONDS}s)"; }
+
+# The table-storage emulator of the cloud-save tests, on a free loopback port, for both
+# trees' runs; stopped when this script ends, however it ends.
+phase "table-storage emulator"
+azurite="$root/.tools/azurite/node_modules/.bin/azurite-table"
+azurite_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+azurite_log="$(mktemp)"
+"$azurite" --disableTelemetry --tableHost 127.0.0.1 --tablePort "$azurite_port" --inMemoryPersistence \
+  >"$azurite_log" 2>&1 &
+azurite_pid=$!
+stop_azurite() { kill "$azurite_pid" 2>/dev/null || true; wait "$azurite_pid" 2>/dev/null || true; rm -f "$azurite_log"; }
+trap stop_azurite EXIT
+for _ in $(seq 300); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$azurite_port") 2>/dev/null && break
+  kill -0 "$azurite_pid" 2>/dev/null || { cat "$azurite_log"; echo "the table-storage emulator did not start"; exit 1; }
+  sleep 0.1
+done
+(exec 3<>"/dev/tcp/127.0.0.1/$azurite_port") 2>/dev/null || { echo "the table-storage emulator did not answer"; exit 1; }
+export VY_AZURITE_TABLE_URL="http://127.0.0.1:$azurite_port" VY_AZURITE_COMMAND="$azurite"
 
 phase "source format"
 bash tools/check-format.sh

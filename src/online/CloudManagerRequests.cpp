@@ -261,6 +261,8 @@ void CloudManager::download()
     entityKeys(partitionKey, rowKey);
     if (rowKey.empty())
         return; // no identity: no request (mode 1 has none of its own)
+    // What the coming answer shows is the only version an upload may replace.
+    m_shownEtag.reset();
     showWaitScreen();
     reportStat("STAT_CLOUD_DOWNLOAD_START");
     m_handler.setKind(GetCloudSaveHandler::kKindDownload);

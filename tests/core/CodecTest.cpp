@@ -1,9 +1,11 @@
 #include "core/codec/AesDecryptor.h"
 #include "core/codec/Base64.h"
+#include "core/codec/HmacSha256.h"
 #include "core/codec/Md5.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -339,4 +341,29 @@ TEST(AesDecryptor, DecipherLikeTheConfigStore)
     auto* bytes = reinterpret_cast<unsigned char*>(buffer.data());
     ASSERT_TRUE(aes.decryptCbc(bytes, bytes, n, zeroIv.data()));
     EXPECT_EQ(std::string(buffer.c_str()), "sv=2019&sig=Abc/+x%3D");
+}
+
+TEST(HmacSha256, Rfc4231Vectors)
+{
+    struct Case {
+        std::string key;
+        std::string message;
+        const char* hex;
+    } cases[] = {
+        {std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        // a key longer than the block is hashed first
+        {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+    };
+    for (const Case& c : cases) {
+        const std::string digest = hmacSha256(c.key, c.message);
+        std::string hex;
+        for (unsigned char byte : digest) {
+            char pair[3];
+            std::snprintf(pair, sizeof pair, "%02x", byte);
+            hex += pair;
+        }
+        EXPECT_EQ(hex, c.hex) << c.message;
+    }
 }
