@@ -33,7 +33,10 @@ AppCloud::~AppCloud()
 {
     // A dialog the queue still holds must not go before it: the frame closes every dialog
     // first when it goes, so this only matters when the cloud saves go alone.
-    if (m_dialog != nullptr && dialogInUse(*m_dialog, m_frame.getDialogManager(), m_manager.get()))
+    const auto inUse = [this](const std::unique_ptr<CloudSaveDialog>& dialog) {
+        return dialog != nullptr && dialogInUse(*dialog, m_frame.getDialogManager(), m_manager.get());
+    };
+    if (inUse(m_dialog) || std::any_of(m_droppedDialogs.begin(), m_droppedDialogs.end(), inUse))
         m_frame.getDialogManager().closeAll(true);
     m_droppedDialogs.clear();
     m_dialog.reset();

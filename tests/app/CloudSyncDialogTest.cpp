@@ -6,6 +6,7 @@
 #include "VimbleYorn/ProductFactories.h"
 #include "VimbleYorn/VOCloudSyncProgressLabel.h"
 #include "core/config/ConfigKeys.h"
+#include "core/events/EventBus.h"
 #include "core/localization/CharsetRetriever.h"
 #include "game/Game.h"
 #include "online/CloudManager.h"
@@ -396,6 +397,31 @@ TEST_F(CloudButton, AScreenTakingItsButtonsLeavesTheCloudButtonsAlone)
     ASSERT_NE(shownCloudDialog(), nullptr);
     EXPECT_EQ(shownCloudDialog()->getXmlFile(), CloudSaveDialog::kNoFacebookTemplate);
     made->removeFromParent();
+}
+
+// The aspect changes while the dialog is up: the cached dialog is dropped, but the one up
+// stays whole until the player closes it; the next press shows a new one.
+TEST_F(CloudButton, AnAspectChangeWhileTheDialogIsUpDropsItOnlyOnceClosed)
+{
+    std::unique_ptr<CloudSyncControl> made = control();
+    childAs<ZButton>(made.get(), "cloud")->click();
+    frames();
+    CloudSaveDialog* first = shownCloudDialog();
+    ASSERT_NE(first, nullptr);
+    dispatchNamedEvent("system_aspect_changing_event", nullptr);
+    frames();
+    ASSERT_EQ(shownCloudDialog(), first);
+    childAs<ZButton>(first, "close_button")->click();
+    frames(10);
+    EXPECT_EQ(shownCloudDialog(), nullptr);
+    childAs<ZButton>(made.get(), "cloud")->click();
+    frames();
+    CloudSaveDialog* second = shownCloudDialog();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getXmlFile(), CloudSaveDialog::kNoFacebookTemplate);
+    childAs<ZButton>(second, "close_button")->click();
+    frames(10);
+    EXPECT_EQ(shownCloudDialog(), nullptr);
 }
 
 TEST_F(CloudButton, TheCloudSwitchedOffOnlyCountsThePress)

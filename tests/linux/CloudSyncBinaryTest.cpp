@@ -2,7 +2,7 @@
 // tests/data/linux/input), in both window shapes: on this host nobody is logged in to
 // Facebook, so the main menu's cloud button opens the cloud dialog of an unknown cloud, with
 // the device's progress, the login button and grey upload and download; its close button
-// takes it away again.
+// takes it away again, and its grey upload explains in a box that leads back to it.
 #include "GameRunSupport.h"
 
 #include "support/TestPaths.h"
@@ -28,6 +28,7 @@ struct Shape {
     PixelBox facebook;    // the login button
     PixelBox upload;      // the grey upload button, its face under the text
     PixelBox download;
+    PixelBox infoButton; // the middle button of the info box
 };
 
 void PrintTo(const Shape& shape, std::ostream* out)
@@ -48,14 +49,16 @@ const Shape kShapes[] = {
      inDialog(212, 184, 300, 96, 560, 124),
      inDialog(212, 184, 350, 280, 530, 310),
      inDialog(212, 184, 100, 368, 240, 376),
-     inDialog(212, 184, 360, 368, 500, 376)},
+     inDialog(212, 184, 360, 368, 500, 376),
+     {452, 462, 572, 500}},
     {"Portrait",
      "768x1024",
      {28, 800, 92, 860},
      inDialog(84, 312, 300, 96, 560, 124),
      inDialog(84, 312, 350, 280, 530, 310),
      inDialog(84, 312, 100, 368, 240, 376),
-     inDialog(84, 312, 360, 368, 500, 376)},
+     inDialog(84, 312, 360, 368, 500, 376),
+     {324, 590, 444, 628}},
 };
 
 constexpr int kMenuFrame = 50;
@@ -72,6 +75,10 @@ const auto kFacebookBlue = [](std::uint32_t p) {
 const auto kPaper = [](std::uint32_t p) {
     const int r = gamerun::channel(p, 0), g = gamerun::channel(p, 1), b = gamerun::channel(p, 2);
     return r > 200 && g > 180 && b > 130 && r >= b;
+};
+const auto kGreen = [](std::uint32_t p) {
+    const int g = gamerun::channel(p, 1);
+    return g > 110 && g > gamerun::channel(p, 0) + 40 && g > gamerun::channel(p, 2) + 40;
 };
 const auto kGrey = [](std::uint32_t p) {
     const int r = gamerun::channel(p, 0), g = gamerun::channel(p, 1), b = gamerun::channel(p, 2);
@@ -113,6 +120,27 @@ TEST_P(CloudSyncBinary, WithoutALoginTheCloudButtonOpensTheNoFacebookDialog)
     EXPECT_LT(gamerun::shareOf(gone, shape.panel, kPaper), 0.05) << "closed";
     EXPECT_LT(gamerun::shareOf(gone, shape.facebook, kFacebookBlue), 0.05);
     EXPECT_GT(gamerun::shareOf(gone, shape.cloudButton, kSkyBlue), 0.35) << "back on the main menu";
+}
+
+// The grey upload explains itself in an info box; its button leads back to the dialog, so the
+// player is never left without a way on.
+TEST_P(CloudSyncBinary, TheGreyUploadExplainsAndLeadsBackToTheDialog)
+{
+    const Shape& shape = GetParam();
+    const GameRun game = run("cloud_info", 340, {180, 260, 330});
+    ASSERT_EQ(game.exitCode, 0) << game.output;
+    gamerun::expectNoLogFaults(game.output);
+
+    const host::Pixels info = gamerun::readShot(dir, 180);
+    const host::Pixels back = gamerun::readShot(dir, 260);
+    const host::Pixels closed = gamerun::readShot(dir, 330);
+    EXPECT_GT(gamerun::shareOf(info, shape.infoButton, kGreen), 0.5) << "the info box's button";
+    EXPECT_LT(gamerun::shareOf(info, shape.facebook, kFacebookBlue), 0.05) << "the dialog has gone meanwhile";
+    EXPECT_GT(gamerun::shareOf(back, shape.facebook, kFacebookBlue), 0.6) << "the dialog is back";
+    EXPECT_GT(gamerun::shareOf(back, shape.upload, kGrey), 0.5);
+    EXPECT_LT(gamerun::shareOf(back, shape.infoButton, kGreen), 0.05);
+    EXPECT_LT(gamerun::shareOf(closed, shape.panel, kPaper), 0.05) << "closed";
+    EXPECT_GT(gamerun::shareOf(closed, shape.cloudButton, kSkyBlue), 0.35) << "back on the main menu";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, CloudSyncBinary, testing::ValuesIn(kShapes),
