@@ -29,6 +29,7 @@ struct Shape {
     PixelBox upload;      // the grey upload button, its face under the text
     PixelBox download;
     PixelBox infoButton; // the middle button of the info box
+    PixelBox badge;      // on the cloud button's corner
 };
 
 void PrintTo(const Shape& shape, std::ostream* out)
@@ -50,7 +51,8 @@ const Shape kShapes[] = {
      inDialog(212, 184, 350, 280, 530, 310),
      inDialog(212, 184, 100, 368, 240, 376),
      inDialog(212, 184, 360, 368, 500, 376),
-     {452, 462, 572, 500}},
+     {452, 462, 572, 500},
+     {350, 612, 370, 632}},
     {"Portrait",
      "768x1024",
      {28, 800, 92, 860},
@@ -58,7 +60,8 @@ const Shape kShapes[] = {
      inDialog(84, 312, 350, 280, 530, 310),
      inDialog(84, 312, 100, 368, 240, 376),
      inDialog(84, 312, 360, 368, 500, 376),
-     {324, 590, 444, 628}},
+     {324, 590, 444, 628},
+     {78, 790, 98, 810}},
 };
 
 constexpr int kMenuFrame = 50;
@@ -79,6 +82,9 @@ const auto kPaper = [](std::uint32_t p) {
 const auto kGreen = [](std::uint32_t p) {
     const int g = gamerun::channel(p, 1);
     return g > 110 && g > gamerun::channel(p, 0) + 40 && g > gamerun::channel(p, 2) + 40;
+};
+const auto kBadgeRed = [](std::uint32_t p) {
+    return gamerun::channel(p, 0) > 150 && gamerun::channel(p, 1) < 110 && gamerun::channel(p, 2) < 110;
 };
 const auto kGrey = [](std::uint32_t p) {
     const int r = gamerun::channel(p, 0), g = gamerun::channel(p, 1), b = gamerun::channel(p, 2);
@@ -111,6 +117,8 @@ TEST_P(CloudSyncBinary, WithoutALoginTheCloudButtonOpensTheNoFacebookDialog)
     const host::Pixels gone = gamerun::readShot(dir, kGoneFrame);
     EXPECT_GT(gamerun::shareOf(menu, shape.cloudButton, kSkyBlue), 0.35) << "the cloud button";
     EXPECT_LT(gamerun::shareOf(menu, shape.panel, kPaper), 0.05) << "no dialog yet";
+    // A fresh save has opened more than four main-game elements: the badge invites a sync.
+    EXPECT_GT(gamerun::shareOf(menu, shape.badge, kBadgeRed), 0.3) << "the badge";
 
     EXPECT_GT(gamerun::shareOf(dialog, shape.panel, kPaper), 0.8) << "the dialog's paper";
     EXPECT_GT(gamerun::shareOf(dialog, shape.facebook, kFacebookBlue), 0.6) << "the login button";
@@ -120,6 +128,7 @@ TEST_P(CloudSyncBinary, WithoutALoginTheCloudButtonOpensTheNoFacebookDialog)
     EXPECT_LT(gamerun::shareOf(gone, shape.panel, kPaper), 0.05) << "closed";
     EXPECT_LT(gamerun::shareOf(gone, shape.facebook, kFacebookBlue), 0.05);
     EXPECT_GT(gamerun::shareOf(gone, shape.cloudButton, kSkyBlue), 0.35) << "back on the main menu";
+    EXPECT_LT(gamerun::shareOf(gone, shape.badge, kBadgeRed), 0.05) << "the press ended the badge";
 }
 
 // The grey upload explains itself in an info box; its button leads back to the dialog, so the
