@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from make_rate_pictures import wide_button  # noqa: E402
 from picture_canvas import (Canvas, any_of, circle, hex_colour, mix, polygon, rounded_rect,  # noqa: E402
                             write_image_sets)
 
@@ -66,15 +67,8 @@ def badge(s):
 
 
 def choice_button(s, top, bottom, up):
-    """A rounded button face with a cloud and an arrow out of it (up) or into it (down)."""
-    w, h = int(160 * s), int(64 * s)
-    c = Canvas(w, h)
-    radius = 18 * s
-    c.shape(rounded_rect(0, 3 * s, w, h, radius), hex_colour(0x000000, 0.3))
-    face_bottom = h - 5 * s
-    c.shape(rounded_rect(0, 0, w, face_bottom, radius),
-            lambda x, y: mix(hex_colour(top), hex_colour(bottom), y / face_bottom))
-    c.shape(rounded_rect(6 * s, 4 * s, w - 6 * s, face_bottom * 0.48, radius * 0.7), hex_colour(0xFFFFFF, 0.2))
+    """The rate box's rounded button face with a cloud and an arrow out of it (up) or into it (down)."""
+    c = wide_button(s, top, bottom, 160, 64)
     c.shape(cloud_shape(36 * s, 32 * s, 50 * s), hex_colour(0xFFFFFF))
     c.shape(arrow_shape(36 * s, 12 * s, 46 * s, 10 * s, up), hex_colour(bottom))
     return c

@@ -95,7 +95,7 @@ void AppCloud::destroyCloudDialog()
 int AppCloud::cloudDialogResult(Dialog* dialog)
 {
     const auto* cloud = dynamic_cast<const CloudSaveDialog*>(dialog);
-    return cloud != nullptr ? cloud->getResult() : CloudSaveDialog::kClosed;
+    return cloud != nullptr ? cloud->getResult() : CloudManager::kResultClosed;
 }
 
 bool AppCloud::cloudDialogHasCopy(Dialog* dialog)

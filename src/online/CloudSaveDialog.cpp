@@ -1,6 +1,7 @@
 #include "online/CloudSaveDialog.h"
 
 #include "animation/EffectorWidgetAlpha.h"
+#include "online/CloudManager.h"
 #include "online/ICloudSyncProgressLabel.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/ZButton.h"
@@ -37,7 +38,7 @@ void CloudSaveDialog::setup(const GameProgress& device, const GameProgress& clou
     m_deviceProgress = device;
     m_cloudProgress = cloud;
     // The dialog is cached: a choice of its last showing must not answer this one.
-    m_result = kNone;
+    m_result = CloudManager::kResultNone;
     const std::int32_t main = cloud.mainElements;
     const bool alternative = mode == kModeAlternative;
     if (main < 0) {
@@ -82,7 +83,7 @@ void CloudSaveDialog::onShow()
     m_backdropEffectors.add(new EffectorWidgetAlpha(&m_backdrop, 0.0f, 0.2f, 0.0f, 1.0f), true);
     if (Widget* screen = services.getCurrentLayout())
         if (m_backdrop.getParent() == nullptr)
-            screen->addChild(&m_backdrop, kBackdropZ, true);
+            screen->addChild(&m_backdrop, ZMessageBox::kBackdropZ, true);
 }
 
 void CloudSaveDialog::update(const ZTime& dt)
@@ -111,15 +112,15 @@ void CloudSaveDialog::onButtonClicked(ZButton* button)
     if (isClosing() || m_dismissed || button == nullptr)
         return;
     if (button == m_closeButton) {
-        m_result = kClosed;
+        m_result = CloudManager::kResultClosed;
     } else if (button == m_uploadButton) {
-        m_result = m_connected ? kUpload : kUploadNotConnected;
+        m_result = m_connected ? CloudManager::kResultUpload : CloudManager::kResultUploadNotConnected;
     } else if (button == m_downloadButton) {
-        m_result = m_cloudEmpty ? kDownloadNoCopy : kDownload;
+        m_result = m_cloudEmpty ? CloudManager::kResultDownloadNoCopy : CloudManager::kResultDownload;
     } else if (button == m_facebookButton) {
-        m_result = kFacebook;
+        m_result = CloudManager::kResultFacebook;
     } else {
-        m_result = kNone;
+        m_result = CloudManager::kResultNone;
         return;
     }
     dismiss();
@@ -134,7 +135,7 @@ void CloudSaveDialog::dismiss()
 
 void CloudSaveDialog::setResult()
 {
-    m_result = kClosed;
+    m_result = CloudManager::kResultClosed;
     Dialog::setResult();
 }
 

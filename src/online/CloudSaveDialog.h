@@ -12,18 +12,9 @@ class ZButton;
 
 // The cloud saves' choice: the device's progress beside the cloud's, with upload, download,
 // the Facebook login and close. The template follows what is known of the cloud; the
-// player's choice is left as a result code for the cloud manager, which owns the dialog.
+// player's choice is left as a result code (CloudManager::DialogResult) for the cloud manager.
 class CloudSaveDialog : public Dialog, public ZButtonDelegate {
 public:
-    enum Result : int {
-        kNone = 0,
-        kClosed = 1,
-        kUpload = 2,
-        kDownload = 3,
-        kUploadNotConnected = 4,
-        kDownloadNoCopy = 5,
-        kFacebook = 6,
-    };
     // Mode 1 is the alternative service's look, 0 Facebook's.
     static constexpr int kModeFacebook = 0;
     static constexpr int kModeAlternative = 1;
@@ -33,7 +24,6 @@ public:
     static constexpr char kNoServerSteamTemplate[] = "message_box/message_box_cloud_sync_no_server_steam.xml";
     static constexpr char kServerTemplate[] = "message_box/message_box_cloud_sync_server.xml";
     static constexpr char kServerSteamTemplate[] = "message_box/message_box_cloud_sync_server_steam.xml";
-    static constexpr int kBackdropZ = 2000;
 
     CloudSaveDialog();
     ~CloudSaveDialog() override;
@@ -62,7 +52,7 @@ private:
     ZButton* m_downloadButton = nullptr;
     ZButton* m_closeButton = nullptr;
     ZButton* m_facebookButton = nullptr;
-    int m_result = kNone;
+    int m_result = 0; // CloudManager::kResultNone
     // Dismissed since the last showing: the answer is given.
     bool m_dismissed = false;
     BkgImage m_backdrop;

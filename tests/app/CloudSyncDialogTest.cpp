@@ -143,15 +143,15 @@ struct ResultCase {
 };
 
 const ResultCase kResultCases[] = {
-    {"UnknownUpload", -1, "upload_button", CloudSaveDialog::kUploadNotConnected},
-    {"UnknownDownload", -1, "download_button", CloudSaveDialog::kDownloadNoCopy},
-    {"UnknownFacebook", -1, "facebook_button", CloudSaveDialog::kFacebook},
-    {"UnknownClose", -1, "close_button", CloudSaveDialog::kClosed},
-    {"EmptyUpload", 0, "upload_button", CloudSaveDialog::kUpload},
-    {"EmptyDownload", 0, "download_button", CloudSaveDialog::kDownloadNoCopy},
-    {"CopyUpload", 12, "upload_button", CloudSaveDialog::kUpload},
-    {"CopyDownload", 12, "download_button", CloudSaveDialog::kDownload},
-    {"CopyFacebook", 12, "facebook_button", CloudSaveDialog::kFacebook},
+    {"UnknownUpload", -1, "upload_button", CloudManager::kResultUploadNotConnected},
+    {"UnknownDownload", -1, "download_button", CloudManager::kResultDownloadNoCopy},
+    {"UnknownFacebook", -1, "facebook_button", CloudManager::kResultFacebook},
+    {"UnknownClose", -1, "close_button", CloudManager::kResultClosed},
+    {"EmptyUpload", 0, "upload_button", CloudManager::kResultUpload},
+    {"EmptyDownload", 0, "download_button", CloudManager::kResultDownloadNoCopy},
+    {"CopyUpload", 12, "upload_button", CloudManager::kResultUpload},
+    {"CopyDownload", 12, "download_button", CloudManager::kResultDownload},
+    {"CopyFacebook", 12, "facebook_button", CloudManager::kResultFacebook},
 };
 
 class CloudResults : public CloudSync, public ::testing::WithParamInterface<ResultCase> { };
@@ -175,7 +175,7 @@ TEST_F(CloudSync, AnotherButtonNeitherAnswersNorCloses)
     show(progressOf(7, 1, 0), progressOf(12, 3, 0));
     click("other");
     frames();
-    EXPECT_EQ(dialog.getResult(), CloudSaveDialog::kNone);
+    EXPECT_EQ(dialog.getResult(), CloudManager::kResultNone);
     EXPECT_EQ(frame.getDialogManager().getCurrentDialog(), &dialog);
     EXPECT_TRUE(recorder.results.empty());
 }
@@ -187,7 +187,7 @@ TEST_F(CloudSync, AClickWhileClosingChangesNothing)
     click("upload_button");
     click("download_button");
     frames(10);
-    EXPECT_EQ(recorder.results, std::vector<int>{CloudSaveDialog::kUpload});
+    EXPECT_EQ(recorder.results, std::vector<int>{CloudManager::kResultUpload});
 }
 
 TEST_F(CloudSync, ClosedByOtherMeansReadsAsClosed)
@@ -195,7 +195,7 @@ TEST_F(CloudSync, ClosedByOtherMeansReadsAsClosed)
     show(progressOf(7, 1, 0), progressOf(12, 3, 0));
     dialog.close();
     frames(10);
-    EXPECT_EQ(recorder.results, std::vector<int>{CloudSaveDialog::kClosed});
+    EXPECT_EQ(recorder.results, std::vector<int>{CloudManager::kResultClosed});
 }
 
 TEST_F(CloudSync, AShowingAfterAChoiceStartsWithoutOne)
@@ -203,14 +203,14 @@ TEST_F(CloudSync, AShowingAfterAChoiceStartsWithoutOne)
     show(progressOf(7, 1, 0), progressOf(12, 3, 0));
     click("download_button");
     frames(10);
-    ASSERT_EQ(recorder.results, std::vector<int>{CloudSaveDialog::kDownload});
+    ASSERT_EQ(recorder.results, std::vector<int>{CloudManager::kResultDownload});
     show(progressOf(7, 1, 0), kUnknownCloud);
-    EXPECT_EQ(dialog.getResult(), CloudSaveDialog::kNone);
+    EXPECT_EQ(dialog.getResult(), CloudManager::kResultNone);
     EXPECT_EQ(dialog.getXmlFile(), CloudSaveDialog::kNoFacebookTemplate);
     // The new template is read: its buttons answer for an unknown cloud.
     click("download_button");
     frames(10);
-    EXPECT_EQ(recorder.results, (std::vector<int>{CloudSaveDialog::kDownload, CloudSaveDialog::kDownloadNoCopy}));
+    EXPECT_EQ(recorder.results, (std::vector<int>{CloudManager::kResultDownload, CloudManager::kResultDownloadNoCopy}));
 }
 
 TEST_F(CloudSync, GreyButtonsStandInForMissingOnes)
@@ -222,8 +222,8 @@ TEST_F(CloudSync, GreyButtonsStandInForMissingOnes)
         show(progressOf(7, 1, 0), kUnknownCloud);
         click(grey);
         frames(10);
-        const int expected = std::string(grey).starts_with("upload") ? CloudSaveDialog::kUploadNotConnected
-                                                                     : CloudSaveDialog::kDownloadNoCopy;
+        const int expected = std::string(grey).starts_with("upload") ? CloudManager::kResultUploadNotConnected
+                                                                     : CloudManager::kResultDownloadNoCopy;
         EXPECT_EQ(recorder.results, std::vector<int>{expected});
     }
 }
