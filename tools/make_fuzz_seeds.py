@@ -357,7 +357,7 @@ def main():
     for extra in ("ads_texts", "server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
                   "reward_answer", "statistics", "planet_file", "planet_save", "mission_save", "matchtrix_save",
                   "action_table", "bejoined_save", "artifacts_save", "achievements_save", "twitter_follow",
-                  "shop_bonus", "download_queue", "download_headers", "push_payload"):
+                  "shop_bonus", "download_queue", "download_headers", "push_payload", "cloud_entity"):
         if extra not in names:
             names.append(extra)
     for name in names:
@@ -371,6 +371,29 @@ def main():
                     write(folder, "content_" + os.path.basename(path), data)
         for case, text in hostile(name).items():
             write(folder, "hostile_" + case, text)
+    if "cloud_entity" in names:
+        # Download bodies: whole entities around a small save archive, and the near misses.
+        import base64
+        import io
+        import json
+        import zipfile
+        buffer = io.BytesIO()
+        with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+            archive.writestr("game_save.xml", "<Save><Elements>Fire Water</Elements></Save>")
+            archive.writestr("planet_save.xml", "<Planet/>")
+        text = base64.b64encode(buffer.getvalue()).decode()
+        folder = os.path.join(CORPUS, "cloud_entity")
+        cut = len(text) // 2
+        for case, entity in (
+                ("whole", {"PartitionKey": "7", "RowKey": "1234567", "progress": "12", "quests": "3",
+                           "puzzles": "0", "save": text, "platform": "x"}),
+                ("pieces", {"progress": "5", "save": text[:cut], "save1": text[cut:]}),
+                ("gap", {"progress": "5", "save": text[:cut], "save2": text[cut:]}),
+                ("no_save", {"progress": "9", "quests": "1"}),
+                ("progress_zero", {"progress": "0", "save": text}),
+                ("not_zip", {"progress": "4", "save": base64.b64encode(b"PK\x03\x04broken").decode()}),
+                ("error", {"odata.error": {"code": "ResourceNotFound"}})):
+            write(folder, "content_" + case + ".json", json.dumps(entity))
     if "shop_bonus" in names:
         # Four bytes of earned amount, then the entry's JSON.
         folder = os.path.join(CORPUS, "shop_bonus")
