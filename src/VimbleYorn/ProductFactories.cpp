@@ -2,6 +2,7 @@
 
 #include "VimbleYorn/AchievementsCheckerVimbleYorn.h"
 #include "VimbleYorn/ArtifactsBadge.h"
+#include "VimbleYorn/VOCloudSyncProgressLabel.h"
 #include "VimbleYorn/VOSaveConverter.h"
 #include "VimbleYorn/VimbleYornGame.h"
 #include "artifacts/ArtifactSubmit.h"
@@ -29,6 +30,7 @@ void registerProductFactories()
     FactoryRegistry& registry = FactoryRegistry::instance();
     registry.registerType<VimbleYornGame>("current_game");
     registry.registerType<AchievementsCheckerVimbleYorn>("achievements_checker");
+    registry.registerType<VOCloudSyncProgressLabel>("CloudSyncProgressLabel");
     registry.registerType<VOSaveConverter>("VimbleYornSaveConverter");
     registry.registerType<ArtifactSubmit>("ArtifactSubmit");
     registry.registerType<ArtifactsMenu>("ArtifactsMenu");
@@ -41,7 +43,7 @@ void registerProductFactories()
     registry.registerType<MatchTrix>("MatchTrix");
     registry.registerType<MiniGamesMenu>("MiniGamesMenu");
     registry.registerType<ResetBtnAnimator>("ResetBtnAnim");
-    // The cloud, goods, quest progress, mini-game and
+    // The goods, quest progress, mini-game and
     // tutorial classes of this table register with their subsystems once those are built.
     ofLog(OF_NOTICE, "Product: screens, widgets and goods of later subsystems are not registered yet.");
 }

@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AchievementsMng;
 class AppFrame;
 class Application;
 class CloudManager;
+class CloudSaveDialog;
 class SchedulerTime;
 
 // The cloud saves as the game runs them: the manager with its answers from the frame's game
@@ -27,6 +29,14 @@ public:
     GameProgress deviceProgress() override;
     void rebuildChains() override;
     void postDoneAchievements() override;
+    // The cloud dialog, made on first use and kept; an aspect change drops it (one still
+    // queued or up is let go of only once the queue has done with it).
+    bool showCloudDialog(const GameProgress& device, const GameProgress& cloud, int mode, DialogDelegate* delegate,
+                         unsigned tag) override;
+    void destroyCloudDialog() override;
+    int cloudDialogResult(Dialog* dialog) override;
+    bool cloudDialogHasCopy(Dialog* dialog) override;
+    CloudSaveDialog* cloudDialog() const { return m_dialog.get(); }
     ofxHttpUtils* http() override { return &m_http; }
     SchedulerTime* scheduler() override { return &m_scheduler; }
 
@@ -36,4 +46,7 @@ private:
     SchedulerTime& m_scheduler;
     std::function<AchievementsMng*()> m_achievements;
     std::unique_ptr<CloudManager> m_manager;
+    std::unique_ptr<CloudSaveDialog> m_dialog;
+    // Dropped while the dialog queue still held them.
+    std::vector<std::unique_ptr<CloudSaveDialog>> m_droppedDialogs;
 };

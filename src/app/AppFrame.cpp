@@ -34,6 +34,7 @@
 #include "game/GameFlow.h"
 #include "game/GameTypes.h"
 #include "goods/GoodsRegistration.h"
+#include "online/OnlineRegistration.h"
 #include "online/RemoteNotification.h"
 #include "play/PlayRegistration.h"
 #include "play/pictures/ElementImagesManager2.h"
@@ -82,6 +83,7 @@ void registerApplicationTypes()
     registerShopTypes();
     registerBonusTypes();
     registerRemoteNotificationTypes();
+    registerOnlineTypes();
     registerAdsTypes();
     registerPromoTypes();
     registerPlayTypes();

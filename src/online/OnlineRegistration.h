@@ -1,0 +1,4 @@
+#pragma once
+
+// The online services' widgets: the cloud button.
+void registerOnlineTypes();
