@@ -38,11 +38,12 @@ std::string CloudServices::facebookUserId()
 
 void CloudServices::connectFacebook(std::function<void(bool)> done)
 {
-    SocialShareHelper::instance().connect(kFacebook,
-                                          [done = std::move(done)](const ShareInfo&, int error, const std::string&) {
-                                              if (done)
-                                                  done(error == 0);
-                                          });
+    SocialShareHelper::instance().connect(kFacebook, [done = std::move(done)](const ShareInfo&, int error,
+                                                                              const std::string& message) {
+        // A login that did not happen answers 0 "disconnected".
+        if (done)
+            done(error == 0 && message != "disconnected");
+    });
 }
 
 void CloudServices::logoutFacebook()

@@ -8,6 +8,7 @@
 #include "game/LogicReactionInfo.h"
 #include "game/ReactionResult.h"
 #include "game/ReactionSource.h"
+#include "online/CloudServices.h"
 #include "online/UrlTable.h"
 #include "support/FakeDevice.h"
 #include "support/RecordingSocialHandlers.h"
@@ -17,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -139,6 +141,24 @@ TEST_F(SocialShareHelperTest, ConnectIsAQueuedRequestOfItsOwnAction)
     ASSERT_EQ(handlers.started.size(), 1u);
     EXPECT_EQ(handlers.started[0].action, "connect");
     EXPECT_EQ(handlers.started[0].network, "facebook");
+}
+
+// The cloud's login hears success only from a real one: a refused login answers 0 "disconnected".
+TEST_F(SocialShareHelperTest, TheCloudsLoginSucceedsOnlyWhenConnected)
+{
+    struct Case {
+        int error;
+        std::string message;
+        bool success;
+    };
+    for (const Case& c : {Case{0, "", true}, Case{0, "disconnected", false}, Case{1, "some error", false}}) {
+        testsupport::RecordingSocialHandlers handlers;
+        handlers.holdStarts = true;
+        std::optional<bool> heard;
+        CloudServices::instance().connectFacebook([&heard](bool success) { heard = success; });
+        ASSERT_TRUE(handlers.releaseOne(c.error, c.message)) << c.message;
+        EXPECT_EQ(heard, std::optional<bool>(c.success)) << c.error << " " << c.message;
+    }
 }
 
 // The open graph actions: the JSON of the action and its object's URL, on Facebook.
