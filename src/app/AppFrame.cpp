@@ -38,6 +38,7 @@
 #include "play/PlayRegistration.h"
 #include "play/pictures/ElementImagesManager2.h"
 #include "progress/ProgressRegistration.h"
+#include "promo/PromoRegistrations.h"
 #include "puzzles/PuzzleRegistration.h"
 #include "render/GlContextProvider.h"
 #include "render/font/FontManager.h"
@@ -82,6 +83,7 @@ void registerApplicationTypes()
     registerBonusTypes();
     registerRemoteNotificationTypes();
     registerAdsTypes();
+    registerPromoTypes();
     registerPlayTypes();
     registerProgressTypes();
     registerPuzzleTypes();

@@ -44,6 +44,7 @@
 #include "progress/notification/NotificationMng.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
+#include "promo/EpisodePromoOperator.h"
 #include "promo/PromoManager.h"
 #include "render/image/ImageManager.h"
 #include "render/widgets/WidgetServices.h"
@@ -563,6 +564,11 @@ void AppGameServices::planetMissionsReload()
 void AppGameServices::registerTutorialHand()
 {
     FactoryRegistry::instance().registerType<TutorialHand>("TutorialHand");
+}
+
+void AppGameServices::createPromoOperators()
+{
+    EpisodePromoOperator::instance();
 }
 
 void AppGameServices::createPromoManager()

@@ -110,6 +110,7 @@ public:
     void registerProductTreeScreen() override;
     // The product's pointing hand under "TutorialHand".
     void registerTutorialHand() override;
+    void createPromoOperators() override;
     // The tutorial manager, driven by the product game object.
     void addPlanetTutorials() override;
     void loadTutorials() override;

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class PromoOperator;
@@ -66,6 +68,20 @@ public:
     void addOperator(PromoOperator* promoOperator);
     // An operator that goes before the manager leaves the registry.
     void removeOperator(PromoOperator* promoOperator);
+    // The placement's single operator, made on first use (T(PromoManager&)) and kept until the
+    // manager goes, so that it never outlives the manager it is registered with.
+    template <class T> T& placementOperator()
+    {
+        const std::type_index type(typeid(T));
+        for (const auto& [kind, made] : m_placementOperators) {
+            if (kind == type)
+                return static_cast<T&>(*made);
+        }
+        auto made = std::make_unique<T>(*this);
+        T& placement = *made;
+        m_placementOperators.emplace_back(type, std::move(made));
+        return placement;
+    }
     void lock() { ++m_lockCount; }
     void unlock();
     // The promos of the placement in answer order; every promo for "". Valid while locked.
@@ -111,4 +127,5 @@ private:
     bool m_retried = false;
     std::vector<std::unique_ptr<Promo>> m_promos;
     std::vector<PromoOperator*> m_operators;
+    std::vector<std::pair<std::type_index, std::unique_ptr<PromoOperator>>> m_placementOperators;
 };

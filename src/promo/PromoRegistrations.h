@@ -1,0 +1,4 @@
+#pragma once
+
+// The promotions' widgets by their factory names.
+void registerPromoTypes();
