@@ -86,7 +86,8 @@ void EpisodePromoWidget::update(const ZTime& dt)
     if (centre.x > 0.0f && centre.x < screen.getVirtualWidth() && centre.y > 0.0f &&
         centre.y < screen.getVirtualHeight()) {
         m_timer += dt.milliseconds() / 1000.0;
-        if (m_timer >= kShownAfterSeconds)
+        // Frames of 1/60 s add up to a hair under half a second.
+        if (m_timer >= kShownAfterSeconds - 1e-9)
             markShown();
     } else {
         m_timer = 0.0;

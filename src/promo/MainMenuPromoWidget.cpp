@@ -20,6 +20,9 @@ namespace {
 constexpr char kMainMenuShowedEvent[] = "promo_2_0_main_menu_promo_showed";
 constexpr char kMainMenuClickEvent[] = "promo_2_0_main_menu_promo_click";
 
+// Frames of 1/60 s add up to a hair under whole seconds; a state ends on the frame it is due.
+constexpr double kSlackSeconds = 1e-9;
+
 float pulseShare(double value)
 {
     return static_cast<float>(std::clamp(value, 0.0, 1.0));
@@ -118,7 +121,7 @@ void MainMenuPromoWidget::setState(int state)
 
 float MainMenuPromoWidget::slideShare(double seconds) const
 {
-    const double e = std::clamp(seconds / kSlideSeconds, 0.0, 1.0);
+    const double e = seconds >= kSlideSeconds - kSlackSeconds ? 1.0 : std::clamp(seconds / kSlideSeconds, 0.0, 1.0);
     return static_cast<float>((std::sin(e * std::numbers::pi - std::numbers::pi / 2.0) + 1.0) / 2.0);
 }
 
@@ -158,7 +161,7 @@ void MainMenuPromoWidget::update(const ZTime& dt)
         break;
     case kWaiting:
         m_timer += seconds;
-        if (m_timer >= kWaitSeconds)
+        if (m_timer >= kWaitSeconds - kSlackSeconds)
             setState(kSlidingIn);
         break;
     case kSlidingIn: {
@@ -166,18 +169,18 @@ void MainMenuPromoWidget::update(const ZTime& dt)
         const ofPoint start = getSlideStart();
         setPosition(start + (home - start) * slideShare(m_timer));
         setVisible(true);
-        if (m_timer >= kSlideSeconds)
+        if (m_timer >= kSlideSeconds - kSlackSeconds)
             setState(kShowing);
         break;
     }
     case kShowing:
         m_timer += seconds;
-        if (m_timer >= kShowSeconds)
+        if (m_timer >= kShowSeconds - kSlackSeconds)
             setState(kPulsing);
         break;
     case kPulsing: {
         m_timer += seconds;
-        const float f = pulseShare(m_timer / kPulseSeconds);
+        const float f = m_timer >= kPulseSeconds - kSlackSeconds ? 1.0f : pulseShare(m_timer / kPulseSeconds);
         const float h = pulseShare(m_timer / 0.15);
         const float g = pulseShare((kPulseSeconds - m_timer) / 0.45);
         if (m_image != nullptr)
@@ -188,14 +191,14 @@ void MainMenuPromoWidget::update(const ZTime& dt)
     }
     case kShowingAfterPulse:
         m_timer += seconds;
-        if (m_timer >= kAfterPulseSeconds)
+        if (m_timer >= kAfterPulseSeconds - kSlackSeconds)
             setState(kSlidingOut);
         break;
     case kSlidingOut: {
         m_timer += seconds;
         const ofPoint start = getSlideStart();
         setPosition(home + (start - home) * slideShare(m_timer));
-        if (m_timer >= kSlideSeconds)
+        if (m_timer >= kSlideSeconds - kSlackSeconds)
             setState(kIdle);
         break;
     }

@@ -23,6 +23,12 @@ std::string promoAnswer(const std::vector<ServedPromo>& promos)
             item.add("filename", JsonType::String).setString(file.filename);
             item.add("version", JsonType::Integer).setInt(file.version);
         }
+        for (const auto& [name, text] : served.texts) {
+            const JsonRef item = content.add("", JsonType::Object);
+            item.add("type", JsonType::String).setString("text");
+            item.add("name", JsonType::String).setString(name);
+            item.add("text", JsonType::String).setString(text);
+        }
         if (!served.link.empty()) {
             const JsonRef item = content.add("", JsonType::Object);
             item.add("type", JsonType::String).setString("url");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -20,6 +21,8 @@ struct ServedPromo {
     };
     std::vector<File> files = {};
     std::string link = {};
+    // Each text item: role name, text.
+    std::vector<std::pair<std::string, std::string>> texts = {};
 };
 
 // A server answer holding the promos in order.
