@@ -119,10 +119,16 @@ void MainMenuPromoWidget::setState(int state)
     }
 }
 
-float MainMenuPromoWidget::slideShare(double seconds) const
+bool MainMenuPromoWidget::due(double seconds) const
 {
-    const double e = seconds >= kSlideSeconds - kSlackSeconds ? 1.0 : std::clamp(seconds / kSlideSeconds, 0.0, 1.0);
-    return static_cast<float>((std::sin(e * std::numbers::pi - std::numbers::pi / 2.0) + 1.0) / 2.0);
+    return m_timer >= seconds - kSlackSeconds;
+}
+
+void MainMenuPromoWidget::slideBetween(const ofPoint& from, const ofPoint& to)
+{
+    const double e = due(kSlideSeconds) ? 1.0 : std::clamp(m_timer / kSlideSeconds, 0.0, 1.0);
+    const auto k = static_cast<float>((std::sin(e * std::numbers::pi - std::numbers::pi / 2.0) + 1.0) / 2.0);
+    setPosition(from + (to - from) * k);
 }
 
 ofPoint MainMenuPromoWidget::getSlideStart() const
@@ -148,39 +154,35 @@ ofPoint MainMenuPromoWidget::getSlideStart() const
 void MainMenuPromoWidget::update(const ZTime& dt)
 {
     Widget::update(dt);
-    const double seconds = dt.milliseconds() / 1000.0;
-    const ofRectangle& layout = getOriginalRect();
-    const ofPoint home(layout.x, layout.y, 0.0f);
-    switch (m_state) {
-    case kIdle:
+    if (m_state == kIdle) {
         if (MainMenuPromoOperator* promos = MainMenuPromoOperator::instance()) {
             m_current = promos->pickNext();
             if (m_current != nullptr)
                 setState(kWaiting);
         }
-        break;
+        return;
+    }
+    m_timer += dt.milliseconds() / 1000.0;
+    const ofRectangle& layout = getOriginalRect();
+    const ofPoint home(layout.x, layout.y, 0.0f);
+    switch (m_state) {
     case kWaiting:
-        m_timer += seconds;
-        if (m_timer >= kWaitSeconds - kSlackSeconds)
+        if (due(kWaitSeconds))
             setState(kSlidingIn);
         break;
-    case kSlidingIn: {
-        m_timer += seconds;
-        const ofPoint start = getSlideStart();
-        setPosition(start + (home - start) * slideShare(m_timer));
+    case kSlidingIn:
+        slideBetween(getSlideStart(), home);
         setVisible(true);
-        if (m_timer >= kSlideSeconds - kSlackSeconds)
+        if (due(kSlideSeconds))
             setState(kShowing);
         break;
-    }
     case kShowing:
-        m_timer += seconds;
-        if (m_timer >= kShowSeconds - kSlackSeconds)
+        if (due(kShowSeconds))
             setState(kPulsing);
         break;
     case kPulsing: {
-        m_timer += seconds;
-        const float f = m_timer >= kPulseSeconds - kSlackSeconds ? 1.0f : pulseShare(m_timer / kPulseSeconds);
+        // Three swings of at most 5 percent, faded in over 0.15 s and out over the last 0.45 s.
+        const float f = due(kPulseSeconds) ? 1.0f : pulseShare(m_timer / kPulseSeconds);
         const float h = pulseShare(m_timer / 0.15);
         const float g = pulseShare((kPulseSeconds - m_timer) / 0.45);
         if (m_image != nullptr)
@@ -190,18 +192,14 @@ void MainMenuPromoWidget::update(const ZTime& dt)
         break;
     }
     case kShowingAfterPulse:
-        m_timer += seconds;
-        if (m_timer >= kAfterPulseSeconds - kSlackSeconds)
+        if (due(kAfterPulseSeconds))
             setState(kSlidingOut);
         break;
-    case kSlidingOut: {
-        m_timer += seconds;
-        const ofPoint start = getSlideStart();
-        setPosition(home + (start - home) * slideShare(m_timer));
-        if (m_timer >= kSlideSeconds - kSlackSeconds)
+    case kSlidingOut:
+        slideBetween(home, getSlideStart());
+        if (due(kSlideSeconds))
             setState(kIdle);
         break;
-    }
     default:
         break;
     }

@@ -48,8 +48,10 @@ private:
     // The picture of the current entry; null when there is none.
     ScalingImage* picture() const;
     bool inside(const ofPoint& point) const;
-    // The eased share of the slide so far; the state ends when the time is up.
-    float slideShare(double seconds) const;
+    // Whether the time in the state has reached the seconds.
+    bool due(double seconds) const;
+    // Moves the widget the eased share of the slide that the time in the state gives.
+    void slideBetween(const ofPoint& from, const ofPoint& to);
 
     int m_showAnimation = kAutomatic;
     int m_state = kIdle;

@@ -4,15 +4,13 @@
 // address); with the promotion server on loopback, the quests list shows the served promo's
 // downloaded picture, and a tap on it hands over the served link.
 #include "GameRunSupport.h"
+#include "OutsideLink.h"
 
 #include "linux/HostWindow.h"
 #include "support/GameServer.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
-
-#include <ifaddrs.h>
-#include <net/if.h>
 
 #include <chrono>
 #include <cstdint>
@@ -71,19 +69,6 @@ std::string openedAddress(const fs::path& record)
     return testsupport::readFileBytes(record.string());
 }
 
-bool hasOutsideLink()
-{
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0)
-        return false;
-    bool found = false;
-    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next)
-        found = found || (entry->ifa_addr != nullptr && (entry->ifa_flags & IFF_UP) &&
-                          (entry->ifa_flags & IFF_RUNNING) && !(entry->ifa_flags & IFF_LOOPBACK));
-    ::freeifaddrs(list);
-    return found;
-}
-
 class PromoBinary : public testing::TestWithParam<Shape> {
 protected:
     // The browser stand-in on PATH; the environment that puts it first.
@@ -126,7 +111,7 @@ TEST_P(PromoBinary, TheShippedMainMenuPromoSlidesInAndATapOpensItsLink)
 
 TEST_P(PromoBinary, TheServedQuestsPromoShowsItsDownloadedPictureAndATapOpensItsLink)
 {
-    if (!hasOutsideLink())
+    if (!gamerun::hasOutsideLink())
         GTEST_SKIP() << "no link but the loopback: the downloads wait for one";
     const Shape& shape = GetParam();
     // A violet picture with a light band, unlike anything of the list.
