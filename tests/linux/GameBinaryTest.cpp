@@ -340,12 +340,8 @@ TEST(GameBinary, OldSaveIsConvertedOnceAtStartUp)
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_NE(first.output.find("Save conversion: the old per-user save was converted."), std::string::npos)
         << first.output;
-    // The product game object was set up after the conversion; a subsystem it calls that is
-    // not built yet is named once.
-    const std::string absent = "Product: promotion operators not built yet";
-    const std::size_t at = first.output.find(absent);
-    EXPECT_NE(at, std::string::npos) << first.output;
-    EXPECT_EQ(first.output.find(absent, at + 1), std::string::npos) << first.output;
+    // The product game object was set up after the conversion, every subsystem it calls built.
+    EXPECT_EQ(first.output.find("not built yet"), std::string::npos) << first.output;
 
     const std::string config = testsupport::readFileBytes((docs / "config.txt").string());
     EXPECT_NE(config.find("options_music 0\n"), std::string::npos) << config;
