@@ -3,6 +3,7 @@
 #include "promo/PromoLock.h"
 #include "render/widgets/Widget.h"
 
+class ScalingImage;
 class ZImage;
 struct PromoEntry;
 
