@@ -1,8 +1,11 @@
 // The promotion manager (goal: under 20 ms each): a server answer of 200 promos applied with
 // six placements' operators reloading (the cache file written, every file looked for, the
 // content folder walked), and the clean-up walk alone over 1,000 kept files. On the host's
-// files in a temporary folder.
+// files in a temporary folder. And a main-menu frame of the promo widget while its picture is
+// missing (goal: under 5 us a frame; the files are looked for once a second, not every frame).
+#include "core/time/Clock.h"
 #include "linux/HostDevice.h"
+#include "promo/MainMenuPromoWidget.h"
 #include "promo/PromoManager.h"
 #include "promo/PromoOperator.h"
 #include "support/TestPaths.h"
@@ -99,6 +102,41 @@ void BM_PromoCleanup1000Files(benchmark::State& state)
     state.counters["files_left"] = static_cast<double>(files);
 }
 BENCHMARK(BM_PromoCleanup1000Files)->Unit(benchmark::kMillisecond);
+
+// The shipped answer's one main-menu promo, with neither its download nor a shipped copy.
+void BM_MainMenuPromoFrameWithoutAReadyPicture(benchmark::State& state)
+{
+    testsupport::TempDir dir;
+    host::HostDevice::install({dir.str() + "/res", dir.str() + "/docs", dir.str() + "/cache"});
+    ManualClock clock;
+    long lookups = 0;
+    PromoManager::Context context;
+    context.cacheFolder = dir.str() + "/cache";
+    context.resourceFolder = dir.str() + "/res";
+    context.loadImage = [&lookups](const std::string&) -> ScalingImage* {
+        ++lookups;
+        return nullptr;
+    };
+    PromoManager::setInstance(std::make_unique<PromoManager>(context));
+    PromoManager::instance()->setAnswer(
+        R"({"promo":[{"id":101,"promo_type":"main_menu","content":[{"type":"file","name":"main_menu_promo_image",)"
+        R"("path":"http://promo.invalid/","filename":"moth.png","version":1}]}]})",
+        false);
+    MainMenuPromoWidget widget("promo");
+    widget.onShow();
+    const ZTime frame = ZTime::fromMilliseconds(1000.0 / 60.0);
+    long frames = 0;
+    for (auto _ : state) {
+        clock.advance(frames % 3 == 2 ? 16 : 17);
+        widget.update(frame);
+        ++frames;
+    }
+    state.counters["lookups_per_60_frames"] = frames > 0 ? 60.0 * static_cast<double>(lookups) / frames : 0.0;
+    state.counters["state"] = widget.getState();
+    widget.onHide();
+    PromoManager::setInstance(nullptr);
+}
+BENCHMARK(BM_MainMenuPromoFrameWithoutAReadyPicture);
 
 } // namespace
 

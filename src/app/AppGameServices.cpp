@@ -45,6 +45,7 @@
 #include "progress/notification/NotificationMng.h"
 #include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialHand.h"
+#include "promo/EpisodePromoOperator.h"
 #include "promo/FullscreenPromoOperator.h"
 #include "promo/PromoManager.h"
 #include "render/image/ImageManager.h"
@@ -637,6 +638,7 @@ void AppGameServices::createPromoOperators()
     if (manager->findKeptOperator<FullscreenPromoOperator>() == nullptr)
         manager->keepOperator(std::make_unique<FullscreenPromoOperator>(*manager, std::move(fullscreen)));
     manager->keptOperator<InstallGamePromo>();
+    manager->keptOperator<EpisodePromoOperator>();
 }
 
 void AppGameServices::createBonusChecker()

@@ -29,7 +29,11 @@ PromoManager::PromoManager(Context context) : m_context(std::move(context))
     refresh();
 }
 
-PromoManager::~PromoManager() = default;
+PromoManager::~PromoManager()
+{
+    // They leave the registry as they go, while it is still there.
+    m_keptOperators.clear();
+}
 
 PromoManager* PromoManager::instance()
 {

@@ -134,8 +134,13 @@ bool PromoOperator::isCached(const PromoEntry& entry, const std::string& role) c
 
 PromoEntry* PromoOperator::pickNext()
 {
+    return pickNext(nullptr);
+}
+
+PromoEntry* PromoOperator::pickNext(const std::function<bool(const PromoEntry&)>& fits)
+{
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (!isReady(*m_entries[i]))
+        if ((fits && !fits(*m_entries[i])) || !isReady(*m_entries[i]))
             continue;
         std::unique_ptr<PromoEntry> picked = std::move(m_entries[i]);
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));

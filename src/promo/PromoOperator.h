@@ -2,6 +2,7 @@
 
 #include "promo/PromoEntry.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     void order();
     // The next ready entry, moved to the back; null (order unchanged) when none is ready.
     PromoEntry* pickNext();
+    // The same among the entries that also fit (no filter: every entry fits).
+    PromoEntry* pickNext(const std::function<bool(const PromoEntry&)>& fits);
 
     const std::vector<std::unique_ptr<PromoEntry>>& getEntries() const { return m_entries; }
     int getLastPromoId() const { return m_lastPromoId; }

@@ -53,6 +53,8 @@
 #include "play/reaction/LayoutReactionResultLandscape.h"
 #include "play/reaction/LayoutReactionResultPortrait.h"
 #include "play/reaction/QuoteWidget.h"
+#include "promo/EpisodePromoWidget.h"
+#include "promo/MainMenuPromoWidget.h"
 #include "promo/ReactionResultPromoWidget.h"
 #include "puzzles/PuzzleLayout.h"
 #include "puzzles/PuzzlePortraitLayout.h"
@@ -301,6 +303,9 @@ const Registered kRegistered[] = {
     as<VimbleUniverseWidget>("VimbleUniverseWidget"),
     as<VimbleUniverseController>("VimbleUniverseController"),
     as<PromoButtonSelector>("PromoButtonSelector"),
+    // promotions
+    as<EpisodePromoWidget>("EpisodePromoWidget"),
+    as<MainMenuPromoWidget>("MainMenuPromoWidget"),
 };
 
 struct TableEntry {

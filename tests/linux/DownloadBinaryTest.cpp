@@ -4,14 +4,12 @@
 // than the loopback; on a machine without one the test is skipped.
 
 #include "GameRunSupport.h"
+#include "OutsideLink.h"
 
 #include "support/GameServer.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
-
-#include <ifaddrs.h>
-#include <net/if.h>
 
 #include <filesystem>
 #include <string>
@@ -20,24 +18,11 @@ namespace {
 
 using testsupport::GameServer;
 
-bool hasOutsideLink()
-{
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0)
-        return false;
-    bool found = false;
-    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next)
-        found = found || (entry->ifa_addr != nullptr && (entry->ifa_flags & IFF_UP) &&
-                          (entry->ifa_flags & IFF_RUNNING) && !(entry->ifa_flags & IFF_LOOPBACK));
-    ::freeifaddrs(list);
-    return found;
-}
-
 class DownloadBinaryTest : public testing::TestWithParam<const char*> { };
 
 TEST_P(DownloadBinaryTest, TheStartResumesACutDownload)
 {
-    if (!hasOutsideLink())
+    if (!gamerun::hasOutsideLink())
         GTEST_SKIP() << "no link but the loopback: the downloads wait for one";
     std::string body(6000, '\0');
     for (std::size_t i = 0; i < body.size(); ++i)

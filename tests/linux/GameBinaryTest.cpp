@@ -340,9 +340,8 @@ TEST(GameBinary, OldSaveIsConvertedOnceAtStartUp)
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_NE(first.output.find("Save conversion: the old per-user save was converted."), std::string::npos)
         << first.output;
-    // The product game object was set up after the conversion; everything it calls is built,
-    // the promotion operators included.
-    EXPECT_EQ(first.output.find("not built yet; its calls do nothing"), std::string::npos) << first.output;
+    // The product game object was set up after the conversion, every subsystem it calls built.
+    EXPECT_EQ(first.output.find("not built yet"), std::string::npos) << first.output;
 
     const std::string config = testsupport::readFileBytes((docs / "config.txt").string());
     EXPECT_NE(config.find("options_music 0\n"), std::string::npos) << config;

@@ -150,7 +150,8 @@ TEST_P(UniverseBinary, WithTheUniverseOffTheMenuHasNoWayIn)
     ASSERT_EQ(game.exitCode, 0) << game.output;
     EXPECT_EQ(game.output.find("screen shown: Universe"), std::string::npos);
     EXPECT_LT(shareOf(gamerun::readShot(dir, kMenuShot), shape.entry, 0x7D, 0x3C, 0x98, 24), 0.005);
-    EXPECT_EQ(gamerun::launchedAddresses(record()), "");
+    // The replay's later taps land on the menu, where the main-menu promo may take one.
+    EXPECT_EQ(gamerun::launchedAddresses(record()).find(kStorePage), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, UniverseBinary, testing::ValuesIn(kShapes),
