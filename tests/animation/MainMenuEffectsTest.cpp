@@ -5,6 +5,7 @@
 #include "animation/particles/ParticleEffect.h"
 #include "animation/particles/ParticleRenderer.h"
 #include "animation/particles/ParticleWidget.h"
+#include "core/app/FactoryRegistry.h"
 #include "core/text/OfUtils.h"
 #include "core/time/Random.h"
 #include "linux/HostWindow.h"
@@ -57,6 +58,9 @@ TEST(MainMenuEffects, TheSparkleAndTheExportChangeBetweenFrames)
     registerImageWidgetTypes();
     registerTextAndButtonTypes();
     registerAnimationOnce();
+    // The menu's widgets of other libraries stand in as plain ones, for the same reason.
+    for (const char* other : {"CloudSyncControl", "MainMenuPromoWidget"})
+        FactoryRegistry::instance().registerType<Widget>(other);
     ofDisableDataPath();
     ScalingImage::setContentScaleSource([] { return kScale; });
     Random::seed(19);

@@ -165,8 +165,9 @@ TEST(GameBinary, StartUpRunsEveryStageAndFadesTheSplash)
     const std::uint32_t besideBar = withBar.at(700, 641);
     EXPECT_GT(channel(barPixel, 1), channel(besideBar, 1) + 30) << std::hex << barPixel << " " << besideBar;
     EXPECT_GT(channel(barPixel, 2), channel(besideBar, 2) + 30) << std::hex << barPixel << " " << besideBar;
-    // Later neither is left: the main menu's night sky and hills are shown, with its title.
-    for (auto [x, y] : {std::pair{512, 10}, {330, 641}, {700, 641}})
+    // Later neither is left: the main menu's night sky and hills are shown, with its title
+    // (the bar's row left of the cloud button, which stands where the bar was read).
+    for (auto [x, y] : {std::pair{512, 10}, {265, 641}, {700, 641}})
         EXPECT_TRUE(night(last.at(x, y))) << x << "," << y << std::hex << " " << last.at(x, y);
     EXPECT_GT(titleGold(last, 1.0f), 0.15);
 }
@@ -179,7 +180,7 @@ TEST(GameBinary, MainMenuButtonSwitchesToOptionsAndBackKeyReturns)
     const std::string input = (dir.path() / "input.txt").string();
     // Window 1024x768: window pixels are virtual units. Once the buttons have flown in, a tap
     // beside the options button first.
-    std::ofstream(input) << "40 down 300 652\n41 up 300 652\n"
+    std::ofstream(input) << "40 down 672 652\n41 up 672 652\n"
                             "50 down 512 652\n51 up 512 652\n"
                             "80 key Escape\n";
     const std::string menu = (dir.path() / "menu.png").string();
@@ -202,11 +203,11 @@ TEST(GameBinary, MainMenuButtonSwitchesToOptionsAndBackKeyReturns)
     ASSERT_TRUE(host::readPng(options, during));
     ASSERT_TRUE(host::readPng(back, after));
     // The tap beside the button changed nothing.
-    EXPECT_TRUE(night(before.at(300, 652)));
+    EXPECT_TRUE(night(before.at(672, 652)));
     EXPECT_TRUE(buttonBlue(before.at(460, 640)));
     for (auto [x, y] : {std::pair{20, 620}, {660, 620}, {1004, 620}})
         EXPECT_EQ(during.at(x, y) >> 8, kOptionsBackdrop) << x << "," << y;
-    EXPECT_TRUE(night(after.at(300, 652)));
+    EXPECT_TRUE(night(after.at(672, 652)));
     EXPECT_TRUE(buttonBlue(after.at(460, 640)));
     EXPECT_GT(titleGold(after, 1.0f), 0.15);
 }
