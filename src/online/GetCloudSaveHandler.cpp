@@ -4,6 +4,7 @@
 #include "core/json/JsonRef.h"
 #include "online/CloudEntity.h"
 #include "online/CloudManager.h"
+#include "online/ofxHttpResponse.h"
 
 #include <optional>
 
