@@ -1,5 +1,7 @@
 #include "online/DownloadReachability.h"
 
+#include "core/time/BackgroundPriority.h"
+
 #include <utility>
 
 DownloadReachability::DownloadReachability(std::function<bool()> probe) : m_probe(std::move(probe))
@@ -41,6 +43,7 @@ std::optional<bool> DownloadReachability::answer() const
 
 void DownloadReachability::run()
 {
+    runBehindFrames();
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_requested || m_stop; });

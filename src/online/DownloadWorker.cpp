@@ -2,6 +2,8 @@
 
 #include "online/DownloadTransfer.h"
 
+#include "core/time/BackgroundPriority.h"
+
 #include <utility>
 
 DownloadWorker::DownloadWorker() : m_thread([this] { run(); })
@@ -33,6 +35,7 @@ void DownloadWorker::submit(std::shared_ptr<DownloadTransfer> transfer)
 
 void DownloadWorker::run()
 {
+    runBehindFrames();
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || !m_waiting.empty(); });

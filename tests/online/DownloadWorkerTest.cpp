@@ -1,16 +1,24 @@
 #include "online/DownloadWorker.h"
 #include "online/DownloadTransfer.h"
 
+#include "core/time/BackgroundPriority.h"
+
 #include "support/GameServer.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <tuple>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,7 +29,8 @@ using Kind = DownloadTransfer::Event::Kind;
 // The transfer thread against our server: transfers of files below one cache folder.
 class DownloadWorkerTest : public testing::Test {
 protected:
-    std::shared_ptr<DownloadTransfer> transferOf(const std::string& name, std::int64_t bytesLoaded = 0)
+    std::shared_ptr<DownloadTransfer> transferOf(const std::string& name, std::int64_t bytesLoaded = 0,
+                                                 std::function<void(std::size_t)> blockWritten = {})
     {
         DownloadTransfer::Request request;
         request.url = m_server.url("/files/" + name + ".bin");
@@ -30,6 +39,7 @@ protected:
         request.finalPath = (m_cache.path() / (name + ".bin")).string();
         request.bytesLoaded = bytesLoaded;
         request.bytesExpected = bytesLoaded > 0 ? 4000 : 0;
+        request.blockWritten = std::move(blockWritten);
         return std::make_shared<DownloadTransfer>(std::move(request), 1 << 20);
     }
 
@@ -81,6 +91,27 @@ TEST_F(DownloadWorkerTest, RunsTransfersOneAfterAnotherInTheOrderHanded)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].target, "/files/first.bin");
     EXPECT_EQ(requests[1].target, "/files/second.bin");
+}
+
+// A transfer thread woken by the frame must not take the frame's core until it blocks.
+TEST_F(DownloadWorkerTest, TransfersRunBehindTheFrames)
+{
+    m_server.script("/files/file.bin", {200, std::string(2000, 'a')});
+    std::atomic<int> policy{-1};
+    std::atomic<int> nice{-100};
+    DownloadWorker worker;
+    auto transfer = transferOf("file", 0, [&](std::size_t) {
+        policy = ::sched_getscheduler(0);
+        nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    });
+    worker.submit(transfer);
+    const std::vector<DownloadTransfer::Event> events = eventsUntilDone(*transfer);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, Kind::Finished);
+    EXPECT_EQ(policy.load(), SCHED_BATCH);
+    EXPECT_GE(nice.load(), kBackgroundNice);
+    // The frame's own thread keeps its place.
+    EXPECT_EQ(::sched_getscheduler(0), SCHED_OTHER);
 }
 
 TEST_F(DownloadWorkerTest, EndingDropsTheWaitingAndPausesTheRunningWithItsBytesKept)
