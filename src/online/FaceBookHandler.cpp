@@ -96,8 +96,7 @@ std::string FaceBookHandler::storedToken()
 
 void FaceBookHandler::postEvent(const std::string& name)
 {
-    char network[] = "facebook";
-    dispatchNamedEvent(name, nullptr, network);
+    postNetworkEvent(name, kNetwork);
 }
 
 FaceBookHandler::FaceBookHandler()
@@ -150,8 +149,7 @@ void FaceBookHandler::logIn()
 
 void FaceBookHandler::logout(SocialCallback callback)
 {
-    m_info = ShareInfo(kNetwork, false);
-    m_callback = std::move(callback);
+    beginLogout(kNetwork, std::move(callback));
     fbStoreSetting(cfg::kSocialNetFaceBookToken, "");
     fbStoreSetting(cfg::kSocialNetFaceBookUser, "");
     if (Config* config = Application::currentConfig()) {
@@ -161,8 +159,7 @@ void FaceBookHandler::logout(SocialCallback callback)
     fbStoreSetting(cfg::kSocialNetFaceBookTokenUserId, "");
     fbStoreSetting(cfg::kSocialNetFaceBookTokenUserName, "");
     fbStoreSetting(cfg::kSocialNetFaceBookTokenUrlImg, "");
-    if (m_callback)
-        m_callback(m_info, 0, "disconnected");
+    reportSuccess("disconnected");
     dispatchNamedEvent(kEventSocialNetDisconnect, nullptr);
 }
 
@@ -201,8 +198,7 @@ void FaceBookHandler::onLoginSucceeded()
     }
 
     if (m_info.action == "connect") {
-        if (m_callback)
-            m_callback(m_info, 0, "");
+        reportSuccess();
         finish();
         return;
     }
@@ -295,8 +291,7 @@ void FaceBookHandler::answerCheckLike(const ofxHttpResponse& response)
     if (pageAnswer) {
         if (response.status == 200 && graph::hasUsername(response.responseBody)) {
             m_info.result = "true";
-            if (m_callback)
-                m_callback(m_info, 0, "");
+            reportSuccess();
         } else {
             reportError("invalid link");
         }
@@ -304,8 +299,7 @@ void FaceBookHandler::answerCheckLike(const ofxHttpResponse& response)
         return;
     }
     m_info.result = graph::hasLikes(response.responseBody) ? "true" : "false";
-    if (m_callback)
-        m_callback(m_info, 0, "");
+    reportSuccess();
     finish();
 }
 
@@ -317,8 +311,7 @@ void FaceBookHandler::newResponse(const ofxHttpResponse& response)
         return;
     }
     if (response.status == 200) {
-        if (m_callback)
-            m_callback(m_info, 0, "");
+        reportSuccess();
         if (m_info.action == "share") {
             GoodsServices::instance().openMessageBoxOver(nullptr, 0, "FACEBOOK_SENT_SUCCESS", "DISMISS", "");
             std::string follower = "Follower";

@@ -27,6 +27,8 @@ public:
     virtual std::string getUserId() { return {}; }
     // The callback, when there is one, with error 1 and the message.
     virtual void reportError(const std::string& message);
+    // The callback, when there is one, with error 0 and the message.
+    void reportSuccess(const std::string& message = {});
 
     // Hands the handler back to the share helper, which deletes it.
     void finish();
@@ -34,6 +36,13 @@ public:
     const ShareInfo& getInfo() const { return m_info; }
 
 protected:
+    // Posts the named event with no sender and the network's name as its text, which is
+    // what the listeners of the social events read.
+    static void postNetworkEvent(const std::string& name, const char* network);
+    // The start of every log-out: the request becomes the network's "disconnect", answered
+    // through this callback.
+    void beginLogout(const char* network, SocialCallback callback);
+
     ShareInfo m_info;
     SocialCallback m_callback;
 };

@@ -2,6 +2,7 @@
 
 #include "promo/ArtefactPromoOperator.h"
 #include "promo/PromoEntry.h"
+#include "promo/PromoShowing.h"
 #include "render/widgets/Label.h"
 
 void ArtefactPromoWidget::onShow()
@@ -15,7 +16,7 @@ void ArtefactPromoWidget::onShow()
     const std::string header = m_current->text(ArtefactPromoOperator::kHeaderRole);
     if (auto* label = childAs<Label>(this, "promo_header"); label != nullptr && !header.empty())
         label->setText(false, header);
-    m_showing.hold(promoOperator->getManager());
+    m_lock.take();
 }
 
 void ArtefactPromoWidget::onActivate()
@@ -30,7 +31,7 @@ void ArtefactPromoWidget::onHide()
     Widget::onHide();
     // Without the lock a new answer may free the entry.
     m_current = nullptr;
-    m_showing.release();
+    m_lock.release();
 }
 
 void ArtefactPromoWidget::onClick()

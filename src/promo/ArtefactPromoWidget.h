@@ -1,6 +1,6 @@
 #pragma once
 
-#include "promo/PromoShowing.h"
+#include "promo/PromoLock.h"
 #include "render/widgets/Widget.h"
 
 struct PromoEntry;
@@ -20,10 +20,10 @@ public:
     void onClick();
 
     const PromoEntry* getCurrent() const { return m_current; }
-    bool hasLock() const { return m_showing.holds(); }
+    bool hasLock() const { return m_lock.isHeld(); }
 
 private:
     // Kept alive by the manager's lock while this shows it.
     PromoEntry* m_current = nullptr;
-    PromoShowing m_showing;
+    PromoLock m_lock;
 };

@@ -2,13 +2,11 @@
 
 #include "core/device/Device.h"
 #include "promo/EpisodePromoOperator.h"
-#include "promo/PromoContent.h"
 #include "promo/PromoEntry.h"
-#include "promo/PromoManager.h"
+#include "promo/PromoShowing.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/ZButton.h"
-#include "render/widgets/ZImage.h"
 
 #include <tinyxml.h>
 
@@ -48,11 +46,7 @@ void EpisodePromoWidget::onShow()
         return;
     }
     setVisible(true);
-    PromoManager& manager = promos->getManager();
-    if (auto* image = childAs<ZImage>(this, "promo_image")) {
-        const PromoContent* file = m_current->file(EpisodePromoOperator::kImageRole);
-        image->setTexture(manager.loadImage(manager.cachePath(file->getLocalPath())));
-    }
+    PromoShowing::showPicture(*this, *m_current, EpisodePromoOperator::kImageRole);
     const std::string header = m_current->text(EpisodePromoOperator::kHeaderRole);
     if (auto* label = childAs<Label>(this, "promo_header"); label != nullptr && !header.empty())
         label->setText(false, header);
@@ -100,8 +94,7 @@ void EpisodePromoWidget::markShown()
         return;
     m_shownSent = true;
     if (m_current != nullptr)
-        if (PromoManager* manager = PromoManager::instance())
-            manager->sendPromoStat(kEpisodeShowedEvent, m_current->link, &m_current->target);
+        PromoShowing::report(*m_current, kEpisodeShowedEvent);
 }
 
 void EpisodePromoWidget::click()
@@ -110,6 +103,5 @@ void EpisodePromoWidget::click()
         return;
     if (Device* device = Device::instance())
         device->openUrl(m_current->link);
-    if (PromoManager* manager = PromoManager::instance())
-        manager->sendPromoStat(kEpisodeClickEvent, m_current->link, &m_current->target);
+    PromoShowing::report(*m_current, kEpisodeClickEvent);
 }

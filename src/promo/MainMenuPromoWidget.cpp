@@ -4,7 +4,7 @@
 #include "promo/MainMenuPromoOperator.h"
 #include "promo/PromoContent.h"
 #include "promo/PromoEntry.h"
-#include "promo/PromoManager.h"
+#include "promo/PromoShowing.h"
 #include "render/image/ScalingImage.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/ZImage.h"
@@ -108,8 +108,7 @@ void MainMenuPromoWidget::setState(int state)
         break;
     case kShowing:
         setVisible(true);
-        if (PromoManager* manager = PromoManager::instance())
-            manager->sendPromoStat(kMainMenuShowedEvent, m_current->link, &m_current->target);
+        PromoShowing::report(*m_current, kMainMenuShowedEvent);
         break;
     default:
         setVisible(true);
@@ -232,6 +231,5 @@ void MainMenuPromoWidget::click()
         return;
     if (Device* device = Device::instance())
         device->openUrl(m_current->link);
-    if (PromoManager* manager = PromoManager::instance())
-        manager->sendPromoStat(kMainMenuClickEvent, m_current->link, &m_current->target);
+    PromoShowing::report(*m_current, kMainMenuClickEvent);
 }

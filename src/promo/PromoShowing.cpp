@@ -5,28 +5,6 @@
 #include "promo/PromoManager.h"
 #include "render/widgets/ZImage.h"
 
-PromoShowing::~PromoShowing()
-{
-    release();
-}
-
-void PromoShowing::hold(PromoManager& manager)
-{
-    if (m_manager != nullptr)
-        return;
-    manager.lock();
-    m_manager = &manager;
-}
-
-void PromoShowing::release()
-{
-    PromoManager* manager = m_manager;
-    m_manager = nullptr;
-    // A manager replaced meanwhile took its locks with it.
-    if (manager != nullptr && manager == PromoManager::instance())
-        manager->unlock();
-}
-
 void PromoShowing::showPicture(Widget& root, const PromoEntry& entry, const std::string& role)
 {
     auto* image = childAs<ZImage>(&root, "promo_image");

@@ -7,16 +7,6 @@
 #include "core/events/EventNames.h"
 #include "promo/PromoManager.h"
 
-namespace {
-
-Config* reactionPromoConfig()
-{
-    Application* application = Application::instance();
-    return application != nullptr ? application->getConfig() : nullptr;
-}
-
-} // namespace
-
 ReactionResultPromoOperator::ReactionResultPromoOperator(PromoManager& manager)
     : PromoOperator(manager, {kType}, {kImageRole}, {})
 {
@@ -33,7 +23,7 @@ ReactionResultPromoOperator* ReactionResultPromoOperator::instance()
 
 PromoEntry* ReactionResultPromoOperator::pickNext()
 {
-    Config* config = reactionPromoConfig();
+    Config* config = Application::currentConfig();
     if (config == nullptr)
         return nullptr;
     const unsigned long period = config->getULong(cfg::kPromoReactionPeriod);
@@ -45,7 +35,7 @@ PromoEntry* ReactionResultPromoOperator::pickNext()
 
 bool ReactionResultPromoOperator::processEvent(Event* event)
 {
-    Config* config = reactionPromoConfig();
+    Config* config = Application::currentConfig();
     if (event == nullptr || event->name != kEventReturnToGameFromReaction || config == nullptr)
         return false;
     const unsigned long period = config->getULong(cfg::kPromoReactionPeriod);

@@ -1,6 +1,7 @@
 #include "promo/ReactionResultPromoWidget.h"
 
-#include "promo/PromoManager.h"
+#include "promo/PromoEntry.h"
+#include "promo/PromoShowing.h"
 #include "promo/ReactionResultPromoOperator.h"
 #include "render/widgets/WidgetRef.h"
 #include "render/widgets/WidgetServices.h"
@@ -24,7 +25,7 @@ void ReactionResultPromoWidget::onShow()
     if (m_current == nullptr)
         return;
     PromoShowing::showPicture(*this, *m_current, ReactionResultPromoOperator::kImageRole);
-    m_showing.hold(promoOperator->getManager());
+    m_lock.take();
 }
 
 void ReactionResultPromoWidget::onActivate()
@@ -45,7 +46,7 @@ void ReactionResultPromoWidget::onHide()
     Widget::onHide();
     // Without the lock a new answer may free the entry.
     m_current = nullptr;
-    m_showing.release();
+    m_lock.release();
 }
 
 void ReactionResultPromoWidget::touchUp(const ofPoint& point)

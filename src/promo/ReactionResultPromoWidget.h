@@ -1,6 +1,6 @@
 #pragma once
 
-#include "promo/PromoShowing.h"
+#include "promo/PromoLock.h"
 #include "render/widgets/ToolbarButton.h"
 
 #include <string>
@@ -23,7 +23,7 @@ public:
 
     const PromoEntry* getCurrent() const { return m_current; }
     const std::string& getReplaceButtonName() const { return m_replaceButtonName; }
-    bool hasLock() const { return m_showing.holds(); }
+    bool hasLock() const { return m_lock.isHeld(); }
 
 private:
     void onPromoClick();
@@ -31,5 +31,5 @@ private:
     // Kept alive by the manager's lock while this shows it.
     PromoEntry* m_current = nullptr;
     std::string m_replaceButtonName;
-    PromoShowing m_showing;
+    PromoLock m_lock;
 };

@@ -3,7 +3,6 @@
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
-#include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
 #include "core/text/OfUtils.h"
 #include "goods/GoodsServices.h"
@@ -51,15 +50,13 @@ TwitterService* TwitterHandler::service()
 
 void TwitterHandler::setConnected(bool connected)
 {
-    Application* application = Application::instance();
-    if (Config* config = application ? application->getConfig() : nullptr)
+    if (Config* config = Application::currentConfig())
         config->setString(kConnectedKey, connected ? "1" : "0");
 }
 
 bool TwitterHandler::isConnected()
 {
-    Application* application = Application::instance();
-    const Config* config = application ? application->getConfig() : nullptr;
+    const Config* config = Application::currentConfig();
     return config != nullptr && config->getBool(kConnectedKey);
 }
 
@@ -137,8 +134,7 @@ void TwitterHandler::afterSecondAccess(TwitterService::AccessRequest kind, bool 
     if (granted) {
         if (withOptions) {
             (void)getUserId();
-            char network[] = "twitter";
-            dispatchNamedEvent(kEventSocialNetConnectionSuccess, nullptr, network);
+            postNetworkEvent(kEventSocialNetConnectionSuccess, kNetwork);
         }
         onLoginSucceeded();
         return;
@@ -153,24 +149,20 @@ void TwitterHandler::afterSecondAccess(TwitterService::AccessRequest kind, bool 
 void TwitterHandler::logout(SocialCallback callback)
 {
     setConnected(false);
-    m_info = ShareInfo(kNetwork, false);
-    m_callback = std::move(callback);
-    if (m_callback)
-        m_callback(m_info, 0, "");
+    beginLogout(kNetwork, std::move(callback));
+    reportSuccess();
 }
 
 void TwitterHandler::onLoginSucceeded()
 {
     setConnected(true);
-    if (m_callback)
-        m_callback(m_info, 0, "");
+    reportSuccess();
     finish();
 }
 
 void TwitterHandler::onLoginFailed()
 {
-    char network[] = "twitter";
-    dispatchNamedEvent(kEventSocialNetConnectionFail, nullptr, network);
+    postNetworkEvent(kEventSocialNetConnectionFail, kNetwork);
     finish();
 }
 
@@ -220,8 +212,7 @@ void TwitterHandler::checkFollow()
 void TwitterHandler::lookUpFollow()
 {
     TwitterService* twitter = service();
-    Application* application = Application::instance();
-    const Config* config = application ? application->getConfig() : nullptr;
+    const Config* config = Application::currentConfig();
     const std::optional<std::string> target =
         config ? twitterAccountName(config->getString(cfg::kSocialNetTwitterAccount)) : std::nullopt;
     if (twitter == nullptr || !target) {
@@ -240,7 +231,6 @@ void TwitterHandler::afterFollowAnswer(const std::optional<std::string>& data, c
         return;
     }
     m_info.result = twitterFollowResult(*data);
-    if (m_callback)
-        m_callback(m_info, 0, error);
+    reportSuccess(error);
     finish();
 }

@@ -87,15 +87,20 @@ inline std::function<bool(std::uint32_t)> near(std::uint32_t rgb, int tolerance 
     };
 }
 
-// The shipped fullscreen promo's pictures in the run's cache folder, as an earlier run with a
-// promotion server would have left them.
+// A shipped promo picture (a path below resources/promo_local) in the run's cache folder, as an
+// earlier run with a promotion server would have left it.
+inline void downloadPromoPicture(const testsupport::TempDir& dir, const std::filesystem::path& localPath)
+{
+    const std::filesystem::path target = dir.path() / "cache" / localPath;
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(testsupport::resourcesDir() / "promo_local" / localPath, target);
+}
+
+// The shipped fullscreen promo's pictures, as downloadPromoPicture leaves them.
 inline void downloadFullscreenPromo(const testsupport::TempDir& dir)
 {
-    const std::filesystem::path files = "promo_resources/104/1";
-    std::filesystem::create_directories(dir.path() / "cache" / files);
     for (const char* name : {"lantern_moth_fullscreen_background.png", "lantern_moth_fullscreen_logo.png"})
-        std::filesystem::copy_file(testsupport::resourcesDir() / "promo_local" / files / name,
-                                   dir.path() / "cache" / files / name);
+        downloadPromoPicture(dir, std::filesystem::path("promo_resources/104/1") / name);
 }
 
 // The flags that write the frames as dir/f<N>.png.

@@ -17,6 +17,7 @@
 #include "progress/tutorial/TutorialCreateELement.h"
 #include "progress/tutorial/TutorialPopup.h"
 #include "render/widgets/WidgetPath.h"
+#include "support/EventCounter.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -29,19 +30,6 @@
 namespace {
 
 using namespace portraitrun;
-
-// Counts the events of a name, without consuming them.
-class EventCount : public EventListener {
-public:
-    explicit EventCount(const std::string& name) { listen(name); }
-    ~EventCount() override { unlistenAll(); }
-    bool processEvent(Event*) override
-    {
-        ++count;
-        return false;
-    }
-    int count = 0;
-};
 
 TutorialCreateELement* firstCombination(host::VOApp& app)
 {
@@ -80,7 +68,7 @@ TEST(PortraitRun, FreshSaveTutorialLeadsThroughEarthAndSeedToGrass)
     // The daily bonus box, due after the first reaction, would stand over the planet's step.
     std::filesystem::create_directories(dir.path() / "docs");
     testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", "social_net_db_enabled 0\n");
-    std::unique_ptr<EventCount> complete;
+    std::unique_ptr<testsupport::EventCounter> complete;
     std::vector<std::string> shown;
     std::string title;
     FirstEpisodeByTouch road;
@@ -104,7 +92,7 @@ TEST(PortraitRun, FreshSaveTutorialLeadsThroughEarthAndSeedToGrass)
         switch (step) {
         case 0:
             if (complete == nullptr)
-                complete = std::make_unique<EventCount>("event_tutorial_complete");
+                complete = std::make_unique<testsupport::EventCounter>("event_tutorial_complete");
             switch (road.step(app, player)) {
             case FirstEpisodeByTouch::State::Going:
                 break;

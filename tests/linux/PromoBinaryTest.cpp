@@ -12,13 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -62,24 +60,8 @@ double pictureShare(const host::Pixels& shot, const host::Pixels& picture, int x
     return counted > 0 ? static_cast<double>(hits) / counted : 0.0;
 }
 
-std::string openedAddress(const fs::path& record)
-{
-    for (int i = 0; i < 50 && !fs::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return testsupport::readFileBytes(record.string());
-}
-
 class PromoBinary : public testing::TestWithParam<Shape> {
 protected:
-    // The browser stand-in on PATH; the environment that puts it first.
-    std::string browser()
-    {
-        fs::create_directories(dir.path() / "bin");
-        const fs::path program = dir.path() / "bin" / "xdg-open";
-        std::ofstream(program) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record().string() << "'\n";
-        fs::permissions(program, fs::perms::owner_all);
-        return "PATH='" + (dir.path() / "bin").string() + "':\"$PATH\"";
-    }
     std::string input(const std::string& name) const
     {
         return (testsupport::dataDir() / "linux" / "input" / (name + "_" + GetParam().size + ".txt")).string();
@@ -92,7 +74,7 @@ protected:
 TEST_P(PromoBinary, TheShippedMainMenuPromoSlidesInAndATapOpensItsLink)
 {
     const Shape& shape = GetParam();
-    const std::string environment = browser();
+    const std::string environment = gamerun::recordingLauncher(dir, record());
     const GameRun game = runGame(dir,
                                  std::string("--frames 460 --seed 1 --log notice --size ") + shape.size + " --input '" +
                                      input("main_menu_promo") + "'" + gamerun::screenshotFlags(dir, {100, 330}),
@@ -106,7 +88,7 @@ TEST_P(PromoBinary, TheShippedMainMenuPromoSlidesInAndATapOpensItsLink)
     EXPECT_LT(pictureShare(gamerun::readShot(dir, 100), picture, shape.promoX, shape.promoY), 0.2)
         << "hidden during the first wait";
     EXPECT_GT(pictureShare(gamerun::readShot(dir, 330), picture, shape.promoX, shape.promoY), 0.8) << "slid in";
-    EXPECT_EQ(openedAddress(record()), "http://promo.invalid/games/lantern-moth-glide");
+    EXPECT_EQ(gamerun::launchedAddresses(record()), "http://promo.invalid/games/lantern-moth-glide\n");
 }
 
 TEST_P(PromoBinary, TheServedQuestsPromoShowsItsDownloadedPictureAndATapOpensItsLink)
@@ -145,7 +127,7 @@ TEST_P(PromoBinary, TheServedQuestsPromoShowsItsDownloadedPictureAndATapOpensIts
     server.script("get_promo", answer);
     fs::create_directories(dir.path() / "docs");
     std::ofstream(dir.path() / "docs" / "config.txt") << "promo_server_host 127.0.0.1:" << server.port() << "\n";
-    const std::string environment = browser();
+    const std::string environment = gamerun::recordingLauncher(dir, record());
     const GameRun game = runGame(dir,
                                  std::string("--frames 640 --seed 1 --log notice --size ") + shape.size + " --input '" +
                                      input("quests_promo") + "'" + gamerun::screenshotFlags(dir, {560}),
@@ -156,7 +138,7 @@ TEST_P(PromoBinary, TheServedQuestsPromoShowsItsDownloadedPictureAndATapOpensIts
     EXPECT_EQ(server.requests("/promo/tile.png").size(), 1u) << game.output;
     EXPECT_TRUE(fs::exists(dir.path() / "cache" / "promo_resources" / "7" / "1" / "tile.png"));
     EXPECT_GT(pictureShare(gamerun::readShot(dir, 560), picture, shape.tileX, shape.tileY), 0.9);
-    EXPECT_EQ(openedAddress(record()), link);
+    EXPECT_EQ(gamerun::launchedAddresses(record()), link + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, PromoBinary, testing::ValuesIn(kShapes),

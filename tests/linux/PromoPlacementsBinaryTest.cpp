@@ -41,14 +41,6 @@ const Shape kShapes[] = {
     {"768x1024", 610, {504, 852, 696, 870}, {320, 700, 480, 720}, {583, 534, 695, 610}},
 };
 
-// The shipped picture of the promo, put where its download would be.
-void downloaded(const testsupport::TempDir& dir, const std::string& localPath)
-{
-    const std::filesystem::path target = dir.path() / "cache" / localPath;
-    std::filesystem::create_directories(target.parent_path());
-    std::filesystem::copy_file(testsupport::resourcesDir() / "promo_local" / localPath, target);
-}
-
 class PromoPlacementsBinary : public testing::TestWithParam<Shape> {
 protected:
     gamerun::GameRun run(const std::string& input, int frames, std::initializer_list<int> shots)
@@ -68,7 +60,7 @@ protected:
 TEST_P(PromoPlacementsBinary, TheFirstResultShowsThePromoAndATapOpensItsLink)
 {
     const Shape& shape = GetParam();
-    downloaded(dir, "promo_resources/102/1/kite_harbor_result.png");
+    gamerun::downloadPromoPicture(dir, "promo_resources/102/1/kite_harbor_result.png");
     const gamerun::GameRun game = run("promo_result", 800, {shape.resultFrame, 790});
     ASSERT_EQ(game.exitCode, 0) << game.output;
     gamerun::expectNoLogFaults(game.output);
@@ -96,7 +88,7 @@ TEST_P(PromoPlacementsBinary, WithoutItsPictureTheResultPageHasNoPromo)
 TEST_P(PromoPlacementsBinary, TheArtifactsMenuShowsThePromoInItsCellAndATapOpensItsLink)
 {
     const Shape& shape = GetParam();
-    downloaded(dir, "promo_resources/103/1/kite_harbor_artefact.png");
+    gamerun::downloadPromoPicture(dir, "promo_resources/103/1/kite_harbor_artefact.png");
     const gamerun::GameRun game = run("promo_artifacts", 260, {150, 250});
     ASSERT_EQ(game.exitCode, 0) << game.output;
     gamerun::expectNoLogFaults(game.output);

@@ -13,26 +13,11 @@
 #include <initializer_list>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
 using gamerun::PixelBox;
-
-// The run's errors, but for the portrait wait screen's missing spinner picture, which every
-// portrait purchase meets (the wait screen looks for it in the portrait resolution folder).
-std::vector<std::string> errorsBesidesTheSpinner(const std::string& output)
-{
-    std::vector<std::string> errors;
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.find("OF_ERROR") != std::string::npos && line.find("interface/waiting.png") == std::string::npos)
-            errors.push_back(line);
-    return errors;
-}
 
 struct Replay {
     gamerun::GameRun run;
@@ -40,7 +25,7 @@ struct Replay {
 };
 
 // Runs tests/data/linux/flow/<input>_<size>.txt on documents holding `config` (and the
-// files given), reading the frames' screenshots; the run's errors but the spinner's fail.
+// files given), reading the frames' screenshots; any fault in the run's log fails.
 Replay replay(const testsupport::TempDir& dir, const std::string& input, const char* size, int frames,
               std::initializer_list<int> shots, const std::string& config,
               std::initializer_list<const char*> dataFiles = {})
@@ -55,7 +40,7 @@ Replay replay(const testsupport::TempDir& dir, const std::string& input, const c
     result.run = gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --seed 1 --log notice --size " + size +
                                            " --input '" + path + "'" + gamerun::screenshotFlags(dir, shots));
     EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
-    EXPECT_EQ(errorsBesidesTheSpinner(result.run.output), std::vector<std::string>{}) << result.run.output;
+    gamerun::expectNoLogFaults(result.run.output);
     for (int frame : shots)
         EXPECT_TRUE(host::readPng((dir.path() / ("f" + std::to_string(frame) + ".png")).string(), result.shots[frame]))
             << frame;

@@ -10,6 +10,7 @@
 #include "core/json/Json.h"
 #include "core/json/JsonRef.h"
 #include "online/CloudEntity.h"
+#include "support/EventCounter.h"
 #include "support/FakeDevice.h"
 #include "support/GameServer.h"
 
@@ -38,18 +39,6 @@ public:
         seen.push_back(text);
     }
     std::vector<std::string> seen;
-};
-
-class EventCounter : public EventListener {
-public:
-    explicit EventCounter(const std::string& name) { listen(name); }
-    ~EventCounter() override { unlistenAll(); }
-    bool processEvent(Event*) override
-    {
-        ++count;
-        return false;
-    }
-    int count = 0;
 };
 
 GameServer::Script answer(int status, const std::string& body, const std::string& etag = "")
@@ -410,7 +399,7 @@ TEST_F(CloudFlowTest, TheDownloadedSavesReplaceTheLocalOnes)
 {
     ReloadProbe first;
     ReloadProbe second;
-    EventCounter replaced("event_save_replaced");
+    testsupport::EventCounter replaced("event_save_replaced");
     device->setFile("/docs/save_downloaded.zip", archiveOf("<Save cloud=\"1\"/>"));
     services.boxResult = CloudManager::kBoxYes;
     manager->dialogClosed(nullptr, CloudManager::kTagDownloadWarning);
@@ -437,7 +426,7 @@ TEST_F(CloudFlowTest, AnUnreadableArchiveReplacesAndReloadsNothing)
     const std::string broken[] = {"", "not a zip at all", whole.substr(0, whole.size() / 2)};
     for (const std::string& bytes : broken) {
         ReloadProbe probe;
-        EventCounter replaced("event_save_replaced");
+        testsupport::EventCounter replaced("event_save_replaced");
         services.boxes.clear();
         stats.stats.clear();
         manager->setPromptOpen(false);

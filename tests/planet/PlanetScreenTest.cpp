@@ -6,6 +6,7 @@
 #include "planet/PlanetMover.h"
 #include "planet/PlanetScaler.h"
 #include "planet/SwipeTracker.h"
+#include "support/EventCounter.h"
 
 #include <tinyxml.h>
 
@@ -19,18 +20,6 @@ namespace {
 using gameflow::PackageText;
 
 constexpr float kScreenFrame = 1.0f / 60.0f;
-
-// Counts the events of one name.
-class EventCounter : public EventListener {
-public:
-    explicit EventCounter(const std::string& name) { listen(name); }
-    bool processEvent(Event*) override
-    {
-        ++count;
-        return false;
-    }
-    int count = 0;
-};
 
 // One step of a player's gesture, in screen points.
 struct Step {
@@ -184,7 +173,7 @@ TEST_F(PlanetScreenTest, TapsLeaveTheScreenOnlyForPressesItTook)
     };
     for (const Case& c : cases) {
         makeScreen();
-        EventCounter backs("e_planet_back");
+        testsupport::EventCounter backs("e_planet_back");
         play(c.steps);
         EXPECT_EQ(backs.count, c.backs) << c.name;
         EXPECT_FALSE(screen->isTouchActive()) << c.name;
@@ -354,7 +343,7 @@ TEST_F(PlanetScreenTest, TheFirstVisitSpinsTheIntroOnlyWhenNoElementWaits)
 TEST_F(PlanetScreenTest, ACancelledDragActsOnNothing)
 {
     makeScreen();
-    EventCounter backs("e_planet_back");
+    testsupport::EventCounter backs("e_planet_back");
     play({down(512, 384)});
     screen->touchCancelled(ofPoint(512, 384));
     play({up(512, 384)});

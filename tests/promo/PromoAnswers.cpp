@@ -39,12 +39,6 @@ std::string promoAnswer(const std::vector<ServedPromo>& promos)
             if (!served.store.empty())
                 item.add("store", JsonType::String).setString(served.store);
         }
-        for (const auto& [name, text] : served.texts) {
-            const JsonRef item = content.add("", JsonType::Object);
-            item.add("type", JsonType::String).setString("text");
-            item.add("name", JsonType::String).setString(name);
-            item.add("text", JsonType::String).setString(text);
-        }
         for (const auto& [name, value] : served.params) {
             const JsonRef item = content.add("", JsonType::Object);
             item.add("type", JsonType::String).setString("param");

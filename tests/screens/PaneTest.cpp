@@ -11,6 +11,7 @@
 #include "screens/LayoutManager.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/WaitScreen.h"
+#include "support/EventCounter.h"
 
 using namespace screentest;
 
@@ -50,17 +51,6 @@ protected:
     LayoutManager layouts;
     Layout* screen = nullptr;
     PaneControllerWidget* panes = nullptr;
-};
-
-class EventCount : public EventListener {
-public:
-    explicit EventCount(const std::string& name) { listen(name); }
-    bool processEvent(Event*) override
-    {
-        ++count;
-        return false;
-    }
-    int count = 0;
 };
 
 TEST_F(Panes, FirstPaneChangeWithTransitionAndBack)
@@ -133,7 +123,7 @@ TEST_F(Panes, ShowingTheCurrentPaneGoesBackOnlyWhenItToggles)
 TEST_F(Panes, HintPanes)
 {
     settle();
-    EventCount hints("event_open_hint_dialog");
+    testsupport::EventCounter hints("event_open_hint_dialog");
     panes->showPane("hints", "");
     settle();
     EXPECT_EQ(hints.count, 1);

@@ -10,23 +10,11 @@
 #include "shop/ShopRegistration.h"
 #include "shop/StarterKitControl.h"
 #include "shop/StarterKitTimer.h"
+#include "support/EventCounter.h"
 
 using namespace shoptest;
 
 namespace {
-
-// Counts the events of one name, for as long as it lives.
-class EventCounter : public EventListener {
-public:
-    explicit EventCounter(const std::string& name) { listen(name); }
-    ~EventCounter() override { unlistenAll(); }
-    bool processEvent(Event*) override
-    {
-        ++count;
-        return false;
-    }
-    int count = 0;
-};
 
 // Whether the starter kit is on offer, as the test sets it; installed for its lifetime.
 class KitOffer : public InAppOffers {
@@ -171,7 +159,7 @@ TEST_F(StarterKitControlTest, TheKitAloneWhileOnOfferAndTheRestOnceBought)
     offers.starterKitActive = true;
     auto kit = control("<Widget name=\"inappStarterKit\"/><Widget name=\"inapp1\"/>"
                        "<Widget name=\"row\"><Widget name=\"inapp2\"/></Widget>");
-    EventCounter relayouts(kEventScrollviewContentChanged);
+    testsupport::EventCounter relayouts(kEventScrollviewContentChanged);
     kit->onShow();
     EXPECT_TRUE(kit->findChild("inappStarterKit")->isVisible());
     EXPECT_FALSE(kit->findChild("inapp1")->isVisible());
@@ -212,7 +200,7 @@ TEST_F(StarterKitControlTest, WithoutAKitWidgetNothingChanges)
 {
     offers.starterKitActive = true;
     auto kit = control("<Widget name=\"inapp1\"/><Widget name=\"inapp2\" visible=\"0\"/>");
-    EventCounter relayouts(kEventScrollviewContentChanged);
+    testsupport::EventCounter relayouts(kEventScrollviewContentChanged);
     kit->onShow();
     EXPECT_TRUE(kit->findChild("inapp1")->isVisible());
     EXPECT_FALSE(kit->findChild("inapp2")->isVisible());
@@ -226,7 +214,7 @@ TEST_F(StarterKitControlTest, ADestroyedControlHearsNoMore)
     auto kit = control("<Widget name=\"inappStarterKit\"/><Widget name=\"inapp1\"/>");
     kit->onShow();
     kit.reset();
-    EventCounter relayouts(kEventScrollviewContentChanged);
+    testsupport::EventCounter relayouts(kEventScrollviewContentChanged);
     dispatchNamedEvent(kEventInappBuy, nullptr);
     EXPECT_EQ(relayouts.count, 0);
 }
