@@ -665,8 +665,8 @@ void HostDevice::reportPurchaseResult(const std::string& productId, const std::s
 
 void HostDevice::connectFacebook(SocialHandler* handler)
 {
-    // The log-in ends on a later frame with onLoginFailed, the token emptied: the share queue
-    // goes on.
+    // The log-in ends on a later frame: with the session an earlier run kept, else with
+    // onLoginFailed and the token emptied, so the share queue goes on.
     m_facebook.connectWithHandler(handler);
 }
 

@@ -147,6 +147,8 @@ public:
                               PurchaseResultCallback callback) override;
 
     void connectFacebook(SocialHandler* handler) override;
+    // The Facebook login's kept session (an earlier run's stored token).
+    HostFacebookLogin& facebookLogin() { return m_facebookLogin; }
     void connectToTwitter(SocialHandler* handler) override;
     void connectToGooglePlus(SocialHandler* handler) override;
     bool hasTwitterSupport() override;

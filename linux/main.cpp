@@ -1,4 +1,5 @@
 #include "audio/SoundFactory.h"
+#include "core/config/ConfigKeys.h"
 #include "core/events/EventListener.h"
 #include "core/text/OfUtils.h"
 #include "linux/HostAudio.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
             std::exit(code);
     });
     host::HostExternalConfig externalConfig(device.documentsFolder());
+    // The login an earlier run stored is the session the Facebook login hands back.
+    device.facebookLogin().restoreSession(externalConfig.getString(cfg::kSocialNetFaceBookToken));
     std::unique_ptr<KillOnEvent> killer;
     if (!options->killOnEvent.empty())
         killer = std::make_unique<KillOnEvent>(options->killOnEvent);

@@ -142,12 +142,12 @@ void CloudManager::logoutFacebook()
     CloudServices::instance().logoutFacebook();
 }
 
-void CloudManager::onConnectResult(bool success)
+void CloudManager::onConnectResult(bool)
 {
-    if (!success)
-        return;
-    hideWaitScreen();
-    showCloudDialog(deviceProgress(), GameProgress(-1, -1, -1));
+    // Nothing is shown here: the user id's outcome follows every login, and shows the dialog
+    // with the cloud's progress (after the download) or the connect error; the wait screen
+    // stays up until then. The dialog of an unknown cloud here would ask a player who has just
+    // logged in to log in, and queue the one cached dialog a second time.
 }
 
 void CloudManager::showMessageBox(unsigned tag, const std::string& key, bool yesNo)

@@ -138,6 +138,7 @@ public:
     void hideWaitScreen();
     void connectFacebook();
     void logoutFacebook();
+    // The login's end; what follows comes with the user id's outcome.
     void onConnectResult(bool success);
     void showConnectError();
     void showUploadWarning();

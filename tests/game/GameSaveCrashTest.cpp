@@ -7,17 +7,16 @@
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
 #include "linux/HostDevice.h"
+#include "support/ForkAndKill.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <csignal>
-#include <cstdio>
+#include <chrono>
 #include <fcntl.h>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -127,26 +126,12 @@ TEST(GameSaveCrashTest, KilledWhilePlayingLeavesASaveThatLoadsWhole)
     Random::seed(61);
     std::set<std::string> seen;
     for (int round = 0; round < kRounds; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        std::fflush(stdout);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            play(folders, ready[1], 1000 + static_cast<std::uint32_t>(round));
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        const bool started = ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
-        if (started)
-            ::usleep(1000 + Random::below(60'000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(started) << "round " << round << ": the player stopped before its first save";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
+        const testsupport::KillOutcome outcome = testsupport::forkAndKill(
+            [&](int readyFd) { play(folders, readyFd, 1000 + static_cast<std::uint32_t>(round)); },
+            [](std::chrono::microseconds) { return 1000 + static_cast<long long>(Random::below(60'000)); });
+        ASSERT_TRUE(outcome.forked) << "round " << round;
+        ASSERT_TRUE(outcome.started) << "round " << round << ": the player stopped before its first save";
+        ASSERT_TRUE(outcome.killed) << "round " << round;
 
         // The save on disk is whole XML with every part in place.
         const std::string text = testsupport::readFileBytes(savePath);

@@ -2,18 +2,31 @@
 // tests/data/linux/input), in both window shapes: on this host nobody is logged in to
 // Facebook, so the main menu's cloud button opens the cloud dialog of an unknown cloud, with
 // the device's progress, the login button and grey upload and download; its close button
-// takes it away again, and its grey upload explains in a box that leads back to it.
+// takes it away again, and its grey upload explains in a box that leads back to it. With a
+// login an earlier run stored, the emulator (Azurite, skipped without VY_AZURITE_TABLE_URL) and
+// a Graph fixture on loopback, the cloud copy is downloaded over the local saves.
 #include "GameRunSupport.h"
 
+#include "core/app/SaveArchive.h"
+#include "core/codec/Base64.h"
+#include "core/config/Config.h"
+#include "online/CloudManager.h"
+#include "support/AzuriteTable.h"
+#include "support/FakeDevice.h"
+#include "support/GameServer.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +43,10 @@ struct Shape {
     PixelBox download;
     PixelBox infoButton; // the middle button of the info box
     PixelBox badge;      // on the cloud button's corner
+    PixelBox mainCount;  // the device column's main-game count; the cloud's is kColumnShift right
+    PixelBox yes;        // the yes/no box's left button, beside its text
+    PixelBox no;
+    PixelBox boxClose; // the one-button box's button, beside its text
 };
 
 void PrintTo(const Shape& shape, std::ostream* out)
@@ -43,6 +60,15 @@ constexpr PixelBox inDialog(int x, int y, int x0, int y0, int x1, int y1)
     return {x + x0, y + y0, x + x1, y + y1};
 }
 
+// A button face of the message box whose origin is (x, y): (262, 234) in the landscape window,
+// (134, 362) in the portrait one; the face's left end is x0 in.
+constexpr PixelBox inBox(int x, int y, int x0)
+{
+    return {x + x0, y + 232, x + x0 + 32, y + 270};
+}
+
+constexpr int kColumnShift = 270;
+
 const Shape kShapes[] = {
     {"Landscape",
      "1024x768",
@@ -52,7 +78,11 @@ const Shape kShapes[] = {
      inDialog(212, 184, 100, 368, 240, 376),
      inDialog(212, 184, 360, 368, 500, 376),
      {452, 462, 572, 500},
-     {350, 612, 370, 632}},
+     {350, 612, 370, 632},
+     inDialog(212, 184, 36, 194, 58, 216),
+     inBox(262, 234, 48),
+     inBox(262, 234, 328),
+     inBox(262, 234, 188)},
     {"Portrait",
      "768x1024",
      {28, 800, 92, 860},
@@ -61,7 +91,11 @@ const Shape kShapes[] = {
      inDialog(84, 312, 100, 368, 240, 376),
      inDialog(84, 312, 360, 368, 500, 376),
      {324, 590, 444, 628},
-     {78, 790, 98, 810}},
+     {78, 790, 98, 810},
+     inDialog(84, 312, 36, 194, 58, 216),
+     inBox(134, 362, 48),
+     inBox(134, 362, 328),
+     inBox(134, 362, 188)},
 };
 
 constexpr int kMenuFrame = 50;
@@ -150,6 +184,149 @@ TEST_P(CloudSyncBinary, TheGreyUploadExplainsAndLeadsBackToTheDialog)
     EXPECT_LT(gamerun::shareOf(back, shape.infoButton, kGreen), 0.05);
     EXPECT_LT(gamerun::shareOf(closed, shape.panel, kPaper), 0.05) << "closed";
     EXPECT_GT(gamerun::shareOf(closed, shape.cloudButton, kSkyBlue), 0.35) << "back on the main menu";
+}
+
+// The cloud's copy: the fixture save set packed as the game packs it, under the player's id,
+// with the progress counts that set gives beside this device's quests and puzzles.
+constexpr char kFixtureFile[] = "main_game_1_save.xml";
+const GameProgress kFixtureProgress(8, 4, 4);
+
+std::string fixtureEntity(const std::string& userId, const GameProgress& progress)
+{
+    testsupport::FakeDevice& device = testsupport::FakeDevice::install();
+    device.setFile(std::string("/fixture/") + kFixtureFile,
+                   testsupport::readFileBytes(testsupport::dataDir() / "linux" / kFixtureFile));
+    const std::string archive = SaveArchive("/fixture").pack({kFixtureFile}, false);
+    Device::setInstance(nullptr);
+    const auto text = [](const char* name, const std::string& value) {
+        return "\"" + std::string(name) + "\":\"" + value + "\"";
+    };
+    return "{" + text("PartitionKey", userId.substr(userId.size() - 1)) + "," + text("RowKey", userId) + "," +
+           text("version", "1.0.0") + "," + text("progress", std::to_string(progress.mainElements)) + "," +
+           text("quests", std::to_string(progress.questElements)) + "," +
+           text("puzzles", std::to_string(progress.puzzleElements)) + "," +
+           CloudManager::savePieces(base64Encode(archive.data(), archive.size())) + "," + text("platform", "fixture") +
+           "}";
+}
+
+// The names of a save's discovered elements, in order.
+std::vector<std::string> discoveredNames(const std::string& save)
+{
+    std::vector<std::string> names;
+    const std::string mark = "discovered=\"1\" name=\"";
+    for (std::size_t at = save.find(mark); at != std::string::npos; at = save.find(mark, at + 1)) {
+        const std::size_t from = at + mark.size();
+        names.push_back(save.substr(from, save.find('"', from) - from));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const auto kInk = [](std::uint32_t p) {
+    return gamerun::channel(p, 0) * 299 + gamerun::channel(p, 1) * 587 + gamerun::channel(p, 2) * 114 < 150000;
+};
+
+// How many pixels of box `a` in one picture and of box `b` in another differ in ink.
+int inkMismatch(const host::Pixels& first, const PixelBox& a, const host::Pixels& second, const PixelBox& b)
+{
+    int differ = 0;
+    for (int y = 0; y < a.y1 - a.y0; ++y)
+        for (int x = 0; x < a.x1 - a.x0; ++x)
+            differ += kInk(first.at(a.x0 + x, a.y0 + y)) != kInk(second.at(b.x0 + x, b.y0 + y)) ? 1 : 0;
+    return differ;
+}
+
+constexpr PixelBox shifted(const PixelBox& box, int dx)
+{
+    return {box.x0 + dx, box.y0, box.x1 + dx, box.y1};
+}
+
+constexpr int kStoredFrames = 560;
+constexpr int kBothColumnsFrame = 150;
+constexpr int kWarningFrame = 215;
+constexpr int kReplacedFrame = 300;
+constexpr int kMenuAgainFrame = 360;
+constexpr int kDialogAgainFrame = 470;
+constexpr int kClosedAgainFrame = 540;
+
+// A login an earlier run left behind: its token in the outside settings store, the user id
+// not yet learnt. The cloud button logs in again with that session, asks the Graph fixture
+// for the id, downloads the cloud copy and shows both columns; download, the warning, yes:
+// the saves are replaced, the main menu shows the success box, and the cloud button opened
+// again shows the cloud's progress on this device too.
+TEST_P(CloudSyncBinary, AStoredLoginDownloadsTheCloudCopy)
+{
+    const Shape& shape = GetParam();
+    const std::string address = testsupport::AzuriteTable::addressFromEnvironment();
+    if (address.empty())
+        GTEST_SKIP() << "no table-storage emulator: VY_AZURITE_TABLE_URL is not set (tools/test.sh sets it)";
+    std::random_device source;
+    const std::string userId = std::to_string(300000000000ull + (std::uint64_t{source()} << 8) % 600000000000ull);
+    {
+        testsupport::AzuriteTable table(address);
+        const int made = table.createTable(testsupport::AzuriteTable::kPlayerTable);
+        ASSERT_TRUE(made == 201 || made == 204 || made == 409) << made;
+        ASSERT_EQ(table.putEntity(userId, fixtureEntity(userId, kFixtureProgress)), 204);
+    }
+    testsupport::GameServer graph(Config::sharedKey());
+    graph.script("/me", {200, "{\"id\":\"" + userId + "\"}"});
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    testsupport::writeFileBytes(docs / "config.txt",
+                                "social_net_cloud_address " + address + "\nfacebook_graph_url " + graph.url("") + "\n");
+    testsupport::writeFileBytes(docs / "external_settings.dat", R"({"social_net_FaceBookToken":"stored-token"})");
+
+    const GameRun game =
+        run("cloud_stored_login", kStoredFrames,
+            {kBothColumnsFrame, kWarningFrame, kReplacedFrame, kMenuAgainFrame, kDialogAgainFrame, kClosedAgainFrame});
+    ASSERT_EQ(game.exitCode, 0) << game.output;
+    gamerun::expectNoLogFaults(game.output);
+    EXPECT_NE(game.output.find("Facebook: logged in with the session an earlier run kept"), std::string::npos)
+        << game.output;
+    EXPECT_EQ(game.output.find("stored-token"), std::string::npos) << "the token is never logged";
+
+    // The id came from the Graph fixture for the stored token, and is kept.
+    const std::vector<testsupport::GameServer::Request> asked = graph.requests("/me");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(testsupport::GameServer::queryValue(asked[0].target, "access_token"), "stored-token");
+    EXPECT_NE(testsupport::readFileBytes(docs / "config.txt").find("social_net_FaceBookUser " + userId + "\n"),
+              std::string::npos);
+
+    // Both columns: this device's progress beside a different one of the cloud's.
+    const host::Pixels both = gamerun::readShot(dir, kBothColumnsFrame);
+    EXPECT_GT(gamerun::shareOf(both, shape.panel, kPaper), 0.8) << "the dialog's paper";
+    EXPECT_LT(gamerun::shareOf(both, shape.facebook, kFacebookBlue), 0.05) << "logged in: no login button";
+    EXPECT_GT(gamerun::shareOf(both, shape.upload, kGreen), 0.8) << "upload is offered";
+    EXPECT_GT(gamerun::shareOf(both, shape.download, kGreen), 0.8) << "download is offered";
+    const PixelBox cloudCount = shifted(shape.mainCount, kColumnShift);
+    EXPECT_GT(inkMismatch(both, shape.mainCount, both, cloudCount), 15) << "the columns' main counts differ";
+
+    const host::Pixels warning = gamerun::readShot(dir, kWarningFrame);
+    EXPECT_GT(gamerun::shareOf(warning, shape.yes, kGreen), 0.8) << "the warning's yes";
+    EXPECT_GT(gamerun::shareOf(warning, shape.no, kGreen), 0.8) << "the warning's no";
+    EXPECT_LT(gamerun::shareOf(warning, shape.download, kGreen), 0.05) << "the dialog has gone";
+
+    const host::Pixels replaced = gamerun::readShot(dir, kReplacedFrame);
+    EXPECT_GT(gamerun::shareOf(replaced, shape.boxClose, kGreen), 0.8) << "the success box";
+    EXPECT_LT(gamerun::shareOf(replaced, shape.yes, kGreen), 0.05) << "the warning has gone";
+
+    const host::Pixels menu = gamerun::readShot(dir, kMenuAgainFrame);
+    EXPECT_GT(gamerun::shareOf(menu, shape.cloudButton, kSkyBlue), 0.35) << "on the main menu";
+    EXPECT_LT(gamerun::shareOf(menu, shape.boxClose, kGreen), 0.05) << "the success box has gone";
+
+    // This device now shows the cloud's main count, the one it did not show before.
+    const host::Pixels again = gamerun::readShot(dir, kDialogAgainFrame);
+    EXPECT_GT(gamerun::shareOf(again, shape.panel, kPaper), 0.8) << "the dialog again";
+    EXPECT_LT(inkMismatch(again, shape.mainCount, both, cloudCount), 10) << "the downloaded count on this device";
+    EXPECT_GT(inkMismatch(again, shape.mainCount, both, shape.mainCount), 15) << "not the old count";
+
+    const host::Pixels closed = gamerun::readShot(dir, kClosedAgainFrame);
+    EXPECT_LT(gamerun::shareOf(closed, shape.panel, kPaper), 0.05) << "closed";
+    EXPECT_GT(gamerun::shareOf(closed, shape.cloudButton, kSkyBlue), 0.35) << "back on the main menu";
+
+    // The saves on disk are the cloud's.
+    EXPECT_EQ(discoveredNames(testsupport::readFileBytes(docs / kFixtureFile)),
+              discoveredNames(testsupport::readFileBytes(testsupport::dataDir() / "linux" / kFixtureFile)));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, CloudSyncBinary, testing::ValuesIn(kShapes),

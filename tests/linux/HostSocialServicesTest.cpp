@@ -1,5 +1,5 @@
 // The host's stand-ins of the outside services: the Facebook log-in ends on a later frame with
-// the token emptied, Game Center stays signed out and the Device says it has no leaderboard,
+// the token emptied (or, with an earlier run's kept session, with that token), Game Center stays signed out and the Device says it has no leaderboard,
 // "TwitterConnected" lives in the outside settings store, web pages go to the browser as given.
 #include "core/app/Application.h"
 #include "core/config/Config.h"
@@ -79,6 +79,26 @@ TEST_F(HostSocialServicesTest, FacebookLoginEndsOnTheNextFrameWithTheTokenCleare
     m_device->connectFacebook(&handler);
     (void)m_device->processEvents();
     EXPECT_EQ(handler.calls, (std::vector<std::string>{"failed", "failed"}));
+}
+
+// The session an earlier run kept (its stored token) logs in again without asking, also after
+// the game's own logout emptied its copy: a stored token with no user id can be mended.
+TEST_F(HostSocialServicesTest, AKeptSessionLogsInWithItsToken)
+{
+    Config& config = *m_application->getConfig();
+    m_device->facebookLogin().restoreSession("kept-token");
+    LoginRecorder handler;
+    for (int round = 0; round < 2; ++round) {
+        config.setString(cfg::kSocialNetFaceBookToken, "");
+        m_device->connectFacebook(&handler);
+        EXPECT_EQ(handler.calls.size(), static_cast<std::size_t>(round)) << "never inside the call";
+        (void)m_device->processEvents();
+        EXPECT_EQ(handler.calls.back(), "succeeded");
+        EXPECT_EQ(config.getString(cfg::kSocialNetFaceBookToken), "kept-token");
+    }
+    // The token lives in the outside settings store, not in the per-user file.
+    EXPECT_EQ(m_external.getString(cfg::kSocialNetFaceBookToken), "kept-token");
+    EXPECT_EQ(config.storedValues().count(cfg::kSocialNetFaceBookToken), 0u);
 }
 
 TEST_F(HostSocialServicesTest, GameCenterStaysSignedOutAndTheDeviceHasNoLeaderboard)

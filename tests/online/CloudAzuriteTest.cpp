@@ -5,11 +5,10 @@
 #include "CloudTestSupport.h"
 #include "HttpTestSupport.h"
 #include "core/app/IReload.h"
-#include "core/codec/Base64.h"
-#include "core/codec/HmacSha256.h"
 #include "core/json/Json.h"
 #include "core/json/JsonRef.h"
 #include "online/CloudEntity.h"
+#include "support/AzuriteTable.h"
 #include "support/FakeDevice.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +31,9 @@ namespace {
 using cloudtest::FakeCloudServices;
 using namespace std::chrono_literals;
 
-constexpr char kAccount[] = "devstoreaccount1";
-// The emulator's published development key; it opens nothing but a local emulator.
-constexpr char kAccountKey[] =
-    "Eby8vdM02xNOcqFlqUwJPLlmEtlCDXJ1OUzFT50uSRZ6IFsuFq2UVErCz4I6tq/K1SZFPTOtr/KBHBeksoGMGw==";
-constexpr char kTable[] = "VimbleYornFacebookSaves";
+using testsupport::AzuriteTable;
 
-std::string emulatorAddress()
-{
-    const char* address = std::getenv("VY_AZURITE_TABLE_URL");
-    return address != nullptr ? address : "";
-}
+constexpr const char* kTable = AzuriteTable::kPlayerTable;
 
 // A player id no other run used.
 std::string freshUserId()
@@ -51,52 +42,6 @@ std::string freshUserId()
     std::mt19937_64 random(source());
     return std::to_string(100000000000ull + random() % 800000000000ull);
 }
-
-// Requests signed with the account key (SharedKeyLite), as the tests' own view of the table.
-class TableAdmin {
-public:
-    explicit TableAdmin(const std::string& address) : m_address(address)
-    {
-        m_host = address.substr(address.find("://") + 3);
-    }
-
-    ofxHttpResponse send(int method, const std::string& path, const std::string& body)
-    {
-        const std::string date = CloudManager::httpDate(std::time(nullptr));
-        const std::string resource = "/" + std::string(kAccount) + "/" + kAccount + path.substr(0, path.find('?'));
-        const std::string digest = hmacSha256(base64Decode(kAccountKey).substr(0, 64), date + "\n" + resource);
-        std::map<std::string, std::string> headers = {{"x-ms-date", date},
-                                                      {"x-ms-version", "2019-02-02"},
-                                                      {"Accept", "application/json;odata=nometadata"},
-                                                      {"Content-Type", "application/json"},
-                                                      {"DataServiceVersion", "3.0;NetFx"},
-                                                      {"Authorization", "SharedKeyLite " + std::string(kAccount) + ":" +
-                                                                            base64Encode(digest.data(), 32)}};
-        RecordingListener listener;
-        EXPECT_TRUE(m_http.sendRequest(method, m_host, "/" + std::string(kAccount) + path, headers, body, &listener,
-                                       "http://"));
-        EXPECT_TRUE(pumpUntil(
-            m_http, [&] { return !listener.heard.empty(); }, 10000ms));
-        return listener.heard.empty() ? ofxHttpResponse{} : listener.heard[0].response;
-    }
-    void createTable(const std::string& table)
-    {
-        const int status = send(ofxHttpUtils::kPost, "/Tables", R"({"TableName":")" + table + R"("})").status;
-        EXPECT_TRUE(status == 201 || status == 204 || status == 409) << status;
-    }
-    ofxHttpResponse entity(const std::string& userId)
-    {
-        return send(ofxHttpUtils::kGet,
-                    "/" + std::string(kTable) + "(PartitionKey='" + userId.substr(userId.size() - 1) + "',RowKey='" +
-                        userId + "')",
-                    "");
-    }
-
-private:
-    std::string m_address;
-    std::string m_host;
-    ofxHttpUtils m_http;
-};
 
 // One device: its documents folder, its neighbours, its request object and its manager.
 struct CloudDevice {
@@ -155,11 +100,12 @@ class CloudAzuriteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        address = emulatorAddress();
+        address = AzuriteTable::addressFromEnvironment();
         if (address.empty())
             GTEST_SKIP() << "no table-storage emulator: VY_AZURITE_TABLE_URL is not set (tools/test.sh sets it)";
         device = &testsupport::FakeDevice::install();
-        TableAdmin(address).createTable(kTable);
+        const int made = AzuriteTable(address).createTable(kTable);
+        EXPECT_TRUE(made == 201 || made == 204 || made == 409) << made;
         userId = freshUserId();
     }
     void TearDown() override { CloudServices::setInstance(nullptr); }
@@ -259,7 +205,7 @@ TEST_F(CloudAzuriteTest, TwoDevicesSyncingAtOnceLandOneUploadWhole)
         CloudDevice& loser = aWon ? b : a;
         EXPECT_EQ(loser.boxTags(), std::vector<unsigned>{CloudManager::kTagUploadError});
 
-        const ofxHttpResponse stored = TableAdmin(address).entity(userId);
+        const ofxHttpResponse stored = AzuriteTable(address).entity(userId);
         ASSERT_EQ(stored.status, 200);
         const CloudEntity entity = CloudEntity::read(stored.responseBody);
         EXPECT_GT(entity.saveText.size(), CloudManager::kPieceLength);
@@ -298,7 +244,7 @@ TEST_F(CloudAzuriteTest, TheEmulatorKilledMidRequestIsAnErrorNotAHang)
     ofxHttpResponse answer;
     for (int attempt = 0; attempt < 300 && answer.status != 201 && answer.status != 409; ++attempt) {
         std::this_thread::sleep_for(50ms);
-        TableAdmin admin(own);
+        AzuriteTable admin(own);
         answer = admin.send(ofxHttpUtils::kPost, "/Tables", R"({"TableName":")" + std::string(kTable) + R"("})");
     }
     ASSERT_TRUE(answer.status == 201 || answer.status == 409) << "the emulator did not start";

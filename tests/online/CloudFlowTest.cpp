@@ -451,6 +451,12 @@ TEST_F(CloudFlowTest, TheLoginOutcomeResumesTheFlow)
     services.userId.clear();
     manager->onCloudButton(0);
     ASSERT_TRUE(manager->isWaitingForUserId());
+    // The login's success alone shows nothing: no dialog of an unknown cloud to a player who
+    // has just logged in; the wait screen stays until the user id's outcome.
+    ASSERT_TRUE(services.pendingConnect);
+    services.pendingConnect(true);
+    EXPECT_TRUE(services.dialogs.empty());
+    EXPECT_TRUE(services.waiting);
     std::string other = "twitter";
     dispatchNamedEvent("event_social_net_id_received_success", nullptr, &other);
     EXPECT_TRUE(manager->isWaitingForUserId()); // another network's outcome is not ours
@@ -461,6 +467,8 @@ TEST_F(CloudFlowTest, TheLoginOutcomeResumesTheFlow)
     EXPECT_FALSE(manager->isWaitingForUserId());
     settle();
     EXPECT_EQ(server->requests().size(), 1u);
+    ASSERT_EQ(services.dialogs.size(), 1u) << "one dialog, with the cloud's progress";
+    EXPECT_EQ(services.dialogs[0].cloud, GameProgress(0, 0, 0));
 
     manager->setPromptOpen(false);
     services.boxes.clear();

@@ -6,6 +6,7 @@
 #include "core/device/Device.h"
 #include "core/time/Random.h"
 #include "linux/HostDevice.h"
+#include "support/ForkAndKill.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -89,31 +88,17 @@ TEST(CloudReplaceCrashTest, KilledWhileReplacingLeavesOneWholeSet)
     // How many replacements after the first one each kill let finish.
     std::set<int> finished;
     for (int round = 0; round < kRounds; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        std::fflush(stdout);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            replaceForEver(folders, ready[1], 1 + round * 1000);
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        const auto start = std::chrono::steady_clock::now();
-        const bool started = ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
         // One replacement took about as long as the wait for the first: kill somewhere
         // within the next one or two.
-        const auto one =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-        if (started)
-            ::usleep(Random::below(static_cast<std::uint32_t>(std::min<long long>(one.count() * 2, 3'000'000)) + 1));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(started) << "round " << round << ": the first replacement did not finish";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
+        const testsupport::KillOutcome outcome = testsupport::forkAndKill(
+            [&](int readyFd) { replaceForEver(folders, readyFd, 1 + round * 1000); },
+            [](std::chrono::microseconds one) {
+                return static_cast<long long>(
+                    Random::below(static_cast<std::uint32_t>(std::min<long long>(one.count() * 2, 3'000'000)) + 1));
+            });
+        ASSERT_TRUE(outcome.forked) << "round " << round;
+        ASSERT_TRUE(outcome.started) << "round " << round << ": the first replacement did not finish";
+        ASSERT_TRUE(outcome.killed) << "round " << round;
 
         // The next start settles what the kill left, before anything reads a save.
         testing::internal::CaptureStdout();
