@@ -6,8 +6,12 @@ FramePacer::FramePacer(int refreshRate) : m_period(1'000'000 / (refreshRate > 0 
 {
 }
 
-std::int64_t FramePacer::delayAfterFrame(std::int64_t nowMicros, std::int64_t swapMicros)
+std::int64_t FramePacer::delayAfterFrame(std::int64_t nowMicros, std::int64_t swapMicros, bool busy)
 {
+    if (busy) {
+        m_due = nowMicros;
+        return 0;
+    }
     // A swap that blocked for half a frame waited for the display: sleeping on top would
     // only miss the next refresh.
     if (swapMicros >= m_period / 2) {

@@ -16,8 +16,10 @@ public:
     explicit FramePacer(int refreshRate);
 
     // The microseconds to sleep now, at the end of a frame whose swap took swapMicros; 0 when
-    // the next frame is due, or when the swap waited for the display itself (working vsync).
-    std::int64_t delayAfterFrame(std::int64_t nowMicros, std::int64_t swapMicros);
+    // the next frame is due, when the swap waited for the display itself (working vsync), or
+    // when the game has start-up work queued for the next frames (busy): that work is not held
+    // back to the display's rate, and the schedule starts again from the busy frame's end.
+    std::int64_t delayAfterFrame(std::int64_t nowMicros, std::int64_t swapMicros, bool busy = false);
     std::int64_t periodMicros() const { return m_period; }
 
 private:

@@ -3,6 +3,7 @@
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
 #include "core/time/Random.h"
+#include "core/time/StartupTimeline.h"
 #include "linux/FramePacer.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
@@ -239,6 +240,7 @@ int runHostShell(const HostOptions& options, const FrameHooks& hooks)
     auto window = HostWindow::create(windowOptions);
     if (!window)
         return 1;
+    startup::mark("window and GL context made");
     FrameClock clock(options.headless);
     LoopMark mark(*window, hooks);
     if (hooks.setup)
@@ -319,9 +321,11 @@ int runHostShell(const HostOptions& options, const FrameHooks& hooks)
         }
         const std::int64_t swapStart = steadyMicros();
         window->swapBuffers();
+        if (frame < 20)
+            startup::mark("swapped, frame", frame);
         if (!options.headless) {
             const std::int64_t now = steadyMicros();
-            const std::int64_t delay = pacer.delayAfterFrame(now, now - swapStart);
+            const std::int64_t delay = pacer.delayAfterFrame(now, now - swapStart, hooks.busy && hooks.busy());
             if (delay > 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(delay));
         }

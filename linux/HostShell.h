@@ -17,6 +17,8 @@ struct FrameHooks {
     // Touches, keys, focus and memory warnings, from SDL or from the replayed file, before
     // the frame's update.
     std::function<void(const InputEvent&)> input;
+    // True while start-up work waits for the coming frames: the frame pacer does not sleep then.
+    std::function<bool()> busy;
 };
 
 // Opens the window, runs the frame loop until it closes, the frame count is reached or an exit

@@ -15,6 +15,7 @@
 #include "core/json/Json.h"
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
+#include "core/time/StartupTimeline.h"
 #include "linux/HostAdvertiser.h"
 #include "linux/HostDevice.h"
 #include "linux/HostWaitScreen.h"
@@ -68,8 +69,10 @@ ProgressLogger& progressLogger()
 
 namespace {
 
-// Nice value of the setup thread (and the loader threads it starts), below the frames'.
-constexpr int kSetupNice = 10;
+// Nice value of the setup thread (and the loader threads it starts) where it shares one core
+// with the frames: there the splash's frames come first. With more cores the frames run beside
+// it, and a lower priority would only put the first screen behind every other process.
+constexpr int kSetupNiceOnOneCore = 10;
 
 } // namespace
 
@@ -82,8 +85,8 @@ void VOAppThread::start()
 {
     m_complete.store(false, std::memory_order_release);
     m_thread = std::thread([this] {
-        // Frames come first: on a busy or single core the splash is drawn while loading goes on.
-        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kSetupNice);
+        if (std::thread::hardware_concurrency() <= 1)
+            (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kSetupNiceOnOneCore);
         if (m_application != nullptr)
             m_application->backgroundSetup();
         m_complete.store(true, std::memory_order_release);
@@ -137,6 +140,7 @@ void VOApp::setup(int screenWidth, int screenHeight)
         m_application = std::make_unique<Application>();
         Application::setInstance(m_application.get());
     }
+    startup::mark("application made");
     m_deviceServices = std::make_unique<AppDeviceServices>(*m_application);
     m_device.setServices(m_deviceServices.get());
     m_application->setDocumentsFolder(m_settings.documentsFolder + "/");
@@ -147,6 +151,7 @@ void VOApp::setup(int screenWidth, int screenHeight)
     ofEnableAlphaBlending();
     m_frame = std::make_unique<AppFrame>(*m_application);
     m_application->firstStageSetup();
+    startup::mark("first stage done");
     // The download manager comes at the end of the first stage; the queue file it reads is small.
     {
         CocoaDownloadManager::Environment downloads;
@@ -156,6 +161,7 @@ void VOApp::setup(int screenWidth, int screenHeight)
         CocoaDownloadManager::instance()->setFlushThreshold(CocoaDownloadManager::kApplicationFlushThreshold);
         CocoaDownloadManager::instance()->resume();
     }
+    startup::mark("download manager");
     // The outside services: each answers that it is not there.
     TwitterHandler::setService(&m_device.twitter());
     registerSocialHandlers();
@@ -166,6 +172,7 @@ void VOApp::setup(int screenWidth, int screenHeight)
     m_device.startAttribution();
     m_appMetrica = std::make_unique<AppMetricaReporter>(m_device.analytics());
     m_appMetrica->setup(m_application->isFirstRun(), &m_device.kochava());
+    startup::mark("outside services");
     // The ad manager is made before the background stage, and waits for the server's first
     // configuration before it shows anything.
     if (!m_ads) {
@@ -179,11 +186,13 @@ void VOApp::setup(int screenWidth, int screenHeight)
     auto waitScreen = std::make_unique<HostWaitScreen>(m_application->foundImageSetPath("interface/waiting.png"));
     m_waitScreen = waitScreen.get();
     WaitScreen::set(std::move(waitScreen));
+    startup::mark("wait screen");
     m_lastFrameTime = Clock::steadyMillis();
     m_splashStart = m_lastFrameTime;
     m_setupThread = std::make_unique<VOAppThread>();
     m_setupThread->setApp(m_application.get());
     m_setupThread->start();
+    startup::mark("background stage started");
 }
 
 void VOApp::update()
@@ -199,6 +208,7 @@ void VOApp::update()
             return;
         m_setupThread->join();
         m_setupThread.reset();
+        startup::mark("background stage joined");
         ofLog(OF_NOTICE, "background stage complete");
         const std::vector<Signal> deferred = std::move(m_deferredSignals);
         m_deferredSignals.clear();
@@ -237,6 +247,11 @@ void VOApp::update()
     }
 }
 
+bool VOApp::setupQueueBusy() const
+{
+    return m_application && !m_setupThread && !m_application->isSetupComplete();
+}
+
 HostWaitScreen* VOApp::waitScreen() const
 {
     return WaitScreen::get() == m_waitScreen ? m_waitScreen : nullptr;
@@ -255,10 +270,12 @@ void VOApp::draw()
 
 void VOApp::drawSplash()
 {
-    if (!m_splash->loaded())
+    if (!m_splash->loaded()) {
         m_splash->load(m_application->resourcePath("splash/launch.png"),
                        m_application->foundImageSetPath("loading_bar.png"),
                        m_application->foundImageSetPath("loading_star.png"));
+        startup::mark("splash loaded");
+    }
     const double time = static_cast<double>(Clock::steadyMillis() - m_splashStart) / 1000.0;
     m_splash->draw(static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight), time);
 }

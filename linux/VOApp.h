@@ -102,6 +102,8 @@ public:
     AppFrame* frame() const { return m_frame.get(); }
     bool splashVisible() const { return m_splash != nullptr; }
     bool setupRunning() const { return m_setupThread != nullptr; }
+    // The background stage is done and the setup queue still holds callbacks for the frames.
+    bool setupQueueBusy() const;
     // The installed platform wait screen; null when another one replaced it.
     HostWaitScreen* waitScreen() const;
 

@@ -2,6 +2,7 @@
 #include "core/config/ConfigKeys.h"
 #include "core/events/EventListener.h"
 #include "core/text/OfUtils.h"
+#include "core/time/StartupTimeline.h"
 #include "linux/HostAudio.h"
 #include "linux/HostDevice.h"
 #include "linux/HostExternalConfig.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     };
     bool firstFrameDrawn = false;
     bool firstScreenReady = false;
+    int frames = 0;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = host::parseHostOptions(args, error);
@@ -77,6 +79,7 @@ int main(int argc, char** argv)
     host::applyDefaultFolders(*options, VY_BUILTIN_RESOURCES);
     ofSetLogLevel(options->logLevel);
 
+    startup::mark("main");
     auto& device = host::HostDevice::install({options->resourcesDir, options->documentsDir, options->cacheDir});
     if (!device.foldersArePrivate())
         return 1; // logged: another user's folder is never read or written
@@ -113,13 +116,18 @@ int main(int argc, char** argv)
         (void)audio.open();
         device.setScreenSize(window.width(), window.height());
         app.setup(window.width(), window.height());
+        startup::mark("setup hook done");
     };
     hooks.update = [&](double) {
         device.processEvents();
         app.update();
+        if (!firstScreenReady)
+            startup::mark("update done, frame", frames);
     };
     hooks.draw = [&] {
         app.draw();
+        if (!firstScreenReady)
+            startup::mark("draw done, frame", frames++);
         if (!firstFrameDrawn) {
             firstFrameDrawn = true;
             ofLog(OF_NOTICE, "first frame drawn after %.1f ms", sinceStart());
@@ -130,6 +138,7 @@ int main(int argc, char** argv)
             ofLog(OF_NOTICE, "first screen ready for input after %.1f ms", sinceStart());
         }
     };
+    hooks.busy = [&] { return app.setupQueueBusy(); };
     hooks.input = [&](const host::InputEvent& input) {
         const std::vector<host::TouchManager::PlatformTouch> one{{input.finger, input.x, input.y}};
         switch (input.kind) {

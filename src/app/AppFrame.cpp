@@ -1,4 +1,5 @@
 #include "app/AppFrame.h"
+#include "core/time/StartupTimeline.h"
 
 #include "achievements/screen/AchievementsScreenRegistration.h"
 #include "ads/AdsRegistration.h"
@@ -323,8 +324,10 @@ void AppFrame::loadGameFlow()
     if (!m_gameFlow)
         m_gameFlow = std::make_unique<GameFlow>();
     m_gameFlow->load();
+    startup::mark("game flow");
     // The notification log follows the game flow in the start-up steps.
     m_gameServices->goods().createNotificationLog();
+    startup::mark("notification log");
     m_videoAds->load("videoads/videoads.json", m_layoutManager.get());
 }
 

@@ -10,6 +10,7 @@ struct FrameEnd {
     std::int64_t now;
     std::int64_t swap;
     std::int64_t expectedDelay;
+    bool busy = false; // start-up work queued for the next frames
 };
 
 struct PacerCase {
@@ -36,11 +37,16 @@ TEST(FramePacer, SleepsToTheDisplaysRateUnlessTheSwapWaited)
         {"a swap that waited for the display is not slept on",
          60,
          {{0, 0, 16666}, {16666 + 16666, 15000, 0}, {16666 + 16666 + 1000, 0, 15666}}},
+        {"frames with start-up work queued are not slept on, and the schedule restarts after them",
+         60,
+         {{0, 0, 16666}, {16666 + 1000, 0, 0, true}, {16666 + 3000, 0, 0, true}, {16666 + 5000, 0, 14666}}},
+        {"a busy first frame", 60, {{0, 0, 0, true}, {1000, 0, 15666}}},
     };
     for (const PacerCase& c : cases) {
         host::FramePacer pacer(c.rate);
         for (std::size_t i = 0; i < c.frames.size(); ++i)
-            EXPECT_EQ(pacer.delayAfterFrame(c.frames[i].now, c.frames[i].swap), c.frames[i].expectedDelay)
+            EXPECT_EQ(pacer.delayAfterFrame(c.frames[i].now, c.frames[i].swap, c.frames[i].busy),
+                      c.frames[i].expectedDelay)
                 << c.name << ", frame " << i;
     }
 }

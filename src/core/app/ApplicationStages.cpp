@@ -13,6 +13,7 @@
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
 #include "core/time/SchedulerTime.h"
+#include "core/time/StartupTimeline.h"
 
 #include <cstdio>
 #include <vector>
@@ -58,20 +59,31 @@ void Application::firstStageSetup()
     // Paths built from here on reach the loaders unchanged.
     ofDisableDataPath();
     frame().checkTextureSizes();
+    startup::mark("texture size check");
     // A save replacement killed half-way is settled before anything reads a save.
     if (!m_documentsFolder.empty())
         (void)SaveArchive(m_documentsFolder).recoverInterrupted();
     createConfig();
+    startup::mark("config");
     services().createNetworking();
+    startup::mark("networking made");
     // Written by the background stage: the first frame does not wait on the disk.
     startSession(false);
+    startup::mark("session");
     frame().createImageManager();
+    startup::mark("image manager");
     frame().chooseAspect();
+    startup::mark("aspect");
     frame().chooseImageSet();
+    startup::mark("image set");
     frame().loadShrinkList();
+    startup::mark("shrink list");
     frame().loadFonts();
+    startup::mark("font config");
     frame().loadLayouts();
+    startup::mark("layouts");
     services().createRemoteNotifications();
+    startup::mark("remote notifications");
     if (services().hasRemoteNotificationManager() && !m_pendingLaunchPayload.empty()) {
         std::string payload = std::move(m_pendingLaunchPayload);
         m_pendingLaunchPayload.clear();
@@ -86,6 +98,7 @@ void Application::backgroundSetup()
         (void)m_config->save(); // the session the first stage started
     reportLoadingProgress(0.0f);
     loadFeatured();
+    startup::mark("featured banners");
     reportLoadingProgress(0.1f);
     if (!m_localization) {
         m_localization = std::make_unique<Localization>(resourcePath("localization"), "EN");
@@ -93,30 +106,43 @@ void Application::backgroundSetup()
     }
     reportLoadingProgress(0.2f);
     frame().loadSounds(m_config.get());
+    startup::mark("sounds and music");
     loadCommodities(false);
+    startup::mark("goods");
     frame().loadGameFlow();
     reportLoadingProgress(0.3f);
     convertSaves(false);
+    startup::mark("save conversion");
     services().createProductGame();
+    startup::mark("game object");
     services().setupNetworking();
+    startup::mark("networking set up");
     services().createAchievements();
+    startup::mark("achievements");
     services().createCloudSaves();
+    startup::mark("cloud saves");
     services().loadLocalNotifications();
+    startup::mark("local notification texts");
     reportLoadingProgress(0.4f);
     reportLoadingProgress(0.55f);
     add(&Application::loadGroupImages);
     add(&Application::loadElementImages);
+    startup::mark("pictures queued");
     reportLoadingProgress(0.9f);
     services().setupUniverse();
+    startup::mark("universe");
     reloadLanguage(false);
+    startup::mark("language reload queued");
     reportLoadingProgress(0.95f);
     services().createBonusChecker();
+    startup::mark("offers and bonus checker");
     m_setupBudget.store(1000 / 60 - 2, std::memory_order_relaxed);
     m_lastUpdateTime = Clock::nowSeconds();
     if (m_launchEventPending.load(std::memory_order_acquire))
         dispatchNamedEvent(kEventApplicationLaunch, this);
     CommandHandlerRegistry::instance().registerHandler("", static_cast<CommandHandler*>(this));
     goToMainMenu();
+    startup::mark("first screen requested");
     // Before the main loop goes on: the filler changes the games and saves.
     if (m_config && m_config->getBool(cfg::kFillSaves)) {
         m_config->setUInt(cfg::kFillSaves, 0);
@@ -200,6 +226,7 @@ void Application::reloadTexts()
             language = *listed.begin();
     }
     m_localization->setLanguage(language, m_charset);
+    startup::mark("texts reloaded");
 }
 
 QuoteManager& Application::quotes()
@@ -234,6 +261,7 @@ void Application::loadQuotes()
         if (hasLongerSuffix(name, "_messages.txt"))
             m_quoteManager->loadPairMessages(folder + "/" + name, m_charset, true);
     }
+    startup::mark("quotes loaded");
 }
 
 void Application::reloadFonts()
@@ -241,6 +269,7 @@ void Application::reloadFonts()
     const std::string language =
         m_localization ? m_localization->resolveLanguage(m_localization->currentLanguage()) : std::string("EN");
     frame().reloadFonts(language, m_charset.toString());
+    startup::mark("fonts reloaded");
 }
 
 void Application::loadGroupImages()
@@ -270,7 +299,11 @@ void Application::update(const ZTime& dt)
     m_lastUpdateTime = Clock::nowSeconds();
     frame().updateScreens(dt);
     frame().updateRoot(dt);
-    if (run(m_setupBudget.load(std::memory_order_relaxed)) || !isReady())
+    const bool queued = !isEmpty();
+    const bool more = run(m_setupBudget.load(std::memory_order_relaxed));
+    if (queued)
+        startup::mark(more ? "setup queue ran, more to come" : "setup queue ran, now empty");
+    if (more || !isReady())
         return;
     frame().updateDialogs(dt);
     services().updateManagers(dt);

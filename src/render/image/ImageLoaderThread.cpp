@@ -22,18 +22,31 @@ void ImageLoaderThread::startThread()
     m_thread = std::thread([this] { run(); });
 }
 
+void ImageLoaderThread::stopThread()
+{
+    m_running = false;
+    // Taken so that the flag cannot change between the idle thread's check and its wait.
+    {
+        std::lock_guard lock(m_queueLock);
+    }
+    m_wake.notify_all();
+}
+
 void ImageLoaderThread::waitForThread(bool stop)
 {
     if (stop)
-        m_running = false;
+        stopThread();
     if (m_thread.joinable())
         m_thread.join();
 }
 
 void ImageLoaderThread::addRequest(Request request)
 {
-    std::lock_guard lock(m_queueLock);
-    m_queue.push_back(std::move(request));
+    {
+        std::lock_guard lock(m_queueLock);
+        m_queue.push_back(std::move(request));
+    }
+    m_wake.notify_one();
 }
 
 std::size_t ImageLoaderThread::pendingRequests() const
@@ -63,9 +76,12 @@ void ImageLoaderThread::run()
     if (m_context != nullptr && !hasContext)
         ofLog(OF_ERROR,
               "ImageLoaderThread: the shared GL context cannot be made current; textures are left to the main thread");
+    // Woken by each request: a picture asked for at start-up is not left waiting on a poll.
     while (m_running) {
-        if (!runOnce())
-            ofSleepMillis(5);
+        if (runOnce())
+            continue;
+        std::unique_lock lock(m_queueLock);
+        m_wake.wait(lock, [this] { return !m_queue.empty() || !m_running; });
     }
     if (hasContext)
         m_context->release();

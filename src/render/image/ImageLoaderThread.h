@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,7 +32,7 @@ public:
     void startThread();
     bool isThreadRunning() const { return m_running; }
     // Clears the running flag; the thread ends after its current request.
-    void stopThread() { m_running = false; }
+    void stopThread();
     void waitForThread(bool stop);
 
     void addRequest(Request request);
@@ -45,6 +46,8 @@ private:
     ImageManager& m_owner;
     std::unique_ptr<GlContextProvider> m_context;
     mutable std::mutex m_queueLock;
+    // Wakes the idle thread for a request or a stop.
+    std::condition_variable m_wake;
     std::vector<Request> m_queue;
     std::atomic<bool> m_running{false};
     std::thread m_thread;

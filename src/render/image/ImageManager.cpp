@@ -8,6 +8,7 @@
 
 #include <GLES/gl.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -286,6 +287,7 @@ ScalingImage* ImageManager::loadImage(const std::string& name, bool keepPixels, 
                 } else {
                     entry = Entry{State::Failed, 0, nullptr};
                 }
+                m_loadEnded.notify_all();
                 break;
             }
             Entry& entry = it->second;
@@ -294,8 +296,12 @@ ScalingImage* ImageManager::loadImage(const std::string& name, bool keepPixels, 
                 lock.unlock();
                 if (m_hooks.waitingForLoad)
                     m_hooks.waitingForLoad(key);
-                ofSleepMillis(kWaitMillis);
                 lock.lock();
+                // Woken as soon as a load ends; the timeout only bounds a wake-up missed
+                // while the lock was let go for the hook.
+                auto again = m_images.find(key);
+                if (again != m_images.end() && again->second.state == State::Loading)
+                    m_loadEnded.wait_for(lock, std::chrono::milliseconds(kWaitMillis));
                 continue;
             }
             if (entry.state == State::PixelsLoaded) {
@@ -351,6 +357,7 @@ ScalingImage* ImageManager::finishPixelsLoaded(std::unique_lock<std::mutex>& loc
             if (again == m_images.end())
                 return nullptr;
             again->second.state = State::PixelsLoaded;
+            m_loadEnded.notify_all();
             if (freed)
                 continue;
         }
@@ -389,6 +396,8 @@ void ImageManager::loadQueued(const std::string& name, bool keepPixels, bool byP
                         glFinish();
                 }
                 lock.lock();
+                // Whatever the outcome, a thread waiting for this picture looks again.
+                m_loadEnded.notify_all();
                 Entry& entry = m_images[key];
                 if (created.second == OF_LOAD_OK || created.second == OF_LOAD_NO_TEXTURE_NAME) {
                     entry.state = created.second == OF_LOAD_OK ? State::Loaded : State::PixelsLoaded;

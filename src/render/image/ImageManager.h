@@ -3,6 +3,7 @@
 #include "core/events/EventListener.h"
 #include "render/image/ScalingImage.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -115,7 +116,8 @@ private:
     float shrinkFor(const std::string& name);
     float directoryUpscale(int priority);
 
-    mutable std::mutex m_lock; // the image table and the hand-out record
+    mutable std::mutex m_lock;           // the image table and the hand-out record
+    std::condition_variable m_loadEnded; // a picture left the Loading state
     std::map<std::string, Entry> m_images;
     // A name is handed out from one entry at a time (later requests share it while it is
     // held), so a release by name reaches the entry its request took.
