@@ -114,12 +114,13 @@ bool OpenedElementsManager::addToQuest(const std::string& quest, const Game::Ele
 
 bool OpenedElementsManager::addToMain(const Game::ElementInfo& element)
 {
-    if (element.isGhost() || element.getName().empty())
+    if (element.isGhost() || element.getName().empty() || m_mainNames.contains(element.getName()))
         return false;
     auto [entry, inserted] = m_main.try_emplace(element.getName());
     if (!inserted)
         return false;
     entry->second = copyForRecord(element);
+    m_mainNames.insert(entry->first);
     m_visibleValid = false;
     m_dirty = true;
     return true;
@@ -148,6 +149,7 @@ void OpenedElementsManager::clearMain()
 {
     m_visible.clear();
     m_visibleValid = true;
+    m_mainNames.clear();
     m_main.clear();
 }
 
@@ -219,9 +221,10 @@ void OpenedElementsManager::loadXml(const TiXmlElement* node)
 
 void OpenedElementsManager::insertLoaded(std::unique_ptr<Game::ElementInfo> record)
 {
-    if (!record || m_main.contains(record->getName()))
+    if (!record || m_mainNames.contains(record->getName()))
         return;
-    m_main.emplace(record->getName(), std::move(record));
+    const auto entry = m_main.emplace(record->getName(), std::move(record)).first;
+    m_mainNames.insert(entry->first);
     m_visibleValid = false;
 }
 
