@@ -114,13 +114,12 @@ bool OpenedElementsManager::addToQuest(const std::string& quest, const Game::Ele
 
 bool OpenedElementsManager::addToMain(const Game::ElementInfo& element)
 {
-    if (element.isGhost() || element.getName().empty() || m_mainNames.contains(element.getName()))
+    if (element.isGhost() || element.getName().empty())
         return false;
     auto [entry, inserted] = m_main.try_emplace(element.getName());
     if (!inserted)
         return false;
     entry->second = copyForRecord(element);
-    m_mainNames.insert(entry->first);
     m_visibleValid = false;
     m_dirty = true;
     return true;
@@ -149,7 +148,6 @@ void OpenedElementsManager::clearMain()
 {
     m_visible.clear();
     m_visibleValid = true;
-    m_mainNames.clear();
     m_main.clear();
 }
 
@@ -221,10 +219,9 @@ void OpenedElementsManager::loadXml(const TiXmlElement* node)
 
 void OpenedElementsManager::insertLoaded(std::unique_ptr<Game::ElementInfo> record)
 {
-    if (!record || m_mainNames.contains(record->getName()))
+    if (!record || m_main.contains(record->getName()))
         return;
-    const auto entry = m_main.emplace(record->getName(), std::move(record)).first;
-    m_mainNames.insert(entry->first);
+    m_main.emplace(record->getName(), std::move(record));
     m_visibleValid = false;
 }
 

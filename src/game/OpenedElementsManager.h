@@ -7,8 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 
 class TiXmlDocument;
 class TiXmlNode;
@@ -98,9 +96,6 @@ private:
     std::string questText();
 
     Record m_main;
-    // Views of the main record's names: asking again for an element already recorded (each
-    // result of a reaction is offered twice) walks no name-ordered tree.
-    std::unordered_set<std::string_view> m_mainNames;
     // Made again when asked for after the main record changed: a discovery costs no second
     // ordered insertion.
     mutable Game::ElementMap m_visible;

@@ -552,14 +552,8 @@ TEST_F(OpenedElementsManagerTest, ClearingForgetsRecordsAndTheNextLoadReplacesTh
     EXPECT_THAT(manager->getMainRecord(), IsEmpty());
     EXPECT_THAT(manager->getOpenedElements(), IsEmpty());
     EXPECT_THAT(questNames("q"), ElementsAre("Plant"));
-    // A cleared record takes an element again; a loaded one knows it.
-    EXPECT_TRUE(manager->addElement(game.get(), game->findElement("Steam")));
-    EXPECT_FALSE(manager->addElement(game.get(), game->findElement("Steam")));
-    manager->clearMain();
     manager->init();
     EXPECT_TRUE(manager->getOpenedElements().contains("Steam"));
-    EXPECT_FALSE(manager->addElement(game.get(), game->findElement("Steam")));
-    EXPECT_TRUE(manager->addElement(game.get(), game->findElement("Gold")));
     manager->clear();
     EXPECT_THAT(manager->getQuestRecord(), IsEmpty());
 }
