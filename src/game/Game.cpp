@@ -24,7 +24,7 @@ void Game::init(LogicEpisode* episode)
     m_openedElements.clear();
     m_openedGroups.clear();
     invalidateVisibleViews();
-    m_activeTable.clear();
+    clearReactionTable();
     m_resolvedReactions.clear();
     m_reactionsResolved = false;
     m_slots.clear();
@@ -241,7 +241,7 @@ void Game::setHideAdultElements(bool hide)
         return;
     m_hideAdult = hide;
     invalidateVisibleViews();
-    m_activeTable.clear();
+    clearReactionTable();
 }
 
 // ---- opening elements
@@ -368,7 +368,7 @@ void Game::clearState()
     m_openedSlots.assign(m_slots.size(), false);
     m_openedGroups.clear();
     invalidateVisibleViews();
-    m_activeTable.clear();
+    clearReactionTable();
     m_allReactions.clear();
     m_lastReactions.clear();
     m_ghostTimers.clear();

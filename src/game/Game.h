@@ -403,9 +403,15 @@ private:
     std::vector<SourceUse> m_sourceUses;
     // Reactions by the slot of an element a result's condition names.
     std::vector<std::vector<std::uint32_t>> m_reactionsByCondition;
+    // Per reaction, its entry in the table on offer (end() when none): a combination finds
+    // its entry without walking the table.
+    std::vector<ReactionTable::const_iterator> m_seats;
+    // The table's entry for the sources, or end(); the table must be built.
+    ReactionTable::const_iterator findSeat(const ReactionInfoBase& sources) const;
+    void clearReactionTable();
     // Whether the reaction is offered now; its results as offered go to `results`.
     bool offeredNow(const ResolvedReaction& resolved, ReactionResult& results) const;
-    // Puts the first offered reaction of the sources of this one into the table, in episode order.
+    // Puts the reaction into the table on offer, or takes it out, as it is offered now.
     void reseatSources(std::uint32_t reaction);
     // Final and HasPair again after only the elements of these slots changed (opened, found or
     // used up): looks again only at the reactions that name one of them. Empties `changed`.

@@ -104,60 +104,75 @@ bool Game::offeredNow(const ResolvedReaction& resolved, ReactionResult& results)
     return !results.isEmpty();
 }
 
-void Game::buildReactionTable()
+void Game::clearReactionTable()
 {
     m_activeTable.clear();
+    m_seats.clear();
+}
+
+void Game::buildReactionTable()
+{
+    clearReactionTable();
     if (m_episode == nullptr)
         return;
     resolveReactions();
+    m_seats.assign(m_resolvedReactions.size(), m_activeTable.end());
     ReactionResult results;
     for (std::size_t index = 0; index < m_resolvedReactions.size(); ++index) {
         const ResolvedReaction& resolved = m_resolvedReactions[index];
         m_offered[index] = offeredNow(resolved, results);
-        // Input and table share their order: each entry goes at the end.
+        // Input and table share their order (the episode holds one reaction per sources):
+        // each entry goes at the end.
         if (m_offered[index])
-            m_activeTable.emplace_hint(m_activeTable.end(), resolved.definition->getSources(), results,
-                                       resolved.definition->getProperties());
+            m_seats[index] = m_activeTable.emplace_hint(m_activeTable.end(), resolved.definition->getSources(), results,
+                                                        resolved.definition->getProperties());
     }
+}
+
+Game::ReactionTable::const_iterator Game::findSeat(const ReactionInfoBase& sources) const
+{
+    const std::size_t count = sources.size();
+    if (!m_reactionsResolved || m_seats.empty() || count == 0 || count > 2)
+        return m_activeTable.find(sources);
+    const std::uint32_t slot = slotOf(sources.names().front());
+    const std::uint32_t partner = count == 1 ? slot : slotOf(sources.names().back());
+    if (slot == kNoSlot || partner == kNoSlot)
+        return m_activeTable.end();
+    // Every reaction of these sources is among the first source's uses, with the other as
+    // its partner (a single source and a pair of one element twice have the slot itself).
+    for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1]; ++use) {
+        const SourceUse& found = m_sourceUses[use];
+        if (found.partner == partner && m_resolvedReactions[found.reaction].sourceCount == count)
+            return m_seats[found.reaction];
+    }
+    return m_activeTable.end();
 }
 
 void Game::reseatSources(std::uint32_t reaction)
 {
     const ResolvedReaction& reseated = m_resolvedReactions[reaction];
-    const ReactionSource& sources = reseated.definition->getSources();
-    if (sources.size() == 0)
+    if (reseated.sourceCount == 0)
         return;
-    // The first offered reaction of these sources, in episode order, takes the seat.
-    const LogicReactionInfo* first = nullptr;
+    const LogicReactionInfo& definition = *reseated.definition;
     ReactionResult results;
-    // Slots follow the sources' order: the first is the first source's.
-    if (const std::uint32_t slot = reseated.slots.front(); slot != kNoSlot) {
-        ReactionResult later;
-        for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1]; ++use) {
-            const std::uint32_t index = m_sourceUses[use].reaction;
-            const ResolvedReaction& resolved = m_resolvedReactions[index];
-            if (!resolved.definition->getSources().equals(sources))
-                continue;
-            m_offered[index] = offeredNow(resolved, first == nullptr ? results : later);
-            if (m_offered[index] && first == nullptr)
-                first = resolved.definition;
-        }
-    }
-    const auto seated = m_activeTable.find(sources);
-    if (first == nullptr) {
+    m_offered[reaction] = offeredNow(reseated, results);
+    auto& seated = m_seats[reaction];
+    if (!m_offered[reaction]) {
         if (seated != m_activeTable.end())
             m_activeTable.erase(seated);
+        seated = m_activeTable.end();
         return;
     }
     if (seated == m_activeTable.end()) {
-        m_activeTable.emplace(sources, results, first->getProperties());
+        seated = m_activeTable.emplace(definition.getSources(), results, definition.getProperties()).first;
         return;
     }
     // Most often the offer is what it was: the entry stays.
     if (seated->getResults().equals(results) && seated->getResults().getQualifiers() == results.getQualifiers() &&
-        seated->getProperties() == first->getProperties())
+        seated->getProperties() == definition.getProperties())
         return;
-    m_activeTable.emplace_hint(m_activeTable.erase(seated), sources, results, first->getProperties());
+    seated = m_activeTable.emplace_hint(m_activeTable.erase(seated), definition.getSources(), results,
+                                        definition.getProperties());
 }
 
 const Game::ReactionTable& Game::getReactionTable()
@@ -171,14 +186,14 @@ const ReactionResult& Game::findReactionResult(const ReactionInfoBase& sources)
 {
     static const ReactionResult kEmpty;
     const ReactionTable& table = getReactionTable();
-    auto it = table.find(sources);
+    auto it = findSeat(sources);
     return it != table.end() ? it->getResults() : kEmpty;
 }
 
 void Game::tryReaction(const ReactionSource& sources)
 {
     const ReactionTable& table = getReactionTable();
-    auto entry = table.find(sources);
+    auto entry = findSeat(sources);
     if (entry == table.end() || entry->getResults().isEmpty())
         return;
     // Copied: opening results and the listeners below may rebuild the table.

@@ -250,6 +250,59 @@ TEST_F(GameReactionsTest, GuardedResultsFollowPlay)
     EXPECT_THAT(resultsOf("A", "B"), IsEmpty());
 }
 
+// Guarded entries leave the table and come back as play opens and uses up their guards;
+// a pair is found in either order, a pair of one element twice is a pair of its own, and
+// after each step the table equals what a whole rebuild gives.
+TEST_F(GameReactionsTest, GuardedEntriesComeAndGoAndAreFoundByTheirPair)
+{
+    EpisodeText text;
+    text.elements = R"(<Elements>
+      <Element group="G">A</Element><Element group="G">B</Element><Element group="G">C</Element>
+      <Element group="G">X</Element><Element group="G" consumable="true">Y</Element><Element group="G">Z</Element>
+      <Element group="G">W</Element>
+    </Elements>)";
+    text.start = {"A", "B", "C"};
+    text.reactions = "A,B,X(-+ Y)\nB,C,Y\nA,A,W\nY,C,W\nC,A,Z(-- Y)\n";
+    startGame(text);
+    using Names = std::vector<std::string>;
+    struct Step {
+        const char* name;
+        const char* made; // the pair combined first, "P,Q"; empty for none
+        Names pairAB;
+        Names pairCA;
+    };
+    const Step steps[] = {
+        {"guard closed", "", {}, {"Z"}},
+        {"guard opened", "B,C", {"X"}, {}},
+        {"consumable guard used up", "Y,C", {}, {"Z"}},
+    };
+    auto tableText = [this] {
+        Names names;
+        for (const LogicReactionInfo& reaction : game->getReactionTable())
+            names.push_back(reaction.toString());
+        return names;
+    };
+    for (const Step& step : steps) {
+        if (*step.made != '\0')
+            react(std::string(step.made, 1), std::string(step.made + 2, 1));
+        EXPECT_EQ(resultsOf("A", "B"), step.pairAB) << step.name;
+        EXPECT_EQ(resultsOf("B", "A"), step.pairAB) << step.name;
+        EXPECT_EQ(resultsOf("C", "A"), step.pairCA) << step.name;
+        EXPECT_EQ(resultsOf("A", "C"), step.pairCA) << step.name;
+        EXPECT_EQ(resultsOf("A", "A"), Names{"W"}) << step.name;
+        EXPECT_THAT(resultsOf("B", "B"), IsEmpty()) << step.name;
+        EXPECT_THAT(resultsOf("A", "Nobody"), IsEmpty()) << step.name;
+        const Names incremental = tableText();
+        game->updatePairFlags();
+        EXPECT_EQ(incremental, tableText()) << step.name;
+    }
+    // The combination makes what the table offers now.
+    react("A", "C");
+    EXPECT_TRUE(game->isElementAvailable("Z"));
+    react("A", "B");
+    EXPECT_FALSE(game->isElementAvailable("X"));
+}
+
 TEST_F(GameReactionsTest, PropertiesTravelWithTheOfferedReaction)
 {
     EpisodeText text;
