@@ -1,8 +1,7 @@
 #include "online/DownloadTransfer.h"
 
+#include "online/CurlLibrary.h"
 #include "online/ofxHttpUtils.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -84,7 +83,7 @@ struct DownloadTransfer::Progress {
         judged = true;
         const Request& request = owner->m_request;
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        libcurl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         answer.status = static_cast<int>(status);
         download_answer::Before before;
         before.bytesLoaded = request.bytesLoaded;
@@ -159,7 +158,7 @@ void DownloadTransfer::pause()
     m_pause.store(true);
     std::lock_guard lock(m_mutex);
     if (m_multi != nullptr)
-        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        libcurl().multiWakeup(static_cast<CURLM*>(m_multi));
 }
 
 std::vector<DownloadTransfer::Event> DownloadTransfer::takeEvents(bool wait)
@@ -218,27 +217,27 @@ void DownloadTransfer::run()
     progress.owner = this;
     progress.loaded = request.bytesLoaded > 0 ? request.bytesLoaded : 0;
     progress.buffer.reserve(m_threshold.load());
-    progress.easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
+    progress.easy = libcurl().easyInit();
+    CURLM* multi = libcurl().multiInit();
     if (progress.easy == nullptr || multi == nullptr) {
-        curl_easy_cleanup(progress.easy);
-        curl_multi_cleanup(multi);
+        libcurl().easyCleanup(progress.easy);
+        libcurl().multiCleanup(multi);
         finish({Event::Kind::Failed, 0, 0, "no transfer could be made"});
         return;
     }
     char errors[CURL_ERROR_SIZE] = {};
     ofxHttpUtils::configureTransfer(progress.easy, request.url, 0, errors, &m_abort);
-    curl_easy_setopt(progress.easy, CURLOPT_HEADERFUNCTION, &Progress::onHeader);
-    curl_easy_setopt(progress.easy, CURLOPT_HEADERDATA, &progress);
-    curl_easy_setopt(progress.easy, CURLOPT_WRITEFUNCTION, &Progress::onData);
-    curl_easy_setopt(progress.easy, CURLOPT_WRITEDATA, &progress);
-    curl_easy_setopt(progress.easy, CURLOPT_CONNECTTIMEOUT, kStallSeconds);
-    curl_easy_setopt(progress.easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(progress.easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    libcurl().easySetopt(progress.easy, CURLOPT_HEADERFUNCTION, &Progress::onHeader);
+    libcurl().easySetopt(progress.easy, CURLOPT_HEADERDATA, &progress);
+    libcurl().easySetopt(progress.easy, CURLOPT_WRITEFUNCTION, &Progress::onData);
+    libcurl().easySetopt(progress.easy, CURLOPT_WRITEDATA, &progress);
+    libcurl().easySetopt(progress.easy, CURLOPT_CONNECTTIMEOUT, kStallSeconds);
+    libcurl().easySetopt(progress.easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    libcurl().easySetopt(progress.easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     const std::string range = std::to_string(request.bytesLoaded) + "-";
     if (request.bytesLoaded > 0)
-        curl_easy_setopt(progress.easy, CURLOPT_RANGE, range.c_str());
-    curl_multi_add_handle(multi, progress.easy);
+        libcurl().easySetopt(progress.easy, CURLOPT_RANGE, range.c_str());
+    libcurl().multiAddHandle(multi, progress.easy);
     {
         std::lock_guard lock(m_mutex);
         m_multi = multi;
@@ -247,9 +246,9 @@ void DownloadTransfer::run()
     bool complete = false;
     while (!m_pause.load()) {
         int running = 0;
-        curl_multi_perform(multi, &running);
+        libcurl().multiPerform(multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = libcurl().multiInfoRead(multi, &left)) {
             if (message->msg == CURLMSG_DONE) {
                 result = message->data.result;
                 complete = true;
@@ -257,17 +256,17 @@ void DownloadTransfer::run()
         }
         if (complete || running == 0)
             break;
-        curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+        libcurl().multiPoll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }
     {
         std::lock_guard lock(m_mutex);
         m_multi = nullptr;
     }
-    curl_multi_remove_handle(multi, progress.easy);
-    curl_multi_cleanup(multi);
+    libcurl().multiRemoveHandle(multi, progress.easy);
+    libcurl().multiCleanup(multi);
     const bool refused = progress.judged && progress.judgement.verdict != download_answer::Verdict::Accept;
     if (!complete && !refused && progress.failure.empty()) {
-        curl_easy_cleanup(progress.easy);
+        libcurl().easyCleanup(progress.easy);
         // Paused: what is held goes to the file, so that the download resumes from there.
         if (progress.file != nullptr && !progress.flush()) {
             std::fclose(std::exchange(progress.file, nullptr));
@@ -281,7 +280,7 @@ void DownloadTransfer::run()
     // An answer without a body (an error page of no bytes, an empty file) is judged here.
     if (complete && result == CURLE_OK && !progress.judged)
         progress.judge();
-    curl_easy_cleanup(progress.easy);
+    libcurl().easyCleanup(progress.easy);
     if (progress.judged && progress.judgement.verdict != download_answer::Verdict::Accept) {
         switch (progress.judgement.verdict) {
         case download_answer::Verdict::Restart:
@@ -298,7 +297,7 @@ void DownloadTransfer::run()
         }
     }
     if (progress.failure.empty() && result != CURLE_OK)
-        progress.failure = errors[0] != '\0' ? errors : curl_easy_strerror(result);
+        progress.failure = errors[0] != '\0' ? errors : libcurl().easyStrerror(result);
     if (progress.failure.empty() && progress.flush() && progress.expected > 0 && progress.loaded != progress.expected)
         progress.failure = "the answer ended after " + std::to_string(progress.loaded) + " of " +
                            std::to_string(progress.expected) + " bytes";

@@ -1,9 +1,9 @@
 #include "online/ofxHttpUtils.h"
 
 #include "core/text/OfUtils.h"
+#include "online/CurlLibrary.h"
 #include "online/ofxHttpEventListener.h"
 
-#include <curl/curl.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -85,8 +85,8 @@ void configure(CURL* easy, const std::string& url, long timeoutMs, std::string* 
                std::atomic<bool>* abort)
 {
     ofxHttpUtils::configureTransfer(easy, url, timeoutMs, errors, abort);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, body);
+    libcurl().easySetopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
+    libcurl().easySetopt(easy, CURLOPT_WRITEDATA, body);
 }
 
 // Fills the answer of a finished transfer; true when an HTTP answer came.
@@ -95,13 +95,13 @@ bool fillResponse(CURL* easy, CURLcode result, std::string&& body, const std::st
 {
     long status = 0;
     if (result == CURLE_OK)
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        libcurl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (result != CURLE_OK || status == 0) {
         response.status = 400;
         if (result == CURLE_OK)
             response.reasonForStatus = "Response is not of HTTP. WAT?";
         else
-            response.reasonForStatus = errors[0] != '\0' ? errors : curl_easy_strerror(result);
+            response.reasonForStatus = errors[0] != '\0' ? errors : libcurl().easyStrerror(result);
         response.responseBody.clear();
         response.binaryResponseBody.clear();
         response.url = url;
@@ -110,10 +110,10 @@ bool fillResponse(CURL* easy, CURLcode result, std::string&& body, const std::st
     response.status = static_cast<int>(status);
     response.reasonForStatus = statusText(status);
     const char* type = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type);
+    libcurl().easyGetinfo(easy, CURLINFO_CONTENT_TYPE, &type);
     response.contentType = type != nullptr ? type : "";
     const char* effective = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    libcurl().easyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
     response.url = effective != nullptr ? effective : url;
     response.binaryResponseBody.assign(body.begin(), body.end());
     response.responseBody = std::move(body);
@@ -159,16 +159,16 @@ struct ofxHttpUtils::Transfer {
 
     ~Transfer()
     {
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+        libcurl().easyCleanup(easy);
+        libcurl().slistFreeAll(headers);
     }
 };
 
-// Run before the first transfer, not at start: the TLS libraries it starts cost the first
-// screen time and memory, and a game that is offline never needs them.
+// Run before the first transfer, not at start: libcurl and the TLS libraries it loads and starts
+// cost the first screen time and memory, and a game that is offline never needs them.
 void ofxHttpUtils::initCurlOnce()
 {
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    static const bool done = [] { return libcurl().globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
     if (!done)
         ofLog(OF_ERROR, "HTTP: libcurl did not start; no request will be answered.");
 }
@@ -177,19 +177,19 @@ void ofxHttpUtils::configureTransfer(void* handle, const std::string& url, long 
                                      std::atomic<bool>* abort)
 {
     CURL* easy = static_cast<CURL*>(handle);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errors);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &abortWhenAsked);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, abort);
+    libcurl().easySetopt(easy, CURLOPT_URL, url.c_str());
+    libcurl().easySetopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    libcurl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    libcurl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    libcurl().easySetopt(easy, CURLOPT_MAXREDIRS, 10L);
+    libcurl().easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    libcurl().easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    libcurl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl().easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    libcurl().easySetopt(easy, CURLOPT_ERRORBUFFER, errors);
+    libcurl().easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+    libcurl().easySetopt(easy, CURLOPT_XFERINFOFUNCTION, &abortWhenAsked);
+    libcurl().easySetopt(easy, CURLOPT_XFERINFODATA, abort);
 }
 
 ofxHttpUtils::ofxHttpUtils() = default;
@@ -198,7 +198,7 @@ ofxHttpUtils::~ofxHttpUtils()
 {
     shutdown();
     if (m_multi != nullptr)
-        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+        libcurl().multiCleanup(static_cast<CURLM*>(m_multi));
 }
 
 void ofxHttpUtils::addForm(const HttpForm& form)
@@ -278,7 +278,7 @@ void ofxHttpUtils::threadedFunction()
 void ofxHttpUtils::doRequest(const HttpForm& form)
 {
     ofxHttpUtils::initCurlOnce();
-    CURL* easy = curl_easy_init();
+    CURL* easy = libcurl().easyInit();
     if (easy == nullptr) {
         ofLog(OF_ERROR, "HTTP: no transfer could be made for \"%s\".", form.name.c_str());
         return;
@@ -291,15 +291,15 @@ void ofxHttpUtils::doRequest(const HttpForm& form)
     char errors[CURL_ERROR_SIZE] = {};
     configure(easy, url, m_timeoutMs.load(), &body, errors, &m_abort);
     if ((form.method & HttpForm::kPost) != 0) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(fields.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, fields.c_str());
+        libcurl().easySetopt(easy, CURLOPT_POST, 1L);
+        libcurl().easySetopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(fields.size()));
+        libcurl().easySetopt(easy, CURLOPT_COPYPOSTFIELDS, fields.c_str());
     }
-    const CURLcode result = curl_easy_perform(easy);
+    const CURLcode result = libcurl().easyPerform(easy);
     Delivery delivery;
     delivery.listener = form.listener;
     delivery.error = !fillResponse(easy, result, std::move(body), form.action, errors, delivery.response);
-    curl_easy_cleanup(easy);
+    libcurl().easyCleanup(easy);
     if (delivery.listener != nullptr)
         deliver(std::move(delivery));
 }
@@ -355,7 +355,7 @@ void ofxHttpUtils::shutdown()
     if (m_worker.joinable())
         m_worker.join();
     for (std::unique_ptr<Transfer>& transfer : m_transfers)
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
+        libcurl().multiRemoveHandle(static_cast<CURLM*>(m_multi), transfer->easy);
     std::lock_guard lock(m_mutex);
     m_transfers.clear();
 }
@@ -391,9 +391,9 @@ bool ofxHttpUtils::sendRequest(int method, const std::string& host, const std::s
     }
     ofxHttpUtils::initCurlOnce();
     if (m_multi == nullptr)
-        m_multi = curl_multi_init();
+        m_multi = libcurl().multiInit();
     auto transfer = std::make_unique<Transfer>();
-    transfer->easy = curl_easy_init();
+    transfer->easy = libcurl().easyInit();
     if (m_multi == nullptr || transfer->easy == nullptr) {
         ofLog(OF_ERROR, "HTTP: no transfer could be made for %s%s.", host.c_str(), path.c_str());
         return false;
@@ -401,26 +401,26 @@ bool ofxHttpUtils::sendRequest(int method, const std::string& host, const std::s
     transfer->url = scheme + host + path;
     transfer->listener = listener;
     for (const auto& [name, value] : headers)
-        transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
+        transfer->headers = libcurl().slistAppend(transfer->headers, (name + ": " + value).c_str());
     if (!hasHeader(headers, "Content-Type", "content-type"))
-        transfer->headers = curl_slist_append(transfer->headers, "Content-Type: text/plain");
+        transfer->headers = libcurl().slistAppend(transfer->headers, "Content-Type: text/plain");
     if (!hasHeader(headers, "Host", "host"))
-        transfer->headers = curl_slist_append(transfer->headers, ("Host: " + host).c_str());
+        transfer->headers = libcurl().slistAppend(transfer->headers, ("Host: " + host).c_str());
     // No "Expect: 100-continue" round trip before a body.
-    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    transfer->headers = libcurl().slistAppend(transfer->headers, "Expect:");
     CURL* easy = transfer->easy;
     configure(easy, transfer->url, m_timeoutMs.load(), &transfer->body, transfer->errors, &m_abort);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, keepEtag);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer->etag);
+    libcurl().easySetopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    libcurl().easySetopt(easy, CURLOPT_HEADERFUNCTION, keepEtag);
+    libcurl().easySetopt(easy, CURLOPT_HEADERDATA, &transfer->etag);
     if (method == kHead) {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        libcurl().easySetopt(easy, CURLOPT_NOBODY, 1L);
     } else if (method != kGet || !body.empty()) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+        libcurl().easySetopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        libcurl().easySetopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
     }
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb);
-    if (curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy) != CURLM_OK) {
+    libcurl().easySetopt(easy, CURLOPT_CUSTOMREQUEST, verb);
+    if (libcurl().multiAddHandle(static_cast<CURLM*>(m_multi), easy) != CURLM_OK) {
         ofLog(OF_ERROR, "HTTP: %s%s could not be started.", host.c_str(), path.c_str());
         return false;
     }
@@ -433,9 +433,9 @@ void ofxHttpUtils::driveTransfers()
 {
     auto* multi = static_cast<CURLM*>(m_multi);
     int running = 0;
-    curl_multi_perform(multi, &running);
+    libcurl().multiPerform(multi, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = libcurl().multiInfoRead(multi, &left)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         CURL* easy = message->easy_handle;
@@ -450,7 +450,7 @@ void ofxHttpUtils::driveTransfers()
             done = std::move(*found);
             m_transfers.erase(found);
         }
-        curl_multi_remove_handle(multi, easy);
+        libcurl().multiRemoveHandle(multi, easy);
         ofxHttpResponse response;
         const bool answered = fillResponse(easy, result, std::move(done->body), done->url, done->errors, response);
         response.etag = std::move(done->etag);
