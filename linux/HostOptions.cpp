@@ -45,6 +45,7 @@ std::string hostUsage()
     return "usage: vimble_yorn [--headless] [--frames N] [--screenshot FILE.png]\n"
            "                   [--resources DIR] [--documents DIR] [--cache DIR] [--size WxH]\n"
            "                   [--seed N] [--input FILE] [--screenshot-at N:FILE.png]...\n"
+           "                   [--draw-shots-only]\n"
            "                   [--log verbose|notice|warning|error]\n";
 }
 
@@ -127,6 +128,8 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
                 return std::nullopt;
             }
             options.screenshotsAt.emplace_back(frame, text.substr(colon + 1));
+        } else if (arg == "--draw-shots-only") {
+            options.drawShotsOnly = true;
 #if VY_DEBUG_CODES
         } else if (arg == "--kill-on") {
             if (!value(options.killOnEvent))
@@ -136,6 +139,10 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
             error = "unknown option '" + arg + "'";
             return std::nullopt;
         }
+    }
+    if (options.drawShotsOnly && !options.headless) {
+        error = "--draw-shots-only needs --headless: a window's frames are seen";
+        return std::nullopt;
     }
     return options;
 }

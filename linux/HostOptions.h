@@ -25,6 +25,9 @@ struct HostOptions {
     int logLevel = 2;
     // Frames written along the way: (frame number, PNG path).
     std::vector<std::pair<int, std::string>> screenshotsAt;
+    // Headless only: frames that no screenshot takes write no pixels. Every draw call still
+    // runs; only the software rasteriser's per-pixel work, most of a replay's time, is saved.
+    bool drawShotsOnly = false;
     // Builds with debug codes only: the process kills itself (SIGKILL) when the game's event
     // bus carries this event, so that tests can end a run at an exact point of its work.
     std::string killOnEvent;

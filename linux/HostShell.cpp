@@ -285,6 +285,12 @@ int runHostShell(const HostOptions& options, const FrameHooks& hooks)
         last = now;
 
         glViewport(0, 0, window->width(), window->height());
+        if (options.drawShotsOnly) {
+            // Asked again after the update, which may have ended the run at this frame.
+            const bool written = shotAsked || (wantShot && (g_exitRequested || !running));
+            const GLboolean write = written ? GL_TRUE : GL_FALSE;
+            glColorMask(write, write, write, write);
+        }
         if (ofbClearBg()) {
             const float* bg = ofGetBackground();
             glClearColor(bg[0], bg[1], bg[2], bg[3]);

@@ -82,6 +82,31 @@ TEST(GameBinary, HeadlessRunWritesScreenshotOfTheFrame)
     EXPECT_GT(titleGold(pixels, 0.3125f), 0.15);
 }
 
+// The frames no screenshot takes write no pixels; the ones taken are the same to the byte as
+// in a run that draws every frame: mid-fade, the menu, and the last frame.
+TEST(GameBinary, DrawingOnlyTheShotsGivesTheSameShots)
+{
+    std::vector<std::string> shots[2];
+    for (int run = 0; run < 2; ++run) {
+        testsupport::TempDir dir;
+        std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + VY_GAME_BINARY +
+                              "' --headless --frames 40 --size 320x240 --seed 3 --documents '" + dir.str() +
+                              "/docs' --cache '" + dir.str() + "/cache' --screenshot '" + dir.str() + "/last.png'";
+        for (int frame : {4, 30})
+            command +=
+                " --screenshot-at " + std::to_string(frame) + ":'" + dir.str() + "/" + std::to_string(frame) + ".png'";
+        if (run == 1)
+            command += " --draw-shots-only";
+        ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+        for (const char* name : {"4.png", "30.png", "last.png"})
+            shots[run].push_back(testsupport::readFileBytes((dir.path() / name).string()));
+    }
+    for (std::size_t i = 0; i < shots[0].size(); ++i) {
+        ASSERT_FALSE(shots[0][i].empty()) << i;
+        EXPECT_TRUE(shots[0][i] == shots[1][i]) << "shot " << i << " differs";
+    }
+}
+
 // --headless must win over a video driver chosen in the environment (a desktop session's
 // "x11" or "wayland" with no display reachable); "nowhere" fails for certain if it is used.
 TEST(GameBinary, HeadlessWinsOverTheEnvironmentsVideoDriver)

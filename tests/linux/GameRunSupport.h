@@ -26,7 +26,9 @@ struct GameRun {
     std::string output;
 };
 
-// Runs the game headless in fresh folders of dir; extra flags appended, and the environment
+// Runs the game headless in fresh folders of dir, drawing only the frames it writes as
+// screenshots (the others would cost the software rasteriser most of the run for nothing);
+// extra flags appended, and the environment
 // in front of the command (SDL's dummy audio unless it names another driver); `launcher`
 // (say, a command that changes the user) goes right before the game's path.
 inline GameRun runGame(const testsupport::TempDir& dir, const std::string& flags, const std::string& environment = "",
@@ -35,8 +37,8 @@ inline GameRun runGame(const testsupport::TempDir& dir, const std::string& flags
     const std::string output = (dir.path() / "output.txt").string();
     const std::string audio = environment.find("SDL_AUDIODRIVER=") == std::string::npos ? "SDL_AUDIODRIVER=dummy " : "";
     const std::string command = "SDL_VIDEODRIVER=offscreen " + audio + environment + " " + launcher + "'" +
-                                VY_GAME_BINARY + "' --headless --documents '" + dir.str() + "/docs' --cache '" +
-                                dir.str() + "/cache' " + flags + " >'" + output + "' 2>&1";
+                                VY_GAME_BINARY + "' --headless --draw-shots-only --documents '" + dir.str() +
+                                "/docs' --cache '" + dir.str() + "/cache' " + flags + " >'" + output + "' 2>&1";
     GameRun run;
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

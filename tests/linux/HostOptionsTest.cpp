@@ -38,9 +38,10 @@ private:
 TEST(HostOptions, ParsesFlags)
 {
     std::string error;
-    auto options = host::parseHostOptions({"--headless", "--frames", "60", "--screenshot", "out.png", "--resources",
-                                           "/r", "--documents", "/d", "--cache", "/c", "--size", "800x600"},
-                                          error);
+    auto options =
+        host::parseHostOptions({"--headless", "--frames", "60", "--screenshot", "out.png", "--resources", "/r",
+                                "--documents", "/d", "--cache", "/c", "--size", "800x600", "--draw-shots-only"},
+                               error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->frames, 60);
@@ -50,6 +51,7 @@ TEST(HostOptions, ParsesFlags)
     EXPECT_EQ(options->cacheDir, "/c");
     EXPECT_EQ(options->width, 800);
     EXPECT_EQ(options->height, 600);
+    EXPECT_TRUE(options->drawShotsOnly);
 }
 
 TEST(HostOptions, RefusesBadFlags)
@@ -74,6 +76,8 @@ TEST(HostOptions, RefusesBadFlags)
         {"--size", "800x-600"},
         {"--screenshot-at", "5x:a.png"},
         {"--screenshot-at", "inf:a.png"},
+        // A window's frames are seen, so each one is drawn whole.
+        {"--draw-shots-only"},
     };
     for (const auto& args : cases) {
         std::string error;
