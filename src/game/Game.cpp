@@ -19,6 +19,7 @@ Game::~Game() = default;
 
 void Game::init(LogicEpisode* episode)
 {
+    forgetMadeIndex();
     m_episode = episode;
     m_elements.clear();
     m_openedElements.clear();
@@ -370,6 +371,8 @@ void Game::clearState()
     invalidateVisibleViews();
     clearReactionTable();
     m_allReactions.clear();
+    m_unsettledMade.clear();
+    m_madeByReaction.clear();
     m_lastReactions.clear();
     m_ghostTimers.clear();
     m_completed = false;

@@ -228,9 +228,13 @@ public:
     const LastReactions& getLastReactions() const { return m_lastReactions; }
     LastReactions& getLastReactions() { return m_lastReactions; }
     const std::set<std::string>& getNewElementsOfLastReaction() const { return m_newElements; }
-    const AllReactions& getAllReactions() const { return m_allReactions; }
+    const AllReactions& getAllReactions() const
+    {
+        settleMadeReactions();
+        return m_allReactions;
+    }
     // Adds a made reaction as a save holds it; false when an equal one is there.
-    bool addMadeReaction(const ReactionInfo& reaction) { return m_allReactions.insert(reaction).second; }
+    bool addMadeReaction(const ReactionInfo& reaction);
     bool isReactionDone(const ReactionInfoBase& sources) const;
 
     // ---- ghosts and consumables
@@ -301,7 +305,8 @@ protected:
     // Counts one more making of the reaction in the all-reactions record (a new record
     // starts at 1) and returns a copy of the record.
     ReactionInfo recordMadeReaction(const LogicReactionInfo& reaction);
-    AllReactions& madeReactions() { return m_allReactions; }
+    // The record to change in place; the per-reaction index of it is made again afterwards.
+    AllReactions& madeReactions();
     void clearNewElementsOfLastReaction() { m_newElements.clear(); }
     // Takes an element out of the opened views, its group too when it was the last one.
     void removeFromOpenedViews(ElementInfo& record);
@@ -408,6 +413,9 @@ private:
     std::vector<ReactionTable::const_iterator> m_seats;
     // The table's entry for the sources, or end(); the table must be built.
     ReactionTable::const_iterator findSeat(const ReactionInfoBase& sources) const;
+    // The first of the episode's reactions of one or two sources, or kNoSlot (also for more
+    // sources); the reactions must be resolved.
+    std::uint32_t reactionOf(const ReactionInfoBase& sources) const;
     void clearReactionTable();
     // Whether the reaction is offered now; its results as offered go to `results`.
     bool offeredNow(const ResolvedReaction& resolved, ReactionResult& results) const;
@@ -423,7 +431,20 @@ private:
     double m_saveDueIn = 0.0;
 
     ReactionTable m_activeTable;
-    AllReactions m_allReactions;
+    // Made reactions, in order. A combination does not walk it: a first making waits among
+    // the unsettled ones and a repeat counts up in place through its reaction's entry in
+    // m_madeByReaction; the order is settled when the record is read.
+    mutable AllReactions m_allReactions;
+    // Per resolved reaction, its record once made, or severalMade() when more than one record
+    // has its sources (other results). Empty until first needed, and again after the record
+    // was changed from outside.
+    mutable std::vector<ReactionInfo*> m_madeByReaction;
+    static ReactionInfo* severalMade();
+    mutable std::deque<std::pair<std::uint32_t, ReactionInfo>> m_unsettledMade;
+    void settleMadeReactions() const;
+    void forgetMadeIndex();
+    bool buildMadeIndex();
+    void noteMadeRecord(const ReactionInfo& record);
     LastReactions m_lastReactions;
     std::set<LogicReactionInfo, LogicReactionInfo::SourcesLess> m_hintedReactions;
     GhostTimers m_ghostTimers;
