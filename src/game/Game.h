@@ -168,7 +168,11 @@ public:
     // The opened visible elements.
     const ElementMap& getOpenedElements() const;
     // Every opened element, visible or not (ghosts included).
-    const ElementMap& getAllOpenedElements() const { return m_openedElements; }
+    const ElementMap& getAllOpenedElements() const
+    {
+        settleOpened();
+        return m_openedElements;
+    }
     // The opened groups that are visible.
     const GroupMap& getOpenedGroups() const;
     // Groups of every opened element, visible or not.
@@ -337,7 +341,11 @@ private:
     bool m_hideAdult = false;
     std::map<std::string, std::unique_ptr<ElementInfo>> m_elements;
 
-    ElementMap m_openedElements;
+    // Every opened element by name. An element opened by a combination waits among the
+    // unsettled slots (m_openedSlots already has it) until the map is read.
+    mutable ElementMap m_openedElements;
+    mutable std::vector<std::uint32_t> m_unsettledOpened;
+    void settleOpened() const;
     GroupMap m_openedGroups;
 
     // Caches, rebuilt on request after they were invalidated.
@@ -367,7 +375,7 @@ private:
     static constexpr std::uint32_t kNoSlot = UINT32_MAX;
     std::vector<ElementInfo*> m_slots;
     std::unordered_map<std::string_view, std::uint32_t> m_slotByName; // views of m_elements' keys
-    std::vector<bool> m_openedSlots;                                  // in m_openedElements
+    std::vector<bool> m_openedSlots;                                  // opened: in m_openedElements or unsettled
     std::uint32_t slotOf(const std::string& name) const;
     void setOpened(std::uint32_t slot, bool opened);
 

@@ -376,10 +376,10 @@ void Game::setGhostMode(bool ghostResults)
 
 void Game::clearGhost(const std::string& name, std::int64_t ghostTime)
 {
-    auto it = m_openedElements.find(name);
-    if (it == m_openedElements.end())
+    const std::uint32_t slot = slotOf(name);
+    if (slot == kNoSlot || !m_openedSlots[slot])
         return;
-    it->second->setGhostTime(ghostTime);
+    m_slots[slot]->setGhostTime(ghostTime);
     if (ghostTime == 0) {
         // A freed element leaves the pending ghosts, so no later release announces it again.
         for (auto timer = m_ghostTimers.begin(); timer != m_ghostTimers.end();) {
@@ -404,7 +404,7 @@ void Game::updateGhosts(const ZTime& dt)
         if (record == nullptr)
             continue;
         record->setGhostTime(0);
-        if (m_openedElements.contains(name))
+        if (m_openedSlots[slotOf(name)])
             dispatchGameEvent(kEventElementOpened, record);
     }
     save();
@@ -421,6 +421,7 @@ void Game::removeFromOpenedViews(ElementInfo& record)
     ++m_groupRemovals;
     if (slot != kNoSlot && m_slotGroups[slot] != kNoSlot)
         m_groups[m_slotGroups[slot]].settledAt = 0;
+    settleOpened();
     m_openedElements.erase(name);
     setOpened(slot, false);
     m_openedVisibleElements.erase(name);
@@ -454,6 +455,7 @@ void Game::consumeElement(const std::string& name, bool useAll)
 
 void Game::updatePairFlags()
 {
+    settleOpened();
     for (auto& [name, record] : m_openedElements) {
         record->setFinal(true);
         record->setHasPair(false);

@@ -356,7 +356,7 @@ void Game::loadXml(const std::string& text)
     // Opening again changes nothing but applies the AsLast rule in name order; copied
     // first because opening sends events.
     std::vector<std::pair<std::string, std::int64_t>> opened;
-    for (const auto& [name, record] : m_openedElements)
+    for (const auto& [name, record] : getAllOpenedElements())
         opened.emplace_back(name, record->getGhostTime());
     for (const auto& [name, ghostTime] : opened) {
         openElement(name, ghostTime, false);
