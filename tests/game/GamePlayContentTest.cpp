@@ -272,9 +272,10 @@ TEST_P(GamePlayContentTest, PairFlagsAfterEachCombinationEqualAWholeRebuild)
     }
 }
 
-// The made-reactions record, settled only when read, against one kept in order after each
-// combination; repeats count up, and a save and a reset keep the record whole.
-TEST_P(GamePlayContentTest, MadeReactionsEqualAnOrderedRecordAfterCombinationsSaveAndReset)
+// The made-reactions record and the opened-elements map, both settled only when read,
+// against an ordered record kept after each combination and the elements' own state;
+// repeats count up, and a save and a reset keep the records whole.
+TEST_P(GamePlayContentTest, MadeAndOpenedRecordsEqualTheirOrderedFormsAfterCombinationsSaveAndReset)
 {
     using Ordered = std::set<Game::ReactionInfo, Game::SourcesResultsLess>;
     auto listed = [](const auto& record) {
@@ -282,6 +283,21 @@ TEST_P(GamePlayContentTest, MadeReactionsEqualAnOrderedRecordAfterCombinationsSa
         for (const Game::ReactionInfo& made : record)
             lines.emplace_back(made.toString(), made.getCount());
         return lines;
+    };
+    auto openedInMap = [](Game& game) {
+        std::vector<std::pair<std::string, const Game::ElementInfo*>> opened;
+        for (const auto& [name, record] : game.getAllOpenedElements())
+            opened.emplace_back(name, record);
+        return opened;
+    };
+    // Nothing is hidden in these games: opened and visible is opened.
+    auto openedByState = [](Game& game) {
+        std::vector<std::pair<std::string, const Game::ElementInfo*>> opened;
+        for (const auto& [name, record] : game.getAllElements()) {
+            if (game.isElementOpened(name))
+                opened.emplace_back(name, record.get());
+        }
+        return opened;
     };
     for (const std::string name : {"main_game_1", "main_game_2"}) {
         TestGame& played = game(name);
@@ -307,8 +323,10 @@ TEST_P(GamePlayContentTest, MadeReactionsEqualAnOrderedRecordAfterCombinationsSa
             }
             // Read only now and then, so that unsettled records pile up between reads.
             EXPECT_TRUE(played.isReactionDone(last.getSources())) << name << " " << last.toString();
-            if (++step % 5 == 0)
+            if (++step % 5 == 0) {
+                EXPECT_EQ(openedInMap(played), openedByState(played)) << name << " step " << step;
                 EXPECT_EQ(listed(played.getAllReactions()), listed(expected)) << name << " step " << step;
+            }
         });
         ASSERT_GT(step, 5) << name;
         for (const Game::ReactionInfo& made : expected)
@@ -341,7 +359,9 @@ TEST_P(GamePlayContentTest, MadeReactionsEqualAnOrderedRecordAfterCombinationsSa
     EXPECT_EQ(made.getCount(), Game::SourcesResultsLess{}(made, first) || Game::SourcesResultsLess{}(first, made)
                                    ? 1u
                                    : first.getCount() + 1);
+    EXPECT_EQ(openedInMap(again), openedByState(again));
     again.reset(Game::kResetFull);
+    EXPECT_EQ(openedInMap(again), openedByState(again));
     EXPECT_THAT(again.getAllReactions(), IsEmpty());
     EXPECT_FALSE(again.isReactionDone(first.getSources()));
 }
