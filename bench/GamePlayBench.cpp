@@ -384,13 +384,21 @@ ScaledEpisode& scaledEpisode(int copies)
     return made.emplace(copies, std::move(scaled)).first->second;
 }
 
+// Untimed work between timed combinations, reported beside the times: random picks tried and
+// starts over.
+struct PickWork {
+    std::uint64_t tries = 0;
+    std::uint64_t restarts = 0;
+};
+
 // A reaction of some copy whose sources are at hand and which gives something new; the
 // game starts over when random picks find none.
-ReactionSource scaledPair(ScaledEpisode& scaled)
+ReactionSource scaledPair(ScaledEpisode& scaled, PickWork& work)
 {
     Game& game = *scaled.game;
     for (int round = 0; round < 2; ++round) {
         for (int attempt = 0; attempt < 4000; ++attempt) {
+            ++work.tries;
             const ReactionSource& pair = scaled.pairs[Random::below(static_cast<std::uint32_t>(scaled.pairs.size()))];
             bool atHand = true;
             for (const std::string& name : pair)
@@ -403,6 +411,7 @@ ReactionSource scaledPair(ScaledEpisode& scaled)
                 return pair;
         }
         game.reset(Game::kResetFull);
+        ++work.restarts;
     }
     return {};
 }
@@ -419,14 +428,18 @@ void BM_ScaledCombination(benchmark::State& state)
     for (const auto& [name, record] : scaled.game->getAllOpenedElements())
         opened.addElement(scaled.game.get(), record);
     Random::seed(11);
+    PickWork work;
     for (auto _ : state) {
-        const ReactionSource pair = scaledPair(scaled);
+        const ReactionSource pair = scaledPair(scaled, work);
         const auto start = std::chrono::steady_clock::now();
         scaled.game->tryReaction(pair);
         state.SetIterationTime(secondsSince(start));
     }
     state.counters["elements"] = static_cast<double>(scaled.episode->getElementList().getElements().size());
     state.counters["reactions"] = static_cast<double>(scaled.pairs.size());
+    state.counters["picks"] = benchmark::Counter(static_cast<double>(work.tries), benchmark::Counter::kAvgIterations);
+    state.counters["restarts"] =
+        benchmark::Counter(static_cast<double>(work.restarts), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ScaledCombination)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -19,9 +19,11 @@ Game::~Game() = default;
 
 void Game::init(LogicEpisode* episode)
 {
+    forgetMadeIndex();
     m_episode = episode;
     m_elements.clear();
     m_openedElements.clear();
+    m_unsettledOpened.clear();
     m_openedGroups.clear();
     invalidateVisibleViews();
     clearReactionTable();
@@ -135,6 +137,7 @@ void Game::buildOpenedViews() const
     m_openedVisibleElements.clear();
     m_openedVisibleGroups.clear();
     m_openedVisibleByGroup.clear();
+    settleOpened();
     // With nothing hidden the opened views are the opened lists themselves (see getOpenedElements).
     for (const auto& [name, record] : m_openedElements) {
         if (!isVisible(*record))
@@ -179,6 +182,7 @@ const Game::GroupMap& Game::getVisibleGroups() const
 const Game::ElementMap& Game::getOpenedElements() const
 {
     buildOpenedViews();
+    settleOpened();
     return m_hideAdult ? m_openedVisibleElements : m_openedElements;
 }
 
@@ -259,7 +263,7 @@ void Game::openElement(const std::string& name, std::int64_t ghostTime, bool cou
     if (!m_openedSlots[slot]) {
         record->setCount(std::max<std::int64_t>(record->getCount(), 1));
         record->setGhostTime(ghostTime);
-        m_openedElements.emplace(name, record);
+        m_unsettledOpened.push_back(slot);
         m_openedSlots[slot] = true;
         if (visible) {
             if (m_hideAdult)
@@ -278,6 +282,13 @@ void Game::openElement(const std::string& name, std::int64_t ghostTime, bool cou
         m_rememberedElement = name;
 }
 
+void Game::settleOpened() const
+{
+    for (const std::uint32_t slot : m_unsettledOpened)
+        m_openedElements.emplace(m_slots[slot]->getName(), m_slots[slot]);
+    m_unsettledOpened.clear();
+}
+
 void Game::openGroupOf(std::uint32_t slot, const std::string& name)
 {
     ElementInfo* record = m_slots[slot];
@@ -294,7 +305,8 @@ void Game::openGroupOf(std::uint32_t slot, const std::string& name)
     // A listener of the element's event may have changed the filter; the views rebuild.
     buildOpenedViews();
     ElementMap* members = nullptr;
-    if (isVisibleGroup(group->name)) {
+    // With nothing hidden every group of the episode is visible: no walk over the groups.
+    if (!m_hideAdult || isVisibleGroup(group->name)) {
         members = &m_openedVisibleByGroup[group->name];
         if (isVisible(*record))
             members->try_emplace(name, record);
@@ -365,11 +377,14 @@ void Game::openAll()
 void Game::clearState()
 {
     m_openedElements.clear();
+    m_unsettledOpened.clear();
     m_openedSlots.assign(m_slots.size(), false);
     m_openedGroups.clear();
     invalidateVisibleViews();
     clearReactionTable();
     m_allReactions.clear();
+    m_unsettledMade.clear();
+    m_madeByReaction.clear();
     m_lastReactions.clear();
     m_ghostTimers.clear();
     m_completed = false;
@@ -404,7 +419,7 @@ void Game::reset(int type)
         if (saved)
             loadXml(text);
         convertSave();
-        const std::size_t opened = m_openedElements.size();
+        const std::size_t opened = getAllOpenedElements().size();
         const std::size_t start = m_episode != nullptr ? m_episode->getStartElements().size() : 0;
         if (getGameType() == "puzzle") {
             if (opened == 0)

@@ -168,7 +168,11 @@ public:
     // The opened visible elements.
     const ElementMap& getOpenedElements() const;
     // Every opened element, visible or not (ghosts included).
-    const ElementMap& getAllOpenedElements() const { return m_openedElements; }
+    const ElementMap& getAllOpenedElements() const
+    {
+        settleOpened();
+        return m_openedElements;
+    }
     // The opened groups that are visible.
     const GroupMap& getOpenedGroups() const;
     // Groups of every opened element, visible or not.
@@ -228,9 +232,13 @@ public:
     const LastReactions& getLastReactions() const { return m_lastReactions; }
     LastReactions& getLastReactions() { return m_lastReactions; }
     const std::set<std::string>& getNewElementsOfLastReaction() const { return m_newElements; }
-    const AllReactions& getAllReactions() const { return m_allReactions; }
+    const AllReactions& getAllReactions() const
+    {
+        settleMadeReactions();
+        return m_allReactions;
+    }
     // Adds a made reaction as a save holds it; false when an equal one is there.
-    bool addMadeReaction(const ReactionInfo& reaction) { return m_allReactions.insert(reaction).second; }
+    bool addMadeReaction(const ReactionInfo& reaction);
     bool isReactionDone(const ReactionInfoBase& sources) const;
 
     // ---- ghosts and consumables
@@ -301,7 +309,8 @@ protected:
     // Counts one more making of the reaction in the all-reactions record (a new record
     // starts at 1) and returns a copy of the record.
     ReactionInfo recordMadeReaction(const LogicReactionInfo& reaction);
-    AllReactions& madeReactions() { return m_allReactions; }
+    // The record to change in place; the per-reaction index of it is made again afterwards.
+    AllReactions& madeReactions();
     void clearNewElementsOfLastReaction() { m_newElements.clear(); }
     // Takes an element out of the opened views, its group too when it was the last one.
     void removeFromOpenedViews(ElementInfo& record);
@@ -332,7 +341,11 @@ private:
     bool m_hideAdult = false;
     std::map<std::string, std::unique_ptr<ElementInfo>> m_elements;
 
-    ElementMap m_openedElements;
+    // Every opened element by name. An element opened by a combination waits among the
+    // unsettled slots (m_openedSlots already has it) until the map is read.
+    mutable ElementMap m_openedElements;
+    mutable std::vector<std::uint32_t> m_unsettledOpened;
+    void settleOpened() const;
     GroupMap m_openedGroups;
 
     // Caches, rebuilt on request after they were invalidated.
@@ -362,7 +375,7 @@ private:
     static constexpr std::uint32_t kNoSlot = UINT32_MAX;
     std::vector<ElementInfo*> m_slots;
     std::unordered_map<std::string_view, std::uint32_t> m_slotByName; // views of m_elements' keys
-    std::vector<bool> m_openedSlots;                                  // in m_openedElements
+    std::vector<bool> m_openedSlots;                                  // opened: in m_openedElements or unsettled
     std::uint32_t slotOf(const std::string& name) const;
     void setOpened(std::uint32_t slot, bool opened);
 
@@ -408,6 +421,9 @@ private:
     std::vector<ReactionTable::const_iterator> m_seats;
     // The table's entry for the sources, or end(); the table must be built.
     ReactionTable::const_iterator findSeat(const ReactionInfoBase& sources) const;
+    // The first of the episode's reactions of one or two sources, or kNoSlot (also for more
+    // sources); the reactions must be resolved.
+    std::uint32_t reactionOf(const ReactionInfoBase& sources) const;
     void clearReactionTable();
     // Whether the reaction is offered now; its results as offered go to `results`.
     bool offeredNow(const ResolvedReaction& resolved, ReactionResult& results) const;
@@ -423,7 +439,20 @@ private:
     double m_saveDueIn = 0.0;
 
     ReactionTable m_activeTable;
-    AllReactions m_allReactions;
+    // Made reactions, in order. A combination does not walk it: a first making waits among
+    // the unsettled ones and a repeat counts up in place through its reaction's entry in
+    // m_madeByReaction; the order is settled when the record is read.
+    mutable AllReactions m_allReactions;
+    // Per resolved reaction, its record once made, or severalMade() when more than one record
+    // has its sources (other results). Empty until first needed, and again after the record
+    // was changed from outside.
+    mutable std::vector<ReactionInfo*> m_madeByReaction;
+    static ReactionInfo* severalMade();
+    mutable std::deque<std::pair<std::uint32_t, ReactionInfo>> m_unsettledMade;
+    void settleMadeReactions() const;
+    void forgetMadeIndex();
+    bool buildMadeIndex();
+    void noteMadeRecord(const ReactionInfo& record);
     LastReactions m_lastReactions;
     std::set<LogicReactionInfo, LogicReactionInfo::SourcesLess> m_hintedReactions;
     GhostTimers m_ghostTimers;

@@ -19,6 +19,7 @@ void Game::resolveReactions()
 {
     if (m_reactionsResolved)
         return;
+    forgetMadeIndex();
     m_resolvedReactions.clear();
     m_reactionsByCondition.assign(m_slots.size(), {});
     // Every use of a slot as a source, gathered and then laid out slot by slot. A name the
@@ -129,23 +130,32 @@ void Game::buildReactionTable()
     }
 }
 
-Game::ReactionTable::const_iterator Game::findSeat(const ReactionInfoBase& sources) const
+std::uint32_t Game::reactionOf(const ReactionInfoBase& sources) const
 {
     const std::size_t count = sources.size();
-    if (!m_reactionsResolved || m_seats.empty() || count == 0 || count > 2)
-        return m_activeTable.find(sources);
+    if (count == 0 || count > 2)
+        return kNoSlot;
     const std::uint32_t slot = slotOf(sources.names().front());
     const std::uint32_t partner = count == 1 ? slot : slotOf(sources.names().back());
     if (slot == kNoSlot || partner == kNoSlot)
-        return m_activeTable.end();
+        return kNoSlot;
     // Every reaction of these sources is among the first source's uses, with the other as
     // its partner (a single source and a pair of one element twice have the slot itself).
     for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1]; ++use) {
         const SourceUse& found = m_sourceUses[use];
         if (found.partner == partner && m_resolvedReactions[found.reaction].sourceCount == count)
-            return m_seats[found.reaction];
+            return found.reaction;
     }
-    return m_activeTable.end();
+    return kNoSlot;
+}
+
+Game::ReactionTable::const_iterator Game::findSeat(const ReactionInfoBase& sources) const
+{
+    const std::size_t count = sources.size();
+    if (!m_reactionsResolved || m_seats.empty() || count == 0 || count > 2)
+        return m_activeTable.find(sources);
+    const std::uint32_t reaction = reactionOf(sources);
+    return reaction != kNoSlot ? m_seats[reaction] : m_activeTable.end();
 }
 
 void Game::reseatSources(std::uint32_t reaction)
@@ -225,6 +235,23 @@ void Game::tryReaction(const ReactionSource& sources)
 
 Game::ReactionInfo Game::recordMadeReaction(const LogicReactionInfo& reaction)
 {
+    const std::uint32_t index = buildMadeIndex() ? reactionOf(reaction.getSources()) : kNoSlot;
+    if (index != kNoSlot && m_madeByReaction[index] != severalMade()) {
+        ReactionInfo*& seat = m_madeByReaction[index];
+        if (seat == nullptr) {
+            // No record of these sources yet: it waits, unordered, until the record is read.
+            seat = &m_unsettledMade.emplace_back(index, ReactionInfo(reaction, 1)).second;
+            return *seat;
+        }
+        const ReactionResult& results = seat->getResults();
+        if (!results.less(reaction.getResults()) && !reaction.getResults().less(results)) {
+            seat->addMade();
+            return *seat;
+        }
+        // The same sources with other results: a second record, kept by the ordered path.
+        seat = severalMade();
+    }
+    settleMadeReactions();
     // The count is not part of the order: a made reaction is counted in its place.
     ReactionInfo made(reaction, 0);
     auto found = m_allReactions.lower_bound(made);
@@ -239,6 +266,65 @@ Game::ReactionInfo Game::recordMadeReaction(const LogicReactionInfo& reaction)
     return *found;
 }
 
+Game::ReactionInfo* Game::severalMade()
+{
+    static ReactionInfo several;
+    return &several;
+}
+
+void Game::settleMadeReactions() const
+{
+    for (auto& [index, record] : m_unsettledMade) {
+        const auto settled = m_allReactions.insert(std::move(record)).first;
+        // Only the count changes in place, and it is not part of the order.
+        if (m_madeByReaction[index] != severalMade())
+            m_madeByReaction[index] = const_cast<ReactionInfo*>(&*settled);
+    }
+    m_unsettledMade.clear();
+}
+
+void Game::forgetMadeIndex()
+{
+    settleMadeReactions();
+    m_madeByReaction.clear();
+}
+
+bool Game::buildMadeIndex()
+{
+    if (!m_reactionsResolved)
+        return false;
+    if (!m_madeByReaction.empty() || m_resolvedReactions.empty())
+        return !m_madeByReaction.empty();
+    m_madeByReaction.assign(m_resolvedReactions.size(), nullptr);
+    for (const ReactionInfo& record : m_allReactions)
+        noteMadeRecord(record);
+    return true;
+}
+
+void Game::noteMadeRecord(const ReactionInfo& record)
+{
+    const std::uint32_t index = reactionOf(record.getSources());
+    if (index != kNoSlot)
+        m_madeByReaction[index] =
+            m_madeByReaction[index] == nullptr ? const_cast<ReactionInfo*>(&record) : severalMade();
+}
+
+bool Game::addMadeReaction(const ReactionInfo& reaction)
+{
+    settleMadeReactions();
+    auto [added, isNew] = m_allReactions.insert(reaction);
+    if (isNew && !m_madeByReaction.empty())
+        noteMadeRecord(*added);
+    return isNew;
+}
+
+Game::AllReactions& Game::madeReactions()
+{
+    // The caller may take records out: the index is made again when next needed.
+    forgetMadeIndex();
+    return m_allReactions;
+}
+
 void Game::addLastReaction(const LogicReactionInfo& reaction)
 {
     LogicReactionInfo stamped(reaction);
@@ -251,6 +337,13 @@ void Game::addLastReaction(const LogicReactionInfo& reaction)
 
 bool Game::isReactionDone(const ReactionInfoBase& sources) const
 {
+    // While the index is made it holds every record of the episode's reactions, the
+    // unsettled ones too.
+    if (!m_madeByReaction.empty()) {
+        const std::uint32_t index = reactionOf(sources);
+        if (index != kNoSlot)
+            return m_madeByReaction[index] != nullptr;
+    }
     // Ordered by sources first: the first entry not below the sources is the only candidate.
     ReactionInfo probe;
     static_cast<ReactionInfoBase&>(probe.getSources()) = sources;
@@ -283,10 +376,10 @@ void Game::setGhostMode(bool ghostResults)
 
 void Game::clearGhost(const std::string& name, std::int64_t ghostTime)
 {
-    auto it = m_openedElements.find(name);
-    if (it == m_openedElements.end())
+    const std::uint32_t slot = slotOf(name);
+    if (slot == kNoSlot || !m_openedSlots[slot])
         return;
-    it->second->setGhostTime(ghostTime);
+    m_slots[slot]->setGhostTime(ghostTime);
     if (ghostTime == 0) {
         // A freed element leaves the pending ghosts, so no later release announces it again.
         for (auto timer = m_ghostTimers.begin(); timer != m_ghostTimers.end();) {
@@ -311,7 +404,7 @@ void Game::updateGhosts(const ZTime& dt)
         if (record == nullptr)
             continue;
         record->setGhostTime(0);
-        if (m_openedElements.contains(name))
+        if (m_openedSlots[slotOf(name)])
             dispatchGameEvent(kEventElementOpened, record);
     }
     save();
@@ -328,6 +421,7 @@ void Game::removeFromOpenedViews(ElementInfo& record)
     ++m_groupRemovals;
     if (slot != kNoSlot && m_slotGroups[slot] != kNoSlot)
         m_groups[m_slotGroups[slot]].settledAt = 0;
+    settleOpened();
     m_openedElements.erase(name);
     setOpened(slot, false);
     m_openedVisibleElements.erase(name);
@@ -361,6 +455,7 @@ void Game::consumeElement(const std::string& name, bool useAll)
 
 void Game::updatePairFlags()
 {
+    settleOpened();
     for (auto& [name, record] : m_openedElements) {
         record->setFinal(true);
         record->setHasPair(false);

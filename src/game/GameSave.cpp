@@ -172,7 +172,7 @@ bool Game::saveXml(TiXmlNode* node)
     for (const LogicReactionInfo& reaction : m_lastReactions)
         writeSaveReaction(last, reaction);
     TiXmlElement* all = addXmlElement(root, "AllReactions");
-    for (const ReactionInfo& reaction : m_allReactions)
+    for (const ReactionInfo& reaction : getAllReactions())
         writeSaveAllReaction(all, reaction);
     saveRootTail(root);
     return StringStringProperty::saveXml(root);
@@ -198,7 +198,7 @@ std::string Game::saveText()
     const std::size_t startTagEnd = rest.find('\n') + 1;
 
     std::string text;
-    text.reserve(rest.size() + 256 * (m_elements.size() + m_lastReactions.size() + m_allReactions.size()));
+    text.reserve(rest.size() + 256 * (m_elements.size() + m_lastReactions.size() + getAllReactions().size()));
     text.append(rest, 0, startTagEnd);
     {
         SaveTextWriter lists(text, 1);
@@ -213,7 +213,7 @@ std::string Game::saveText()
             writeSaveReactionText(lists, reaction);
         lists.close();
         lists.open("AllReactions");
-        for (const ReactionInfo& reaction : m_allReactions)
+        for (const ReactionInfo& reaction : getAllReactions())
             writeSaveAllReactionText(lists, reaction);
         lists.close();
     } // the writer cuts the text to what it wrote
@@ -356,7 +356,7 @@ void Game::loadXml(const std::string& text)
     // Opening again changes nothing but applies the AsLast rule in name order; copied
     // first because opening sends events.
     std::vector<std::pair<std::string, std::int64_t>> opened;
-    for (const auto& [name, record] : m_openedElements)
+    for (const auto& [name, record] : getAllOpenedElements())
         opened.emplace_back(name, record->getGhostTime());
     for (const auto& [name, ghostTime] : opened) {
         openElement(name, ghostTime, false);

@@ -15,6 +15,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -116,10 +117,16 @@ bool OpenedElementsManager::addToMain(const Game::ElementInfo& element)
 {
     if (element.isGhost() || element.getName().empty())
         return false;
+    // A reaction's new result comes twice, opened and then as a result: the second time
+    // walks no tree.
+    if (std::find(m_justAdded.begin(), m_justAdded.end(), element.getName()) != m_justAdded.end())
+        return false;
     auto [entry, inserted] = m_main.try_emplace(element.getName());
     if (!inserted)
         return false;
     entry->second = copyForRecord(element);
+    if (m_justAdded.size() < kJustAddedLimit)
+        m_justAdded.push_back(element.getName());
     m_visibleValid = false;
     m_dirty = true;
     return true;
@@ -149,6 +156,7 @@ void OpenedElementsManager::clearMain()
     m_visible.clear();
     m_visibleValid = true;
     m_main.clear();
+    m_justAdded.clear();
 }
 
 void OpenedElementsManager::clearQuests()
@@ -181,6 +189,7 @@ bool OpenedElementsManager::processEvent(Event* event)
             if (record != nullptr && addElement(game, record))
                 ++added;
         }
+        m_justAdded.clear();
         if (added > 0)
             dispatchNamedEvent(kEventElementAbsolutelyNewDiscovered, this, &added);
     }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace gameplay;
 using testing::ElementsAre;
@@ -269,6 +270,100 @@ TEST_P(GamePlayContentTest, PairFlagsAfterEachCombinationEqualAWholeRebuild)
         });
         EXPECT_GT(checked, 0) << name;
     }
+}
+
+// The made-reactions record and the opened-elements map, both settled only when read,
+// against an ordered record kept after each combination and the elements' own state;
+// repeats count up, and a save and a reset keep the records whole.
+TEST_P(GamePlayContentTest, MadeAndOpenedRecordsEqualTheirOrderedFormsAfterCombinationsSaveAndReset)
+{
+    using Ordered = std::set<Game::ReactionInfo, Game::SourcesResultsLess>;
+    auto listed = [](const auto& record) {
+        std::vector<std::pair<std::string, std::uint64_t>> lines;
+        for (const Game::ReactionInfo& made : record)
+            lines.emplace_back(made.toString(), made.getCount());
+        return lines;
+    };
+    auto openedInMap = [](Game& game) {
+        std::vector<std::pair<std::string, const Game::ElementInfo*>> opened;
+        for (const auto& [name, record] : game.getAllOpenedElements())
+            opened.emplace_back(name, record);
+        return opened;
+    };
+    // Nothing is hidden in these games: opened and visible is opened.
+    auto openedByState = [](Game& game) {
+        std::vector<std::pair<std::string, const Game::ElementInfo*>> opened;
+        for (const auto& [name, record] : game.getAllElements()) {
+            if (game.isElementOpened(name))
+                opened.emplace_back(name, record.get());
+        }
+        return opened;
+    };
+    for (const std::string name : {"main_game_1", "main_game_2"}) {
+        TestGame& played = game(name);
+        Ordered expected;
+        std::size_t heard = services.mainReactions.size();
+        int step = 0;
+        auto follow = [&] {
+            for (; heard < services.mainReactions.size(); ++heard) {
+                const Game::ReactionInfo& made = services.mainReactions[heard];
+                auto found = expected.find(made);
+                EXPECT_EQ(made.getCount(), found != expected.end() ? found->getCount() + 1 : 1u) << made.toString();
+                if (found != expected.end())
+                    expected.erase(found);
+                expected.insert(made);
+            }
+        };
+        playUntilStuck(played, [&] {
+            follow();
+            const Game::ReactionInfo last = services.mainReactions.back();
+            if (step % 3 == 0) {
+                played.tryReaction(last.getSources());
+                follow();
+            }
+            // Read only now and then, so that unsettled records pile up between reads.
+            EXPECT_TRUE(played.isReactionDone(last.getSources())) << name << " " << last.toString();
+            if (++step % 5 == 0) {
+                EXPECT_EQ(openedInMap(played), openedByState(played)) << name << " step " << step;
+                EXPECT_EQ(listed(played.getAllReactions()), listed(expected)) << name << " step " << step;
+            }
+        });
+        ASSERT_GT(step, 5) << name;
+        for (const Game::ReactionInfo& made : expected)
+            EXPECT_TRUE(played.isReactionDone(made.getSources())) << name << " " << made.toString();
+        EXPECT_EQ(listed(played.getAllReactions()), listed(expected)) << name;
+    }
+    // Counts go on from what a restart loaded.
+    const std::vector<std::pair<std::string, std::uint64_t>> before = listed(game("main_game_1").getAllReactions());
+    restart();
+    TestGame& again = game("main_game_1");
+    EXPECT_EQ(listed(again.getAllReactions()), before);
+    Game::ReactionInfo first;
+    for (const Game::ReactionInfo& loaded : again.getAllReactions()) {
+        bool atHand = !again.findReactionResult(loaded.getSources()).isEmpty();
+        for (const std::string& source : loaded.getSources())
+            atHand = atHand && again.isElementAvailable(source);
+        if (atHand) {
+            first = loaded;
+            break;
+        }
+    }
+    ASSERT_FALSE(first.getSources().isEmpty());
+    const std::size_t heardBefore = services.mainReactions.size();
+    again.tryReaction(first.getSources());
+    ASSERT_EQ(services.mainReactions.size(), heardBefore + 1) << first.toString();
+    const Game::ReactionInfo& made = services.mainReactions.back();
+    const auto loaded = again.getAllReactions().find(made);
+    ASSERT_NE(loaded, again.getAllReactions().end());
+    EXPECT_EQ(loaded->getCount(), made.getCount());
+    EXPECT_EQ(made.getCount(), Game::SourcesResultsLess{}(made, first) || Game::SourcesResultsLess{}(first, made)
+                                   ? 1u
+                                   : first.getCount() + 1);
+    EXPECT_EQ(openedInMap(again), openedByState(again));
+    again.reset(Game::kResetFull);
+    EXPECT_EQ(openedInMap(again), openedByState(again));
+    EXPECT_THAT(again.getAllReactions(), IsEmpty());
+    EXPECT_FALSE(again.isReactionDone(first.getSources()));
 }
 
 // What a player made in every game is what the next start finds.

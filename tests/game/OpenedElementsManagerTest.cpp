@@ -248,6 +248,29 @@ TEST_F(OpenedElementsManagerTest, ReactionsAnnounceAbsolutelyNewElements)
     EXPECT_TRUE(manager->getMainRecord().contains("Steam"));
 }
 
+// A result recorded by its opened event is not new again when its reaction is heard, unless
+// the record was cleared in between.
+TEST_F(OpenedElementsManagerTest, AReactionCountsOnlyResultsTheRecordLacksWhenHeard)
+{
+    start();
+    std::vector<std::int32_t> counts;
+    EventRecorder events({kEventElementAbsolutelyNewDiscovered});
+    events.onEvent = [&](Event& event) { counts.push_back(*event.paramAs<std::int32_t>()); };
+    game->tryReaction(ReactionSource("Fire", "Water"));
+    EXPECT_TRUE(manager->getMainRecord().contains("Steam"));
+    EXPECT_THAT(counts, IsEmpty());
+
+    game->openElement("Gold", 0, false);
+    ASSERT_TRUE(manager->getMainRecord().contains("Gold"));
+    manager->clearMain();
+    LogicReactionInfo logic;
+    logic.getResults().add("Gold");
+    Game::ReactionInfo reaction(logic);
+    dispatchNamedEvent(kEventElementReaction, static_cast<Game*>(game.get()), &reaction);
+    EXPECT_THAT(counts, ElementsAre(1));
+    EXPECT_TRUE(manager->getMainRecord().contains("Gold"));
+}
+
 TEST_F(OpenedElementsManagerTest, KidsSafeHidesAdultElementsFromTheVisibleRecordOnly)
 {
     setKidsSafe(true);

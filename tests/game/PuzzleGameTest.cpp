@@ -343,4 +343,25 @@ TEST_F(PuzzleUndoTest, UndoTakesTheNewestFirstAndCountsDown)
     EXPECT_EQ(game->getLastReactions().size(), 1u);
 }
 
+// An undo changes the made record from outside the game's own counting: the next makings
+// count on from what the undo left.
+TEST_F(PuzzleUndoTest, MakingAgainAfterAnUndoCountsFromWhatIsLeft)
+{
+    PuzzleText text;
+    text.start = {{"Fire", 2}, {"Water", 2}};
+    startPuzzle(text);
+    react("Fire", "Water");
+    EXPECT_TRUE(game->isReactionDone(ReactionSource("Water", "Fire")));
+    game->undo();
+    EXPECT_FALSE(game->isReactionDone(ReactionSource("Water", "Fire")));
+    EXPECT_EQ(madeCount(*game, "Fire", "Water"), 0u);
+    react("Fire", "Water");
+    react("Water", "Fire");
+    EXPECT_TRUE(game->isReactionDone(ReactionSource("Water", "Fire")));
+    EXPECT_EQ(madeCount(*game, "Fire", "Water"), 2u);
+    game->undo();
+    EXPECT_EQ(madeCount(*game, "Fire", "Water"), 1u);
+    EXPECT_EQ(game->getAllReactions().size(), 1u);
+}
+
 } // namespace
