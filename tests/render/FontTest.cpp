@@ -1,4 +1,5 @@
 #include "FontTestSupport.h"
+#include "GlCallLog.h"
 #include "RenderTestSupport.h"
 #include "render/font/ofTrueTypeFont.h"
 #include "render/gl/ofGraphics.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -247,6 +249,48 @@ TEST_F(Font, DrawsGlyphsWhereTheBoxSaysInTheGivenColour)
     // Blending and texturing are left as they were.
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
+}
+
+// Runs of their own colour in one set of quads: each run is drawn in its colour from a colour
+// array (one GL program for glyphs and pictures), and the GL colour ends as white.
+TEST_F(Font, RunsOfTheirOwnColourEachDrawInTheirColour)
+{
+    Mapper mapper("");
+    auto font = fonttest::loadFont(mapper.table, 24, 1.0f, 30);
+    rendertest::drawingFrame();
+    ofTrueTypeFont::StringQuads quads;
+    ASSERT_TRUE(font->appendStringQuads("H", 20, 40, 0xffff0000u, true, quads));
+    ASSERT_TRUE(font->appendStringQuads("H", 80, 40, 0xff0000ffu, true, quads));
+    glcalls::reset();
+    font->drawStringQuads(quads, nullptr);
+    const std::vector<glcalls::Draw> draws = glcalls::draws();
+    ASSERT_FALSE(draws.empty());
+    for (const glcalls::Draw& draw : draws)
+        EXPECT_TRUE(draw.colorArray);
+    GLfloat after[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, after);
+    EXPECT_FLOAT_EQ(after[0], 1.0f);
+    EXPECT_FLOAT_EQ(after[3], 1.0f);
+    glFinish();
+    const host::Pixels px = m_window->readPixels();
+    struct Side {
+        const char* what;
+        int from, to;
+        std::uint32_t shift; // the component that must carry the ink
+    } const sides[] = {{"red run", 0, 60, 24}, {"blue run", 60, 120, 8}};
+    for (const Side& side : sides) {
+        int inked = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = side.from; x < side.to; ++x) {
+                const std::uint32_t p = px.at(x, y);
+                const std::uint32_t strongest = std::max({p >> 24, (p >> 16) & 0xFF, (p >> 8) & 0xFF});
+                if (strongest < 128)
+                    continue;
+                ++inked;
+                EXPECT_EQ((p >> side.shift) & 0xFF, strongest) << side.what << " at " << x << "," << y;
+            }
+        EXPECT_GT(inked, 10) << side.what;
+    }
 }
 
 TEST_F(Font, GermanUmlautsAreDrawnWithTheirDots)

@@ -6,7 +6,9 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +120,51 @@ TEST_F(Texture, TextureIsMultipliedByTheGlColour)
     tex.draw(0, 0);
     glFinish();
     EXPECT_EQ(m_window->readPixels().at(4, 4), 0x00ff00ffu);
+    ofSetHexColor(0xffffffffu);
+}
+
+// Every textured quad hands the GL colour over as a colour array, so the GL keeps one program
+// for textured draws; the picture still takes the colour, fractions of a multiplier included,
+// and the GL colour after the draw is the one set before it.
+TEST_F(Texture, QuadsCarryTheGlColourAsAnArray)
+{
+    struct Case {
+        const char* what;
+        unsigned color; // 0xAARRGGBB
+        unsigned multiplier;
+        std::uint32_t pixel; // RGBA as read back
+    };
+    const Case cases[] = {
+        {"white", 0xffffffffu, 0xffffffffu, 0xffffffffu},
+        {"green", 0xff00ff00u, 0xffffffffu, 0x00ff00ffu},
+        {"half-bright multiplier", 0xffffffffu, 0xff808080u, 0x808080ffu},
+    };
+    ofTexture tex;
+    ASSERT_EQ(tex.allocate(8, 8, GL_RGBA), OF_LOAD_OK);
+    const rendertest::Picture white = rendertest::solid(8, 8, 0xffffffffu);
+    tex.loadData(white.rgba.data(), 8, 8, GL_RGBA);
+    for (const Case& c : cases) {
+        rendertest::drawingFrame();
+        glcalls::reset();
+        ofPushColorMultiplier(c.multiplier);
+        ofSetHexColor(c.color);
+        GLfloat before[4] = {};
+        glGetFloatv(GL_CURRENT_COLOR, before);
+        tex.draw(0, 0);
+        GLfloat after[4] = {};
+        glGetFloatv(GL_CURRENT_COLOR, after);
+        ofPopColorMultiplier();
+        const std::vector<glcalls::Draw> draws = glcalls::draws();
+        ASSERT_EQ(draws.size(), 1u) << c.what;
+        EXPECT_TRUE(draws[0].colorArray) << c.what;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(after[i], before[i]) << c.what << " component " << i;
+        glFinish();
+        const std::uint32_t px = m_window->readPixels().at(4, 4);
+        for (int shift = 0; shift < 32; shift += 8)
+            EXPECT_NEAR(static_cast<int>((px >> shift) & 0xFF), static_cast<int>((c.pixel >> shift) & 0xFF), 1)
+                << c.what << " bits " << shift;
+    }
     ofSetHexColor(0xffffffffu);
 }
 

@@ -458,6 +458,7 @@ void ofTrueTypeFont::drawStringQuads(const StringQuads& quads, const std::uint32
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, 16, quads.vertices.data());
     glTexCoordPointer(2, GL_FLOAT, 16, quads.vertices.data() + 2);
+    ofBeginCurrentColorArray(static_cast<int>(quads.vertices.size() / 4));
     long bound = -1;
     std::uint32_t current = 0;
     bool colorSet = false;
@@ -479,10 +480,12 @@ void ofTrueTypeFont::drawStringQuads(const StringQuads& quads, const std::uint32
                 current = c;
                 colorSet = true;
             }
+            ofFillCurrentColor(first, count);
             glDrawArrays(GL_TRIANGLES, first, count);
         }
         first += count;
     }
+    ofEndColorArray();
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (colorSet)
         ofSetHexColor(0xFFFFFFFF);

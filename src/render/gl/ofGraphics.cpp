@@ -24,6 +24,8 @@ struct DrawState {
     bool clearBackground = true;
     float background[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float rectVertices[8] = {};
+    std::vector<GLfloat> colorArray; // keeps its capacity across draws
+    GLfloat colorArrayCurrent[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     enum class Texturing { Unknown, Off, On } texturing = Texturing::Unknown;
 };
 
@@ -280,4 +282,31 @@ bool ofbClearBg()
 const float* ofGetBackground()
 {
     return state().background;
+}
+
+void ofBeginCurrentColorArray(int vertexCount)
+{
+    std::vector<GLfloat>& colors = state().colorArray;
+    colors.resize(static_cast<std::size_t>(std::max(vertexCount, 0)) * 4);
+    ofFillCurrentColor(0, vertexCount);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, colors.data());
+}
+
+void ofFillCurrentColor(int first, int count)
+{
+    std::vector<GLfloat>& colors = state().colorArray;
+    GLfloat* current = state().colorArrayCurrent;
+    glGetFloatv(GL_CURRENT_COLOR, current);
+    const std::size_t end = std::min(colors.size() / 4, static_cast<std::size_t>(std::max(first + count, 0)));
+    for (std::size_t v = static_cast<std::size_t>(std::max(first, 0)); v < end; ++v)
+        std::copy(current, current + 4, colors.begin() + static_cast<std::ptrdiff_t>(v * 4));
+}
+
+void ofEndColorArray()
+{
+    glDisableClientState(GL_COLOR_ARRAY);
+    // The GL colour is undefined after a draw from a colour array.
+    const GLfloat* current = state().colorArrayCurrent;
+    glColor4f(current[0], current[1], current[2], current[3]);
 }

@@ -53,6 +53,14 @@ bool ofGetTexturing();
 // was remembered. The platform calls it whenever it makes a drawing context current.
 void ofForgetTexturing();
 
+// Textured draws give the current GL colour as a colour array of `vertexCount` vertices
+// (from `first`), as particles give theirs: the GL then builds one program for every
+// textured draw instead of one with a constant colour beside it. The array stays enabled
+// until ofEndColorArray, which also sets the GL colour back.
+void ofBeginCurrentColorArray(int vertexCount);
+void ofFillCurrentColor(int first, int count);
+void ofEndColorArray();
+
 // Read by the platform window when it clears the frame.
 bool ofbClearBg();
 const float* ofGetBackground();

@@ -272,7 +272,9 @@ void ofTexture::drawQuad(float x, float y, float z, float w, float h, float t0x,
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, positions);
+    ofBeginCurrentColorArray(4);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    ofEndColorArray();
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (translate)
         glPopMatrix();
