@@ -294,7 +294,7 @@ int runHostShell(const HostOptions& options, const FrameHooks& hooks)
         if (ofbClearBg()) {
             const float* bg = ofGetBackground();
             glClearColor(bg[0], bg[1], bg[2], bg[3]);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT);
         }
         setupScreen(window->width(), window->height());
         if (hooks.draw)

@@ -21,7 +21,7 @@ void setContextAttributes()
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    // Nothing tests depth: a depth buffer would only be cleared every frame (1.5 MB at 1024x768).
+    // No depth buffer: nothing tests depth, and clearing one every frame keeps 1.5 MB resident.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
