@@ -90,12 +90,9 @@ TEST(CloudReplaceCrashTest, KilledWhileReplacingLeavesOneWholeSet)
     for (int round = 0; round < kRounds; ++round) {
         // One replacement took about as long as the wait for the first: kill somewhere
         // within the next one or two.
-        const testsupport::KillOutcome outcome = testsupport::forkAndKill(
-            [&](int readyFd) { replaceForEver(folders, readyFd, 1 + round * 1000); },
-            [](std::chrono::microseconds one) {
-                return static_cast<long long>(
-                    Random::below(static_cast<std::uint32_t>(std::min<long long>(one.count() * 2, 3'000'000)) + 1));
-            });
+        const testsupport::KillOutcome outcome =
+            testsupport::forkAndKill([&](int readyFd) { replaceForEver(folders, readyFd, 1 + round * 1000); },
+                                     testsupport::withinTwiceTheWait(3'000'000));
         ASSERT_TRUE(outcome.forked) << "round " << round;
         ASSERT_TRUE(outcome.started) << "round " << round << ": the first replacement did not finish";
         ASSERT_TRUE(outcome.killed) << "round " << round;

@@ -137,12 +137,9 @@ TEST(CloudUploadCrashTest, KilledWhileUploadingLeavesOneWholeCloudCopyAndTheLoca
     std::set<std::string> landed;
     for (int round = 0; round < kUploadRounds; ++round) {
         // The first upload took about as long as the wait for it: kill within the next one or two.
-        const testsupport::KillOutcome outcome = testsupport::forkAndKill(
-            [&](int readyFd) { uploadForEver(root.str(), address, userId, sets, readyFd); },
-            [](std::chrono::microseconds first) {
-                return static_cast<long long>(
-                    Random::below(static_cast<std::uint32_t>(std::min<long long>(first.count() * 2, 5'000'000)) + 1));
-            });
+        const testsupport::KillOutcome outcome =
+            testsupport::forkAndKill([&](int readyFd) { uploadForEver(root.str(), address, userId, sets, readyFd); },
+                                     testsupport::withinTwiceTheWait(5'000'000));
         ASSERT_TRUE(outcome.forked) << "round " << round;
         ASSERT_TRUE(outcome.started) << "round " << round << ": the first upload was not stored";
         ASSERT_TRUE(outcome.killed) << "round " << round;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/time/Random.h"
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <sys/wait.h>
@@ -60,6 +64,17 @@ inline KillOutcome forkAndKill(const std::function<void(int readyFd)>& child,
     int status = 0;
     outcome.killed = ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     return outcome;
+}
+
+// A delay for forkAndKill when the child repeats work that takes about as long as the wait for
+// its ready byte: anywhere within the next one or two repeats, at most `capMicros`, drawn from
+// the seeded random source.
+inline std::function<long long(std::chrono::microseconds untilReady)> withinTwiceTheWait(long long capMicros)
+{
+    return [capMicros](std::chrono::microseconds untilReady) {
+        return static_cast<long long>(
+            Random::below(static_cast<std::uint32_t>(std::min<long long>(untilReady.count() * 2, capMicros)) + 1));
+    };
 }
 
 } // namespace testsupport

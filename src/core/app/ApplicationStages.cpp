@@ -299,7 +299,8 @@ void Application::update(const ZTime& dt)
     m_lastUpdateTime = Clock::nowSeconds();
     frame().updateScreens(dt);
     frame().updateRoot(dt);
-    const bool queued = !isEmpty();
+    // The queue's lock is taken only when the timeline is written.
+    const bool queued = startup::timelineEnabled() && !isEmpty();
     const bool more = run(m_setupBudget.load(std::memory_order_relaxed));
     if (queued)
         startup::mark(more ? "setup queue ran, more to come" : "setup queue ran, now empty");
