@@ -4,7 +4,9 @@ from start to the idle main menu (in both window shapes), found by running a bui
 callgrind. The optimised builds' link puts these functions side by side at the front of the
 program's code, so that start-up pages in a few hundred kB of it rather than all of it.
 
-Usage: tools/make_startup_order.py BUILD_DIR   (a gcc RelWithDebInfo tree, e.g. build-play)
+Usage: tools/make_startup_order.py BUILD_DIR
+BUILD_DIR: a gcc RelWithDebInfo tree configured with -DVY_STARTUP_ORDER=OFF (callgrind names no
+function outside a ".text" section, so an ordered game would hide most of them).
 Run it again after large changes to what start-up runs; a stale list only costs memory."""
 
 import os
@@ -41,14 +43,43 @@ def executed_functions(binary, size):
         return names
 
 
+def function_addresses(binary):
+    """Name to address of every function the binary defines."""
+    listing = subprocess.run(["nm", "--defined-only", binary], capture_output=True, text=True, check=True).stdout
+    return {fields[2]: fields[0] for fields in (line.split(" ", 2) for line in listing.splitlines())
+            if len(fields) == 3 and fields[1] in "tTwW"}
+
+
+def with_aliases(names, addresses):
+    """The game's own names among `names`, with every other name of the same code: callgrind
+    reports one name of a constructor or destructor whose section carries another."""
+    by_address = {}
+    for name, address in addresses.items():
+        by_address.setdefault(address, []).append(name)
+    result = set()
+    for name in names:
+        if name in addresses:
+            result.update(by_address[addresses[name]])
+    return result
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     binary = os.path.join(os.path.abspath(sys.argv[1]), "linux", "vimble_yorn")
+    sections = subprocess.run(["readelf", "-SW", binary], capture_output=True, text=True, check=True).stdout
+    if ".text.startup_order" in sections:
+        sys.exit(f"{binary} is linked in start-up order; configure its tree with -DVY_STARTUP_ORDER=OFF")
+    # Slowed down, the game's threads finish in other frames and some paths run only now and
+    # then: a run adds to the list, and only names the program no longer defines leave it.
     names = set()
+    if os.path.exists(OUT):
+        with open(OUT, encoding="utf-8") as listed:
+            names = set(listed.read().split())
     for size in SIZES:
         names |= executed_functions(binary, size)
-    # Only names a linker script can take literally.
+    # The game's own functions only, and only names a linker script can take literally.
+    names = with_aliases(names, function_addresses(binary))
     names = sorted(n for n in names if re.fullmatch(r"[A-Za-z0-9_.$]+", n))
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(names) + "\n")
