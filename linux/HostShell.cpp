@@ -290,6 +290,15 @@ int runHostShell(const HostOptions& options, const FrameHooks& hooks)
             const bool written = shotAsked || (wantShot && (g_exitRequested || !running));
             const GLboolean write = written ? GL_TRUE : GL_FALSE;
             glColorMask(write, write, write, write);
+            // A masked draw is still rasterised and shaded by a software GL; culling both faces
+            // drops each triangle (all the game draws) before that, while every draw call and
+            // state change of ours still runs. The game never culls, so nothing else is lost.
+            if (written) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glCullFace(GL_FRONT_AND_BACK);
+                glEnable(GL_CULL_FACE);
+            }
         }
         if (ofbClearBg()) {
             const float* bg = ofGetBackground();

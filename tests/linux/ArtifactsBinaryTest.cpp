@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -176,81 +178,87 @@ const BoxCase kBoxCases[] = {
     {"continue", "artifacts_episode_continue_", Answer::Continue},
 };
 
-TEST(ArtifactsBinary, TheSecondGardenOffersItsArtifactsOnTheWayIn)
-{
-    for (const BoxShape& shape : kBoxShapes) {
-        for (const BoxCase& c : kBoxCases) {
-            SCOPED_TRACE(std::string(shape.size) + " " + c.name);
-            testsupport::TempDir dir;
-            const std::filesystem::path docs = dir.path() / "docs";
-            std::filesystem::create_directories(docs);
-            // Unlocked by the first garden, never entered; the music off keeps the cutscene on
-            // the frame clock.
-            testsupport::writeFileBytes(
-                docs / "main_game_2_save.xml",
-                R"(<Save completed="0" save_version="2" episode_version="0"><Unlocked value="1"/></Save>)");
-            const char* mana = c.answer == Answer::ShortOfMana ? "40" : "1000";
-            testsupport::writeFileBytes(docs / "config.txt",
-                                        std::string("options_music 0\ninitgame_params_mana ") + mana + "\n");
-            if (c.answer == Answer::Continue)
-                testsupport::writeFileBytes(docs / "artifacts_save.xml", kAssembled);
-            const bool find = c.answer == Answer::Find;
-            const bool poor = c.answer == Answer::ShortOfMana;
-            const int frames = (find ? shape.menu : poor ? shape.shop : shape.answered) + 10;
-            const std::string input =
-                (testsupport::dataDir() / "linux" / "input" / (std::string(c.input) + shape.size + ".txt")).string();
-            const std::string shots =
-                find   ? gamerun::screenshotFlags(dir, {shape.box, shape.tree, shape.again, shape.menu})
-                : poor ? gamerun::screenshotFlags(dir, {shape.box, shape.answered, shape.shop})
-                       : gamerun::screenshotFlags(dir, {shape.box, shape.answered});
-            const gamerun::GameRun run =
-                gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --size " + shape.size +
-                                          " --seed 1 --log notice --input '" + input + "'" + shots);
-            ASSERT_EQ(run.exitCode, 0) << run.output;
-            EXPECT_TRUE(gamerun::logFaults(run.output).empty()) << run.output;
-            gamerun::Lines lines(run.output);
-            lines.next("screen shown: PlayMenu");
-            lines.next("screen shown: TreeMainGame");
-            if (find)
-                lines.next("screen shown: ArtifactsMenu");
-            else if (!poor)
-                lines.next("screen shown: Teaser");
-            if (poor)
-                lines.next("screen shown: ShopMoney");
-            if (poor)
-                EXPECT_EQ(run.output.find("screen requested: Teaser"), std::string::npos) << run.output;
+// One game run a case, each shape with each answer, so that the runs share the cores.
+class SecondGardenBox : public ::testing::TestWithParam<std::tuple<BoxShape, BoxCase>> { };
 
-            const host::Pixels box = frameOf(dir, shape.box);
-            EXPECT_GT(shareOf(box, shape.panel, near(kPanel, 12)), 0.5) << "the box's panel";
-            const std::uint32_t picture = c.answer == Answer::Continue ? kPotBrown : kClosedArtifact;
-            EXPECT_GT(shareOf(box, shape.pot, near(picture, 12)), 0.15) << "the clay pot, assembled or not";
-            EXPECT_EQ(shareOf(box, shape.hourglass, near(kCheckGreen, 12)) > 0.01, c.answer == Answer::Continue)
-                << "the hourglass ticked only once assembled";
-            if (find) {
-                EXPECT_LT(shareOf(frameOf(dir, shape.tree), shape.panel, near(kPanel, 12)), 0.01) << "closed";
-                const host::Pixels again = frameOf(dir, shape.again);
-                EXPECT_GT(shareOf(again, shape.panel, near(kPanel, 12)), 0.5) << "the tree's node: the box again";
-                EXPECT_GT(shareOf(again, shape.pot, near(kClosedArtifact, 12)), 0.15);
-                EXPECT_GT(shareOf(frameOf(dir, shape.menu), shape.panel, near(kMenuBackdrop, 8)), 0.3)
-                    << "the artifacts menu";
-                continue;
-            }
-            const host::Pixels answered = frameOf(dir, shape.answered);
-            if (poor) {
-                // "Not enough mana", asked on the tree; the garden stays closed; "Yes" opens the shop.
-                EXPECT_GT(shareOf(answered, shape.panel, near(kPanel, 12)), 0.3) << "the question's panel";
-                EXPECT_LT(shareOf(answered, shape.pot, near(kClosedArtifact, 12)), 0.01);
-                const std::string save = testsupport::readFileBytes(docs / "main_game_2_save.xml");
-                EXPECT_EQ(save.find("<CanOpened value=\"1\" />"), std::string::npos) << save;
-                EXPECT_GT(shareOf(frameOf(dir, shape.shop), shape.panel, near(kShopBlue, 8)), 0.5) << "the mana shop";
-            } else {
-                EXPECT_GT(shareOf(answered, shape.panel, near(kCutsceneSky, 8)), 0.5) << "the garden's cutscene";
-                const std::string save = testsupport::readFileBytes(docs / "main_game_2_save.xml");
-                EXPECT_NE(save.find("<CanOpened value=\"1\" />"), std::string::npos) << save;
-            }
-        }
+TEST_P(SecondGardenBox, TheSecondGardenOffersItsArtifactsOnTheWayIn)
+{
+    const auto& [shape, c] = GetParam();
+    SCOPED_TRACE(std::string(shape.size) + " " + c.name);
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    // Unlocked by the first garden, never entered; the music off keeps the cutscene on
+    // the frame clock.
+    testsupport::writeFileBytes(
+        docs / "main_game_2_save.xml",
+        R"(<Save completed="0" save_version="2" episode_version="0"><Unlocked value="1"/></Save>)");
+    const char* mana = c.answer == Answer::ShortOfMana ? "40" : "1000";
+    testsupport::writeFileBytes(docs / "config.txt",
+                                std::string("options_music 0\ninitgame_params_mana ") + mana + "\n");
+    if (c.answer == Answer::Continue)
+        testsupport::writeFileBytes(docs / "artifacts_save.xml", kAssembled);
+    const bool find = c.answer == Answer::Find;
+    const bool poor = c.answer == Answer::ShortOfMana;
+    const int frames = (find ? shape.menu : poor ? shape.shop : shape.answered) + 10;
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "input" / (std::string(c.input) + shape.size + ".txt")).string();
+    const std::string shots = find   ? gamerun::screenshotFlags(dir, {shape.box, shape.tree, shape.again, shape.menu})
+                              : poor ? gamerun::screenshotFlags(dir, {shape.box, shape.answered, shape.shop})
+                                     : gamerun::screenshotFlags(dir, {shape.box, shape.answered});
+    const gamerun::GameRun run = gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --size " + shape.size +
+                                                           " --seed 1 --log notice --input '" + input + "'" + shots);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(gamerun::logFaults(run.output).empty()) << run.output;
+    gamerun::Lines lines(run.output);
+    lines.next("screen shown: PlayMenu");
+    lines.next("screen shown: TreeMainGame");
+    if (find)
+        lines.next("screen shown: ArtifactsMenu");
+    else if (!poor)
+        lines.next("screen shown: Teaser");
+    if (poor)
+        lines.next("screen shown: ShopMoney");
+    if (poor)
+        EXPECT_EQ(run.output.find("screen requested: Teaser"), std::string::npos) << run.output;
+
+    const host::Pixels box = frameOf(dir, shape.box);
+    EXPECT_GT(shareOf(box, shape.panel, near(kPanel, 12)), 0.5) << "the box's panel";
+    const std::uint32_t picture = c.answer == Answer::Continue ? kPotBrown : kClosedArtifact;
+    EXPECT_GT(shareOf(box, shape.pot, near(picture, 12)), 0.15) << "the clay pot, assembled or not";
+    EXPECT_EQ(shareOf(box, shape.hourglass, near(kCheckGreen, 12)) > 0.01, c.answer == Answer::Continue)
+        << "the hourglass ticked only once assembled";
+    if (find) {
+        EXPECT_LT(shareOf(frameOf(dir, shape.tree), shape.panel, near(kPanel, 12)), 0.01) << "closed";
+        const host::Pixels again = frameOf(dir, shape.again);
+        EXPECT_GT(shareOf(again, shape.panel, near(kPanel, 12)), 0.5) << "the tree's node: the box again";
+        EXPECT_GT(shareOf(again, shape.pot, near(kClosedArtifact, 12)), 0.15);
+        EXPECT_GT(shareOf(frameOf(dir, shape.menu), shape.panel, near(kMenuBackdrop, 8)), 0.3) << "the artifacts menu";
+        return;
+    }
+    const host::Pixels answered = frameOf(dir, shape.answered);
+    if (poor) {
+        // "Not enough mana", asked on the tree; the garden stays closed; "Yes" opens the shop.
+        EXPECT_GT(shareOf(answered, shape.panel, near(kPanel, 12)), 0.3) << "the question's panel";
+        EXPECT_LT(shareOf(answered, shape.pot, near(kClosedArtifact, 12)), 0.01);
+        const std::string save = testsupport::readFileBytes(docs / "main_game_2_save.xml");
+        EXPECT_EQ(save.find("<CanOpened value=\"1\" />"), std::string::npos) << save;
+        EXPECT_GT(shareOf(frameOf(dir, shape.shop), shape.panel, near(kShopBlue, 8)), 0.5) << "the mana shop";
+    } else {
+        EXPECT_GT(shareOf(answered, shape.panel, near(kCutsceneSky, 8)), 0.5) << "the garden's cutscene";
+        const std::string save = testsupport::readFileBytes(docs / "main_game_2_save.xml");
+        EXPECT_NE(save.find("<CanOpened value=\"1\" />"), std::string::npos) << save;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndAnswers, SecondGardenBox,
+                         ::testing::Combine(::testing::ValuesIn(kBoxShapes), ::testing::ValuesIn(kBoxCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<BoxShape, BoxCase>>& info) {
+                             std::string name =
+                                 std::string(std::get<0>(info.param).size) + "_" + std::get<1>(info.param).name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 // The way on from a completed first garden, its "Next" button (the landscape play screen's),
 // goes where every other way goes: to the box.
