@@ -21,10 +21,10 @@ void Game::resolveReactions()
         return;
     forgetMadeIndex();
     m_resolvedReactions.clear();
-    m_reactionsByCondition.assign(m_slots.size(), {});
     // Every use of a slot as a source, gathered and then laid out slot by slot. A name the
     // episode lacks is never opened: no index needs it.
     std::vector<std::pair<std::uint32_t, SourceUse>> uses;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> conditions; // slot, reaction
     if (m_episode != nullptr) {
         const LogicReactionTable::Reactions& reactions = m_episode->getReactionTable().getReactions();
         m_resolvedReactions.reserve(reactions.size());
@@ -35,6 +35,7 @@ void Game::resolveReactions()
             for (const std::string& name : reaction.getSources())
                 resolved.slots.push_back(slotOf(name));
             resolved.sourceCount = static_cast<std::uint32_t>(resolved.slots.size());
+            resolved.plain = reaction.getResults().getQualifiers().empty();
             for (std::uint32_t i = 0; i < resolved.sourceCount; ++i) {
                 const std::uint32_t slot = resolved.slots[i];
                 // A pair of one element twice is one use.
@@ -47,59 +48,119 @@ void Game::resolveReactions()
                     partner = resolved.slots[1 - i];
                 uses.push_back({slot, {index, partner}});
             }
-            for (const std::string& name : reaction.getResults())
+            const ReactionResult& results = reaction.getResults();
+            for (const std::string& name : results)
                 resolved.slots.push_back(slotOf(name));
+            if (!resolved.plain) {
+                for (const std::string& name : results)
+                    resolved.tests.push_back(resultTestOf(results.findQualifier(name)));
+            }
             for (const ResultQualifier& qualifier : reaction.getResults().getQualifiers()) {
                 const std::uint32_t slot = slotOf(qualifier.operand);
-                if (slot == kNoSlot)
-                    continue;
-                std::vector<std::uint32_t>& byCondition = m_reactionsByCondition[slot];
-                if (byCondition.empty() || byCondition.back() != index)
-                    byCondition.push_back(index);
+                if (slot != kNoSlot)
+                    conditions.emplace_back(slot, index);
             }
         }
     }
     // By slot, each slot's reactions in episode order.
     std::stable_sort(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    m_sourceUseStart.assign(m_slots.size() + 1, 0);
+    std::sort(conditions.begin(), conditions.end());
+    conditions.erase(std::unique(conditions.begin(), conditions.end()), conditions.end());
     m_sourceUses.clear();
     m_sourceUses.reserve(uses.size());
-    for (const auto& [slot, use] : uses) {
-        ++m_sourceUseStart[slot + 1];
-        m_sourceUses.push_back(use);
+    m_conditionUses.clear();
+    m_conditionUses.reserve(conditions.size());
+    std::size_t use = 0;
+    std::size_t condition = 0;
+    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
+        SlotState& state = m_slots[slot];
+        state.usesFrom = static_cast<std::uint32_t>(m_sourceUses.size());
+        for (; use < uses.size() && uses[use].first == slot; ++use)
+            m_sourceUses.push_back(uses[use].second);
+        state.usesTo = static_cast<std::uint32_t>(m_sourceUses.size());
+        state.conditionsFrom = static_cast<std::uint32_t>(m_conditionUses.size());
+        for (; condition < conditions.size() && conditions[condition].first == slot; ++condition)
+            m_conditionUses.push_back(conditions[condition].second);
+        state.conditionsTo = static_cast<std::uint32_t>(m_conditionUses.size());
     }
-    for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
-        m_sourceUseStart[slot + 1] += m_sourceUseStart[slot];
     m_offered.assign(m_resolvedReactions.size(), false);
     m_reactionsResolved = true;
+}
+
+Game::ResultTest Game::resultTestOf(const ResultQualifier& qualifier) const
+{
+    // Only the first qualifier of a result counts; unknown tests keep it.
+    ResultTest test;
+    test.operand = slotOf(qualifier.operand);
+    if (qualifier.op == "-+")
+        test.op = ResultTest::Op::Opened;
+    else if (qualifier.op == "--")
+        test.op = ResultTest::Op::NotOpened;
+    else if (qualifier.op == "-?")
+        test.op = ResultTest::Op::Discovered;
+    else if (qualifier.op == "-!")
+        test.op = ResultTest::Op::NotDiscovered;
+    return test;
+}
+
+bool Game::passes(const ResultTest& test) const
+{
+    // An operand the episode lacks is neither opened nor discovered.
+    const bool known = test.operand != kNoSlot;
+    switch (test.op) {
+    case ResultTest::Op::Keep:
+        return true;
+    case ResultTest::Op::Opened:
+        return known && m_openedSlots[test.operand] && isVisible(*m_slots[test.operand].record);
+    case ResultTest::Op::NotOpened:
+        return !(known && m_openedSlots[test.operand] && isVisible(*m_slots[test.operand].record));
+    case ResultTest::Op::Discovered:
+        return known && m_slots[test.operand].record->isDiscovered();
+    case ResultTest::Op::NotDiscovered:
+        return !(known && m_slots[test.operand].record->isDiscovered());
+    }
+    return true;
+}
+
+bool Game::keepsResult(const ResolvedReaction& resolved, std::size_t result) const
+{
+    return resolved.tests.empty() || passes(resolved.tests[result]);
+}
+
+bool Game::allVisible(const ResolvedReaction& resolved) const
+{
+    for (const std::uint32_t slot : resolved.slots) {
+        if (slot == kNoSlot || !isVisible(*m_slots[slot].record))
+            return false;
+    }
+    return true;
+}
+
+std::uint64_t Game::offeredMask(const ResolvedReaction& resolved) const
+{
+    if (!allVisible(resolved))
+        return 0;
+    std::uint64_t mask = 0;
+    const std::size_t count = resolved.slots.size() - resolved.sourceCount;
+    for (std::size_t result = 0; result < count; ++result) {
+        if (keepsResult(resolved, result))
+            mask |= std::uint64_t{1} << result;
+    }
+    return mask;
 }
 
 bool Game::offeredNow(const ResolvedReaction& resolved, ReactionResult& results) const
 {
     // Offered only when every source and result is a visible element.
-    for (const std::uint32_t slot : resolved.slots) {
-        if (slot == kNoSlot || !isVisible(*m_slots[slot]))
-            return false;
-    }
+    if (!allVisible(resolved))
+        return false;
     const ReactionResult& defined = resolved.definition->getResults();
     if (defined.isEmpty())
         return false;
     results = defined;
+    std::size_t result = 0;
     for (const std::string& name : defined) {
-        const ResultQualifier qualifier = defined.findQualifier(name);
-        if (qualifier.isEmpty())
-            continue;
-        // Only the first qualifier of a result counts; unknown tests keep it.
-        bool keep = true;
-        if (qualifier.op == "-+")
-            keep = isOpenedVisible(qualifier.operand);
-        else if (qualifier.op == "--")
-            keep = !isOpenedVisible(qualifier.operand);
-        else if (qualifier.op == "-?")
-            keep = isDiscovered(qualifier.operand);
-        else if (qualifier.op == "-!")
-            keep = !isDiscovered(qualifier.operand);
-        if (!keep)
+        if (!keepsResult(resolved, result++))
             results.remove(name);
     }
     return !results.isEmpty();
@@ -119,9 +180,12 @@ void Game::buildReactionTable()
     resolveReactions();
     m_seats.assign(m_resolvedReactions.size(), m_activeTable.end());
     ReactionResult results;
+    m_offeredMasks.assign(m_resolvedReactions.size(), 0);
     for (std::size_t index = 0; index < m_resolvedReactions.size(); ++index) {
         const ResolvedReaction& resolved = m_resolvedReactions[index];
         m_offered[index] = offeredNow(resolved, results);
+        if (m_offered[index] && resolved.masked())
+            m_offeredMasks[index] = offeredMask(resolved);
         // Input and table share their order (the episode holds one reaction per sources):
         // each entry goes at the end.
         if (m_offered[index])
@@ -141,7 +205,7 @@ std::uint32_t Game::reactionOf(const ReactionInfoBase& sources) const
         return kNoSlot;
     // Every reaction of these sources is among the first source's uses, with the other as
     // its partner (a single source and a pair of one element twice have the slot itself).
-    for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1]; ++use) {
+    for (std::uint32_t use = m_slots[slot].usesFrom; use < m_slots[slot].usesTo; ++use) {
         const SourceUse& found = m_sourceUses[use];
         if (found.partner == partner && m_resolvedReactions[found.reaction].sourceCount == count)
             return found.reaction;
@@ -149,12 +213,16 @@ std::uint32_t Game::reactionOf(const ReactionInfoBase& sources) const
     return kNoSlot;
 }
 
-Game::ReactionTable::const_iterator Game::findSeat(const ReactionInfoBase& sources) const
+Game::ReactionTable::const_iterator Game::findSeat(const ReactionInfoBase& sources, std::uint32_t* found) const
 {
     const std::size_t count = sources.size();
+    if (found != nullptr)
+        *found = kNoSlot;
     if (!m_reactionsResolved || m_seats.empty() || count == 0 || count > 2)
         return m_activeTable.find(sources);
     const std::uint32_t reaction = reactionOf(sources);
+    if (found != nullptr)
+        *found = reaction;
     return reaction != kNoSlot ? m_seats[reaction] : m_activeTable.end();
 }
 
@@ -164,9 +232,17 @@ void Game::reseatSources(std::uint32_t reaction)
     if (reseated.sourceCount == 0)
         return;
     const LogicReactionInfo& definition = *reseated.definition;
+    auto& seated = m_seats[reaction];
+    if (reseated.masked()) {
+        // Which results are kept tells the offer: an unchanged one reads neither the
+        // definition nor the table's entry.
+        const std::uint64_t mask = offeredMask(reseated);
+        if (mask != 0 && seated != m_activeTable.end() && mask == m_offeredMasks[reaction])
+            return;
+        m_offeredMasks[reaction] = mask;
+    }
     ReactionResult results;
     m_offered[reaction] = offeredNow(reseated, results);
-    auto& seated = m_seats[reaction];
     if (!m_offered[reaction]) {
         if (seated != m_activeTable.end())
             m_activeTable.erase(seated);
@@ -203,7 +279,9 @@ const ReactionResult& Game::findReactionResult(const ReactionInfoBase& sources)
 void Game::tryReaction(const ReactionSource& sources)
 {
     const ReactionTable& table = getReactionTable();
-    auto entry = findSeat(sources);
+    // The episode's reaction of the pair, looked up once: what follows goes by its slots.
+    std::uint32_t index = kNoSlot;
+    auto entry = findSeat(sources, &index);
     if (entry == table.end() || entry->getResults().isEmpty())
         return;
     // Copied: opening results and the listeners below may rebuild the table.
@@ -211,38 +289,79 @@ void Game::tryReaction(const ReactionSource& sources)
     addLastReaction(reaction);
 
     // A copy: listeners below may make reactions of their own.
-    ReactionInfo record = recordMadeReaction(reaction);
+    // The entry of a reaction without result conditions offers it as the episode defines it.
+    const bool asDefined = index != kNoSlot && m_resolvedReactions[index].plain;
+    ReactionInfo record = recordMadeReaction(reaction, index, asDefined);
     GameServices::instance().recordMainReaction(*this, record);
+
+    // The slots of the sources, then of the results as offered.
+    // Taken from the member, which keeps its room between combinations; a listener's own
+    // combination below finds it empty.
+    std::vector<std::uint32_t> slots = std::move(m_reactionSlots);
+    slots.clear();
+    if (index != kNoSlot) {
+        const ResolvedReaction& resolved = m_resolvedReactions[index];
+        slots.assign(resolved.slots.begin(), resolved.slots.begin() + resolved.sourceCount);
+        for (std::uint32_t i = resolved.sourceCount; i < resolved.slots.size(); ++i) {
+            const std::uint32_t slot = resolved.slots[i];
+            // A result the qualifiers took out of the offer stays as it is.
+            if (slot != kNoSlot && (resolved.plain || reaction.getResults().contains(m_slots[slot].record->getName())))
+                slots.push_back(slot);
+        }
+    } else {
+        for (const std::string& name : sources)
+            slots.push_back(slotOf(name));
+        for (const std::string& name : reaction.getResults())
+            slots.push_back(slotOf(name));
+    }
+    const std::size_t sourceCount = sources.size();
 
     const std::int64_t ghostTime = m_ghostResults ? Clock::nowSeconds() + getGhostDuration() : 0;
     m_newElements.clear();
-    for (const std::string& name : reaction.getResults()) {
-        openElement(name, ghostTime, true);
+    for (std::size_t i = sourceCount; i < slots.size(); ++i) {
+        if (slots[i] == kNoSlot)
+            continue;
+        openSlot(slots[i], ghostTime, true);
         if (ghostTime != 0)
-            m_ghostTimers.emplace(ghostTime, name);
+            m_ghostTimers.emplace(ghostTime, m_slots[slots[i]].record->getName());
     }
-    for (const std::string& name : sources)
-        consumeElement(name, false);
+    for (std::size_t i = 0; i < sourceCount; ++i) {
+        if (slots[i] != kNoSlot)
+            consumeSlot(slots[i], false);
+    }
 
     dispatchGameEvent(kEventElementReaction, &record);
     saveSoon();
-    for (const std::string& name : sources)
-        m_changedSlots.push_back(slotOf(name));
-    for (const std::string& name : reaction.getResults())
-        m_changedSlots.push_back(slotOf(name));
+    m_changedSlots.insert(m_changedSlots.end(), slots.begin(), slots.end());
+    m_reactionSlots = std::move(slots);
     updatePairFlags(m_changedSlots);
 }
 
 Game::ReactionInfo Game::recordMadeReaction(const LogicReactionInfo& reaction)
 {
-    const std::uint32_t index = buildMadeIndex() ? reactionOf(reaction.getSources()) : kNoSlot;
+    return recordMadeReaction(reaction, m_reactionsResolved ? reactionOf(reaction.getSources()) : kNoSlot, false);
+}
+
+Game::ReactionInfo Game::recordMadeReaction(const LogicReactionInfo& reaction, std::uint32_t index, bool asDefined)
+{
+    if (!buildMadeIndex())
+        index = kNoSlot;
     if (index != kNoSlot && m_madeByReaction[index] != severalMade()) {
         ReactionInfo*& seat = m_madeByReaction[index];
         if (seat == nullptr) {
-            // No record of these sources yet: it waits, unordered, until the record is read.
-            seat = &m_unsettledMade.emplace_back(index, ReactionInfo(reaction, 1)).second;
-            return *seat;
+            // No record of these sources yet: it waits, unordered, until the record is read. One
+            // made as the episode defines it waits as a bare count, written out when settled.
+            ReactionInfo& waiting =
+                m_unsettledMade.emplace_back(index, asDefined ? ReactionInfo() : ReactionInfo(reaction, 0)).second;
+            waiting.setCount(1);
+            seat = &waiting;
+            return asDefined ? ReactionInfo(reaction, 1) : waiting;
         }
+        if (asDefined && isBareMade(*seat)) {
+            seat->addMade();
+            return ReactionInfo(reaction, seat->getCount());
+        }
+        fillMadeRecord(index, *seat);
         const ReactionResult& results = seat->getResults();
         if (!results.less(reaction.getResults()) && !reaction.getResults().less(results)) {
             seat->addMade();
@@ -272,9 +391,25 @@ Game::ReactionInfo* Game::severalMade()
     return &several;
 }
 
+bool Game::isBareMade(const ReactionInfo& record)
+{
+    return record.getSources().isEmpty();
+}
+
+void Game::fillMadeRecord(std::uint32_t index, ReactionInfo& record) const
+{
+    if (!isBareMade(record))
+        return;
+    const LogicReactionInfo& definition = *m_resolvedReactions[index].definition;
+    record =
+        ReactionInfo(LogicReactionInfo(definition.getSources(), definition.getResults(), definition.getProperties()),
+                     record.getCount());
+}
+
 void Game::settleMadeReactions() const
 {
     for (auto& [index, record] : m_unsettledMade) {
+        fillMadeRecord(index, record);
         const auto settled = m_allReactions.insert(std::move(record)).first;
         // Only the count changes in place, and it is not part of the order.
         if (m_madeByReaction[index] != severalMade())
@@ -379,7 +514,7 @@ void Game::clearGhost(const std::string& name, std::int64_t ghostTime)
     const std::uint32_t slot = slotOf(name);
     if (slot == kNoSlot || !m_openedSlots[slot])
         return;
-    m_slots[slot]->setGhostTime(ghostTime);
+    m_slots[slot].record->setGhostTime(ghostTime);
     if (ghostTime == 0) {
         // A freed element leaves the pending ghosts, so no later release announces it again.
         for (auto timer = m_ghostTimers.begin(); timer != m_ghostTimers.end();) {
@@ -419,9 +554,10 @@ void Game::removeFromOpenedViews(ElementInfo& record)
     buildOpenedViews();
     const std::uint32_t slot = slotOf(name);
     ++m_groupRemovals;
-    if (slot != kNoSlot && m_slotGroups[slot] != kNoSlot)
-        m_groups[m_slotGroups[slot]].settledAt = 0;
+    if (slot != kNoSlot && m_slots[slot].group != kNoSlot)
+        m_groups[m_slots[slot].group].settledAt = 0;
     settleOpened();
+    settleMembers();
     m_openedElements.erase(name);
     setOpened(slot, false);
     m_openedVisibleElements.erase(name);
@@ -438,10 +574,15 @@ void Game::removeFromOpenedViews(ElementInfo& record)
 
 void Game::consumeElement(const std::string& name, bool useAll)
 {
-    if (name.empty())
-        return;
-    ElementInfo* record = findElement(name);
-    if (record == nullptr || !record->isConsumable())
+    const std::uint32_t slot = name.empty() ? kNoSlot : slotOf(name);
+    if (slot != kNoSlot)
+        consumeSlot(slot, useAll);
+}
+
+void Game::consumeSlot(std::uint32_t slot, bool useAll)
+{
+    ElementInfo* record = m_slots[slot].record;
+    if (!record->isConsumable())
         return;
     if (useAll) {
         record->setCount(0);
@@ -495,14 +636,14 @@ void Game::updateElementPairFlags(std::uint32_t slot)
         return;
     bool final = true;
     bool hasPair = false;
-    for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1] && !hasPair; ++use) {
+    for (std::uint32_t use = m_slots[slot].usesFrom; use < m_slots[slot].usesTo && !hasPair; ++use) {
         if (!m_offered[m_sourceUses[use].reaction])
             continue;
         final = false;
         hasPair = sourcesOpened(m_sourceUses[use]);
     }
-    m_slots[slot]->setFinal(final);
-    m_slots[slot]->setHasPair(hasPair);
+    m_slots[slot].record->setFinal(final);
+    m_slots[slot].record->setHasPair(hasPair);
 }
 
 void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
@@ -523,7 +664,9 @@ void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
     for (std::size_t i = 0; i < changedCount; ++i) {
         if (changed[i] == kNoSlot)
             continue;
-        for (const std::uint32_t reaction : m_reactionsByCondition[changed[i]]) {
+        const SlotState& state = m_slots[changed[i]];
+        for (std::uint32_t use = state.conditionsFrom; use < state.conditionsTo; ++use) {
+            const std::uint32_t reaction = m_conditionUses[use];
             reseatSources(reaction);
             addSources(reaction);
         }
@@ -533,7 +676,7 @@ void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
         if (slot == kNoSlot)
             continue;
         const bool opened = m_openedSlots[slot];
-        for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1]; ++use) {
+        for (std::uint32_t use = m_slots[slot].usesFrom; use < m_slots[slot].usesTo; ++use) {
             const SourceUse& found = m_sourceUses[use];
             if (found.partner == kManySources) {
                 addSources(found.reaction);
@@ -542,8 +685,8 @@ void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
             } else if (found.partner != kNoSlot && m_offered[found.reaction] && m_openedSlots[found.partner]) {
                 // Both sources opened in a reaction on offer: that alone decides the partner's
                 // flags, whatever its other reactions.
-                m_slots[found.partner]->setFinal(false);
-                m_slots[found.partner]->setHasPair(true);
+                m_slots[found.partner].record->setFinal(false);
+                m_slots[found.partner].record->setHasPair(true);
             }
         }
     }
