@@ -53,6 +53,7 @@ void Game::init(LogicEpisode* episode)
         slot.group = entry->second;
     }
     m_openedSlots.assign(m_slots.size(), false);
+    forgetPairFlags();
 }
 
 std::string Game::getGameType() const
@@ -274,6 +275,8 @@ void Game::openSlot(std::uint32_t slot, std::int64_t ghostTime, bool countAgain)
         record->setGhostTime(ghostTime);
         m_unsettledOpened.push_back(slot);
         m_openedSlots[slot] = true;
+        // Its record's flags are whatever it had while closed.
+        m_pairFlags[slot] = kUnknownFlags;
         if (visible) {
             if (m_hideAdult)
                 m_openedVisibleElements.emplace(name, record);
@@ -395,12 +398,14 @@ void Game::clearState()
     m_openedElements.clear();
     m_unsettledOpened.clear();
     m_openedSlots.assign(m_slots.size(), false);
+    forgetPairFlags();
     m_openedGroups.clear();
     invalidateVisibleViews();
     clearReactionTable();
     m_allReactions.clear();
     m_unsettledMade.clear();
     m_madeByReaction.clear();
+    m_bareMade.clear();
     m_lastReactions.clear();
     m_ghostTimers.clear();
     m_completed = false;

@@ -469,6 +469,15 @@ private:
     void updatePairFlags(std::vector<std::uint32_t>& changed);
     void updateElementPairFlags(std::uint32_t slot);
     bool sourcesOpened(const SourceUse& use) const;
+    // Per slot, Final and HasPair as last written through setPairFlags, or kUnknownFlags: a
+    // combination writes only the records whose flags change.
+    static constexpr std::uint8_t kFinalFlag = 1;
+    static constexpr std::uint8_t kHasPairFlag = 2;
+    static constexpr std::uint8_t kUnknownFlags = 0xff;
+    std::vector<std::uint8_t> m_pairFlags;
+    void setPairFlags(std::uint32_t slot, bool final, bool hasPair);
+    // After the records' flags were written some other way.
+    void forgetPairFlags();
     std::vector<std::uint32_t> m_changedSlots;  // kept between combinations: no allocation each
     std::vector<std::uint32_t> m_reactionSlots; // the same for a combination's sources and results
     bool m_saveDue = false;
@@ -482,13 +491,19 @@ private:
     // Per resolved reaction, its record once made, or severalMade() when more than one record
     // has its sources (other results). Empty until first needed, and again after the record
     // was changed from outside.
-    mutable std::vector<ReactionInfo*> m_madeByReaction;
+    // A reaction made only as the episode defines it is a bare count until the record is read.
+    struct MadeSeat {
+        ReactionInfo* record = nullptr;
+        std::uint64_t bareCount = 0;
+    };
+    mutable std::vector<MadeSeat> m_madeByReaction;
+    mutable std::vector<std::uint32_t> m_bareMade; // reactions with a bare count, in first-made order
     static ReactionInfo* severalMade();
     mutable std::deque<std::pair<std::uint32_t, ReactionInfo>> m_unsettledMade;
     void settleMadeReactions() const;
     // A record waiting as a bare count of the episode's reaction, or one written out.
-    static bool isBareMade(const ReactionInfo& record);
-    void fillMadeRecord(std::uint32_t index, ReactionInfo& record) const;
+    // Writes the reaction's bare count out as an unsettled record.
+    void writeBareMade(std::uint32_t index) const;
     void forgetMadeIndex();
     bool buildMadeIndex();
     void noteMadeRecord(const ReactionInfo& record);

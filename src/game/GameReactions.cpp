@@ -346,29 +346,28 @@ Game::ReactionInfo Game::recordMadeReaction(const LogicReactionInfo& reaction, s
 {
     if (!buildMadeIndex())
         index = kNoSlot;
-    if (index != kNoSlot && m_madeByReaction[index] != severalMade()) {
-        ReactionInfo*& seat = m_madeByReaction[index];
-        if (seat == nullptr) {
-            // No record of these sources yet: it waits, unordered, until the record is read. One
-            // made as the episode defines it waits as a bare count, written out when settled.
-            ReactionInfo& waiting =
-                m_unsettledMade.emplace_back(index, asDefined ? ReactionInfo() : ReactionInfo(reaction, 0)).second;
-            waiting.setCount(1);
-            seat = &waiting;
-            return asDefined ? ReactionInfo(reaction, 1) : waiting;
+    if (index != kNoSlot && m_madeByReaction[index].record != severalMade()) {
+        MadeSeat& seat = m_madeByReaction[index];
+        if (asDefined && seat.record == nullptr) {
+            // Made as the episode defines it: only counted here, the record is written when
+            // the made record is read.
+            if (seat.bareCount++ == 0)
+                m_bareMade.push_back(index);
+            return ReactionInfo(reaction, seat.bareCount);
         }
-        if (asDefined && isBareMade(*seat)) {
-            seat->addMade();
-            return ReactionInfo(reaction, seat->getCount());
+        writeBareMade(index);
+        if (seat.record == nullptr) {
+            // No record of these sources yet: it waits, unordered, until the record is read.
+            seat.record = &m_unsettledMade.emplace_back(index, ReactionInfo(reaction, 1)).second;
+            return *seat.record;
         }
-        fillMadeRecord(index, *seat);
-        const ReactionResult& results = seat->getResults();
+        const ReactionResult& results = seat.record->getResults();
         if (!results.less(reaction.getResults()) && !reaction.getResults().less(results)) {
-            seat->addMade();
-            return *seat;
+            seat.record->addMade();
+            return *seat.record;
         }
         // The same sources with other results: a second record, kept by the ordered path.
-        seat = severalMade();
+        seat.record = severalMade();
     }
     settleMadeReactions();
     // The count is not part of the order: a made reaction is counted in its place.
@@ -391,29 +390,31 @@ Game::ReactionInfo* Game::severalMade()
     return &several;
 }
 
-bool Game::isBareMade(const ReactionInfo& record)
+void Game::writeBareMade(std::uint32_t index) const
 {
-    return record.getSources().isEmpty();
-}
-
-void Game::fillMadeRecord(std::uint32_t index, ReactionInfo& record) const
-{
-    if (!isBareMade(record))
+    MadeSeat& seat = m_madeByReaction[index];
+    if (seat.bareCount == 0)
         return;
     const LogicReactionInfo& definition = *m_resolvedReactions[index].definition;
-    record =
-        ReactionInfo(LogicReactionInfo(definition.getSources(), definition.getResults(), definition.getProperties()),
-                     record.getCount());
+    seat.record =
+        &m_unsettledMade
+             .emplace_back(index, ReactionInfo(LogicReactionInfo(definition.getSources(), definition.getResults(),
+                                                                 definition.getProperties()),
+                                               seat.bareCount))
+             .second;
+    seat.bareCount = 0;
 }
 
 void Game::settleMadeReactions() const
 {
+    for (const std::uint32_t index : m_bareMade)
+        writeBareMade(index);
+    m_bareMade.clear();
     for (auto& [index, record] : m_unsettledMade) {
-        fillMadeRecord(index, record);
         const auto settled = m_allReactions.insert(std::move(record)).first;
         // Only the count changes in place, and it is not part of the order.
-        if (m_madeByReaction[index] != severalMade())
-            m_madeByReaction[index] = const_cast<ReactionInfo*>(&*settled);
+        if (m_madeByReaction[index].record != severalMade())
+            m_madeByReaction[index].record = const_cast<ReactionInfo*>(&*settled);
     }
     m_unsettledMade.clear();
 }
@@ -430,7 +431,7 @@ bool Game::buildMadeIndex()
         return false;
     if (!m_madeByReaction.empty() || m_resolvedReactions.empty())
         return !m_madeByReaction.empty();
-    m_madeByReaction.assign(m_resolvedReactions.size(), nullptr);
+    m_madeByReaction.assign(m_resolvedReactions.size(), MadeSeat());
     for (const ReactionInfo& record : m_allReactions)
         noteMadeRecord(record);
     return true;
@@ -440,8 +441,8 @@ void Game::noteMadeRecord(const ReactionInfo& record)
 {
     const std::uint32_t index = reactionOf(record.getSources());
     if (index != kNoSlot)
-        m_madeByReaction[index] =
-            m_madeByReaction[index] == nullptr ? const_cast<ReactionInfo*>(&record) : severalMade();
+        m_madeByReaction[index].record =
+            m_madeByReaction[index].record == nullptr ? const_cast<ReactionInfo*>(&record) : severalMade();
 }
 
 bool Game::addMadeReaction(const ReactionInfo& reaction)
@@ -477,7 +478,7 @@ bool Game::isReactionDone(const ReactionInfoBase& sources) const
     if (!m_madeByReaction.empty()) {
         const std::uint32_t index = reactionOf(sources);
         if (index != kNoSlot)
-            return m_madeByReaction[index] != nullptr;
+            return m_madeByReaction[index].record != nullptr || m_madeByReaction[index].bareCount != 0;
     }
     // Ordered by sources first: the first entry not below the sources is the only candidate.
     ReactionInfo probe;
@@ -594,8 +595,25 @@ void Game::consumeSlot(std::uint32_t slot, bool useAll)
     removeFromOpenedViews(*record);
 }
 
+void Game::setPairFlags(std::uint32_t slot, bool final, bool hasPair)
+{
+    const std::uint8_t flags = (final ? kFinalFlag : 0) | (hasPair ? kHasPairFlag : 0);
+    if (m_pairFlags[slot] == flags)
+        return;
+    m_pairFlags[slot] = flags;
+    m_slots[slot].record->setFinal(final);
+    m_slots[slot].record->setHasPair(hasPair);
+}
+
+void Game::forgetPairFlags()
+{
+    m_pairFlags.assign(m_slots.size(), kUnknownFlags);
+}
+
 void Game::updatePairFlags()
 {
+    // Written below straight into the records.
+    forgetPairFlags();
     settleOpened();
     for (auto& [name, record] : m_openedElements) {
         record->setFinal(true);
@@ -642,8 +660,7 @@ void Game::updateElementPairFlags(std::uint32_t slot)
         final = false;
         hasPair = sourcesOpened(m_sourceUses[use]);
     }
-    m_slots[slot].record->setFinal(final);
-    m_slots[slot].record->setHasPair(hasPair);
+    setPairFlags(slot, final, hasPair);
 }
 
 void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
@@ -685,8 +702,7 @@ void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
             } else if (found.partner != kNoSlot && m_offered[found.reaction] && m_openedSlots[found.partner]) {
                 // Both sources opened in a reaction on offer: that alone decides the partner's
                 // flags, whatever its other reactions.
-                m_slots[found.partner].record->setFinal(false);
-                m_slots[found.partner].record->setHasPair(true);
+                setPairFlags(found.partner, false, true);
             }
         }
     }
