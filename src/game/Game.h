@@ -430,6 +430,10 @@ private:
         std::vector<ResultTest> tests; // per result; empty when plain
         // Its offer fits a mask of kept results.
         bool masked() const { return slots.size() - sourceCount <= 64; }
+        // Its entry in the table on offer (end() when none): a combination finds its entry
+        // without walking the table.
+        ReactionTable::const_iterator seat;
+        std::uint64_t seatedMask = 0; // offeredMask when last seated (masked reactions only)
     };
     std::vector<ResolvedReaction> m_resolvedReactions;
     // In the table on offer (or shadowed by an earlier reaction of the same sources).
@@ -444,9 +448,7 @@ private:
     static constexpr std::uint32_t kManySources = UINT32_MAX - 1;
     std::vector<SourceUse> m_sourceUses;
     std::vector<std::uint32_t> m_conditionUses;
-    // Per reaction, its entry in the table on offer (end() when none): a combination finds
-    // its entry without walking the table.
-    std::vector<ReactionTable::const_iterator> m_seats;
+    bool m_seated = false; // the reactions' seats are those of the table built
     // The table's entry for the sources, or end(); the table must be built.
     // `found`, when given, gets the reaction looked up (kNoSlot when none or not by slots).
     ReactionTable::const_iterator findSeat(const ReactionInfoBase& sources, std::uint32_t* found = nullptr) const;
@@ -460,8 +462,6 @@ private:
     bool keepsResult(const ResolvedReaction& resolved, std::size_t result) const;
     // Bit i: the reaction is offered with its result i; 0 when it is not offered.
     std::uint64_t offeredMask(const ResolvedReaction& resolved) const;
-    // Per reaction, its mask when it was last seated (masked reactions only).
-    std::vector<std::uint64_t> m_offeredMasks;
     // Puts the reaction into the table on offer, or takes it out, as it is offered now.
     void reseatSources(std::uint32_t reaction);
     // Final and HasPair again after only the elements of these slots changed (opened, found or
