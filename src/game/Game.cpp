@@ -30,31 +30,30 @@ void Game::init(LogicEpisode* episode)
     m_resolvedReactions.clear();
     m_reactionsResolved = false;
     m_slots.clear();
-    m_slotGroups.clear();
     m_groups.clear();
-    m_slotByName.clear();
+    m_slotIndex.clear();
     m_openedSlots.clear();
     if (m_episode == nullptr)
         return;
     for (const auto& [name, definition] : m_episode->getElementList().getElements())
         m_elements.emplace(name, std::make_unique<ElementInfo>(definition));
     m_slots.reserve(m_elements.size());
-    m_slotByName.reserve(m_elements.size());
+    m_slotIndex.reserve(m_elements.size());
     std::unordered_map<const ElementGroupInfo*, std::uint32_t> groupIndex;
     for (const auto& [name, record] : m_elements) {
-        m_slotByName.emplace(name, static_cast<std::uint32_t>(m_slots.size()));
-        m_slots.push_back(record.get());
+        m_slotIndex.add(name);
+        SlotState& slot = m_slots.emplace_back();
+        slot.record = record.get();
         const ElementGroupInfo* group = m_episode->getElementList().findGroup(record->getGroup());
-        if (group == nullptr) {
-            m_slotGroups.push_back(kNoSlot);
+        if (group == nullptr)
             continue;
-        }
         const auto [entry, added] = groupIndex.try_emplace(group, static_cast<std::uint32_t>(m_groups.size()));
         if (added)
             m_groups.push_back({group});
-        m_slotGroups.push_back(entry->second);
+        slot.group = entry->second;
     }
     m_openedSlots.assign(m_slots.size(), false);
+    forgetPairFlags();
 }
 
 std::string Game::getGameType() const
@@ -71,8 +70,10 @@ bool Game::isMainGame() const
 
 std::uint32_t Game::slotOf(const std::string& name) const
 {
-    const auto it = m_slotByName.find(name);
-    return it != m_slotByName.end() ? it->second : kNoSlot;
+    const std::uint32_t slot = m_slotIndex.find(name, [this](std::uint32_t at) -> const std::string& {
+        return m_slots[at].record->getName();
+    });
+    return slot != NameIndex::kNone ? slot : kNoSlot;
 }
 
 void Game::setOpened(std::uint32_t slot, bool opened)
@@ -84,7 +85,7 @@ void Game::setOpened(std::uint32_t slot, bool opened)
 Game::ElementInfo* Game::findElement(const std::string& name) const
 {
     const std::uint32_t slot = slotOf(name);
-    return slot != kNoSlot ? m_slots[slot] : nullptr;
+    return slot != kNoSlot ? m_slots[slot].record : nullptr;
 }
 
 bool Game::isVisible(const ElementInfo& record) const
@@ -103,6 +104,7 @@ void Game::invalidateVisibleViews()
     m_openedVisibleElements.clear();
     m_openedVisibleGroups.clear();
     m_openedVisibleByGroup.clear();
+    m_unsettledMembers.clear();
 }
 
 void Game::buildVisibleViews() const
@@ -137,6 +139,7 @@ void Game::buildOpenedViews() const
     m_openedVisibleElements.clear();
     m_openedVisibleGroups.clear();
     m_openedVisibleByGroup.clear();
+    m_unsettledMembers.clear(); // the walk below adds them
     settleOpened();
     // With nothing hidden the opened views are the opened lists themselves (see getOpenedElements).
     for (const auto& [name, record] : m_openedElements) {
@@ -164,7 +167,7 @@ bool Game::isOpenedVisible(const std::string& name) const
 {
     // The opened view holds exactly the opened elements that are visible.
     const std::uint32_t slot = slotOf(name);
-    return slot != kNoSlot && m_openedSlots[slot] && isVisible(*m_slots[slot]);
+    return slot != kNoSlot && m_openedSlots[slot] && isVisible(*m_slots[slot].record);
 }
 
 const Game::ElementMap& Game::getVisibleElements() const
@@ -195,6 +198,7 @@ const Game::GroupMap& Game::getOpenedGroups() const
 const Game::ElementsByGroup& Game::getOpenedElementsByGroup() const
 {
     buildOpenedViews();
+    settleMembers();
     return m_openedVisibleByGroup;
 }
 
@@ -218,6 +222,7 @@ void Game::getGroupElements(const std::string& group, bool heldOnly, std::vector
 {
     list.clear();
     buildOpenedViews();
+    settleMembers();
     auto opened = m_openedVisibleByGroup.find(group);
     if (opened == m_openedVisibleByGroup.end() || opened->second.empty())
         return;
@@ -253,9 +258,14 @@ void Game::setHideAdultElements(bool hide)
 void Game::openElement(const std::string& name, std::int64_t ghostTime, bool countAgain)
 {
     const std::uint32_t slot = slotOf(name);
-    if (slot == kNoSlot)
-        return;
-    ElementInfo* record = m_slots[slot];
+    if (slot != kNoSlot)
+        openSlot(slot, ghostTime, countAgain);
+}
+
+void Game::openSlot(std::uint32_t slot, std::int64_t ghostTime, bool countAgain)
+{
+    ElementInfo* record = m_slots[slot].record;
+    const std::string& name = record->getName();
     // The opened views must be current before the first-opening checks below.
     buildOpenedViews();
     record->setDiscovered(true);
@@ -265,6 +275,8 @@ void Game::openElement(const std::string& name, std::int64_t ghostTime, bool cou
         record->setGhostTime(ghostTime);
         m_unsettledOpened.push_back(slot);
         m_openedSlots[slot] = true;
+        // Its record's flags are whatever it had while closed.
+        m_pairFlags[slot] = kUnknownFlags;
         if (visible) {
             if (m_hideAdult)
                 m_openedVisibleElements.emplace(name, record);
@@ -275,7 +287,7 @@ void Game::openElement(const std::string& name, std::int64_t ghostTime, bool cou
         record->setCount(record->getCount() + 1);
     }
 
-    if (m_slotGroups[slot] != kNoSlot)
+    if (m_slots[slot].group != kNoSlot)
         openGroupOf(slot, name);
 
     if (record->isAsLast())
@@ -285,17 +297,24 @@ void Game::openElement(const std::string& name, std::int64_t ghostTime, bool cou
 void Game::settleOpened() const
 {
     for (const std::uint32_t slot : m_unsettledOpened)
-        m_openedElements.emplace(m_slots[slot]->getName(), m_slots[slot]);
+        m_openedElements.emplace(m_slots[slot].record->getName(), m_slots[slot].record);
     m_unsettledOpened.clear();
+}
+
+void Game::settleMembers() const
+{
+    for (const auto& [members, record] : m_unsettledMembers)
+        members->try_emplace(record->getName(), record);
+    m_unsettledMembers.clear();
 }
 
 void Game::openGroupOf(std::uint32_t slot, const std::string& name)
 {
-    ElementInfo* record = m_slots[slot];
-    OpenedGroup& state = m_groups[m_slotGroups[slot]];
+    ElementInfo* record = m_slots[slot].record;
+    OpenedGroup& state = m_groups[m_slots[slot].group];
     if (state.settledAt == m_groupsEpoch) {
         if (state.members != nullptr && isVisible(*record))
-            state.members->try_emplace(name, record);
+            m_unsettledMembers.emplace_back(state.members, record);
         return;
     }
     const std::uint32_t epoch = m_groupsEpoch;
@@ -379,12 +398,14 @@ void Game::clearState()
     m_openedElements.clear();
     m_unsettledOpened.clear();
     m_openedSlots.assign(m_slots.size(), false);
+    forgetPairFlags();
     m_openedGroups.clear();
     invalidateVisibleViews();
     clearReactionTable();
     m_allReactions.clear();
     m_unsettledMade.clear();
     m_madeByReaction.clear();
+    m_bareMade.clear();
     m_lastReactions.clear();
     m_ghostTimers.clear();
     m_completed = false;

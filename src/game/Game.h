@@ -9,6 +9,7 @@
 #include "game/ElementGroupInfo.h"
 #include "game/LogicElementInfo.h"
 #include "game/LogicReactionInfo.h"
+#include "game/NameIndex.h"
 #include "game/NewElementMng.h"
 
 #include <algorithm>
@@ -309,6 +310,9 @@ protected:
     // Counts one more making of the reaction in the all-reactions record (a new record
     // starts at 1) and returns a copy of the record.
     ReactionInfo recordMadeReaction(const LogicReactionInfo& reaction);
+    // The same for the episode's reaction `index` (kNoSlot: none by slots); asDefined when the
+    // reaction's results are exactly those the episode defines for it.
+    ReactionInfo recordMadeReaction(const LogicReactionInfo& reaction, std::uint32_t index, bool asDefined);
     // The record to change in place; the per-reaction index of it is made again afterwards.
     AllReactions& madeReactions();
     void clearNewElementsOfLastReaction() { m_newElements.clear(); }
@@ -373,11 +377,24 @@ private:
     // combination reads is indexed by slot and kept compact, so that its cost does not grow
     // with the episode.
     static constexpr std::uint32_t kNoSlot = UINT32_MAX;
-    std::vector<ElementInfo*> m_slots;
-    std::unordered_map<std::string_view, std::uint32_t> m_slotByName; // views of m_elements' keys
-    std::vector<bool> m_openedSlots;                                  // opened: in m_openedElements or unsettled
+    // What a combination reads of a slot, together: one cache line serves a slot's look-ups.
+    struct SlotState {
+        ElementInfo* record = nullptr;
+        std::uint32_t group = kNoSlot; // index in m_groups; kNoSlot for an unknown group
+        // The slot's uses as a source, m_sourceUses[usesFrom, usesTo), and the reactions whose
+        // result's condition names it, m_conditionUses[conditionsFrom, conditionsTo).
+        std::uint32_t usesFrom = 0;
+        std::uint32_t usesTo = 0;
+        std::uint32_t conditionsFrom = 0;
+        std::uint32_t conditionsTo = 0;
+    };
+    std::vector<SlotState> m_slots;
+    NameIndex m_slotIndex;           // the slot's name is m_slots[slot]->getName()
+    std::vector<bool> m_openedSlots; // opened: in m_openedElements or unsettled
     std::uint32_t slotOf(const std::string& name) const;
     void setOpened(std::uint32_t slot, bool opened);
+    void openSlot(std::uint32_t slot, std::int64_t ghostTime, bool countAgain);
+    void consumeSlot(std::uint32_t slot, bool useAll);
 
     // The opened groups' entries for one group of the episode. Once made they stay until an
     // element of the group leaves them or the views are cleared (a new epoch); meanwhile an
@@ -388,17 +405,35 @@ private:
         ElementMap* members = nullptr; // in m_openedVisibleByGroup; null while the group is hidden
     };
     std::vector<OpenedGroup> m_groups;
-    std::vector<std::uint32_t> m_slotGroups; // index in m_groups, kNoSlot for an unknown group
     std::uint32_t m_groupsEpoch = 1;
     std::uint64_t m_groupRemovals = 0;
     void openGroupOf(std::uint32_t slot, const std::string& name);
+    // Members that joined a settled group wait here until the groups' members are read.
+    mutable std::vector<std::pair<ElementMap*, ElementInfo*>> m_unsettledMembers;
+    void settleMembers() const;
 
+    // The first qualifier of a result, by slot: a combination tests it without a name look-up.
+    struct ResultTest {
+        enum class Op : std::uint8_t { Keep, Opened, NotOpened, Discovered, NotDiscovered };
+        Op op = Op::Keep;
+        std::uint32_t operand = kNoSlot;
+    };
+    ResultTest resultTestOf(const ResultQualifier& qualifier) const;
+    bool passes(const ResultTest& test) const;
     // The episode's reactions with the slots of their sources and results, made once:
     // the table on offer is rebuilt after every reaction and must not look names up.
     struct ResolvedReaction {
         const LogicReactionInfo* definition = nullptr;
         std::vector<std::uint32_t> slots; // sources, then results; kNoSlot for a name the episode lacks
         std::uint32_t sourceCount = 0;
+        bool plain = false;            // no result has a condition: it is offered as defined
+        std::vector<ResultTest> tests; // per result; empty when plain
+        // Its offer fits a mask of kept results.
+        bool masked() const { return slots.size() - sourceCount <= 64; }
+        // Its entry in the table on offer (end() when none): a combination finds its entry
+        // without walking the table.
+        ReactionTable::const_iterator seat;
+        std::uint64_t seatedMask = 0; // offeredMask when last seated (masked reactions only)
     };
     std::vector<ResolvedReaction> m_resolvedReactions;
     // In the table on offer (or shadowed by an earlier reaction of the same sources).
@@ -411,22 +446,22 @@ private:
         std::uint32_t partner;
     };
     static constexpr std::uint32_t kManySources = UINT32_MAX - 1;
-    // Slot s's uses are m_sourceUses[m_sourceUseStart[s]] up to m_sourceUseStart[s + 1].
-    std::vector<std::uint32_t> m_sourceUseStart;
     std::vector<SourceUse> m_sourceUses;
-    // Reactions by the slot of an element a result's condition names.
-    std::vector<std::vector<std::uint32_t>> m_reactionsByCondition;
-    // Per reaction, its entry in the table on offer (end() when none): a combination finds
-    // its entry without walking the table.
-    std::vector<ReactionTable::const_iterator> m_seats;
+    std::vector<std::uint32_t> m_conditionUses;
+    bool m_seated = false; // the reactions' seats are those of the table built
     // The table's entry for the sources, or end(); the table must be built.
-    ReactionTable::const_iterator findSeat(const ReactionInfoBase& sources) const;
+    // `found`, when given, gets the reaction looked up (kNoSlot when none or not by slots).
+    ReactionTable::const_iterator findSeat(const ReactionInfoBase& sources, std::uint32_t* found = nullptr) const;
     // The first of the episode's reactions of one or two sources, or kNoSlot (also for more
     // sources); the reactions must be resolved.
     std::uint32_t reactionOf(const ReactionInfoBase& sources) const;
     void clearReactionTable();
     // Whether the reaction is offered now; its results as offered go to `results`.
     bool offeredNow(const ResolvedReaction& resolved, ReactionResult& results) const;
+    bool allVisible(const ResolvedReaction& resolved) const;
+    bool keepsResult(const ResolvedReaction& resolved, std::size_t result) const;
+    // Bit i: the reaction is offered with its result i; 0 when it is not offered.
+    std::uint64_t offeredMask(const ResolvedReaction& resolved) const;
     // Puts the reaction into the table on offer, or takes it out, as it is offered now.
     void reseatSources(std::uint32_t reaction);
     // Final and HasPair again after only the elements of these slots changed (opened, found or
@@ -434,7 +469,17 @@ private:
     void updatePairFlags(std::vector<std::uint32_t>& changed);
     void updateElementPairFlags(std::uint32_t slot);
     bool sourcesOpened(const SourceUse& use) const;
-    std::vector<std::uint32_t> m_changedSlots; // kept between combinations: no allocation each
+    // Per slot, Final and HasPair as last written through setPairFlags, or kUnknownFlags: a
+    // combination writes only the records whose flags change.
+    static constexpr std::uint8_t kFinalFlag = 1;
+    static constexpr std::uint8_t kHasPairFlag = 2;
+    static constexpr std::uint8_t kUnknownFlags = 0xff;
+    std::vector<std::uint8_t> m_pairFlags;
+    void setPairFlags(std::uint32_t slot, bool final, bool hasPair);
+    // After the records' flags were written some other way.
+    void forgetPairFlags();
+    std::vector<std::uint32_t> m_changedSlots;  // kept between combinations: no allocation each
+    std::vector<std::uint32_t> m_reactionSlots; // the same for a combination's sources and results
     bool m_saveDue = false;
     double m_saveDueIn = 0.0;
 
@@ -446,10 +491,19 @@ private:
     // Per resolved reaction, its record once made, or severalMade() when more than one record
     // has its sources (other results). Empty until first needed, and again after the record
     // was changed from outside.
-    mutable std::vector<ReactionInfo*> m_madeByReaction;
+    // A reaction made only as the episode defines it is a bare count until the record is read.
+    struct MadeSeat {
+        ReactionInfo* record = nullptr;
+        std::uint64_t bareCount = 0;
+    };
+    mutable std::vector<MadeSeat> m_madeByReaction;
+    mutable std::vector<std::uint32_t> m_bareMade; // reactions with a bare count, in first-made order
     static ReactionInfo* severalMade();
     mutable std::deque<std::pair<std::uint32_t, ReactionInfo>> m_unsettledMade;
     void settleMadeReactions() const;
+    // A record waiting as a bare count of the episode's reaction, or one written out.
+    // Writes the reaction's bare count out as an unsettled record.
+    void writeBareMade(std::uint32_t index) const;
     void forgetMadeIndex();
     bool buildMadeIndex();
     void noteMadeRecord(const ReactionInfo& record);

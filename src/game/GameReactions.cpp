@@ -1,5 +1,5 @@
-// The reaction half of Game: the table of reactions on offer, combining a pair, ghosts,
-// consumables, pair flags, hints and the refusal checks.
+// The reaction half of Game: combining a pair, the made record, ghosts, consumables, pair
+// flags, hints and the refusal checks (the table on offer is in GameOffers.cpp).
 
 #include "game/Game.h"
 
@@ -15,195 +15,12 @@
 #include <cmath>
 #include <vector>
 
-void Game::resolveReactions()
-{
-    if (m_reactionsResolved)
-        return;
-    forgetMadeIndex();
-    m_resolvedReactions.clear();
-    m_reactionsByCondition.assign(m_slots.size(), {});
-    // Every use of a slot as a source, gathered and then laid out slot by slot. A name the
-    // episode lacks is never opened: no index needs it.
-    std::vector<std::pair<std::uint32_t, SourceUse>> uses;
-    if (m_episode != nullptr) {
-        const LogicReactionTable::Reactions& reactions = m_episode->getReactionTable().getReactions();
-        m_resolvedReactions.reserve(reactions.size());
-        for (const LogicReactionInfo& reaction : reactions) {
-            const auto index = static_cast<std::uint32_t>(m_resolvedReactions.size());
-            ResolvedReaction& resolved = m_resolvedReactions.emplace_back();
-            resolved.definition = &reaction;
-            for (const std::string& name : reaction.getSources())
-                resolved.slots.push_back(slotOf(name));
-            resolved.sourceCount = static_cast<std::uint32_t>(resolved.slots.size());
-            for (std::uint32_t i = 0; i < resolved.sourceCount; ++i) {
-                const std::uint32_t slot = resolved.slots[i];
-                // A pair of one element twice is one use.
-                if (slot == kNoSlot || (i > 0 && resolved.slots[i - 1] == slot))
-                    continue;
-                std::uint32_t partner = kManySources;
-                if (resolved.sourceCount == 1)
-                    partner = slot;
-                else if (resolved.sourceCount == 2)
-                    partner = resolved.slots[1 - i];
-                uses.push_back({slot, {index, partner}});
-            }
-            for (const std::string& name : reaction.getResults())
-                resolved.slots.push_back(slotOf(name));
-            for (const ResultQualifier& qualifier : reaction.getResults().getQualifiers()) {
-                const std::uint32_t slot = slotOf(qualifier.operand);
-                if (slot == kNoSlot)
-                    continue;
-                std::vector<std::uint32_t>& byCondition = m_reactionsByCondition[slot];
-                if (byCondition.empty() || byCondition.back() != index)
-                    byCondition.push_back(index);
-            }
-        }
-    }
-    // By slot, each slot's reactions in episode order.
-    std::stable_sort(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    m_sourceUseStart.assign(m_slots.size() + 1, 0);
-    m_sourceUses.clear();
-    m_sourceUses.reserve(uses.size());
-    for (const auto& [slot, use] : uses) {
-        ++m_sourceUseStart[slot + 1];
-        m_sourceUses.push_back(use);
-    }
-    for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
-        m_sourceUseStart[slot + 1] += m_sourceUseStart[slot];
-    m_offered.assign(m_resolvedReactions.size(), false);
-    m_reactionsResolved = true;
-}
-
-bool Game::offeredNow(const ResolvedReaction& resolved, ReactionResult& results) const
-{
-    // Offered only when every source and result is a visible element.
-    for (const std::uint32_t slot : resolved.slots) {
-        if (slot == kNoSlot || !isVisible(*m_slots[slot]))
-            return false;
-    }
-    const ReactionResult& defined = resolved.definition->getResults();
-    if (defined.isEmpty())
-        return false;
-    results = defined;
-    for (const std::string& name : defined) {
-        const ResultQualifier qualifier = defined.findQualifier(name);
-        if (qualifier.isEmpty())
-            continue;
-        // Only the first qualifier of a result counts; unknown tests keep it.
-        bool keep = true;
-        if (qualifier.op == "-+")
-            keep = isOpenedVisible(qualifier.operand);
-        else if (qualifier.op == "--")
-            keep = !isOpenedVisible(qualifier.operand);
-        else if (qualifier.op == "-?")
-            keep = isDiscovered(qualifier.operand);
-        else if (qualifier.op == "-!")
-            keep = !isDiscovered(qualifier.operand);
-        if (!keep)
-            results.remove(name);
-    }
-    return !results.isEmpty();
-}
-
-void Game::clearReactionTable()
-{
-    m_activeTable.clear();
-    m_seats.clear();
-}
-
-void Game::buildReactionTable()
-{
-    clearReactionTable();
-    if (m_episode == nullptr)
-        return;
-    resolveReactions();
-    m_seats.assign(m_resolvedReactions.size(), m_activeTable.end());
-    ReactionResult results;
-    for (std::size_t index = 0; index < m_resolvedReactions.size(); ++index) {
-        const ResolvedReaction& resolved = m_resolvedReactions[index];
-        m_offered[index] = offeredNow(resolved, results);
-        // Input and table share their order (the episode holds one reaction per sources):
-        // each entry goes at the end.
-        if (m_offered[index])
-            m_seats[index] = m_activeTable.emplace_hint(m_activeTable.end(), resolved.definition->getSources(), results,
-                                                        resolved.definition->getProperties());
-    }
-}
-
-std::uint32_t Game::reactionOf(const ReactionInfoBase& sources) const
-{
-    const std::size_t count = sources.size();
-    if (count == 0 || count > 2)
-        return kNoSlot;
-    const std::uint32_t slot = slotOf(sources.names().front());
-    const std::uint32_t partner = count == 1 ? slot : slotOf(sources.names().back());
-    if (slot == kNoSlot || partner == kNoSlot)
-        return kNoSlot;
-    // Every reaction of these sources is among the first source's uses, with the other as
-    // its partner (a single source and a pair of one element twice have the slot itself).
-    for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1]; ++use) {
-        const SourceUse& found = m_sourceUses[use];
-        if (found.partner == partner && m_resolvedReactions[found.reaction].sourceCount == count)
-            return found.reaction;
-    }
-    return kNoSlot;
-}
-
-Game::ReactionTable::const_iterator Game::findSeat(const ReactionInfoBase& sources) const
-{
-    const std::size_t count = sources.size();
-    if (!m_reactionsResolved || m_seats.empty() || count == 0 || count > 2)
-        return m_activeTable.find(sources);
-    const std::uint32_t reaction = reactionOf(sources);
-    return reaction != kNoSlot ? m_seats[reaction] : m_activeTable.end();
-}
-
-void Game::reseatSources(std::uint32_t reaction)
-{
-    const ResolvedReaction& reseated = m_resolvedReactions[reaction];
-    if (reseated.sourceCount == 0)
-        return;
-    const LogicReactionInfo& definition = *reseated.definition;
-    ReactionResult results;
-    m_offered[reaction] = offeredNow(reseated, results);
-    auto& seated = m_seats[reaction];
-    if (!m_offered[reaction]) {
-        if (seated != m_activeTable.end())
-            m_activeTable.erase(seated);
-        seated = m_activeTable.end();
-        return;
-    }
-    if (seated == m_activeTable.end()) {
-        seated = m_activeTable.emplace(definition.getSources(), results, definition.getProperties()).first;
-        return;
-    }
-    // Most often the offer is what it was: the entry stays.
-    if (seated->getResults().equals(results) && seated->getResults().getQualifiers() == results.getQualifiers() &&
-        seated->getProperties() == definition.getProperties())
-        return;
-    seated = m_activeTable.emplace_hint(m_activeTable.erase(seated), definition.getSources(), results,
-                                        definition.getProperties());
-}
-
-const Game::ReactionTable& Game::getReactionTable()
-{
-    if (m_activeTable.empty())
-        buildReactionTable();
-    return m_activeTable;
-}
-
-const ReactionResult& Game::findReactionResult(const ReactionInfoBase& sources)
-{
-    static const ReactionResult kEmpty;
-    const ReactionTable& table = getReactionTable();
-    auto it = findSeat(sources);
-    return it != table.end() ? it->getResults() : kEmpty;
-}
-
 void Game::tryReaction(const ReactionSource& sources)
 {
     const ReactionTable& table = getReactionTable();
-    auto entry = findSeat(sources);
+    // The episode's reaction of the pair, looked up once: what follows goes by its slots.
+    std::uint32_t index = kNoSlot;
+    auto entry = findSeat(sources, &index);
     if (entry == table.end() || entry->getResults().isEmpty())
         return;
     // Copied: opening results and the listeners below may rebuild the table.
@@ -211,45 +28,85 @@ void Game::tryReaction(const ReactionSource& sources)
     addLastReaction(reaction);
 
     // A copy: listeners below may make reactions of their own.
-    ReactionInfo record = recordMadeReaction(reaction);
+    // The entry of a reaction without result conditions offers it as the episode defines it.
+    const bool asDefined = index != kNoSlot && m_resolvedReactions[index].plain;
+    ReactionInfo record = recordMadeReaction(reaction, index, asDefined);
     GameServices::instance().recordMainReaction(*this, record);
+
+    // The slots of the sources, then of the results as offered.
+    // Taken from the member, which keeps its room between combinations; a listener's own
+    // combination below finds it empty.
+    std::vector<std::uint32_t> slots = std::move(m_reactionSlots);
+    slots.clear();
+    if (index != kNoSlot) {
+        const ResolvedReaction& resolved = m_resolvedReactions[index];
+        slots.assign(resolved.slots.begin(), resolved.slots.begin() + resolved.sourceCount);
+        for (std::uint32_t i = resolved.sourceCount; i < resolved.slots.size(); ++i) {
+            const std::uint32_t slot = resolved.slots[i];
+            // A result the qualifiers took out of the offer stays as it is.
+            if (slot != kNoSlot && (resolved.plain || reaction.getResults().contains(m_slots[slot].record->getName())))
+                slots.push_back(slot);
+        }
+    } else {
+        for (const std::string& name : sources)
+            slots.push_back(slotOf(name));
+        for (const std::string& name : reaction.getResults())
+            slots.push_back(slotOf(name));
+    }
+    const std::size_t sourceCount = sources.size();
 
     const std::int64_t ghostTime = m_ghostResults ? Clock::nowSeconds() + getGhostDuration() : 0;
     m_newElements.clear();
-    for (const std::string& name : reaction.getResults()) {
-        openElement(name, ghostTime, true);
+    for (std::size_t i = sourceCount; i < slots.size(); ++i) {
+        if (slots[i] == kNoSlot)
+            continue;
+        openSlot(slots[i], ghostTime, true);
         if (ghostTime != 0)
-            m_ghostTimers.emplace(ghostTime, name);
+            m_ghostTimers.emplace(ghostTime, m_slots[slots[i]].record->getName());
     }
-    for (const std::string& name : sources)
-        consumeElement(name, false);
+    for (std::size_t i = 0; i < sourceCount; ++i) {
+        if (slots[i] != kNoSlot)
+            consumeSlot(slots[i], false);
+    }
 
     dispatchGameEvent(kEventElementReaction, &record);
     saveSoon();
-    for (const std::string& name : sources)
-        m_changedSlots.push_back(slotOf(name));
-    for (const std::string& name : reaction.getResults())
-        m_changedSlots.push_back(slotOf(name));
+    m_changedSlots.insert(m_changedSlots.end(), slots.begin(), slots.end());
+    m_reactionSlots = std::move(slots);
     updatePairFlags(m_changedSlots);
 }
 
 Game::ReactionInfo Game::recordMadeReaction(const LogicReactionInfo& reaction)
 {
-    const std::uint32_t index = buildMadeIndex() ? reactionOf(reaction.getSources()) : kNoSlot;
-    if (index != kNoSlot && m_madeByReaction[index] != severalMade()) {
-        ReactionInfo*& seat = m_madeByReaction[index];
-        if (seat == nullptr) {
-            // No record of these sources yet: it waits, unordered, until the record is read.
-            seat = &m_unsettledMade.emplace_back(index, ReactionInfo(reaction, 1)).second;
-            return *seat;
+    return recordMadeReaction(reaction, m_reactionsResolved ? reactionOf(reaction.getSources()) : kNoSlot, false);
+}
+
+Game::ReactionInfo Game::recordMadeReaction(const LogicReactionInfo& reaction, std::uint32_t index, bool asDefined)
+{
+    if (!buildMadeIndex())
+        index = kNoSlot;
+    if (index != kNoSlot && m_madeByReaction[index].record != severalMade()) {
+        MadeSeat& seat = m_madeByReaction[index];
+        if (asDefined && seat.record == nullptr) {
+            // Made as the episode defines it: only counted here, the record is written when
+            // the made record is read.
+            if (seat.bareCount++ == 0)
+                m_bareMade.push_back(index);
+            return ReactionInfo(reaction, seat.bareCount);
         }
-        const ReactionResult& results = seat->getResults();
+        writeBareMade(index);
+        if (seat.record == nullptr) {
+            // No record of these sources yet: it waits, unordered, until the record is read.
+            seat.record = &m_unsettledMade.emplace_back(index, ReactionInfo(reaction, 1)).second;
+            return *seat.record;
+        }
+        const ReactionResult& results = seat.record->getResults();
         if (!results.less(reaction.getResults()) && !reaction.getResults().less(results)) {
-            seat->addMade();
-            return *seat;
+            seat.record->addMade();
+            return *seat.record;
         }
         // The same sources with other results: a second record, kept by the ordered path.
-        seat = severalMade();
+        seat.record = severalMade();
     }
     settleMadeReactions();
     // The count is not part of the order: a made reaction is counted in its place.
@@ -272,13 +129,31 @@ Game::ReactionInfo* Game::severalMade()
     return &several;
 }
 
+void Game::writeBareMade(std::uint32_t index) const
+{
+    MadeSeat& seat = m_madeByReaction[index];
+    if (seat.bareCount == 0)
+        return;
+    const LogicReactionInfo& definition = *m_resolvedReactions[index].definition;
+    seat.record =
+        &m_unsettledMade
+             .emplace_back(index, ReactionInfo(LogicReactionInfo(definition.getSources(), definition.getResults(),
+                                                                 definition.getProperties()),
+                                               seat.bareCount))
+             .second;
+    seat.bareCount = 0;
+}
+
 void Game::settleMadeReactions() const
 {
+    for (const std::uint32_t index : m_bareMade)
+        writeBareMade(index);
+    m_bareMade.clear();
     for (auto& [index, record] : m_unsettledMade) {
         const auto settled = m_allReactions.insert(std::move(record)).first;
         // Only the count changes in place, and it is not part of the order.
-        if (m_madeByReaction[index] != severalMade())
-            m_madeByReaction[index] = const_cast<ReactionInfo*>(&*settled);
+        if (m_madeByReaction[index].record != severalMade())
+            m_madeByReaction[index].record = const_cast<ReactionInfo*>(&*settled);
     }
     m_unsettledMade.clear();
 }
@@ -295,7 +170,7 @@ bool Game::buildMadeIndex()
         return false;
     if (!m_madeByReaction.empty() || m_resolvedReactions.empty())
         return !m_madeByReaction.empty();
-    m_madeByReaction.assign(m_resolvedReactions.size(), nullptr);
+    m_madeByReaction.assign(m_resolvedReactions.size(), MadeSeat());
     for (const ReactionInfo& record : m_allReactions)
         noteMadeRecord(record);
     return true;
@@ -305,8 +180,8 @@ void Game::noteMadeRecord(const ReactionInfo& record)
 {
     const std::uint32_t index = reactionOf(record.getSources());
     if (index != kNoSlot)
-        m_madeByReaction[index] =
-            m_madeByReaction[index] == nullptr ? const_cast<ReactionInfo*>(&record) : severalMade();
+        m_madeByReaction[index].record =
+            m_madeByReaction[index].record == nullptr ? const_cast<ReactionInfo*>(&record) : severalMade();
 }
 
 bool Game::addMadeReaction(const ReactionInfo& reaction)
@@ -342,7 +217,7 @@ bool Game::isReactionDone(const ReactionInfoBase& sources) const
     if (!m_madeByReaction.empty()) {
         const std::uint32_t index = reactionOf(sources);
         if (index != kNoSlot)
-            return m_madeByReaction[index] != nullptr;
+            return m_madeByReaction[index].record != nullptr || m_madeByReaction[index].bareCount != 0;
     }
     // Ordered by sources first: the first entry not below the sources is the only candidate.
     ReactionInfo probe;
@@ -379,7 +254,7 @@ void Game::clearGhost(const std::string& name, std::int64_t ghostTime)
     const std::uint32_t slot = slotOf(name);
     if (slot == kNoSlot || !m_openedSlots[slot])
         return;
-    m_slots[slot]->setGhostTime(ghostTime);
+    m_slots[slot].record->setGhostTime(ghostTime);
     if (ghostTime == 0) {
         // A freed element leaves the pending ghosts, so no later release announces it again.
         for (auto timer = m_ghostTimers.begin(); timer != m_ghostTimers.end();) {
@@ -419,9 +294,10 @@ void Game::removeFromOpenedViews(ElementInfo& record)
     buildOpenedViews();
     const std::uint32_t slot = slotOf(name);
     ++m_groupRemovals;
-    if (slot != kNoSlot && m_slotGroups[slot] != kNoSlot)
-        m_groups[m_slotGroups[slot]].settledAt = 0;
+    if (slot != kNoSlot && m_slots[slot].group != kNoSlot)
+        m_groups[m_slots[slot].group].settledAt = 0;
     settleOpened();
+    settleMembers();
     m_openedElements.erase(name);
     setOpened(slot, false);
     m_openedVisibleElements.erase(name);
@@ -438,10 +314,15 @@ void Game::removeFromOpenedViews(ElementInfo& record)
 
 void Game::consumeElement(const std::string& name, bool useAll)
 {
-    if (name.empty())
-        return;
-    ElementInfo* record = findElement(name);
-    if (record == nullptr || !record->isConsumable())
+    const std::uint32_t slot = name.empty() ? kNoSlot : slotOf(name);
+    if (slot != kNoSlot)
+        consumeSlot(slot, useAll);
+}
+
+void Game::consumeSlot(std::uint32_t slot, bool useAll)
+{
+    ElementInfo* record = m_slots[slot].record;
+    if (!record->isConsumable())
         return;
     if (useAll) {
         record->setCount(0);
@@ -453,8 +334,25 @@ void Game::consumeElement(const std::string& name, bool useAll)
     removeFromOpenedViews(*record);
 }
 
+void Game::setPairFlags(std::uint32_t slot, bool final, bool hasPair)
+{
+    const std::uint8_t flags = (final ? kFinalFlag : 0) | (hasPair ? kHasPairFlag : 0);
+    if (m_pairFlags[slot] == flags)
+        return;
+    m_pairFlags[slot] = flags;
+    m_slots[slot].record->setFinal(final);
+    m_slots[slot].record->setHasPair(hasPair);
+}
+
+void Game::forgetPairFlags()
+{
+    m_pairFlags.assign(m_slots.size(), kUnknownFlags);
+}
+
 void Game::updatePairFlags()
 {
+    // Written below straight into the records.
+    forgetPairFlags();
     settleOpened();
     for (auto& [name, record] : m_openedElements) {
         record->setFinal(true);
@@ -495,14 +393,13 @@ void Game::updateElementPairFlags(std::uint32_t slot)
         return;
     bool final = true;
     bool hasPair = false;
-    for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1] && !hasPair; ++use) {
+    for (std::uint32_t use = m_slots[slot].usesFrom; use < m_slots[slot].usesTo && !hasPair; ++use) {
         if (!m_offered[m_sourceUses[use].reaction])
             continue;
         final = false;
         hasPair = sourcesOpened(m_sourceUses[use]);
     }
-    m_slots[slot]->setFinal(final);
-    m_slots[slot]->setHasPair(hasPair);
+    setPairFlags(slot, final, hasPair);
 }
 
 void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
@@ -523,7 +420,9 @@ void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
     for (std::size_t i = 0; i < changedCount; ++i) {
         if (changed[i] == kNoSlot)
             continue;
-        for (const std::uint32_t reaction : m_reactionsByCondition[changed[i]]) {
+        const SlotState& state = m_slots[changed[i]];
+        for (std::uint32_t use = state.conditionsFrom; use < state.conditionsTo; ++use) {
+            const std::uint32_t reaction = m_conditionUses[use];
             reseatSources(reaction);
             addSources(reaction);
         }
@@ -533,7 +432,7 @@ void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
         if (slot == kNoSlot)
             continue;
         const bool opened = m_openedSlots[slot];
-        for (std::uint32_t use = m_sourceUseStart[slot]; use < m_sourceUseStart[slot + 1]; ++use) {
+        for (std::uint32_t use = m_slots[slot].usesFrom; use < m_slots[slot].usesTo; ++use) {
             const SourceUse& found = m_sourceUses[use];
             if (found.partner == kManySources) {
                 addSources(found.reaction);
@@ -542,8 +441,7 @@ void Game::updatePairFlags(std::vector<std::uint32_t>& changed)
             } else if (found.partner != kNoSlot && m_offered[found.reaction] && m_openedSlots[found.partner]) {
                 // Both sources opened in a reaction on offer: that alone decides the partner's
                 // flags, whatever its other reactions.
-                m_slots[found.partner]->setFinal(false);
-                m_slots[found.partner]->setHasPair(true);
+                setPairFlags(found.partner, false, true);
             }
         }
     }

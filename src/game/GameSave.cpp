@@ -300,6 +300,8 @@ void Game::loadXml(const std::string& text)
 
     std::size_t dropped = 0;
     std::size_t unknownElements = 0;
+    // The records below take their flags from the save.
+    forgetPairFlags();
     for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string& kind = child->ValueStr();
         if (kind == "ElementList") {

@@ -121,10 +121,10 @@ bool OpenedElementsManager::addToMain(const Game::ElementInfo& element)
     // walks no tree.
     if (std::find(m_justAdded.begin(), m_justAdded.end(), element.getName()) != m_justAdded.end())
         return false;
-    auto [entry, inserted] = m_main.try_emplace(element.getName());
-    if (!inserted)
+    if (hasMain(element.getName()))
         return false;
-    entry->second = copyForRecord(element);
+    // It waits for the ordered record until that is read: a discovery walks no tree.
+    noteMain(m_unsettledMain.emplace_back(copyForRecord(element)).get());
     if (m_justAdded.size() < kJustAddedLimit)
         m_justAdded.push_back(element.getName());
     m_visibleValid = false;
@@ -138,8 +138,36 @@ void OpenedElementsManager::applyKidsSafe()
     m_visibleValid = false;
 }
 
+bool OpenedElementsManager::hasMain(const std::string& name) const
+{
+    return m_mainIndex.find(name, [this](std::uint32_t at) -> const std::string& { return m_mainNames[at]; }) !=
+           NameIndex::kNone;
+}
+
+void OpenedElementsManager::noteMain(const Game::ElementInfo* record)
+{
+    m_mainIndex.add(record->getName());
+    m_mainNames.push_back(record->getName());
+}
+
+void OpenedElementsManager::settleMain() const
+{
+    for (std::unique_ptr<Game::ElementInfo>& record : m_unsettledMain) {
+        const std::string& name = record->getName();
+        m_main.emplace(name, std::move(record));
+    }
+    m_unsettledMain.clear();
+}
+
+const OpenedElementsManager::Record& OpenedElementsManager::getMainRecord() const
+{
+    settleMain();
+    return m_main;
+}
+
 const Game::ElementMap& OpenedElementsManager::getOpenedElements() const
 {
+    settleMain();
     if (!m_visibleValid) {
         m_visible.clear();
         for (const auto& [name, record] : m_main) {
@@ -156,6 +184,9 @@ void OpenedElementsManager::clearMain()
     m_visible.clear();
     m_visibleValid = true;
     m_main.clear();
+    m_unsettledMain.clear();
+    m_mainIndex.clear();
+    m_mainNames.clear();
     m_justAdded.clear();
 }
 
@@ -211,7 +242,7 @@ void OpenedElementsManager::saveXml(TiXmlNode* node)
 {
     if (node == nullptr)
         return;
-    for (const auto& [name, record] : m_main) {
+    for (const auto& [name, record] : getMainRecord()) {
         TiXmlElement* element = addXmlElement(node, "Element");
         record->save(element);
     }
@@ -228,9 +259,11 @@ void OpenedElementsManager::loadXml(const TiXmlElement* node)
 
 void OpenedElementsManager::insertLoaded(std::unique_ptr<Game::ElementInfo> record)
 {
-    if (!record || m_main.contains(record->getName()))
+    if (!record || hasMain(record->getName()))
         return;
-    m_main.emplace(record->getName(), std::move(record));
+    noteMain(record.get());
+    const std::string& name = record->getName();
+    m_main.emplace(name, std::move(record));
     m_visibleValid = false;
 }
 

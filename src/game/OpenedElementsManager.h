@@ -3,6 +3,7 @@
 #include "core/device/BrokenFile.h"
 #include "core/events/EventListener.h"
 #include "game/Game.h"
+#include "game/NameIndex.h"
 
 #include <map>
 #include <memory>
@@ -64,7 +65,7 @@ public:
     // The "Element" children of the node into the main and visible records.
     virtual void loadXml(const TiXmlElement* node);
 
-    const Record& getMainRecord() const { return m_main; }
+    const Record& getMainRecord() const;
     const std::map<std::string, Record>& getQuestRecord() const { return m_quests; }
     bool isDirty() const { return m_dirty; }
     bool isKidsSafe() const { return m_kidsSafe; }
@@ -96,7 +97,16 @@ private:
     std::string mainText();
     std::string questText();
 
-    Record m_main;
+    bool hasMain(const std::string& name) const;
+    void noteMain(const Game::ElementInfo* record);
+    void settleMain() const;
+
+    // The main record in name order. A discovery waits among the unsettled records until the
+    // ordered one is read; the index finds every record, settled or not, by name.
+    mutable Record m_main;
+    mutable std::vector<std::unique_ptr<Game::ElementInfo>> m_unsettledMain;
+    NameIndex m_mainIndex;
+    std::vector<std::string> m_mainNames; // by id in the index: short names sit in the entry
     // Made again when asked for after the main record changed: a discovery costs no second
     // ordered insertion.
     mutable Game::ElementMap m_visible;

@@ -248,6 +248,7 @@ TEST_P(GamePlayContentTest, PairFlagsAfterEachCombinationEqualAWholeRebuild)
     struct State {
         std::map<std::string, std::pair<bool, bool>> flags; // final, has a pair
         std::vector<std::string> table;
+        std::map<std::string, std::vector<std::string>> groups; // opened members by group
         bool operator==(const State&) const = default;
     };
     auto state = [](Game& game) {
@@ -256,14 +257,23 @@ TEST_P(GamePlayContentTest, PairFlagsAfterEachCombinationEqualAWholeRebuild)
             shot.flags[name] = {record->isFinal(), record->hasPair()};
         for (const LogicReactionInfo& reaction : game.getReactionTable())
             shot.table.push_back(reaction.toString());
+        for (const auto& [group, members] : game.getOpenedElementsByGroup())
+            shot.groups[group] = gameplay::namesOf(members);
         return shot;
     };
     for (auto& entry : games) {
         const std::string& name = entry.first;
         Game& game = *entry.second;
         int checked = 0;
+        int step = 0;
         playUntilStuck(game, [&] {
+            // Read only now and then, so that what waits to be settled piles up between reads.
+            if (++step % 3 != 1)
+                return;
             const State incremental = state(game);
+            // The filter toggled back and forth makes every view again from the opened elements.
+            game.setHideAdultElements(!game.hidesAdultElements());
+            game.setHideAdultElements(!game.hidesAdultElements());
             game.updatePairFlags();
             EXPECT_TRUE(incremental == state(game)) << name << " after combination " << checked;
             ++checked;

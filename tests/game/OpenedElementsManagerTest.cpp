@@ -8,6 +8,9 @@
 #include "support/TestPaths.h"
 
 #include <gmock/gmock.h>
+#include <tinyxml.h>
+
+#include <algorithm>
 
 using namespace gameplay;
 using testing::ElementsAre;
@@ -381,6 +384,45 @@ TEST_F(OpenedElementsManagerTest, FilesMatchTheGoldenFormAndLoadBack)
     ASSERT_EQ(loaded.getQuestRecord().size(), 1u);
     EXPECT_THAT(keys(loaded.getQuestRecord().at("quest_a")), ElementsAre("Animal", "Plant"));
     EXPECT_FALSE(loaded.isDirty());
+}
+
+// Discoveries wait for the ordered record until it is read: meanwhile they are known to a
+// repeat, to a reaction and to a load, come out in name order, and go with a clear.
+TEST_F(OpenedElementsManagerTest, DiscoveriesWaitingForTheOrderedRecordAreKnownSavedAndCleared)
+{
+    start();
+    std::vector<std::int32_t> counts;
+    EventRecorder events({kEventElementAbsolutelyNewDiscovered});
+    events.onEvent = [&](Event& event) { counts.push_back(*event.paramAs<std::int32_t>()); };
+    for (const char* name : {"Wine", "Rain", "Tea", "Gold"})
+        game->openElement(name, 0, true);
+    EXPECT_FALSE(manager->addElement(game.get(), game->findElement("Tea")));
+    LogicReactionInfo logic;
+    for (const char* name : {"Gold", "Tea", "Rain"})
+        logic.getResults().add(name);
+    Game::ReactionInfo reaction(logic);
+    dispatchNamedEvent(kEventElementReaction, static_cast<Game*>(game.get()), &reaction);
+    EXPECT_THAT(counts, IsEmpty());
+
+    TiXmlDocument loaded;
+    loaded.Parse(R"(<Elements><Element name="Rain" count="9"/><Element name="Coin" count="2"/></Elements>)");
+    manager->loadXml(loaded.RootElement());
+    EXPECT_THAT(keys(manager->getMainRecord()), ElementsAre("Coin", "Gold", "Rain", "Tea", "Wine"));
+    EXPECT_EQ(manager->getMainRecord().at("Rain")->getCount(), 1);
+    EXPECT_EQ(manager->getMainRecord().at("Coin")->getCount(), 2);
+    game->openElement("Steam", 0, false);
+    manager->save();
+    const std::string written = file(kMainPath);
+    std::vector<std::size_t> at;
+    for (const char* name : {"Coin", "Gold", "Rain", "Steam", "Tea", "Wine"})
+        at.push_back(written.find("name=\"" + std::string(name) + "\""));
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end()) && at.back() != std::string::npos) << written;
+
+    manager->clearMain();
+    EXPECT_THAT(manager->getMainRecord(), IsEmpty());
+    dispatchNamedEvent(kEventElementReaction, static_cast<Game*>(game.get()), &reaction);
+    EXPECT_THAT(counts, ElementsAre(3));
+    EXPECT_THAT(keys(manager->getMainRecord()), ElementsAre("Gold", "Rain", "Tea"));
 }
 
 TEST_F(OpenedElementsManagerTest, LoadKeepsTheFirstOfRepeatedNamesAndSkipsUnnamed)
