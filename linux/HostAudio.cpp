@@ -522,10 +522,12 @@ AudioChunk* HostAudio::loadChunkInBackground(const std::string& file)
     SDL_AudioStream* check =
         SDL_NewAudioStream(from.format, from.channels, from.rate, output.format, output.channels, output.rate);
     if (check == nullptr || bytes == 0 || bytes > UINT32_MAX) {
-        if (check == nullptr)
-            logConversionFailure(file);
-        else
+        if (bytes == 0)
             logNoSamples(file);
+        else if (check != nullptr)
+            SDL_SetError("the converted samples would pass 4 GB");
+        if (bytes != 0)
+            logConversionFailure(file);
         SDL_FreeAudioStream(check);
         SDL_free(source);
         return nullptr;
