@@ -379,6 +379,16 @@ bool readWav(const std::string& file, SDL_AudioSpec& format, Uint8*& buffer, Uin
     return true;
 }
 
+// The file's samples as it stores them and the output format they are converted to; false
+// without a log while the session is closed, logged once per file when it cannot be read.
+bool readForOutput(const std::string& file, OutputFormat& output, SDL_AudioSpec& format, Uint8*& buffer, Uint32& length)
+{
+    if (!g_open.load())
+        return false;
+    output = g_output.load();
+    return readWav(file, format, buffer, length);
+}
+
 void logConversionFailure(const std::string& file)
 {
     HostAudio::logOnce("file:" + file, "Audio file " + file + " cannot be converted to the mixer's format (" +
@@ -479,13 +489,11 @@ void convertInPieces(SampleBuffer& target, const SDL_AudioSpec& from, const Outp
 
 AudioChunk* HostAudio::loadChunk(const std::string& file)
 {
-    if (!g_open.load())
-        return nullptr;
-    const OutputFormat output = g_output.load();
+    OutputFormat output;
     SDL_AudioSpec fileFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!readWav(file, fileFormat, buffer, length))
+    if (!readForOutput(file, output, fileFormat, buffer, length))
         return nullptr;
     if (!convert(fileFormat, output, buffer, length)) {
         logConversionFailure(file);
@@ -504,13 +512,11 @@ AudioChunk* HostAudio::loadChunk(const std::string& file)
 
 AudioChunk* HostAudio::loadChunkInBackground(const std::string& file)
 {
-    if (!g_open.load())
-        return nullptr;
-    const OutputFormat output = g_output.load();
+    OutputFormat output;
     SDL_AudioSpec fileFormat{};
     Uint8* source = nullptr;
     Uint32 length = 0;
-    if (!readWav(file, fileFormat, source, length))
+    if (!readForOutput(file, output, fileFormat, source, length))
         return nullptr;
     const std::uint64_t bytes = convertedBytes(fileFormat, length, output);
     const OutputFormat from{fileFormat.freq, fileFormat.format, fileFormat.channels};
@@ -568,13 +574,11 @@ bool HostAudio::chunkComplete(const AudioChunk* chunk)
 
 std::uint64_t HostAudio::probeBytes(const std::string& file)
 {
-    if (!g_open.load())
-        return 0;
-    const OutputFormat output = g_output.load();
+    OutputFormat output;
     SDL_AudioSpec fileFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!readWav(file, fileFormat, buffer, length))
+    if (!readForOutput(file, output, fileFormat, buffer, length))
         return 0;
     SDL_free(buffer);
     // The conversion itself waits for a play: a stream for the two formats shows it can be made.
