@@ -396,6 +396,8 @@ TEST_F(LocalizationTest, ReadAheadShowsNothingEarlyAndIsTakenWithoutReadingAgain
 
     localization.prepareLanguage("de");
     EXPECT_EQ(m_device->readCount(kRoot + "/DE/interface.xml"), tableReads + 1);
+    const int alphabetReads = m_device->readCount(kRoot + "/DE/alphabet.xml");
+    EXPECT_GT(alphabetReads, 0);
     EXPECT_EQ(localization.getText("A"), "a");
     EXPECT_EQ(localization.getLink("Fire"), "http://en/fire");
     EXPECT_EQ(localization.mapLetters("Ä"), "Ä");
@@ -407,7 +409,7 @@ TEST_F(LocalizationTest, ReadAheadShowsNothingEarlyAndIsTakenWithoutReadingAgain
     charset.addUtf8CharsToSet("z");
     localization.setLanguage("DE", charset);
     EXPECT_EQ(m_device->readCount(kRoot + "/DE/interface.xml"), tableReads + 1);
-    EXPECT_EQ(m_device->readCount(kRoot + "/DE/alphabet.xml"), 1);
+    EXPECT_EQ(m_device->readCount(kRoot + "/DE/alphabet.xml"), alphabetReads);
 
     CharsetRetriever direct;
     direct.addUtf8CharsToSet("z");
