@@ -13,13 +13,42 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace host {
 
+namespace {
+
+// The samples of a file in the output format. A buffer filled in the background grows
+// `ready` as its converter writes; the audio callback mixes only bytes below it.
+struct SampleBuffer {
+    SampleBuffer(Uint8* samples, Uint32 size, Uint32 readyBytes) : bytes(samples), length(size), ready(readyBytes) { }
+    ~SampleBuffer()
+    {
+        stopping.store(true, std::memory_order_relaxed);
+        if (converter.joinable())
+            converter.join();
+        SDL_free(bytes);
+    }
+    SampleBuffer(const SampleBuffer&) = delete;
+    SampleBuffer& operator=(const SampleBuffer&) = delete;
+
+    Uint8* bytes;
+    const Uint32 length;
+    std::atomic<Uint32> ready;
+    // The converter gave up: the bytes from `ready` on never come.
+    std::atomic<bool> failed{false};
+    std::atomic<bool> stopping{false};
+    std::thread converter;
+};
+
+} // namespace
+
 struct AudioChunk {
     // Shared by a chunk made over part of another, so that either can be freed first.
-    std::shared_ptr<Uint8> samples;
+    std::shared_ptr<SampleBuffer> samples;
     const Uint8* data = nullptr;
     Uint32 length = 0;
 };
@@ -78,16 +107,31 @@ constexpr std::size_t kResamplePadFrames = 8192;
 // Samples summed at once; a callback's buffer is mixed in blocks of this size.
 constexpr int kMixBlock = 2048;
 
+// Bytes of the chunk that may be mixed now, from its start.
+Uint32 readyBytes(const AudioChunk& chunk)
+{
+    const auto start = static_cast<Uint32>(chunk.data - chunk.samples->bytes);
+    const Uint32 ready = chunk.samples->ready.load(std::memory_order_acquire);
+    return ready <= start ? 0 : std::min(ready - start, chunk.length);
+}
+
 // Adds `count` samples of the channel to `sum`, moving on through its loops; the caller holds
-// the device lock (the callback runs under it).
+// the device lock (the callback runs under it). A channel that reaches samples still being
+// converted stays where it is, silent, until they are there.
 void addChannel(int index, std::int32_t* sum, int count)
 {
     Channel& channel = g_channels[index];
     int done = 0;
     while (channel.chunk != nullptr && done < count) {
         const AudioChunk& chunk = *channel.chunk;
+        const Uint32 available = readyBytes(chunk);
+        if (channel.position >= available) {
+            if (chunk.samples->failed.load(std::memory_order_acquire))
+                finish(index);
+            break;
+        }
         const int part = static_cast<int>(
-            std::min<Uint32>((chunk.length - channel.position) / sizeof(Sint16), static_cast<Uint32>(count - done)));
+            std::min<Uint32>((available - channel.position) / sizeof(Sint16), static_cast<Uint32>(count - done)));
         const auto* samples = reinterpret_cast<const Sint16*>(chunk.data + channel.position);
         const int volume = channel.volume;
         for (int i = 0; i < part; ++i)
@@ -335,6 +379,16 @@ bool readWav(const std::string& file, SDL_AudioSpec& format, Uint8*& buffer, Uin
     return true;
 }
 
+// The file's samples as it stores them and the output format they are converted to; false
+// without a log while the session is closed, logged once per file when it cannot be read.
+bool readForOutput(const std::string& file, OutputFormat& output, SDL_AudioSpec& format, Uint8*& buffer, Uint32& length)
+{
+    if (!g_open.load())
+        return false;
+    output = g_output.load();
+    return readWav(file, format, buffer, length);
+}
+
 void logConversionFailure(const std::string& file)
 {
     HostAudio::logOnce("file:" + file, "Audio file " + file + " cannot be converted to the mixer's format (" +
@@ -348,15 +402,98 @@ void logNoSamples(const std::string& file)
 
 } // namespace
 
+namespace {
+
+// Bytes the samples take in the output format: what the conversion gives, computed from the
+// formats alone.
+std::uint64_t convertedBytes(const SDL_AudioSpec& from, Uint32 length, const OutputFormat& to)
+{
+    const int inFrame = from.channels * static_cast<int>(SDL_AUDIO_BITSIZE(from.format) / 8);
+    const int outFrame = to.channels * static_cast<int>(SDL_AUDIO_BITSIZE(to.format) / 8);
+    const std::uint64_t frames = length / static_cast<Uint32>(std::max(inFrame, 1));
+    const auto outFrames = from.freq == to.rate
+                               ? frames
+                               : static_cast<std::uint64_t>(std::llround(static_cast<double>(frames) * to.rate /
+                                                                         static_cast<double>(from.freq)));
+    return outFrames * static_cast<std::uint64_t>(std::max(outFrame, 0));
+}
+
+AudioChunk* wholeChunk(const std::shared_ptr<SampleBuffer>& samples)
+{
+    auto* chunk = new AudioChunk;
+    chunk->samples = samples;
+    chunk->data = samples->bytes;
+    chunk->length = samples->length;
+    return chunk;
+}
+
+// Input frames converted at a time in the background: the first ones are ready for the mixer
+// long before the last are.
+constexpr Uint32 kConvertPieceFrames = 8192;
+
+// The converter thread's work: fills the buffer from the file's samples (freed here) and
+// moves `ready` on, a whole number of frames at a time.
+void convertInPieces(SampleBuffer& target, const SDL_AudioSpec& from, const OutputFormat& to, Uint8* source,
+                     Uint32 length, const std::string& file)
+{
+    const auto outFrame = static_cast<Uint32>(to.channels * static_cast<int>(SDL_AUDIO_BITSIZE(to.format) / 8));
+    Uint32 written = 0;
+    bool ok = true;
+    if (from.freq != to.rate) {
+        // The rate changes: the filter and resampler see the whole track, as loadChunk's do.
+        ok = convert(from, to, source, length);
+        if (ok) {
+            written = std::min(length, target.length);
+            std::memcpy(target.bytes, source, written);
+        }
+    } else {
+        SDL_AudioStream* stream =
+            SDL_NewAudioStream(from.format, from.channels, from.freq, to.format, to.channels, to.rate);
+        ok = stream != nullptr;
+        const auto inFrame = static_cast<Uint32>(from.channels * static_cast<int>(SDL_AUDIO_BITSIZE(from.format) / 8));
+        const Uint32 piece = kConvertPieceFrames * std::max<Uint32>(inFrame, 1);
+        auto drain = [&] {
+            const int available = SDL_AudioStreamAvailable(stream);
+            const Uint32 room = target.length - written;
+            const int wanted = static_cast<int>(std::min<Uint32>(static_cast<Uint32>(std::max(available, 0)), room));
+            const int got = wanted > 0 ? SDL_AudioStreamGet(stream, target.bytes + written, wanted) : 0;
+            if (got < 0)
+                return false;
+            written += static_cast<Uint32>(got);
+            target.ready.store(written - written % outFrame, std::memory_order_release);
+            return true;
+        };
+        for (Uint32 offset = 0; ok && offset < length; offset += piece) {
+            if (target.stopping.load(std::memory_order_relaxed))
+                break;
+            const Uint32 count = std::min(piece, length - offset);
+            ok = SDL_AudioStreamPut(stream, source + offset, static_cast<int>(count)) == 0 && drain();
+        }
+        if (ok && !target.stopping.load(std::memory_order_relaxed))
+            ok = SDL_AudioStreamFlush(stream) == 0 && drain();
+        if (stream != nullptr)
+            SDL_FreeAudioStream(stream);
+    }
+    SDL_free(source);
+    if (!ok) {
+        logConversionFailure(file);
+        target.failed.store(true, std::memory_order_release);
+        return;
+    }
+    // Whatever the conversion left short of the computed length is the buffer's silence.
+    if (!target.stopping.load(std::memory_order_relaxed))
+        target.ready.store(target.length, std::memory_order_release);
+}
+
+} // namespace
+
 AudioChunk* HostAudio::loadChunk(const std::string& file)
 {
-    if (!g_open.load())
-        return nullptr;
-    const OutputFormat output = g_output.load();
+    OutputFormat output;
     SDL_AudioSpec fileFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!readWav(file, fileFormat, buffer, length))
+    if (!readForOutput(file, output, fileFormat, buffer, length))
         return nullptr;
     if (!convert(fileFormat, output, buffer, length)) {
         logConversionFailure(file);
@@ -370,22 +507,78 @@ AudioChunk* HostAudio::loadChunk(const std::string& file)
         SDL_free(buffer);
         return nullptr;
     }
-    auto* chunk = new AudioChunk;
-    chunk->samples = std::shared_ptr<Uint8>(buffer, SDL_free);
-    chunk->data = buffer;
-    chunk->length = length;
-    return chunk;
+    return wholeChunk(std::make_shared<SampleBuffer>(buffer, length, length));
+}
+
+AudioChunk* HostAudio::loadChunkInBackground(const std::string& file)
+{
+    OutputFormat output;
+    SDL_AudioSpec fileFormat{};
+    Uint8* source = nullptr;
+    Uint32 length = 0;
+    if (!readForOutput(file, output, fileFormat, source, length))
+        return nullptr;
+    const std::uint64_t bytes = convertedBytes(fileFormat, length, output);
+    const OutputFormat from{fileFormat.freq, fileFormat.format, fileFormat.channels};
+    if (from.format == output.format && from.channels == output.channels && from.rate == output.rate && bytes > 0) {
+        // Nothing to convert: the file's samples are the chunk's.
+        return wholeChunk(
+            std::make_shared<SampleBuffer>(source, static_cast<Uint32>(bytes), static_cast<Uint32>(bytes)));
+    }
+    SDL_AudioStream* check =
+        SDL_NewAudioStream(from.format, from.channels, from.rate, output.format, output.channels, output.rate);
+    if (check == nullptr || bytes == 0 || bytes > UINT32_MAX) {
+        if (bytes == 0)
+            logNoSamples(file);
+        else if (check != nullptr)
+            SDL_SetError("the converted samples would pass 4 GB");
+        if (bytes != 0)
+            logConversionFailure(file);
+        SDL_FreeAudioStream(check);
+        SDL_free(source);
+        return nullptr;
+    }
+    SDL_FreeAudioStream(check);
+    // Zeroed: silence in the 16-bit signed output.
+    auto* target = static_cast<Uint8*>(SDL_calloc(1, static_cast<std::size_t>(bytes)));
+    if (target == nullptr) {
+        SDL_OutOfMemory();
+        logConversionFailure(file);
+        SDL_free(source);
+        return nullptr;
+    }
+    auto samples = std::make_shared<SampleBuffer>(target, static_cast<Uint32>(bytes), 0);
+    SampleBuffer* filled = samples.get();
+    try {
+        samples->converter = std::thread([filled, fileFormat, output, source, length, file] {
+            convertInPieces(*filled, fileFormat, output, source, length, file);
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: converted here, as a whole.
+        convertInPieces(*filled, fileFormat, output, source, length, file);
+        if (filled->failed.load())
+            return nullptr;
+    }
+    return wholeChunk(samples);
+}
+
+bool HostAudio::chunkFailed(const AudioChunk* chunk)
+{
+    return chunk != nullptr && chunk->samples->failed.load(std::memory_order_acquire);
+}
+
+bool HostAudio::chunkComplete(const AudioChunk* chunk)
+{
+    return chunk != nullptr && readyBytes(*chunk) == chunk->length;
 }
 
 std::uint64_t HostAudio::probeBytes(const std::string& file)
 {
-    if (!g_open.load())
-        return 0;
-    const OutputFormat output = g_output.load();
+    OutputFormat output;
     SDL_AudioSpec fileFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!readWav(file, fileFormat, buffer, length))
+    if (!readForOutput(file, output, fileFormat, buffer, length))
         return 0;
     SDL_free(buffer);
     // The conversion itself waits for a play: a stream for the two formats shows it can be made.
@@ -396,14 +589,7 @@ std::uint64_t HostAudio::probeBytes(const std::string& file)
         return 0;
     }
     SDL_FreeAudioStream(stream);
-    const int inFrame = fileFormat.channels * static_cast<int>(SDL_AUDIO_BITSIZE(fileFormat.format) / 8);
-    const int outFrame = output.channels * static_cast<int>(SDL_AUDIO_BITSIZE(output.format) / 8);
-    const std::uint64_t frames = length / static_cast<Uint32>(std::max(inFrame, 1));
-    const auto outFrames = fileFormat.freq == output.rate
-                               ? frames
-                               : static_cast<std::uint64_t>(std::llround(static_cast<double>(frames) * output.rate /
-                                                                         static_cast<double>(fileFormat.freq)));
-    const std::uint64_t bytes = outFrames * static_cast<std::uint64_t>(std::max(outFrame, 0));
+    const std::uint64_t bytes = convertedBytes(fileFormat, length, output);
     if (bytes == 0)
         logNoSamples(file);
     return bytes;
@@ -445,6 +631,11 @@ void HostAudio::freeChunk(AudioChunk* chunk)
 std::uint64_t HostAudio::chunkBytes(const AudioChunk* chunk)
 {
     return chunk == nullptr ? 0 : chunk->length;
+}
+
+const std::uint8_t* HostAudio::chunkData(const AudioChunk* chunk)
+{
+    return chunk == nullptr ? nullptr : chunk->data;
 }
 
 HostAudio::Play HostAudio::start(AudioChunk* chunk, int loops, float volume, bool withCount)

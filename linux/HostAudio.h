@@ -43,6 +43,15 @@ public:
     // The decoded file in the mixer's output format; null, logged once per file, when it cannot
     // be read or decoded, and null without a log while the session is closed.
     static AudioChunk* loadChunk(const std::string& file);
+    // As loadChunk, but only the file is read here: a thread of the chunk's own converts the
+    // samples, and a play mixes what is converted so far, waiting in silence where it catches
+    // up. The chunk has the length probeBytes gives from the start. Freeing it stops the thread.
+    static AudioChunk* loadChunkInBackground(const std::string& file);
+    // The background conversion failed: the rest of the samples never come, and a play that
+    // reaches them ends (logged once per file).
+    static bool chunkFailed(const AudioChunk* chunk);
+    // Every sample of the chunk is there.
+    static bool chunkComplete(const AudioChunk* chunk);
     // Bytes the file's samples take in the mixer's output format, without converting them; 0,
     // logged once per file, when loadChunk would fail on it.
     static std::uint64_t probeBytes(const std::string& file);
@@ -54,6 +63,8 @@ public:
     static void freeChunk(AudioChunk* chunk);
     // Bytes of the chunk's samples; 0 for none.
     static std::uint64_t chunkBytes(const AudioChunk* chunk);
+    // The chunk's samples in the output format; only what is converted may be read.
+    static const std::uint8_t* chunkData(const AudioChunk* chunk);
 
     // Starts the chunk on a free channel (loops: 0 once, -1 endless, n: n more times). No play
     // when no channel is free or the session is closed. With countBytes the channel counts the

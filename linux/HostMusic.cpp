@@ -39,7 +39,9 @@ bool HostMusic::holdSamples()
         return true;
     if (m_length == 0)
         return false;
-    m_chunk = HostAudio::loadChunk(m_file);
+    // The conversion of a whole track took milliseconds of the frame that starts it; the mixer
+    // follows the converter instead.
+    m_chunk = HostAudio::loadChunkInBackground(m_file);
     if (m_chunk == nullptr) {
         // Decoded at start-up, not now (changed or gone since): it stays silent from here on.
         m_length = 0;
@@ -165,6 +167,14 @@ void HostMusic::checkEnded()
 {
     if (!m_play)
         return;
+    if (HostAudio::chunkFailed(m_chunk)) {
+        // The rest of the track cannot be converted (logged): silent from here on, not ended.
+        halt();
+        releaseSamples();
+        m_length = 0;
+        m_resumeOffset = 0;
+        return;
+    }
     if (g_followGameClock) {
         if (currentOffset() < HostAudio::chunkBytes(m_chunk))
             return;

@@ -13,7 +13,8 @@ namespace host {
 // the bytes it mixes, which gives the position; pausing remembers it, and the next play starts
 // from there over the rest of the samples. The file is decoded once when the track is made, so
 // a broken one is reported at start-up, but the samples are kept only from a play to its stop:
-// decoded tracks are megabytes each. Used on the main thread only.
+// decoded tracks are megabytes each. A play converts them in the background and starts at once
+// (HostAudio::loadChunkInBackground). Used on the main thread only.
 class HostMusic : public Music {
 public:
     explicit HostMusic(const std::string& file);

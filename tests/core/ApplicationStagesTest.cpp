@@ -405,6 +405,26 @@ TEST_F(ApplicationStagesTest, MemoryWarningPurges)
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"purgeUnused"}));
 }
 
+// The background stage reads the tables of the configured language ahead; the text reload the
+// queue runs on the main thread then shows that language without reading a table again.
+TEST_F(ApplicationStagesTest, TheQueuedTextReloadTakesTheTablesTheBackgroundStageRead)
+{
+    const std::string german = "/app/localization/DE/interface.xml";
+    device.setFile("/app/localization/EN/interface.xml",
+                   "<Localization><String name=\"HELLO\">Hello</String></Localization>");
+    device.setFile(german, "<Localization><String name=\"HELLO\">Hallo</String></Localization>");
+    device.setFile("/var/docs/config.txt", "options_language DE\n");
+    start();
+    ASSERT_NE(app.getLocalization(), nullptr);
+    EXPECT_EQ(app.getLocalization()->getText("HELLO"), "HELLO");
+    const int reads = device.readCount(german);
+    while (!app.isSetupComplete())
+        (void)app.run(0);
+    EXPECT_EQ(device.readCount(german), reads);
+    EXPECT_EQ(app.getLocalization()->getText("HELLO"), "Hallo");
+    EXPECT_EQ(app.getLocalization()->currentLanguage(), "DE");
+}
+
 TEST_F(ApplicationStagesTest, LanguageReloadQueuesFiveStepsWithTheWaitScreenElseThree)
 {
     int ran = 0;

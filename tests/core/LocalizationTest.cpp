@@ -12,6 +12,7 @@
 #include <tinyxml.h>
 
 #include <climits>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -377,6 +378,81 @@ TEST_F(LocalizationTest, LetterTableAndSortOrderReloadWithEachFolder)
     localization.setLanguage("EN", m_charset);
     EXPECT_EQ(localization.mapLetters("Ä"), "Ä");
     EXPECT_TRUE(localization.sortOrder().lexicalOrder());
+}
+
+// Reading a folder ahead changes nothing that shows; the next setLanguage to that folder takes
+// what was read (the same as reading it then) without reading the files again.
+TEST_F(LocalizationTest, ReadAheadShowsNothingEarlyAndIsTakenWithoutReadingAgain)
+{
+    addLanguage("EN", {{"A", "a"}, {"ONLY_EN", "e"}});
+    setFile("EN/knowledge.xml", "<Links><String name=\"Fire\">http://en/fire</String></Links>");
+    addLanguage("DE", {{"A", "ä"}, {"IS_RTL", "1"}});
+    setFile("DE/knowledge.xml", "<Links><String name=\"Fire\">http://de/feuer</String></Links>");
+    setFile("DE/alphabet.xml", "<Alphabet lexical_order=\"false\"><Letter name=\"Ä\">A</Letter>"
+                               "<SortOrder>b</SortOrder><SortOrder>a</SortOrder></Alphabet>");
+    Localization localization(kRoot, "EN");
+    localization.setLanguage("EN", m_charset);
+    const int tableReads = m_device->readCount(kRoot + "/DE/interface.xml");
+
+    localization.prepareLanguage("de");
+    EXPECT_EQ(m_device->readCount(kRoot + "/DE/interface.xml"), tableReads + 1);
+    const int alphabetReads = m_device->readCount(kRoot + "/DE/alphabet.xml");
+    EXPECT_GT(alphabetReads, 0);
+    EXPECT_EQ(localization.getText("A"), "a");
+    EXPECT_EQ(localization.getLink("Fire"), "http://en/fire");
+    EXPECT_EQ(localization.mapLetters("Ä"), "Ä");
+    EXPECT_TRUE(localization.sortOrder().lexicalOrder());
+    EXPECT_FALSE(localization.isRightToLeft());
+    EXPECT_EQ(localization.currentLanguage(), "EN");
+
+    CharsetRetriever charset;
+    charset.addUtf8CharsToSet("z");
+    localization.setLanguage("DE", charset);
+    EXPECT_EQ(m_device->readCount(kRoot + "/DE/interface.xml"), tableReads + 1);
+    EXPECT_EQ(m_device->readCount(kRoot + "/DE/alphabet.xml"), alphabetReads);
+
+    CharsetRetriever direct;
+    direct.addUtf8CharsToSet("z");
+    Localization reference(kRoot, "EN");
+    reference.setLanguage("DE", direct);
+    EXPECT_EQ(charset.chars(), direct.chars());
+    for (const std::string key : {"A", "ONLY_EN", "IS_RTL"})
+        EXPECT_EQ(localization.getText(key), reference.getText(key)) << key;
+    EXPECT_EQ(localization.getLink("Fire"), "http://de/feuer");
+    EXPECT_EQ(localization.mapLetters("Ä"), "A");
+    EXPECT_EQ(localization.sortOrder().ranks(), reference.sortOrder().ranks());
+    EXPECT_FALSE(localization.sortOrder().lexicalOrder());
+    EXPECT_TRUE(localization.isRightToLeft());
+}
+
+// What was read ahead for one folder is never taken for another, and is dropped by the next
+// setLanguage or a new listing: a later load reads the files again.
+TEST_F(LocalizationTest, ReadAheadIsTakenOnlyForItsFolderAndOnlyOnce)
+{
+    addLanguage("EN", {{"A", "a"}});
+    addLanguage("DE", {{"A", "ä"}});
+    const std::string table = kRoot + "/DE/interface.xml";
+    const struct {
+        const char* name;
+        std::function<void(Localization&, CharsetRetriever&)> between;
+    } cases[] = {
+        {"another language loads first",
+         [](Localization& localization, CharsetRetriever& charset) { localization.setLanguage("EN", charset); }},
+        {"the folders are listed again",
+         [](Localization& localization, CharsetRetriever&) { (void)localization.listLanguages(true); }},
+        {"the root is set again",
+         [](Localization& localization, CharsetRetriever&) { localization.setRootFolder(kRoot); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Localization localization(kRoot, "EN");
+        localization.prepareLanguage("DE");
+        c.between(localization, m_charset);
+        const int before = m_device->readCount(table);
+        localization.setLanguage("DE", m_charset);
+        EXPECT_EQ(m_device->readCount(table), before + 1);
+        EXPECT_EQ(localization.getText("A"), "ä");
+    }
 }
 
 TEST_F(LocalizationTest, CollectsCharactersOfTextsNotKeys)

@@ -293,8 +293,8 @@ TEST(HostAudioRecording, FreeingAChunkEndsItsEndlessPlay)
 }
 
 // Files of other sample formats, rates and channel counts are converted to the mixer's format
-// when they load: a tenth of a second of a constant level plays for a tenth of a second at
-// that level, each file channel on its side (a mono file on both).
+// when they load, or while they play: a tenth of a second of a constant level plays for a
+// tenth of a second at that level, each file channel on its side (a mono file on both).
 TEST(HostAudioRecording, OtherFormatsAreConvertedWhenTheyLoad)
 {
     struct FormatCase {
@@ -310,29 +310,32 @@ TEST(HostAudioRecording, OtherFormatsAreConvertedWhenTheyLoad)
         {"float stereo at 48000", {3, 32, 2, 48000}, 0.125, 0.375},
     };
     for (const FormatCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir.str() + "/level.wav";
-        testsupport::writeFileBytes(path,
-                                    audiotest::wavFile(c.format, c.format.rate / 10, [&](std::uint32_t, int side) {
-                                        return side == 0 ? c.left : c.right;
-                                    }));
-        const std::string raw = recordMixer([&] {
-            host::AudioChunk* chunk = host::HostAudio::loadChunk(path);
-            ASSERT_NE(chunk, nullptr);
-            EXPECT_NEAR(static_cast<double>(host::HostAudio::chunkBytes(chunk)),
-                        host::HostAudio::bytesPerSecond() / 10.0, host::HostAudio::bytesPerSecond() / 500.0);
-            const host::HostAudio::Play play = host::HostAudio::start(chunk, 0, 1.0f, false);
-            EXPECT_TRUE(play);
-            EXPECT_TRUE(audiotest::waitFor([&] { return !host::HostAudio::isPlaying(play); }));
-            host::HostAudio::freeChunk(chunk);
-        });
-        const std::vector<Side> sides = sidesOf(raw);
-        for (std::size_t side = 0; side < 2; ++side) {
-            SCOPED_TRACE(side);
-            const double level = (side == 0 ? c.left : c.right) * 32767;
-            EXPECT_NEAR(static_cast<double>(sides[side].sounding), 2205.0, 45.0);
-            EXPECT_NEAR(sides[side].middle, level, std::abs(level) * 0.02 + 2);
+        for (const bool background : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (background ? ", converted while it plays" : ""));
+            TempDir dir;
+            const std::string path = dir.str() + "/level.wav";
+            testsupport::writeFileBytes(path,
+                                        audiotest::wavFile(c.format, c.format.rate / 10, [&](std::uint32_t, int side) {
+                                            return side == 0 ? c.left : c.right;
+                                        }));
+            const std::string raw = recordMixer([&] {
+                host::AudioChunk* chunk =
+                    background ? host::HostAudio::loadChunkInBackground(path) : host::HostAudio::loadChunk(path);
+                ASSERT_NE(chunk, nullptr);
+                EXPECT_NEAR(static_cast<double>(host::HostAudio::chunkBytes(chunk)),
+                            host::HostAudio::bytesPerSecond() / 10.0, host::HostAudio::bytesPerSecond() / 500.0);
+                const host::HostAudio::Play play = host::HostAudio::start(chunk, 0, 1.0f, false);
+                EXPECT_TRUE(play);
+                EXPECT_TRUE(audiotest::waitFor([&] { return !host::HostAudio::isPlaying(play); }));
+                host::HostAudio::freeChunk(chunk);
+            });
+            const std::vector<Side> sides = sidesOf(raw);
+            for (std::size_t side = 0; side < 2; ++side) {
+                SCOPED_TRACE(side);
+                const double level = (side == 0 ? c.left : c.right) * 32767;
+                EXPECT_NEAR(static_cast<double>(sides[side].sounding), 2205.0, 45.0);
+                EXPECT_NEAR(sides[side].middle, level, std::abs(level) * 0.02 + 2);
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -237,7 +238,10 @@ TEST_F(HostPlayers, MusicHoldsItsSamplesFromPlayToStop)
 
 // Music reads only the header at start-up: the length it reports before a play is the one
 // the converted samples have, at the output's rate or another, whatever the sample format.
-TEST_F(HostPlayers, ProbedLengthMatchesTheConvertedSamples)
+// A chunk converted in the background has that length from the start and ends up byte for
+// byte what the whole conversion gives, on every path: nothing to convert, the format or
+// channels only (in pieces, the last one short), and a change of rate (at once).
+TEST_F(HostPlayers, ProbedAndBackgroundConvertedSamplesMatchTheWholeConversion)
 {
     using audiotest::wavFile;
     using audiotest::WavFormat;
@@ -246,19 +250,59 @@ TEST_F(HostPlayers, ProbedLengthMatchesTheConvertedSamples)
         WavFormat format;
         std::uint32_t frames;
     } cases[] = {
-        {"mono16_22k.wav", {1, 16, 1, 22050}, 22050}, {"stereo16_44k.wav", {1, 16, 2, 44100}, 12345},
-        {"mono8_11k.wav", {1, 8, 1, 11025}, 777},     {"float_48k.wav", {3, 32, 2, 48000}, 4800},
-        {"mono16_96k.wav", {1, 16, 1, 96000}, 9601},  {"one_frame.wav", {1, 16, 1, 22050}, 1},
+        {"mono16_22k.wav", {1, 16, 1, 22050}, 22050},
+        {"stereo16_44k.wav", {1, 16, 2, 44100}, 12345},
+        {"mono8_11k.wav", {1, 8, 1, 11025}, 777},
+        {"float_48k.wav", {3, 32, 2, 48000}, 4800},
+        {"mono16_96k.wav", {1, 16, 1, 96000}, 9601},
+        {"one_frame.wav", {1, 16, 1, 22050}, 1},
+        {"mono8_22k_many_pieces.wav", {1, 8, 1, 22050}, 8192 * 3 + 77},
+        {"stereo16_22k_as_is.wav", {1, 16, 2, 22050}, 5000},
+        {"float_22k.wav", {3, 32, 2, 22050}, 9000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path =
-            writeFile(c.name,
-                      wavFile(c.format, c.frames, [](std::uint32_t frame, int) { return (frame % 50) / 100.0; }));
-        host::AudioChunk* chunk = host::HostAudio::loadChunk(path);
+        const std::string path = writeFile(c.name, wavFile(c.format, c.frames, [](std::uint32_t frame, int side) {
+                                               return ((frame * 7 + side * 3) % 200) / 250.0 - 0.4;
+                                           }));
+        host::AudioChunk* whole = host::HostAudio::loadChunk(path);
+        host::AudioChunk* background = host::HostAudio::loadChunkInBackground(path);
+        ASSERT_NE(whole, nullptr);
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(host::HostAudio::probeBytes(path), host::HostAudio::chunkBytes(whole));
+        ASSERT_EQ(host::HostAudio::chunkBytes(background), host::HostAudio::chunkBytes(whole));
+        ASSERT_TRUE(waitFor([&] { return host::HostAudio::chunkComplete(background); }));
+        EXPECT_FALSE(host::HostAudio::chunkFailed(background));
+        const auto bytes = static_cast<std::size_t>(host::HostAudio::chunkBytes(whole));
+        EXPECT_EQ(std::memcmp(host::HostAudio::chunkData(background), host::HostAudio::chunkData(whole), bytes), 0);
+        host::HostAudio::freeChunk(background);
+        host::HostAudio::freeChunk(whole);
+    }
+}
+
+// A chunk freed while its converter runs stops the converter and ends its plays; a part made
+// over it meanwhile keeps the samples alive and plays on.
+TEST_F(HostPlayers, FreeingAChunkWhileItConvertsEndsItsPlays)
+{
+    const std::string path =
+        writeFile("long.wav", audiotest::wavFile({1, 8, 1, 22050}, 22050 * 20,
+                                                 [](std::uint32_t frame, int) { return (frame % 100) / 200.0; }));
+    for (int round = 0; round < 3; ++round) {
+        host::AudioChunk* chunk = host::HostAudio::loadChunkInBackground(path);
         ASSERT_NE(chunk, nullptr);
-        EXPECT_EQ(host::HostAudio::probeBytes(path), host::HostAudio::chunkBytes(chunk));
+        const host::HostAudio::Play play = host::HostAudio::start(chunk, -1, 1.0f, true);
+        ASSERT_TRUE(play);
+        host::AudioChunk* part =
+            round == 2 ? host::HostAudio::partOf(chunk, host::HostAudio::chunkBytes(chunk) / 2) : nullptr;
         host::HostAudio::freeChunk(chunk);
+        EXPECT_FALSE(host::HostAudio::isPlaying(play));
+        if (part == nullptr)
+            continue;
+        const host::HostAudio::Play partPlay = host::HostAudio::start(part, 0, 1.0f, true);
+        std::uint64_t bytes = 0;
+        EXPECT_TRUE(waitFor([&] { return host::HostAudio::bytesPlayed(partPlay, bytes) && bytes > 0; }));
+        EXPECT_TRUE(waitFor([&] { return host::HostAudio::chunkComplete(part); }));
+        host::HostAudio::freeChunk(part);
     }
 }
 

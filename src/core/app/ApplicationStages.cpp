@@ -32,6 +32,19 @@ bool hasLongerSuffix(const std::string& name, const std::string& suffix)
     return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The language the text reload asks for: "options_language", else "EN", else the first listed.
+std::string textLanguage(const Config* config, Localization& localization)
+{
+    std::string language = config ? config->getString(cfg::kOptionsLanguage) : std::string();
+    const std::set<std::string> listed = localization.listLanguages();
+    if (listed.count(localization.resolveLanguage(language)) == 0) {
+        language = "EN";
+        if (listed.count(localization.resolveLanguage(language)) == 0 && !listed.empty())
+            language = *listed.begin();
+    }
+    return language;
+}
+
 } // namespace
 
 void Application::setTypeRegistrations(std::vector<TypeRegistration> registrations)
@@ -133,6 +146,11 @@ void Application::backgroundSetup()
     startup::mark("universe");
     reloadLanguage(false);
     startup::mark("language reload queued");
+    // The queued reload takes the tables read here instead of parsing them on the main thread.
+    if (m_localization) {
+        m_localization->prepareLanguage(textLanguage(m_config.get(), *m_localization));
+        startup::mark("texts read ahead");
+    }
     reportLoadingProgress(0.95f);
     services().createBonusChecker();
     startup::mark("offers and bonus checker");
@@ -218,14 +236,7 @@ void Application::reloadTexts()
                                 "£¥€ бру"
                                 "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
                                 "яюэьыъщшчцхфутсрпонмлкйизжёедгвба₽");
-    std::string language = m_config ? m_config->getString(cfg::kOptionsLanguage) : std::string();
-    const std::set<std::string> listed = m_localization->listLanguages();
-    if (listed.count(m_localization->resolveLanguage(language)) == 0) {
-        language = "EN";
-        if (listed.count(m_localization->resolveLanguage(language)) == 0 && !listed.empty())
-            language = *listed.begin();
-    }
-    m_localization->setLanguage(language, m_charset);
+    m_localization->setLanguage(textLanguage(m_config.get(), *m_localization), m_charset);
     startup::mark("texts reloaded");
 }
 

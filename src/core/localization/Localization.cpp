@@ -17,6 +17,15 @@
 #include <optional>
 #include <vector>
 
+struct Localization::Prepared {
+    std::string folder;
+    TextMap texts;
+    std::map<std::string, std::string> links;
+    AlphabetIndex letters;
+    AlphabetSortOrder sortOrder;
+    CharsetRetriever characters;
+};
+
 namespace {
 
 Localization* g_localization = nullptr;
@@ -165,6 +174,7 @@ void Localization::setInstance(Localization* localization)
 void Localization::setRootFolder(const std::string& folder)
 {
     m_rootFolder = folder;
+    m_prepared.reset();
     m_languages.clear();
     listLanguages(false);
 }
@@ -174,6 +184,7 @@ std::set<std::string> Localization::listLanguages(bool reload)
     if (reload) {
         m_languages.clear();
         m_substitutions.clear();
+        m_prepared.reset();
     }
     if (reload || m_substitutions.empty()) {
         readSubstitutions();
@@ -273,12 +284,49 @@ void Localization::setLanguage(const std::string& code, CharsetRetriever& charse
     const std::string resolved = resolveLanguage(code);
     m_currentCode = wanted;
     m_languageSet = true;
+    const std::unique_ptr<Prepared> prepared = std::move(m_prepared);
     const auto folder = m_languages.find(resolved);
     if (folder != m_languages.end()) {
-        m_texts = loadFolder(joinPath(m_rootFolder, folder->second));
+        const std::string path = joinPath(m_rootFolder, folder->second);
+        if (prepared && prepared->folder == path) {
+            m_texts = std::move(prepared->texts);
+            m_links = std::move(prepared->links);
+            m_letters = std::move(prepared->letters);
+            m_sortOrder = std::move(prepared->sortOrder);
+            // Each member is one character as the texts cut it: added alone, it stays itself.
+            for (const std::string& character : prepared->characters.chars()) {
+                charset.addUtf8CharsToSet(character);
+            }
+        } else {
+            m_texts = loadFolder(path);
+            collectCharacters(charset);
+        }
     }
-    collectCharacters(charset);
     m_rightToLeft = getText("IS_RTL") == "1";
+}
+
+void Localization::prepareLanguage(const std::string& code)
+{
+    m_prepared.reset();
+    listLanguages(false);
+    const auto folder = m_languages.find(resolveLanguage(code));
+    if (folder == m_languages.end()) {
+        return;
+    }
+    auto prepared = std::make_unique<Prepared>();
+    prepared->folder = joinPath(m_rootFolder, folder->second);
+    // loadFolder reads into the members: the ones in use wait aside meanwhile.
+    std::swap(m_links, prepared->links);
+    std::swap(m_letters, prepared->letters);
+    std::swap(m_sortOrder, prepared->sortOrder);
+    prepared->texts = loadFolder(prepared->folder);
+    std::swap(m_links, prepared->links);
+    std::swap(m_letters, prepared->letters);
+    std::swap(m_sortOrder, prepared->sortOrder);
+    for (const auto& [key, text] : prepared->texts) {
+        prepared->characters.addUtf8CharsToSet(text);
+    }
+    m_prepared = std::move(prepared);
 }
 
 std::string Localization::languageFolder(const std::string& code)

@@ -3,6 +3,7 @@
 #include "core/localization/AlphabetSortOrder.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ public:
     // Loads the texts of the language the code resolves to; a repeated code does nothing.
     // The characters of the loaded texts go into `charset`.
     void setLanguage(const std::string& code, CharsetRetriever& charset);
+    // Reads the language folder the code resolves to ahead of setLanguage, which then takes
+    // what was read instead of reading the folder itself, once, when it resolves to the same
+    // folder. What shows meanwhile is unchanged.
+    void prepareLanguage(const std::string& code);
     // The code last passed to setLanguage, upper case; may be "AUTO".
     const std::string& currentLanguage() const { return m_currentCode; }
     // Full path of the folder of the language the code resolves to; "" when it has none.
@@ -91,6 +96,9 @@ public:
     const std::string& markerFile() const { return m_markerFile; }
 
 private:
+    // One language folder as read, waiting for setLanguage.
+    struct Prepared;
+
     void readSubstitutions();
     void readLanguageFolders();
     void loadStringTable(const std::string& path, const std::string& fileName, TextMap& texts) const;
@@ -110,4 +118,5 @@ private:
     bool m_rightToLeft = false;
     // Whether setLanguage ran since the language folders were last listed.
     bool m_languageSet = false;
+    std::unique_ptr<Prepared> m_prepared;
 };
