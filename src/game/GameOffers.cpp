@@ -251,8 +251,11 @@ void Game::reseatSources(std::uint32_t reaction)
     if (seated->getResults().equals(results) && seated->getResults().getQualifiers() == results.getQualifiers() &&
         seated->getProperties() == definition.getProperties())
         return;
-    seated = m_activeTable.emplace_hint(m_activeTable.erase(seated), definition.getSources(), results,
-                                        definition.getProperties());
+    // The table is ordered by sources alone, so the entry keeps its place and takes the new
+    // offer: a fresh node there cost an allocation and a rebalance in cold memory per change.
+    auto& entry = const_cast<LogicReactionInfo&>(*seated);
+    entry.getResults() = results;
+    entry.setProperties(definition.getProperties());
 }
 
 const Game::ReactionTable& Game::getReactionTable()

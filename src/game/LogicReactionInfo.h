@@ -34,6 +34,7 @@ public:
     const ReactionResult& getResults() const { return m_results; }
     const std::vector<ReactionProperty>& getProperties() const { return m_properties; }
     void addProperty(const ReactionProperty& property) { m_properties.push_back(property); }
+    void setProperties(const std::vector<ReactionProperty>& properties) { m_properties = properties; }
 
     // Replaces sources, results, qualifiers, properties and time.
     void assign(const LogicReactionInfo& other);
