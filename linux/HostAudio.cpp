@@ -379,14 +379,21 @@ bool readWav(const std::string& file, SDL_AudioSpec& format, Uint8*& buffer, Uin
     return true;
 }
 
-// The file's samples as it stores them and the output format they are converted to; false
-// without a log while the session is closed, logged once per file when it cannot be read.
-bool readForOutput(const std::string& file, OutputFormat& output, SDL_AudioSpec& format, Uint8*& buffer, Uint32& length)
+// A file's samples as it stores them (SDL-allocated bytes) and the output format they go to.
+struct FileSamples {
+    OutputFormat output;
+    SDL_AudioSpec format{};
+    Uint8* bytes = nullptr;
+    Uint32 length = 0;
+};
+
+// False without a log while the session is closed, logged once per file when it cannot be read.
+bool readForOutput(const std::string& file, FileSamples& samples)
 {
     if (!g_open.load())
         return false;
-    output = g_output.load();
-    return readWav(file, format, buffer, length);
+    samples.output = g_output.load();
+    return readWav(file, samples.format, samples.bytes, samples.length);
 }
 
 void logConversionFailure(const std::string& file)
@@ -489,35 +496,33 @@ void convertInPieces(SampleBuffer& target, const SDL_AudioSpec& from, const Outp
 
 AudioChunk* HostAudio::loadChunk(const std::string& file)
 {
-    OutputFormat output;
-    SDL_AudioSpec fileFormat{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!readForOutput(file, output, fileFormat, buffer, length))
+    FileSamples read;
+    if (!readForOutput(file, read))
         return nullptr;
-    if (!convert(fileFormat, output, buffer, length)) {
+    if (!convert(read.format, read.output, read.bytes, read.length)) {
         logConversionFailure(file);
-        SDL_free(buffer);
+        SDL_free(read.bytes);
         return nullptr;
     }
-    const int frame = output.channels * static_cast<int>(SDL_AUDIO_BITSIZE(output.format) / 8);
-    length -= length % static_cast<Uint32>(std::max(frame, 1));
-    if (length == 0) {
+    const int frame = read.output.channels * static_cast<int>(SDL_AUDIO_BITSIZE(read.output.format) / 8);
+    read.length -= read.length % static_cast<Uint32>(std::max(frame, 1));
+    if (read.length == 0) {
         logNoSamples(file);
-        SDL_free(buffer);
+        SDL_free(read.bytes);
         return nullptr;
     }
-    return wholeChunk(std::make_shared<SampleBuffer>(buffer, length, length));
+    return wholeChunk(std::make_shared<SampleBuffer>(read.bytes, read.length, read.length));
 }
 
 AudioChunk* HostAudio::loadChunkInBackground(const std::string& file)
 {
-    OutputFormat output;
-    SDL_AudioSpec fileFormat{};
-    Uint8* source = nullptr;
-    Uint32 length = 0;
-    if (!readForOutput(file, output, fileFormat, source, length))
+    FileSamples read;
+    if (!readForOutput(file, read))
         return nullptr;
+    const OutputFormat output = read.output;
+    const SDL_AudioSpec fileFormat = read.format;
+    Uint8* const source = read.bytes;
+    const Uint32 length = read.length;
     const std::uint64_t bytes = convertedBytes(fileFormat, length, output);
     const OutputFormat from{fileFormat.freq, fileFormat.format, fileFormat.channels};
     if (from.format == output.format && from.channels == output.channels && from.rate == output.rate && bytes > 0) {
@@ -574,22 +579,19 @@ bool HostAudio::chunkComplete(const AudioChunk* chunk)
 
 std::uint64_t HostAudio::probeBytes(const std::string& file)
 {
-    OutputFormat output;
-    SDL_AudioSpec fileFormat{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!readForOutput(file, output, fileFormat, buffer, length))
+    FileSamples read;
+    if (!readForOutput(file, read))
         return 0;
-    SDL_free(buffer);
+    SDL_free(read.bytes);
     // The conversion itself waits for a play: a stream for the two formats shows it can be made.
-    SDL_AudioStream* stream = SDL_NewAudioStream(fileFormat.format, fileFormat.channels, fileFormat.freq, output.format,
-                                                 output.channels, output.rate);
+    SDL_AudioStream* stream = SDL_NewAudioStream(read.format.format, read.format.channels, read.format.freq,
+                                                 read.output.format, read.output.channels, read.output.rate);
     if (stream == nullptr) {
         logConversionFailure(file);
         return 0;
     }
     SDL_FreeAudioStream(stream);
-    const std::uint64_t bytes = convertedBytes(fileFormat, length, output);
+    const std::uint64_t bytes = convertedBytes(read.format, read.length, read.output);
     if (bytes == 0)
         logNoSamples(file);
     return bytes;

@@ -117,16 +117,12 @@ bool OpenedElementsManager::addToMain(const Game::ElementInfo& element)
 {
     if (element.isGhost() || element.getName().empty())
         return false;
-    // A reaction's new result comes twice, opened and then as a result: the second time
-    // walks no tree.
-    if (std::find(m_justAdded.begin(), m_justAdded.end(), element.getName()) != m_justAdded.end())
-        return false;
+    // A reaction's new result comes twice, opened and then as a result: the flat index answers
+    // the second time at once.
     if (hasMain(element.getName()))
         return false;
     // It waits for the ordered record until that is read: a discovery walks no tree.
     noteMain(m_unsettledMain.emplace_back(copyForRecord(element)).get());
-    if (m_justAdded.size() < kJustAddedLimit)
-        m_justAdded.push_back(element.getName());
     m_visibleValid = false;
     m_dirty = true;
     return true;
@@ -187,7 +183,6 @@ void OpenedElementsManager::clearMain()
     m_unsettledMain.clear();
     m_mainIndex.clear();
     m_mainNames.clear();
-    m_justAdded.clear();
 }
 
 void OpenedElementsManager::clearQuests()
@@ -220,7 +215,6 @@ bool OpenedElementsManager::processEvent(Event* event)
             if (record != nullptr && addElement(game, record))
                 ++added;
         }
-        m_justAdded.clear();
         if (added > 0)
             dispatchNamedEvent(kEventElementAbsolutelyNewDiscovered, this, &added);
     }

@@ -111,9 +111,6 @@ private:
     // ordered insertion.
     mutable Game::ElementMap m_visible;
     mutable bool m_visibleValid = true;
-    // Names the main record gained since the last reaction was heard (a few at most).
-    std::vector<std::string> m_justAdded;
-    static constexpr std::size_t kJustAddedLimit = 16;
     std::map<std::string, Record> m_quests;
     bool m_dirty = false;
     double m_unsavedFor = 0.0;

@@ -425,6 +425,41 @@ TEST_F(LocalizationTest, ReadAheadShowsNothingEarlyAndIsTakenWithoutReadingAgain
     EXPECT_TRUE(localization.isRightToLeft());
 }
 
+// The read ahead runs off the main thread while the current language shows: it never lends
+// out the tables in use, not even while its files are read.
+TEST_F(LocalizationTest, ReadAheadLeavesTheTablesInUseAloneWhileItReads)
+{
+    addLanguage("EN", {{"A", "a"}});
+    setFile("EN/knowledge.xml", "<Links><String name=\"Fire\">http://en/fire</String></Links>");
+    setFile("EN/alphabet.xml", "<Alphabet lexical_order=\"false\"><Letter name=\"Ä\">A</Letter>"
+                               "<SortOrder>a</SortOrder></Alphabet>");
+    addLanguage("DE", {{"A", "ä"}});
+    setFile("DE/knowledge.xml", "<Links><String name=\"Fire\">http://de/feuer</String></Links>");
+    Localization localization(kRoot, "EN");
+    localization.setLanguage("EN", m_charset);
+
+    int looks = 0;
+    m_device->onRead = [&](const std::string& path) {
+        if (path.rfind(kRoot + "/DE/", 0) != 0)
+            return;
+        ++looks;
+        EXPECT_EQ(localization.getLink("Fire"), "http://en/fire") << path;
+        EXPECT_EQ(localization.mapLetters("Ä"), "A") << path;
+        EXPECT_FALSE(localization.sortOrder().lexicalOrder()) << path;
+        EXPECT_EQ(localization.sortOrder().ranks(), (std::map<std::string, int>{{"a", 0}})) << path;
+    };
+    localization.prepareLanguage("DE");
+    m_device->onRead = nullptr;
+    EXPECT_GT(looks, 0);
+
+    // DE has no alphabet of its own: as when read directly, the ranks stay and the order is lexical.
+    localization.setLanguage("DE", m_charset);
+    EXPECT_EQ(localization.getLink("Fire"), "http://de/feuer");
+    EXPECT_EQ(localization.mapLetters("Ä"), "Ä");
+    EXPECT_TRUE(localization.sortOrder().lexicalOrder());
+    EXPECT_EQ(localization.sortOrder().ranks(), (std::map<std::string, int>{{"a", 0}}));
+}
+
 // What was read ahead for one folder is never taken for another, and is dropped by the next
 // setLanguage or a new listing: a later load reads the files again.
 TEST_F(LocalizationTest, ReadAheadIsTakenOnlyForItsFolderAndOnlyOnce)

@@ -48,6 +48,8 @@ int FakeDevice::readCount(const std::string& path) const
 bool FakeDevice::readFile(const std::string& path, std::string& out)
 {
     ++m_readCounts[path];
+    if (onRead)
+        onRead(path);
     const auto it = m_files.find(path);
     if (it == m_files.end() || unreadableFiles.contains(path)) {
         out.clear();

@@ -3,6 +3,7 @@
 #include "core/device/Device.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -29,6 +30,8 @@ public:
     const std::map<std::string, std::string>& files() const { return m_files; }
     // Number of readResourceFile/readFile calls for the path.
     int readCount(const std::string& path) const;
+    // Called with the path before each read is answered: lets a test look at its caller mid-read.
+    std::function<void(const std::string&)> onRead;
 
     std::string platform = "LINUX";
     std::string gameId = "VimbleYorn";

@@ -17,12 +17,16 @@
 #include <optional>
 #include <vector>
 
-struct Localization::Prepared {
-    std::string folder;
+struct Localization::FolderTables {
     TextMap texts;
     std::map<std::string, std::string> links;
     AlphabetIndex letters;
     AlphabetSortOrder sortOrder;
+};
+
+struct Localization::Prepared {
+    std::string folder;
+    FolderTables tables;
     CharsetRetriever characters;
 };
 
@@ -289,10 +293,10 @@ void Localization::setLanguage(const std::string& code, CharsetRetriever& charse
     if (folder != m_languages.end()) {
         const std::string path = joinPath(m_rootFolder, folder->second);
         if (prepared && prepared->folder == path) {
-            m_texts = std::move(prepared->texts);
-            m_links = std::move(prepared->links);
-            m_letters = std::move(prepared->letters);
-            m_sortOrder = std::move(prepared->sortOrder);
+            m_texts = std::move(prepared->tables.texts);
+            m_links = std::move(prepared->tables.links);
+            m_letters = std::move(prepared->tables.letters);
+            m_sortOrder = std::move(prepared->tables.sortOrder);
             // Each member is one character as the texts cut it: added alone, it stays itself.
             for (const std::string& character : prepared->characters.chars()) {
                 charset.addUtf8CharsToSet(character);
@@ -315,15 +319,10 @@ void Localization::prepareLanguage(const std::string& code)
     }
     auto prepared = std::make_unique<Prepared>();
     prepared->folder = joinPath(m_rootFolder, folder->second);
-    // loadFolder reads into the members: the ones in use wait aside meanwhile.
-    std::swap(m_links, prepared->links);
-    std::swap(m_letters, prepared->letters);
-    std::swap(m_sortOrder, prepared->sortOrder);
-    prepared->texts = loadFolder(prepared->folder);
-    std::swap(m_links, prepared->links);
-    std::swap(m_letters, prepared->letters);
-    std::swap(m_sortOrder, prepared->sortOrder);
-    for (const auto& [key, text] : prepared->texts) {
+    // Read aside: the tables in use stay untouched while this runs off the main thread.
+    prepared->tables.sortOrder = m_sortOrder;
+    readFolder(prepared->folder, prepared->tables);
+    for (const auto& [key, text] : prepared->tables.texts) {
         prepared->characters.addUtf8CharsToSet(text);
     }
     m_prepared = std::move(prepared);
@@ -427,24 +426,36 @@ std::string Localization::mapLetters(std::string_view text) const
 
 Localization::TextMap Localization::loadFolder(const std::string& folder)
 {
-    m_letters.clear();
-    m_sortOrder.reset();
-    TextMap texts;
+    FolderTables tables;
+    tables.sortOrder = m_sortOrder;
+    readFolder(folder, tables);
+    m_letters = std::move(tables.letters);
+    m_sortOrder = std::move(tables.sortOrder);
+    for (auto& [key, link] : tables.links) {
+        m_links[key] = std::move(link);
+    }
+    return std::move(tables.texts);
+}
+
+void Localization::readFolder(const std::string& folder, FolderTables& tables) const
+{
+    // The ranks stay unless the folder brings an alphabet of its own.
+    tables.sortOrder.reset();
     for (const std::string& name : listFolder(folder)) {
         if (name.find(".xml") == std::string::npos) {
             continue;
         }
         const std::string path = joinPath(folder, name);
         if (name == "alphabet.xml") {
-            loadLetterMap(path);
-            m_sortOrder.load(path);
+            tables.letters.clear();
+            readLetterMap(path, tables.letters);
+            tables.sortOrder.load(path);
         } else if (name == "knowledge.xml") {
-            loadLinks(path);
+            readLinks(path, tables.links);
         } else {
-            loadStringTable(path, name, texts);
+            loadStringTable(path, name, tables.texts);
         }
     }
-    return texts;
 }
 
 void Localization::loadStringTable(const std::string& path, const std::string& fileName, TextMap& texts) const
@@ -480,7 +491,7 @@ void Localization::loadStringTable(const std::string& path, const std::string& f
     }
 }
 
-void Localization::loadLinks(const std::string& path)
+void Localization::readLinks(const std::string& path, std::map<std::string, std::string>& links)
 {
     const auto document = readXml(path);
     const TiXmlElement* root = rootNamed(document.get(), "Links");
@@ -489,13 +500,18 @@ void Localization::loadLinks(const std::string& path)
     }
     for (const TiXmlElement* entry = root->FirstChildElement("String"); entry;
          entry = entry->NextSiblingElement("String")) {
-        m_links[attribute(entry, "name")] = elementText(entry);
+        links[attribute(entry, "name")] = elementText(entry);
     }
 }
 
 void Localization::loadLetterMap(const std::string& path)
 {
     m_letters.clear();
+    readLetterMap(path, m_letters);
+}
+
+void Localization::readLetterMap(const std::string& path, AlphabetIndex& letters)
+{
     const auto document = readXml(path);
     const TiXmlElement* root = rootNamed(document.get(), "Alphabet");
     if (!root) {
@@ -503,7 +519,7 @@ void Localization::loadLetterMap(const std::string& path)
     }
     for (const TiXmlElement* entry = root->FirstChildElement("Letter"); entry;
          entry = entry->NextSiblingElement("Letter")) {
-        m_letters[attribute(entry, "name")] = elementText(entry);
+        letters[attribute(entry, "name")] = elementText(entry);
     }
 }
 

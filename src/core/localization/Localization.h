@@ -98,11 +98,15 @@ public:
 private:
     // One language folder as read, waiting for setLanguage.
     struct Prepared;
+    // What one language folder holds besides the characters.
+    struct FolderTables;
 
     void readSubstitutions();
     void readLanguageFolders();
     void loadStringTable(const std::string& path, const std::string& fileName, TextMap& texts) const;
-    void loadLinks(const std::string& path);
+    void readFolder(const std::string& folder, FolderTables& tables) const;
+    static void readLinks(const std::string& path, std::map<std::string, std::string>& links);
+    static void readLetterMap(const std::string& path, AlphabetIndex& letters);
 
     AlphabetIndex m_letters;
     AlphabetSortOrder m_sortOrder;
