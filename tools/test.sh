@@ -11,6 +11,16 @@
 # talk to a table-storage emulator (Azurite) that this script starts on loopback and stops.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# ccache reuses an object only when its compile names the same paths: the batches include their
+# files and the precompiled headers record theirs by absolute path, and a clean clone lands in a
+# new folder each time. So the trees are configured, built and run through one fixed link to
+# this clone (VY_CI_LINK), and runs from different clones on one machine take turns on it.
+link="${VY_CI_LINK:-${TMPDIR:-/tmp}/vimble-yorn-ci}"
+[ ! -e "$link" ] || [ -L "$link" ] || { echo "$link is in the way of the link to this clone"; exit 1; }
+exec 9>"$link.lock"
+flock 9
+ln -sfn "$root" "$link"
+root="$link"
 cd "$root"
 bash tools/setup.sh
 jobs="${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
