@@ -71,7 +71,7 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-check -j"$jobs" --output-on-failure --timeout 600
 
 # A smoke run of each fuzzer from its corpus: with the fixed seed, 10 s against 20 s left the
-# edges covered within about 1 % (four fuzzers measured side by side) at half the phase's time.
+# edges covered within about 1 % (four fuzzers measured) at half the phase's time.
 phase "fuzzers"
 bash tools/run-fuzzers.sh build-check/fuzz "${VY_FUZZ_SECONDS:-10}"
 
