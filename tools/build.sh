@@ -10,4 +10,7 @@ cmake -S "$root" -B "$root/$dir" -G "Unix Makefiles" "$@" >"$root/$dir.configure
   cat "$root/$dir.configure.log"; exit 1; }
 targets=()
 for target in ${VY_TARGETS:-}; do targets+=(--target "$target"); done
-cmake --build "$root/$dir" -j"$jobs" "${targets[@]}"
+# Built from inside the tree: the compilers and ccache then see the folder by the path it was
+# reached by (the test command's fixed link), in the tree's top folder too.
+cd "$root/$dir"
+cmake --build . -j"$jobs" "${targets[@]}"
