@@ -1,5 +1,7 @@
 #include "online/DownloadItem.h"
 
+#include "core/text/StringUtils.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -70,6 +72,12 @@ bool DownloadItem::isValid() const
         return false;
     if (!isPlainName(saveFileName) || !isPlainFolder(savePathRelative))
         return false;
+    // The queue file is XML: a stray byte outside UTF-8 would not read back as it was written.
+    for (const std::string* text :
+         {&downloadUrlPath, &downloadFileName, &downloadFileExt, &downloadQuery, &savePathRelative, &saveFileName}) {
+        if (!isValidUtf8(*text))
+            return false;
+    }
     if (bytesLoaded < 0 || bytesExpected < 0)
         return false;
     return bytesExpected == 0 ? bytesLoaded == 0 : bytesExpected >= bytesLoaded;

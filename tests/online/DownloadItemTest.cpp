@@ -55,13 +55,18 @@ INSTANTIATE_TEST_SUITE_P(Table, DownloadItemRefused,
                                          Refused{"http://h.example/a/b.png?q=1", "p/"},   // no save name
                                          Refused{"http://h.example/a/b.png", ""},         // empty save path
                                          Refused{"http://h.example/a/b.png", "../b.png"}, // out of the cache folder
-                                         Refused{"http://h.example/a/b.png", "p/../../b.png"}, // out of it, deeper
-                                         Refused{"http://h.example/a/b.png", "p/./b.png"},     // "."
-                                         Refused{"http://h.example/a/b.png", "/etc/b.png"},    // absolute
-                                         Refused{"http://h.example/a/b.png", "p//b.png"},      // empty segment
-                                         Refused{"http://h.example/a/b.png", "p/...png"},      // save name ".."
-                                         Refused{"http://h.example/a/b.png", "p/.png"},        // save name empty
-                                         Refused{"banner.png", "p/banner.png"}));              // no address path
+                                         Refused{"http://h.example/a/b.png", "p/../../b.png"},   // out of it, deeper
+                                         Refused{"http://h.example/a/b.png", "p/./b.png"},       // "."
+                                         Refused{"http://h.example/a/b.png", "/etc/b.png"},      // absolute
+                                         Refused{"http://h.example/a/b.png", "p//b.png"},        // empty segment
+                                         Refused{"http://h.example/a/b.png", "p/...png"},        // save name ".."
+                                         Refused{"http://h.example/a/b.png", "p/.png"},          // save name empty
+                                         Refused{"banner.png", "p/banner.png"},                  // no address path
+                                         Refused{"http://h.example/a\x99/b.png", "p/b.png"},     // stray byte, address
+                                         Refused{"http://h.example/a/b\xC5.png", "p/b.png"},     // cut character, name
+                                         Refused{"http://h.example/a/b.png?q=\xFF", "p/b.png"},  // stray byte, query
+                                         Refused{"http://h.example/a/b.png", "p\xC0\xAF/b.png"}, // overlong, folder
+                                         Refused{"http://h.example/a/b.png", "p/b\x99\x99.png"})); // stray, save name
 
 TEST(DownloadItem, IsValidByItsCounts)
 {
@@ -104,6 +109,27 @@ TEST(DownloadQueueFile, RoundTripsEveryFieldWith64BitCounts)
     EXPECT_EQ((*read)[0].bytesExpected, first.bytesExpected);
     EXPECT_EQ((*read)[1].address(), "http://h.example/c.mp4?sig=1");
     EXPECT_EQ((*read)[1].state, DownloadItem::kQueued);
+}
+
+// UTF-8 names are kept byte for byte; an item with a byte outside UTF-8 is refused when it is
+// read, since the XML reader takes such a byte together with the ones after it.
+TEST(DownloadQueueFile, KeepsUtf8NamesAndRefusesItemsWithStrayBytes)
+{
+    const DownloadItem named = DownloadItem::make("http://h.example/\xC3\xA4/b\xC3\xA4nner.png", "p/\xE2\x82\xAC.png");
+    ASSERT_TRUE(named.isValid());
+    const auto read = download_queue_file::read(download_queue_file::write({&named}), "queue.xml");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_TRUE((*read)[0].sameDownload(named));
+    EXPECT_TRUE((*read)[0].isValid());
+
+    const auto stray = download_queue_file::read(
+        "<DownloadQueue><QueueElement downloadUrlPath=\"http://h/\xC5</a>\" downloadFileName=\"x\" "
+        "downloadFileExt=\"png\" savePathRelative=\"\" saveFileName=\"x\x99\x99\" /></DownloadQueue>",
+        "queue.xml");
+    ASSERT_TRUE(stray);
+    ASSERT_EQ(stray->size(), 1u);
+    EXPECT_FALSE((*stray)[0].isValid());
 }
 
 TEST(DownloadQueueFile, RefusesTextsThatAreNoQueue)
