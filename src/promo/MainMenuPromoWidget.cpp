@@ -75,7 +75,9 @@ ScalingImage* MainMenuPromoWidget::picture() const
 {
     if (m_current == nullptr)
         return nullptr;
-    PromoContent* image = m_current->file(MainMenuPromoOperator::kImageRole);
+    // Asked at every slide: the role's name is made once.
+    static const std::string role = MainMenuPromoOperator::kImageRole;
+    PromoContent* image = m_current->file(role);
     return image != nullptr ? image->getImage() : nullptr;
 }
 

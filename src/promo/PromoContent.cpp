@@ -14,7 +14,10 @@ PromoContent::PromoContent(const PromoManager& manager, int version, std::string
 
 ScalingImage* PromoContent::getImage()
 {
-    if (ScalingImage* downloaded = m_manager.loadImage(m_manager.cachePath(m_localPath)))
+    // Asked at every slide of a banner: the download's path is made once.
+    if (m_cachePath.empty())
+        m_cachePath = m_manager.cachePath(m_localPath);
+    if (ScalingImage* downloaded = m_manager.loadImage(m_cachePath))
         return downloaded;
     if (m_fallbackImage == nullptr)
         m_fallbackImage = m_manager.loadImage(m_manager.resourcePath(PromoManager::kShippedFolder + m_localPath));

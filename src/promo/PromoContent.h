@@ -28,5 +28,6 @@ private:
     std::string m_path;
     std::string m_filename;
     std::string m_localPath;
+    std::string m_cachePath; // where a download of localPath lies; made at the first ask
     ScalingImage* m_fallbackImage = nullptr;
 };

@@ -76,8 +76,11 @@ void AutoOffers::setup(const std::string& presetsPath, const std::string& stateP
 
 void AutoOffers::refreshModes()
 {
-    m_triggerMode = m_config.getBool(kAutoOffersEnabled);
-    m_superSaleMode = !m_triggerMode && m_config.getBool(kMinPriorEnabled) && !m_inApp.isStarterKitActive();
+    // Runs on a timer in every screen: keys made once, so the frame it falls in allocates nothing.
+    static const std::string enabled = kAutoOffersEnabled;
+    static const std::string minPriorEnabled = kMinPriorEnabled;
+    m_triggerMode = m_config.getBool(enabled);
+    m_superSaleMode = !m_triggerMode && m_config.getBool(minPriorEnabled) && !m_inApp.isStarterKitActive();
 }
 
 bool AutoOffers::running(const OfferTime& time, std::int64_t now) const

@@ -8,6 +8,7 @@
 #include "game/GameFlow.h"
 #include "render/widgets/WidgetServices.h"
 
+#include <string>
 #include <utility>
 
 namespace universe {
@@ -64,8 +65,10 @@ ZTime randomDuration(const std::string& key)
 
 bool progressReached()
 {
+    // Asked every frame while the universe waits to show: the key is made once.
+    static const std::string showWith = cfg::kSocialNetUniverseShowWith;
     const Config* settings = config();
-    return settings != nullptr && openedElementCount() >= settings->getULong(cfg::kSocialNetUniverseShowWith);
+    return settings != nullptr && openedElementCount() >= settings->getULong(showWith);
 }
 
 } // namespace universe

@@ -35,9 +35,12 @@ void VimbleUniverseWidget::update(const ZTime& dt)
 
 bool VimbleUniverseWidget::tryShowUniverse()
 {
+    // Asked every frame until the universe shows: keys made once, so the frame allocates nothing.
+    static const std::string showSelfPromo = cfg::kSocialNetShowSelfPromo;
+    static const std::string notifications = cfg::kOptionsNotifications;
     const Config* settings = universe::config();
-    if (settings == nullptr || !settings->getBool(cfg::kSocialNetShowSelfPromo) || !universe::progressReached() ||
-        !settings->getBool(cfg::kOptionsNotifications))
+    if (settings == nullptr || !settings->getBool(showSelfPromo) || !universe::progressReached() ||
+        !settings->getBool(notifications))
         return false;
     if (auto* selector = dynamic_cast<PromoButtonSelector*>(findChild("universe"))) {
         if (!selector->choose())

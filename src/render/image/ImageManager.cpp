@@ -232,7 +232,7 @@ std::unique_ptr<ScalingImage> ImageManager::createWithRetries(const std::string&
 ScalingImage* ImageManager::takeHandedOut(const std::string& name, bool byPath)
 {
     std::lock_guard lock(m_lock);
-    auto held = m_handedOut.find({byPath, name});
+    auto held = m_handedOut.find(std::pair<bool, std::string_view>(byPath, name));
     if (held == m_handedOut.end())
         return nullptr;
     auto it = m_images.find(held->second.key);
@@ -259,6 +259,14 @@ ScalingImage* ImageManager::loadImage(const std::string& name, bool keepPixels, 
     // GL failure sent that one to a fallback directory.
     if (ScalingImage* held = takeHandedOut(name, byPath))
         return held;
+    if (byPath && !name.empty() && name[0] == '/') {
+        // A file remembered missing answers at once, without building its key: a banner asks
+        // for its downloaded picture at every slide.
+        std::lock_guard lock(m_lock);
+        auto known = m_images.find(std::string_view(name));
+        if (known != m_images.end() && known->second.state == State::Failed)
+            return nullptr;
+    }
 
     const std::string path = byPath ? name : imageSetPath(name, priority);
     const std::string altPath = byPath ? std::string() : upscalePath(name, priority);

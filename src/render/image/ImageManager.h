@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 class GlContextProvider;
@@ -103,6 +104,14 @@ private:
         std::uint64_t count = 0;
     };
     using HandOutKey = std::pair<bool, std::string>; // byPath, name
+    // Looks names up by view, so that asking for a picture builds no key string.
+    struct HandOutLess {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const
+        {
+            return a.first != b.first ? a.first < b.first : std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
 
     Created createForName(const std::string& path, const std::string& altPath, const std::string& name, bool keepPixels,
                           bool byPath);
@@ -118,10 +127,10 @@ private:
 
     mutable std::mutex m_lock;           // the image table and the hand-out record
     std::condition_variable m_loadEnded; // a picture left the Loading state
-    std::map<std::string, Entry> m_images;
+    std::map<std::string, Entry, std::less<>> m_images;
     // A name is handed out from one entry at a time (later requests share it while it is
     // held), so a release by name reaches the entry its request took.
-    std::map<HandOutKey, HandOut> m_handedOut;
+    std::map<HandOutKey, HandOut, HandOutLess> m_handedOut;
     Hooks m_hooks;
 
     // Written by the main thread during set-up, read by the loader thread too.
