@@ -103,15 +103,8 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
             // From the menus to the first episode by touches.
             if (seen.firstScreen.empty())
                 seen.firstScreen = current;
-            switch (road.step(app, player)) {
-            case FirstEpisodeByTouch::State::Going:
-                break;
-            case FirstEpisodeByTouch::State::Tapped:
-                step = 1;
-                break;
-            case FirstEpisodeByTouch::State::Lost:
+            if (road.lostAfterStep(app, player, step))
                 return true;
-            }
             break;
         case 1:
             if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer)
@@ -375,15 +368,8 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
         LayoutGroups* screen = settledGroups(app);
         switch (stepAgain) {
         case 0:
-            switch (roadAgain.step(app, player)) {
-            case FirstEpisodeByTouch::State::Going:
-                break;
-            case FirstEpisodeByTouch::State::Tapped:
-                stepAgain = 1;
-                break;
-            case FirstEpisodeByTouch::State::Lost:
+            if (roadAgain.lostAfterStep(app, player, stepAgain))
                 return true;
-            }
             break;
         case 1:
             if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer)

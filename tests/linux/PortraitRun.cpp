@@ -198,6 +198,20 @@ LayoutGroups* settledGroups(host::VOApp& app)
     return settled ? screen : nullptr;
 }
 
+bool FirstEpisodeByTouch::lostAfterStep(host::VOApp& app, Player& player, int& runStep)
+{
+    switch (step(app, player)) {
+    case State::Going:
+        return false;
+    case State::Tapped:
+        runStep = 1;
+        return false;
+    case State::Lost:
+        return true;
+    }
+    return true;
+}
+
 FirstEpisodeByTouch::State FirstEpisodeByTouch::step(host::VOApp& app, Player& player)
 {
     Widget* screen = app.frame()->currentScreen();

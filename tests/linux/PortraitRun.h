@@ -113,6 +113,9 @@ public:
     enum class State { Going, Tapped, Lost };
 
     State step(host::VOApp& app, Player& player);
+    // One frame of the way inside a run's frame callback: `runStep` goes to 1 once the episode
+    // is tapped. True when the way was lost and the run should end.
+    bool lostAfterStep(host::VOApp& app, Player& player, int& runStep);
     // Where the way was lost ("" while it was not).
     const std::string& lostAt() const { return m_lostAt; }
 

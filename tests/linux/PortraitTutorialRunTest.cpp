@@ -93,15 +93,8 @@ TEST(PortraitRun, FreshSaveTutorialLeadsThroughEarthAndSeedToGrass)
         case 0:
             if (complete == nullptr)
                 complete = std::make_unique<testsupport::EventCounter>("event_tutorial_complete");
-            switch (road.step(app, player)) {
-            case FirstEpisodeByTouch::State::Going:
-                break;
-            case FirstEpisodeByTouch::State::Tapped:
-                step = 1;
-                break;
-            case FirstEpisodeByTouch::State::Lost:
+            if (road.lostAfterStep(app, player, step))
                 return true;
-            }
             break;
         case 1: {
             if (screen == nullptr || screen->getState() != GroupsLayoutState::Drawer || !looked())
