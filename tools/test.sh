@@ -65,10 +65,7 @@ phase "build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzer
 bash tools/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DVY_FUZZ=ON "${trees[@]}" >/dev/null
 
 phase "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-# A quarantine of 32 MB instead of the default 256: freed blocks still stay poisoned for the
-# next 32 MB of frees, but a game run no longer walks half a gigabyte of fresh pages, and a
-# replay takes well under half the time (one 400-frame replay: about 9 s against 3.6 s).
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=32" \
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-check -j"$jobs" --output-on-failure --timeout 600
