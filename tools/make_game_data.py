@@ -136,6 +136,13 @@ TEXTS = {
     "GAME_PUZZLE_1": ("Catch the Rainbow", "Fang den Regenbogen"),
     "UNLOCK_MAIN_GAME_2": ("Frost and Sea is open: the coast is waiting.",
                            "Frost und Meer ist offen: die Küste wartet."),
+    # What a tap on the second garden's locked page or node says; the count is the first
+    # garden's "c_half" condition, the artifacts its NeedArtifacts (checked in main()).
+    "MAIN_GAME_2_LOCKED": ("Frost and Sea opens once you have found 20 elements in The Garden of Elements. "
+                           "Then assemble the Clay Pot and the Hourglass among the Artifacts, or skip them for mana.",
+                           "Frost und Meer öffnet sich, wenn du 20 Elemente im Garten der Elemente gefunden hast. "
+                           "Dann setze bei den Artefakten den Tonkrug und die Sanduhr zusammen oder überspringe sie "
+                           "für Mana."),
     "UNLOCK_QUEST_1": ("A new quest: help the lighthouse keeper.",
                        "Ein neues Abenteuer: hilf dem Leuchtturmwärter."),
     "STATUS_GARDEN_START": ("Combine two elements to find a new one.",
@@ -917,7 +924,8 @@ GAME_FILE = """<?xml version="1.0" encoding="UTF-8"?>
     <Package name="main_game_1" file="episodes/main_game_1.xml" next="main_game_2" unlocked="1" reset="next"/>
     <!-- The second garden opens once the artifacts its episode needs are assembled. -->
     <Package name="main_game_2" file="episodes/main_game_2.xml" inherit_progress="main_game_1" canopened="0"/>
-    <Package name="quest_1" file="episodes/quest_1.xml" canopened="0"/>
+    <!-- The garden's first hot reaction announces it; it plays from the quests list at any time. -->
+    <Package name="quest_1" file="episodes/quest_1.xml"/>
     <Package name="puzzle_1" file="episodes/puzzle_1.xml" unlocked="1"/>
     <Package name="puzzle_2" file="episodes/puzzle_2.xml"/>
     <Package name="matchtrix" file="episodes/matchtrix.xml" unlocked="1"/>
@@ -1218,8 +1226,31 @@ def write(path, text):
         file.write(text)
 
 
+def check_second_garden(resources):
+    """A new player reaches the second garden by playing the first: the count that unlocks it is
+    within the first garden's elements, and every artifact it needs is made of them."""
+    import re
+    import xml.etree.ElementTree as ElementTree
+    count = int(re.search(r'count="(\d+)" cmd="unlock" param="main_game_2"', GARDEN_EPISODE).group(1))
+    garden = {element for element, _, extra in GARDEN_ELEMENTS}
+    if count > len(garden):
+        raise SystemExit(f"main_game_2 unlocks at {count} elements; the first garden has {len(garden)}")
+    if f" {count} elements " not in TEXTS["MAIN_GAME_2_LOCKED"][0]:
+        raise SystemExit(f"MAIN_GAME_2_LOCKED does not name the {count} elements that open the second garden")
+    catalogue = ElementTree.parse(os.path.join(resources, "data", "artifacts.xml")).getroot()
+    parts = {artifact.get("id"): [name.strip() for name in (artifact.findtext("Elements") or "").split(",")
+                                  if name.strip()] for artifact in catalogue.findall("Artifact")}
+    for needed in re.findall(r"<Artifact>([^<]+)</Artifact>", FROST_EPISODE):
+        if not parts.get(needed):
+            raise SystemExit(f"main_game_2 needs the artifact {needed}, which the catalogue lacks or leaves empty")
+        missing = [name for name in parts[needed] if name not in garden]
+        if missing:
+            raise SystemExit(f"the artifact {needed} needs {missing}, which the first garden does not make")
+
+
 def main():
     resources = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
+    check_second_garden(resources)
     for name, episode, elements, reactions, _, start in EPISODES:
         check_episode(name, elements, reactions, start)
         # With no quest element such an ending holds at once: the quest would end on opening.

@@ -1,8 +1,8 @@
 // The first minutes of play in the game binary, in both window shapes: replayed players (the
 // input files in tests/data/linux/flow/, which tools/play.sh replays as well) combine their
-// first elements and find their way back to the menus, restart a garden, open a quest that is
-// not open yet, ask for a hint, meet a locked episode, take back a language change, open the
-// shop and reach the mana shop by each of its ways in; each run's log names the screens shown
+// first elements and find their way back to the menus, restart a garden, play the quests
+// without a picture of their own, ask for a hint, meet a locked episode, take back a language
+// change, open the shop and reach the mana shop by each of its ways in; each run's log names the screens shown
 // and its screenshots are read by pixels.
 #include "GameRunSupport.h"
 
@@ -69,6 +69,12 @@ bool purple(std::uint32_t p)
     return channel(p, 0) > channel(p, 1) + 5 && channel(p, 2) > channel(p, 1) + 15;
 }
 
+// A closed day's band on the daily bonus box; a taken day's is green.
+bool dayViolet(std::uint32_t p)
+{
+    return channel(p, 2) > channel(p, 0) + 60 && channel(p, 2) > channel(p, 1) + 100;
+}
+
 bool playGreen(std::uint32_t p)
 {
     return channel(p, 1) > 150 && channel(p, 1) > channel(p, 0) + 60 && channel(p, 1) > channel(p, 2) + 60;
@@ -130,7 +136,8 @@ struct Shape {
     Box mainMenuPlay;
     // The planet's top, where the cinema stands the new Grass.
     Box planetTop;
-    // The daily bonus box's panel beside its goods area, and the lower part of day 1's tile.
+    // The daily bonus box's parchment between the day cards and its button, and the band of
+    // day 1's card left of its title.
     Box dailyPanel;
     Box dayOneTile;
 };
@@ -142,8 +149,8 @@ const Shape kLandscape{"1024x768",
                        {30, 430, 150, 620},
                        {460, 520, 640, 580},
                        {460, 370, 564, 405},
-                       {130, 440, 300, 540},
-                       {160, 360, 270, 405}};
+                       {170, 560, 380, 600},
+                       {152, 270, 180, 290}};
 const Shape kPortrait{"768x1024",
                       768,
                       1024,
@@ -151,8 +158,8 @@ const Shape kPortrait{"768x1024",
                       {60, 240, 720, 330},
                       {300, 680, 500, 740},
                       {332, 500, 436, 535},
-                      {40, 560, 170, 680},
-                      {40, 490, 158, 535}};
+                      {40, 640, 250, 700},
+                      {44, 398, 72, 418}};
 
 // The found-element count of the status bar, the same place in both shapes, and its first digit.
 constexpr Box kFoundCount{58, 24, 162, 72};
@@ -169,9 +176,9 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
     const std::string input = std::string("first_combination_") + shape.size;
-    const Replay first = replay(dir, input, shape.size, 1400, {235, 690, 780, 1000, 1170, 1270, 1370});
+    const Replay first = replay(dir, input, shape.size, 1400, {235, 690, 780, 860, 1000, 1170, 1270, 1370});
     ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
-    EXPECT_EQ(first.run.output.find("OF_ERROR"), std::string::npos) << first.run.output;
+    gamerun::expectNoLogFaults(first.run.output);
     expectInOrder(first.run.output, {"screen shown: MainMenu", "screen shown: PlayMenu", "screen shown: Groups",
                                      "screen shown: Reaction", "screen shown: ReactionResult", "screen shown: Planet",
                                      "screen requested: back", "screen shown: Groups", "screen requested: back",
@@ -189,8 +196,10 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     EXPECT_GT(playScreen(at.at(235)), 0.9) << "the play screen";
     EXPECT_GT(shareOf(at.at(690), shape.resultBackdrop, near(0x0E1838)), 0.9) << "the result page";
     // The first reaction makes the daily bonus due: its box over the planet, day 1's tile marked.
-    EXPECT_GT(shareOf(at.at(780), shape.dailyPanel, near(0xE0E0E0)), 0.9) << "the daily bonus box";
-    EXPECT_GT(shareOf(at.at(780), shape.dayOneTile, near(0x8338EC)), 0.8) << "day 1 not taken yet";
+    EXPECT_GT(shareOf(at.at(780), shape.dailyPanel, near(0xE4D2AA, 24)), 0.9) << "the daily bonus box's parchment";
+    EXPECT_GT(shareOf(at.at(780), shape.dayOneTile, dayViolet), 0.9) << "day 1 not taken yet";
+    EXPECT_GT(shareOf(at.at(860), shape.dayOneTile, grassGreen), 0.9) << "day 1 opened and taken";
+    EXPECT_GT(shareOf(at.at(860), shape.dailyPanel, near(0xE4D2AA, 24)), 0.9) << "the box stays until Thank you";
     EXPECT_GT(shareOf(at.at(1000), shape.planetTop, grassGreen), 0.2) << "the Grass on the planet";
     EXPECT_LT(playScreen(at.at(1000)), 0.1);
     EXPECT_GT(playScreen(at.at(1170)), 0.9) << "back on the play screen";
@@ -217,19 +226,63 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     EXPECT_NE(save.find("name=\"Grass\""), std::string::npos) << save;
 }
 
-// "The Keeper's Lamp" cannot be opened yet: the main games show, on the play menu's backdrop
-// with its back button, and Escape leads back to the main menu instead of asking to quit.
-TEST_P(FirstMinutes, AQuestNotOpenYetShowsTheMainGamesOnThePlayMenu)
+// Fire's orange tile on an opened Basics group.
+bool fireOrange(std::uint32_t p)
+{
+    return channel(p, 0) > 190 && channel(p, 1) < 120 && channel(p, 2) < 80;
+}
+
+// Fire's tile on each side of the play field with Basics opened on both.
+std::vector<Box> fireTiles(const Shape& shape)
+{
+    if (shape.width > shape.height)
+        return {{228, 426, 286, 466}, {740, 426, 798, 466}};
+    return {{280, 540, 360, 596}, {408, 540, 488, 596}};
+}
+
+// "The Keeper's Lamp" plays from the quests list: its field with Basics on each side, and
+// Earth and Fire make its first element, Oil, on the result page.
+TEST_P(FirstMinutes, TheKeepersLampOpensAPlayableField)
 {
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
-    const Replay run = replay(dir, std::string("keepers_lamp_") + shape.size, shape.size, 440, {340, 430});
+    const Replay run = replay(dir, std::string("keepers_lamp_") + shape.size, shape.size, 760, {465, 740});
     ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
-    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
-    expectInOrder(run.run.output, {"screen shown: QuestsMenu", "screen requested: MainGameMenu",
-                                   "screen shown: PlayMenu", "screen requested: back", "screen shown: MainMenu"});
-    EXPECT_GT(shareOf(run.shots.at(340), shape.playMenuPurple, purple), 0.5) << "the play menu's backdrop";
-    EXPECT_GT(shareOf(run.shots.at(430), shape.mainMenuPlay, playGreen), 0.3) << "the main menu";
+    gamerun::expectNoLogFaults(run.run.output);
+    EXPECT_EQ(run.run.output.find("OF_WARNING"), std::string::npos) << run.run.output;
+    expectInOrder(run.run.output, {"screen shown: QuestsMenu", "screen shown: GroupsQuest", "screen shown: Reaction",
+                                   "screen shown: ReactionResult"});
+    EXPECT_EQ(run.run.output.find("screen requested: MainGameMenu"), std::string::npos)
+        << "no bounce to the main games";
+    for (const Box& tile : fireTiles(shape))
+        EXPECT_GT(shareOf(run.shots.at(465), tile, fireOrange), 0.3) << "Fire on the field";
+    EXPECT_GT(shareOf(run.shots.at(740), shape.resultBackdrop, near(0x0E1838)), 0.9) << "the result page";
+    const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "quest_1_save.xml");
+    EXPECT_NE(save.find("name=\"Oil\""), std::string::npos) << save;
+}
+
+// The winter quests each open their play field, with Basics on both sides, and lead back to
+// the quests list.
+TEST_P(FirstMinutes, EachWinterQuestOpensAPlayableField)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    const Replay run =
+        replay(dir, std::string("winter_quests_") + shape.size, shape.size, 1440, {465, 865, 1265, 1430});
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    gamerun::expectNoLogFaults(run.run.output);
+    EXPECT_EQ(run.run.output.find("OF_WARNING"), std::string::npos) << run.run.output;
+    std::vector<std::string> screens;
+    for (int i = 0; i < 3; ++i) {
+        screens.push_back("screen shown: GroupsQuest");
+        screens.push_back("screen shown: QuestsMenu");
+    }
+    expectInOrder(run.run.output, screens);
+    for (int frame : {465, 865, 1265})
+        for (const Box& tile : fireTiles(shape))
+            EXPECT_GT(shareOf(run.shots.at(frame), tile, fireOrange), 0.3) << "Fire on the field at frame " << frame;
+    for (const Box& tile : fireTiles(shape))
+        EXPECT_LT(shareOf(run.shots.at(1430), tile, fireOrange), 0.05) << "back on the quests list";
 }
 
 // "Frost and Sea" is locked until the first garden has opened it: on the play menu and on the
