@@ -2,11 +2,14 @@
 
 #include "core/text/OfUtils.h"
 
+#include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +34,133 @@ std::string lowerScheme(const std::string& url)
     return scheme;
 }
 
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Loopback, private, link-local, shared and unspecified IPv4 networks: pages of this machine
+// or its local network (a printer's or a router's admin page), never a page of the web.
+bool isLocalIpv4(std::uint32_t address)
+{
+    const auto in = [address](std::uint32_t network, int bits) {
+        const std::uint32_t mask = bits == 0 ? 0 : ~std::uint32_t{0} << (32 - bits);
+        return (address & mask) == network;
+    };
+    return in(0x00000000, 8) || in(0x0A000000, 8) || in(0x64400000, 10) || in(0x7F000000, 8) || in(0xA9FE0000, 16) ||
+           in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0xE0000000, 3);
+}
+
+bool isLocalIpv6(const unsigned char* bytes)
+{
+    static constexpr unsigned char kZero[16] = {};
+    if (std::memcmp(bytes, kZero, 15) == 0 && (bytes[15] == 0 || bytes[15] == 1))
+        return true; // unspecified, loopback
+    if ((bytes[0] & 0xfe) == 0xfc || (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80) || bytes[0] == 0xff)
+        return true; // unique local, link-local, multicast
+    // An IPv4 address mapped or embedded in IPv6.
+    static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::memcmp(bytes, kMapped, 12) == 0 || std::memcmp(bytes, kZero, 12) == 0) {
+        const std::uint32_t v4 = (std::uint32_t{bytes[12]} << 24) | (std::uint32_t{bytes[13]} << 16) |
+                                 (std::uint32_t{bytes[14]} << 8) | bytes[15];
+        return isLocalIpv4(v4);
+    }
+    return false;
+}
+
+// The host of an http(s) address is on the web: a name with a dot that is not this machine's
+// or the local network's, or a public IP address. Browsers read numbers in any IPv4 form
+// ("127.1", "0x7f.0.0.1", "2130706433"), so inet_aton decides what is a number.
+bool isWebHost(std::string host)
+{
+    if (host.empty() || host.find('%') != std::string::npos)
+        return false;
+    if (host.front() == '[') {
+        if (host.size() < 3 || host.back() != ']')
+            return false;
+        unsigned char bytes[16];
+        const std::string inside = host.substr(1, host.size() - 2);
+        return ::inet_pton(AF_INET6, inside.c_str(), bytes) == 1 && !isLocalIpv6(bytes);
+    }
+    host = lowered(host);
+    while (!host.empty() && host.back() == '.')
+        host.pop_back();
+    in_addr v4{};
+    if (::inet_aton(host.c_str(), &v4) != 0)
+        return !isLocalIpv4(ntohl(v4.s_addr));
+    // A name without a dot is resolved on the local network ("printer", "router").
+    if (host.find('.') == std::string::npos)
+        return false;
+    const auto endsWith = [&host](std::string_view tail) {
+        return host.size() >= tail.size() && host.compare(host.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return !endsWith(".localhost") && !endsWith(".local") && !endsWith(".localdomain") && !endsWith(".internal") &&
+           !endsWith(".lan") && !endsWith(".home.arpa");
+}
+
+// The host of "scheme://[user@]host[:port]/...", as a browser splits it (a backslash ends it too).
+std::string hostOf(const std::string& url, std::size_t authorityBegin)
+{
+    std::size_t end = url.find_first_of("/?#\\", authorityBegin);
+    if (end == std::string::npos)
+        end = url.size();
+    std::string authority = url.substr(authorityBegin, end - authorityBegin);
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string::npos)
+        authority.erase(0, at + 1);
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        return close == std::string::npos ? std::string() : authority.substr(0, close + 1);
+    }
+    const std::size_t colon = authority.find(':');
+    return colon == std::string::npos ? authority : authority.substr(0, colon);
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+std::string percentDecoded(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+// A mail composer may attach a file of this machine named in the address: no field of the
+// query may ask for one.
+bool asksForAttachment(const std::string& url)
+{
+    const std::size_t query = url.find('?');
+    if (query == std::string::npos)
+        return false;
+    std::size_t begin = query + 1;
+    while (begin <= url.size()) {
+        std::size_t end = url.find('&', begin);
+        if (end == std::string::npos)
+            end = url.size();
+        const std::string_view field(url.data() + begin, end - begin);
+        const std::string name = lowered(percentDecoded(field.substr(0, field.find('='))));
+        if (name.find("attach") != std::string::npos)
+            return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 bool isOpenableUrl(const std::string& url)
@@ -42,9 +172,10 @@ bool isOpenableUrl(const std::string& url)
     }
     const std::string scheme = lowerScheme(url);
     if (scheme == "http" || scheme == "https")
-        return url.size() > scheme.size() + 3 && url.compare(scheme.size(), 3, "://") == 0;
+        return url.size() > scheme.size() + 3 && url.compare(scheme.size(), 3, "://") == 0 &&
+               isWebHost(hostOf(url, scheme.size() + 3));
     if (scheme == "mailto")
-        return url.size() > scheme.size() + 1;
+        return url.size() > scheme.size() + 1 && !asksForAttachment(url);
     return false;
 }
 
@@ -74,7 +205,7 @@ bool programAvailable(const std::string& program)
 bool launchUrl(const std::string& url, const std::string& program)
 {
     if (!isOpenableUrl(url)) {
-        ofLog(OF_WARNING, "Refusing to open \"%s\": only http, https and mailto addresses are opened", url.c_str());
+        ofLog(OF_WARNING, "Refusing to open \"%s\": only web (http, https) and mail addresses are opened", url.c_str());
         return false;
     }
     std::string programArg = program;

@@ -4,8 +4,9 @@
 
 namespace host {
 
-// True for an address the host hands to the desktop: an "http", "https" or "mailto" URL
-// (scheme in any case) without control characters or blanks.
+// True for an address the host hands to the desktop, without control characters or blanks:
+// an "http" or "https" URL (scheme in any case) of a host on the web (not this machine, its
+// local network or a name without a dot), or a "mailto" URL that attaches no file.
 bool isOpenableUrl(const std::string& url);
 
 // Starts `program` (looked up on PATH) with the URL as its one argument; no shell is

@@ -178,7 +178,7 @@ TEST_F(HostDeviceServicesTest, TheReviewPageIsASetting)
         const char* setting;
         const char* opened; // nullptr: nothing opens
     } cases[] = {
-        {"http://127.0.0.1:9/review", "http://127.0.0.1:9/review"},
+        {"http://127.0.0.1:9/review", nullptr},
         {"https://store.example/vimble-yorn/reviews", "https://store.example/vimble-yorn/reviews"},
         {"file:///etc/passwd", nullptr},
         {"", nullptr},
@@ -280,6 +280,37 @@ TEST(UrlLauncherTest, OnlyWebAndMailSchemesAreOpenable)
         {"https://a.example/\x7f", false},
         {"a.example", false},
         {"", false},
+        // Pages of this machine or its network (a printer's, a router's) never open.
+        {"http://127.0.0.1:631/admin", false},
+        {"http://localhost:631/", false},
+        {"http://LOCALHOST./", false},
+        {"http://cups.localhost/", false},
+        {"http://printer/", false},
+        {"http://printer.local/", false},
+        {"http://192.168.1.1/", false},
+        {"http://10.0.0.1/", false},
+        {"http://172.16.5.4/", false},
+        {"http://169.254.169.254/latest", false},
+        {"http://0.0.0.0/", false},
+        {"http://127.1/", false},
+        {"http://0x7f.0.0.1/", false},
+        {"http://2130706433/", false},
+        {"http://[::1]:631/", false},
+        {"http://[::ffff:127.0.0.1]/", false},
+        {"http://[fe80::1]/", false},
+        {"http://[fd00::1]/", false},
+        {"http://a.example@127.0.0.1/", false},
+        {"http://127.0.0.1\\@a.example/", false},
+        {"http://127.0.0.%31/", false},
+        {"http://a.example:8080/x", true},
+        {"http://user@a.example/", true},
+        {"http://93.184.216.34/", true},
+        {"http://[2606:2800:220:1::]/", true},
+        // No mail attaches a file of this machine.
+        {"mailto:x@a.example?subject=hi&body=there", true},
+        {"mailto:x@a.example?attach=/etc/passwd", false},
+        {"mailto:x@a.example?subject=a&ATTACHMENT=~/.ssh/id_rsa", false},
+        {"mailto:x@a.example?%61ttach=/etc/passwd", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(host::isOpenableUrl(c.url), c.openable) << c.url;

@@ -26,8 +26,8 @@ namespace {
 using gamerun::GameRun;
 using gamerun::PixelBox;
 
-constexpr char kReviewPage[] = "http://127.0.0.1:9/review/vimble-yorn";
-constexpr char kSupportPage[] = "http://127.0.0.1:9/ticket/create.php";
+constexpr char kReviewPage[] = "https://store.example/review/vimble-yorn";
+constexpr char kSupportPage[] = "https://support.example/ticket/create.php";
 constexpr char kOffer[] = "config_should_suggest_rate_and_review 1\n"
                           "config_when_suggest_rate_and_review {6, 300}\n"; // 6: the first combination's count
 
