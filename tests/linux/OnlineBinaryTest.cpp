@@ -88,7 +88,7 @@ TEST_P(OnlineBinaryTest, StartAnnouncesItselfAndEachMainMenuVisitCollectsTheRewa
     testsupport::TempDir dir;
     // The game's key: the bundled settings leave the built-in one.
     GameServer server(Config::sharedKey());
-    server.script("get_config", {200, "server_test_key 42\n", {}, false});
+    server.script("get_config", {200, "survata_multiplier 6\n", {}, false});
     server.setRewardTotal(150);
     host::Pixels onlineEarly;
     host::Pixels online;
@@ -116,7 +116,7 @@ TEST_P(OnlineBinaryTest, StartAnnouncesItselfAndEachMainMenuVisitCollectsTheRewa
     EXPECT_NE(run.output.find("screen shown: Options"), std::string::npos) << run.output;
 
     const std::map<std::string, std::string> saved = settings(dir.path() / "docs" / "config.txt");
-    EXPECT_EQ(saved.count("server_test_key") ? saved.at("server_test_key") : "", "42") << "get_config's key";
+    EXPECT_EQ(saved.count("survata_multiplier") ? saved.at("survata_multiplier") : "", "6") << "get_config's key";
     EXPECT_EQ(saved.count("social_net_reward_mana_total") ? saved.at("social_net_reward_mana_total") : "", "150");
     EXPECT_NE(run.output.find("Reward answer: the server's total 150 grants 50 mana."), std::string::npos)
         << run.output;
@@ -154,5 +154,61 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OnlineBinaryTest,
                                                {702, 20, 726, 46},
                                                {726, 20, 752, 46},
                                                {0, 560, 768, 1024}}));
+
+// A get_config answer may set only what a server sets, as plain text: stray bytes, the
+// player's goods and booked total, and the addresses are refused and logged, the rest lands,
+// and the next start reads the settings whole (they were set aside and lost before).
+TEST(OnlineServerSettings, AHostileConfigAnswerSetsOnlyServerSettings)
+{
+    testsupport::TempDir dir;
+    GameServer server(Config::sharedKey());
+    server.script("get_config", {200,
+                                 "survata_multiplier 6\n"
+                                 "social_net_reward_mana_total 999999\n"
+                                 "initgame_params_mana 999999\n"
+                                 "server_stats_url http://203.0.113.9/stats.php\n"
+                                 "facebook_graph_url http://203.0.113.9\n"
+                                 "social_net_facebook_app_secret 0123\n"
+                                 "chest_timer_duration 2\xff\xfe\n"
+                                 "support_url https://support.example/\x01x\n"
+                                 "made_up_key 1\n",
+                                 {},
+                                 false});
+    server.setRewardTotal(100);
+    std::filesystem::create_directories(dir.path() / "docs");
+    const std::string own = "server_config_url " + server.url("/vimbleyorn/config.php") + "\nserver_stats_url " +
+                            server.url() + "\nsocial_net_reward_mana_total 100\ninitgame_params_mana 1234\n";
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", own);
+    const GameRun run = runGame(dir, "--frames 150 --seed 1 --log notice --size 1024x768");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(server.requests("get_config").size(), 1u) << run.output;
+
+    const std::map<std::string, std::string> saved = settings(dir.path() / "docs" / "config.txt");
+    EXPECT_EQ(saved.count("survata_multiplier") ? saved.at("survata_multiplier") : "", "6") << run.output;
+    EXPECT_EQ(saved.at("social_net_reward_mana_total"), "100");
+    EXPECT_EQ(saved.at("initgame_params_mana"), "1234");
+    EXPECT_EQ(saved.at("server_stats_url"), server.url());
+    for (const char* refused :
+         {"facebook_graph_url", "social_net_facebook_app_secret", "chest_timer_duration", "support_url", "made_up_key"})
+        EXPECT_EQ(saved.count(refused), 0u) << refused;
+    for (const char* key : {"social_net_reward_mana_total", "initgame_params_mana", "server_stats_url",
+                            "facebook_graph_url", "made_up_key"})
+        EXPECT_NE(run.output.find(std::string("server configuration: ") + key + " is not a setting the server may set"),
+                  std::string::npos)
+            << key << "\n"
+            << run.output;
+    for (const char* key : {"chest_timer_duration", "support_url"})
+        EXPECT_NE(run.output.find(std::string("server configuration: the line of \"") + key +
+                                  "\" is not plain UTF-8 text"),
+                  std::string::npos)
+            << key;
+
+    // The next start reads the file whole: nothing is set aside.
+    const GameRun next = runGame(dir, "--frames 20 --seed 1 --log notice --size 1024x768");
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_EQ(next.output.find("is damaged"), std::string::npos) << next.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "docs" / "config.txt.broken"));
+    EXPECT_EQ(settings(dir.path() / "docs" / "config.txt").at("initgame_params_mana"), "1234");
+}
 
 } // namespace

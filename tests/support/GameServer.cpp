@@ -39,7 +39,7 @@ void writeAll(int socket, const std::string& data)
 GameServer::GameServer(std::string key) : m_key(std::move(key))
 {
     m_scripts["start_game"] = {200, "<Featured></Featured>", {}, false};
-    m_scripts["get_config"] = {200, "server_test_key 42\n", {}, false};
+    m_scripts["get_config"] = {200, "survata_multiplier 6\n", {}, false};
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
