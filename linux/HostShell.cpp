@@ -4,6 +4,7 @@
 #include "core/time/Clock.h"
 #include "core/time/Random.h"
 #include "core/time/StartupTimeline.h"
+#include "linux/AnswerHold.h"
 #include "linux/FramePacer.h"
 #include "linux/HostWindow.h"
 #include "render/gl/ofGraphics.h"
@@ -248,6 +249,8 @@ int runHostShell(const HostOptions& options, const FrameHooks& hooks)
 
     // A window's frames keep to the display's rate; headless ones run as fast as they draw.
     FramePacer pacer(options.headless ? 0 : refreshRate(*window));
+    // Headless frames run as fast as they draw, servers answer in real time: the frames wait.
+    AnswerHold answers;
     std::int64_t last = Clock::steadyMillis();
     bool running = true;
     bool shotWritten = false;
@@ -279,6 +282,8 @@ int runHostShell(const HostOptions& options, const FrameHooks& hooks)
             running = running && !g_exitRequested;
             continue;
         }
+        if (options.headless && hooks.awaitingAnswers)
+            (void)answers.hold(hooks.awaitingAnswers, frame);
         const std::int64_t now = Clock::steadyMillis();
         if (focused && hooks.update)
             hooks.update(static_cast<double>(now - last));

@@ -19,6 +19,9 @@ struct FrameHooks {
     std::function<void(const InputEvent&)> input;
     // True while start-up work waits for the coming frames: the frame pacer does not sleep then.
     std::function<bool()> busy;
+    // True while a request to a server is out and its answer has not come yet: a headless
+    // run's frames wait for it (AnswerHold).
+    std::function<bool()> awaitingAnswers;
 };
 
 // Opens the window, runs the frame loop until it closes, the frame count is reached or an exit

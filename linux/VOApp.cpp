@@ -4,6 +4,8 @@
 #include "ads/PlatformAdvertisementManager.h"
 #include "app/AppDeviceServices.h"
 #include "app/AppFrame.h"
+#include "app/AppGameServices.h"
+#include "app/AppOnline.h"
 #include "app/ScreenMetrics.h"
 #include "core/app/Application.h"
 #include "core/app/ApplicationServices.h"
@@ -21,6 +23,7 @@
 #include "linux/HostWaitScreen.h"
 #include "online/CocoaDownloadManager.h"
 #include "online/RemoteNotificationPayload.h"
+#include "online/ofxHttpUtils.h"
 #include "planet/PlanetRegistrations.h"
 #include "render/gl/ofGraphics.h"
 #include "screens/options/LayoutPinCode.h"
@@ -250,6 +253,17 @@ void VOApp::update()
 bool VOApp::setupQueueBusy() const
 {
     return m_application && !m_setupThread && !m_application->isSetupComplete();
+}
+
+bool VOApp::awaitingAnswers()
+{
+    if (m_frame) {
+        ofxHttpUtils* http = m_frame->getGameServices().online().http();
+        if (http != nullptr && http->awaitingAnswers())
+            return true;
+    }
+    CocoaDownloadManager* downloads = CocoaDownloadManager::instance();
+    return downloads != nullptr && downloads->awaitingAnswers();
 }
 
 HostWaitScreen* VOApp::waitScreen() const

@@ -104,6 +104,8 @@ public:
     bool setupRunning() const { return m_setupThread != nullptr; }
     // The background stage is done and the setup queue still holds callbacks for the frames.
     bool setupQueueBusy() const;
+    // A request to a server (the game's requests or a download) is out without its answer.
+    bool awaitingAnswers();
     // The installed platform wait screen; null when another one replaced it.
     HostWaitScreen* waitScreen() const;
 

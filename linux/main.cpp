@@ -139,6 +139,7 @@ int main(int argc, char** argv)
         }
     };
     hooks.busy = [&] { return app.setupQueueBusy(); };
+    hooks.awaitingAnswers = [&] { return app.awaitingAnswers(); };
     hooks.input = [&](const host::InputEvent& input) {
         const std::vector<host::TouchManager::PlatformTouch> one{{input.finger, input.x, input.y}};
         switch (input.kind) {

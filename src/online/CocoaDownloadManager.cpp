@@ -98,6 +98,14 @@ bool CocoaDownloadManager::hasPending()
     return !m_queue.empty();
 }
 
+bool CocoaDownloadManager::awaitingAnswers()
+{
+    if (m_reachability->looking())
+        return true;
+    ZMutexLocker lock(m_activeLock);
+    return m_transfer && !m_transfer->isDone();
+}
+
 void CocoaDownloadManager::resume()
 {
     if (hasPending())

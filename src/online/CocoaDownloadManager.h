@@ -69,6 +69,9 @@ public:
     // written at most once, after all of it), a look at reachability is asked for every
     // `reachabilityPollSeconds` and its answer pauses or starts the front download.
     void update(double seconds);
+    // A look at reachability or a transfer is running whose end `update` has not been told yet.
+    // The frame's thread; a replay's frames wait on it.
+    bool awaitingAnswers();
 
     // The queue as it stands, front first (copies without delegates).
     std::vector<DownloadItem> queue() const;

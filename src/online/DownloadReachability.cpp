@@ -41,6 +41,12 @@ std::optional<bool> DownloadReachability::answer() const
     return answer == 1;
 }
 
+bool DownloadReachability::looking() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requested || m_probing;
+}
+
 void DownloadReachability::run()
 {
     runBehindFrames();
@@ -50,9 +56,11 @@ void DownloadReachability::run()
         if (m_stop)
             return;
         m_requested = false;
+        m_probing = true;
         lock.unlock();
         const bool up = m_probe && m_probe();
         m_answer.store(up ? 1 : 0);
         lock.lock();
+        m_probing = false;
     }
 }

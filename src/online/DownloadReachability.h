@@ -21,14 +21,17 @@ public:
     void request();
     // The last look's answer; nullopt before the first.
     std::optional<bool> answer() const;
+    // A look was asked for and its answer has not come yet.
+    bool looking() const;
 
 private:
     void run();
 
     std::function<bool()> m_probe;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_requested = false;
+    bool m_probing = false;
     bool m_stop = false;
     // -1 before the first look, else 0 or 1.
     std::atomic<int> m_answer{-1};

@@ -254,7 +254,18 @@ bool ofxHttpUtils::isWorkerRunning() const
 bool ofxHttpUtils::isBusy() const
 {
     std::lock_guard lock(m_mutex);
-    return !m_answers.empty() || !m_transfers.empty();
+    return !m_answers.empty() || !m_transfers.empty() || !m_finished.empty();
+}
+
+bool ofxHttpUtils::awaitingAnswers()
+{
+    if (!m_transfers.empty())
+        collectTransfers();
+    std::lock_guard lock(m_mutex);
+    if (m_stopped)
+        return false;
+    // A worker whose answer waits in m_answers sends nothing more until `update` delivers it.
+    return !m_transfers.empty() || m_inFlight || (!m_queue.empty() && m_answers.empty());
 }
 
 void ofxHttpUtils::threadedFunction()
@@ -270,8 +281,11 @@ void ofxHttpUtils::threadedFunction()
             }
             form = std::move(m_queue.front());
             m_queue.pop_front();
+            m_inFlight = true;
         }
         doRequest(form);
+        std::lock_guard lock(m_mutex);
+        m_inFlight = false;
     }
 }
 
@@ -312,6 +326,7 @@ void ofxHttpUtils::deliver(Delivery delivery)
     const std::uint64_t ticket = ++m_nextTicket;
     delivery.ticket = ticket;
     m_answers.push_back(std::move(delivery));
+    m_inFlight = false;
     // The listener runs on the frame's thread; the next form waits for it.
     m_delivered.wait(lock, [this, ticket] { return m_stopped || m_deliveredTicket >= ticket; });
 }
@@ -319,9 +334,20 @@ void ofxHttpUtils::deliver(Delivery delivery)
 void ofxHttpUtils::update()
 {
     if (!m_transfers.empty())
-        driveTransfers();
+        collectTransfers();
     // A vector: an empty one costs no allocation on the frames without answers.
     std::vector<Delivery> ready;
+    if (!m_finished.empty()) {
+        // Listeners may send new requests, which land in m_finished later.
+        ready.swap(m_finished);
+        for (Delivery& delivery : ready) {
+            if (delivery.error)
+                delivery.listener->newError(delivery.response);
+            else
+                delivery.listener->newResponse(delivery.response);
+        }
+        ready.clear();
+    }
     {
         std::lock_guard lock(m_mutex);
         if (m_answers.empty())
@@ -358,6 +384,7 @@ void ofxHttpUtils::shutdown()
         libcurl().multiRemoveHandle(static_cast<CURLM*>(m_multi), transfer->easy);
     std::lock_guard lock(m_mutex);
     m_transfers.clear();
+    m_finished.clear();
 }
 
 bool ofxHttpUtils::sendRequest(int method, const std::string& host, const std::string& path,
@@ -429,7 +456,7 @@ bool ofxHttpUtils::sendRequest(int method, const std::string& host, const std::s
     return true;
 }
 
-void ofxHttpUtils::driveTransfers()
+void ofxHttpUtils::collectTransfers()
 {
     auto* multi = static_cast<CURLM*>(m_multi);
     int running = 0;
@@ -451,14 +478,12 @@ void ofxHttpUtils::driveTransfers()
             m_transfers.erase(found);
         }
         libcurl().multiRemoveHandle(multi, easy);
-        ofxHttpResponse response;
-        const bool answered = fillResponse(easy, result, std::move(done->body), done->url, done->errors, response);
-        response.etag = std::move(done->etag);
         if (done->listener == nullptr)
             continue;
-        if (answered)
-            done->listener->newResponse(response);
-        else
-            done->listener->newError(response);
+        Delivery delivery;
+        delivery.listener = done->listener;
+        delivery.error = !fillResponse(easy, result, std::move(done->body), done->url, done->errors, delivery.response);
+        delivery.response.etag = std::move(done->etag);
+        m_finished.push_back(std::move(delivery));
     }
 }

@@ -69,6 +69,10 @@ public:
     bool isWorkerRunning() const;
     // Answers waiting for `update`, and transfers of sendRequest out: whether `update` has work.
     bool isBusy() const;
+    // Whether a request is out whose answer has not come yet (queued forms included); an answer
+    // that came waits for `update`. The frame's thread only: it moves the transfers of
+    // sendRequest on, without telling their listeners. A replay's frames wait on it.
+    bool awaitingAnswers();
 
 private:
     struct Delivery {
@@ -82,7 +86,8 @@ private:
     void threadedFunction();
     void doRequest(const HttpForm& form);
     void deliver(Delivery delivery);
-    void driveTransfers();
+    // Moves the transfers of sendRequest on; the finished ones wait in m_finished.
+    void collectTransfers();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_delivered;
@@ -91,6 +96,8 @@ private:
     std::uint64_t m_nextTicket = 0;
     std::uint64_t m_deliveredTicket = 0;
     bool m_running = false;
+    // The worker has taken a form whose answer is not in m_answers yet.
+    bool m_inFlight = false;
     bool m_stopped = false;
     std::atomic<bool> m_abort{false};
     std::thread m_worker;
@@ -100,4 +107,5 @@ private:
     // sendRequest's transfers: the frame's thread only.
     void* m_multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> m_transfers;
+    std::vector<Delivery> m_finished;
 };

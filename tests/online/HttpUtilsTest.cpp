@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -304,6 +305,58 @@ TEST_F(HttpUtilsTest, SendRequestEndsAtTheTimeOut)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
     EXPECT_TRUE(listener.heard[0].error);
     EXPECT_EQ(listener.heard[0].response.status, 400);
+}
+
+// What a replay's frames wait on: a request out without its answer. An answer that came
+// waits for the frame's update, and nothing is told before that update.
+TEST_F(HttpUtilsTest, AnswersAreAwaitedUntilTheyCameAndTheUpdateDeliversThem)
+{
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        std::size_t answers;
+    };
+    const Case cases[] = {
+        {"a queued form", [&] { http.addUrl(server.url("/slow"), &listener); }, 1},
+        {"two queued forms: the second is awaited after the first was delivered",
+         [&] {
+             http.addUrl(server.url("/slow"), &listener);
+             http.addUrl(server.url("/slow"), &listener);
+         },
+         2},
+        {"a request sent at once",
+         [&] { ASSERT_TRUE(http.sendRequest(1, host, "/slow", {}, "", &listener, "http://")); }, 1},
+        {"a form without a listener",
+         [&] {
+             HttpForm silent = form(server.url("/slow"), 1, {});
+             silent.listener = nullptr;
+             http.addForm(silent);
+         },
+         0},
+    };
+    server.script("/slow", {200, "late", 150ms, false});
+    EXPECT_FALSE(http.awaitingAnswers()) << "nothing sent";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener.heard.clear();
+        c.send();
+        std::size_t delivered = 0;
+        for (int round = 0; round < 4; ++round) {
+            const auto end = std::chrono::steady_clock::now() + 5s;
+            while (http.awaitingAnswers() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(1ms);
+            ASSERT_FALSE(http.awaitingAnswers());
+            EXPECT_EQ(listener.heard.size(), delivered) << "told before the update";
+            http.update();
+            delivered = listener.heard.size();
+        }
+        EXPECT_EQ(delivered, c.answers);
+        for (const RecordingListener::Heard& heard : listener.heard) {
+            EXPECT_FALSE(heard.error);
+            EXPECT_EQ(heard.response.responseBody, "late");
+        }
+    }
 }
 
 TEST_F(HttpUtilsTest, AFailureAddedIsDeliveredOnTheNextUpdate)

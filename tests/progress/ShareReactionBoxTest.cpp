@@ -19,6 +19,8 @@
 
 namespace {
 
+using progresstest::ProgressTest;
+
 constexpr const char* kShareReactionBox = R"(<Dialog name="box" width="500" height="300">
   <Widget name="reaction_line_center" x="250" y="60"/>
   <ReactionLogItem name="reaction_line" width="400" height="50">
