@@ -42,6 +42,11 @@ public:
     bool isOpened() const { return m_opened; }
     bool isAvailable() const { return m_available; }
     bool isNewlyAvailable() const { return m_available && !m_oldAvailable; }
+    // A player can put it together: a real artifact with elements to place. The promotion
+    // entry and an empty one are "available" without ever being assemblable.
+    bool canBeAssembled() const { return !m_isPromo && !getElements().empty(); }
+    // Newly available and assemblable: what the badge counts and the log announces.
+    bool isNewlyAssemblable() const { return isNewlyAvailable() && canBeAssembled(); }
     void markSeen() { m_oldAvailable = true; }
     bool isNotified() const { return m_notificationCompl; }
     void setNotified() { m_notificationCompl = true; }

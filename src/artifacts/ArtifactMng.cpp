@@ -179,7 +179,7 @@ void ArtifactMng::checkNewArtifacts()
     std::int32_t count = 0;
     for (auto& entry : m_artifacts) {
         entry.second->updateAvailability(opened);
-        if (entry.second->isNewlyAvailable())
+        if (entry.second->isNewlyAssemblable())
             ++count;
     }
     if (count > 0)
@@ -193,13 +193,15 @@ void ArtifactMng::notifyNewArtifacts()
     for (auto& entry : m_artifacts) {
         Artifact& artifact = *entry.second;
         artifact.updateAvailability(opened);
-        if (artifact.isNewlyAvailable() && !artifact.isNotified()) {
+        if (artifact.isNewlyAssemblable() && !artifact.isNotified()) {
             artifact.setNotified();
             ++count;
         }
     }
     if (count == 0)
         return;
+    // Kept at once: a restart before the menu is opened must not announce them again.
+    save();
     NotificationLog* log = ProgressServices::instance().getNotificationLog();
     if (log == nullptr) {
         ofLog(OF_WARNING, "%d new artifacts are not announced: there is no notification log.", count);

@@ -53,9 +53,10 @@ public:
     bool loadSaveText(const std::string& text, const std::string& path);
 
     // Recomputes availability; posts "NEW_ARTIFACTS" with the number of newly available ones
-    // when there is one. Saves nothing.
+    // that can be assembled when there is one. Saves nothing.
     void checkNewArtifacts();
-    // Recomputes availability; one log notice for the newly available ones not yet announced.
+    // Recomputes availability; one log notice for the newly available, assemblable ones not
+    // yet announced, whose announced flag is saved at once.
     void notifyNewArtifacts();
     // Every newly available artifact counts as seen; posts "NEW_ARTIFACTS" with -1; saves.
     void clearNewFlags();

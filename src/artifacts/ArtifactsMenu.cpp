@@ -18,6 +18,9 @@
 #include "screens/LayoutManager.h"
 #include "screens/ScreenServices.h"
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 const std::string kDescScreen = "ArtifactsDesc";
@@ -227,9 +230,29 @@ void ArtifactsMenu::clearButton(ZButton& button)
             promo->setVisible(false);
 }
 
-void ArtifactsMenu::showLockedMessage()
+void ArtifactsMenu::showMessage(const std::string& text)
 {
-    (void)CommandHandlerRegistry::instance().dispatch(CommandBinding("msg_box_upgrade", {kLockedMessage}, ""));
+    (void)CommandHandlerRegistry::instance().dispatch(CommandBinding("msg_box_upgrade", {text}, ""));
+}
+
+void ArtifactsMenu::showLockedMessage(const Artifact& artifact)
+{
+    const Localization* localization = Localization::instance();
+    const auto text = [localization](const std::string& key) {
+        return localization != nullptr ? localization->getText(key) : key;
+    };
+    if (artifact.getName().empty() || artifact.getEnigma().empty()) {
+        showMessage(kLockedMessage);
+        return;
+    }
+    const ArtifactMng* manager = ArtifactMng::instance();
+    const std::set<std::string> opened = manager != nullptr ? manager->openedElementSet() : std::set<std::string>();
+    const std::vector<std::string>& elements = artifact.getElements();
+    const auto found = std::count_if(elements.begin(), elements.end(),
+                                     [&opened](const std::string& name) { return opened.contains(name); });
+    showMessage(ofFormatStringChecked(text(kLockedNeedsMessage).c_str(), text(artifact.getName()).c_str(),
+                                      text(artifact.getEnigma()).c_str(), static_cast<int>(elements.size()),
+                                      static_cast<int>(found)));
 }
 
 void ArtifactsMenu::onButtonClicked(ZButton* button)
@@ -246,13 +269,13 @@ void ArtifactsMenu::onButtonClicked(ZButton* button)
         if (artifact->isPromoAvailable() && widget != nullptr)
             widget->onClick();
         else
-            showLockedMessage();
+            showMessage(kPromoLockedMessage);
     } else if (artifact->isAvailable() && !artifact->isOpened()) {
         messages.clearMessages(ArtifactMng::kArtifactIdKey);
         messages.addMessage(ArtifactMng::kArtifactIdKey, artifact->getId());
         screenServices().changeLayout("Artifacts", "");
     } else if (!artifact->isOpened()) {
-        showLockedMessage();
+        showLockedMessage(*artifact);
     } else {
         openDescription(*artifact, *button);
     }

@@ -19,6 +19,10 @@ public:
     static constexpr char kOpenedKey[] = "opened_artifact";
     static constexpr char kShowRightKey[] = "show_right";
     static constexpr char kLockedMessage[] = "ART_IS_LOCKED_MSG";
+    // A locked artifact's name, riddle, number of elements and how many are found.
+    static constexpr char kLockedNeedsMessage[] = "ART_LOCKED_NEEDS";
+    // The promotion entry while it has no promotion.
+    static constexpr char kPromoLockedMessage[] = "ART_PROMO_LOCKED_MSG";
     static constexpr int kPromoZ = 10000;
 
     void onShow() override;
@@ -41,7 +45,9 @@ private:
     void closePane();
     void showOpenedArtifact();
     void openDescription(const Artifact& artifact, ZButton& button);
-    static void showLockedMessage();
+    // What a locked artifact needs: its name, riddle and found elements.
+    static void showLockedMessage(const Artifact& artifact);
+    static void showMessage(const std::string& text);
 
     std::vector<ZButton*> m_buttons;
 };

@@ -99,7 +99,8 @@ TEST_F(ArtifactTest, AvailabilityFollowsTheOpenedElements)
     EXPECT_TRUE(artifacts.find("kiln")->isAvailable());
     NewArtifactsEar ear;
     artifacts.checkNewArtifacts();
-    EXPECT_THAT(ear.counts, ElementsAre(1)); // "empty" only
+    // "empty" is available but has nothing to assemble: it is not counted as new.
+    EXPECT_TRUE(ear.counts.empty());
     EXPECT_FALSE(artifacts.find("kiln")->isAvailable());
     EXPECT_TRUE(artifacts.find("empty")->isAvailable());
     EXPECT_FALSE(artifacts.find("empty")->open(false) && artifacts.find("empty")->matches({}));
@@ -110,7 +111,7 @@ TEST_F(ArtifactTest, AvailabilityFollowsTheOpenedElements)
     EXPECT_TRUE(artifacts.find("kiln")->isAvailable());
     EXPECT_TRUE(artifacts.find("well")->isAvailable()); // Water is a start element
     EXPECT_FALSE(artifacts.find("spring")->isAvailable());
-    EXPECT_THAT(ear.counts, ElementsAre(1, 3));
+    EXPECT_THAT(ear.counts, ElementsAre(2));
 }
 
 TEST_F(ArtifactTest, AnOpenedArtifactStaysAvailable)
@@ -150,11 +151,29 @@ TEST_F(ArtifactTest, OneNoticeForArtifactsThatBecameAvailableTogether)
     EXPECT_EQ(notice.getClickHandler(), "");
     for (const char* id : {"kiln", "spring", "well"})
         EXPECT_TRUE(artifacts.find(id)->isNotified()) << id;
-    // Nothing is saved here.
-    EXPECT_EQ(savedText(), "");
+    // Kept at once, so that a restart does not announce them again.
+    EXPECT_NE(savedText().find("<Artifact id=\"kiln\">\n\t\t<Opened>0</Opened>\n\t\t<Available>1</Available>\n"
+                               "\t\t<OldAvailable>0</OldAvailable>\n\t\t<NotificationCompl>1</NotificationCompl>"),
+              std::string::npos)
+        << savedText();
 
     artifacts.notifyNewArtifacts();
     EXPECT_EQ(log.entries.size(), 1u);
+}
+
+// The promotion entry and an artifact without elements are "available" but cannot be
+// assembled: no notice, however often the play screens ask, and no badge count.
+TEST_F(ArtifactTest, NothingToAssembleIsNeverAnnounced)
+{
+    ArtifactMng& artifacts = makeManager(R"(<Artifact id="artifact_promo"/><Artifact id="empty"/>)");
+    NewArtifactsEar ear;
+    for (int i = 0; i < 3; ++i) {
+        artifacts.notifyNewArtifacts();
+        artifacts.checkNewArtifacts();
+    }
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_TRUE(ear.counts.empty());
+    EXPECT_EQ(savedText(), "");
 }
 
 TEST_F(ArtifactTest, ClearingTheNewFlagsPostsMinusOneAndSaves)

@@ -8,6 +8,8 @@
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/config/ConfigKeys.h"
 #include "core/events/MessageQueue.h"
+#include "core/localization/CharsetRetriever.h"
+#include "core/localization/Localization.h"
 #include "play/pictures/BaseElementImage.h"
 #include "play/slots/ElementSlot.h"
 #include "promo/ArtefactPromoWidget.h"
@@ -80,12 +82,12 @@ const std::string kPortraitMenu = "<ArtifactsMenu name=\"menu\"><ScrollView name
                                   "</Widget></ScrollView></ArtifactsMenu>";
 
 // "b" (sort index 1) and "c" (2) opened, "a" (3) available, "d" (4) locked behind an element
-// no one has, the promotion entry last.
+// no one has beside one that is found, the promotion entry last.
 const char* const kCatalogue = R"(<Artifacts>
 <Artifact id="a"><SortIndex>3</SortIndex></Artifact>
 <Artifact id="b"><Name>ART_B</Name><Desc>ART_B_DESC</Desc><Elements>Fire, Water, Earth</Elements><SortIndex>1</SortIndex></Artifact>
 <Artifact id="c"><SortIndex>2</SortIndex></Artifact>
-<Artifact id="d"><Elements>Unicorn</Elements><SortIndex>4</SortIndex></Artifact>
+<Artifact id="d"><Name>ART_D</Name><Enigma>ART_D_RIDDLE</Enigma><Elements>Fire, Unicorn</Elements><SortIndex>4</SortIndex></Artifact>
 <Artifact id="artifact_promo"><SortIndex>5</SortIndex></Artifact>
 </Artifacts>)";
 
@@ -169,10 +171,30 @@ TEST_F(ArtifactScreens, MoreButtonsThanArtifactsHideTheRestAndThePromotionStaysL
     EXPECT_FALSE(promo.findChild("name")->isVisible());
     EXPECT_FALSE(buttonOf(*menu, "b6").isVisible());
     menu->onButtonClicked(&buttonOf(*menu, "b5"));
-    menu->onButtonClicked(&buttonOf(*menu, "b4"));
-    EXPECT_THAT(application.lines,
-                ElementsAre("msg_box_upgrade|ART_IS_LOCKED_MSG", "msg_box_upgrade|ART_IS_LOCKED_MSG"));
+    EXPECT_THAT(application.lines, ElementsAre("msg_box_upgrade|ART_PROMO_LOCKED_MSG"));
     menu->onHide();
+}
+
+// A locked artifact's tap says what it needs: its name, its riddle, how many elements it has
+// and how many of them are found, in the player's language; one without a name or riddle
+// keeps the plain message.
+TEST_F(ArtifactScreens, ALockedArtifactTellsWhatItNeeds)
+{
+    device->setFile("loc/EN/interface.xml", R"(<Localization>
+<String name="ART_LOCKED_NEEDS">%s: %s (%d elements, %d found)</String>
+<String name="ART_D">The Die</String><String name="ART_D_RIDDLE">It rolls.</String></Localization>)");
+    CharsetRetriever charset;
+    Localization texts("loc", "EN");
+    texts.setLanguage("EN", charset);
+    Localization::setInstance(&texts);
+    Screens screens(true);
+    auto menu = make<ArtifactsMenu>(kLandscapeMenu);
+    menu->onShow();
+    ASSERT_EQ(buttonOf(*menu, "b4").getString(ArtifactMng::kArtifactIdKey, ""), "d");
+    menu->onButtonClicked(&buttonOf(*menu, "b4"));
+    EXPECT_THAT(application.lines, ElementsAre("msg_box_upgrade|The Die: It rolls. (2 elements, 1 found)"));
+    menu->onHide();
+    Localization::setInstance(nullptr);
 }
 
 // With a promo whose picture is downloaded, the promotion entry's cell shows the promo's widget
@@ -222,7 +244,7 @@ TEST_F(ArtifactScreens, ThePromotionEntryShowsAReadyPromo)
     EXPECT_TRUE(buttonOf(*menu, "b5").findChild("lock")->isVisible());
     EXPECT_FALSE(widgetsOf(buttonOf(*menu, "b5")).front()->isVisible());
     menu->onButtonClicked(&buttonOf(*menu, "b5"));
-    EXPECT_THAT(application.lines, ElementsAre("msg_box_upgrade|ART_IS_LOCKED_MSG"));
+    EXPECT_THAT(application.lines, ElementsAre("msg_box_upgrade|ART_PROMO_LOCKED_MSG"));
     EXPECT_EQ(device->openedUrls.size(), 2u);
     menu->onHide();
     menu.reset();

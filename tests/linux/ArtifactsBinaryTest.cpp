@@ -1,7 +1,7 @@
 // The artifacts menu and the description reached in the game binary by replayed touches (the
 // input files are in tests/data/linux/input), in both window shapes, on a save with two
 // artifacts assembled: the menu shows them first in order of sort index, a locked one answers
-// with its message, an assembled one opens its description (a pane on the other half in
+// with what it needs, an assembled one opens its description (a pane on the other half in
 // landscape, a screen in portrait) and back returns to the whole menu. Then the box of the
 // artifacts that the second garden needs, on each way into that garden.
 #include "GameRunSupport.h"
@@ -46,6 +46,8 @@ struct Shape {
     Box first, second, third, message, icon, beside, covered;
     // The description is a screen of its own.
     bool descScreen;
+    // The top of the locked message's first line; the lines are 24 pixels apart.
+    int messageTop;
 };
 
 const Shape kShapes[] = {
@@ -57,7 +59,8 @@ const Shape kShapes[] = {
      {668, 70, 868, 270},
      {520, 300, 560, 420},
      {528, 130, 1008, 310},
-     false},
+     false,
+     312},
     {"768x1024",
      {69, 130, 189, 250},
      {324, 130, 444, 250},
@@ -66,7 +69,8 @@ const Shape kShapes[] = {
      {284, 110, 484, 310},
      {4, 400, 44, 500},
      {54, 120, 714, 300},
-     true},
+     true,
+     440},
 };
 
 host::Pixels frameOf(const testsupport::TempDir& dir, int frame)
@@ -113,6 +117,14 @@ TEST(ArtifactsBinary, TheMenuInSortOrderTheLockedMessageAndTheDescription)
             << "the locked message's text";
         EXPECT_GT(shareOf(locked, shape.message, [](std::uint32_t p) { return gamerun::channel(p, 0) > 200; }), 0.5)
             << "the message box's panel";
+        // What the locked hourglass needs: its name and riddle, then its elements and how many
+        // are found, three lines.
+        for (int line = 0; line < 3; ++line) {
+            const int top = shape.messageTop + 24 * line;
+            const Box band{shape.message.x0, top, shape.message.x1, top + 20};
+            EXPECT_GT(shareOf(locked, band, [](std::uint32_t p) { return gamerun::channel(p, 0) < 90; }), 0.015)
+                << "line " << line << " of the locked message";
+        }
         const host::Pixels closed = frameOf(dir, 320);
         EXPECT_LT(gamerun::changedShare(menu, closed), 0.01) << "the box closed";
 

@@ -224,6 +224,11 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
               std::string::npos);
     const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "main_game_1_save.xml");
     EXPECT_NE(save.find("name=\"Grass\""), std::string::npos) << save;
+    // No artifact can be assembled from six elements: the log announces none (the promotion
+    // entry of the catalogue has no elements and never counts).
+    const std::string notices = testsupport::readFileBytes(dir.path() / "docs" / "notifications_save.xml");
+    EXPECT_NE(notices.find("<Notification>"), std::string::npos) << notices;
+    EXPECT_EQ(notices.find("ARTIFACT_NOTIF_MSG"), std::string::npos) << notices;
 }
 
 // Fire's orange tile on an opened Basics group.
@@ -286,23 +291,40 @@ TEST_P(FirstMinutes, EachWinterQuestOpensAPlayableField)
 }
 
 // "Frost and Sea" is locked until the first garden has opened it: on the play menu and on the
-// episode tree alike, where a tap on its node opens nothing.
-TEST_P(FirstMinutes, ALockedEpisodeIsLockedOnThePlayMenuAndOnTheTree)
+// episode tree alike a tap on it opens no screen but a box that says what opens it, and Close
+// leaves the locked page or node as it was.
+TEST_P(FirstMinutes, ALockedEpisodeSaysWhatOpensItOnThePlayMenuAndOnTheTree)
 {
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
-    const Replay run = replay(dir, std::string("tree_locked_") + shape.size, shape.size, 440, {190, 290, 430});
+    const Replay run =
+        replay(dir, std::string("tree_locked_") + shape.size, shape.size, 620, {190, 280, 330, 430, 520, 610});
     ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
-    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+    gamerun::expectNoLogFaults(run.run.output);
+    EXPECT_EQ(run.run.output.find("OF_WARNING"), std::string::npos) << run.run.output;
     expectInOrder(run.run.output, {"screen shown: PlayMenu", "screen shown: TreeMainGame"});
     EXPECT_EQ(run.run.output.find("screen requested", run.run.output.find("screen shown: TreeMainGame")),
               std::string::npos)
-        << "the locked node opens nothing";
-    // tree_main_game.xml: the second node's lock (white) where the unlocked node shows its element.
+        << "the locked node opens no screen";
     const bool landscape = shape.width > shape.height;
+    // message_box.xml, centred: its parchment with the text.
+    const Box message = landscape ? Box{300, 290, 720, 400} : Box{172, 418, 592, 528};
+    const auto parchment = [](std::uint32_t p) {
+        return channel(p, 0) > 220 && channel(p, 1) > 200 && channel(p, 2) > 160 && channel(p, 2) < 235;
+    };
+    const auto ink = [](std::uint32_t p) { return channel(p, 0) < 120 && channel(p, 1) < 120 && channel(p, 2) < 120; };
+    for (int frame : {280, 520}) {
+        EXPECT_GT(shareOf(run.shots.at(frame), message, parchment), 0.6) << "the box at frame " << frame;
+        EXPECT_GT(shareOf(run.shots.at(frame), message, ink), 0.03) << "its text at frame " << frame;
+    }
+    for (int frame : {190, 330, 430, 610})
+        EXPECT_LT(shareOf(run.shots.at(frame), message, parchment), 0.1) << "no box at frame " << frame;
+    // The page's veil comes back as it was after Close.
+    EXPECT_LT(changed(run.shots.at(190), run.shots.at(330), message), 0.02);
+    // tree_main_game.xml: the second node's lock (white) where the unlocked node shows its element.
     const Box lock = landscape ? Box{414, 215, 450, 265} : Box{286, 275, 322, 325};
-    EXPECT_GT(shareOf(run.shots.at(290), lock, near(0xD8DCE6, 16)), 0.3) << "the lock on the tree";
-    EXPECT_LT(changed(run.shots.at(290), run.shots.at(430), {0, 0, shape.width, shape.height}), 0.01);
+    EXPECT_GT(shareOf(run.shots.at(430), lock, near(0xD8DCE6, 16)), 0.3) << "the lock on the tree";
+    EXPECT_LT(changed(run.shots.at(430), run.shots.at(610), {0, 0, shape.width, shape.height}), 0.01);
 }
 
 // Escape on "Switch the language now?" keeps the language and moves the mark back to it.
