@@ -1,6 +1,6 @@
 // The shop's free bonuses in the game binary, in both window shapes, by replayed input files:
 // the shipped site link and Twitter rows show under the mana packs; the site link pays its
-// reward box; the Twitter row cannot connect on this host and offers a retry that fails again.
+// reward box, its text inside the panel; the Twitter row cannot connect on this host and offers a retry that fails again.
 #include "GameRunSupport.h"
 
 #include "linux/HostWindow.h"
@@ -26,6 +26,10 @@ struct Shape {
     PixelBox siteIcon; // inside each row's icon, beside its sign
     PixelBox twitterIcon;
     PixelBox box; // the middle of a box over the shop
+    // The reward box's text lines, and the band above them between the corner star and the
+    // close button, where no letter may stand.
+    PixelBox rewardText;
+    PixelBox rewardTopBand;
 };
 
 void PrintTo(const Shape& shape, std::ostream* out)
@@ -39,13 +43,17 @@ const Shape kShapes[] = {
      {560, 595, 740, 630},
      {60, 535, 74, 547},
      {80, 600, 96, 612},
-     {320, 270, 700, 440}},
+     {320, 270, 700, 440},
+     {306, 224, 718, 280},
+     {302, 196, 712, 222}},
     {"768x1024",
      {400, 745, 500, 820},
      {420, 835, 500, 870},
      {44, 775, 58, 787},
      {64, 840, 80, 852},
-     {180, 400, 590, 560}},
+     {180, 400, 590, 560},
+     {178, 352, 590, 408},
+     {174, 324, 584, 350}},
 };
 
 constexpr int kRowsFrame = 250;
@@ -92,7 +100,12 @@ TEST_P(ShopFreeBonus, RowsShowTheLinkPaysAndTwitterOffersARetry)
     EXPECT_GT(gamerun::shareOf(rows, shape.siteIcon, kSiteOrange), 0.5) << "the site icon";
     EXPECT_GT(gamerun::shareOf(rows, shape.twitterIcon, kTwitterBlue), 0.5) << "the Twitter icon";
 
-    EXPECT_GT(gamerun::changedShare(rows, gamerun::readShot(dir, kRewardFrame), shape.box), 0.8) << "the reward box";
+    const host::Pixels reward = gamerun::readShot(dir, kRewardFrame);
+    EXPECT_GT(gamerun::changedShare(rows, reward, shape.box), 0.8) << "the reward box";
+    // Its thanks stand inside the panel, clear of the corner star and the close button.
+    const auto ink = gamerun::near(0x4A3413, 60);
+    EXPECT_GT(gamerun::shareOf(reward, shape.rewardText, ink), 0.02) << "the reward box's text";
+    EXPECT_LT(gamerun::shareOf(reward, shape.rewardTopBand, ink), 0.002) << "no text by the star and the close button";
     EXPECT_GT(gamerun::changedShare(rows, gamerun::readShot(dir, kErrorFrame), shape.box), 0.8) << "the error box";
     EXPECT_GT(gamerun::changedShare(rows, gamerun::readShot(dir, kRetryFrame), shape.box), 0.8) << "again after Yes";
     EXPECT_LT(gamerun::changedShare(rows, gamerun::readShot(dir, kClosedFrame), shape.box), 0.02) << "gone after No";
