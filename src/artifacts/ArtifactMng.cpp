@@ -58,9 +58,9 @@ void ArtifactMng::loadCatalogue()
 
 bool ArtifactMng::readCatalogueText(const std::string& text, const std::string& path)
 {
-    const int depth = xmlNestingDepth(text);
-    if (depth > kMaxCatalogueDepth) {
-        ofLog(OF_ERROR, "Artifact catalogue %s nests %d levels deep; there are no artifacts.", path.c_str(), depth);
+    if (xmlNestingDepth(text, TIXML_ENCODING_UTF8, kMaxCatalogueDepth) > kMaxCatalogueDepth) {
+        ofLog(OF_ERROR, "Artifact catalogue %s nests deeper than %d levels; there are no artifacts.", path.c_str(),
+              kMaxCatalogueDepth);
         return false;
     }
     TiXmlDocument document(path);

@@ -152,3 +152,30 @@ TEST(ParseXml, RefusesHostileDeepTextsAndReadsHarmlessOnes)
     EXPECT_TRUE(parseXml(ours, "<?xml version=\"1.0\"?>" + testsupport::repeatText("<a>", kMaxXmlNesting) +
                                    testsupport::repeatText("</a>", kMaxXmlNesting)));
 }
+
+// A text far deeper than the limit is walked only up to it: the answer is the limit and one,
+// whatever follows (a 300 MB deep answer once held the frame for minutes and gigabytes).
+TEST(XmlNestingDepth, StopsAtTheFirstLevelPastTheLimit)
+{
+    constexpr int kDeep = 300000;
+    for (const int limit : {0, 1, 16, kMaxXmlNesting}) {
+        const std::string atLimit = testsupport::repeatText("<a>", limit) + testsupport::repeatText("</a>", limit);
+        EXPECT_EQ(xmlNestingDepth(atLimit, TIXML_ENCODING_UTF8, limit), limit) << limit;
+        const std::string deep = testsupport::repeatText("<a>", kDeep) + testsupport::repeatText("</a>", kDeep);
+        EXPECT_EQ(xmlNestingDepth(deep, TIXML_ENCODING_UTF8, limit), limit + 1) << limit;
+        EXPECT_EQ(xmlNestingDepth(deep, TIXML_ENCODING_UNKNOWN, limit), limit + 1) << limit;
+    }
+    for (const testsupport::HostileXml& h : testsupport::hostileXmlTexts()) {
+        const std::string text = h.text(kDeep);
+        for (TiXmlEncoding encoding : {TIXML_ENCODING_UTF8, TIXML_ENCODING_UNKNOWN})
+            EXPECT_LE(xmlNestingDepth(text, encoding), kMaxXmlNesting + 1) << h.name;
+        if (h.reallyNested)
+            EXPECT_EQ(xmlNestingDepth(text), kMaxXmlNesting + 1) << h.name;
+    }
+    // The default limit is the one parseXml keeps.
+    const std::string deep = testsupport::repeatText("<a>", kDeep);
+    EXPECT_EQ(xmlNestingDepth(deep), kMaxXmlNesting + 1);
+    TiXmlDocument document;
+    EXPECT_FALSE(parseXml(document, deep));
+    EXPECT_EQ(document.FirstChild(), nullptr);
+}

@@ -14,10 +14,9 @@ XmlSaveFile::XmlSaveFile(std::string what, std::string fallback, int maxDepth)
 
 bool XmlSaveFile::parse(const std::string& text, const std::string& path, TiXmlDocument& document) const
 {
-    const int depth = xmlNestingDepth(text);
-    if (depth > m_maxDepth) {
-        ofLog(OF_ERROR, "%s %s nests %d levels deep, far more than it holds; %s.", m_what.c_str(), path.c_str(), depth,
-              m_fallback.c_str());
+    if (xmlNestingDepth(text, TIXML_ENCODING_UTF8, m_maxDepth) > m_maxDepth) {
+        ofLog(OF_ERROR, "%s %s nests deeper than %d levels, far more than it holds; %s.", m_what.c_str(), path.c_str(),
+              m_maxDepth, m_fallback.c_str());
         return false;
     }
     if (!parseXml(document, text) || document.RootElement() == nullptr) {

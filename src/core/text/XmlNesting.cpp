@@ -9,7 +9,8 @@
 // the way TinyXML's parser does (the same node kinds in the same order, the same attribute,
 // entity and UTF-8 rules, stopping where it stops with an error), so the depth it gives is
 // the depth TinyXML will reach. A simpler scan that steps over quotes or counts end tags on
-// its own drifts from the parser on crafted texts and hides levels from it.
+// its own drifts from the parser on crafted texts and hides levels from it. It stops as soon
+// as a level passes the caller's limit, so a deep text costs neither time nor memory past it.
 
 namespace {
 
@@ -46,7 +47,7 @@ bool isNameChar(char c)
 
 class NestingWalk {
 public:
-    explicit NestingWalk(std::string_view text) : m_text(text.substr(0, text.find('\0'))) { }
+    NestingWalk(std::string_view text, int limit) : m_text(text.substr(0, text.find('\0'))), m_limit(limit) { }
 
     int document(std::size_t p, TiXmlEncoding encoding);
 
@@ -64,7 +65,10 @@ private:
     std::size_t other(std::size_t p) const;
     std::size_t element(std::size_t p, TiXmlEncoding encoding);
 
+    bool pastLimit() const { return m_deepest > m_limit; }
+
     std::string_view m_text;
+    int m_limit;
     int m_deepest = 0;
 };
 
@@ -212,7 +216,8 @@ std::size_t NestingWalk::other(std::size_t p) const
 }
 
 // An element and everything in it, from its '<'; the position after it. The open elements
-// are kept on a list instead of the call stack, so a deep text costs no stack here.
+// are kept on a list instead of the call stack, so a deep text costs no stack here; the list
+// never holds more than the limit and one.
 std::size_t NestingWalk::element(std::size_t p, TiXmlEncoding encoding)
 {
     std::vector<std::string_view> open;
@@ -247,6 +252,8 @@ std::size_t NestingWalk::element(std::size_t p, TiXmlEncoding encoding)
             if (!empty) {
                 open.push_back(elementName);
                 m_deepest = std::max(m_deepest, static_cast<int>(open.size()));
+                if (pastLimit())
+                    return kStop;
             }
         }
         if (open.empty())
@@ -293,7 +300,7 @@ int NestingWalk::document(std::size_t p, TiXmlEncoding encoding)
             if (p != kStop && encoding == TIXML_ENCODING_UNKNOWN) {
                 // The declaration's encoding picks how the rest is read: follow both.
                 const int utf8 = document(p, TIXML_ENCODING_UTF8);
-                return std::max(utf8, document(p, TIXML_ENCODING_LEGACY));
+                return pastLimit() ? m_deepest : std::max(utf8, document(p, TIXML_ENCODING_LEGACY));
             }
         } else if (isNameStart(at(p + 1))) {
             p = element(p, encoding);
@@ -307,8 +314,8 @@ int NestingWalk::document(std::size_t p, TiXmlEncoding encoding)
 
 } // namespace
 
-int xmlNestingDepth(std::string_view text, TiXmlEncoding encoding)
+int xmlNestingDepth(std::string_view text, TiXmlEncoding encoding, int limit)
 {
-    NestingWalk walk(text);
+    NestingWalk walk(text, std::max(limit, 0));
     return walk.document(0, encoding);
 }

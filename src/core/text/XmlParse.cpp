@@ -9,9 +9,8 @@
 bool parseXml(TiXmlDocument& document, std::string_view text, TiXmlEncoding encoding)
 {
     const std::string_view whole = text.substr(0, text.find('\0'));
-    const int depth = xmlNestingDepth(whole, encoding);
-    if (depth > kMaxXmlNesting) {
-        ofLog(OF_ERROR, "XML text nests elements %d deep (at most %d); not parsed.", depth, kMaxXmlNesting);
+    if (xmlNestingDepth(whole, encoding, kMaxXmlNesting) > kMaxXmlNesting) {
+        ofLog(OF_ERROR, "XML text nests elements deeper than %d levels; not parsed.", kMaxXmlNesting);
         document.Clear();
         document.ClearError();
         document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);

@@ -6,6 +6,7 @@
 // a text that is not wholly one number is logged with its file and gives the default.
 
 #include "core/geom/ofPoint.h"
+#include "core/text/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -47,4 +48,6 @@ TiXmlElement* addXmlElement(TiXmlNode* node, const std::string& name);
 // elements whose content it reads before it finishes or stops at an error. The parser
 // recurses once per level, so files from outside are checked against a bound first
 // (parseXml does it for every text; readers with a smaller bound check it themselves).
-int xmlNestingDepth(std::string_view text, TiXmlEncoding encoding = TIXML_ENCODING_UTF8);
+// The walk stops at the first level past `limit` and answers limit + 1: a deep text costs
+// no more than that.
+int xmlNestingDepth(std::string_view text, TiXmlEncoding encoding = TIXML_ENCODING_UTF8, int limit = kMaxXmlNesting);
