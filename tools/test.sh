@@ -60,6 +60,7 @@ export VY_AZURITE_TABLE_URL="http://127.0.0.1:$azurite_port" VY_AZURITE_COMMAND=
 
 phase "source format"
 bash tools/check-format.sh
+bash tools/check-xml-reader.sh
 
 phase "build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzers, benchmarks"
 bash tools/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DVY_FUZZ=ON "${trees[@]}" >/dev/null

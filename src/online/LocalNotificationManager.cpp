@@ -10,6 +10,7 @@
 #include "core/device/Device.h"
 #include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/time/Clock.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
@@ -55,8 +56,7 @@ void LocalNotificationManager::load(const std::string& text, const std::string& 
     m_elementGroups.clear();
     m_intervals.clear();
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error()) {
+    if (!parseXml(document, text, TIXML_DEFAULT_ENCODING)) {
         ofLog(OF_ERROR, "Notifications file %s is not valid XML (%s, row %d); no reminders", sourceName.c_str(),
               document.ErrorDesc(), document.ErrorRow());
         return;

@@ -6,6 +6,7 @@
 #include "core/events/EventBus.h"
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "goods/BonusPack.h"
 #include "goods/CommodityManager.h"
 #include "goods/GoodsServices.h"
@@ -224,9 +225,9 @@ std::vector<AutoAction::ActionData> AutoAction::parseActions(const std::string& 
 {
     std::vector<ActionData> actions;
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    const bool parsed = parseXml(document, text, TIXML_DEFAULT_ENCODING);
     const TiXmlElement* root = document.RootElement();
-    if (document.Error() || root == nullptr) {
+    if (!parsed || root == nullptr) {
         ofLog(OF_ERROR, "Automatic actions: \"%s\" is no XML document (%s); no actions are read", origin.c_str(),
               document.ErrorDesc());
         return actions;

@@ -2,6 +2,7 @@
 
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -23,9 +24,9 @@ std::int64_t number(const TiXmlElement& element, const char* name, const std::st
 
 const TiXmlElement* rootOf(TiXmlDocument& document, const std::string& text, const std::string& origin)
 {
-    document.Parse(text.c_str());
+    const bool parsed = parseXml(document, text, TIXML_DEFAULT_ENCODING);
     const TiXmlElement* root = document.RootElement();
-    if (document.Error() || root == nullptr) {
+    if (!parsed || root == nullptr) {
         ofLog(OF_ERROR, "Automatic offers: \"%s\" is no XML document (%s); it is left out", origin.c_str(),
               document.ErrorDesc());
         return nullptr;

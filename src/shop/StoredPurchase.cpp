@@ -2,6 +2,7 @@
 
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -36,9 +37,9 @@ std::string printPurchases(const StoredPurchases& purchases)
 bool parsePurchases(const std::string& text, const std::string& origin, StoredPurchases& purchases)
 {
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    const bool parsed = parseXml(document, text, TIXML_DEFAULT_ENCODING);
     const TiXmlElement* root = document.RootElement();
-    if (document.Error() || root == nullptr) {
+    if (!parsed || root == nullptr) {
         ofLog(OF_ERROR, "Purchases: \"%s\" is no XML document (%s); no stored purchases read from it", origin.c_str(),
               document.ErrorDesc());
         return false;

@@ -4,6 +4,7 @@
 #include "core/localization/CharsetRetriever.h"
 #include "core/localization/Localization.h"
 #include "game/GameFlowFixture.h"
+#include "support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,15 @@ TEST_F(LocalNotificationTest, BrokenFileLeavesNoRemindersButHintNoticesStillGo)
     notices.scheduleAll();
     ASSERT_EQ(device->localNotifications.size(), 1u);
     EXPECT_EQ(device->localNotifications[0], (FakeDevice::LocalNotification{"Hint ready", "Take", 7200, 0}));
+}
+
+// A notifications file nested 300,000 levels deep is refused before the parser's recursion.
+TEST_F(LocalNotificationTest, DeeplyNestedFileLeavesNoReminders)
+{
+    LocalNotificationManager& notices =
+        makeManager("<Notifications>" + testsupport::repeatText("<Interval value=\"60\">", 300000));
+    EXPECT_TRUE(notices.groups().empty());
+    EXPECT_TRUE(notices.intervals().empty());
 }
 
 TEST_F(LocalNotificationTest, OneSetPerFocusLossAndNothingWithTheOptionOff)

@@ -11,6 +11,7 @@
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
 #include "core/text/OfUtils.h"
+#include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 #include "progress/teaser/TeaserXml.h"
 #include "render/widgets/Label.h"
@@ -88,9 +89,9 @@ void LayoutTeaser::onShow()
     const std::string path = application != nullptr ? application->aspectPath(scriptFile()) : scriptFile();
     if (device != nullptr && !scriptFile().empty() && device->readResourceFile(path, text)) {
         m_script = std::make_unique<TiXmlDocument>();
-        m_script->Parse(text.c_str());
+        const bool parsed = parseXml(*m_script, text, TIXML_DEFAULT_ENCODING);
         const TiXmlElement* root = m_script->RootElement();
-        if (m_script->Error() || root == nullptr || std::string(root->Value()) != "Layout")
+        if (!parsed || root == nullptr || std::string(root->Value()) != "Layout")
             ofLog(OF_ERROR, "Cutscene %s: no <Layout> script; the screen shows its widgets only", path.c_str());
         else
             m_nextStage = root->FirstChildElement("Stage");
