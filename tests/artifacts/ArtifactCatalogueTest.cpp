@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
 using artifacttest::ArtifactTest;
@@ -238,6 +241,36 @@ TEST_F(ArtifactTest, TheSaveRestoresStateAndProperties)
     EXPECT_TRUE(artifacts.find("spring")->isAvailable());
     EXPECT_EQ(artifacts.getInt("submitAttempts", 0), 42);
     EXPECT_EQ(artifacts.size(), 3u);
+}
+
+// Fault guarded: a property whose text held spaces that the XML reader keeps (from a
+// reference or CDATA) was written as bare spaces, which the reader drops at the ends and
+// folds: the written save reloaded to other properties than the loaded one.
+TEST_F(ArtifactTest, ALoadedSaveWritesAndReloadsToTheSameProperties)
+{
+    const std::string path = application->documentsPath(ArtifactMng::kSaveFile);
+    device->setFile(path, "<Artifacts><Artifact id=\"kiln\"><Opened>1</Opened></Artifact><Properties>"
+                          "<Property key=\"lead\">&#32;a</Property><Property key=\"run\">a&#32;&#32; b</Property>"
+                          "<Property key=\"cdata\"><![CDATA[  x  ]]></Property>"
+                          "<Property key=\"line\">a&#10;b</Property><Property key=\"cut\">a\xc3&#32;</Property>"
+                          "</Properties></Artifacts>");
+    ArtifactMng& artifacts = makeManager(kThree);
+    const std::map<std::string, std::string> expected = {{"lead", "a"},
+                                                         {"run", "a b"},
+                                                         {"cdata", "x"},
+                                                         {"line", "a\nb"}};
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(artifacts.getString(key, "?"), value) << key;
+    EXPECT_FALSE(artifacts.hasProperty("cut")) << "not UTF-8";
+    artifacts.save();
+    const std::string written = savedText();
+    manager.reset();
+    ArtifactMng& again = makeManager(kThree);
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(again.getString(key, "?"), value) << key << "\n" << written;
+    EXPECT_TRUE(again.find("kiln")->isOpened());
+    again.save();
+    EXPECT_EQ(savedText(), written);
 }
 
 TEST_F(ArtifactTest, SubmitTimeKeepsSixtyFourBits)

@@ -28,6 +28,12 @@ public:
     int adds = 0;
 };
 
+// The whole map, for comparing stores.
+class OpenProperties : public StringStringProperty {
+public:
+    using StringStringProperty::properties;
+};
+
 } // namespace
 
 TEST(StringPropertyTest, GetPropertyInsertsAnAbsentKey)
@@ -174,4 +180,48 @@ TEST(StringPropertyTest, SavedPropertiesLoadBackUnchanged)
         EXPECT_EQ(loaded.getString(key, "?"), saved.getString(key, "!"));
     }
     EXPECT_EQ(loaded.getUInt("color", 0), 0xFF00FF00u);
+}
+
+// A loaded store writes and reloads to itself: spaces the reader would drop or fold once
+// written bare are dropped and folded on load; a value that is not UTF-8 is left out.
+TEST(StringPropertyTest, LoadedPropertiesWriteAndReloadToThemselves)
+{
+    struct Case {
+        const char* text;  // the Property element's content
+        const char* value; // null: left out
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"&#32;lead", "lead"},
+        {"trail&#32;", "trail"},
+        {"a&#32;&#32; b", "a b"},
+        {"<![CDATA[  x  y ]]>", "x y"},
+        {"&#32;&#32;", ""},
+        {"a&#10;b&#9;c", "a\nb\tc"},
+        {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+        {"a\xc3&#32;", nullptr},
+        {"\xff", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TiXmlDocument doc;
+        doc.Parse((std::string("<Save><Properties><Property key=\"k\">") + c.text + "</Property></Properties></Save>")
+                      .c_str(),
+                  nullptr, TIXML_ENCODING_UTF8);
+        ASSERT_FALSE(doc.Error());
+        OpenProperties loaded;
+        ASSERT_TRUE(loaded.loadXml(doc.RootElement()));
+        EXPECT_EQ(loaded.properties().size(), c.value != nullptr ? 1u : 0u);
+        if (c.value != nullptr)
+            EXPECT_EQ(loaded.getString("k", "?"), c.value);
+
+        TiXmlElement written("Save");
+        ASSERT_TRUE(loaded.saveXml(&written));
+        TiXmlDocument again;
+        again.Parse(print(written).c_str(), nullptr, TIXML_ENCODING_UTF8);
+        ASSERT_FALSE(again.Error());
+        OpenProperties reloaded;
+        ASSERT_TRUE(reloaded.loadXml(again.RootElement()));
+        EXPECT_EQ(reloaded.properties(), loaded.properties());
+    }
 }

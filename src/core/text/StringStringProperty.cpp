@@ -1,8 +1,36 @@
 #include "core/text/StringStringProperty.h"
 
+#include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "core/text/XmlReaders.h"
 
 #include <tinyxml.h>
+
+namespace {
+
+// A value as it reads back from the plain text it is written as: TinyXML writes spaces bare
+// (every other control character as a reference) and its reader drops them at the ends and
+// folds runs into one. Spaces that came from references or CDATA are folded the same way, so
+// that a loaded store always writes and reloads to itself.
+std::string asWritten(const std::string& value)
+{
+    std::string folded;
+    folded.reserve(value.size());
+    bool space = false;
+    for (const char c : value) {
+        if (c == ' ') {
+            space = true;
+            continue;
+        }
+        if (space && !folded.empty())
+            folded += ' ';
+        space = false;
+        folded += c;
+    }
+    return folded;
+}
+
+} // namespace
 
 bool StringStringProperty::saveXml(TiXmlNode* node)
 {
@@ -31,7 +59,15 @@ bool StringStringProperty::loadXml(const TiXmlElement* element)
             const std::string key = getAttrString(property, "key", "");
             if (key.empty())
                 continue;
-            properties()[key] = getElementText(property, "");
+            const std::string value = getElementText(property, "");
+            // TinyXML reads a UTF-8 lead byte together with the bytes after it, whatever they
+            // are: a stray one would swallow different bytes once the text is written again.
+            if (!isValidUtf8(key) || !isValidUtf8(value)) {
+                ofLog(OF_ERROR, "%s: property \"%s\" is not UTF-8 text; it is left out.", xmlFileName(property).c_str(),
+                      isValidUtf8(key) ? key.c_str() : "(not UTF-8)");
+                continue;
+            }
+            properties()[key] = asWritten(value);
         }
     }
     return found;
