@@ -48,14 +48,18 @@ bool writeAll(int fd, const std::string& data)
 
 } // namespace
 
-bool writeFileAtomically(const std::string& path, const std::string& data, mode_t mode, std::string* error)
+namespace {
+
+// Writes `data` to a new temporary file beside `path`, with `mode`, flushed to disk; its
+// name goes to `temp`. On failure nothing is left behind.
+bool stageFile(const std::string& path, const std::string& data, mode_t mode, std::string& temp, std::string* error)
 {
     if (path.empty() || path.back() == '/') {
         errno = EISDIR;
         setError(error, "not a file path");
         return false;
     }
-    std::string temp = path + ".tmp.XXXXXX";
+    temp = path + ".tmp.XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         setError(error, "cannot create a temporary file");
@@ -76,23 +80,73 @@ bool writeFileAtomically(const std::string& path, const std::string& data, mode_
         setError(error, "cannot close");
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        setError(error, "cannot replace the file");
-        ok = false;
-    }
     if (!ok) {
         const int saved = errno;
         ::unlink(temp.c_str());
         errno = saved;
-        return false;
     }
-    // Make the rename itself durable.
+    return ok;
+}
+
+// Makes the renames in the folder durable.
+void syncFolder(const std::string& path)
+{
     const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+} // namespace
+
+bool writeFileAtomically(const std::string& path, const std::string& data, mode_t mode, std::string* error)
+{
+    std::string temp;
+    if (!stageFile(path, data, mode, temp, error))
+        return false;
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        setError(error, "cannot replace the file");
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    syncFolder(path);
     return true;
+}
+
+bool writeFilesAtomically(const std::vector<FileWrite>& files, mode_t mode, std::string* error)
+{
+    // Every file is staged whole before any is replaced: a full disk fails in staging, when
+    // all the old files are still in place.
+    std::vector<std::string> temps;
+    for (const FileWrite& file : files) {
+        std::string temp;
+        if (!stageFile(file.path, file.data, mode, temp, error)) {
+            if (error)
+                *error = file.path + ": " + *error;
+            const int saved = errno;
+            for (const std::string& staged : temps)
+                ::unlink(staged.c_str());
+            errno = saved;
+            return false;
+        }
+        temps.push_back(std::move(temp));
+    }
+    // Renames take no room; one that fails still leaves every file whole.
+    bool ok = true;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (::rename(temps[i].c_str(), files[i].path.c_str()) == 0)
+            continue;
+        if (ok)
+            setError(error, files[i].path + ": cannot replace the file");
+        ok = false;
+        ::unlink(temps[i].c_str());
+    }
+    for (const FileWrite& file : files)
+        syncFolder(file.path);
+    return ok;
 }
 
 bool readWholeFile(const std::string& path, std::string& out, std::string* error)

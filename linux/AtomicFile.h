@@ -2,6 +2,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace host {
 
@@ -11,6 +12,17 @@ namespace host {
 // the temporary file is gone and `error` (when given) holds the reason.
 [[nodiscard]] bool writeFileAtomically(const std::string& path, const std::string& data, mode_t mode = 0644,
                                        std::string* error = nullptr);
+
+struct FileWrite {
+    const std::string& path;
+    const std::string& data;
+};
+
+// Replaces several files as one: each is staged in a temporary file first, and only when all
+// of them are whole on disk are they renamed over their targets. On a failed staging every
+// old file is untouched and `error` names the file and the reason.
+[[nodiscard]] bool writeFilesAtomically(const std::vector<FileWrite>& files, mode_t mode = 0644,
+                                        std::string* error = nullptr);
 
 // Reads the whole regular file into `out` (exact bytes). On failure `out` is cleared and
 // `error` (when given) holds the reason.

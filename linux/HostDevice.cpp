@@ -200,12 +200,16 @@ void HostDevice::setUrlOpener(UrlOpener opener)
 int HostDevice::processEvents()
 {
     Stats stats;
+    std::vector<std::pair<std::string, bool>> fates;
     {
         std::lock_guard lock(m_writerStatsLock);
         stats.swap(m_writerStats);
+        fates.swap(m_writeFates);
     }
     for (const auto& [name, text] : stats)
         sendStat(name, text);
+    for (const auto& [path, landed] : fates)
+        notifyWriteFate(path, landed);
     (void)MainThreadTasks::instance().run();
     return m_store->processEvents();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/device/Device.h"
+#include "linux/AtomicFile.h"
 #include "linux/BundleSettings.h"
 #include "linux/HostAnalytics.h"
 #include "linux/HostFacebookLogin.h"
@@ -128,6 +129,10 @@ public:
     // application goes to the background, and when the device goes.
     bool writeFileLater(const std::string& path, std::string data) override;
     void flushWrites() override;
+    WriteFate writeFate(const std::string& path) override;
+    // Holds the writer's writes into one group written all together.
+    void beginWriteGroup() override;
+    void endWriteGroup() override;
     bool removeFile(const std::string& path) override;
     // Waits for the writer when either file has a write queued.
     bool renameFile(const std::string& from, const std::string& to) override;
@@ -236,12 +241,17 @@ private:
     std::mutex m_fileLock;
     // The latest data queued for `path` and not yet written.
     bool pendingWrite(const std::string& path, std::string* out);
-    // Replaces the file now, the configuration's previous content going to its backup first;
-    // the statistics to send about it are added to `stats`. Takes the file lock.
-    bool writeNow(const std::string& path, const std::string& data, Stats& stats);
-    // Statistics of the writer thread's writes, sent from the main thread.
+    // Replaces the files now, all or none, the configuration's previous content going to its
+    // backup first; the statistics to send about it are added to `stats`. Takes the file lock.
+    bool writeNow(const std::vector<FileWrite>& files, Stats& stats);
+    // The save writer's write; its statistics wait for the main thread.
+    bool writeFromWriter(const std::vector<FileWrite>& files);
+    // The save writer, started on first use.
+    SaveWriter& writer();
+    // Statistics and write fates of the writer thread's writes, told from the main thread.
     std::mutex m_writerStatsLock;
     Stats m_writerStats;
+    std::vector<std::pair<std::string, bool>> m_writeFates;
 
     std::mutex m_writerLock; // guards the creation of m_writer
     std::unique_ptr<SaveWriter> m_writer;

@@ -56,21 +56,27 @@ HostDevice::~HostDevice()
     }
 }
 
-bool HostDevice::writeFileLater(const std::string& path, std::string data)
+SaveWriter& HostDevice::writer()
 {
     bool started = false;
     {
         std::lock_guard lock(m_writerLock);
         if (!m_writer) {
             started = true;
-            m_writer = std::make_unique<SaveWriter>([this](const std::string& file, const std::string& bytes) {
-                Stats stats;
-                const bool written = writeNow(file, bytes, stats);
-                if (!stats.empty()) {
-                    std::lock_guard lock(m_writerStatsLock);
-                    m_writerStats.insert(m_writerStats.end(), stats.begin(), stats.end());
-                }
-                return written;
+            m_writer = std::make_unique<SaveWriter>(
+                [this](const std::string& file, const std::string& bytes) {
+                    return writeFromWriter({{file, bytes}});
+                },
+                SaveWriter::kDefaultRetryDelay,
+                [this](const std::vector<SaveWriter::File>& files) {
+                    std::vector<FileWrite> writes;
+                    for (const SaveWriter::File& file : files)
+                        writes.push_back({file.path, *file.data});
+                    return writeFromWriter(writes);
+                });
+            m_writer->setFateListener([this](const std::string& path, bool landed) {
+                std::lock_guard lock(m_writerStatsLock);
+                m_writeFates.emplace_back(path, landed);
             });
         }
     }
@@ -81,8 +87,52 @@ bool HostDevice::writeFileLater(const std::string& path, std::string data)
         static const bool registered = std::atexit(flushAtExit) == 0; // return from main and exit()
         (void)registered;
     }
-    m_writer->write(path, std::move(data));
+    return *m_writer;
+}
+
+bool HostDevice::writeFromWriter(const std::vector<FileWrite>& files)
+{
+    Stats stats;
+    const bool written = writeNow(files, stats);
+    if (!stats.empty()) {
+        std::lock_guard lock(m_writerStatsLock);
+        m_writerStats.insert(m_writerStats.end(), stats.begin(), stats.end());
+    }
+    return written;
+}
+
+bool HostDevice::writeFileLater(const std::string& path, std::string data)
+{
+    writer().write(path, std::move(data));
     return true;
+}
+
+void HostDevice::beginWriteGroup()
+{
+    writer().hold();
+}
+
+void HostDevice::endWriteGroup()
+{
+    writer().release();
+}
+
+Device::WriteFate HostDevice::writeFate(const std::string& path)
+{
+    SaveWriter* writer = nullptr;
+    {
+        std::lock_guard lock(m_writerLock);
+        writer = m_writer.get();
+    }
+    switch (writer != nullptr ? writer->fate(path) : SaveWriter::Fate::Landed) {
+    case SaveWriter::Fate::Waiting:
+        return WriteFate::Waiting;
+    case SaveWriter::Fate::Failed:
+        return WriteFate::Failed;
+    case SaveWriter::Fate::Landed:
+        break;
+    }
+    return WriteFate::Landed;
 }
 
 void HostDevice::flushWrites()
@@ -147,29 +197,37 @@ bool HostDevice::readFile(const std::string& path, std::string& out)
     return false;
 }
 
-bool HostDevice::writeNow(const std::string& path, const std::string& data, Stats& stats)
+bool HostDevice::writeNow(const std::vector<FileWrite>& files, Stats& stats)
 {
     std::lock_guard lock(m_fileLock);
     std::string error;
-    const bool isConfig = path.find(kConfigMarker) != std::string::npos;
-    if (isConfig && pathExists(path)) {
+    for (const FileWrite& file : files) {
+        if (file.path.find(kConfigMarker) == std::string::npos || !pathExists(file.path))
+            continue;
         // Keep the content before this write beside it.
-        const std::string backup = path.substr(0, path.find_last_of('/') + 1) + kConfigBackupName;
+        const std::string backup = file.path.substr(0, file.path.find_last_of('/') + 1) + kConfigBackupName;
         ::unlink(backup.c_str());
         std::string previous;
-        if (!readWholeFile(path, previous, &error) || !writeFileAtomically(backup, previous, 0600, &error))
+        if (!readWholeFile(file.path, previous, &error) || !writeFileAtomically(backup, previous, 0600, &error))
             stats.emplace_back("ios_stat_config_fail_1", error);
     }
-    const bool written = writeFileAtomically(path, data, 0600, &error);
-    if (!written)
-        ofLog(OF_ERROR, "Cannot write %s: %s", path.c_str(), error.c_str());
-    if (isConfig) {
+    const bool written = files.size() == 1 ? writeFileAtomically(files.front().path, files.front().data, 0600, &error)
+                                           : writeFilesAtomically(files, 0600, &error);
+    if (!written) {
+        std::string names;
+        for (const FileWrite& file : files)
+            names += (names.empty() ? "" : ", ") + file.path;
+        ofLog(OF_ERROR, "Cannot write %s: %s", names.c_str(), error.c_str());
+    }
+    for (const FileWrite& file : files) {
+        if (file.path.find(kConfigMarker) == std::string::npos)
+            continue;
         std::string back;
-        if (!readWholeFile(path, back, &error))
+        if (!readWholeFile(file.path, back, &error))
             stats.emplace_back("ios_stat_config_fail_2", error);
-        if (back.size() != data.size())
+        if (back.size() != file.data.size())
             stats.emplace_back("ios_stat_config_fail_3",
-                               std::to_string(back.size()) + "_vs_" + std::to_string(data.size()));
+                               std::to_string(back.size()) + "_vs_" + std::to_string(file.data.size()));
     }
     return written;
 }
@@ -180,7 +238,7 @@ bool HostDevice::writeFile(const std::string& path, const std::string& data)
         flushWrites(); // a queued older write must not land over this one
     // Statistics go out after the lock is released: their listeners may write files too.
     Stats stats;
-    const bool written = writeNow(path, data, stats);
+    const bool written = writeNow({{path, data}}, stats);
     for (const auto& [name, text] : stats)
         sendStat(name, text);
     return written;

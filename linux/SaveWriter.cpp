@@ -7,8 +7,36 @@
 
 namespace host {
 
-SaveWriter::SaveWriter(WriteFunction write, std::chrono::milliseconds retryDelay)
-    : m_write(std::move(write)), m_retryDelay(retryDelay)
+namespace {
+
+bool holdsPath(const std::vector<SaveWriter::File>& files, const std::string& path)
+{
+    return std::any_of(files.begin(), files.end(), [&](const SaveWriter::File& file) { return file.path == path; });
+}
+
+bool sharesPath(const std::vector<SaveWriter::File>& a, const std::vector<SaveWriter::File>& b)
+{
+    return std::any_of(a.begin(), a.end(), [&](const SaveWriter::File& file) { return holdsPath(b, file.path); });
+}
+
+// The older files join the newer ones, in front of them (the order they were asked in);
+// where both have a file, the newer data stays.
+void addOlder(std::vector<SaveWriter::File>& newer, std::vector<SaveWriter::File>&& older)
+{
+    std::vector<SaveWriter::File> joined;
+    for (SaveWriter::File& file : older) {
+        if (!holdsPath(newer, file.path))
+            joined.push_back(std::move(file));
+    }
+    for (SaveWriter::File& file : newer)
+        joined.push_back(std::move(file));
+    newer = std::move(joined);
+}
+
+} // namespace
+
+SaveWriter::SaveWriter(WriteFunction write, std::chrono::milliseconds retryDelay, GroupWriteFunction writeGroup)
+    : m_write(std::move(write)), m_writeGroup(std::move(writeGroup)), m_retryDelay(retryDelay)
 {
     m_thread = std::thread([this] { run(); });
     ::pthread_setname_np(m_thread.native_handle(), kThreadName);
@@ -18,10 +46,42 @@ SaveWriter::~SaveWriter()
 {
     {
         std::lock_guard lock(m_lock);
+        releaseHeldLocked();
         m_stop = true;
     }
     m_wake.notify_one();
     m_thread.join();
+}
+
+void SaveWriter::setFateListener(FateListener listener)
+{
+    std::lock_guard lock(m_lock);
+    m_listener = std::move(listener);
+}
+
+void SaveWriter::absorbOverlapping(Job& job)
+{
+    // A job taken in may bring files that overlap further ones: repeat until none is left.
+    bool took = true;
+    while (took) {
+        took = false;
+        for (auto it = m_queue.begin(); it != m_queue.end();) {
+            if (sharesPath(it->files, job.files)) {
+                addOlder(job.files, std::move(it->files));
+                it = m_queue.erase(it);
+                took = true;
+            } else
+                ++it;
+        }
+        for (auto it = m_retries.begin(); it != m_retries.end();) {
+            if (sharesPath(it->job.files, job.files)) {
+                addOlder(job.files, std::move(it->job.files));
+                it = m_retries.erase(it);
+                took = true;
+            } else
+                ++it;
+        }
+    }
 }
 
 void SaveWriter::write(const std::string& path, std::string data)
@@ -29,15 +89,46 @@ void SaveWriter::write(const std::string& path, std::string data)
     auto shared = std::make_shared<const std::string>(std::move(data));
     {
         std::lock_guard lock(m_lock);
-        const auto waiting =
-            std::find_if(m_queue.begin(), m_queue.end(), [&](const Job& job) { return job.path == path; });
-        if (waiting != m_queue.end())
-            m_queue.erase(waiting);
-        std::erase_if(m_retries, [&](const Retry& retry) { return retry.job.path == path; });
-        m_queue.push_back({path, shared});
+        Job job;
+        job.files.push_back({path, shared});
+        absorbOverlapping(job);
         m_latest[path] = std::move(shared);
+        if (m_holdDepth > 0) {
+            if (m_held)
+                addOlder(job.files, std::move(m_held->files));
+            m_held = std::move(job);
+            return; // nothing for the thread yet
+        }
+        m_queue.push_back(std::move(job));
     }
     m_wake.notify_one();
+}
+
+void SaveWriter::hold()
+{
+    std::lock_guard lock(m_lock);
+    ++m_holdDepth;
+}
+
+void SaveWriter::release()
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_holdDepth == 0 || --m_holdDepth > 0)
+            return;
+        releaseHeldLocked();
+    }
+    m_wake.notify_one();
+}
+
+void SaveWriter::releaseHeldLocked()
+{
+    if (!m_held)
+        return;
+    Job job = std::move(*m_held);
+    m_held.reset();
+    absorbOverlapping(job);
+    m_queue.push_back(std::move(job));
 }
 
 bool SaveWriter::pending(const std::string& path, std::string& out) const
@@ -54,9 +145,19 @@ bool SaveWriter::pending(const std::string& path, std::string& out) const
     return true;
 }
 
+SaveWriter::Fate SaveWriter::fate(const std::string& path) const
+{
+    std::lock_guard lock(m_lock);
+    if (m_failed.contains(path))
+        return Fate::Failed;
+    return m_latest.contains(path) ? Fate::Waiting : Fate::Landed;
+}
+
 void SaveWriter::flush()
 {
     std::unique_lock lock(m_lock);
+    releaseHeldLocked();
+    m_wake.notify_one();
     m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
 }
 
@@ -80,31 +181,68 @@ void SaveWriter::requeueDueRetries(TimePoint now)
     }
 }
 
+void SaveWriter::tell(const std::string& path, bool landed)
+{
+    if (m_listener)
+        m_listener(path, landed);
+}
+
+bool SaveWriter::writeJob(const Job& job)
+{
+    if (job.files.size() > 1 && m_writeGroup)
+        return m_writeGroup(job.files);
+    bool written = true;
+    for (const File& file : job.files)
+        written = m_write(file.path, *file.data) && written;
+    return written;
+}
+
 void SaveWriter::runJob(std::unique_lock<std::mutex>& lock, Job job, bool lastTry)
 {
     m_busy = true;
     lock.unlock();
-    const bool written = m_write(job.path, *job.data);
+    const bool written = writeJob(job);
     lock.lock();
-    const auto latest = m_latest.find(job.path);
-    const bool current = latest != m_latest.end() && latest->second == job.data;
-    if (written) {
-        if (current)
+    Job left; // the files of a failed job whose data is still the latest
+    for (const File& file : job.files) {
+        const auto latest = m_latest.find(file.path);
+        const bool current = latest != m_latest.end() && latest->second == file.data;
+        if (written && current) {
             m_latest.erase(latest);
-        if (job.retried)
-            ofLog(OF_NOTICE, "Save file %s is written now.", job.path.c_str());
-    } else if (current && !lastTry) {
-        // Logged once: a disk that stays full would fill the log otherwise.
-        if (!job.retried)
+            if (m_failed.erase(file.path) > 0) {
+                ofLog(OF_NOTICE, "Save file %s is written now.", file.path.c_str());
+                tell(file.path, true);
+            }
+        } else if (!written && current)
+            left.files.push_back(file);
+    }
+    if (!left.files.empty() && lastTry) {
+        for (const File& file : left.files) {
+            ofLog(OF_ERROR, "Save file %s could not be written at exit; the previous save stays.", file.path.c_str());
+            m_latest.erase(file.path);
+        }
+    } else if (!left.files.empty()) {
+        for (const File& file : left.files) {
+            // Logged once: a disk that stays full would fill the log otherwise.
+            if (!m_failed.insert(file.path).second)
+                continue;
             ofLog(OF_ERROR,
                   "Save file %s could not be written; the previous save stays, and the new one is kept "
                   "to be written again.",
-                  job.path.c_str());
-        job.retried = true;
-        m_retries.push_back({std::move(job), std::chrono::steady_clock::now() + m_retryDelay});
-    } else if (current) {
-        ofLog(OF_ERROR, "Save file %s could not be written at exit; the previous save stays.", job.path.c_str());
-        m_latest.erase(latest);
+                  file.path.c_str());
+            tell(file.path, false);
+        }
+        // Files of the job that were asked again meanwhile wait in a newer job: the rest of the
+        // job goes with it, so the files of one moment still land together.
+        Job* newer = m_held && sharesPath(m_held->files, job.files) ? &*m_held : nullptr;
+        for (auto it = m_queue.rbegin(); newer == nullptr && it != m_queue.rend(); ++it) {
+            if (sharesPath(it->files, job.files))
+                newer = &*it;
+        }
+        if (newer != nullptr)
+            addOlder(newer->files, std::move(left.files));
+        else
+            m_retries.push_back({std::move(left), std::chrono::steady_clock::now() + m_retryDelay});
     }
     m_busy = false;
     ++m_done;

@@ -2,6 +2,7 @@
 
 #include "core/app/IUpdatable.h"
 #include "core/app/ZMutex.h"
+#include "core/device/BrokenFile.h"
 #include "core/device/Device.h"
 #include "core/time/TimerListener.h"
 #include "render/widgets/containers/InAppOffers.h"
@@ -124,7 +125,8 @@ private:
     bool processPurchase(StoredPurchase& purchase);
     bool deliverPurchase(StoredPurchase& purchase);
     bool requestConsume(StoredPurchase& purchase);
-    // Saves the configuration, where the goods live, and waits for the save writer.
+    // Saves the configuration, where the goods live, and waits for the save writer: true only
+    // once they are on disk.
     bool saveGoods();
     bool saveWaitingGoods();
     void forgetGrant(const std::string& key);
@@ -132,6 +134,8 @@ private:
 
     bool m_dirty = false;
     std::string m_purchasesPath;
+    // "purchases.xml" when it did not load: kept aside before it is written over.
+    BrokenFile m_brokenFile;
     ZMutex m_productLock;
     std::vector<Device::InAppItem> m_storeProducts;
     ZMutex m_restoreLock;

@@ -31,6 +31,25 @@ void dispatchJson(const char* event, const std::string& id, const char* field, c
     dispatchNamedEvent(event, nullptr, &json);
 }
 
+// The whole "Purchase" elements of a file that did not load, each read on its own: the file
+// is written one element a line, and a cut or a stray byte elsewhere must not cost the
+// purchases that are still whole. Attribute values never hold a raw "/>".
+std::size_t salvagePurchases(const std::string& text, const std::string& origin, StoredPurchases& purchases)
+{
+    std::size_t found = 0;
+    for (std::size_t at = text.find("<Purchase "); at != std::string::npos; at = text.find("<Purchase ", at + 1)) {
+        const std::size_t end = text.find("/>", at);
+        if (end == std::string::npos)
+            break;
+        StoredPurchases one;
+        if (!parsePurchases("<Purchases>" + text.substr(at, end + 2 - at) + "</Purchases>", origin, one))
+            continue;
+        for (auto& entry : one)
+            found += purchases.insert(std::move(entry)).second ? 1 : 0;
+    }
+    return found;
+}
+
 } // namespace
 
 bool InAppManager::buy(const std::string& productId)
@@ -308,9 +327,7 @@ void InAppManager::forgetGrant(const std::string& key)
 
 bool InAppManager::saveGoods()
 {
-    const bool saved = m_config.save();
-    if (Device* device = Device::instance())
-        device->flushWrites();
+    const bool saved = m_config.saveAndWait();
     if (!saved && !m_goodsSaveFailed)
         ofLog(OF_ERROR, "InAppManager: the granted goods could not be saved; the purchase stays unfinished on disk "
                         "and the save is tried again");
@@ -343,7 +360,9 @@ bool InAppManager::writePurchases()
         text = printPurchases(m_purchases);
     }
     Device* device = Device::instance();
-    const bool written = device != nullptr && !m_purchasesPath.empty() && device->writeFile(m_purchasesPath, text);
+    // A file that did not load is kept aside first: it may hold purchases not yet granted.
+    const bool written = device != nullptr && !m_purchasesPath.empty() && m_brokenFile.keepAside("Purchases file") &&
+                         device->writeFile(m_purchasesPath, text);
     if (!written) {
         if (!m_writeFailed)
             ofLog(OF_ERROR, "InAppManager: cannot write \"%s\"; it is tried again", m_purchasesPath.c_str());
@@ -364,10 +383,16 @@ void InAppManager::readPurchases()
     {
         ZMutexLocker lock(m_purchasesLock);
         m_purchases.clear();
-        Device* device = Device::instance();
-        if (device == nullptr || m_purchasesPath.empty() || !device->readFile(m_purchasesPath, text))
+        if (m_purchasesPath.empty() || m_brokenFile.read(m_purchasesPath, text) != BrokenFile::Read::Read)
             return;
-        (void)parsePurchases(text, m_purchasesPath, m_purchases);
+        if (!parsePurchases(text, m_purchasesPath, m_purchases) &&
+            text.find_first_not_of(" \t\r\n") != std::string::npos) {
+            m_brokenFile.noteCopy(m_purchasesPath, text);
+            m_purchases.clear();
+            const std::size_t kept = salvagePurchases(text, m_purchasesPath, m_purchases);
+            ofLog(OF_ERROR, "Purchases: %zu whole purchases read from the damaged \"%s\"", kept,
+                  m_purchasesPath.c_str());
+        }
     }
     m_dirty = true;
 }

@@ -9,14 +9,19 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <pthread.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -494,6 +499,210 @@ TEST_F(HostDeviceWritesLater, ExitFlushesTheWrites)
     device.exitApplication(3);
     EXPECT_EQ(exitCode, 3);
     EXPECT_EQ(atExit, "<Save>last</Save>");
+}
+
+// ---- groups and the fate of a write
+
+std::string onDiskText(const std::string& path)
+{
+    std::string text;
+    return host::readWholeFile(path, text) ? text : std::string("(none)");
+}
+
+// Records group writes as one entry each; fails while full.
+class GroupDisk {
+public:
+    SaveWriter::WriteFunction single()
+    {
+        return [this](const std::string& path, const std::string& data) {
+            return group()({{path, std::make_shared<const std::string>(data)}});
+        };
+    }
+    SaveWriter::GroupWriteFunction group()
+    {
+        return [this](const std::vector<SaveWriter::File>& files) {
+            std::lock_guard lock(m_lock);
+            Writes batch;
+            for (const SaveWriter::File& file : files)
+                batch.emplace_back(file.path, *file.data);
+            std::sort(batch.begin(), batch.end());
+            m_batches.push_back(batch);
+            if (m_full)
+                return false;
+            for (const auto& [path, data] : batch)
+                m_files[path] = data;
+            return true;
+        };
+    }
+    void setFull(bool full)
+    {
+        std::lock_guard lock(m_lock);
+        m_full = full;
+    }
+    std::vector<Writes> batches()
+    {
+        std::lock_guard lock(m_lock);
+        return m_batches;
+    }
+    std::string file(const std::string& path)
+    {
+        std::lock_guard lock(m_lock);
+        const auto found = m_files.find(path);
+        return found != m_files.end() ? found->second : "(none)";
+    }
+
+private:
+    std::mutex m_lock;
+    bool m_full = false;
+    std::vector<Writes> m_batches;
+    std::map<std::string, std::string> m_files;
+};
+
+TEST(SaveWriterGroups, WritesHeldTogetherLandInOneWrite)
+{
+    GroupDisk disk;
+    SaveWriter writer(disk.single(), std::chrono::hours(1), disk.group());
+    writer.hold();
+    writer.write("game.xml", "g1");
+    writer.hold(); // nested: the outer release lets the group go
+    writer.write("opened.xml", "o1");
+    writer.release();
+    writer.write("config.txt", "c1");
+    std::string pending;
+    ASSERT_TRUE(writer.pending("opened.xml", pending));
+    EXPECT_EQ(pending, "o1");
+    EXPECT_EQ(writer.fate("game.xml"), SaveWriter::Fate::Waiting);
+    writer.release();
+    writer.flush();
+    EXPECT_EQ(disk.batches(), (std::vector<Writes>{{{"config.txt", "c1"}, {"game.xml", "g1"}, {"opened.xml", "o1"}}}));
+    EXPECT_EQ(writer.fate("game.xml"), SaveWriter::Fate::Landed);
+}
+
+// Regression: with the disk full, the smaller of two saves of one step could land while the
+// larger failed, so the files disagreed after a restart.
+TEST(SaveWriterGroups, AFailedGroupLandsWholeWithTheNewerDataOfItsFiles)
+{
+    GroupDisk disk;
+    SaveWriter writer(disk.single(), std::chrono::hours(1), disk.group());
+    std::vector<std::pair<std::string, bool>> told;
+    writer.setFateListener([&](const std::string& path, bool landed) { told.emplace_back(path, landed); });
+    disk.setFull(true);
+    writer.hold();
+    writer.write("game.xml", "g1");
+    writer.write("opened.xml", "o1");
+    writer.release();
+    writer.flush();
+    EXPECT_EQ(disk.file("game.xml"), "(none)");
+    EXPECT_EQ(disk.file("opened.xml"), "(none)");
+    EXPECT_EQ(writer.fate("game.xml"), SaveWriter::Fate::Failed);
+    EXPECT_EQ(writer.fate("opened.xml"), SaveWriter::Fate::Failed);
+    EXPECT_EQ(writer.failedWrites(), 1u);
+
+    // A newer write of one file takes the failed group with it: the other file never lands alone.
+    disk.setFull(false);
+    writer.write("game.xml", "g2");
+    writer.flush();
+    EXPECT_EQ(disk.batches().back(), (Writes{{"game.xml", "g2"}, {"opened.xml", "o1"}}));
+    EXPECT_EQ(disk.file("game.xml"), "g2");
+    EXPECT_EQ(disk.file("opened.xml"), "o1");
+    EXPECT_EQ(writer.fate("opened.xml"), SaveWriter::Fate::Landed);
+    EXPECT_EQ(writer.failedWrites(), 0u);
+    using Told = std::vector<std::pair<std::string, bool>>;
+    // The files the failed group brought along come first, as they were asked first.
+    EXPECT_EQ(told, (Told{{"game.xml", false}, {"opened.xml", false}, {"opened.xml", true}, {"game.xml", true}}));
+}
+
+TEST(SaveWriterGroups, AFailureIsToldOnceAndTheLandingWhenTheRetryTakes)
+{
+    FlakyDisk disk;
+    SaveWriter writer(disk.function(), std::chrono::milliseconds(5));
+    std::mutex lock;
+    std::vector<bool> told;
+    writer.setFateListener([&](const std::string&, bool landed) {
+        std::lock_guard guard(lock);
+        told.push_back(landed);
+    });
+    writer.write("a.xml", "a1");
+    writer.flush();
+    EXPECT_EQ(writer.fate("a.xml"), SaveWriter::Fate::Failed);
+    while (disk.attempts() < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    disk.setFull(false);
+    ASSERT_TRUE(waitForNoFailures(writer));
+    EXPECT_EQ(writer.fate("a.xml"), SaveWriter::Fate::Landed);
+    std::lock_guard guard(lock);
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+}
+
+// A real full file system: a small tmpfs (mounting needs root; skipped otherwise).
+class FullTmpfs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_mount = m_root.path() / "docs";
+        std::filesystem::create_directory(m_mount);
+        if (::mount("tmpfs", m_mount.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        m_mounted = true;
+    }
+    void TearDown() override
+    {
+        if (m_mounted)
+            ::umount2(m_mount.c_str(), MNT_DETACH);
+    }
+    std::string path(const std::string& name) const { return (m_mount / name).string(); }
+    // Fills the file system up to about `room` bytes free.
+    void fill(std::size_t room)
+    {
+        struct statvfs info { };
+        ASSERT_EQ(::statvfs(m_mount.c_str(), &info), 0);
+        const std::size_t free = info.f_bavail * info.f_frsize;
+        ASSERT_GT(free, room);
+        ASSERT_TRUE(host::writeFileAtomically(path("filler"), std::string(free - room, 'f')));
+    }
+
+    TempDir m_root;
+    TempDir m_cache;
+    std::filesystem::path m_mount;
+    bool m_mounted = false;
+};
+
+TEST_F(FullTmpfs, TheFilesOfOneStepLandTogetherOrNotAtAllAndTheFateIsTold)
+{
+    HostDevice device({testsupport::resourcesDir().string(), m_mount.string() + "/", m_cache.str() + "/"});
+    std::vector<std::pair<std::string, bool>> told;
+    device.setWriteFateCallback([&](const std::string& path, bool landed) { told.emplace_back(path, landed); });
+    ASSERT_TRUE(device.writeFile(path("game.xml"), "<Save>old</Save>"));
+    ASSERT_TRUE(device.writeFile(path("opened.xml"), "<Elements>old</Elements>"));
+    fill(8 * 1024);
+
+    // The small file would fit; the large one does not: neither replaces its old file.
+    device.beginWriteGroup();
+    ASSERT_TRUE(device.writeFileLater(path("game.xml"), "<Save>new</Save>"));
+    ASSERT_TRUE(device.writeFileLater(path("opened.xml"), std::string(32 * 1024, 'e')));
+    device.endWriteGroup();
+    device.flushWrites();
+    EXPECT_EQ(onDiskText(path("game.xml")), "<Save>old</Save>");
+    EXPECT_EQ(onDiskText(path("opened.xml")), "<Elements>old</Elements>");
+    EXPECT_EQ(device.writeFate(path("game.xml")), Device::WriteFate::Failed);
+    EXPECT_EQ(device.writeFate(path("opened.xml")), Device::WriteFate::Failed);
+    for (const auto& entry : std::filesystem::directory_iterator(m_mount))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+    device.processEvents();
+    using Told = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(told, (Told{{path("game.xml"), false}, {path("opened.xml"), false}}));
+
+    // Room again: the writer's retry puts both down.
+    ASSERT_TRUE(std::filesystem::remove(path("filler")));
+    for (int i = 0; i < 500 && device.writeFate(path("opened.xml")) != Device::WriteFate::Landed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(onDiskText(path("game.xml")), "<Save>new</Save>");
+    EXPECT_TRUE(onDiskText(path("opened.xml")) == std::string(32 * 1024, 'e')) << "opened.xml did not land";
+    device.processEvents();
+    EXPECT_EQ(told, (Told{{path("game.xml"), false},
+                          {path("opened.xml"), false},
+                          {path("game.xml"), true},
+                          {path("opened.xml"), true}}));
 }
 
 } // namespace

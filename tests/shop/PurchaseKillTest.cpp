@@ -1,5 +1,6 @@
-// A run killed anywhere on the road of a purchase, on the host's device with its real files,
-// save writer and sandbox store: the next start holds what was paid for, once.
+// A run killed anywhere on the road of a purchase, or one whose goods cannot be written (a
+// file size limit), on the host's device with its real files, save writer and sandbox store:
+// the next start holds what was paid for, once.
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/events/EventListener.h"
@@ -7,6 +8,7 @@
 #include "core/time/SchedulerTime.h"
 #include "goods/CommodityManager.h"
 #include "goods/GoodsRegistration.h"
+#include "linux/AtomicFile.h"
 #include "linux/HostDevice.h"
 #include "shop/InAppManager.h"
 #include "support/TestPaths.h"
@@ -14,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +132,110 @@ TEST(PurchaseKill, TheNextStartHoldsTheManaWhereverTheRunWasKilled)
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored.begin()->second.status, PurchaseStatus::Consumed);
     }
+}
+
+// The host's save writer takes the configuration's write and fails it later: the purchase
+// must stay unfinished (Bought on disk, never handed back to the store) until its goods are
+// down, and the next start grants them.
+TEST(PurchaseKill, APurchaseWhoseGoodsCannotBeWrittenIsNotFinished)
+{
+    std::uint64_t start = 0;
+    std::uintmax_t purchasesSize = 0;
+    std::uintmax_t configSize = 0;
+    {
+        testsupport::TempDir fresh;
+        {
+            Session session(fresh);
+            start = session.mana();
+            session.frames(2);
+            ASSERT_TRUE(session.inapp->buy("mana1000"));
+            session.frames(10);
+            session.device->flushWrites();
+        }
+        purchasesSize = std::filesystem::file_size(fresh.path() / "docs" / "purchases.xml");
+        configSize = std::filesystem::file_size(fresh.path() / "docs" / "config.txt");
+    }
+    // A limit the purchases file fits under and the configuration does not.
+    const rlim_t limit = purchasesSize + 32;
+    ASSERT_LT(limit, configSize);
+
+    testsupport::TempDir folder;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit size{};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = limit;
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+            ::_exit(4);
+        Session session(folder);
+        session.frames(2);
+        if (!session.inapp->buy("mana1000"))
+            ::_exit(3);
+        session.frames(120); // two seconds: the goods' save is tried again meanwhile
+        const StoredPurchases stored = session.inapp->storedPurchases();
+        if (stored.size() != 1 || stored.begin()->second.goodsSaved)
+            ::_exit(5);
+        if (session.device->writeFate(session.app.getConfig()->userFilePath()) != Device::WriteFate::Failed)
+            ::_exit(6);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "5: the purchase counted as saved, 6: the failed write was not reported";
+    const std::string file = testsupport::readFileBytes(folder.path() / "docs" / "purchases.xml");
+    EXPECT_NE(file.find("status=\"1\""), std::string::npos) << file;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "docs" / "config.txt"));
+
+    {
+        Session next(folder);
+        next.frames(10);
+        EXPECT_EQ(next.mana(), start + 1000);
+    }
+    Session third(folder);
+    third.frames(10);
+    EXPECT_EQ(third.mana(), start + 1000) << "granted again";
+    const StoredPurchases stored = third.inapp->storedPurchases();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.begin()->second.status, PurchaseStatus::Consumed);
+}
+
+// Regression: a damaged "purchases.xml" was read as no purchases and written over by the next
+// purchase, so a purchase not yet granted in it was gone. It is kept aside as the other saves
+// are, and its whole purchases are still granted.
+TEST(PurchaseKill, ADamagedPurchasesFileIsKeptAsideAndItsUnfinishedPurchaseGranted)
+{
+    std::uint64_t start = 0;
+    {
+        testsupport::TempDir fresh;
+        Session session(fresh);
+        start = session.mana();
+    }
+    testsupport::TempDir folder;
+    const std::filesystem::path docs = folder.path() / "docs";
+    std::filesystem::create_directories(docs);
+    // Cut short in the middle of the second purchase.
+    const std::string damaged = "<Purchases>\n\t<Purchase name=\"mana1000\" receipt=\"R-old\" status=\"1\" />\n"
+                                "\t<Purchase name=\"mana20";
+    ASSERT_TRUE(host::writeFileAtomically((docs / "purchases.xml").string(), damaged, 0600));
+    {
+        Session session(folder);
+        session.frames(10);
+        EXPECT_EQ(session.mana(), start + 1000) << "the whole purchase of the damaged file is granted";
+        ASSERT_TRUE(session.inapp->buy("mana1000"));
+        session.frames(10);
+        EXPECT_EQ(session.mana(), start + 2000);
+        session.device->flushWrites();
+    }
+    EXPECT_EQ(testsupport::readFileBytes(docs / "purchases.xml.broken"), damaged);
+    const std::string file = testsupport::readFileBytes(docs / "purchases.xml");
+    EXPECT_NE(file.find("receipt=\"R-old\""), std::string::npos) << file;
+    Session next(folder);
+    next.frames(10);
+    EXPECT_EQ(next.mana(), start + 2000) << "granted again";
+    EXPECT_EQ(next.inapp->storedPurchases().size(), 2u);
 }
 
 } // namespace

@@ -478,6 +478,17 @@ bool Config::save()
     return written;
 }
 
+bool Config::saveAndWait()
+{
+    if (!save())
+        return false;
+    Device* device = Device::instance();
+    if (device == nullptr)
+        return false;
+    device->flushWrites();
+    return device->writeFate(userFilePath()) == Device::WriteFate::Landed;
+}
+
 void Config::update(const ZTime& elapsed)
 {
     if (!m_dirty) {

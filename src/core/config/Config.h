@@ -106,6 +106,9 @@ public:
     // No lock of the store is held while the device writes (it reports failures through
     // the event bus, whose listeners may read this store).
     bool save();
+    // Saves and waits for the device: true only once the file is on disk (a write the device
+    // took and then failed gives false; the device keeps trying it).
+    bool saveAndWait();
     // The autosave, once per frame: saves when dirty (after a failure, not before
     // kSaveRetryDelayMs of frame time have passed).
     void update(const ZTime& elapsed);

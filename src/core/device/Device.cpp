@@ -248,6 +248,15 @@ bool Device::writeFileLater(const std::string& path, std::string data)
 void Device::flushWrites()
 {
 }
+Device::WriteFate Device::writeFate(const std::string&)
+{
+    return WriteFate::Landed; // written at once: the caller had the answer
+}
+void Device::notifyWriteFate(const std::string& path, bool landed)
+{
+    if (m_writeFateCallback)
+        m_writeFateCallback(path, landed);
+}
 
 std::optional<std::string> Device::getProductExtras(const InAppItem&)
 {

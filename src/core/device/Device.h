@@ -138,10 +138,22 @@ public:
     virtual bool writeFile(const std::string& path, const std::string& data) = 0;
     // Replaces the whole file like writeFile, but the device may do it later, off the main
     // thread, in the order asked; reading the file meanwhile gives the latest data asked for.
-    // True when the write is taken (a later failure is logged). By default it writes at once.
+    // True when the write is taken; its fate comes later (writeFate, the write fate callback).
+    // By default it writes at once.
     virtual bool writeFileLater(const std::string& path, std::string data);
-    // Returns once every write taken by writeFileLater is done.
+    // Returns once every write taken by writeFileLater is done (landed or failed).
     virtual void flushWrites();
+    // Where the latest data taken by writeFileLater for the file stands.
+    enum class WriteFate { Landed, Waiting, Failed };
+    virtual WriteFate writeFate(const std::string& path);
+    // The writes taken between these calls (they nest) land together or not at all.
+    virtual void beginWriteGroup() { }
+    virtual void endWriteGroup() { }
+    // (path, landed): a later write failed (false, once until it lands) or, after such a
+    // failure, finally landed (true). Called on the main thread.
+    using WriteFateCallback = std::function<void(const std::string& path, bool landed)>;
+    void setWriteFateCallback(WriteFateCallback callback) { m_writeFateCallback = std::move(callback); }
+    void notifyWriteFate(const std::string& path, bool landed);
     virtual bool writeCacheFile(const std::string& path, const std::string& data);
     // False when nothing is there or it cannot be deleted.
     virtual bool removeFile(const std::string& path) = 0;
@@ -298,6 +310,7 @@ private:
     PurchaseResultCallback m_purchaseResultCallback;
     VideoPlayer* m_videoPlayer = nullptr;
     ConsumeResultCallback m_consumeResultCallback;
+    WriteFateCallback m_writeFateCallback;
     std::set<std::string> m_tags;
     DeviceServices* m_services = nullptr;
 };
