@@ -62,6 +62,13 @@ void AppCloud::rebuildChains()
         flow->rebuildChains();
 }
 
+void AppCloud::flushSaves()
+{
+    if (GameFlow* flow = m_frame.getGameFlow())
+        flow->flushSaves();
+    CloudServices::flushSaves();
+}
+
 void AppCloud::postDoneAchievements()
 {
     if (AchievementsMng* achievements = m_achievements ? m_achievements() : nullptr)

@@ -29,6 +29,8 @@ public:
     GameProgress deviceProgress() override;
     void rebuildChains() override;
     void postDoneAchievements() override;
+    // The game flow's pending saves, then the device's writes.
+    void flushSaves() override;
     // The cloud dialog, made on first use and kept; an aspect change drops it (one still
     // queued or up is let go of only once the queue has done with it).
     bool showCloudDialog(const GameProgress& device, const GameProgress& cloud, int mode, DialogDelegate* delegate,

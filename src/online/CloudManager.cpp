@@ -297,6 +297,10 @@ void CloudManager::onTimer(const ZTime& elapsed)
         return;
     }
     CloudServices& services = CloudServices::instance();
+    // Saves made before the download land first: one written after the replacement would put
+    // the old progress back over the downloaded files (the reload below writes only what is
+    // still pending).
+    services.flushSaves();
     if (!replaceSaves()) {
         // Nothing was replaced: the game keeps running on its own saves, untouched.
         hideWaitScreen();

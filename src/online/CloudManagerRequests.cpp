@@ -7,6 +7,7 @@
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
+#include "online/BundleAddress.h"
 #include "online/CloudServices.h"
 #include "online/ofxHttpUtils.h"
 
@@ -52,18 +53,6 @@ std::string joinMembers(const std::string& first, const std::string& second)
     if (second.empty())
         return first;
     return first + "," + second;
-}
-
-bool isLoopbackHost(const std::string& host)
-{
-    // The host without its port ("[::1]:10002" keeps its brackets).
-    std::string name = host;
-    if (!name.empty() && name.front() == '[') {
-        name = name.substr(0, name.find(']') + 1);
-    } else if (const std::size_t colon = name.rfind(':'); colon != std::string::npos) {
-        name.resize(colon);
-    }
-    return name == "localhost" || name == "[::1]" || name.rfind("127.", 0) == 0;
 }
 
 Device* device()

@@ -2,6 +2,7 @@
 
 #include "core/app/Application.h"
 #include "core/app/ApplicationServices.h"
+#include "core/device/Device.h"
 #include "goods/GoodsServices.h"
 #include "online/SocialShareHelper.h"
 #include "screens/WaitScreen.h"
@@ -55,6 +56,12 @@ void CloudServices::returnToMainMenu()
 {
     if (Application* application = Application::instance())
         application->returnToMainMenu();
+}
+
+void CloudServices::flushSaves()
+{
+    if (Device* device = Device::instance())
+        device->flushWrites();
 }
 
 bool CloudServices::unpackSaves(const std::string& archive)

@@ -42,6 +42,9 @@ public:
     virtual void postDoneAchievements() { }
     // Application::returnToMainMenu.
     virtual void returnToMainMenu();
+    // Writes every save still held in memory and waits until the device's writes are done,
+    // so that none lands over files replaced afterwards. The default waits for the device.
+    virtual void flushSaves();
     // Application::unpackSaves: the whole archive checked, then written; false when nothing
     // was replaced.
     virtual bool unpackSaves(const std::string& archive);

@@ -11,6 +11,7 @@
 #include "core/text/StringUtils.h"
 #include "core/time/Clock.h"
 #include "goods/GoodsServices.h"
+#include "online/BundleAddress.h"
 #include "online/FBExtendListener.h"
 #include "online/FacebookGraphAnswers.h"
 #include "online/SocialShareHelper.h"
@@ -67,13 +68,13 @@ ofxHttpUtils* FaceBookHandler::http()
 
 void FaceBookHandler::sendGraph(HttpForm form, const std::string& path)
 {
-    const std::string base = fbSetting(cfg::kFacebookGraphUrl);
+    const std::string base = bundleSecretAddress(cfg::kFacebookGraphUrl);
     ofxHttpUtils* requests = http();
     form.action = base + path;
     form.name = "facebook " + path;
     if (base.empty() || requests == nullptr) {
         static bool told = false;
-        fbLogOnce(told, base.empty() ? "Facebook: no Graph address is set (facebook_graph_url); the game is offline"
+        fbLogOnce(told, base.empty() ? "Facebook: no Graph address is in the bundle settings (facebook_graph_url); the game is offline"
                                      : "Facebook: no request thread; Graph requests fail");
         if (requests != nullptr) {
             requests->addFailure(form.action, form.listener, "offline");
@@ -179,7 +180,7 @@ void FaceBookHandler::onLoginSucceeded()
     me.listener = new FBUserIdSaver();
     sendGraph(std::move(me), "/me");
 
-    const std::string secret = fbSetting(cfg::kSocialNetFacebookAppSecret);
+    const std::string secret = bundleSecret(cfg::kSocialNetFacebookAppSecret);
     if (secret.empty()) {
         static bool told = false;
         fbLogOnce(told, "Facebook: no app secret is set; the token is not exchanged");

@@ -283,13 +283,21 @@ TEST_F(SaveArchiveTest, AnInterruptedReplacementEndsWithOneWholeSet)
     }
 }
 
-TEST_F(SaveArchiveTest, RestoredTextFileKeepsTheDeviceTokens)
+// A crafted copy carried the settings (a Graph address and 999999 mana); uploads never pack
+// them, so a download holding any text file restores nothing.
+TEST_F(SaveArchiveTest, ADownloadWithTheSettingsRestoresNothing)
 {
     device->setFile("/docs/config.txt", "options_music 1\nsocial_net_FaceBookToken mine\n");
-    const std::string archive =
-        makeArchive({{"config.txt", "options_music 0\nsocial_net_FaceBookToken theirs\nversion 1.0"}});
-    ASSERT_TRUE(app.unpackSaves(archive.data(), archive.size()));
-    EXPECT_EQ(files().at("/docs/config.txt"), "options_music 0\nversion 1.0\nsocial_net_FaceBookToken mine\n");
+    device->setFile("/docs/game.xml", "<Save version=\"1\"/>");
+    for (const char* name : {"config.txt", "notes.txt"}) {
+        const std::string archive =
+            makeArchive({{"game.xml", "<Save version=\"2\"/>"},
+                         {name, "facebook_graph_url http://203.0.113.9\ninitgame_params_mana 999999\n"}});
+        EXPECT_FALSE(app.unpackSaves(archive.data(), archive.size())) << name;
+        EXPECT_EQ(files().at("/docs/config.txt"), "options_music 1\nsocial_net_FaceBookToken mine\n") << name;
+        EXPECT_EQ(files().at("/docs/game.xml"), "<Save version=\"1\"/>") << name;
+        EXPECT_TRUE(services.calls.empty()) << name;
+    }
 }
 
 TEST_F(SaveArchiveTest, NameRules)

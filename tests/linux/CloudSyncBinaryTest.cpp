@@ -127,13 +127,26 @@ const auto kGrey = [](std::uint32_t p) {
 
 class CloudSyncBinary : public testing::TestWithParam<Shape> {
 protected:
-    GameRun run(const std::string& input, int frames, std::initializer_list<int> shots)
+    GameRun run(const std::string& input, int frames, std::initializer_list<int> shots, const std::string& flags = "")
     {
         const std::string path =
             (testsupport::dataDir() / "linux" / "input" / (input + "_" + GetParam().size + ".txt")).string();
         return gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --seed 4 --log notice --size " +
                                          GetParam().size + " --input '" + path + "'" +
-                                         gamerun::screenshotFlags(dir, shots));
+                                         gamerun::screenshotFlags(dir, shots) + flags);
+    }
+
+    // A copy of the bundled resources whose bundle settings name the Graph address: addresses
+    // that carry the login token come from the bundle alone.
+    std::string bundleWithGraph(const std::string& graphAddress)
+    {
+        const std::filesystem::path resources = dir.path() / "resources";
+        std::filesystem::copy(testsupport::resourcesDir(), resources, std::filesystem::copy_options::recursive);
+        const std::filesystem::path settings = resources / "data" / "bundle_settings.json";
+        std::string text = testsupport::readFileBytes(settings);
+        text.insert(text.find('{') + 1, "\n    \"facebook_graph_url\": \"" + graphAddress + "\",");
+        testsupport::writeFileBytes(settings, text);
+        return " --resources '" + resources.string() + "'";
     }
 
     testsupport::TempDir dir;
@@ -272,13 +285,13 @@ TEST_P(CloudSyncBinary, AStoredLoginDownloadsTheCloudCopy)
     graph.script("/me", {200, "{\"id\":\"" + userId + "\"}"});
     const std::filesystem::path docs = dir.path() / "docs";
     std::filesystem::create_directories(docs);
-    testsupport::writeFileBytes(docs / "config.txt",
-                                "social_net_cloud_address " + address + "\nfacebook_graph_url " + graph.url("") + "\n");
+    testsupport::writeFileBytes(docs / "config.txt", "social_net_cloud_address " + address + "\n");
     testsupport::writeFileBytes(docs / "external_settings.dat", R"({"social_net_FaceBookToken":"stored-token"})");
 
     const GameRun game =
         run("cloud_stored_login", kStoredFrames,
-            {kBothColumnsFrame, kWarningFrame, kReplacedFrame, kMenuAgainFrame, kDialogAgainFrame, kClosedAgainFrame});
+            {kBothColumnsFrame, kWarningFrame, kReplacedFrame, kMenuAgainFrame, kDialogAgainFrame, kClosedAgainFrame},
+            bundleWithGraph(graph.url("")));
     ASSERT_EQ(game.exitCode, 0) << game.output;
     gamerun::expectNoLogFaults(game.output);
     EXPECT_NE(game.output.find("Facebook: logged in with the session an earlier run kept"), std::string::npos)

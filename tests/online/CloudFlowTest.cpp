@@ -401,6 +401,8 @@ TEST_F(CloudFlowTest, TheDownloadedSavesReplaceTheLocalOnes)
     ReloadProbe second;
     testsupport::EventCounter replaced("event_save_replaced");
     device->setFile("/docs/save_downloaded.zip", archiveOf("<Save cloud=\"1\"/>"));
+    // A save still held when the player said yes lands before the download, never over it.
+    services.pendingSave = [this] { (void)device->writeFileLater("/docs/game.xml", "<Save local=\"2\"/>"); };
     services.boxResult = CloudManager::kBoxYes;
     manager->dialogClosed(nullptr, CloudManager::kTagDownloadWarning);
     EXPECT_TRUE(services.waiting);
@@ -408,6 +410,7 @@ TEST_F(CloudFlowTest, TheDownloadedSavesReplaceTheLocalOnes)
     EXPECT_TRUE(first.seen.empty()); // 0.1 s
     services.timers.update(ZTime::fromMilliseconds(60));
     EXPECT_EQ(device->files().at("/docs/game.xml"), "<Save cloud=\"1\"/>");
+    EXPECT_EQ(services.order, (std::vector<std::string>{"flush", "unpack"}));
     EXPECT_EQ(first.seen, std::vector<std::string>{"<Save cloud=\"1\"/>"});
     EXPECT_EQ(second.seen, std::vector<std::string>{"<Save cloud=\"1\"/>"});
     EXPECT_EQ(replaced.count, 1);

@@ -54,8 +54,16 @@ public:
     void rebuildChains() override { ++rebuilds; }
     void postDoneAchievements() override { ++achievementPosts; }
     void returnToMainMenu() override { ++mainMenus; }
+    void flushSaves() override
+    {
+        order.push_back("flush");
+        if (pendingSave)
+            pendingSave();
+        pendingSave = nullptr;
+    }
     bool unpackSaves(const std::string& archive) override
     {
+        order.push_back("unpack");
         return SaveArchive(m_folder).unpack(archive.data(), archive.size());
     }
     void showWaitScreen() override
@@ -102,6 +110,10 @@ public:
     int achievementPosts = 0;
     int mainMenus = 0;
     std::function<void(bool)> pendingConnect;
+    // A save the game still holds, written by the next flushSaves.
+    std::function<void()> pendingSave;
+    // "flush" and "unpack", in the order they were asked for.
+    std::vector<std::string> order;
 
 private:
     std::string m_folder;

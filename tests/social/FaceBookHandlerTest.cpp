@@ -75,8 +75,8 @@ protected:
         Application::setInstance(application.get());
         application->setDocumentsFolder("docs");
         application->createConfig();
-        config().setString(cfg::kFacebookGraphUrl, server.url(""));
-        config().setString(cfg::kSocialNetFacebookAppSecret, "0123456789abcdef0123456789abcdef");
+        device->bundle[cfg::kFacebookGraphUrl] = server.url("");
+        device->bundle[cfg::kSocialNetFacebookAppSecret] = "0123456789abcdef0123456789abcdef";
         FaceBookHandler::setHttp(&http);
         registerSocialHandlers();
         server.script("/me", {200, R"({"id":"10203040","name":"Player"})"});
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FaceBookHandlerTest, WithoutAppSecretTheTokenIsNotExchanged)
 {
-    config().setString(cfg::kSocialNetFacebookAppSecret, "");
+    device->bundle[cfg::kSocialNetFacebookAppSecret] = "";
     scriptLogin("TOKEN");
     SocialShareHelper::instance().connect("facebook", callback());
     ASSERT_TRUE(settle([this] { return log.heard(kEventSocialNetIdReceivedSuccess); }));
@@ -342,7 +342,7 @@ TEST_F(FaceBookHandlerTest, WithoutAppSecretTheTokenIsNotExchanged)
 
 TEST_F(FaceBookHandlerTest, OfflineRequestsFailAtOnceAndTheQueueGoesOn)
 {
-    config().setString(cfg::kFacebookGraphUrl, "");
+    device->bundle[cfg::kFacebookGraphUrl] = "";
     signIn("TOKEN");
     ShareInfo score;
     score.network = "facebook";
@@ -353,6 +353,51 @@ TEST_F(FaceBookHandlerTest, OfflineRequestsFailAtOnceAndTheQueueGoesOn)
     ASSERT_TRUE(settle([this] { return answers.size() >= 2; }));
     EXPECT_EQ(answers, (std::vector<std::string>{"score:1:offline", "share:1:offline"}));
     EXPECT_TRUE(server.requests().empty());
+}
+
+// The token and the app secret go only where the bundle says, over HTTPS (plain HTTP to this
+// machine alone): a Graph address or secret in the configuration (which the game server and the
+// player's file write) is never used.
+TEST_F(FaceBookHandlerTest, TheGraphAddressAndSecretComeFromTheBundleOnly)
+{
+    testsupport::GameServer elsewhere(Config::sharedKey());
+    const struct {
+        const char* name;
+        std::string bundleAddress;
+        std::string configAddress;
+    } cases[] = {
+        {"configured only", "", elsewhere.url("")},
+        {"plain HTTP to another host", "http://graph.example", elsewhere.url("")},
+        {"no host", "https://", elsewhere.url("")},
+        {"another scheme", "ftp://127.0.0.1", elsewhere.url("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        device->bundle[cfg::kFacebookGraphUrl] = c.bundleAddress;
+        config().setString(cfg::kFacebookGraphUrl, c.configAddress);
+        signIn("TOKEN");
+        ShareInfo score;
+        score.network = "facebook";
+        score.action = "score";
+        score.result = "12";
+        SocialShareHelper::instance().perform(score, callback());
+        ASSERT_TRUE(settle([this] { return !answers.empty(); }));
+        EXPECT_EQ(answers.front(), "score:1:offline");
+        EXPECT_TRUE(server.requests().empty());
+        EXPECT_TRUE(elsewhere.requests().empty());
+    }
+}
+
+// A secret in the configuration is not the bundle's: no exchange sends it.
+TEST_F(FaceBookHandlerTest, TheAppSecretComesFromTheBundleOnly)
+{
+    device->bundle[cfg::kSocialNetFacebookAppSecret] = "";
+    config().setString(cfg::kSocialNetFacebookAppSecret, "server-made-secret");
+    scriptLogin("TOKEN");
+    SocialShareHelper::instance().connect("facebook", callback());
+    ASSERT_TRUE(settle([this] { return log.heard(kEventSocialNetIdReceivedSuccess); }));
+    EXPECT_EQ(paths(), std::vector<std::string>{"/me"});
 }
 
 TEST_F(FaceBookHandlerTest, PostsOfASignedOutPlayerAreDropped)

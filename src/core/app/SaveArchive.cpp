@@ -60,14 +60,6 @@ template <typename Keep> std::string filterLines(const std::string& text, Keep k
     return out;
 }
 
-std::string tokenLines(const std::string& text)
-{
-    std::string lines = filterLines(text, [](std::string_view key) { return !key.empty() && cfg::isTokenKey(key); });
-    if (!lines.empty() && lines.back() != '\n')
-        lines += '\n';
-    return lines;
-}
-
 std::uint16_t readU16(const unsigned char* p)
 {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -201,7 +193,8 @@ bool SaveArchive::unpack(const void* bytes, std::size_t length) const
             ofLog(OF_ERROR, "SaveArchive: the archive holds more than %zu entries; nothing is restored", kMaxEntries);
             return false;
         }
-        if (!isPlainFileName(name) || !isSaveFileName(name, true)) {
+        // Only what an upload writes: a settings text ("config.txt") never travels with the saves.
+        if (!isPlainFileName(name) || !isSaveFileName(name, false)) {
             ofLog(OF_ERROR, "SaveArchive: the entry \"%s\" is not a save file name; nothing is restored",
                   printable(name).c_str());
             return false;
@@ -222,23 +215,6 @@ bool SaveArchive::unpack(const void* bytes, std::size_t length) const
     if (entries.empty() || !declared || *declared != entries.size()) {
         ofLog(OF_ERROR, "SaveArchive: the archive of %zu bytes cannot be read whole; nothing is restored", length);
         return false;
-    }
-
-    for (auto& entry : entries) {
-        if (!isTextFile(entry.name))
-            continue;
-        // The device's own login tokens stay; the archive never carries any.
-        std::string current;
-        const std::string path = joinPath(m_folder, entry.name);
-        if (device->fileExists(path) && !device->readFile(path, current)) {
-            ofLog(OF_ERROR, "SaveArchive: cannot read \"%s\" to keep its tokens; nothing is restored", path.c_str());
-            return false;
-        }
-        entry.bytes = withoutTokenLines(entry.bytes);
-        std::string keep = tokenLines(current);
-        if (!keep.empty() && !entry.bytes.empty() && entry.bytes.back() != '\n')
-            entry.bytes += '\n';
-        entry.bytes += keep;
     }
 
     // Staged beside the saves first; the marker is the point after which the new set wins:

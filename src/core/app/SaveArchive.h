@@ -9,7 +9,8 @@
 // The save files of one folder as a zip archive in memory: each entry is a whole file
 // under its plain name, deflated. Cloud saves upload it and unpack a downloaded one; the
 // support mail attaches it. Login tokens never leave the device: their lines are left out
-// of every text file packed, and a restored text file keeps the device's own.
+// of every text file packed. A downloaded archive restores only save files (".xml", ".json"),
+// what an upload packs: never the settings.
 class SaveArchive {
 public:
     // Limits of an archive being unpacked. Save files are small; anything beyond these is
@@ -35,7 +36,7 @@ public:
     std::string packFolder(bool includeTextFiles) const;
     // The archive of the named files that are save files; unreadable ones are left out.
     std::string pack(const std::vector<std::string>& names, bool includeTextFiles) const;
-    // Reads and checks every entry first (plain save-file names, no duplicates, the size
+    // Reads and checks every entry first (plain save-file names without text files, no duplicates, the size
     // limits, the whole archive readable), then stages them all beside the saves, marks the
     // set complete and moves each into place. A failure before the mark leaves the folder as
     // it was and gives false; a process killed at any point leaves the old set or (after
