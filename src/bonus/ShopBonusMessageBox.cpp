@@ -101,8 +101,10 @@ void BonusChecker::fillRewardBox(ShopBonusMessageBox& box, const BonusPack* boug
         }
     } else if (free != nullptr) {
         pack = std::make_unique<BonusPack>(*free);
+        // A header is a text key ("BONUS_PACK_HEADER") or a game's own name; both read as given
+        // once translated.
         if (!free->header.empty())
-            prefix = free->header + "\n";
+            prefix = loc(free->header) + "\n";
         if (const int mana = free->getAmount("mana"); mana > 0)
             postManaBonus(box, mana);
     }

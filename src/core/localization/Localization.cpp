@@ -156,7 +156,55 @@ Localization::~Localization()
 std::string Localization::translate(const std::string& key)
 {
     const Localization* localization = instance();
-    return localization != nullptr && !key.empty() ? localization->getText(key) : key;
+    if (localization == nullptr || key.empty())
+        return key;
+    const auto it = localization->m_texts.find(key);
+    if (it != localization->m_texts.end())
+        return it->second;
+    localization->warnOfShownKeys(key);
+    return key;
+}
+
+namespace {
+
+// Capitals and digits in at least two parts joined by "_", as the string tables name texts.
+bool looksLikeKey(std::string_view word)
+{
+    if (word.size() < 4 || word.front() < 'A' || word.front() > 'Z' || word.back() == '_')
+        return false;
+    bool joined = false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        if (c == '_') {
+            if (word[i - 1] == '_')
+                return false;
+            joined = true;
+        } else if ((c < 'A' || c > 'Z') && (c < '0' || c > '9')) {
+            return false;
+        }
+    }
+    return joined;
+}
+
+} // namespace
+
+void Localization::warnOfShownKeys(std::string_view shown) const
+{
+    if (m_texts.empty())
+        return;
+    std::size_t at = 0;
+    while (at < shown.size()) {
+        const std::size_t end = std::min(shown.find_first_of(" \t\n\r", at), shown.size());
+        const std::string_view word = shown.substr(at, end - at);
+        at = end + 1;
+        if (!looksLikeKey(word) || m_warnedKeys.contains(word))
+            continue;
+        m_warnedKeys.emplace(word);
+        const bool known = m_texts.contains(std::string(word));
+        ofLog(OF_WARNING, "Localization: the text key %.*s is shown by its name (%s in language %s).",
+              static_cast<int>(word.size()), word.data(), known ? "not translated" : "it has no text",
+              m_currentCode.c_str());
+    }
 }
 
 Localization* Localization::instance()

@@ -78,6 +78,10 @@ public:
     std::string randomKeyWithPrefix(const std::string& prefix) const;
     // The text of a random key with the prefix; "" when none matches.
     std::string getRandomText(const std::string& prefix) const;
+    // Logs a warning, once per key, for each word of a text about to be shown that is the
+    // name of a text key (capitals and digits joined by "_"): a key with no text in the
+    // language in use, or a known key shown untranslated. Quiet while no texts are loaded.
+    void warnOfShownKeys(std::string_view shown) const;
     bool isRightToLeft() const { return m_rightToLeft; }
     // The text with every character that the letter table lists replaced.
     std::string mapLetters(std::string_view text) const;
@@ -117,6 +121,8 @@ private:
     std::string m_markerFile = "interface.xml";
     std::map<std::string, std::string> m_languages;
     TextMap m_texts;
+    // Keys already warned of by warnOfShownKeys.
+    mutable std::set<std::string, std::less<>> m_warnedKeys;
     std::map<std::string, std::string> m_links;
     std::map<std::string, std::string> m_substitutions;
     bool m_rightToLeft = false;

@@ -126,6 +126,8 @@ void Label::layoutText(bool clear, float width)
     } else {
         m_displayedText = m_text;
     }
+    if (const Localization* localization = Localization::instance())
+        localization->warnOfShownKeys(m_displayedText);
     if (m_noWrapping) {
         m_wrappedText = m_displayedText;
         m_textBounds = ofRectangle();
