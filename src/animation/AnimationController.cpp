@@ -11,6 +11,8 @@
 
 #include <tinyxml.h>
 
+#include <utility>
+
 AnimationController::AnimationController() = default;
 
 AnimationController::AnimationController(const std::string& name) : Widget(name)
@@ -77,11 +79,20 @@ void AnimationController::onHide()
 
 void AnimationController::update(const ZTime& dt)
 {
-    if (m_root && m_state == State::Playing) {
-        m_root->update(dt);
-        if (m_root->isFinished())
-            m_state = State::Stopped;
+    if (!m_root || m_state != State::Playing)
+        return;
+    m_updating = true;
+    m_request = Request::None;
+    m_root->update(dt);
+    m_updating = false;
+    const Request request = std::exchange(m_request, Request::None);
+    if (request != Request::None) {
+        // A finished tree is stopped, so a plain play rewinds it as well.
+        start(request == Request::PlayForced || m_root->isFinished());
+        return;
     }
+    if (m_state == State::Playing && m_root->isFinished())
+        m_state = State::Stopped;
 }
 
 bool AnimationController::startAllowed()
@@ -95,6 +106,16 @@ bool AnimationController::startAllowed()
 
 void AnimationController::play(bool force)
 {
+    if (m_updating) {
+        if (force || m_request == Request::None)
+            m_request = force ? Request::PlayForced : Request::Play;
+        return;
+    }
+    start(force);
+}
+
+void AnimationController::start(bool force)
+{
     if (m_root && (force || m_state == State::Stopped))
         m_root->reset();
     if (startAllowed())
@@ -103,6 +124,7 @@ void AnimationController::play(bool force)
 
 void AnimationController::stop(bool reset)
 {
+    m_request = Request::None;
     if (reset && m_root)
         m_root->reset();
     m_state = State::Stopped;
@@ -110,6 +132,7 @@ void AnimationController::stop(bool reset)
 
 void AnimationController::pause()
 {
+    m_request = Request::None;
     m_state = State::Paused;
 }
 

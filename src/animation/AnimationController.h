@@ -4,6 +4,7 @@
 #include "core/events/EventListener.h"
 #include "render/widgets/Widget.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ public:
 
 private:
     bool startAllowed();
+    void start(bool force);
+
+    // A play asked while the tree updates (its own last link, or a listener of an event it
+    // sends) waits for the end of that update, so the finish there cannot swallow it.
+    enum class Request : std::uint8_t { None, Play, PlayForced };
 
     std::string m_handlerName;
     std::unique_ptr<EffectorWidget> m_root;
@@ -62,6 +68,8 @@ private:
     bool m_enabled = true;
     bool m_resetOnHide = true;
     std::string m_startIf;
+    bool m_updating = false;
+    Request m_request = Request::None;
     // The layout file it was read from, for messages.
     std::string m_file;
 };

@@ -240,3 +240,74 @@ TEST_F(ControllerTest, DrivenByTheEventAndCommandActionsOfAnotherTree)
 }
 
 } // namespace
+
+namespace {
+
+// The swap game's auto-hiding panel: the tree's last link sends an event whose listener asks
+// the same controller to play again while that update is still running. The request used to
+// be dropped when the update then saw the tree finished; it must start the tree again.
+TEST_F(ControllerTest, APlayAskedAsTheTreeEndsStartsItAgain)
+{
+    auto* ctl = load(R"(autoPlay="0" events="e_anim_again")", R"(<ActionChain>
+            <EfxAlpha from="0" to="1" duration="1"/>
+            <EfxSendEvent event="e_anim_ended"/></ActionChain>)");
+    struct Again : EventListener {
+        int heard = 0;
+        bool processEvent(Event*) override
+        {
+            ++heard;
+            dispatchNamedEvent("e_anim_again", nullptr);
+            return false;
+        }
+    } again;
+    again.listen("e_anim_ended");
+    parent.onShow();
+    ctl->play(false);
+    // A chain runs one link an update: the fade ends, then the event goes out and the tree ends.
+    step(1.0);
+    step(0.0);
+    EXPECT_EQ(again.heard, 1);
+    EXPECT_TRUE(ctl->isPlaying()) << "the request made while the tree ended";
+    step(0.25);
+    EXPECT_NEAR(parent.getAlpha(), 0.25f, 0.005f) << "played again from its start";
+    step(0.75);
+    step(0.0);
+    EXPECT_EQ(again.heard, 2);
+    EXPECT_TRUE(ctl->isPlaying());
+    again.unlistenAll();
+    step(1.0);
+    step(0.0);
+    EXPECT_FALSE(ctl->isPlaying()) << "no request, so the tree ends and stops";
+}
+
+// Requests made during the update in which the tree ends apply in order once it is over: a
+// play alone restarts the tree, a stop after the play wins.
+TEST_F(ControllerTest, RequestsDuringTheLastUpdateApplyInOrderAfterIt)
+{
+    struct Case {
+        const char* second; // the command sent after "play" in the same update
+        bool playing;       // after that update
+        float alphaAfter;   // after a further 0.1 s of the 0.5 s fade
+    };
+    const Case cases[] = {
+        {"play", true, 0.2f},
+        {"stop", false, 1.0f},
+    };
+    for (const Case& c : cases) {
+        parent.removeAllChildren();
+        auto* ctl =
+            load(R"(autoPlay="0" events="e_anim_self")",
+                 std::string(R"(<ActionChain><EfxAlpha from="0" to="1" duration="0.5"/><ActionGroup>)") +
+                     R"(<EfxSendEvent event="e_anim_self" param="play"/><EfxSendEvent event="e_anim_self" param=")" +
+                     c.second + R"("/></ActionGroup></ActionChain>)");
+        parent.onShow();
+        ctl->play(true);
+        step(0.5);
+        step(0.0);
+        EXPECT_EQ(ctl->isPlaying(), c.playing) << c.second;
+        step(0.1);
+        EXPECT_NEAR(parent.getAlpha(), c.alphaAfter, 0.005f) << c.second;
+    }
+}
+
+} // namespace
