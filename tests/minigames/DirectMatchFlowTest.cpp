@@ -4,6 +4,7 @@
 #include "core/text/KeyValueMap.h"
 #include "game/Game.h"
 #include "minigames/directmatch/Tutorial.h"
+#include "minigames/matchtrix/MiniGameBestScore.h"
 
 #include <cmath>
 
@@ -261,6 +262,27 @@ TEST_F(DirectMatchFlow, SavedNamesThatAreNotOpenedBecomeOpenedOnes)
         const std::string name = nameAt(0, y);
         EXPECT_TRUE(name == "Fire" || name == "Water") << y << " " << name;
     }
+}
+
+// A score near the top of its type once wrapped to a negative number; it stops at the top, and
+// the saved best keeps it when a new run starts lower.
+TEST_F(DirectMatchFlow, AScoreNearTheTopStopsThereAndTheBestKeepsIt)
+{
+    CountingGame game;
+    engine->readElements(&game);
+    engine->setTables(testElements(), testReactions());
+    engine->buildLevels();
+    engine->newGame();
+    engine->addScore(2147483000);
+    engine->addScore(1000);
+    EXPECT_EQ(engine->getScore(), 2147483647);
+    engine->save();
+    EXPECT_EQ(MiniGameBestScore::of(&game), 2147483647);
+    engine->newGame();
+    engine->addScore(100);
+    engine->save();
+    EXPECT_EQ(Game::getSocialScore(&game), 100);
+    EXPECT_EQ(MiniGameBestScore::of(&game), 2147483647);
 }
 
 TEST_F(DirectMatchFlow, WithoutAGameNothingIsWritten)

@@ -1,11 +1,15 @@
 #include "core/text/KeyValueMap.h"
 #include "minigames/matchtrix/MatchTrixLevel.h"
 #include "minigames/matchtrix/MatchTrixSave.h"
+#include "minigames/matchtrix/MatchTrixScore.h"
+#include "minigames/matchtrix/MiniGameBestScore.h"
 #include "minigames/matchtrix/Pause.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -192,6 +196,43 @@ TEST(MatchTrixPause, HooksHearTheFirstPauseAndTheLastReleaseAndTheCountStaysAtZe
     pause.setPaused(false);
     EXPECT_FALSE(pause.isPaused());
     EXPECT_EQ(pause.resumedCalls, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Scores near the top of their type once wrapped to negative numbers on the game-over box.
+TEST(MiniGameScore, SumsStopAtTheEndsOfTheType)
+{
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t bottom = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t score;
+        std::int64_t points;
+        std::int32_t sum;
+    };
+    const Case cases[] = {
+        {0, 10, 10}, {top - 10, 10, top}, {top - 10, 11, top}, {top, top, top}, {bottom + 5, -6, bottom},
+        {-5, 10, 5}, {top, -top, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MiniGameBestScore::addSaturated(c.score, c.points), c.sum) << c.score << " + " << c.points;
+}
+
+TEST(MiniGameScore, TheFallingGamesScoreAndPendingPointsStopAtTheTop)
+{
+    MatchTrixScore score;
+    score.setScore(std::numeric_limits<int>::max() - 100);
+    score.setPending(std::numeric_limits<int>::max() - 20);
+    score.add(2); // a blast, 150 points
+    EXPECT_EQ(score.getScore(), std::numeric_limits<int>::max());
+    EXPECT_EQ(score.getPending(), std::numeric_limits<int>::max());
+    score.addPoints(300);
+    EXPECT_EQ(score.getScore(), std::numeric_limits<int>::max());
+    score.setScore(5);
+    score.add(9); // unknown kind
+    EXPECT_EQ(score.getScore(), 5);
 }
 
 } // namespace

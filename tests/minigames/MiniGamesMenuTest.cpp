@@ -7,6 +7,7 @@
 #include "core/app/CommandHandlerRegistry.h"
 #include "core/events/EventBus.h"
 #include "core/text/KeyValueMap.h"
+#include "minigames/matchtrix/MiniGameBestScore.h"
 #include "minigames/menu/MiniGamesMenu.h"
 #include "minigames/menu/ResetBtnAnimator.h"
 #include "render/widgets/Label.h"
@@ -105,6 +106,18 @@ TEST_F(MiniGamesTest, ShowsScoresAndTheSignOfEachGamesLock)
     dispatchNamedEvent("e_game_unlocked", nullptr);
     EXPECT_TRUE(visible("play_matchtrix"));
     EXPECT_FALSE(visible("locked_matchtrix"));
+}
+
+// The label is the best score: a game over saves a lower run score, which must not show.
+TEST_F(MiniGamesTest, ShowsTheBestScoreNotTheLowerScoreOfTheSavedRun)
+{
+    load();
+    MiniGameBestScore::record(&game("matchtrix"), 5000);
+    MiniGameBestScore::record(&game("matchtrix"), 4000);
+    MiniGameBestScore::record(&game("bejoined"), 20);
+    makeMenu().onShow();
+    EXPECT_EQ(text("mt_score_value"), "5000");
+    EXPECT_EQ(text("bej_score_value"), "75") << "the saved run is above the kept best";
 }
 
 TEST_F(MiniGamesTest, MissingWidgetsAndGamesAreSkipped)

@@ -14,6 +14,7 @@
 #include "minigames/directmatch/RenderedMatch2Element.h"
 #include "minigames/directmatch/SingleReactionResultAction.h"
 #include "minigames/directmatch/TripleReactionResultAction.h"
+#include "minigames/matchtrix/MiniGameBestScore.h"
 #include "render/widgets/ButtonServices.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ int LayoutMatchDirect::openElement(const PairReaction& reaction, bool requestTut
 
 void LayoutMatchDirect::addScore(std::int32_t points)
 {
-    m_score += points;
+    m_score = MiniGameBestScore::addSaturated(m_score, points);
     if (points == 0)
         return;
     postScoreEvent(true);

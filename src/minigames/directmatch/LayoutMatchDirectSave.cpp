@@ -8,6 +8,7 @@
 #include "game/Game.h"
 #include "minigames/directmatch/LayoutMatchDirect.h"
 #include "minigames/directmatch/RenderedMatch2Element.h"
+#include "minigames/matchtrix/MiniGameBestScore.h"
 
 #include <algorithm>
 
@@ -78,6 +79,7 @@ void LayoutMatchDirect::save()
     if (m_game == nullptr)
         return;
     m_game->setProperty(kUserData, saveText());
+    MiniGameBestScore::record(m_game, m_score);
     m_game->save();
 }
 

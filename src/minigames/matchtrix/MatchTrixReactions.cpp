@@ -108,8 +108,7 @@ int MatchTrix::landElement(int row, int column)
     if (!m_target.getTarget().empty() &&
         std::find(results.begin(), results.end(), m_target.getTarget()) != results.end()) {
         m_target.pick(listOpenedElements(), m_reactions, kidsSafe());
-        m_score.setScore(m_score.getScore() + 300);
-        m_score.setPending(m_score.getPending() + 300);
+        m_score.addPoints(300);
     }
     std::vector<Cell> drawnIn;
     if (direct.size() < candidates.size()) {
@@ -344,8 +343,7 @@ void MatchTrix::scoreMerged(const RenderedTetrisElement* consumed)
     if (consumed == nullptr || !consumed->hasProperty(kMergeCountKey))
         return;
     const int points = std::max(0, mergeCount(consumed)) * 10;
-    m_score.setScore(m_score.getScore() + points);
-    m_score.setPending(m_score.getPending() + points);
+    m_score.addPoints(points);
 }
 
 void MatchTrix::showScorePopup(const std::vector<std::pair<int, int>>& cells)

@@ -8,6 +8,8 @@ class MatchTrixScore {
 public:
     // Adds the kind's points to the score and to the pending points; an unknown kind adds nothing.
     void add(int kind);
+    // Adds points to the score and to the pending points; both stop at the largest int.
+    void addPoints(int points);
 
     int getScore() const { return m_score; }
     void setScore(int score) { m_score = score; }

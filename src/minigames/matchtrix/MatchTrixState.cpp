@@ -15,6 +15,7 @@
 #include "minigames/graphic/Effector.h"
 #include "minigames/matchtrix/MatchTrixPacing.h"
 #include "minigames/matchtrix/MatchTrixSave.h"
+#include "minigames/matchtrix/MiniGameBestScore.h"
 #include "minigames/matchtrix/ReactionLookups.h"
 #include "minigames/matchtrix/RenderedTetrisElement.h"
 #include "minigames/matchtrix/RenderedTetrisElementAim.h"
@@ -199,6 +200,7 @@ void MatchTrix::save()
     state.foundElts = listOpenedElements();
     state.swapElement = m_swapElement;
     m_game->setProperty("userData", state.toText());
+    MiniGameBestScore::record(m_game, state.score);
     m_game->save();
 }
 
@@ -313,6 +315,8 @@ void MatchTrix::showGameOver()
     const std::string text =
         ofFormatStringChecked(Localization::translate("MT_YOUR_SCORE").c_str(), m_score.getScore());
     GameFlowServices::instance().setupMessageBox(kGameOverBoxFile, this, kGameOverTag, text, "CONTINUE", "");
+    // The run starts again below this score once the box closes; the best keeps it.
+    MiniGameBestScore::record(m_game, m_score.getScore());
     Json json;
     json.add("name", JsonType::String).setString(kLeaderboard);
     json.add("score", JsonType::Integer).setInt(m_score.getScore());

@@ -6,6 +6,7 @@
 #include "core/text/StringUtils.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "minigames/matchtrix/MiniGameBestScore.h"
 #include "progress/ProgressServices.h"
 #include "render/widgets/Label.h"
 #include "screens/ZMessageBox.h"
@@ -62,8 +63,9 @@ void MiniGamesMenu::refreshGame(const std::string& name, const char* scoreLabel,
 
 void MiniGamesMenu::setScoreLabel(Label* label, const Game* game)
 {
+    // The label reads "best score": the saved run's score alone drops after a game over.
     if (label != nullptr && game != nullptr)
-        label->setText(true, std::to_string(Game::getSocialScore(game)));
+        label->setText(true, std::to_string(MiniGameBestScore::of(game)));
 }
 
 bool MiniGamesMenu::processCommand(const std::string& command, const std::vector<std::string>& params)
