@@ -51,6 +51,9 @@ struct DownloadTransfer::Progress {
     std::string buffer;
     std::int64_t loaded = 0;
     std::int64_t expected = 0;
+    // The answer told the file's length (Content-Length, or a range's total): without it a
+    // connection closed half-way looks like the end of the file.
+    bool lengthKnown = false;
     std::string failure;
 
     ~Progress()
@@ -103,6 +106,9 @@ struct DownloadTransfer::Progress {
             return false;
         }
         expected = judgement.total;
+        // An empty file announced as such is the one length of 0 that is known.
+        lengthKnown = expected > 0 || (request.bytesLoaded < 1 && answer.status != 206 && answer.contentLength &&
+                                       download_answer::parseContentLength(*answer.contentLength) == 0);
         owner->post({Event::Kind::Accepted, loaded, expected, {}});
         return true;
     }
@@ -298,9 +304,15 @@ void DownloadTransfer::run()
     }
     if (progress.failure.empty() && result != CURLE_OK)
         progress.failure = errors[0] != '\0' ? errors : libcurl().easyStrerror(result);
-    if (progress.failure.empty() && progress.flush() && progress.expected > 0 && progress.loaded != progress.expected)
-        progress.failure = "the answer ended after " + std::to_string(progress.loaded) + " of " +
-                           std::to_string(progress.expected) + " bytes";
+    // Complete only when the length is known and reached.
+    if (progress.failure.empty() && progress.flush()) {
+        if (!progress.lengthKnown)
+            progress.failure = "the answer told no length, so its end may be a cut (" +
+                               std::to_string(progress.loaded) + " bytes came); nothing is kept";
+        else if (progress.loaded != progress.expected)
+            progress.failure = "the answer ended after " + std::to_string(progress.loaded) + " of " +
+                               std::to_string(progress.expected) + " bytes";
+    }
     if (progress.file != nullptr && std::fclose(std::exchange(progress.file, nullptr)) != 0 && progress.failure.empty())
         progress.failure = std::string("the partial file could not be closed: ") + std::strerror(errno);
     if (progress.failure.empty()) {

@@ -372,6 +372,49 @@ TEST_F(DownloadManagerTest, ErrorAnswersFailWithoutAFile)
     }
 }
 
+// An answer that tells no length ends where its connection closes, so a cut half-way looked
+// like the whole file, was kept and never fetched again. Whole or cut, it is not kept; an
+// empty file announced as such is.
+TEST_F(DownloadManagerTest, AnAnswerWithoutALengthIsNeverKeptAsTheWholeFile)
+{
+    const std::string body = bodyOf(4000);
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut half-way" : "whole");
+        auto server = std::make_unique<GameServer>("key");
+        GameServer::Script file{200, body};
+        file.headers = std::vector<std::string>{"Content-Type: application/octet-stream"};
+        if (cut)
+            file.holdAfter = 2000;
+        server->script("/files/nolength.png", file);
+        RecordingDelegate delegate;
+        auto manager = make();
+        ASSERT_TRUE(manager->addDownload(server->url("/files/nolength.png"), "n/x.png", &delegate));
+        if (cut) {
+            ASSERT_TRUE(pump(*manager, [&] { return !server->requests().empty(); }));
+            // The server goes away: the connection closes cleanly after half the bytes.
+            server.reset();
+        }
+        ASSERT_TRUE(pump(*manager, [&] { return !delegate.failed.empty() || !delegate.finished.empty(); }));
+        EXPECT_TRUE(delegate.finished.empty());
+        ASSERT_FALSE(delegate.failed.empty());
+        EXPECT_NE(delegate.failed.front().second.find("told no length"), std::string::npos)
+            << delegate.failed.front().second;
+        EXPECT_FALSE(fs::exists(m_cache.path() / "n/x.png"));
+        EXPECT_FALSE(fs::exists(temporary("n")));
+        EXPECT_FALSE(manager->hasPending());
+    }
+
+    GameServer::Script empty{200, ""};
+    empty.headers = std::vector<std::string>{"Content-Type: image/png", "Content-Length: 0"};
+    m_server.script("/files/empty.png", empty);
+    RecordingDelegate delegate;
+    auto manager = make();
+    ASSERT_TRUE(manager->addDownload(m_server.url("/files/empty.png"), "n/empty.png", &delegate));
+    ASSERT_TRUE(pump(*manager, [&] { return !delegate.finished.empty() || !delegate.failed.empty(); }));
+    EXPECT_EQ(delegate.finished.size(), 1u);
+    EXPECT_EQ(testsupport::readFileBytes(m_cache.path() / "n/empty.png"), "");
+}
+
 TEST_F(DownloadManagerTest, AFullDiskDropsTheDownloadAndSaysSo)
 {
     m_server.script("/files/huge.bin", {200, bodyOf(3000)});
