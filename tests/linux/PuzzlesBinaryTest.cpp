@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(BothShapes, PuzzlesBinary, testing::ValuesIn(kShapes),
 // its box, the four reactions to the Rainbow win, the win box shows the episode's picture and
 // the fullscreen promotion follows it (its pictures downloaded by an earlier run), and back in
 // the menu the tile is marked solved. Played again after its question, the undo button plays the
-// last reaction back on the undo screen and takes the win back.
+// last reaction back on the undo screen and takes the win back; back from the puzzle then
+// leads to the puzzles menu (the undo screen stays out of the history, it once looped).
 struct SolveShape {
     const char* name;
     const char* size;
@@ -152,8 +153,8 @@ TEST_P(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
         (testsupport::dataDir() / "linux" / "input" / (std::string("puzzle_solve_") + shape.size + ".txt")).string();
     gamerun::downloadFullscreenPromo(dir);
     const GameRun run =
-        runGame(dir, std::string("--frames 4980 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
-                         "'" + gamerun::screenshotFlags(dir, {660, 3630, 3715, 3800, 4050, 4420, 4970}));
+        runGame(dir, std::string("--frames 5120 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
+                         "'" + gamerun::screenshotFlags(dir, {660, 3630, 3715, 3800, 4050, 4420, 4970, 5110}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     expectNoFaults(run);
     Lines lines(run.output);
@@ -166,6 +167,9 @@ TEST_P(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
     lines.next("screen shown: UndoLayout");
     lines.next("screen shown: ReactionResult");
     lines.next("screen shown: GroupsPuzzle");
+    lines.next("screen shown: PuzzlesMenu");
+    const std::size_t undoShown = run.output.rfind("screen shown: UndoLayout");
+    EXPECT_LT(undoShown, run.output.rfind("screen shown: ReactionResult")) << "back played the undo again";
 
     const auto parchment = [](std::uint32_t p) {
         return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) > 190 && gamerun::channel(p, 2) > 170;
@@ -217,6 +221,11 @@ TEST_P(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
         EXPECT_LT(gamerun::shareOf(solved, shape.energyGroup, grey), 0.05) << "Energy spent on the Rainbow";
         EXPECT_GT(gamerun::shareOf(undone, shape.energyGroup, grey), 0.3) << "Energy back after the undo";
     }
+
+    // Back from the puzzle: the puzzles menu as it was before the puzzle was played again.
+    const host::Pixels backInMenu = gamerun::readShot(dir, 5110);
+    EXPECT_LT(gamerun::changedShare(menu, backInMenu), 0.05) << "the puzzles menu";
+    EXPECT_GT(gamerun::changedShare(undone, backInMenu), 0.2) << "not the puzzle";
 
     const std::string save = testsupport::readFileBytes(dir.path() / "docs" / "puzzle_1_save.xml");
     EXPECT_NE(save.find("completed=\"0\""), std::string::npos) << save;
