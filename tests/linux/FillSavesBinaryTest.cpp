@@ -27,6 +27,8 @@ class FillSavesBinary : public testing::TestWithParam<FillCase> { };
 
 TEST_P(FillSavesBinary, TheSettingFillsTheSavesOnceAtStart)
 {
+    if (!VY_DEBUG_CODES)
+        GTEST_SKIP() << "the fill is a debug path: this build has no debug codes";
     const FillCase& c = GetParam();
     testsupport::TempDir dir;
     const std::filesystem::path docs = dir.path() / "docs";
