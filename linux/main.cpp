@@ -12,6 +12,7 @@
 #include "linux/HostShell.h"
 #include "linux/HostSoundFactory.h"
 #include "linux/HostWindow.h"
+#include "linux/QuitSignal.h"
 #include "linux/TouchManager.h"
 #include "linux/VOApp.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     // Past a file-size limit a write fails (EFBIG) and the writer keeps the old file;
     // the default action would kill the game halfway through a write.
     std::signal(SIGXFSZ, SIG_IGN);
+    host::installQuitSignals();
     host::configureHeap();
     // Start-up figures in real time, also when the game's clock steps frame by frame.
     const auto started = std::chrono::steady_clock::now();

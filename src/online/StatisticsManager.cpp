@@ -51,7 +51,23 @@ StatisticsManager::StatisticsManager(Networking& networking, Config& config, std
     load();
 }
 
-StatisticsManager::~StatisticsManager() = default;
+StatisticsManager::~StatisticsManager()
+{
+    // The game ends here whichever way it goes (a closed window, a quit signal, the end of a
+    // run): the events not yet sent are written and on disk before the process is gone.
+    Device* device = Device::instance();
+    if (device == nullptr)
+        return;
+    bool waiting = false;
+    {
+        std::lock_guard lock(m_mutex);
+        waiting = !m_queue.empty();
+    }
+    if (!waiting && !device->fileExists(m_path))
+        return;
+    save();
+    device->flushWrites();
+}
 
 std::string StatisticsManager::commonQuery() const
 {

@@ -19,7 +19,7 @@ class ZTime;
 
 // The statistics events, each one "stat" request of the game server, delivered one at a time
 // in order across failures and restarts. The queue lives in memory and, while the game is in
-// the background, in "statistics.xml". Events may come from any thread; the update and the
+// the background and once it ends, in "statistics.xml". Events may come from any thread; the update and the
 // answers run on the frame's thread.
 class StatisticsManager : public ofxHttpEventListener {
 public:
@@ -41,6 +41,7 @@ public:
 
     // Loads the file at `path`.
     StatisticsManager(Networking& networking, Config& config, std::string path, Sources sources);
+    // Writes the queue (when it holds forms or the file exists) and waits for the device's writes.
     ~StatisticsManager() override;
     StatisticsManager(const StatisticsManager&) = delete;
     StatisticsManager& operator=(const StatisticsManager&) = delete;

@@ -14,12 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -209,6 +215,66 @@ TEST(OnlineServerSettings, AHostileConfigAnswerSetsOnlyServerSettings)
     EXPECT_EQ(next.output.find("is damaged"), std::string::npos) << next.output;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "docs" / "config.txt.broken"));
     EXPECT_EQ(settings(dir.path() / "docs" / "config.txt").at("initgame_params_mana"), "1234");
+}
+
+// The game started headless in the background with the flags; its output goes to
+// dir/output.txt. The shell execs it, so the process id is the game's.
+pid_t startGame(const testsupport::TempDir& dir, const std::string& flags)
+{
+    const std::string command = "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                                std::string(VY_GAME_BINARY) + "' --headless --draw-shots-only --documents '" +
+                                dir.str() + "/docs' --cache '" + dir.str() + "/cache' " + flags + " >'" +
+                                (dir.path() / "output.txt").string() + "' 2>&1";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// The exit status once the process has ended; killed after a minute.
+int waitForEnd(pid_t pid)
+{
+    int status = 0;
+    for (int i = 0; i < 600; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+// A desktop ends the game with SIGTERM; the events the failing server did not take were lost,
+// as only a focus loss wrote them. The signal is a clean quit, and the queue is written.
+TEST(OnlineStatistics, AQuitSignalKeepsTheEventsTheFailingServerDidNotTake)
+{
+    testsupport::TempDir dir;
+    GameServer server(Config::sharedKey());
+    server.script("stat", {500, "", {}, false});
+    std::filesystem::create_directories(dir.path() / "docs");
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", "server_config_url " +
+                                                                        server.url("/vimbleyorn/config.php") +
+                                                                        "\nserver_stats_url " + server.url() + "\n");
+    const pid_t game = startGame(dir, "--frames 1000000 --seed 1 --log notice --size 1024x768");
+    ASSERT_GT(game, 0);
+    bool refused = false;
+    for (int i = 0; i < 600 && !refused; ++i) {
+        refused = !server.requests("stat").empty();
+        if (!refused)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::kill(game, SIGTERM);
+    const int status = waitForEnd(game);
+    const std::string output = testsupport::readFileBytes(dir.path() / "output.txt");
+    ASSERT_TRUE(refused) << "no statistics were sent\n" << output;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << output;
+    EXPECT_NE(output.find("peak resident memory"), std::string::npos) << "the game ended its own way\n" << output;
+    const std::string queue = testsupport::readFileBytes(dir.path() / "docs" / "statistics.xml");
+    EXPECT_NE(queue.find("<Form"), std::string::npos) << queue;
+    EXPECT_NE(queue.find("cmd=stat"), std::string::npos) << queue;
 }
 
 } // namespace

@@ -241,6 +241,32 @@ TEST_F(StatisticsManagerTest, ClosingWritesTheQueueWithTheCloseEventAndARestartR
     EXPECT_EQ(events(), (std::vector<std::string>{"STAT_FIRST", "STAT_APPLICATION_CLOSE"}));
 }
 
+// Events queued while the server fails were lost when the game ended in front (a closed
+// window, a quit signal): the manager writes them when it goes; with nothing queued and no
+// file it writes nothing.
+TEST_F(StatisticsManagerTest, EndingTheGameWritesTheWaitingEvents)
+{
+    stats.reset();
+    EXPECT_FALSE(device->files().count(kFile)) << "nothing queued, no file: nothing written";
+
+    server->script("stat", {500, "", {}, false});
+    stats = make();
+    stats->sendEvent("STAT_FIRST", "1");
+    frame(0);
+    EXPECT_TRUE(fileText().empty()) << "the foreground writes nothing";
+    stats.reset();
+    EXPECT_NE(fileText().find("&amp;event=STAT_FIRST&amp;"), std::string::npos) << fileText();
+
+    server->script("stat", {200, "", {}, false});
+    stats = make();
+    ASSERT_EQ(stats->size(), 1u);
+    frame(0);
+    frame(0.3);
+    EXPECT_EQ(stats->size(), 0u);
+    stats.reset();
+    EXPECT_EQ(fileText().find("STAT_FIRST"), std::string::npos) << "a sent event leaves the file";
+}
+
 TEST_F(StatisticsManagerTest, TheFileLoadsWhateverItsRootIsCalledAndMissingPartsTakeDefaults)
 {
     const std::string file = "<Other>\n"
