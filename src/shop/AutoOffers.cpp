@@ -146,7 +146,9 @@ bool AutoOffers::startSaleOffer(const std::string& offerKey)
     if (!m_superSaleMode)
         return false;
     const OfferPreset& found = preset(offerKey);
-    if (found.period == 0 || !record(found.saleKey, found))
+    // A preset that names no sale product (the sale product's own, kept for its timer)
+    // starts nothing: its purchase goes to the store.
+    if (found.period == 0 || found.saleKey.empty() || !record(found.saleKey, found))
         return false;
     showOfferBox(offerKey);
     return true;

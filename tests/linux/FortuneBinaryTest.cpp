@@ -127,6 +127,38 @@ TEST(FortuneBinary, TheFreeSpinTurnsTheWheelAndPaysThePrize)
     }
 }
 
+// Regression: each tap on the disabled spin button while the wheel turned sent a spin event,
+// and every ten of them paid a free spin, so spins could be farmed. Such taps do nothing: the
+// spins held and the reward's count stay as the free spin left them.
+TEST(FortuneBinary, TapsOnTheTurningWheelsDisabledButtonPayNothing)
+{
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.size);
+        testsupport::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "docs");
+        testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", kStartingSettings);
+        const std::string input =
+            (testsupport::dataDir() / "linux" / "flow" / (std::string("fortune_disabled_taps_") + shape.size + ".txt"))
+                .string();
+        const gamerun::GameRun run = gamerun::runGame(dir, std::string("--frames 420 --size ") + shape.size +
+                                                               " --seed 1 --log notice --input '" + input + "'" +
+                                                               gamerun::screenshotFlags(dir, {165, 360}));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(gamerun::logFaults(run.output).empty()) << run.output;
+        gamerun::Lines(run.output).next("screen shown: Fortune");
+        host::Pixels before;
+        host::Pixels after;
+        ASSERT_TRUE(host::readPng((dir.path() / "f165.png").string(), before));
+        ASSERT_TRUE(host::readPng((dir.path() / "f360.png").string(), after));
+        EXPECT_GT(gamerun::changedShare(before, after, shape.wheel), 0.3) << "the wheel still turns";
+        EXPECT_EQ(gamerun::changedShare(before, after, shape.held), 0.0) << "the spins held";
+
+        const std::string config = testsupport::readFileBytes(dir.path() / "docs" / "config.txt");
+        EXPECT_NE(config.find("reward_spin_fortune_event_fortune_spin_count 1\n"), std::string::npos) << config;
+        EXPECT_EQ(config.find("initgame_params_spin_fortune_free 1\n"), std::string::npos) << config;
+    }
+}
+
 } // namespace
 
 // The configuration hides the menu's wheel button: nothing shows there and a tap opens nothing.

@@ -61,8 +61,8 @@ void PrintTo(const Shape& shape, std::ostream* out)
 }
 
 const Shape kShapes[] = {
-    {"1024x768", {236, 214, 290, 246}, {366, 422, 386, 442}, {212, 184, 812, 584}},
-    {"768x1024", {108, 342, 162, 374}, {238, 550, 258, 570}, {84, 312, 684, 712}},
+    {"1024x768", {236, 214, 290, 246}, {371, 426, 383, 438}, {212, 184, 812, 584}},
+    {"768x1024", {108, 342, 162, 374}, {243, 554, 255, 566}, {84, 312, 684, 712}},
 };
 
 const auto kRibbonRed = gamerun::near(0xBA392E, 30);
@@ -104,6 +104,34 @@ TEST_P(InAppBonusBinary, TheMainMenusBonusBoxLeadsToTheManaShop)
         << "the gray frame's row";
 }
 
+// A bonus of all three goods (dotted and gray frames, mana): the row "111" stands each icon
+// with its text beside it, no text over the next icon.
+TEST_P(InAppBonusBinary, AllThreeExtrasStandSideBySide)
+{
+    const Shape& shape = GetParam();
+    const bool landscape = std::string(shape.size) == "1024x768";
+    // The dotted frame's time, the gray frame's and the mana's icons, and the gray icon's tile.
+    const PixelBox dottedTime = landscape ? PixelBox{358, 408, 430, 452} : PixelBox{230, 536, 302, 580};
+    const PixelBox grayIcon = landscape ? PixelBox{437, 398, 505, 466} : PixelBox{309, 526, 377, 594};
+    const PixelBox manaIcon = landscape ? PixelBox{590, 398, 658, 466} : PixelBox{462, 526, 530, 594};
+    const PixelBox grayTile = landscape ? PixelBox{465, 426, 477, 438} : PixelBox{337, 554, 349, 566};
+    testsupport::TempDir dir;
+    const Replay run = replay(dir, "inapp_bonus_shop", shape.size, 160, {150},
+                              "messagebox_inapp_bonus_show 1\ninapp3 "
+                              "{\"id\":\"mana1000\",\"what\":\"mana1000\",\"bonus\":\"full_bonus\"}\n"
+                              "bonus_pack_9 {\"name\":\"full_bonus\",\"items\":[{\"name\":\"dotted\",\"amount\":24},"
+                              "{\"name\":\"gray\",\"amount\":24},{\"name\":\"mana\",\"amount\":100}]}\n",
+                              {"main_game_1_save.xml"});
+    ASSERT_EQ(run.shots.size(), 1u);
+    const host::Pixels& box = run.shots.at(150);
+    const auto ink = gamerun::near(0x8A3B12, 40);
+    EXPECT_GT(gamerun::shareOf(box, dottedTime, ink), 0.05) << "the dotted frame's time beside its icon";
+    EXPECT_GT(gamerun::shareOf(box, grayTile, gamerun::near(0xFFFFFF, 8)), 0.8) << "the gray frame's icon";
+    EXPECT_LT(gamerun::shareOf(box, grayIcon, ink), 0.01) << "no text over the gray frame's icon";
+    EXPECT_GT(gamerun::shareOf(box, manaIcon, gamerun::near(0x2A6FD6, 40)), 0.3) << "the mana's icon";
+    EXPECT_LT(gamerun::shareOf(box, manaIcon, ink), 0.01) << "no text over the mana's icon";
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, InAppBonusBinary, ::testing::ValuesIn(kShapes), shapeName);
 
 class DoubledSaleBinary : public ::testing::TestWithParam<Shape> { };
@@ -130,6 +158,7 @@ struct SuperSaleShape {
     const char* size;
     PixelBox band;
     PixelBox box;
+    PixelBox counter; // the mana shop's mana counter
 };
 
 void PrintTo(const SuperSaleShape& shape, std::ostream* out)
@@ -138,8 +167,8 @@ void PrintTo(const SuperSaleShape& shape, std::ostream* out)
 }
 
 const SuperSaleShape kSuperSaleShapes[] = {
-    {"1024x768", {236, 206, 290, 236}, {212, 174, 812, 594}},
-    {"768x1024", {108, 334, 162, 364}, {84, 302, 684, 722}},
+    {"1024x768", {236, 206, 290, 236}, {212, 174, 812, 594}, {950, 28, 1004, 56}},
+    {"768x1024", {108, 334, 162, 364}, {84, 302, 684, 722}, {694, 28, 748, 56}},
 };
 
 class SuperSaleBinary : public ::testing::TestWithParam<SuperSaleShape> { };
@@ -163,6 +192,27 @@ TEST_P(SuperSaleBinary, ARefusedSuperSaleTurnsRedThenCloses)
     EXPECT_LT(gamerun::changedShare(run.shots.at(190), run.shots.at(460), shape.box), 0.05) << "the shop as it was";
 }
 
+// Regression: "Take it" opened a second, empty super-sale box ("0 mana") and bought nothing,
+// as the sale's own pack was taken over as a sale of its own. It buys the pack: the reward box
+// in the sale box's place, the mana counted and the purchase finished.
+TEST_P(SuperSaleBinary, TakingTheSuperSaleBuysItsPack)
+{
+    const SuperSaleShape& shape = GetParam();
+    testsupport::TempDir dir;
+    const Replay run = replay(dir, "super_sale_take", shape.size, 560, {330, 420, 550},
+                              "auto_offers_minPrior_enabled 1\ndisable_starter_kit_inapp 1\n");
+    ASSERT_EQ(run.shots.size(), 3u);
+    EXPECT_GT(gamerun::shareOf(run.shots.at(330), shape.band, gamerun::near(0x3678D0, 30)), 0.6) << "the sale box";
+    EXPECT_LT(gamerun::shareOf(run.shots.at(420), shape.band, gamerun::near(0x3678D0, 30)), 0.05) << "no second box";
+    EXPECT_GT(gamerun::shareOf(run.shots.at(420), shape.box, gamerun::near(0xEDE3C8, 40)), 0.3) << "the reward box";
+    EXPECT_GT(gamerun::changedShare(run.shots.at(330), run.shots.at(550), shape.counter), 0.02) << "the mana counted";
+    const std::string purchases = testsupport::readFileBytes(dir.path() / "docs" / "purchases.xml");
+    EXPECT_NE(purchases.find("name=\"mana1000_super\""), std::string::npos) << purchases;
+    EXPECT_NE(purchases.find("status=\"4\""), std::string::npos) << purchases;
+    const std::string config = testsupport::readFileBytes(dir.path() / "docs" / "config.txt");
+    EXPECT_NE(config.find("initgame_params_mana_buy 1000\n"), std::string::npos) << config;
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, SuperSaleBinary, ::testing::ValuesIn(kSuperSaleShapes),
                          [](const ::testing::TestParamInfo<SuperSaleShape>& info) {
                              return std::string(info.param.size);
@@ -183,7 +233,7 @@ void PrintTo(const SaleShape& shape, std::ostream* out)
 
 const SaleShape kSaleShapes[] = {
     {"1024x768", {600, 714, 692, 744}, {560, 420, 700, 440}, {940, 28, 1004, 60}},
-    {"768x1024", {640, 931, 732, 959}, {432, 548, 572, 568}, {684, 28, 748, 60}},
+    {"768x1024", {452, 604, 536, 628}, {432, 548, 572, 568}, {684, 28, 748, 60}},
 };
 
 class SaleWidgetBinary : public ::testing::TestWithParam<SaleShape> { };

@@ -230,6 +230,25 @@ TEST_F(AutoOffersTest, ASuperSaleTakesTheBuyOverShowsItsRowAndEndsWhenBought)
     EXPECT_FALSE(row->isVisible());
 }
 
+// Regression: the sale product's own preset (kept for the sale's timer) names no sale, yet
+// taking the sale started it as one: a second, empty box ("0 mana") and nothing bought.
+TEST_F(AutoOffersTest, TakingTheSuperSaleBuysItsProductAndOpensNoOtherBox)
+{
+    config().setUInt("auto_offers_minPrior_enabled", 1);
+    setupOffers();
+    config().setString("inappSuper", R"({"id":"mana450_super","what":"mana450"})");
+    inapp->init();
+    device->store.processEvents();
+    EXPECT_TRUE(inapp->buy("mana1000")) << "taken over by the sale";
+    EXPECT_EQ(host.boxes, std::vector<std::string>{"super inapp3 inappSuper"});
+
+    // The box's "Take it" buys the sale's product.
+    EXPECT_TRUE(inapp->buy("mana450_super"));
+    EXPECT_EQ(host.boxes, std::vector<std::string>{"super inapp3 inappSuper"}) << "no second box";
+    EXPECT_EQ(inapp->pendingRequests(), std::vector<std::string>{"mana450_super"}) << "it went to the store";
+    EXPECT_FALSE(offers->state().contains("")) << "no sale recorded without a product";
+}
+
 TEST_F(AutoOffersTest, NoSuperSaleWhileTheStarterKitIsOnOffer)
 {
     config().setUInt("auto_offers_minPrior_enabled", 1);

@@ -224,26 +224,40 @@ TEST_F(FortuneTest, WithoutManaTheBankIsOfferedOrOneCancel)
     EXPECT_EQ(services.layouts, std::vector<std::string>{"ShopMoney"});
 }
 
-TEST_F(FortuneTest, EveryClickSendsTheSpinEvent)
+// Every click of a button that acts sends the spin event. Regression: taps on the disabled
+// button (or a spin button) while the wheel turned each sent one too, and every ten of them
+// paid a free spin: such a tap does nothing.
+TEST_F(FortuneTest, EveryClickThatActsSendsTheSpinEvent)
 {
     setMana(100);
     testsupport::EventRecorder heard({"event_fortune_spin", "event_need_factor"});
     const auto wheel = openWheel();
     ASSERT_NE(wheel, nullptr);
     const std::pair<const char*, const char*> clicks[] = {
-        {"back", "spin_disabled"}, {"spin_disabled", "spin_disabled"},    {"spin", "spin_buy"},
-        {"spin", "spin_disabled"}, {"spin_free_factor", "spin_disabled"},
+        {"back", "spin_disabled"}, {"spin", "spin_buy"},          {"spin_disabled", nullptr}, {"spin", nullptr},
+        {"spin_free", nullptr},    {"spin_free_factor", nullptr}, {"back", "spin_disabled"},
     };
     for (const auto& [button, outcome] : clicks) {
         heard.clear();
         click(*wheel, button);
+        if (outcome == nullptr) {
+            EXPECT_TRUE(heard.heard_.empty()) << button << " while the wheel turns";
+            continue;
+        }
         ASSERT_FALSE(heard.heard_.empty()) << button;
         EXPECT_EQ(heard.heard_.back().name, "event_fortune_spin") << button;
         EXPECT_EQ(heard.heard_.back().text, outcome) << button;
     }
+    EXPECT_EQ(amount("mana"), 0u) << "one spin paid";
+    runOut(*wheel);
+    heard.clear();
+    click(*wheel, "spin_disabled");
+    EXPECT_TRUE(heard.heard_.empty()) << "the disabled button, standing";
+    click(*wheel, "spin_free_factor");
+    ASSERT_EQ(heard.heard_.size(), 2u);
     EXPECT_EQ(heard.heard_.front().name, "event_need_factor");
     EXPECT_EQ(heard.heard_.front().text, "SPIN_FORTUNE");
-    runOut(*wheel);
+    EXPECT_EQ(heard.heard_.back().text, "spin_disabled");
     setMana(0);
     heard.clear();
     click(*wheel, "spin");

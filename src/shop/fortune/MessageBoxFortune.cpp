@@ -446,6 +446,11 @@ void MessageBoxFortune::onButtonClicked(ZButton* button)
     Config* config = services.config();
     const std::int64_t now = services.now();
     const std::string& name = button->getName();
+    // A tap on the stand-in shown while the wheel turns, or on a spin button then, does
+    // nothing: each spin event counts towards a free spin, and such taps cost nothing.
+    const bool spinButton = name == "spin" || name == "spin_free" || name == "spin_free_factor";
+    if (name == "spin_disabled" || (m_spinning && spinButton))
+        return;
     std::string outcome = "spin_disabled";
     if (name == "spin_free_factor") {
         sendSpinEvent("event_need_factor", "SPIN_FORTUNE");
@@ -453,8 +458,8 @@ void MessageBoxFortune::onButtonClicked(ZButton* button)
             markFactorSpinUsed(*config, static_cast<long>(now));
         if (const Commodity* spins = findGood("spin_fortune"))
             FactorsBonus::instance().setCommodity(*spins, 1);
-    } else if (m_spinning || config == nullptr) {
-        // A spin is paid for only while the wheel stands.
+    } else if (config == nullptr) {
+        // No store of the spin's price and times: nothing is paid or started.
     } else if (name == "spin") {
         const unsigned long price = config->getULong(cfg::kFortuneSpinPrice);
         Commodity* mana = findGood("mana");
