@@ -45,8 +45,9 @@ std::string bundleSecretAddress(const std::string& key)
     static std::set<std::string> told;
     std::lock_guard lock(mutex);
     if (told.insert(key).second)
-        ofLog(OF_ERROR, "Bundle settings: %s \"%s\" is not an https address (plain http only to this machine); "
-                        "nothing is sent there.",
+        ofLog(OF_ERROR,
+              "Bundle settings: %s \"%s\" is not an https address (plain http only to this machine); "
+              "nothing is sent there.",
               key.c_str(), address.c_str());
     return {};
 }

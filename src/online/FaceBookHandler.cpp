@@ -74,8 +74,10 @@ void FaceBookHandler::sendGraph(HttpForm form, const std::string& path)
     form.name = "facebook " + path;
     if (base.empty() || requests == nullptr) {
         static bool told = false;
-        fbLogOnce(told, base.empty() ? "Facebook: no Graph address is in the bundle settings (facebook_graph_url); the game is offline"
-                                     : "Facebook: no request thread; Graph requests fail");
+        fbLogOnce(told,
+                  base.empty()
+                      ? "Facebook: no Graph address is in the bundle settings (facebook_graph_url); the game is offline"
+                      : "Facebook: no request thread; Graph requests fail");
         if (requests != nullptr) {
             requests->addFailure(form.action, form.listener, "offline");
         } else if (form.listener != nullptr) {
