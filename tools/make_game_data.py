@@ -1038,7 +1038,8 @@ NAMES.update({
 
 TEXTS.update({
     "GAME_MATCHTRIX": ("Falling Elements", "Fallende Elemente"),
-    "GAME_BEJOINED": ("Swap Elements", "Elemente tauschen"),
+    # The name the mini-games menu and the game itself show.
+    "GAME_BEJOINED": ("Swap and react", "Tauschen und reagieren"),
 })
 
 MINIGAME_NEW_ELEMENTS = [

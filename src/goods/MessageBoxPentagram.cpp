@@ -5,6 +5,7 @@
 #include "core/events/Event.h"
 #include "core/events/EventBus.h"
 #include "core/json/Json.h"
+#include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
 #include "core/time/TimeFormat.h"
 #include "goods/AdGlowListener.h"
@@ -244,21 +245,11 @@ void MessageBoxPentagram::onButtonClicked(ZButton* button)
             list.push_back("go_to_ShopMoney");
             close();
             services.changeLayout("ShopMoney", "");
-        } else if (name == "button_2") {
-            mana->subtract(price);
-            const std::uint64_t power = static_cast<std::uint64_t>(services.pentagramPower()) +
-                                        static_cast<std::uint64_t>(m_values.manaCharges) * services.pentagramStep();
-            const std::uint64_t maximum = services.pentagramMaxPower();
-            services.setPentagramPower(static_cast<std::uint32_t>(std::min(power, maximum)));
-            close();
         } else {
-            mana->subtract(price);
+            // Mana is spent only after a Yes, as in the shop: the question follows this box,
+            // which answers it once it has gone (the message boxes keep it until then).
+            askToBuy(name == "button_2" ? kChargesTag : kLight3Tag, price);
             close();
-            services.setPentagramPower(services.pentagramMaxPower());
-            m_light3Pack.items.clear();
-            if (Commodity* light3 = goodNamed("light3"))
-                m_light3Pack.items.push_back({light3, 1, true});
-            services.giveBonus(nullptr, &m_light3Pack, "SHOP_INAPP_SUCCESS_MESSAGE");
         }
     } else if (name == "button_4") {
         if (button->getState() == kDisabled)
@@ -266,4 +257,52 @@ void MessageBoxPentagram::onButtonClicked(ZButton* button)
         close();
     }
     postStatistics(list);
+}
+
+void MessageBoxPentagram::askToBuy(unsigned tag, std::uint64_t price)
+{
+    std::string message;
+    if (tag == kChargesTag) {
+        message = ofFormatStringChecked(Localization::translate("PENTAGRAM_BOX_BUY_CHARGES").c_str(),
+                                        std::to_string(m_values.manaCharges));
+    } else {
+        const Commodity* light3 = goodNamed("light3");
+        const std::string title = light3 != nullptr ? Localization::translate(light3->getInfo().getTitle()) : "";
+        message = ofFormatStringChecked(Localization::translate("SHOP_BUY_MESSAGE").c_str(), title);
+    }
+    if (ZMessageBox* box =
+            GoodsServices::instance().openMessageBox(this, tag, message, "MESSAGEBOX_YES", "MESSAGEBOX_NO"))
+        box->setPrice(std::to_string(price));
+}
+
+void MessageBoxPentagram::dialogClosed(Dialog* dialog, unsigned tag)
+{
+    const auto* box = dynamic_cast<const ZMessageBox*>(dialog);
+    if (box == nullptr || box->getResult() != ZMessageBox::kLeft || (tag != kChargesTag && tag != kLight3Tag))
+        return;
+    GoodsServices& services = GoodsServices::instance();
+    Commodity* mana = goodNamed("mana");
+    const std::uint64_t price =
+        tag == kChargesTag ? static_cast<std::uint64_t>(m_values.manaChargesPrice) : m_light3Price;
+    // The mana may have changed while the question was open.
+    if (mana == nullptr || (mana->getAmount() < price && !unlimitedMana())) {
+        ofLog(OF_NOTICE, "light box: %llu mana asked, %llu held; the mana shop opens instead",
+              static_cast<unsigned long long>(price),
+              static_cast<unsigned long long>(mana != nullptr ? mana->getAmount() : 0));
+        services.changeLayout("ShopMoney", "");
+        return;
+    }
+    mana->subtract(price);
+    if (tag == kChargesTag) {
+        const std::uint64_t power = static_cast<std::uint64_t>(services.pentagramPower()) +
+                                    static_cast<std::uint64_t>(m_values.manaCharges) * services.pentagramStep();
+        const std::uint64_t maximum = services.pentagramMaxPower();
+        services.setPentagramPower(static_cast<std::uint32_t>(std::min(power, maximum)));
+        return;
+    }
+    services.setPentagramPower(services.pentagramMaxPower());
+    m_light3Pack.items.clear();
+    if (Commodity* light3 = goodNamed("light3"))
+        m_light3Pack.items.push_back({light3, 1, true});
+    services.giveBonus(nullptr, &m_light3Pack, "SHOP_INAPP_SUCCESS_MESSAGE");
 }

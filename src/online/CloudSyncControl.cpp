@@ -5,11 +5,13 @@
 #include "core/config/ConfigKeys.h"
 #include "core/device/Device.h"
 #include "game/GameFlow.h"
+#include "game/LogicEpisode.h"
 #include "online/CloudManager.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/ZButton.h"
 #include "render/widgets/ZImage.h"
 
+#include <algorithm>
 #include <cstdint>
 
 int CloudSyncControl::badgeThreshold(const std::string& gameId)
@@ -41,9 +43,16 @@ void CloudSyncControl::updateBadge()
     bool shown = config != nullptr && config->getBool(cfg::kSocialNetCloudBlink);
     if (shown) {
         Device* device = Device::instance();
-        const int threshold = badgeThreshold(device != nullptr ? device->getGameID() : std::string());
+        std::int64_t threshold = badgeThreshold(device != nullptr ? device->getGameID() : std::string());
         const GameFlow* flow = widgetServices().getGameFlow();
         const std::int64_t opened = flow != nullptr ? flow->getProgressStats().mainElements : 0;
+        // The thresholds stand for a fresh start; a first garden that starts with more
+        // elements has nothing to keep in the cloud until it passes its own start.
+        if (const LogicEpisode* first =
+                flow != nullptr && threshold >= 0
+                    ? flow->getGamePackages().findEpisode(flow->getGamePackages().getMainGameName())
+                    : nullptr)
+            threshold = std::max<std::int64_t>(threshold, static_cast<std::int64_t>(first->getStartElements().size()));
         shown = opened > threshold;
     }
     badge->setVisible(shown);

@@ -72,6 +72,33 @@ TEST(FormatTimeSpan, TheFirstColonBlinksWithTheSeconds)
         EXPECT_EQ(formatTimeSpan(*c.format, c.seconds, c.colour), c.expected) << c.seconds;
 }
 
+// The light timer reads like a clock: "49:03", not "49:3"; only values after a ":" are padded.
+TEST(FormatTimeSpan, AsAClockValuesAfterAColonHaveTwoDigits)
+{
+    TextTable texts({
+        {"FORMAT_TIME_MINUTES_SECONDS", "{3}:{4}"},
+        {"FORMAT_TIME_HOURS_MINUTES", "{2}h {3}m"},
+        {"FORMAT_TIME_HOURS_MINUTES_LEFT", "{2}:{3}:{4} left"},
+        {"FORMAT_TIME_SECONDS", "{4}s"},
+    });
+    struct Case {
+        const TimeFormat* format;
+        std::int64_t seconds;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {&timeFormat, 49 * 60 + 3, "49{{color=ff000000}}:{{/color}}03"},
+        {&timeFormat, 65, "1{{color=ff000000}}:{{/color}}05"},
+        {&timeFormat, 600, "10{{color=00000000}}:{{/color}}00"},
+        {&timeFormat, 59 * 60 + 59, "59{{color=ff000000}}:{{/color}}59"},
+        {&timeFormat, 3600 + 5 * 60, "1h 5m"},
+        {&timeFormatLeft, 3661, "1{{color=ff000000}}:{{/color}}01:01 left"},
+        {&timeFormat, 5, "5s"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatTimeSpan(*c.format, c.seconds, 0, TimeDigits::Clock), c.expected) << c.seconds;
+}
+
 TEST(FormatTimeSpan, AMissingTextShowsTheKey)
 {
     EXPECT_EQ(formatTimeSpan(timeFormatLeft, 10, 0), "FORMAT_TIME_SECONDS_LEFT");

@@ -176,7 +176,7 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
     const std::string input = std::string("first_combination_") + shape.size;
-    const Replay first = replay(dir, input, shape.size, 1400, {235, 690, 780, 860, 1000, 1170, 1270, 1370});
+    const Replay first = replay(dir, input, shape.size, 1400, {100, 235, 690, 780, 860, 1000, 1170, 1270, 1370});
     ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
     gamerun::expectNoLogFaults(first.run.output);
     expectInOrder(first.run.output, {"screen shown: MainMenu", "screen shown: PlayMenu", "screen shown: Groups",
@@ -209,6 +209,14 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     EXPECT_GT(shareOf(at.at(1370), shape.mainMenuPlay, playGreen), 0.3) << "the main menu's play button";
     // One element more found than at the start.
     EXPECT_GT(changed(at.at(235), at.at(1170), kFoundDigit), 0.1);
+    // main_menu.xml: the cloud button's red badge asks to keep a copy only once there is
+    // something beyond the first garden's five start elements.
+    const Box cloudBadge = landscape ? Box{344, 604, 380, 640} : Box{72, 784, 108, 820};
+    const auto badgeRed = [](std::uint32_t p) {
+        return channel(p, 0) > 180 && channel(p, 1) < 90 && channel(p, 2) < 90;
+    };
+    EXPECT_LT(shareOf(at.at(100), cloudBadge, badgeRed), 0.01) << "no badge on a fresh save";
+    EXPECT_GT(shareOf(at.at(1370), cloudBadge, badgeRed), 0.15) << "the badge after the first discovery";
 
     // The game again, on the same save: the count the combination left.
     const Replay again = replay(dir, std::string("first_garden_") + shape.size, shape.size, 240, {235});

@@ -10,6 +10,8 @@
 #include "render/widgets/ZButton.h"
 #include "render/widgets/containers/ProgressBarWidget.h"
 
+#include <regex>
+
 using namespace progresstest;
 using gameflow::PackageText;
 
@@ -162,6 +164,26 @@ TEST_F(Light, CountdownIsRewrittenOnlyWhenTheSecondsChange)
     flow->getPentagram().setPower(100);
     indicator->update(kFrame);
     EXPECT_FALSE(more->isVisible());
+}
+
+// The countdown reads like a clock through a whole minute: "49:03", never "49:3".
+TEST_F(Light, CountdownSecondsHaveTwoDigits)
+{
+    flow->getPentagram().setPower(40);
+    Label* more = label("pentagram_more");
+    ASSERT_TRUE(more->isVisible());
+    const std::regex clock2("More in [0-9]+\\{\\{color=[0-9a-f]{8}\\}\\}:\\{\\{/color\\}\\}[0-9]{2}");
+    int checked = 0;
+    for (int second = 0; second < 60; ++second) {
+        clock.advance(1000);
+        indicator->update(kFrame);
+        const std::string text = more->getText();
+        if (text.find(':') == std::string::npos)
+            continue;
+        ++checked;
+        EXPECT_TRUE(std::regex_match(text, clock2)) << text;
+    }
+    EXPECT_GT(checked, 50);
 }
 
 TEST_F(Light, BarFollowsTheSmoothedPercent)

@@ -102,6 +102,7 @@ constexpr const char* kElements = R"(<Elements>
 </Elements>)";
 constexpr const char* kReactions = "Earth,Fire,Lava\nHuman,Knowledge,Scientist\nAir,Fire,Knowledge\n";
 
+// The language has sided texts, but the portrait column has no sides: the plain ones show.
 const std::map<std::string, std::string> kSidedTexts = {{"TUTORIAL_TAP_GROUP_TO_EXPAND", "Open"},
                                                         {"TUTORIAL_TAP_GROUP_TO_EXPAND_L", "Open left"},
                                                         {"TUTORIAL_TAP_GROUP_TO_EXPAND_R", "Open right"},
@@ -227,7 +228,7 @@ TEST_P(PresetTest, BothClosedPointsAtTheFirstGroup)
     EXPECT_EQ(tutorial->getPortraitCase(), TutorialCreateELement::kBothClosed);
     ASSERT_NE(tileRect(first()), tileRect(second()));
     EXPECT_EQ(last(),
-              arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_L", TutorialPopup::kLeft, tileRect(first())));
+              arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND", TutorialPopup::kLeft, tileRect(first())));
 }
 
 TEST_P(PresetTest, TheFirstGroupOpenOnTheLeftPointsRightAtTheSecond)
@@ -235,7 +236,7 @@ TEST_P(PresetTest, TheFirstGroupOpenOnTheLeftPointsRightAtTheSecond)
     open(first(), true);
     EXPECT_EQ(tutorial->getPortraitCase(), TutorialCreateELement::kFirstOpen);
     EXPECT_EQ(last(),
-              arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_R", TutorialPopup::kRight, tileRect(second())));
+              arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND", TutorialPopup::kRight, tileRect(second())));
 }
 
 TEST_P(PresetTest, TheFirstGroupOpenOnTheRightPointsLeftAtTheSecond)
@@ -244,7 +245,7 @@ TEST_P(PresetTest, TheFirstGroupOpenOnTheRightPointsLeftAtTheSecond)
     ASSERT_EQ(screen->getRightPane().groupName(), first());
     EXPECT_EQ(tutorial->getPortraitCase(), TutorialCreateELement::kFirstOpen);
     EXPECT_EQ(last(),
-              arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND_L", TutorialPopup::kLeft, tileRect(second())));
+              arrow("arrow_group_expand", "TUTORIAL_TAP_GROUP_TO_EXPAND", TutorialPopup::kLeft, tileRect(second())));
 }
 
 TEST_P(PresetTest, BothOpenPointsAtTheFirstElementThenAtTheSecond)
@@ -274,7 +275,7 @@ TEST_P(PresetTest, TheSecondGroupOpenAloneIsToBeClosed)
 {
     open(second(), true);
     EXPECT_EQ(tutorial->getPortraitCase(), TutorialCreateELement::kWrongOpen);
-    EXPECT_EQ(last(), arrow("arrow_group_collapse", "TUTORIAL_TAP_GROUP_TO_COLLAPSE_L", TutorialPopup::kLeft,
+    EXPECT_EQ(last(), arrow("arrow_group_collapse", "TUTORIAL_TAP_GROUP_TO_COLLAPSE", TutorialPopup::kLeft,
                             screen->getLeftPane().tile->getRect()));
 }
 
@@ -284,7 +285,7 @@ TEST_P(PresetTest, WithTheFirstGroupOpenAnotherIsToBeClosed)
     open("Sky", false);
     EXPECT_EQ(tutorial->getPortraitCase(), TutorialCreateELement::kWrongOpen);
     ASSERT_NE(screen->getLeftPane().tile->getRect(), screen->getRightPane().tile->getRect());
-    EXPECT_EQ(last(), arrow("arrow_group_collapse", "TUTORIAL_TAP_GROUP_TO_COLLAPSE_R", TutorialPopup::kRight,
+    EXPECT_EQ(last(), arrow("arrow_group_collapse", "TUTORIAL_TAP_GROUP_TO_COLLAPSE", TutorialPopup::kRight,
                             screen->getRightPane().tile->getRect()));
 }
 

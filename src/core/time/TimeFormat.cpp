@@ -58,7 +58,7 @@ void setTimeSpanTextSource(TimeSpanTextSource source)
     textSource() = std::move(source);
 }
 
-std::string formatTimeSpan(const TimeFormat& format, std::int64_t seconds, std::uint32_t colour)
+std::string formatTimeSpan(const TimeFormat& format, std::int64_t seconds, std::uint32_t colour, TimeDigits digits)
 {
     const std::int64_t s = seconds > 0 ? seconds : 0;
     const std::int64_t days = s / kDay;
@@ -77,10 +77,16 @@ std::string formatTimeSpan(const TimeFormat& format, std::int64_t seconds, std::
         key = &format.secondsKey();
 
     const std::string pattern = textOf(*key);
-    std::string result = formatIndexed(pattern.c_str(), uintToString(static_cast<unsigned long>(days)),
-                                       uintToString(static_cast<unsigned long>(hours)),
-                                       uintToString(static_cast<unsigned long>(minutes)),
-                                       uintToString(static_cast<unsigned long>(secs)));
+    // Placeholder n of the pattern holds value n; on a clock one after a ":" has two digits.
+    const auto value = [&](int n, std::int64_t v) {
+        std::string text = uintToString(static_cast<unsigned long>(v));
+        if (digits == TimeDigits::Clock && text.size() < 2 &&
+            pattern.find(":{" + std::to_string(n) + "}") != std::string::npos)
+            text.insert(0, 1, '0');
+        return text;
+    };
+    std::string result =
+        formatIndexed(pattern.c_str(), value(1, days), value(2, hours), value(3, minutes), value(4, secs));
 
     const std::size_t colon = result.find(':');
     if (colon != std::string::npos) {

@@ -32,6 +32,11 @@ extern const TimeFormat timeFormatLeft;
 using TimeSpanTextSource = std::function<std::string(const std::string& key)>;
 void setTimeSpanTextSource(TimeSpanTextSource source);
 
+// How the values are written: as they are ("1:5"), or as a clock, where a value that follows
+// a ":" in the format has two digits ("1:05").
+enum class TimeDigits { AsTheyAre, Clock };
+
 // Fills the localized format for the span's magnitude; the first ":" blinks through colour
 // markup (alpha FF on odd seconds, 00 on even). A negative span formats as 0.
-std::string formatTimeSpan(const TimeFormat& format, std::int64_t seconds, std::uint32_t colour);
+std::string formatTimeSpan(const TimeFormat& format, std::int64_t seconds, std::uint32_t colour,
+                           TimeDigits digits = TimeDigits::AsTheyAre);

@@ -170,6 +170,6 @@ void StatusBarPentagram::updateMoreLight()
     if (seconds != m_lastSeconds) {
         m_lastSeconds = seconds;
         m_more->setText(false, ofFormatStringChecked(Localization::translate("MORE_LIGHT").c_str(),
-                                                     formatTimeSpan(timeFormat, seconds, 0)));
+                                                     formatTimeSpan(timeFormat, seconds, 0, TimeDigits::Clock)));
     }
 }

@@ -117,14 +117,16 @@ void TutorialCreateELement::step()
         stepPortrait();
 }
 
+// The portrait screen shows its groups in one column: only the landscape halves have a side
+// to name.
 std::string TutorialCreateELement::expandText(char side) const
 {
-    return m_sidedTexts ? std::string(kExpand) + "_" + side : std::string(kExpand);
+    return m_sidedTexts && isLandscape() ? std::string(kExpand) + "_" + side : std::string(kExpand);
 }
 
 std::string TutorialCreateELement::collapseText(char side) const
 {
-    return m_sidedTexts ? std::string(kCollapse) + "_" + side : std::string(kCollapse);
+    return m_sidedTexts && isLandscape() ? std::string(kCollapse) + "_" + side : std::string(kCollapse);
 }
 
 void TutorialCreateELement::showPlanetArrow()
