@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the money shop from scratch and writes them into resources/: the
-mana packs of the seven offer rows (a heap of drops that grows with the pack, the last one an
-endless loop), the starter kit's gift, the sale badge behind the percentage, the bought mark
+mana packs of the seven offer rows (a heap of mana coins, the bolt of the mana icon, that grows
+with the pack, the last one an endless loop), the starter kit's gift, the sale badge behind the percentage, the bought mark
 and the restore arrow. Both image sets ("1024x768" and its half-size fallback "512x384") get
 every picture. Uses the drawing helpers of make_pictures.py; the output is the same on every
 run.
@@ -23,18 +23,14 @@ MANA_DARK = 0x1B4F72
 GOLD = 0xF4D03F
 
 
-def drop(cx, cy, r):
-    def inside(x, y):
-        if y >= cy:
-            return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-        return abs(x - cx) <= (y - (cy - 2 * r)) * 0.5 and y >= cy - 2 * r
-    return inside
+BOLT = [(0.58, 0.18), (0.30, 0.55), (0.47, 0.55), (0.40, 0.84), (0.70, 0.45), (0.53, 0.45), (0.64, 0.18)]
 
 
-def shaded_drop(c, cx, cy, r):
-    top, bottom = hex_colour(0x85C1E9), hex_colour(MANA_DARK)
-    c.shape(drop(cx, cy, r), lambda x, y: mix(top, bottom, min(1.0, max(0.0, (y - cy + 2 * r) / (3 * r)))))
-    c.shape(circle(cx - r * 0.35, cy - r * 0.1, r * 0.22), hex_colour(0xFFFFFF, 0.7))
+def mana_coin(c, cx, cy, r):
+    """The game's one mana picture (the goods icon's white bolt on a blue disc), as a coin."""
+    c.shape(circle(cx, cy, r), lambda x, y: mix(hex_colour(0x4F8FEA), hex_colour(0x1E56B0), (y - cy + r) / (2 * r)))
+    c.shape(lambda x, y: r * 0.86 <= math.hypot(x - cx, y - cy) <= r, hex_colour(0xFFFFFF, 0.6))
+    c.shape(polygon([(cx + (bx - 0.5) * 2 * r, cy + (by - 0.5) * 2 * r) for bx, by in BOLT]), hex_colour(0xFFFFFF))
 
 
 def pack(s, level):
@@ -46,17 +42,17 @@ def pack(s, level):
             cx = n / 2 + side * n * 0.2
             c.shape(lambda x, y, cx=cx: 0 < math.hypot(x - cx, y - n / 2) - n * 0.13 < n * 0.07,
                     hex_colour(MANA))
-        shaded_drop(c, n / 2, n * 0.62, n * 0.12)
+        mana_coin(c, n / 2, n * 0.5, n * 0.16)
         return c
     counts = [1, 2, 3, 4, 5, 6][level - 1]
     rows = [[1], [2], [2, 1], [3, 1], [3, 2], [3, 2, 1]][level - 1]
-    r = n * (0.2 if counts == 1 else 0.13)
-    y = n * 0.82 - r
+    r = n * (0.22 if counts == 1 else 0.15)
+    y = n * 0.96 - r
     for row in rows:
         for i in range(row):
             x = n / 2 + (i - (row - 1) / 2) * r * 2.1
-            shaded_drop(c, x, y, r)
-        y -= r * 1.9
+            mana_coin(c, x, y, r)
+        y -= r * 1.7
     return c
 
 
@@ -71,7 +67,7 @@ def gift(s):
     for side in (-1, 1):
         cx = 36 * u + side * 10 * u
         c.shape(lambda x, y, cx=cx: ((x - cx) / (10 * u)) ** 2 + ((y - 17 * u) / (6 * u)) ** 2 <= 1, hex_colour(GOLD))
-    shaded_drop(c, 36 * u, 52 * u, 6 * u)
+    mana_coin(c, 36 * u, 48 * u, 9 * u)
     return c
 
 

@@ -515,8 +515,9 @@ GOODS_ICONS = {
     "mana": (0x2A6FD6, "bolt"), "hint1": (0xF2B705, 1), "hint2": (0xF28705, 2), "hint3": (0xD9480F, 3),
     "ha_fifty_fifty": (0x7B61FF, 2), "ha_show_group": (0x7B61FF, "square"), "ha_show_ele": (0x7B61FF, 1),
     "undo1": (0x2B9348, "arrow"), "key": (0xB08900, "key"), "spin_fortune": (0xE63946, "ring"),
-    "dotted": (0x6C757D, "ring"), "gray": (0x9A9A9A, "square"), "disable_repetitions": (0x495057, "bar"),
-    "disable_repetitions_frame": (0x495057, "bar"), "luck": (0x2B9348, "star"),
+    "dotted": (0x6C757D, "dotted_frame"), "gray": (0x9A9A9A, "gray_frame"),
+    "disable_repetitions": (0x495057, "no_pair"), "disable_repetitions_frame": (0x495057, "no_pair"),
+    "luck": (0x2B9348, "star"),
     "light1": (0xFFB703, "star"), "light2": (0xFB8500, "star"), "light3": (0xE85D04, "star"),
     "pentagram_power": (0x9D4EDD, "star"), "noads_com": (0xD62828, "bar"), "bonuspack": (0x8338EC, "square"),
 }
@@ -542,6 +543,26 @@ def goods_icon(s, colour, mark, size=64):
         c.shape(ring(n / 2, n / 2, 5 * u, 3.4 * u), white)
     elif mark == "square":
         c.shape(rounded_rect(5 * u, 5 * u, 11 * u, 11 * u, u), white)
+    elif mark == "dotted_frame":
+        # A tile inside a frame of dots, as the dotted frames mark the elements on the field.
+        c.shape(rounded_rect(6.6 * u, 6.6 * u, 9.4 * u, 9.4 * u, 0.5 * u), white)
+        for i in range(4):
+            along = 4 * u + i * (8 * u / 3)
+            for x, y in ((along, 4 * u), (along, 12 * u), (4 * u, along), (12 * u, along)):
+                c.shape(circle(x, y, 0.8 * u), white)
+    elif mark == "gray_frame":
+        # A tile inside a solid grey frame.
+        c.shape(lambda x, y: 3.6 * u <= x <= 12.4 * u and 3.6 * u <= y <= 12.4 * u and
+                not (5.1 * u < x < 10.9 * u and 5.1 * u < y < 10.9 * u), hex_colour(0x4A4A4A))
+        c.shape(rounded_rect(6.6 * u, 6.6 * u, 9.4 * u, 9.4 * u, 0.5 * u), white)
+    elif mark == "no_pair":
+        # Two tiles of a pair, struck through: a pair made before is not offered again.
+        c.shape(rounded_rect(3.5 * u, 6 * u, 7.5 * u, 10 * u, 0.6 * u), white)
+        c.shape(rounded_rect(8.5 * u, 6 * u, 12.5 * u, 10 * u, 0.6 * u), white)
+
+        def strike(x, y):
+            return abs((x - n / 2) + (y - n / 2)) <= 0.9 * u * math.sqrt(2) and abs(x - n / 2) <= 4.4 * u
+        c.shape(strike, hex_colour(0xE63946))
     elif mark == "bar":
         c.shape(rounded_rect(4 * u, 7 * u, 12 * u, 9 * u, u * 0.8), white)
     elif mark == "arrow":

@@ -45,8 +45,16 @@ public:
     bool isDismissed() const { return m_dismissed; }
     const PentagramBoxConfig& values() const { return m_values; }
 
+    // The Yes of a spend's question spends the mana (tags kChargesTag and kLight3Tag).
+    void dialogClosed(Dialog* dialog, unsigned tag) override;
+
+    static constexpr unsigned kChargesTag = 2;
+    static constexpr unsigned kLight3Tag = 3;
+
 private:
     void close() override;
+    // Asks before the mana is spent: the charges or the unlimited light, with the price.
+    void askToBuy(unsigned tag, std::uint64_t price);
     void postStatistics(const std::vector<std::string>& list);
     // Charges and maximum charges of the light; 0 for a step of 0.
     std::uint32_t charges() const;

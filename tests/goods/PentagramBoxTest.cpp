@@ -95,10 +95,45 @@ TEST_F(PentagramBoxTest, ChargesForManaFillTheLightUpToItsMaximum)
     EXPECT_EQ(text(*box, "button_2_text"), "200");
     EXPECT_EQ(text(*box, "button_1_desc"), "+1");
     box->onButtonClicked(button(*box, "button_2"));
+    // The box goes and asks first; nothing is spent before the Yes.
+    EXPECT_TRUE(box->isDismissed());
+    EXPECT_EQ(services.power, 30u);
+    EXPECT_EQ(good("mana").getAmount(), 1000u);
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].delegate, box.get());
+    EXPECT_EQ(services.shown[0].button1, "MESSAGEBOX_YES");
+    EXPECT_EQ(services.shown[0].button2, "MESSAGEBOX_NO");
+    services.answer("left");
     EXPECT_EQ(services.power, 100u);
     EXPECT_EQ(good("mana").getAmount(), 800u);
-    EXPECT_TRUE(box->isDismissed());
     EXPECT_EQ(log.lists, (std::vector<std::vector<std::string>>{{"open"}, {"button_2"}}));
+}
+
+// "No" on the question, for the charges and for the unlimited light, spends nothing.
+TEST_F(PentagramBoxTest, NoToTheQuestionSpendsNothing)
+{
+    for (const char* name : {"button_2", "button_3"}) {
+        SCOPED_TRACE(name);
+        auto box = open();
+        box->onButtonClicked(button(*box, name));
+        EXPECT_TRUE(box->isDismissed());
+        services.answer("right");
+        EXPECT_EQ(services.power, 30u);
+        EXPECT_EQ(good("mana").getAmount(), 1000u);
+        EXPECT_TRUE(services.bonuses.empty());
+    }
+}
+
+// Mana spent elsewhere while the question was open: the Yes opens the mana shop instead.
+TEST_F(PentagramBoxTest, AYesWithoutTheManaAnyMoreOpensTheManaShop)
+{
+    auto box = open();
+    box->onButtonClicked(button(*box, "button_2"));
+    setMana(100);
+    services.answer("left");
+    EXPECT_EQ(services.power, 30u);
+    EXPECT_EQ(good("mana").getAmount(), 100u);
+    EXPECT_EQ(services.layouts, std::vector<std::string>{"ShopMoney"});
 }
 
 TEST_F(PentagramBoxTest, TooLittleManaOpensTheManaShop)
@@ -118,6 +153,9 @@ TEST_F(PentagramBoxTest, TheUnlimitedLightIsGivenAsAReward)
     auto box = open();
     EXPECT_EQ(text(*box, "button_3_text"), "1000");
     box->onButtonClicked(button(*box, "button_3"));
+    EXPECT_EQ(good("mana").getAmount(), 1000u) << "not before the Yes";
+    ASSERT_EQ(services.shown.size(), 1u);
+    services.answer("left");
     EXPECT_EQ(good("mana").getAmount(), 0u);
     EXPECT_EQ(services.power, 100u);
     ASSERT_EQ(services.bonuses.size(), 1u);

@@ -1,0 +1,200 @@
+// The shop's goods in the game binary, in both window shapes, by replayed input files checked by
+// pixels: the light box asks before it spends mana on charges; the shop's light rows show no
+// fixed count; its status bar pictures the frames it times; No repeats for a day costs less than
+// for ever; the extra offer row's button leads to the mana shop, whose packs show the one mana
+// picture, the bolt of the mana icon.
+#include "GameRunSupport.h"
+
+#include "linux/HostWindow.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using gamerun::channel;
+using gamerun::PixelBox;
+
+struct Replay {
+    gamerun::GameRun run;
+    std::map<int, host::Pixels> shots;
+};
+
+// Runs tests/data/linux/flow/<input>_<size>.txt on documents holding `config`, reading the
+// frames' screenshots; any fault in the run's log fails.
+Replay replay(const testsupport::TempDir& dir, const std::string& input, const std::string& size, int frames,
+              std::initializer_list<int> shots, const std::string& config)
+{
+    std::filesystem::create_directories(dir.path() / "docs");
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", config);
+    const std::string path = (testsupport::dataDir() / "linux" / "flow" / (input + "_" + size + ".txt")).string();
+    Replay result;
+    result.run = gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --seed 1 --log notice --size " + size +
+                                           " --input '" + path + "'" + gamerun::screenshotFlags(dir, shots));
+    EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
+    gamerun::expectNoLogFaults(result.run.output);
+    for (int frame : shots)
+        EXPECT_TRUE(host::readPng((dir.path() / ("f" + std::to_string(frame) + ".png")).string(), result.shots[frame]))
+            << frame;
+    return result;
+}
+
+std::string setting(const testsupport::TempDir& dir, const std::string& key)
+{
+    const std::string config = testsupport::readFileBytes(dir.path() / "docs" / "config.txt");
+    const std::size_t at = config.find("\n" + key + " ");
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = at + key.size() + 2;
+    return config.substr(from, config.find('\n', from) - from);
+}
+
+bool buttonGreen(std::uint32_t p)
+{
+    return channel(p, 1) > 150 && channel(p, 1) > channel(p, 0) + 50 && channel(p, 1) > channel(p, 2) + 50;
+}
+
+bool lightYellow(std::uint32_t p)
+{
+    return channel(p, 0) > 200 && channel(p, 1) > 180 && channel(p, 2) < 150;
+}
+
+bool white(std::uint32_t p)
+{
+    return channel(p, 0) > 200 && channel(p, 1) > 200 && channel(p, 2) > 200;
+}
+
+struct Shape {
+    const char* size;
+    // The light box: its "+4" button; the question's Yes; the status bar's light gauge.
+    PixelBox chargesButton, yes, gauge;
+    // The shop's top rows: the small hint's "+3", the three lights' count column.
+    PixelBox hintCount;
+    int lightRowY[3];
+    int countX0, countX1;
+    // The list's end: the extra offer row's button; the mana shop's 450 pack.
+    PixelBox offersButton, smallPack;
+    // The frames of the replays.
+    int boxFrame, questionFrame, boughtFrame, shopTopFrame, shopEndFrame, boughtRepeatsFrame, manaShopFrame,
+        offersFrames;
+};
+
+void PrintTo(const Shape& shape, std::ostream* out)
+{
+    *out << shape.size;
+}
+
+const Shape kShapes[] = {
+    {"1024x768",
+     {530, 288, 760, 336},
+     {312, 466, 430, 500},
+     {804, 26, 838, 38},
+     {670, 188, 720, 212},
+     {464, 552, 640},
+     650,
+     740,
+     {770, 610, 950, 650},
+     {54, 232, 122, 264},
+     230,
+     320,
+     430,
+     350,
+     440,
+     590,
+     710,
+     720},
+    {"768x1024",
+     {430, 424, 600, 456},
+     {184, 594, 302, 628},
+     {556, 26, 588, 38},
+     {452, 192, 500, 216},
+     {468, 556, 644},
+     440,
+     512,
+     {512, 838, 696, 878},
+     {40, 232, 104, 264},
+     230,
+     320,
+     430,
+     450,
+     550,
+     690,
+     810,
+     820},
+};
+
+class ShopGoods : public ::testing::TestWithParam<Shape> { };
+
+// No light and 1000 mana: the light box's "+4" for 200 mana closes the box and asks first, in
+// the game's words with the price; Yes buys the four charges.
+TEST_P(ShopGoods, TheLightBoxAsksBeforeItSpendsManaOnCharges)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    const Replay run =
+        replay(dir, "light_box_buy", shape.size, 440, {shape.boxFrame, shape.questionFrame, shape.boughtFrame},
+               "initgame_params_light_type 1\ninitgame_params_light_power 0\n");
+    gamerun::Lines lines(run.run.output);
+    lines.next("screen shown: Groups");
+    const host::Pixels& box = run.shots.at(shape.boxFrame);
+    const host::Pixels& question = run.shots.at(shape.questionFrame);
+    const host::Pixels& bought = run.shots.at(shape.boughtFrame);
+    EXPECT_GT(gamerun::shareOf(box, shape.chargesButton, buttonGreen), 0.5) << "the light box's +4";
+    EXPECT_LT(gamerun::shareOf(box, shape.yes, buttonGreen), 0.1);
+    EXPECT_LT(gamerun::shareOf(question, shape.chargesButton, buttonGreen), 0.1) << "the light box went";
+    EXPECT_GT(gamerun::shareOf(question, shape.yes, buttonGreen), 0.8) << "the question's Yes";
+    EXPECT_LT(gamerun::shareOf(question, shape.gauge, lightYellow), 0.05) << "no light before the Yes";
+    EXPECT_LT(gamerun::shareOf(bought, shape.yes, buttonGreen), 0.1) << "the question went";
+    EXPECT_GT(gamerun::shareOf(bought, shape.gauge, lightYellow), 0.4) << "the light after the Yes";
+    EXPECT_EQ(setting(dir, "initgame_params_mana"), "800");
+    EXPECT_EQ(setting(dir, "initgame_params_light_power"), "40");
+}
+
+// The shop from a fresh save: the light rows show no fixed count beside the hints' "+3"; the
+// status bar pictures its frames; No repeats for a day is bought for 250 (the lasting one costs
+// 800); the extra offer row's button opens the mana shop, whose packs are mana coins.
+TEST_P(ShopGoods, RowsBarAndOfferRowSayWhatTheyAre)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    const Replay run =
+        replay(dir, "shop_offers_row", shape.size, shape.offersFrames,
+               {shape.shopTopFrame, shape.shopEndFrame, shape.boughtRepeatsFrame, shape.manaShopFrame}, "");
+    gamerun::Lines lines(run.run.output);
+    lines.next("screen shown: Shop");
+    lines.next("screen requested: ShopMoney with crossfade");
+    lines.next("screen shown: ShopMoney");
+
+    const host::Pixels& top = run.shots.at(shape.shopTopFrame);
+    EXPECT_GT(gamerun::shareOf(top, shape.hintCount, white), 0.03) << "the small hints' +3";
+    for (int y : shape.lightRowY)
+        EXPECT_LT(gamerun::shareOf(top, {shape.countX0, y - 12, shape.countX1, y + 12}, white), 0.002)
+            << "no count on the light row at " << y;
+
+    // The status bar's frames: a ring of dots, a dark grey frame, a pair struck through in red.
+    const host::Pixels& end = run.shots.at(shape.shopEndFrame);
+    EXPECT_GT(gamerun::shareOf(end, {364, 24, 412, 72}, white), 0.1) << "the dotted frame's dots";
+    EXPECT_GT(gamerun::shareOf(end, {434, 24, 482, 72}, gamerun::near(0x4A4A4A, 20)), 0.1) << "the gray frame";
+    EXPECT_GT(gamerun::shareOf(end, {504, 24, 552, 72},
+                               [](std::uint32_t p) { return channel(p, 0) > 180 && channel(p, 1) < 90; }),
+              0.05)
+        << "the struck-through pair of No repeats";
+    EXPECT_GT(gamerun::shareOf(end, shape.offersButton, buttonGreen), 0.5) << "the extra offer row's button";
+    EXPECT_EQ(setting(dir, "initgame_params_mana"), "850") << "1100 less No repeats for a day";
+
+    const host::Pixels& bank = run.shots.at(shape.manaShopFrame);
+    EXPECT_GT(gamerun::shareOf(bank, shape.smallPack, gamerun::near(0x3A78D8, 50)), 0.2) << "the pack's mana coins";
+    EXPECT_GT(gamerun::shareOf(bank, shape.smallPack, white), 0.015) << "their bolts";
+    EXPECT_LT(gamerun::shareOf(bank, shape.smallPack, gamerun::near(0x85C1E9, 16)), 0.02) << "no drops";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShopGoods, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.size); });
+
+} // namespace
