@@ -100,6 +100,10 @@ struct DownloadTransfer::Progress {
         judgement = download_answer::judge(answer, before);
         if (judgement.verdict != download_answer::Verdict::Accept)
             return false;
+        if (judgement.total > kMaxFileBytes) {
+            failure = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+            return false;
+        }
         file = std::fopen(request.temporaryPath.c_str(), "ab");
         if (file == nullptr) {
             failure = std::string("the partial file could not be opened: ") + std::strerror(errno);
@@ -135,9 +139,13 @@ struct DownloadTransfer::Progress {
         const std::size_t length = size * count;
         if (!progress->judged && !progress->judge())
             return 0;
-        if (progress->expected > 0 &&
-            progress->loaded + static_cast<std::int64_t>(progress->buffer.size() + length) > progress->expected) {
+        const std::int64_t arrived = progress->loaded + static_cast<std::int64_t>(progress->buffer.size() + length);
+        if (progress->expected > 0 && arrived > progress->expected) {
             progress->failure = "the answer holds more bytes than it announced";
+            return 0;
+        }
+        if (arrived > kMaxFileBytes) {
+            progress->failure = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
             return 0;
         }
         progress->buffer.append(data, length);

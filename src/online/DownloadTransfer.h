@@ -18,6 +18,10 @@
 // queue.
 class DownloadTransfer {
 public:
+    // The largest file the game downloads (our promotions' videos are far smaller): a larger
+    // one, announced or arriving, fails without a file.
+    static constexpr std::int64_t kMaxFileBytes = std::int64_t{64} << 20;
+
     struct Request {
         std::string url;
         std::string temporaryPath;

@@ -70,7 +70,13 @@ const char* statusText(long status)
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target)
 {
-    static_cast<std::string*>(target)->append(data, size * count);
+    auto* body = static_cast<std::string*>(target);
+    // Past the cap the transfer ends (a write error): no answer of ours is that large.
+    if (size * count > kMaxAnswerBytes - body->size()) {
+        body->resize(kMaxAnswerBytes + 1);
+        return 0;
+    }
+    body->append(data, size * count);
     return size * count;
 }
 
@@ -98,12 +104,17 @@ bool fillResponse(CURL* easy, CURLcode result, std::string&& body, const std::st
         libcurl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (result != CURLE_OK || status == 0) {
         response.status = 400;
-        if (result == CURLE_OK)
+        if (result == CURLE_WRITE_ERROR && body.size() > kMaxAnswerBytes) {
+            // The address without its query, which may carry a signature.
+            ofLog(OF_ERROR, "HTTP: the answer of %s is larger than %zu bytes; it is refused.",
+                  url.substr(0, url.find('?')).c_str(), kMaxAnswerBytes);
+            response.reasonForStatus = "the answer is larger than " + std::to_string(kMaxAnswerBytes) + " bytes";
+        } else if (result == CURLE_OK) {
             response.reasonForStatus = "Response is not of HTTP. WAT?";
-        else
+        } else {
             response.reasonForStatus = errors[0] != '\0' ? errors : libcurl().easyStrerror(result);
+        }
         response.responseBody.clear();
-        response.binaryResponseBody.clear();
         response.url = url;
         return false;
     }
@@ -115,7 +126,6 @@ bool fillResponse(CURL* easy, CURLcode result, std::string&& body, const std::st
     const char* effective = nullptr;
     libcurl().easyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
     response.url = effective != nullptr ? effective : url;
-    response.binaryResponseBody.assign(body.begin(), body.end());
     response.responseBody = std::move(body);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "online/CocoaDownloadManager.h"
+#include "online/DownloadTransfer.h"
 
 #include "support/FakeDevice.h"
 #include "support/GameServer.h"
@@ -413,6 +414,23 @@ TEST_F(DownloadManagerTest, AnAnswerWithoutALengthIsNeverKeptAsTheWholeFile)
     ASSERT_TRUE(pump(*manager, [&] { return !delegate.finished.empty() || !delegate.failed.empty(); }));
     EXPECT_EQ(delegate.finished.size(), 1u);
     EXPECT_EQ(testsupport::readFileBytes(m_cache.path() / "n/empty.png"), "");
+}
+
+// A file announced past the cap fails before a byte is written.
+TEST_F(DownloadManagerTest, AFileAnnouncedPastTheCapFailsWithoutAFile)
+{
+    GameServer::Script file{200, bodyOf(1000)};
+    file.headers = std::vector<std::string>{"Content-Type: video/mp4",
+                                            "Content-Length: " + std::to_string(DownloadTransfer::kMaxFileBytes + 1)};
+    m_server.script("/files/huge.mp4", file);
+    RecordingDelegate delegate;
+    auto manager = make();
+    ASSERT_TRUE(manager->addDownload(m_server.url("/files/huge.mp4"), "h/huge.mp4", &delegate));
+    ASSERT_TRUE(pump(*manager, [&] { return !delegate.failed.empty() || !delegate.finished.empty(); }));
+    ASSERT_EQ(delegate.failed.size(), 1u);
+    EXPECT_NE(delegate.failed.front().second.find("larger than"), std::string::npos) << delegate.failed.front().second;
+    EXPECT_FALSE(fs::exists(m_cache.path() / "h/huge.mp4"));
+    EXPECT_FALSE(fs::exists(temporary("h")));
 }
 
 TEST_F(DownloadManagerTest, AFullDiskDropsTheDownloadAndSaysSo)

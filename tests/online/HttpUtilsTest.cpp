@@ -99,9 +99,6 @@ TEST_F(HttpUtilsTest, AnErrorStatusIsAnAnswer)
     EXPECT_EQ(listener.heard[0].response.responseBody, "gone");
     EXPECT_EQ(listener.heard[0].response.contentType, "text/plain");
     EXPECT_EQ(listener.heard[0].response.url, server.url("/missing"));
-    EXPECT_EQ(std::string(listener.heard[0].response.binaryResponseBody.begin(),
-                          listener.heard[0].response.binaryResponseBody.end()),
-              "gone");
 }
 
 TEST_F(HttpUtilsTest, NoAnswerIsAnErrorOf400WithTheFormsAddress)
@@ -439,6 +436,54 @@ TEST_F(HttpUtilsTest, AnUntrustedCertificateIsRefused)
         EXPECT_EQ(heard.response.status, 400);
         EXPECT_NE(heard.response.reasonForStatus.find("certificate"), std::string::npos)
             << heard.response.reasonForStatus;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An answer past the cap (a 100 MB promotion answer froze a frame for seconds and took
+// hundreds of megabytes) ends its transfer and is an error, logged; one at the cap is taken.
+// Both ways of sending hold to it.
+TEST_F(HttpUtilsTest, AnAnswerPastTheCapIsRefusedAsAnError)
+{
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    server.script("/at-cap", {200, std::string(kMaxAnswerBytes, 'a'), {}, false});
+    server.script("/past-cap", {200, std::string(kMaxAnswerBytes + 1, 'b'), {}, false});
+    const struct {
+        const char* path;
+        bool queued;
+        bool refused;
+    } cases[] = {
+        {"/at-cap", true, false},
+        {"/past-cap", true, true},
+        {"/at-cap", false, false},
+        {"/past-cap", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.queued ? " queued" : " sent at once"));
+        listener.heard.clear();
+        testing::internal::CaptureStdout();
+        if (c.queued)
+            http.addUrl(server.url(c.path), &listener);
+        else
+            ASSERT_TRUE(http.sendRequest(1, host, c.path, {}, "", &listener, "http://"));
+        const bool answered = heard(1);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(answered);
+        const ofxHttpResponse& response = listener.heard[0].response;
+        EXPECT_EQ(listener.heard[0].error, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(response.status, 400);
+            EXPECT_TRUE(response.responseBody.empty());
+            EXPECT_NE(response.reasonForStatus.find("larger than"), std::string::npos) << response.reasonForStatus;
+            EXPECT_NE(log.find("HTTP: the answer of " + server.url(c.path) + " is larger than"), std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(response.status, 200);
+            EXPECT_EQ(response.responseBody.size(), kMaxAnswerBytes);
+        }
     }
 }
 
