@@ -1,7 +1,8 @@
 // The game binary killed on the road of a purchase: the replayed player buys the 1000 mana
 // pack in the mana shop, and the run is killed (SIGKILL, through the debug builds' --kill-on)
-// when the game's event bus carries the event of that point. The next start on the same
-// documents holds the mana, once, and the purchases file ends finished.
+// when the game's event bus carries the event of that point; or the run cannot write its goods
+// (a file size limit). The next start on the same documents holds the mana, once, and the
+// purchases file ends finished.
 #include "GameRunSupport.h"
 
 #include "linux/HostWindow.h"
@@ -132,6 +133,48 @@ TEST_P(PurchaseKillBinary, TheNextStartHoldsTheManaWhereverTheRunWasKilled)
         EXPECT_EQ(boughtMana(docs), "1000") << "granted again";
         EXPECT_EQ(gamerun::changedShare(again, last, shape.counter), 0.0) << "the counter changed again";
     }
+}
+
+// The purchase road under a file size limit (prlimit) that the purchases file fits under and
+// the configuration, where the goods live, does not: the host's save writer fails the goods'
+// write after taking it. The purchase must stay unfinished on disk, and the next start without
+// the limit grants the mana, once.
+TEST_P(PurchaseKillBinary, APurchaseWhoseGoodsCannotBeWrittenIsFinishedAtTheNextStart)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir fresh;
+    host::Pixels freshMenu;
+    ASSERT_EQ(plainStart(fresh, shape, "fresh", freshMenu).exitCode, 0);
+    const std::filesystem::path freshDocs = fresh.path() / "docs";
+
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "flow" / (std::string("money_shop_buy_") + shape.size + ".txt")).string();
+    const GameRun limited =
+        gamerun::runGame(dir,
+                         std::string("--frames 460 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
+                             "'",
+                         // Its log goes through a pipe: the limit is for the game's files.
+                         "", "bash -c 'set -o pipefail; prlimit --fsize=400 \"$0\" \"$@\" 2>&1 | cat' ");
+    ASSERT_EQ(limited.exitCode, 0) << limited.output;
+    EXPECT_NE(limited.output.find("screen shown: ShopMoney"), std::string::npos) << limited.output;
+    EXPECT_NE(limited.output.find("the granted goods could not be saved"), std::string::npos) << limited.output;
+    EXPECT_EQ(purchaseStatuses(docs), "mana1000:1 ") << "finished while its goods were not on disk";
+    EXPECT_EQ(boughtMana(docs), "0");
+
+    host::Pixels next;
+    const GameRun second = plainStart(dir, shape, "second", next);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(boughtMana(docs), "1000");
+    EXPECT_EQ(savedValue(docs, "initgame_params_mana"), savedValue(freshDocs, "initgame_params_mana"));
+    EXPECT_EQ(purchaseStatuses(docs), "mana1000:4 ");
+
+    host::Pixels again;
+    const GameRun third = plainStart(dir, shape, "third", again);
+    ASSERT_EQ(third.exitCode, 0) << third.output;
+    EXPECT_EQ(boughtMana(docs), "1000") << "granted again";
+    EXPECT_GT(gamerun::changedShare(freshMenu, again, shape.counter), 0.02) << "the counter shows the mana";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PurchaseKillBinary, ::testing::ValuesIn(kShapes),
