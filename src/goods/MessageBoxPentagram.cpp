@@ -152,12 +152,16 @@ void MessageBoxPentagram::refreshTime()
 
 void MessageBoxPentagram::refreshButtons()
 {
+    // A video button that cannot play is not offered: the note says why in its place.
     for (ZButton* button : {m_glowButton, m_glowBottom}) {
         if (button == nullptr)
             continue;
         button->setState(m_glowAvailable ? "" : kDisabled);
         button->setEffectsEnabled(m_glowAvailable);
+        button->setVisible(m_glowAvailable);
     }
+    if (Widget* note = findChild("no_video", true))
+        note->setVisible(!m_glowAvailable);
     if (m_close != nullptr)
         m_close->setVisible(!m_glowAvailable || m_glowRequested);
 }

@@ -48,6 +48,10 @@ bool PuzzleLayout::processCommand(const std::string& command, const std::vector<
         changePane(params);
         return true;
     }
+    // The way on of a solved puzzle that no other puzzle follows: back to the puzzles, as the
+    // pause button goes.
+    if (command == "back")
+        return LayoutGroupsLandscape::processCommand("layout", {"back"});
     return LayoutGroupsLandscape::processCommand(command, params);
 }
 

@@ -47,7 +47,7 @@ protected:
     {
         auto box = std::make_unique<MessageBoxPentagram>();
         for (const char* name : {"title", "button_1_desc", "button_bottom_desc", "button_2_desc", "button_2_text",
-                                 "button_3_text", "time", "button_4_text"})
+                                 "button_3_text", "time", "button_4_text", "no_video"})
             box->addOwnedChild(std::make_unique<Label>(name));
         for (const char* name : {"button_1", "button_bottom", "button_2", "button_3", "button_4", "close"})
             box->addOwnedChild(std::make_unique<ZButton>(name));
@@ -181,8 +181,12 @@ TEST_F(PentagramBoxTest, AWatchedGlowAddsAStepAndTheFullLightCloses)
 TEST_F(PentagramBoxTest, GlowButtonsFollowThePresenceOfAVideo)
 {
     auto box = open();
-    // No video: both glow buttons disabled, the close button shown, a tap does nothing.
+    // No video: both glow buttons disabled and hidden, the note and the close button shown, a
+    // tap does nothing.
     EXPECT_EQ(button(*box, "button_1")->getState(), "disabled");
+    EXPECT_FALSE(button(*box, "button_1")->isVisible());
+    EXPECT_FALSE(button(*box, "button_bottom")->isVisible());
+    EXPECT_TRUE(box->findChild("no_video", true)->isVisible());
     EXPECT_TRUE(button(*box, "close")->isVisible());
     EventRecorder heard({"event_ad_glow_clicked", "event_messagebox_pentagram_open"});
     box->onButtonClicked(button(*box, "button_1"));
@@ -196,6 +200,9 @@ TEST_F(PentagramBoxTest, GlowButtonsFollowThePresenceOfAVideo)
     EXPECT_FALSE(box->isDismissed());
     EXPECT_EQ(presence.requests, asked + 1);
     EXPECT_EQ(button(*box, "button_bottom")->getState(), "");
+    EXPECT_TRUE(button(*box, "button_1")->isVisible());
+    EXPECT_TRUE(button(*box, "button_bottom")->isVisible());
+    EXPECT_FALSE(box->findChild("no_video", true)->isVisible());
     EXPECT_FALSE(button(*box, "close")->isVisible());
 
     box->onButtonClicked(button(*box, "button_bottom"));

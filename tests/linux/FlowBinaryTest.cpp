@@ -195,6 +195,9 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     };
     EXPECT_GT(playScreen(at.at(235)), 0.9) << "the play screen";
     EXPECT_GT(shareOf(at.at(690), shape.resultBackdrop, near(0x0E1838)), 0.9) << "the result page";
+    // Our texts hold no link to read more about an element: no green "Read more" that opens nothing.
+    const Box readMore = landscape ? Box{690, 682, 880, 742} : Box{446, 938, 636, 998};
+    EXPECT_LT(shareOf(at.at(690), readMore, grassGreen), 0.02) << "a Read more without a link";
     // The first reaction makes the daily bonus due: its box over the planet, day 1's tile marked.
     EXPECT_GT(shareOf(at.at(780), shape.dailyPanel, near(0xE4D2AA, 24)), 0.9) << "the daily bonus box's parchment";
     EXPECT_GT(shareOf(at.at(780), shape.dayOneTile, dayViolet), 0.9) << "day 1 not taken yet";
@@ -591,6 +594,7 @@ TEST_P(ManaShopWaysIn, ReachTheManaShop)
 
 // No mana: a good's disabled buy button in the shop asks, and "More mana" opens the mana shop.
 // No light and no mana: the garden opens the light box, whose "+4" and "Unlimited" cost mana.
+// A fresh garden (landscape): the status bar's sale countdown, where the sale's kit is sold.
 constexpr char kNoMana[] = "initgame_params_mana 0\n";
 constexpr char kNoLight[] = "initgame_params_mana 0\ninitgame_params_light_type 1\ninitgame_params_light_power 0\n";
 
@@ -615,12 +619,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ManaShopWay{"light_box_more_1024x768", "1024x768", kNoLight, 360, 350, kThroughTheLightBox},
                       ManaShopWay{"light_box_more_768x1024", "768x1024", kNoLight, 360, 350, kThroughTheLightBox},
                       ManaShopWay{"light_box_unlimited_1024x768", "1024x768", kNoLight, 360, 350, kThroughTheLightBox},
-                      ManaShopWay{"light_box_unlimited_768x1024", "768x1024", kNoLight, 360, 350, kThroughTheLightBox}),
+                      ManaShopWay{"light_box_unlimited_768x1024", "768x1024", kNoLight, 360, 350, kThroughTheLightBox},
+                      ManaShopWay{"sale_bar_1024x768",
+                                  "1024x768",
+                                  "",
+                                  420,
+                                  410,
+                                  {"screen shown: Groups", "screen requested: ShopMoney with crossfade"}}),
     [](const ::testing::TestParamInfo<ManaShopWay>& info) {
         std::string name = info.param.input;
         name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
         return name;
     });
+
+// With no light the light box offers what works on this host: the charges and the unlimited
+// light for mana and waiting; no video can play here, so in place of the two video buttons a
+// note says so.
+TEST(FlowBinary, TheLightBoxSaysWhyThereIsNoVideo)
+{
+    struct Case {
+        const char* size;
+        Box note;     // the note's line of text, under the countdown
+        Box topRow;   // the charges' and the unlimited light's buttons
+        Box waitSlot; // the wait button, centred under them
+    };
+    for (const Case& c : {Case{"1024x768", {252, 528, 772, 546}, {256, 284, 768, 336}, {392, 364, 632, 416}},
+                          Case{"768x1024", {124, 656, 644, 674}, {128, 412, 640, 464}, {264, 492, 504, 544}}}) {
+        SCOPED_TRACE(c.size);
+        testsupport::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "docs");
+        testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", kNoLight);
+        const Replay run = replay(dir, std::string("light_box_more_") + c.size, c.size, 236, {230});
+        ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+        gamerun::expectNoLogFaults(run.run.output);
+        const host::Pixels& box = run.shots.at(230);
+        EXPECT_GT(shareOf(box, c.note, near(0x4A3413, 40)), 0.05) << "the note's dark letters";
+        EXPECT_LT(shareOf(box, c.note, grassGreen), 0.01) << "no video button";
+        EXPECT_GT(shareOf(box, c.topRow, grassGreen), 0.5) << "the charges and the unlimited light";
+        EXPECT_GT(shareOf(box, c.waitSlot, grassGreen), 0.5) << "wait";
+    }
+}
 
 // The README's example: a tap at 512 652 opens the options screen, and Escape goes back.
 TEST(FlowBinary, ReadmeExampleOpensTheOptionsAndEscapeGoesBack)

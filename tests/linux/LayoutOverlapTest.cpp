@@ -1,6 +1,7 @@
 // The screens a player meets first, in both aspect sets, loaded by the running game's own
-// screen registry: no widget drawn after a button lies over that button unless it is part of
-// it (its label, its icon) or the two never show together. Rectangles are the widgets' bounds carried to the screen through
+// screen registry: no widget drawn after a button lies over that button, and no button over a
+// text drawn before it, unless one is part of the other (its label, its icon) or the two never
+// show together. A sale widget hidden in the file counts as shown, as it is whenever a sale runs. Rectangles are the widgets' bounds carried to the screen through
 // their transforms and cut by the clipping of the widgets above them; an exported animation
 // counts with every one of its frames, since it wanders through all of them, and a pane
 // controller with every one of its panes.
@@ -18,12 +19,15 @@
 #include "screens/LayoutManager.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/menus/GalleryWidget.h"
+#include "shop/SaleInAppWidget.h"
 #include "shop/StarterKitControl.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +66,31 @@ ofRectangle screenRect(const Widget& widget)
     return ofRectangle(x0, y0, x1 - x0, y1 - y0);
 }
 
+// Where a text's letters stand on the screen: its laid-out text placed by its alignment (the
+// low digit left, centre or right, the next one top, centre or bottom), or the whole label
+// when its text cannot be laid out.
+ofRectangle lettersRect(const Label& label)
+{
+    // Laid out as for a showing.
+    if (label.getTextBounds().width <= 0.0f)
+        const_cast<Label&>(label).layoutText(false, 0.0f);
+    const ofRectangle& text = label.getTextBounds();
+    const ofRectangle& box = label.getBounds();
+    if (text.width <= 0.0f || text.height <= 0.0f)
+        return screenRect(label);
+    const std::uint64_t align = label.getAlign();
+    const auto place = [](std::uint64_t digit, float room, float size) {
+        return digit == 1 ? 0.0f : (digit == 3 ? room - size : (room - size) / 2.0f);
+    };
+    const float width = std::min(text.width, box.width);
+    const float height = std::min(text.height, box.height);
+    const ofPoint from(place(align & 0xF, box.width, width), place((align >> 4) & 0xF, box.height, height), 0);
+    const ofPoint a = label.convertPoint(from, static_cast<const Widget*>(nullptr));
+    const ofPoint b =
+        label.convertPoint(ofPoint(from.x + width, from.y + height, 0), static_cast<const Widget*>(nullptr));
+    return ofRectangle(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
 // Whether the widget puts anything on the screen itself (its children aside).
 bool drawsItself(const Widget& widget)
 {
@@ -79,6 +108,8 @@ bool drawsItself(const Widget& widget)
 // Everything drawn, in the order the tree draws it.
 void collect(const Widget& widget, const ofRectangle& clip, bool shown, std::vector<Drawn>& out)
 {
+    // The code shows a sale widget while a sale runs, as a fresh game's does.
+    shown = shown || dynamic_cast<const SaleInAppWidget*>(&widget) != nullptr;
     if ((!shown && !widget.isVisible()) || widget.getAlpha() <= 0.0f)
         return;
     const ofRectangle rect = intersection(screenRect(widget), clip);
@@ -137,8 +168,9 @@ bool knownGap(const Widget& over, const ZButton& button)
            buttonPath.find(".game.left.hints.") != std::string::npos;
 }
 
-// "widget over button" for each widget drawn after a button it is not part of, where the two
-// share more than a sliver.
+// "widget over button" for each widget drawn after a button it is not part of, and "button
+// over text" for each button drawn after a text it does not hold, where the two share more than
+// a sliver.
 std::vector<std::string> overlaps(const Widget& screen, float width, float height)
 {
     std::vector<Drawn> drawn;
@@ -146,9 +178,22 @@ std::vector<std::string> overlaps(const Widget& screen, float width, float heigh
     std::vector<std::string> found;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const auto* button = dynamic_cast<const ZButton*>(drawn[i].widget);
-        if (button == nullptr)
+        const auto* text = dynamic_cast<const Label*>(drawn[i].widget);
+        if (button == nullptr && text == nullptr)
             continue;
         for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+            if (button == nullptr) {
+                const auto* over = dynamic_cast<const ZButton*>(drawn[j].widget);
+                if (over == nullptr || inside(drawn[i].widget, over) || alternatives(drawn[i], drawn[j]) ||
+                    alternatives(drawn[j], drawn[i]))
+                    continue;
+                const ofRectangle common = intersection(intersection(lettersRect(*text), drawn[i].rect), drawn[j].rect);
+                if (common.width > 2.0f && common.height > 2.0f)
+                    found.push_back(over->getPath() + " over the text " + text->getPath() + " at " +
+                                    std::to_string(static_cast<int>(common.x)) + "," +
+                                    std::to_string(static_cast<int>(common.y)));
+                continue;
+            }
             if (inside(drawn[j].widget, button) || alternatives(drawn[i], drawn[j]) ||
                 knownGap(*drawn[j].widget, *button))
                 continue;

@@ -1,7 +1,8 @@
 // The notification log in the game binary, in both window shapes: a prepared log of three
 // unshown notices (a present with the mana icon, a recharged hint, a key) on a prepared first
 // garden. The popup announces the oldest first, the status bar's log lists all three, the
-// save written at exit holds the oldest as shown, and the next start announces the second.
+// save written at exit holds the oldest as shown, and the next start announces the second. In
+// landscape the toolbar's log button lists the log in the play field's right pane.
 #include "GameRunSupport.h"
 
 #include "support/TestPaths.h"
@@ -95,6 +96,36 @@ TEST_P(NotificationBinary, PopupShowsTheOldestTheLogListsAllAndTheSaveKeepsWhatW
     const host::Pixels next = shot(dir, 250);
     EXPECT_GT(gamerun::shareOf(next, shape.popupIcon, gamerun::near(kHintYellow, 24)), 0.2) << "the hint";
     EXPECT_LT(gamerun::shareOf(next, shape.popupIcon, gamerun::near(kManaBlue, 24)), 0.01) << "not the present";
+}
+
+// The landscape toolbar's log button opens the same log in the play field's right pane (once an
+// empty grey pane): the three notices, oldest on top, and the heading over them.
+TEST(ToolbarLogBinary, TheToolbarsLogButtonListsTheLogInTheRightPane)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "main_game_1_save.xml",
+                               docs / "main_game_1_save.xml");
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "notifications_three_unshown_save.xml",
+                               docs / "notifications_save.xml");
+    const std::string input = (testsupport::dataDir() / "linux" / "input" / "toolbar_log_1024x768.txt").string();
+    const gamerun::GameRun run = gamerun::runGame(dir, "--frames 400 --size 1024x768 --seed 5 --log notice --input '" +
+                                                           input + "'" + gamerun::screenshotFlags(dir, {290, 390}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    gamerun::expectNoLogFaults(run.output);
+    gamerun::Lines(run.output).next("screen shown: Groups");
+
+    const host::Pixels before = gamerun::readShot(dir, 290);
+    const host::Pixels log = gamerun::readShot(dir, 390);
+    const PixelBox rows[3] = {{548, 246, 580, 278}, {548, 318, 580, 350}, {548, 390, 580, 422}};
+    const std::uint32_t colours[] = {kManaBlue, kHintYellow, kKeyGold};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_GT(gamerun::shareOf(log, rows[row], gamerun::near(colours[row], 24)), 0.15) << "row " << row;
+        EXPECT_LT(gamerun::shareOf(before, rows[row], gamerun::near(colours[row], 24)), 0.01) << "row " << row;
+    }
+    // The heading's pale gold letters.
+    EXPECT_GT(gamerun::shareOf(log, {640, 120, 900, 150}, gamerun::near(0xFFE9A8, 24)), 0.05) << "the heading";
 }
 
 INSTANTIATE_TEST_SUITE_P(

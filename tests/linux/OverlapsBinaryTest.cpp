@@ -1,11 +1,13 @@
 // What lies over what, in the game binary replayed by touches in both window shapes: the reset
 // slider ends left of the toolbar, the search buttons stand above an open group, the search
 // list's letter bands stay inside their panel, tutorial bubbles keep off the row of tiles they
-// point at, the result page's label ends before its arrow, the shop's flash waits for a flight,
-// the language names keep left of the tick, the menu's blob keeps off the encyclopedia button,
-// the teaser's clouds are round at the bottom; upright, the play menu's mountains reach the
-// window's edges under a mascot standing on them, the log tile shows its icon and opens the
-// log, the hint dialog stays on screen and the shop's list is centred.
+// point at, the result page shows no "Read more" that opens nothing, the shop's flash waits for
+// a flight, the language names keep left of the tick, the menu's blob keeps off the
+// encyclopedia button, the teaser's clouds are round at the bottom; upright, the play menu's
+// mountains reach the window's edges under a mascot standing on them, the log tile shows its
+// icon and opens the log, the hint dialog stays on screen and the shop's list is centred, the
+// main menu's sale strip keeps off the Artifacts button and the play menu's puzzle button off
+// its title.
 
 #include "GameRunSupport.h"
 
@@ -149,7 +151,9 @@ TEST(OverlapsBinary, PlayScreenKeepsTheSliderSearchButtonsBandsAndBubblesOffWhat
     EXPECT_LE(std::abs(left - (1023 - right)), 2) << left << " " << right;
 }
 
-TEST(OverlapsBinary, ReadMoreEndsBeforeItsArrow)
+// The result page's "Read more" opens an element's link; our texts have none, so the page shows
+// no button there (it once ran its label into its arrow and opened nothing).
+TEST(OverlapsBinary, ResultPageShowsNoReadMoreWithoutALink)
 {
     // Earth (left) dropped on Seed (right): the first combination's result page.
     std::string script = kToFirstGarden + tap(240, 190, 384) + tap(310, 832, 384) + "380 down 157 452\n";
@@ -160,24 +164,45 @@ TEST(OverlapsBinary, ReadMoreEndsBeforeItsArrow)
     ASSERT_EQ(replay.run().exitCode, 0) << replay.run().output;
     ASSERT_NE(replay.run().output.find("screen requested: ReactionResult"), std::string::npos) << replay.run().output;
     const host::Pixels page = replay.shot(690);
-    // From the button's right end leftwards: the arrow's white, a gap of the green, the label.
-    std::vector<bool> whiteColumn;
-    for (int x = 690; x < 880; ++x)
-        whiteColumn.push_back(share(page, {x, 692, x + 1, 738}, white) > 0.0);
-    int x = static_cast<int>(whiteColumn.size()) - 1;
-    while (x >= 0 && !whiteColumn[x])
-        --x;
-    const int arrowEnd = x;
-    while (x >= 0 && whiteColumn[x])
-        --x;
-    ASSERT_GT(arrowEnd - x, 20) << "the arrow";
-    int gap = 0;
-    while (x >= 0 && !whiteColumn[x]) {
-        --x;
-        ++gap;
-    }
-    EXPECT_GE(gap, 3) << "the label runs into the arrow";
-    EXPECT_GE(x, 0) << "no label";
+    // Where the button stood: neither its green nor its white label and arrow.
+    EXPECT_LT(share(page, {684, 676, 884, 748}, [](std::uint32_t p) { return near(p, 0x3FA135, 40); }), 0.01);
+    EXPECT_LT(share(page, {690, 692, 880, 738}, white), 0.01);
+}
+
+// Upright, the main menu's sale strip keeps off the Artifacts button, which a tap still reaches,
+// and the play menu's puzzle button keeps off its title.
+TEST(OverlapsBinary, PortraitSaleStripAndPuzzleButtonKeepOffTheArtifactsButtonAndTheTitle)
+{
+    // Options and back: the sale strip shows on the main menu; its panel (not its buy button),
+    // then the Artifacts button.
+    const Replay menu("768x1024", 520,
+                      tap(100, 224, 824) + "200 key Escape\n" + tap(300, 260, 600) + tap(380, 620, 926), {290, 370});
+    ASSERT_EQ(menu.run().exitCode, 0) << menu.run().output;
+    gamerun::expectNoLogFaults(menu.run().output);
+    const std::string& log = menu.run().output;
+    const std::size_t back = log.find("screen shown: MainMenu", log.find("screen shown: Options"));
+    ASSERT_NE(back, std::string::npos) << log;
+    const std::size_t artifacts = log.find("screen requested: ArtifactsMenu", back);
+    ASSERT_NE(artifacts, std::string::npos) << "the Artifacts button's tap\n" << log;
+    EXPECT_EQ(log.find("screen requested:", back), artifacts) << "the strip's panel opened nothing";
+    const host::Pixels shown = menu.shot(290);
+    const auto strip = [](std::uint32_t p) { return near(p, 0x311E5A, 8); };
+    const auto buttonBlue = [](std::uint32_t p) { return channel(p, 2) > 180 && channel(p, 2) > channel(p, 0) + 80; };
+    EXPECT_GT(share(shown, {300, 590, 420, 600}, strip), 0.3) << "the strip under the carousel";
+    EXPECT_GT(share(shown, {460, 622, 530, 634}, [](std::uint32_t p) { return near(p, 0x379741, 30); }), 0.3)
+        << "its buy button";
+    EXPECT_GT(share(shown, {510, 900, 730, 912}, buttonBlue), 0.8) << "the Artifacts button, uncovered";
+    EXPECT_EQ(share(shown, {510, 880, 730, 960}, strip), 0.0);
+
+    // The play menu once its title has dropped into place: the puzzle button right of it.
+    const Replay play("768x1024", 200, tap(45, 384, 708), {190});
+    ASSERT_EQ(play.run().exitCode, 0) << play.run().output;
+    const host::Pixels band = play.shot(190);
+    const auto titleGold = [](std::uint32_t p) { return near(p, 0xFFE9A8, 30); };
+    const auto puzzlePurple = [](std::uint32_t p) { return near(p, 0x8E44C0, 40); };
+    EXPECT_GT(share(band, {440, 30, 560, 70}, titleGold), 0.05) << "the title's last letters";
+    EXPECT_EQ(share(band, {440, 30, 560, 70}, puzzlePurple), 0.0) << "no puzzle button over the title";
+    EXPECT_GT(share(band, {664, 24, 736, 96}, puzzlePurple), 0.2) << "the puzzle button";
 }
 
 TEST(OverlapsBinary, MainMenuBlobKeepsOffTheEncyclopediaButtonAndLanguageNamesOffTheTick)

@@ -96,8 +96,9 @@ INSTANTIATE_TEST_SUITE_P(BothShapes, PuzzlesBinary, testing::ValuesIn(kShapes),
 
 // The first puzzle played through by touches: a pair of an element held once is refused with
 // its box, the four reactions to the Rainbow win, the win box shows the episode's picture and
-// the fullscreen promotion follows it (its pictures downloaded by an earlier run), and back in
-// the menu the tile is marked solved. Played again after its question, the undo button plays the
+// the fullscreen promotion follows it (its pictures downloaded by an earlier run); in landscape
+// the solved puzzle shows its log and its big Next leads back to the menu, where the tile is
+// marked solved. Played again after its question, the undo button plays the
 // last reaction back on the undo screen and takes the win back; back from the puzzle then
 // leads to the puzzles menu (the undo screen stays out of the history, it once looped).
 struct SolveShape {
@@ -116,6 +117,9 @@ struct SolveShape {
     // Energy is in the Rainbow and back after the undo. An empty box is not checked.
     PixelBox wayOn;
     PixelBox energyGroup;
+    // Landscape: the Rainbow's tile in the last row of the log, which the solved puzzle opens
+    // on the left (once an empty grey pane).
+    PixelBox loggedRainbow;
 };
 
 const SolveShape kSolveShapes[] = {
@@ -129,7 +133,8 @@ const SolveShape kSolveShapes[] = {
      {432, 130, 592, 290},
      {130, 100, 400, 200},
      {810, 690, 990, 740},
-     {}},
+     {},
+     {212, 592, 268, 648}},
     {"Portrait",
      "768x1024",
      {170, 520, 320, 560},
@@ -140,7 +145,8 @@ const SolveShape kSolveShapes[] = {
      {304, 200, 464, 360},
      {100, 130, 290, 190},
      {},
-     {350, 480, 416, 545}},
+     {350, 480, 416, 545},
+     {}},
 };
 
 class PuzzleSolveBinary : public testing::TestWithParam<SolveShape> { };
@@ -216,6 +222,10 @@ TEST_P(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
     if (shape.wayOn.x1 > 0) {
         EXPECT_GT(gamerun::shareOf(solved, shape.wayOn, green), 0.3) << "the way on once solved";
         EXPECT_EQ(gamerun::shareOf(undone, shape.wayOn, green), 0.0) << "no way on after the undo";
+    }
+    if (shape.loggedRainbow.x1 > 0) {
+        EXPECT_GT(gamerun::shareOf(solved, shape.loggedRainbow, red), 0.015) << "the Rainbow in the log";
+        EXPECT_EQ(gamerun::shareOf(undone, shape.loggedRainbow, red), 0.0) << "the play field after the undo";
     }
     if (shape.energyGroup.x1 > 0) {
         EXPECT_LT(gamerun::shareOf(solved, shape.energyGroup, grey), 0.05) << "Energy spent on the Rainbow";

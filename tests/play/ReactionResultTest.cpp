@@ -181,6 +181,10 @@ TEST_F(ReactionResultPage, BackTwiceSendsTheGameLayoutOnce)
 // host's missing sharing keeps its buttons hidden.
 TEST_F(ReactionResultPage, ButtonsFollowTheRecordAndTheSettings)
 {
+    // Each element of the pages below has a link to read more.
+    device->setFile("loc/EN/knowledge.xml", R"(<Links><String name="Earth">https://example.org/earth</String>)"
+                                            R"(<String name="Lava">https://example.org/lava</String></Links>)");
+    useTexts({});
     ReactionRecord undo = ReactionRecord::undoOf("a", ReactionSource("Earth", "Fire"), lava());
     auto page = shown<LayoutReactionResultLandscape>(undo);
     EXPECT_FALSE(visible(*page, "share_container"));
@@ -193,6 +197,15 @@ TEST_F(ReactionResultPage, ButtonsFollowTheRecordAndTheSettings)
     auto safe = shown<LayoutReactionResultLandscape>(record({{"Lava", true}}));
     EXPECT_TRUE(visible(*safe, "share_container"));
     EXPECT_FALSE(visible(*safe, "wiki"));
+}
+
+// "Read more" with no link for the element in the language would open nothing: not offered.
+TEST_F(ReactionResultPage, ReadMoreIsHiddenWhenTheElementHasNoLink)
+{
+    useTexts({});
+    auto page = shown<LayoutReactionResultLandscape>(record({{"Lava", true}}));
+    EXPECT_TRUE(visible(*page, "share_container"));
+    EXPECT_FALSE(visible(*page, "wiki"));
 }
 
 // Landscape: the undo record has "sources", so the Facebook button is made visible unless

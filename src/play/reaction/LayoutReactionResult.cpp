@@ -111,6 +111,10 @@ void LayoutReactionResult::onShow()
 
     setupButtons(record);
     readResults(record, m_game);
+    // "Read more" opens the element's link; a language with none for it offers nothing to read.
+    const Localization* localization = Localization::instance();
+    if (localization == nullptr || localization->getLink(m_titleName).empty())
+        setChildVisible("wiki", false);
     placeResults(m_game, groups, elements);
     showProperties(record);
     if (auto* quote = dynamic_cast<QuoteWidget*>(findChild("quote", true))) {
