@@ -3,9 +3,11 @@
 #include "core/text/NumberReader.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <pwd.h>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace host {
@@ -36,6 +38,16 @@ std::string xdgFolder(const char* variable, const char* fallbackBelowHome)
     if (account != nullptr && account->pw_dir != nullptr && account->pw_dir[0] == '/')
         return std::string(account->pw_dir) + "/" + fallbackBelowHome + "/" + kFolderName;
     return "/tmp/" + std::string(kFolderName) + "-" + std::to_string(::getuid()) + "/" + fallbackBelowHome;
+}
+
+// The folder from the working directory at start, without "." and ".." steps.
+std::string absoluteFolder(const std::string& folder)
+{
+    if (folder.empty() || folder.front() == '/')
+        return folder;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return error ? folder : absolute.lexically_normal().string();
 }
 
 } // namespace
@@ -155,6 +167,10 @@ void applyDefaultFolders(HostOptions& options, const std::string& builtInResourc
         options.documentsDir = xdgFolder("XDG_DATA_HOME", ".local/share");
     if (options.cacheDir.empty())
         options.cacheDir = xdgFolder("XDG_CACHE_HOME", ".cache");
+    // The game names its files by the folder's path and the device puts the folder before
+    // every path that does not start with '/': a relative folder was read twice over.
+    for (std::string* folder : {&options.resourcesDir, &options.documentsDir, &options.cacheDir})
+        *folder = absoluteFolder(*folder);
 }
 
 } // namespace host

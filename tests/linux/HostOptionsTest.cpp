@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -121,4 +122,19 @@ TEST(HostOptions, WithoutHomeTheAccountsHomeFolderIsUsed)
     ASSERT_NE(account, nullptr);
     EXPECT_EQ(options.documentsDir, std::string(account->pw_dir) + "/.local/share/vimble-yorn");
     EXPECT_EQ(options.cacheDir.rfind("/tmp/", 0), std::string::npos) << options.cacheDir;
+}
+
+// Fault guarded: a relative "--resources" folder was put before paths that already began with
+// it ("resources/resources/..."). Every folder is made absolute from the working directory.
+TEST(HostOptions, RelativeFoldersBecomeAbsoluteFromTheWorkingDirectory)
+{
+    const std::string here = std::filesystem::current_path().string();
+    host::HostOptions options;
+    options.resourcesDir = "resources";
+    options.documentsDir = "./saves/../docs";
+    options.cacheDir = "/abs/cache";
+    host::applyDefaultFolders(options, "/builtin");
+    EXPECT_EQ(options.resourcesDir, here + "/resources");
+    EXPECT_EQ(options.documentsDir, here + "/docs");
+    EXPECT_EQ(options.cacheDir, "/abs/cache");
 }
