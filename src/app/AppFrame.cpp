@@ -33,7 +33,9 @@
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
 #include "game/GameFlow.h"
+#include "game/GamePackages.h"
 #include "game/GameTypes.h"
+#include "game/LogicEpisode.h"
 #include "goods/GoodsRegistration.h"
 #include "online/OnlineRegistration.h"
 #include "online/RemoteNotification.h"
@@ -272,6 +274,8 @@ void AppFrame::loadFonts()
     const std::optional<FontManager::Section> common = m_fontManager->section("common");
     if (!common || common->empty())
         markDamaged(path);
+    else if (const std::optional<std::string> damaged = m_fontManager->firstDamagedFontFile())
+        markDamaged(*damaged);
     m_fontManager->setScale(std::max(1.0f, std::ceil(ScreenMetrics::instance().getFitScale())));
 }
 
@@ -324,6 +328,10 @@ void AppFrame::loadGameFlow()
     if (!m_gameFlow)
         m_gameFlow = std::make_unique<GameFlow>();
     m_gameFlow->load();
+    // A damaged reactions table leaves its game where no combination works: the player is told.
+    for (const auto& [name, episode] : m_gameFlow->getGamePackages().getEpisodes())
+        if (!episode->getDamagedReactionsFile().empty())
+            markDamaged(episode->getDamagedReactionsFile());
     startup::mark("game flow");
     // The notification log follows the game flow in the start-up steps.
     m_gameServices->goods().createNotificationLog();

@@ -58,6 +58,7 @@ void LogicEpisode::load(const std::string& path)
     m_parameters.clear();
     m_elementList.clear();
     m_reactionTable.clear();
+    m_damagedReactionsFile.clear();
     m_reactionTable.setCsvFormat(false);
     m_reactionsCsv = false;
     m_needArtifacts.clear();
@@ -119,11 +120,14 @@ void LogicEpisode::load(const std::string& path)
                 unknown.resize(kNamesLogged);
                 unknown.emplace_back("...");
             }
-            if (!unknown.empty() && !elementsFile.empty())
+            const bool namesUnknown = !unknown.empty() && !elementsFile.empty();
+            if (namesUnknown)
                 ofLog(OF_ERROR,
                       "Reactions file %s names elements the episode does not define (%s); those reactions "
                       "never happen.",
                       reactionsPath.c_str(), joinNames(unknown).c_str());
+            if (namesUnknown || m_reactionTable.isDamaged())
+                m_damagedReactionsFile = reactionsPath;
         }
 
         forEachNamedText(root->FirstChildElement("Start"), "Element",

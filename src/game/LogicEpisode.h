@@ -38,6 +38,9 @@ public:
     IConditionList& getConditions() { return *m_conditions; }
     const IConditionList& getConditions() const { return *m_conditions; }
     bool isReactionsCsv() const { return m_reactionsCsv; }
+    // The reactions file (a resource path) when it is missing, broken, empty, cut short or
+    // names elements the episode lacks (logged); empty when it loaded whole.
+    const std::string& getDamagedReactionsFile() const { return m_damagedReactionsFile; }
 
     const std::string& getSaveName() const { return m_saveName; }
     // Empty when the file names none (the game is then shown by "Groups").
@@ -79,6 +82,7 @@ private:
     LogicReactionTable m_reactionTable;
     std::unique_ptr<IConditionList> m_conditions;
     bool m_reactionsCsv = false;
+    std::string m_damagedReactionsFile;
     std::set<std::string> m_startElements;
     std::set<std::string> m_resetElements;
     std::string m_saveName;

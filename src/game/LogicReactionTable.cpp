@@ -112,16 +112,19 @@ LogicReactionTable::SharedReading::~SharedReading()
 void LogicReactionTable::load(const std::string& path)
 {
     m_reactions.clear();
+    m_damaged = true;
     std::string text;
     Device* device = Device::instance();
     if (!device || !device->readResourceFile(path, text)) {
         logOnce(OF_ERROR, "Reactions file %s cannot be read; the episode has no reactions.", path.c_str());
         return;
     }
-    if (m_csv)
-        loadCsv(text, path);
-    else
-        loadXml(text, path);
+    m_damaged = !(m_csv ? loadCsv(text, path) : loadXml(text, path));
+    // An empty or blank table reads without a fault, and no combination works.
+    if (!m_damaged && m_reactions.empty()) {
+        logOnce(OF_ERROR, "Reactions file %s holds no reactions; the episode has no reactions.", path.c_str());
+        m_damaged = true;
+    }
 }
 
 const LogicReactionInfo* LogicReactionTable::find(const ReactionInfoBase& sources) const
@@ -130,7 +133,7 @@ const LogicReactionInfo* LogicReactionTable::find(const ReactionInfoBase& source
     return it == m_reactions.end() ? nullptr : &*it;
 }
 
-void LogicReactionTable::loadCsv(std::string_view text, const std::string& path)
+bool LogicReactionTable::loadCsv(std::string_view text, const std::string& path)
 {
     CSVParser parser(',', '"');
     parser.parseText(text);
@@ -157,21 +160,27 @@ void LogicReactionTable::loadCsv(std::string_view text, const std::string& path)
             ++duplicates;
     }
     logSkipped(path, shortRows, duplicates);
+    // Our tables end with a line break: without one the file may stop at a row's end and
+    // lose the rest unseen.
+    const bool cut = !text.empty() && text.back() != '\n' && text.back() != '\r';
+    if (cut)
+        logOnce(OF_ERROR, "Reactions file %s does not end with a line break: it is cut short.", path.c_str());
+    return shortRows == 0 && !cut;
 }
 
-void LogicReactionTable::loadXml(const std::string& text, const std::string& path)
+bool LogicReactionTable::loadXml(const std::string& text, const std::string& path)
 {
     TiXmlDocument document;
     parseXml(document, text);
     if (document.Error()) {
         logOnce(OF_ERROR, "Reactions file %s is not valid XML (%s, row %d); the episode has no reactions.",
                 path.c_str(), document.ErrorDesc(), document.ErrorRow());
-        return;
+        return false;
     }
     const TiXmlElement* root = document.FirstChildElement("Reactions");
     if (!root) {
         logOnce(OF_ERROR, "Reactions file %s has no Reactions element; the episode has no reactions.", path.c_str());
-        return;
+        return false;
     }
     int shortReactions = 0;
     int duplicates = 0;
@@ -188,4 +197,5 @@ void LogicReactionTable::loadXml(const std::string& text, const std::string& pat
             ++duplicates;
     }
     logSkipped(path, shortReactions, duplicates);
+    return shortReactions == 0;
 }

@@ -37,14 +37,23 @@ public:
     void load(const std::string& path);
 
     const Reactions& getReactions() const { return m_reactions; }
+    // The last load found the file missing, broken, empty of reactions or with rows cut
+    // short (logged): the episode cannot be played as made.
+    bool isDamaged() const { return m_damaged; }
     // The definition for a source set (either order of a pair), or null.
     const LogicReactionInfo* find(const ReactionInfoBase& sources) const;
-    void clear() { m_reactions.clear(); }
+    void clear()
+    {
+        m_reactions.clear();
+        m_damaged = false;
+    }
 
 private:
-    void loadCsv(std::string_view text, const std::string& path);
-    void loadXml(const std::string& text, const std::string& path);
+    // False when the text is broken or has reactions cut short (logged).
+    bool loadCsv(std::string_view text, const std::string& path);
+    bool loadXml(const std::string& text, const std::string& path);
 
     bool m_csv = false;
+    bool m_damaged = false;
     Reactions m_reactions;
 };

@@ -35,7 +35,7 @@ std::string textOr(const char* key, const char* english)
 }
 
 // A font of the bundled ones with exactly the characters it will draw; null (logged) when
-// the file does not load.
+// the file is not whole or does not load.
 std::unique_ptr<ScalingFont> loadFont(const std::string& path, float size, float scale, const std::string& characters)
 {
     auto font = std::make_unique<ScalingFont>();
@@ -43,10 +43,10 @@ std::unique_ptr<ScalingFont> loadFont(const std::string& path, float size, float
     font->setCharMapper(mapper);
     mapper->release(); // the font holds its share
     font->setFontScale(scale);
-    font->loadFont(path, size);
+    if (ofTrueTypeFont::isWholeFontFile(path))
+        font->loadFont(path, size);
     if (!font->isLoaded()) {
-        ofLog(OF_ERROR, "Damaged files: the bundled font %s does not load either; the page shows no text.",
-              path.c_str());
+        ofLog(OF_ERROR, "Damaged files: the bundled font %s does not load.", path.c_str());
         return nullptr;
     }
     return font;
@@ -70,8 +70,17 @@ LayoutDamagedFiles::LayoutDamagedFiles(std::string file, const std::string& font
     const std::string hint = textOr("DAMAGED_FILES_HINT", "Please install the game again. Your progress is kept.");
     m_message += "\n{{color=FFFFD060}}" + m_file + "{{/color}}\n\n" + hint;
     const std::string characters = m_title + m_message + m_quitLabel;
-    m_titleFont = loadFont(fontFolder + "/DejaVuSans-Bold.ttf", kTitleSize, fontScale, characters);
-    m_textFont = loadFont(fontFolder + "/DejaVuSans.ttf", kTextSize, fontScale, characters);
+    const std::string bold = fontFolder + "/DejaVuSans-Bold.ttf";
+    const std::string regular = fontFolder + "/DejaVuSans.ttf";
+    // The damaged file may be one of the two: the other stands in for it.
+    m_titleFont = loadFont(bold, kTitleSize, fontScale, characters);
+    if (m_titleFont == nullptr)
+        m_titleFont = loadFont(regular, kTitleSize, fontScale, characters);
+    m_textFont = loadFont(regular, kTextSize, fontScale, characters);
+    if (m_textFont == nullptr)
+        m_textFont = loadFont(bold, kTextSize, fontScale, characters);
+    if (!hasFonts())
+        ofLog(OF_ERROR, "Damaged files: neither bundled font loads; the page shows no text.");
     layOut();
 }
 

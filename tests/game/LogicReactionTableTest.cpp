@@ -221,6 +221,44 @@ TEST_F(LogicReactionTableTest, SkippedRowsAreReportedOnce)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// An empty, blank or cut table left every combination failing with nothing logged: each is
+// logged naming the file and marks the table damaged, so that the player is told.
+TEST_F(LogicReactionTableTest, EmptyOrCutTablesAreLoggedAndDamaged)
+{
+    struct Case {
+        const char* name;
+        bool csv;
+        const char* text;
+        const char* logged; // null: nothing
+    };
+    const Case cases[] = {
+        {"whole", true, "Fire,Water,Steam\nAir,Earth,Dust\n", nullptr},
+        {"whole with carriage returns", true, "Fire,Water,Steam\r\n", nullptr},
+        {"empty", true, "", "holds no reactions"},
+        {"blank", true, "\n\n", "holds no reactions"},
+        {"cut at a row's end", true, "Fire,Water,Steam\nAir,Earth,Dust", "does not end with a line break"},
+        {"cut inside a row", true, "Fire,Water,Steam\nAir,Ea", "skipped 1 incomplete"},
+        {"empty XML", false, "<Reactions/>", "holds no reactions"},
+        {"XML reaction cut short", false,
+         R"(<Reactions><Reaction e0="Fire" e1="Water" r0="Steam"/><Reaction e0="Air"/></Reactions>)",
+         "skipped 1 incomplete"},
+        {"cut XML", false, R"(<Reactions><Reaction e0="Fire" e1="Water" r0="Steam"/><Reac)", "not valid XML"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        c.csv ? readCsv(c.text) : readXml(c.text);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(table.isDamaged(), c.logged != nullptr) << c.name;
+        if (c.logged == nullptr)
+            EXPECT_EQ(log, "") << c.name;
+        else
+            EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << ": " << log;
+    }
+    device->removeAllFiles();
+    table.load("data/reactions.csv");
+    EXPECT_TRUE(table.isDamaged()) << "a missing file";
+}
+
 } // namespace
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +31,7 @@ using testsupport::TempDir;
 using Area = gamerun::PixelBox;
 using gamerun::shareOf;
 
-enum class Harm { Half, RandomBytes, Missing };
+enum class Harm { Half, RandomBytes, Missing, Empty };
 
 // A copy of the bundled resources with one file harmed.
 fs::path harmedResources(const TempDir& dir, const std::string& file, Harm harm)
@@ -53,6 +54,9 @@ fs::path harmedResources(const TempDir& dir, const std::string& file, Harm harm)
     }
     case Harm::Missing:
         fs::remove(path);
+        break;
+    case Harm::Empty:
+        testsupport::writeFileBytes(path, "");
         break;
     }
     return resources;
@@ -120,6 +124,12 @@ const FirstScreenCase kFirstScreenCases[] = {
     {"MainMenuRandomBytes", "aspect/SHAPE/layouts/screens/main_menu.xml", Harm::RandomBytes},
     // Without it the menus showed no word at all.
     {"FontsMissing", "resolution/SHAPE/fontconfig.xml", Harm::Missing},
+    // A damaged font file left every label of its font blank: the page draws with the other.
+    {"FontHalf", "fonts/DejaVuSans.ttf", Harm::Half},
+    {"BoldFontRandomBytes", "fonts/DejaVuSans-Bold.ttf", Harm::RandomBytes},
+    // An empty or cut reactions table left no combination working, with nothing logged.
+    {"ReactionsEmpty", "data/episodes/main_game_1_reactions.csv", Harm::Empty},
+    {"ReactionsHalf", "data/episodes/main_game_1_reactions.csv", Harm::Half},
 };
 
 // Each first-screen file damaged, in each shape: the page names it, the run goes on without
@@ -132,7 +142,8 @@ TEST_P(DamagedFirstScreen, ShowsThePageNamingIt)
     const std::string what = std::string(c.name) + " " + shape.size;
     TempDir dir;
     std::string file = c.file;
-    file.replace(file.find("SHAPE"), 5, shape.size);
+    if (const std::size_t at = file.find("SHAPE"); at != std::string::npos)
+        file.replace(at, 5, shape.size);
     const fs::path resources = harmedResources(dir, file, c.harm);
     const GameRun run =
         gamerun::runGame(dir, std::string("--frames 120 --seed 1 --log notice --size ") + shape.size +
@@ -284,6 +295,47 @@ TEST_P(DamagedPage, ADamagedGameFileKeepsTheMainGamePlayable)
 }
 
 INSTANTIATE_TEST_SUITE_P(DamagedResources, DamagedPage, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return shapeName(info.param); });
+
+// Fault guarded: a relative "--resources" folder was put before paths that already began with
+// it ("resources/resources/..."), and the damaged-files page showed. Started from another
+// working directory with the folder named relative to it, the game draws the main menu as it
+// does with the folder's absolute path.
+class RelativeResources : public ::testing::TestWithParam<Shape> { };
+
+TEST_P(RelativeResources, ShowTheMainMenuAsTheAbsoluteFolderDoes)
+{
+    const Shape& shape = GetParam();
+    std::map<std::string, host::Pixels> shots;
+    for (const bool relative : {true, false}) {
+        const std::string what = std::string(relative ? "relative " : "absolute ") + shape.size;
+        TempDir dir;
+        const fs::path elsewhere = dir.path() / "elsewhere";
+        fs::create_directories(elsewhere);
+        const std::string folder = relative ? fs::relative(testsupport::resourcesDir(), elsewhere).string()
+                                            : testsupport::resourcesDir().string();
+        ASSERT_EQ(folder.front() != '/', relative) << folder;
+        const GameRun run = gamerun::runGame(dir,
+                                             std::string("--frames 90 --seed 1 --log notice --size ") + shape.size +
+                                                 " --resources '" + folder + "'" + gamerun::screenshotFlags(dir, {80}),
+                                             "", "env -C '" + elsewhere.string() + "' ");
+        ASSERT_EQ(run.exitCode, 0) << what << "\n" << run.output;
+        EXPECT_NE(run.output.find("screen shown: MainMenu"), std::string::npos) << what << "\n" << run.output;
+        EXPECT_EQ(run.output.find("DamagedFiles"), std::string::npos) << what << "\n" << run.output;
+        EXPECT_EQ(run.output.find("resources/resources"), std::string::npos) << what << "\n" << run.output;
+        EXPECT_TRUE(gamerun::logFaults(run.output).empty()) << what << "\n" << run.output;
+        shots[what] = gamerun::readShot(dir, 80);
+        ASSERT_EQ(shots[what].width, shape.width) << what;
+        EXPECT_LT(shareOf(shots[what], {0, 0, shape.width, shape.height}, gamerun::near(0x202630, 8)), 0.5)
+            << what << ": the damaged-files page";
+    }
+    EXPECT_LT(gamerun::changedShare(shots[std::string("relative ") + shape.size],
+                                    shots[std::string("absolute ") + shape.size]),
+              0.01)
+        << shape.size;
+}
+
+INSTANTIATE_TEST_SUITE_P(DamagedResources, RelativeResources, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return shapeName(info.param); });
 
 // The main game's reactions file is the puzzle's too: cut short, it was logged once for each.

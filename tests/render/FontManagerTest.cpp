@@ -4,8 +4,13 @@
 #include "core/app/Application.h"
 #include "render/image/ScalingImage.h"
 #include "support/FakeDevice.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -252,6 +257,41 @@ TEST_F(FontConfig, ShippedConfigurationLoadsForEveryLanguage)
             }
         }
         EXPECT_LT(manager.section("DE")->at("Button").size, manager.section("EN")->at("Button").size);
+    }
+}
+
+// A damaged font file left the labels of its fonts blank with a log line only: the manager
+// names the first file of its sections that is missing, cut or not a font.
+TEST_F(FontConfig, TheFirstDamagedFontFileIsNamed)
+{
+    testsupport::TempDir dir;
+    const auto fonts = dir.path() / "fonts";
+    std::filesystem::create_directories(fonts);
+    const std::string whole = testsupport::readFileBytes(testsupport::resourcesDir() / "fonts" / "DejaVuSans.ttf");
+    testsupport::writeFileBytes(fonts / "whole.ttf", whole);
+    testsupport::writeFileBytes(fonts / "half.ttf", whole.substr(0, whole.size() / 2));
+    testsupport::writeFileBytes(fonts / "tail.ttf", whole.substr(0, whole.size() - 1000));
+    testsupport::writeFileBytes(fonts / "text.ttf", "not a font at all");
+    testsupport::writeFileBytes(fonts / "empty.ttf", "");
+    m_app.setResourceFolder(dir.str());
+    struct Case {
+        const char* file;
+        bool damaged;
+    };
+    for (const Case c : {Case{"whole", false}, Case{"half", true}, Case{"tail", true}, Case{"text", true},
+                         Case{"empty", true}, Case{"missing", true}}) {
+        SCOPED_TRACE(c.file);
+        const std::string path = (fonts / (std::string(c.file) + ".ttf")).string();
+        EXPECT_EQ(ofTrueTypeFont::isWholeFontFile(path), !c.damaged);
+        config(std::string("<Fonts><Font name=\"Title\" path=\"/fonts/whole.ttf\" size=\"30\"/>"
+                           "<Language name=\"DE\"><Font name=\"Body\" path=\"/fonts/") +
+               c.file + ".ttf\" size=\"18\"/></Language></Fonts>");
+        FontManager manager;
+        manager.readConfig(kPath);
+        const std::optional<std::string> damaged = manager.firstDamagedFontFile();
+        EXPECT_EQ(damaged.has_value(), c.damaged);
+        if (damaged)
+            EXPECT_EQ(*damaged, path);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -129,6 +130,24 @@ void FontManager::loadLanguage(const std::string& language, uniMapper* mapper)
         const int lineHeight = entry.lineHeight > 0 ? static_cast<int>(entry.lineHeight) : 0;
         m_pending[name] = PendingFont{resourcePathOf(entry.path), lineHeight, entry.size, m_scale};
     }
+}
+
+std::optional<std::string> FontManager::firstDamagedFontFile() const
+{
+    if (m_sections == nullptr)
+        return std::nullopt;
+    std::set<std::string> checked;
+    for (const auto& [sectionName, entries] : *m_sections) {
+        for (const auto& [name, entry] : entries) {
+            const std::string path = resourcePathOf(entry.path);
+            if (!checked.insert(path).second || ofTrueTypeFont::isWholeFontFile(path))
+                continue;
+            ofLog(OF_ERROR, "Font file %s of font \"%s\" is missing or damaged; its labels would show no text.",
+                  path.c_str(), name.c_str());
+            return path;
+        }
+    }
+    return std::nullopt;
 }
 
 ScalingFont* FontManager::loadFont(const std::string& name, const std::string& path, int lineHeight, float size,

@@ -58,6 +58,9 @@ public:
     // "common" or an upper-case language code; nothing when the section is not stored.
     std::optional<Section> section(const std::string& name) const;
     bool hasConfig() const { return m_sections != nullptr; }
+    // The first font file of any section (as a resource path) that is missing, cut or not a
+    // font, logged; nothing when every one is whole. Its labels would show no text.
+    std::optional<std::string> firstDamagedFontFile() const;
 
 private:
     // A font of the language not loaded yet, with what it loads with.

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -34,6 +36,38 @@ struct FreeTypeSession {
             FT_Done_FreeType(library);
     }
 };
+
+// A TrueType or OpenType file is at least as long as its table directory says; other files
+// (a collection, another format) are left to FreeType.
+bool reachesItsLastTable(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const auto size = static_cast<std::uint64_t>(in.tellg());
+    auto number = [](const unsigned char* bytes, int count) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < count; ++i)
+            value = value << 8 | bytes[i];
+        return value;
+    };
+    unsigned char header[12] = {};
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+        return size > 0;
+    const std::uint64_t version = number(header, 4);
+    if (version != 0x00010000 && version != 0x4F54544F && version != 0x74727565) // 1.0, "OTTO", "true"
+        return true;
+    const std::uint64_t tables = number(header + 4, 2);
+    std::uint64_t end = 12 + 16 * tables;
+    for (std::uint64_t i = 0; i < tables; ++i) {
+        unsigned char record[16] = {};
+        if (!in.read(reinterpret_cast<char*>(record), sizeof record))
+            return false;
+        end = std::max(end, number(record + 8, 4) + number(record + 12, 4));
+    }
+    return size >= end;
+}
 
 struct Atlas {
     int size = 0;
@@ -136,6 +170,27 @@ int ofTrueTypeFont::atlasSize(int glyphCount, int glyphSize)
 void ofTrueTypeFont::loadFont(const std::string& path, float size)
 {
     loadAtPixelSize(path, size * m_scale);
+}
+
+bool ofTrueTypeFont::isWholeFontFile(const std::string& path)
+{
+    const std::string file = ofToDataPath(path);
+    // FreeType shortens a table that runs past the end of the file instead of refusing it.
+    if (!reachesItsLastTable(file))
+        return false;
+    FreeTypeSession ft;
+    if (FT_Init_FreeType(&ft.library) != 0 || FT_New_Face(ft.library, file.c_str(), 0, &ft.face) != 0)
+        return false;
+    std::vector<FT_Byte> table;
+    for (FT_UInt index = 0;; ++index) {
+        FT_ULong tag = 0;
+        FT_ULong length = 0;
+        if (FT_Sfnt_Table_Info(ft.face, index, &tag, &length) != 0)
+            return true;
+        table.resize(length);
+        if (length > 0 && FT_Load_Sfnt_Table(ft.face, tag, 0, table.data(), &length) != 0)
+            return false;
+    }
 }
 
 void ofTrueTypeFont::loadAtPixelSize(const std::string& path, float pixelSize)

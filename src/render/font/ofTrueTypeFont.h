@@ -37,6 +37,10 @@ public:
     void setFontScale(float scale) { m_scale = scale; }
     float getFontScale() const { return m_scale; }
 
+    // The file opens as a font and every table it lists is there whole: a cut or overwritten
+    // file can still open and then draw its glyphs blank.
+    static bool isWholeFontFile(const std::string& path);
+
     // Rasterises at size × font scale pixels; success shows in isLoaded.
     void loadFont(const std::string& path, float size);
     // Loads again from the remembered path and pixel size, keeping the line height.
