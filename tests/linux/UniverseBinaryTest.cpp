@@ -2,7 +2,8 @@
 // tests/data/linux/input), in both window shapes, on a prepared save: the universe on and
 // enough elements opened, the main menu's "Our games" leads to the banners, the first banner
 // to its game's page, and the page's store button hands its link to the desktop's browser (a
-// stand-in program on PATH records the address).
+// stand-in program on PATH records the address). Now and then a news button over the way in
+// advertises it for a while.
 #include "GameRunSupport.h"
 #include "PortraitRun.h"
 
@@ -36,6 +37,7 @@ struct Shape {
     ofRectangle thirdBanner; // the violet banner of the third game
     ofRectangle storeButton; // the page's green store button
     ofRectangle icon;        // the page's blue game icon
+    ofRectangle news;        // the news button over the way in
 };
 
 const Shape kShapes[] = {
@@ -45,14 +47,16 @@ const Shape kShapes[] = {
      {110, 118, 540, 60},
      {110, 498, 540, 60},
      {728, 138, 224, 56},
-     {44, 134, 120, 120}},
+     {44, 134, 120, 120},
+     {860, 448, 136, 40}},
     {"Portrait",
      "768x1024",
      {644, 214, 88, 88},
      {112, 118, 540, 60},
      {112, 658, 540, 60},
      {272, 478, 224, 56},
-     {44, 134, 120, 120}},
+     {44, 134, 120, 120},
+     {620, 162, 136, 40}},
 };
 
 // The first twenty-two elements of the main game, opened: past the universe's threshold of 20.
@@ -152,6 +156,30 @@ TEST_P(UniverseBinary, WithTheUniverseOffTheMenuHasNoWayIn)
     EXPECT_LT(shareOf(gamerun::readShot(dir, kMenuShot), shape.entry, 0x7D, 0x3C, 0x98, 24), 0.005);
     // The replay's later taps land on the menu, where the main-menu promo may take one.
     EXPECT_EQ(gamerun::launchedAddresses(record()).find(kStorePage), std::string::npos);
+}
+
+// Advertised now and then (here after a second, for two seconds): the news button over the way in
+// comes, goes when its time is up (it once stayed for good), and comes again.
+TEST_P(UniverseBinary, TheNewsButtonComesAndGoes)
+{
+    const Shape& shape = GetParam();
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    testsupport::writeFileBytes(docs / "config.txt", "social_net_show_vimble_universe 1\nmusic 0\n"
+                                                     "social_net_show_self_promo 1\npromo_universe_timeout 1 1\n"
+                                                     "promo_universe_showtime 2 2\n");
+    testsupport::writeFileBytes(docs / "opened_elements_save.xml", openedElements());
+    const GameRun game = runGame(dir, std::string("--frames 340 --seed 1 --log notice --size ") + shape.size +
+                                          gamerun::screenshotFlags(dir, {50, 140, 240, 330}));
+    ASSERT_EQ(game.exitCode, 0) << game.output;
+    gamerun::expectNoLogFaults(game.output);
+    const auto newsYellow = [&](int frame) {
+        return shareOf(gamerun::readShot(dir, frame), shape.news, 0xF1, 0xC4, 0x0F, 24);
+    };
+    EXPECT_LT(newsYellow(50), 0.01) << "not yet advertised";
+    EXPECT_GT(newsYellow(140), 0.5) << "advertised";
+    EXPECT_LT(newsYellow(240), 0.01) << "its time is up";
+    EXPECT_GT(newsYellow(330), 0.5) << "advertised again";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, UniverseBinary, testing::ValuesIn(kShapes),
