@@ -62,9 +62,10 @@ TEST_F(DailyBonusTest, OpeningTwiceGivesOnce)
     box.onShow();
     EventRecorder events({"event_daily_bonus_receive"});
     const std::uint64_t hints = good("hint2").getFreeAmount();
+    // The shipped box opens by its one Open button (it has no second "get_reward").
     click("open_bonus");
     click("open_bonus");
-    click("get_reward");
+    click("open_bonus");
     EXPECT_EQ(events.count("event_daily_bonus_receive"), 1);
     EXPECT_EQ(good("hint2").getFreeAmount(), hints + 1);
     EXPECT_EQ(good("key").getFreeAmount(), 2u);
@@ -160,7 +161,7 @@ TEST_F(DailyBonusTest, OneGoodOnAPortraitBoxUsesThePortraitImageCentred)
     box.loadPendingXml();
     box.setProperty("isPortrait", "1");
     box.onShow();
-    click("get_reward");
+    click("open_bonus");
     Widget* content = box.findChild("bonus_content", true);
     Widget* portrait = content->findChild("pos_1_for_portrait_scr", true);
     EXPECT_FALSE(content->findChild("pos_1", true)->isVisible());
