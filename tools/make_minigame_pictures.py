@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the falling game's pictures from scratch and writes them into both image sets of
 resources/ ("minigames/..."): two smoke puffs of a merge, the trace of a dropped element, the
-frame of a queue slot, the swap button, the play menu's button into the game and its button to the mini-games menu; and its help frames ("tutorial/dialog_help_*"): the
+frame of a queue slot, the well of both games' fields, the swap button, the play menu's button into the game and its button to the mini-games menu; and its help frames ("tutorial/dialog_help_*"): the
 tutorial arrows, smaller, and a small bubble that the game stretches as a nine-part frame. The drawing helpers are those of make_pictures.py;
 Pillow writes the PNGs, the same bytes on every run.
 
@@ -61,6 +61,18 @@ def slot(s):
     return c
 
 
+def field_well(s):
+    """The well the mini-games' fields lie in: a dark glass plate, lighter toward its top, with
+    a light rim and a thin inner shadow; stretched to each field's size."""
+    w, h = int(300 * s), int(350 * s)
+    c = Canvas(w, h)
+    c.shape(rounded_rect(0, 0, w, h, 18 * s), hex_colour(0xE8DDB8))
+    c.shape(rounded_rect(4 * s, 4 * s, w - 4 * s, h - 4 * s, 15 * s), hex_colour(0x0A0E18, 0.95))
+    c.shape(rounded_rect(7 * s, 7 * s, w - 7 * s, h - 7 * s, 12 * s),
+            lambda x, y: mix(hex_colour(0x2A3656, 0.92), hex_colour(0x141A2C, 0.92), y / h), samples=2)
+    return c
+
+
 def swap_button(s, pressed=False):
     """A round orange button with two arrows chasing each other."""
     n = int(88 * s)
@@ -113,6 +125,7 @@ def main():
         pictures = {name + ".png": puff(scale, lobes) for name, lobes in PUFFS.items()}
         pictures["fall_trace.png"] = fall_trace(scale)
         pictures["slot.png"] = slot(scale)
+        pictures["field.png"] = field_well(scale)
         pictures["button_swap.png"] = swap_button(scale)
         pictures["button_swap_pressed.png"] = swap_button(scale, True)
         pictures["button_play.png"] = play_button(scale)

@@ -1,8 +1,8 @@
 // The swap game reached in the game binary by replayed touches (the input files are in
 // tests/data/linux/input), in both window shapes: the mini-games menu opens its screen, the
 // field fills from the left column, the startup step shows, a swipe reacts and the result
-// shows at the target cell, the field refills, and the back button leaves with the run saved.
-// On prepared saves: a swipe that does not react, a field without pairs, and the element that
+// shows at the target cell, the field refills, and the back button, there at every moment,
+// leaves with the run saved; three texts in a row each go in turn (seed 7). On prepared saves: a swipe that does not react, a field without pairs, and the element that
 // completes the first level.
 #include "GameRunSupport.h"
 #include "PortraitRun.h"
@@ -36,29 +36,54 @@ host::Pixels shot(const testsupport::TempDir& dir, int frame)
     return pixels;
 }
 
-// The element whose key colour covers most of a box around a point, or "" when none covers
-// a quarter of it.
-std::string tileAt(const host::Pixels& pixels, const std::map<std::string, std::uint32_t>& keys, int x, int y)
+// The key colours of the element pictures, but those near the colours of the field's well
+// (from its top to its bottom), which cannot be told from it.
+std::map<std::string, std::uint32_t> fieldKeyColours()
 {
-    return portraitrun::elementByKeyColour(pixels, keys,
-                                           ofRectangle(static_cast<float>(x - 16), static_cast<float>(y - 20), 32.0f,
-                                                       24.0f));
+    auto keys =
+        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
+    std::erase_if(keys, [](const auto& entry) {
+        for (const std::uint32_t well : {0x2A3656u, 0x1F283Fu, 0x141A2Cu})
+            if (gamerun::near(well, 24)(entry.second << 8))
+                return true;
+        return false;
+    });
+    return keys;
 }
 
-// Cells in window pixels: the game widget at (16, 40), its field from (4, 35), 64 px cells.
-int cellX(int column)
-{
-    return 52 + 64 * column;
-}
-int cellY(int row)
-{
-    return 107 + 64 * row;
-}
-// A column's cells from a row down, in window pixels.
-gamerun::PixelBox cellsBox(int column, int row, int rows)
-{
-    return {cellX(column) - 30, cellY(row) - 30, cellX(column) + 30, cellY(row + rows - 1) + 30};
-}
+// Cells in window pixels: the game widget's field of 64-unit cells from (4, 35), drawn at the
+// widget's scale from its place.
+struct Field {
+    double left, top, scale;
+
+    int x(int column) const { return static_cast<int>(left + scale * (36 + 64 * column)); }
+    int y(int row) const { return static_cast<int>(top + scale * (67 + 64 * row)); }
+    // The element whose key colour covers most of the upper middle of a cell's picture, or ""
+    // when none covers a quarter of it.
+    std::string tile(const host::Pixels& pixels, const std::map<std::string, std::uint32_t>& keys, int column,
+                     int row) const
+    {
+        return portraitrun::elementByKeyColour(pixels, keys,
+                                               ofRectangle(static_cast<float>(x(column) - 16 * scale),
+                                                           static_cast<float>(y(row) - 20 * scale),
+                                                           static_cast<float>(32 * scale),
+                                                           static_cast<float>(24 * scale)));
+    }
+    // Around the line of the "no reactions" text, over the middle of the field.
+    ofRectangle middleLine() const
+    {
+        return ofRectangle(static_cast<float>(left + scale * (196 - 88)), static_cast<float>(top + scale * (259 - 9)),
+                           static_cast<float>(scale * 176), static_cast<float>(scale * 18));
+    }
+    // A column's cells from a row down.
+    gamerun::PixelBox cells(int column, int row, int rows) const
+    {
+        return {x(column) - 30, y(row) - 30, x(column) + 30, y(row + rows - 1) + 30};
+    }
+};
+
+constexpr Field kWideField{16, 30, 1.45};
+constexpr Field kUprightField{51, 30, 1.7};
 
 // Runs the game from the mini-games menu on the input file "NAME_SIZE.txt" and fails on the log's
 // faults; the screenshots go to dir/f<N>.png.
@@ -95,13 +120,28 @@ std::string savedGame(const testsupport::TempDir& dir)
 struct Shape {
     const char* name;
     const char* size;
-    ofRectangle panel; // the tutorial panel's inside
-    ofRectangle back;  // the back button's face
+    Field field;
+    ofRectangle panel;      // the tutorial panel's inside, clear of its text
+    gamerun::PixelBox line; // the panel's text
+    ofRectangle back;       // the back button's face
+    ofRectangle score;      // the score's value, on the tool bar
 };
 
 const Shape kShapes[] = {
-    {"Landscape", "1024x768", {460, 400, 500, 40}, {60, 660, 40, 20}},
-    {"Portrait", "768x1024", {60, 700, 600, 40}, {48, 920, 40, 20}},
+    {"Landscape",
+     "1024x768",
+     kWideField,
+     {632, 124, 360, 40},
+     {620, 200, 1004, 320},
+     {636, 670, 40, 20},
+     {616, 150, 120, 56}},
+    {"Portrait",
+     "768x1024",
+     kUprightField,
+     {150, 876, 560, 18},
+     {140, 900, 736, 990},
+     {48, 918, 40, 20},
+     {140, 910, 120, 56}},
 };
 
 class BejoinedBinary : public testing::TestWithParam<Shape> { };
@@ -109,8 +149,8 @@ class BejoinedBinary : public testing::TestWithParam<Shape> { };
 TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
 {
     const Shape& shape = GetParam();
-    const auto keys =
-        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
+    const Field& field = shape.field;
+    const auto keys = fieldKeyColours();
     ASSERT_TRUE(keys.contains("Steam"));
     testsupport::TempDir dir;
     writeBoughtSave(dir);
@@ -127,18 +167,18 @@ TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
     // bottom of column 5 is still empty.
     const host::Pixels filling = shot(dir, 285);
     for (int row = 0; row < 7; ++row)
-        EXPECT_NE(tileAt(filling, keys, cellX(0), cellY(row)), "") << "column 0, row " << row;
-    EXPECT_EQ(tileAt(filling, keys, cellX(5), cellY(6)), "") << "column 5 still empty";
+        EXPECT_NE(field.tile(filling, keys, 0, row), "") << "column 0, row " << row;
+    EXPECT_EQ(field.tile(filling, keys, 5, 6), "") << "column 5 still empty";
 
     // Settled: every cell holds an element, and the startup text shows in its panel.
     const host::Pixels settled = shot(dir, 469);
     int filled = 0;
     for (int column = 0; column < 6; ++column)
         for (int row = 0; row < 7; ++row)
-            filled += tileAt(settled, keys, cellX(column), cellY(row)).empty() ? 0 : 1;
+            filled += field.tile(settled, keys, column, row).empty() ? 0 : 1;
     EXPECT_GE(filled, 40);
-    EXPECT_EQ(tileAt(settled, keys, cellX(1), cellY(1)), "Fire");
-    EXPECT_EQ(tileAt(settled, keys, cellX(1), cellY(2)), "Water");
+    EXPECT_EQ(field.tile(settled, keys, 1, 1), "Fire");
+    EXPECT_EQ(field.tile(settled, keys, 1, 2), "Water");
     const auto parchment = [](int, int, std::uint32_t p) {
         return portraitrun::channel(p, 0) > 200 && portraitrun::channel(p, 1) > 190 && portraitrun::channel(p, 2) > 170;
     };
@@ -147,29 +187,34 @@ TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
     // columns 4 and 5) was pulsing, and nothing else.
     const host::Pixels pulsing = shot(dir, 410);
     EXPECT_GT(portraitrun::share(pulsing, shape.panel, parchment), 0.6) << "the startup text";
-    const gamerun::PixelBox hinted{cellX(4) - 30, cellY(2) - 30, cellX(5) + 30, cellY(2) + 30};
+    const gamerun::PixelBox hinted{field.x(4) - 30, field.y(2) - 30, field.x(5) + 30, field.y(2) + 30};
     EXPECT_GT(gamerun::changedShare(settled, pulsing, hinted), 0.05) << "the pair pulses";
-    EXPECT_LT(gamerun::changedShare(settled, pulsing, cellsBox(1, 1, 2)), 0.01);
+    EXPECT_LT(gamerun::changedShare(settled, pulsing, field.cells(1, 1, 2)), 0.01);
 
     // Swiping a reacting pair brings the next text into the panel.
     const host::Pixels matched = shot(dir, 550);
     EXPECT_GT(portraitrun::share(matched, shape.panel, parchment), 0.6) << "the match text";
-    // The label's line, in the middle of the panel.
-    const gamerun::PixelBox line{static_cast<int>(shape.panel.x) - 4, static_cast<int>(shape.panel.y) + 55,
-                                 static_cast<int>(shape.panel.x) + 476, static_cast<int>(shape.panel.y) + 85};
-    EXPECT_GT(gamerun::changedShare(settled, matched, line), 0.02) << "another text than the startup one";
+    EXPECT_GT(gamerun::changedShare(settled, matched, shape.line), 0.02) << "another text than the startup one";
 
     // The swipe of Fire down onto Water: Steam pops in at Water's cell, Fire's cell is empty.
     const host::Pixels reacted = shot(dir, 630);
-    EXPECT_EQ(tileAt(reacted, keys, cellX(1), cellY(2)), "Steam");
-    EXPECT_EQ(tileAt(reacted, keys, cellX(1), cellY(1)), "");
+    EXPECT_EQ(field.tile(reacted, keys, 1, 2), "Steam");
+    EXPECT_EQ(field.tile(reacted, keys, 1, 1), "");
 
-    // Refilled, the tutorial gone and the tool bar's back button back.
+    // Refilled, the tutorial gone and the tool bar with the score back in its place.
     const host::Pixels refilled = shot(dir, 770);
-    EXPECT_NE(tileAt(refilled, keys, cellX(1), cellY(1)), "");
-    EXPECT_NE(tileAt(refilled, keys, cellX(1), cellY(2)), "");
+    EXPECT_NE(field.tile(refilled, keys, 1, 1), "");
+    EXPECT_NE(field.tile(refilled, keys, 1, 2), "");
     EXPECT_LT(portraitrun::share(refilled, shape.panel, parchment), 0.05);
-    EXPECT_GT(shareNear(refilled, shape.back, 0xF0901E, 60), 0.5) << "the back button";
+    const auto gold = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 0) > 220 && portraitrun::channel(p, 1) > 200 && portraitrun::channel(p, 2) < 160;
+    };
+    EXPECT_GT(portraitrun::share(refilled, shape.score, gold), 0.05) << "the score";
+    EXPECT_LT(portraitrun::share(settled, shape.score, gold), 0.01) << "the tool bar made way for the text";
+
+    // The back button stays through the tutorial's texts: a way back at every moment.
+    for (const host::Pixels* frame : {&filling, &pulsing, &settled, &matched, &reacted, &refilled})
+        EXPECT_GT(shareNear(*frame, shape.back, 0xF0901E, 60), 0.5) << "the back button";
 
     // Leaving saved the run into the game's save file.
     const std::string save = savedGame(dir);
@@ -178,12 +223,52 @@ TEST_P(BejoinedBinary, FillTutorialReactingSwipeRefillAndSavedBack)
     EXPECT_NE(save.find("openedElements = Fire,Water,Earth,Air,"), std::string::npos) << save;
 }
 
+// Seed 7: the swipe of the startup step's pair matches, opens a new element and clears a line,
+// so three auto-hiding texts follow one another. Each hide's end asks for the next hide while
+// the panel's controller is still playing; that request was lost, the second text stayed for
+// good, the field ran slowed down and the tool bar never came back. Now each text goes, the
+// tool bar returns, and the back button stays throughout.
+TEST_P(BejoinedBinary, AutoHidingTextsFollowOneAnotherAndTheToolBarReturns)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    writeBoughtSave(dir);
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "input" / (std::string("bejoined_chain_") + shape.size + ".txt")).string();
+    const GameRun run =
+        runGame(dir, std::string("--frames 2010 --seed 7 --log notice --size ") + shape.size + " --input '" + input +
+                         "'" + gamerun::screenshotFlags(dir, {800, 1000, 1200, 1400, 2000}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    gamerun::expectNoLogFaults(run.output);
+    const auto parchment = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 0) > 200 && portraitrun::channel(p, 1) > 190 && portraitrun::channel(p, 2) > 170;
+    };
+    const auto gold = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 0) > 220 && portraitrun::channel(p, 1) > 200 && portraitrun::channel(p, 2) < 160;
+    };
+    const host::Pixels match = shot(dir, 800);
+    const host::Pixels newElement = shot(dir, 1000);
+    const host::Pixels lineClear = shot(dir, 1200);
+    for (const host::Pixels* text : {&match, &newElement, &lineClear})
+        EXPECT_GT(portraitrun::share(*text, shape.panel, parchment), 0.6) << "a text in the panel";
+    EXPECT_GT(gamerun::changedShare(match, newElement, shape.line), 0.02) << "the new element's text";
+    EXPECT_GT(gamerun::changedShare(newElement, lineClear, shape.line), 0.02) << "the line clear's text";
+    for (const int frame : {1400, 2000}) {
+        const host::Pixels after = shot(dir, frame);
+        EXPECT_LT(portraitrun::share(after, shape.panel, parchment), 0.05) << "the texts have gone, frame " << frame;
+        EXPECT_GT(portraitrun::share(after, shape.score, gold), 0.05) << "the tool bar is back, frame " << frame;
+        EXPECT_GT(shareNear(after, shape.back, 0xF0901E, 60), 0.5) << "the back button, frame " << frame;
+    }
+    for (const host::Pixels* text : {&match, &newElement, &lineClear})
+        EXPECT_GT(shareNear(*text, shape.back, 0xF0901E, 60), 0.5) << "the back button during the texts";
+}
+
 // Leaving saved the run; the next start of the binary shows the saved field at once, each
 // element in its saved cell, while a new game's field is still falling in.
 TEST(BejoinedResumeBinary, TheNextStartRestoresTheSavedField)
 {
-    const auto keys =
-        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
+    const Field& field = kWideField;
+    const auto keys = fieldKeyColours();
     testsupport::TempDir dir;
     writeBoughtSave(dir);
     // The daily bonus box, due at the next start after the first game's reactions, would stand
@@ -216,11 +301,11 @@ TEST(BejoinedResumeBinary, TheNextStartRestoresTheSavedField)
             if (!keys.contains(saved))
                 continue;
             ++known;
-            same += tileAt(reopened, keys, cellX(column), cellY(row)) == saved ? 1 : 0;
+            same += field.tile(reopened, keys, column, row) == saved ? 1 : 0;
         }
     EXPECT_GE(known, 30);
     EXPECT_EQ(same, known);
-    EXPECT_NE(tileAt(reopened, keys, cellX(5), cellY(6)), "") << "no new game falling in";
+    EXPECT_NE(field.tile(reopened, keys, 5, 6), "") << "no new game falling in";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, BejoinedBinary, testing::ValuesIn(kShapes),
@@ -239,13 +324,13 @@ std::string inertAt(int column, int row)
 struct PreparedShape {
     const char* name;
     const char* size;
-    ofRectangle noReactions; // around the centred "no reactions" text
-    ofPoint continueButton;  // the level-up box's button
+    Field field;
+    ofPoint continueButton; // the level-up box's button
 };
 
 const PreparedShape kPreparedShapes[] = {
-    {"Landscape", "1024x768", {440, 415, 176, 18}, {512, 505}},
-    {"Portrait", "768x1024", {312, 543, 176, 18}, {384, 633}},
+    {"Landscape", "1024x768", kWideField, {512, 505}},
+    {"Portrait", "768x1024", kUprightField, {384, 633}},
 };
 
 class BejoinedPreparedBinary : public testing::TestWithParam<PreparedShape> {
@@ -279,9 +364,9 @@ protected:
         lines.next("screen shown: Bejoined");
     }
 
-    const std::map<std::string, std::uint32_t> keys =
-        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
+    const std::map<std::string, std::uint32_t> keys = fieldKeyColours();
     testsupport::TempDir dir;
+    const Field& field = GetParam().field;
 };
 
 std::vector<std::string> basicsAnd(std::initializer_list<const char*> more)
@@ -299,20 +384,20 @@ TEST_P(BejoinedPreparedBinary, ASwipeThatDoesNotReactReturnsBothTiles)
     writeSave({{{5, 5}, "Fire"}, {{5, 6}, "Water"}}, basicsAnd({}));
     play("bejoined_nomatch", 360, {315, 326, 336, 346});
     const host::Pixels before = shot(dir, 315);
-    ASSERT_EQ(tileAt(before, keys, cellX(2), cellY(1)), "Butterfly");
-    ASSERT_EQ(tileAt(before, keys, cellX(2), cellY(2)), "Flame");
-    EXPECT_EQ(tileAt(before, keys, cellX(5), cellY(5)), "Fire") << "the saved field";
+    ASSERT_EQ(field.tile(before, keys, 2, 1), "Butterfly");
+    ASSERT_EQ(field.tile(before, keys, 2, 2), "Flame");
+    EXPECT_EQ(field.tile(before, keys, 5, 5), "Fire") << "the saved field";
 
     const host::Pixels moving = shot(dir, 326);
-    EXPECT_EQ(tileAt(moving, keys, cellX(2), cellY(1)), "") << "Butterfly has left its cell";
-    EXPECT_GT(gamerun::changedShare(before, moving, cellsBox(2, 1, 2)), 0.2);
+    EXPECT_EQ(field.tile(moving, keys, 2, 1), "") << "Butterfly has left its cell";
+    EXPECT_GT(gamerun::changedShare(before, moving, field.cells(2, 1, 2)), 0.2);
     const host::Pixels wobbling = shot(dir, 336);
-    EXPECT_GT(gamerun::changedShare(before, wobbling, cellsBox(2, 1, 2)), 0.05) << "still moving at 0.25 s";
+    EXPECT_GT(gamerun::changedShare(before, wobbling, field.cells(2, 1, 2)), 0.05) << "still moving at 0.25 s";
 
     const host::Pixels back = shot(dir, 346);
-    EXPECT_EQ(tileAt(back, keys, cellX(2), cellY(1)), "Butterfly");
-    EXPECT_EQ(tileAt(back, keys, cellX(2), cellY(2)), "Flame");
-    EXPECT_LT(gamerun::changedShare(before, back, cellsBox(2, 1, 2)), 0.01) << "both at rest in their cells";
+    EXPECT_EQ(field.tile(back, keys, 2, 1), "Butterfly");
+    EXPECT_EQ(field.tile(back, keys, 2, 2), "Flame");
+    EXPECT_LT(gamerun::changedShare(before, back, field.cells(2, 1, 2)), 0.01) << "both at rest in their cells";
 }
 
 // No neighbours react: "no reactions" shows over the field, the tiles spin away column by
@@ -325,19 +410,22 @@ TEST_P(BejoinedPreparedBinary, AFieldWithoutPairsSpinsAwayAndRefills)
         return portraitrun::channel(p, 0) > 235 && portraitrun::channel(p, 1) > 235 && portraitrun::channel(p, 2) > 235;
     };
     const host::Pixels clearing = shot(dir, 270);
-    EXPECT_GT(portraitrun::share(clearing, GetParam().noReactions, white), 0.1) << "the no-reactions text";
+    const host::Pixels refilled = shot(dir, 580);
+    // The white text over the field's middle, where the tiles' white rims meet too: whiter
+    // while it shows than once the field has refilled.
+    const double text = portraitrun::share(clearing, field.middleLine(), white);
+    EXPECT_GT(text, 0.1) << "the no-reactions text";
+    EXPECT_GT(text, portraitrun::share(refilled, field.middleLine(), white) + 0.08) << "the text has gone";
     for (int row = 0; row < 7; ++row) {
-        EXPECT_NE(tileAt(clearing, keys, cellX(0), cellY(row)), inertAt(0, row)) << "column 0 spun away, row " << row;
-        EXPECT_EQ(tileAt(clearing, keys, cellX(5), cellY(row)), inertAt(5, row)) << "column 5 not yet, row " << row;
+        EXPECT_NE(field.tile(clearing, keys, 0, row), inertAt(0, row)) << "column 0 spun away, row " << row;
+        EXPECT_EQ(field.tile(clearing, keys, 5, row), inertAt(5, row)) << "column 5 not yet, row " << row;
     }
 
-    const host::Pixels refilled = shot(dir, 580);
-    EXPECT_LT(portraitrun::share(refilled, GetParam().noReactions, white), 0.01);
     const std::set<std::string> basics{"Fire", "Water", "Earth", "Air"};
     for (int column = 0; column < 6; ++column)
         for (int row = 0; row < 7; ++row)
-            EXPECT_TRUE(basics.contains(tileAt(refilled, keys, cellX(column), cellY(row))))
-                << column << "," << row << ": " << tileAt(refilled, keys, cellX(column), cellY(row));
+            EXPECT_TRUE(basics.contains(field.tile(refilled, keys, column, row)))
+                << column << "," << row << ": " << field.tile(refilled, keys, column, row);
 }
 
 // 29 elements opened: Fire swiped onto Water opens Steam, the 30th. Once the field has
@@ -351,18 +439,18 @@ TEST_P(BejoinedPreparedBinary, TheThirtiethElementEndsTheLevelAndContinueRefills
                          "Forest"}));
     play("bejoined_levelup", 730, {315, 340, 470, 560, 725});
     const host::Pixels before = shot(dir, 315);
-    ASSERT_EQ(tileAt(before, keys, cellX(2), cellY(1)), "Fire");
-    ASSERT_EQ(tileAt(before, keys, cellX(2), cellY(2)), "Water");
-    EXPECT_EQ(tileAt(shot(dir, 340), keys, cellX(2), cellY(2)), "Steam") << "the result at the target cell";
+    ASSERT_EQ(field.tile(before, keys, 2, 1), "Fire");
+    ASSERT_EQ(field.tile(before, keys, 2, 2), "Water");
+    EXPECT_EQ(field.tile(shot(dir, 340), keys, 2, 2), "Steam") << "the result at the target cell";
 
     const host::Pixels clearing = shot(dir, 470);
     int leftGone = 0;
     for (int row = 0; row < 7; ++row)
-        leftGone += tileAt(clearing, keys, cellX(0), cellY(row)).empty() ? 1 : 0;
+        leftGone += field.tile(clearing, keys, 0, row).empty() ? 1 : 0;
     EXPECT_EQ(leftGone, 7) << "column 0 has spun away";
     int rightThere = 0;
     for (int row = 0; row < 7; ++row)
-        rightThere += tileAt(clearing, keys, cellX(5), cellY(row)).empty() ? 0 : 1;
+        rightThere += field.tile(clearing, keys, 5, row).empty() ? 0 : 1;
     EXPECT_GE(rightThere, 5) << "column 5 still there";
 
     // The box: parchment with two lines of dark text (the level-up title and the first
@@ -386,7 +474,7 @@ TEST_P(BejoinedPreparedBinary, TheThirtiethElementEndsTheLevelAndContinueRefills
     int filled = 0;
     for (int column = 0; column < 6; ++column)
         for (int row = 0; row < 7; ++row)
-            filled += tileAt(after, keys, cellX(column), cellY(row)).empty() ? 0 : 1;
+            filled += field.tile(after, keys, column, row).empty() ? 0 : 1;
     EXPECT_EQ(filled, 42);
     const std::string save = savedGame(dir);
     EXPECT_NE(save.find("level = 1;"), std::string::npos) << save;

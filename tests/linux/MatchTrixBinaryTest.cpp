@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -47,39 +48,54 @@ std::string elementAt(const host::Pixels& pixels, const std::map<std::string, st
                                                        static_cast<float>(2 * half), static_cast<float>(2 * half)));
 }
 
-// The key colours of the element pictures, but those as dark as the field's panel, which
-// cannot be told from it.
+// The key colours of the element pictures, but those near the colours of the field's well
+// (from its top to its bottom), which cannot be told from it.
 std::map<std::string, std::uint32_t> fieldKeyColours()
 {
     auto keys =
         testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
-    std::erase_if(keys, [](const auto& entry) { return gamerun::near(0x11172A, 24)(entry.second << 8); });
+    std::erase_if(keys, [](const auto& entry) {
+        for (const std::uint32_t well : {0x2A3656u, 0x1F283Fu, 0x141A2Cu, 0x11172Au})
+            if (gamerun::near(well, 24)(entry.second << 8))
+                return true;
+        return false;
+    });
     return keys;
 }
 
-// Cells of the field in window pixels: (30 + 52c, 74 + 52r) in both shapes.
-int cellX(int column)
-{
-    return 30 + 52 * column;
-}
-int cellY(int row)
-{
-    return 74 + 52 * row;
-}
+// The game widget's own units drawn at its scale from its place in the window: its cells are
+// centred at (30 + 52c, 74 + 52r) in those units.
+struct Field {
+    double left, top, scale;
+
+    int x(int column) const { return static_cast<int>(left + scale * (30 + 52 * column)); }
+    int y(int row) const { return static_cast<int>(top + scale * (74 + 52 * row)); }
+    int units(double length) const { return static_cast<int>(scale * length); }
+    // A rectangle given in the widget's units, in window pixels.
+    ofRectangle box(float x, float y, float width, float height) const
+    {
+        return ofRectangle(static_cast<float>(left + scale * x), static_cast<float>(top + scale * y),
+                           static_cast<float>(scale * width), static_cast<float>(scale * height));
+    }
+};
+
+constexpr Field kWideField{10, -44, 1.75};
+constexpr Field kUprightField{96, -6, 1.8};
 
 struct Shape {
     const char* name;
     const char* size;
-    // The game's icon on the mini-games menu, the swap button's face, the front slot's plate, the field.
+    // The game's icon on the mini-games menu, the swap button's face, the front slot's plate;
+    // the field.
     ofRectangle entry;
     ofRectangle swap;
     ofRectangle slot;
-    ofRectangle field;
+    Field field;
 };
 
 const Shape kShapes[] = {
-    {"Landscape", "1024x768", {280, 188, 20, 10}, {367, 470, 8, 12}, {372, 128, 72, 72}, {20, 60, 280, 340}},
-    {"Portrait", "768x1024", {145, 228, 20, 10}, {347, 650, 8, 12}, {356, 128, 72, 72}, {20, 60, 280, 340}},
+    {"Landscape", "1024x768", {280, 188, 20, 10}, {607, 530, 8, 12}, {612, 128, 72, 72}, kWideField},
+    {"Portrait", "768x1024", {145, 228, 20, 10}, {647, 934, 8, 12}, {52, 806, 72, 72}, kUprightField},
 };
 
 class MatchTrixBinary : public testing::TestWithParam<Shape> { };
@@ -110,11 +126,14 @@ TEST_P(MatchTrixBinary, MiniGamesMenuOpensTheFallingGameAndBackReturns)
                         static_cast<int>(shape.slot.y + shape.slot.height / 2 - 8), 24),
               "")
         << "the next element's slot";
-    // The field's dark panel: every pixel dark (nothing has fallen yet on this screen's own).
-    const double dark = portraitrun::share(game, shape.field, [](int, int, std::uint32_t p) {
-        return portraitrun::channel(p, 0) < 60 && portraitrun::channel(p, 1) < 60 && portraitrun::channel(p, 2) < 80;
-    });
-    EXPECT_GT(dark, 0.5) << "the field's panel";
+    // The field's dark well (nothing has fallen yet on this screen's own, the first help frame
+    // stands over part of it), drawn over most of the window's height in landscape and most of
+    // its width upright.
+    const auto dark = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 0) < 60 && portraitrun::channel(p, 1) < 70 && portraitrun::channel(p, 2) < 100;
+    };
+    const ofRectangle well = shape.field.box(10, 60, 290, 340);
+    EXPECT_GT(portraitrun::share(game, well, dark), 0.5) << "the field's well";
 
     const host::Pixels back = frameOf(dir, 539);
     EXPECT_LT(shareNear(back, shape.swap, kSwapFace, 20), 0.05) << "back on the mini-games menu";
@@ -128,9 +147,11 @@ struct PlayShape {
     const char* size;
     // The centre of the next element's slot (slot 2).
     int slotX, slotY;
+    Field field;
 };
 
-const PlayShape kPlayShapes[] = {{"Landscape", "1024x768", 408, 164}, {"Portrait", "768x1024", 392, 164}};
+const PlayShape kPlayShapes[] = {{"Landscape", "1024x768", 648, 164, kWideField},
+                                 {"Portrait", "768x1024", 88, 842, kUprightField}};
 
 class MatchTrixPlayBinary : public testing::TestWithParam<PlayShape> { };
 
@@ -140,6 +161,7 @@ class MatchTrixPlayBinary : public testing::TestWithParam<PlayShape> { };
 TEST_P(MatchTrixPlayBinary, TutorialDragFlickAndTapSwap)
 {
     const PlayShape& shape = GetParam();
+    const Field& field = shape.field;
     const auto keys = fieldKeyColours();
     ASSERT_FALSE(keys.empty());
     testsupport::TempDir dir;
@@ -152,9 +174,9 @@ TEST_P(MatchTrixPlayBinary, TutorialDragFlickAndTapSwap)
 
     // The help frame: its parchment box under the arrow that points at the field's top.
     const host::Pixels help = frameOf(dir, 290);
-    const ofRectangle box(120, 160, 160, 30);
+    const ofRectangle box = field.box(120, 160, 160, 30);
     EXPECT_GT(shareNear(help, box, 0xF8EABE, 30), 0.4) << "the help frame's box";
-    EXPECT_GT(shareNear(help, {76, 112, 12, 24}, 0xF8A830, 70), 0.5) << "its arrow";
+    EXPECT_GT(shareNear(help, field.box(76, 112, 12, 24), 0xF8A830, 70), 0.5) << "its arrow";
 
     // Three taps later the box is gone and an element falls in the top row.
     const host::Pixels started = frameOf(dir, 395);
@@ -162,26 +184,28 @@ TEST_P(MatchTrixPlayBinary, TutorialDragFlickAndTapSwap)
     int column = -1;
     std::string falling;
     for (int c = 0; c < 6 && column < 0; ++c)
-        if (const std::string name = elementAt(started, keys, cellX(c), cellY(0) + 13); !name.empty()) {
+        if (const std::string name =
+                elementAt(started, keys, field.x(c), field.y(0) + field.units(13), field.units(20));
+            !name.empty()) {
             column = c;
             falling = name;
         }
     ASSERT_GE(column, 0) << "no element falls in the top row";
     ASSERT_LT(column, 5) << "the drag needs a column on the right";
 
-    // The drag of 52 px: one column right, the same element.
+    // The drag of one cell: one column right, the same element.
     const host::Pixels dragged = frameOf(dir, 415);
-    EXPECT_EQ(elementAt(dragged, keys, cellX(column + 1), cellY(0) + 13), falling);
-    EXPECT_EQ(elementAt(dragged, keys, cellX(column), cellY(0) + 13), "");
+    EXPECT_EQ(elementAt(dragged, keys, field.x(column + 1), field.y(0) + field.units(13), field.units(20)), falling);
+    EXPECT_EQ(elementAt(dragged, keys, field.x(column), field.y(0) + field.units(13), field.units(20)), "");
 
     // The flick: at the bottom of that column, with the trace above it.
     const host::Pixels dropped = frameOf(dir, 476);
-    EXPECT_EQ(elementAt(dropped, keys, cellX(column + 1), cellY(6)), falling);
+    EXPECT_EQ(elementAt(dropped, keys, field.x(column + 1), field.y(6), field.units(20)), falling);
     // The trace: a streak that fades toward its top, in that column only.
     const auto whitish = [](int, int, std::uint32_t p) {
         return portraitrun::channel(p, 0) > 90 && portraitrun::channel(p, 1) > 90 && portraitrun::channel(p, 2) > 90;
     };
-    const auto strip = [](int c) { return ofRectangle(static_cast<float>(cellX(c) - 5), 130, 10, 180); };
+    const auto strip = [&field](int c) { return field.box(static_cast<float>(30 + 52 * c - 5), 130, 10, 180); };
     EXPECT_GT(portraitrun::share(dropped, strip(column + 1), whitish), 0.4) << "the drop's trace";
     EXPECT_LT(portraitrun::share(dropped, strip((column + 4) % 6), whitish), 0.05);
 
@@ -198,9 +222,9 @@ TEST_P(MatchTrixPlayBinary, TutorialDragFlickAndTapSwap)
     for (int c = 0; c < 6; ++c)
         for (int r = 0; r < 3; ++r) {
             if (fallingBefore.empty())
-                fallingBefore = elementAt(before, keys, cellX(c), cellY(r) + 13);
+                fallingBefore = elementAt(before, keys, field.x(c), field.y(r) + field.units(13), field.units(20));
             if (fallingAfter.empty())
-                fallingAfter = elementAt(after, keys, cellX(c), cellY(r) + 13);
+                fallingAfter = elementAt(after, keys, field.x(c), field.y(r) + field.units(13), field.units(20));
         }
     EXPECT_EQ(fallingBefore, slotAfter);
     EXPECT_EQ(fallingAfter, slotBefore);
@@ -220,9 +244,11 @@ struct SavedShape {
     const char* size;
     // From the box's place at 1024x768 to its place in this shape.
     float boxDx, boxDy;
+    Field field;
 };
 
-const SavedShape kSavedShapes[] = {{"Landscape", "1024x768", 0, 0}, {"Portrait", "768x1024", -128, 128}};
+const SavedShape kSavedShapes[] = {{"Landscape", "1024x768", 0, 0, kWideField},
+                                   {"Portrait", "768x1024", -128, 128, kUprightField}};
 
 std::string savedShapeName(const testing::TestParamInfo<SavedShape>& info)
 {
@@ -252,6 +278,7 @@ class MatchTrixResumeBinary : public testing::TestWithParam<SavedShape> { };
 TEST_P(MatchTrixResumeBinary, LeavingSavesTheRunAndTheNextStartResumesIt)
 {
     const SavedShape& shape = GetParam();
+    const Field& field = shape.field;
     const auto keys = fieldKeyColours();
     testsupport::TempDir dir;
     const GameRun first =
@@ -264,7 +291,7 @@ TEST_P(MatchTrixResumeBinary, LeavingSavesTheRunAndTheNextStartResumesIt)
     int column = -1;
     std::string landed;
     for (int c = 0; c < 6 && column < 0; ++c)
-        if (const std::string name = elementAt(played, keys, cellX(c), cellY(6)); !name.empty()) {
+        if (const std::string name = elementAt(played, keys, field.x(c), field.y(6), field.units(20)); !name.empty()) {
             column = c;
             landed = name;
         }
@@ -283,8 +310,8 @@ TEST_P(MatchTrixResumeBinary, LeavingSavesTheRunAndTheNextStartResumesIt)
     Lines reopened(second.output);
     reopened.next("screen shown: MatchTrix");
     const host::Pixels resumed = frameOf(dir, 369);
-    EXPECT_EQ(elementAt(resumed, keys, cellX(column), cellY(6)), landed);
-    EXPECT_LT(shareNear(resumed, {120, 160, 160, 30}, 0xF8EABE, 30), 0.05) << "the help frames were passed";
+    EXPECT_EQ(elementAt(resumed, keys, field.x(column), field.y(6), field.units(20)), landed);
+    EXPECT_LT(shareNear(resumed, field.box(120, 160, 160, 30), 0xF8EABE, 30), 0.05) << "the help frames were passed";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixResumeBinary, testing::ValuesIn(kSavedShapes), savedShapeName);
@@ -296,6 +323,7 @@ class MatchTrixGameOverBinary : public testing::TestWithParam<SavedShape> { };
 TEST_P(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsTheLevel)
 {
     const SavedShape& shape = GetParam();
+    const Field& field = shape.field;
     const auto keys = fieldKeyColours();
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir.path() / "docs");
@@ -308,7 +336,7 @@ TEST_P(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsT
     // First the saved field: elements in every cell of the top row.
     const host::Pixels saved = frameOf(dir, 270);
     for (int column = 0; column < 6; ++column)
-        EXPECT_NE(elementAt(saved, keys, cellX(column), cellY(0)), "") << column;
+        EXPECT_NE(elementAt(saved, keys, field.x(column), field.y(0), field.units(20)), "") << column;
 
     // The end box over the dimmed screen: its parchment and its green button.
     const host::Pixels over = frameOf(dir, 450);
@@ -328,10 +356,11 @@ TEST_P(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsT
     EXPECT_LT(shareNear(again, boxPart(shape, 300, 290, 120, 20), 0xEFE2C5, 16), 0.05);
     for (int row = 3; row < 7; ++row)
         for (int column = 0; column < 6; ++column)
-            EXPECT_EQ(elementAt(again, keys, cellX(column), cellY(row)), "") << row << "," << column;
+            EXPECT_EQ(elementAt(again, keys, field.x(column), field.y(row), field.units(20)), "")
+                << row << "," << column;
     std::string falling;
     for (int column = 0; column < 6 && falling.empty(); ++column)
-        falling = elementAt(again, keys, cellX(column), cellY(0) + 13);
+        falling = elementAt(again, keys, field.x(column), field.y(0) + field.units(13), field.units(20));
     EXPECT_NE(falling, "") << "a new element falls";
 }
 
@@ -344,6 +373,7 @@ class MatchTrixLevelUpBinary : public testing::TestWithParam<SavedShape> { };
 TEST_P(MatchTrixLevelUpBinary, TheTenthElementFoundShowsTheLevelUpBox)
 {
     const SavedShape& shape = GetParam();
+    const Field& field = shape.field;
     const auto keys = fieldKeyColours();
     testsupport::TempDir dir;
     const GameRun run =
@@ -366,7 +396,8 @@ TEST_P(MatchTrixLevelUpBinary, TheTenthElementFoundShowsTheLevelUpBox)
     EXPECT_LT(shareNear(next, boxPart(shape, 300, 300, 120, 16), 0xEEE2C4, 16), 0.05) << "the box is closed";
     for (int row = 4; row < 7; ++row)
         for (int column = 0; column < 6; ++column)
-            EXPECT_EQ(elementAt(next, keys, cellX(column), cellY(row)), "") << row << "," << column;
+            EXPECT_EQ(elementAt(next, keys, field.x(column), field.y(row), field.units(20)), "")
+                << row << "," << column;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixLevelUpBinary, testing::ValuesIn(kSavedShapes), savedShapeName);

@@ -75,8 +75,12 @@ void LayoutMatchDirect::makeNoReactionsText()
 {
     m_noReactionsText =
         std::make_unique<graphic::RenderedText>(fontNamed("medium"), Localization::translate("BEJ_NO_REACTIONS"));
+    // Over the field's middle: the layout places and scales the field, so the screen's middle
+    // can fall beside it or across its edge.
     m_noReactionsText->setPosition(
-        ofPoint(widgetServices().getVirtualWidth() / 2.0f, widgetServices().getVirtualHeight() / 2.0f));
+        ofPoint(static_cast<float>(m_geometry.originX) + static_cast<float>(m_gridWidth * m_geometry.cellWidth) / 2.0f,
+                static_cast<float>(m_geometry.originY) +
+                    static_cast<float>(m_gridHeight * m_geometry.cellHeight) / 2.0f));
 }
 
 void LayoutMatchDirect::createHelpText()
