@@ -15,6 +15,13 @@ LAND = "aspect/1024x768"
 PORT = "aspect/768x1024"
 PIX = "resolution/1024x768"
 MAX_SEED = 60000  # below the run's -max_len
+# The saves' readers also get deep texts past the run's default -max_len (64 KiB): a save
+# written by an attacker or a broken disk is not bounded by what the game writes.
+# tools/run-fuzzers.sh raises a fuzzer's -max_len to its largest seed.
+MAX_DEEP_SEED = 96 * 1024
+SAVE_READERS = ("save", "opened_elements", "tutorials_save", "notifications_save", "purchases", "auto_offers",
+                "auto_action", "statistics", "download_queue", "promo_playlist", "planet_save", "mission_save",
+                "artifacts_save", "achievements_save")
 
 # Content files per fuzzer, as globs under resources/.
 CONTENT = {
@@ -70,6 +77,18 @@ CONTENT = {
 }
 
 
+# The root element of each XML reader's files.
+ROOTS = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
+         "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
+         "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
+         "purchases": "Purchases", "auto_offers": "AutoOffers", "auto_action": "Actions",
+         "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
+         "particle_effect": "Effect", "action": "ActionGroup", "statistics": "Queue",
+         "download_queue": "DownloadQueue", "promo_playlist": "FullscreenPromoPlaylist",
+         "planet_file": "Layer", "planet_save": "Planet", "mission_save": "Planet",
+         "artifacts_save": "Artifacts", "achievements_save": "Achievements"}
+
+
 def deep(tag, levels, inner=""):
     return "<%s>" % tag * levels + inner + "</%s>" % tag * levels
 
@@ -92,22 +111,22 @@ def xml_hostile(root):
     }
 
 
+def deep_past_64k(root):
+    """Nesting well past the XML nesting limit, in texts longer than 64 KiB."""
+    return {
+        "deep_past_64k": "<%s>" % root + deep("a", 12000) + "</%s>" % root,
+        "deep_past_64k_unclosed": "<%s>" % root + "<a>" * 25000,
+        "stray_end_tags_past_64k": "</x>" * 8000 + "<%s>" % root + "<a>" * 12000,
+    }
+
+
 def hostile(name):
     if name in ("save", "episode", "elements", "reactions_xml", "packages", "opened_elements", "daily_plan",
                 "tutorials_save", "notifications_save", "credits", "element_atlas", "teaser_script", "swf_anim",
                 "purchases", "auto_offers", "auto_action", "pictures", "play_layout", "keyframes", "action", "particle_effect", "layout",
                 "statistics", "planet_file", "planet_save", "mission_save", "artifacts_save", "achievements_save",
                 "download_queue", "promo_playlist"):
-        roots = {"save": "Save", "episode": "Episode", "elements": "Elements", "reactions_xml": "Reactions",
-                 "packages": "Game", "opened_elements": "OpenedElements", "daily_plan": "DailyBonusPlan",
-                 "tutorials_save": "Tutorials", "notifications_save": "Notifications", "credits": "Credits",
-                 "purchases": "Purchases", "auto_offers": "AutoOffers", "auto_action": "Actions",
-                 "element_atlas": "Elements", "teaser_script": "Teaser", "swf_anim": "Anim",
-                 "particle_effect": "Effect", "action": "ActionGroup", "statistics": "Queue",
-                 "download_queue": "DownloadQueue", "promo_playlist": "FullscreenPromoPlaylist",
-                 "planet_file": "Layer", "planet_save": "Planet", "mission_save": "Planet",
-                 "artifacts_save": "Artifacts", "achievements_save": "Achievements"}
-        cases = xml_hostile(roots.get(name, "Widget"))
+        cases = xml_hostile(ROOTS.get(name, "Widget"))
         if name == "layout" or name == "play_layout" or name == "pictures" or name == "keyframes":
             for spelling in ("loop.xml", "./loop.xml", "././loop.xml", "layouts/../loop.xml", "LOOP.xml",
                              "/loop.xml", "fuzz.xml", "./fuzz.xml"):
@@ -361,13 +380,13 @@ def hostile(name):
     return {}
 
 
-def write(folder, name, data):
+def write(folder, name, data, limit=65536):
     path = os.path.join(folder, name)
     mode = "wb"
     if isinstance(data, str):
         data = data.encode("latin-1") if all(ord(c) < 256 for c in data) else data.encode("utf-8")
     with open(path, mode) as out:
-        assert len(data) <= 65536, name
+        assert len(data) <= limit, name
         out.write(data)
 
 
@@ -391,6 +410,11 @@ def main():
                     write(folder, "content_" + os.path.basename(path), data)
         for case, text in hostile(name).items():
             write(folder, "hostile_" + case, text)
+        if name in SAVE_READERS:
+            root = ROOTS.get(name, "Widget")
+            for case, text in deep_past_64k(root).items():
+                assert len(text) > 65536, case
+                write(folder, "hostile_" + case, text, MAX_DEEP_SEED)
     if "cloud_entity" in names:
         # Download bodies: whole entities around a small save archive, and the near misses.
         import base64
@@ -529,6 +553,16 @@ def main():
               "\t<Artifact id=\"unicorn\"><Opened>1</Opened></Artifact>\n\t<Artifact><Opened>1</Opened></Artifact>\n"
               "\t<Properties>\n\t\t<Property key=\"submitAttempts\">42</Property>\n"
               "\t\t<Property key=\"submitLastTime\">5000000000</Property>\n\t</Properties>\n</Artifacts>\n")
+    if "artifacts_save" in names:
+        # Property texts whose spaces came from references or CDATA, or that are not UTF-8, once
+        # wrote a save that reloaded to other properties.
+        folder = os.path.join(CORPUS, "artifacts_save")
+        write(folder, "hostile_property_spaces.xml",
+              "<Artifacts><Properties><Property key=\"k\">&#32;a&#32;&#32; b</Property></Properties></Artifacts>")
+        write(folder, "hostile_property_cdata.xml",
+              "<Artifacts><Properties><Property key=\"k\"><![CDATA[ a  b ]]></Property></Properties></Artifacts>")
+        write(folder, "hostile_property_not_utf8.xml",
+              b"<Artifacts><Properties><Property key=\"k\">a\xc3&#32;</Property></Properties></Artifacts>")
     if "mission_save" in names:
         write(os.path.join(CORPUS, "mission_save"), "content_missions.xml",
               "<Planet>\n\t<Mission reactionCount=\"7\" missionCreatedNumber=\"30\" enabled=\"1\" "
