@@ -258,6 +258,13 @@ void PlanetLayout::goBack()
         application->processCommand("layout", {"back", "crossfade"});
 }
 
+bool PlanetLayout::onBack()
+{
+    if (isIntroRunning())
+        return false;
+    return Layout::onBack();
+}
+
 bool PlanetLayout::processCommand(const std::string&, const std::vector<std::string>&)
 {
     return false;

@@ -53,6 +53,9 @@ public:
     void touchesUp(const TouchSet& touches) override;
     void touchesCancelled(const TouchSet& touches) override;
 
+    // The back key presses the toolbar's back button, except while the first visit's intro
+    // spins the planet.
+    bool onBack() override;
     bool processEvent(Event* event) override;
     bool processCommand(const std::string& command, const std::vector<std::string>& params) override;
     void onButtonClicked(ZButton* button) override { }

@@ -55,6 +55,11 @@ public:
     void requestScreen(const std::string& n, const std::string&) override { calls.push_back("request " + n); }
     void screenLostFocus() override { calls.push_back("screenLostFocus"); }
     void screenGotFocus() override { calls.push_back("screenGotFocus"); }
+    bool screenBack() override
+    {
+        calls.push_back("screenBack");
+        return false;
+    }
     bool purgeUnused() override
     {
         calls.push_back("purgeUnused");
@@ -331,8 +336,11 @@ TEST_F(ApplicationStagesTest, BackIsSwallowedDuringASwitchAndRefusedWithoutAScre
     EXPECT_FALSE(app.onBack());
     start();
     frame.screen = true;
+    // The planet decides itself whether its intro lets the back key through.
     frame.screenName = "Planet";
+    frame.calls.clear();
     EXPECT_FALSE(app.onBack());
+    EXPECT_EQ(frame.calls, std::vector<std::string>{"screenBack"});
 }
 
 TEST_F(ApplicationStagesTest, FocusChangesKeepTheSessionBooksAndAnnounceThemselves)

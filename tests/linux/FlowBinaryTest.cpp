@@ -168,8 +168,8 @@ constexpr Box kFoundDigit{56, 30, 74, 66};
 class FirstMinutes : public ::testing::TestWithParam<Shape> { };
 
 // Trapped after the first reaction: the result page is a passing screen as the reaction is, so
-// its back button leads on to the planet's cinema of the new element and a tap there back to the
-// play screen; Escape from the play screen reaches the play menu, and the main menu after it; the
+// its back button leads on to the planet's cinema of the new element and Escape there, while
+// the missions' tutorial points at the back button, back to the play screen; Escape from the play screen reaches the play menu, and the main menu after it; the
 // element made is still there when the game starts again.
 TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterARestart)
 {
@@ -204,6 +204,9 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     EXPECT_GT(shareOf(at.at(860), shape.dayOneTile, grassGreen), 0.9) << "day 1 opened and taken";
     EXPECT_GT(shareOf(at.at(860), shape.dailyPanel, near(0xE4D2AA, 24)), 0.9) << "the box stays until Thank you";
     EXPECT_GT(shareOf(at.at(1000), shape.planetTop, grassGreen), 0.2) << "the Grass on the planet";
+    // The missions' tutorial points at the back button; Escape then goes back (it was ignored).
+    const Box backBubble = landscape ? Box{640, 96, 820, 140} : Box{460, 190, 650, 236};
+    EXPECT_GT(shareOf(at.at(1000), backBubble, near(0xF8EBC0, 40)), 0.5) << "the missions' tutorial";
     EXPECT_LT(playScreen(at.at(1000)), 0.1);
     EXPECT_GT(playScreen(at.at(1170)), 0.9) << "back on the play screen";
     EXPECT_LT(playScreen(at.at(1270)), 0.1);

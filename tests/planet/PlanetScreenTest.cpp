@@ -64,7 +64,7 @@ public:
 };
 
 // A planet screen of 1024 x 768 with a 400 x 400 planet in its middle (touch zone radius
-// 170), two hold-to-turn buttons and a world whose planet elements are all shown, past the
+// 170), two hold-to-turn buttons, a back button and a world whose planet elements are all shown, past the
 // intro.
 class PlanetScreenTest : public planettest::PlanetTest {
 protected:
@@ -91,6 +91,9 @@ protected:
   <Widget name="ui" width="1024" height="768" z="200">
     <Button name="rot_left" x="20" y="680" width="80" height="80" />
     <Button name="rot_right" x="924" y="680" width="80" height="80" />
+    <Button name="back" x="924" y="8" width="80" height="80">
+      <Event id="e_planet_back">{"cmd":"play"}</Event>
+    </Button>
   </Widget>
 </Widget>)";
         TiXmlDocument document;
@@ -330,12 +333,22 @@ TEST_F(PlanetScreenTest, TheFirstVisitSpinsTheIntroOnlyWhenNoElementWaits)
         screen->update(ZTime::fromSeconds(0.5));
         const float turned = std::fmod(screen->getPlanet()->getRotation().degrees() - before + 360.0f, 360.0f);
         EXPECT_NEAR(turned, c.spins ? 22.5f : 0.0f, 1e-3f) << c.name;
+        // The back key waits while the intro spins; otherwise (the reveal and the missions'
+        // tutorial of a first visit, the intro flag still off) it presses the back button.
+        {
+            testsupport::EventCounter backs("e_planet_back");
+            EXPECT_EQ(screen->onBack(), !c.spins) << c.name;
+            EXPECT_EQ(backs.count, c.spins ? 0 : 1) << c.name;
+        }
         if (c.spins) {
             // The layout ends the intro: the spin slows down to a stop and is not seen again.
             dispatchNamedEvent("e_stop_twist_planet", nullptr);
             dispatchNamedEvent("e_stop_show_intro", nullptr);
             EXPECT_FALSE(screen->isIntroRunning()) << c.name;
             EXPECT_TRUE(config().getBool("showed_intro")) << c.name;
+            testsupport::EventCounter backs("e_planet_back");
+            EXPECT_TRUE(screen->onBack()) << c.name;
+            EXPECT_EQ(backs.count, 1) << c.name;
         }
     }
 }

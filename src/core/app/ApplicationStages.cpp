@@ -443,8 +443,8 @@ bool Application::onBack()
         return true;
     if (!frame().hasCurrentScreen())
         return false;
-    if (frame().currentScreenName() == "Planet" && (!m_config || !m_config->getBool("showed_intro")))
-        return false;
+    // The screen decides: the planet refuses while its first visit's intro spins, which the
+    // intro flag alone does not tell (a first visit with new elements leaves it for later).
     return frame().screenBack();
 }
 
