@@ -21,6 +21,7 @@
 #include "linux/HostAdvertiser.h"
 #include "linux/HostDevice.h"
 #include "linux/HostWaitScreen.h"
+#include "online/AnswerRead.h"
 #include "online/CocoaDownloadManager.h"
 #include "online/RemoteNotificationPayload.h"
 #include "online/ofxHttpUtils.h"
@@ -262,6 +263,8 @@ bool VOApp::awaitingAnswers()
         if (http != nullptr && http->awaitingAnswers())
             return true;
     }
+    if (answerReadsPending())
+        return true;
     CocoaDownloadManager* downloads = CocoaDownloadManager::instance();
     return downloads != nullptr && downloads->awaitingAnswers();
 }

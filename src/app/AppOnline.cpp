@@ -15,6 +15,7 @@
 #include "online/StatisticsFreeEventListener.h"
 #include "online/StatisticsManager.h"
 #include "online/ofxHttpUtils.h"
+#include "promo/PromoManager.h"
 #include "render/widgets/WidgetServices.h"
 #include "universe/UniverseManager.h"
 
@@ -118,6 +119,10 @@ void AppOnline::setupUniverse()
 
 void AppOnline::update(const ZTime& dt)
 {
+    // Before this frame's answers: one read from an answer of this frame is applied at the next,
+    // which a headless replay waits for, so it lands at the same frame on any machine.
+    if (PromoManager* promotions = PromoManager::instance())
+        promotions->update();
     m_http->update();
     if (StatisticsManager* statistics = this->statistics())
         statistics->update(dt);

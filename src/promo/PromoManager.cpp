@@ -110,6 +110,7 @@ void PromoManager::setAnswer(const std::string& answer, bool fromServer)
     if (m_lockCount > 0) {
         m_pendingAnswer = answer;
         m_hasPendingAnswer = true;
+        m_pendingRead.reset();
         return;
     }
     m_pendingAnswer.clear();
@@ -130,14 +131,59 @@ void PromoManager::setAnswer(const std::string& answer, bool fromServer)
               fromServer ? m_requestUrl.c_str() : "the stored promotions");
         return;
     }
+    apply(answer, readPromos(answer));
+}
+
+void PromoManager::apply(const std::string& answer, std::vector<std::unique_ptr<Promo>> promos)
+{
     m_answer = answer;
     m_hasPromos = true;
-    if (Device* device = Device::instance(); device != nullptr && !device->writeFile(cachePath(kCacheFile), answer))
+    // The save writer keeps it: no file is written and synced on the frame.
+    if (Device* device = Device::instance();
+        device != nullptr && !device->writeFileLater(cachePath(kCacheFile), answer))
         ofLog(OF_ERROR, "%s: cannot be written; the promotions answer is not kept.", cachePath(kCacheFile).c_str());
-    parse(answer);
+    m_promos = std::move(promos);
     downloadContent();
     for (PromoOperator* promoOperator : m_operators)
         promoOperator->reload();
+}
+
+PromoManager::ReadAnswer PromoManager::readAnswer(const std::string& text) const
+{
+    ReadAnswer read;
+    read.text = text;
+    read.valid = !text.empty() && isPromoAnswer(text);
+    if (read.valid)
+        read.promos = readPromos(text);
+    return read;
+}
+
+void PromoManager::applyRead(ReadAnswer read)
+{
+    if (m_lockCount > 0) {
+        m_pendingAnswer.clear();
+        m_hasPendingAnswer = true;
+        m_pendingRead = std::move(read);
+        return;
+    }
+    if (read.text.empty()) {
+        setAnswer(read.text, true);
+        return;
+    }
+    if (!read.valid) {
+        ofLog(OF_ERROR, "%s: the promotions answer has no \"promo\" array; the promotions stay as they were.",
+              m_requestUrl.c_str());
+        return;
+    }
+    m_pendingAnswer.clear();
+    m_hasPendingAnswer = false;
+    apply(read.text, std::move(read.promos));
+}
+
+void PromoManager::update()
+{
+    if (std::optional<ReadAnswer> read = m_read.take())
+        applyRead(std::move(*read));
 }
 
 std::string PromoManager::contentPath(int promoId, int version, const std::string& filename)
@@ -148,13 +194,13 @@ std::string PromoManager::contentPath(int promoId, int version, const std::strin
     return std::string(kContentFolder) + std::to_string(promoId) + "/" + std::to_string(version) + "/" + filename;
 }
 
-void PromoManager::parse(const std::string& answer)
+std::vector<std::unique_ptr<Promo>> PromoManager::readPromos(const std::string& answer) const
 {
+    std::vector<std::unique_ptr<Promo>> promos;
     const Json json(answer);
     const JsonRef list = json.get("promo");
     if (!list.isArray())
-        return;
-    m_promos.clear();
+        return promos;
     for (JsonRef element = list.firstChild(); !element.isNull(); element.next()) {
         auto promo = std::make_unique<Promo>(element.get("id").asIntOr(0),
                                              element.get("promo_type").toString("unknown"), element.write());
@@ -180,8 +226,9 @@ void PromoManager::parse(const std::string& answer)
                                                                  std::move(localPath)));
             }
         }
-        m_promos.push_back(std::move(promo));
+        promos.push_back(std::move(promo));
     }
+    return promos;
 }
 
 void PromoManager::downloadContent()
@@ -243,7 +290,7 @@ void PromoManager::newResponse(const ofxHttpResponse& response)
               response.status);
         return;
     }
-    setAnswer(response.responseBody, true);
+    m_read.start(response.responseBody, [this](const std::string& text) { return readAnswer(text); });
 }
 
 void PromoManager::newError(const ofxHttpResponse& response)
@@ -277,7 +324,11 @@ void PromoManager::unlock()
 {
     const int before = m_lockCount;
     m_lockCount = std::max(0, m_lockCount - 1);
-    if (before <= 1 && m_hasPendingAnswer) {
+    if (before <= 1 && m_pendingRead) {
+        ReadAnswer read = std::move(*m_pendingRead);
+        m_pendingRead.reset();
+        applyRead(std::move(read));
+    } else if (before <= 1 && m_hasPendingAnswer) {
         const std::string pending = m_pendingAnswer; // setAnswer empties the field
         setAnswer(pending, false);
     }

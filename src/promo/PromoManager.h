@@ -1,11 +1,13 @@
 #pragma once
 
+#include "online/AnswerRead.h"
 #include "online/ofxHttpEventListener.h"
 #include "promo/Promo.h"
 #include "promo/PromoOperator.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -60,7 +62,12 @@ public:
     // The cached answer (before the first failed request), else the shipped one.
     bool loadCached(std::string& text);
     void setAnswer(const std::string& answer, bool fromServer);
+    // The server's answer is read on a thread of its own; the frame applies it once read.
     void newResponse(const ofxHttpResponse& response) override;
+    // Once a frame: applies the server's answer when its read is done.
+    void update();
+    // A server answer is being read or waits to be applied.
+    bool isReadingAnswer() const { return m_read.pending(); }
     void newError(const ofxHttpResponse& response) override;
 
     // Not owned; told to reload after every applied answer, in the order added.
@@ -114,9 +121,21 @@ public:
     bool hasRetried() const { return m_retried; }
 
 private:
+    // An answer read off the frame: its text, whether it is a promotions answer, its promos.
+    struct ReadAnswer {
+        std::string text;
+        bool valid = false;
+        std::vector<std::unique_ptr<Promo>> promos;
+    };
     // Whether the text is a JSON object with a "promo" array.
     static bool isPromoAnswer(const std::string& text);
-    void parse(const std::string& answer);
+    // The promos of an answer; reads only the folders set at construction, so it runs on the
+    // answer's read thread too.
+    std::vector<std::unique_ptr<Promo>> readPromos(const std::string& answer) const;
+    ReadAnswer readAnswer(const std::string& text) const;
+    // The text and its promos become the answer: kept in the cache, files fetched, operators told.
+    void apply(const std::string& answer, std::vector<std::unique_ptr<Promo>> promos);
+    void applyRead(ReadAnswer read);
     void downloadContent();
     // One walk: files the keep list lacks are deleted, then each folder left empty.
     // True when the folder was deleted.
@@ -132,6 +151,9 @@ private:
     bool m_retried = false;
     std::vector<std::unique_ptr<Promo>> m_promos;
     std::vector<PromoOperator*> m_operators;
+    AnswerRead<ReadAnswer> m_read;
+    // A server answer read while the manager was locked.
+    std::optional<ReadAnswer> m_pendingRead;
     // Declared last: destroyed first, while the registry they leave is still there.
     std::vector<std::unique_ptr<PromoOperator>> m_keptOperators;
 };

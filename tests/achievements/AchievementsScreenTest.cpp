@@ -90,13 +90,19 @@ TEST_F(AchievementsScreenTest, TheProgressCountsUnlockedInTheLabelsColour)
 {
     ASSERT_NE(screen, nullptr);
     screen->onShow();
-    EXPECT_EQ(progress().getText(), "{{color=ff336699}}0{{/color}} of 40");
+    // Of the forty only the two with an entry are counted: the header counts what is listed.
+    EXPECT_EQ(progress().getText(), "{{color=ff336699}}0{{/color}} of 2");
     EXPECT_FALSE(screen->findChild("reset")->isVisible());
-    for (const char* id : {"a00", "a17", "a39"})
+    manager->unlock("a17", 0);
+    screen->onHide();
+    screen->onShow();
+    EXPECT_EQ(progress().getText(), "{{color=ff336699}}0{{/color}} of 2");
+    EXPECT_TRUE(screen->findChild("reset")->isVisible()) << "an unlisted unlock can be reset all the same";
+    for (const char* id : {"a00", "a39"})
         manager->unlock(id, 0);
     screen->onHide();
     screen->onShow();
-    EXPECT_EQ(progress().getText(), "{{color=ff336699}}3{{/color}} of 40");
+    EXPECT_EQ(progress().getText(), "{{color=ff336699}}1{{/color}} of 2");
     EXPECT_TRUE(screen->findChild("reset")->isVisible());
     // An entry shows its texts and the picture of its state.
     EXPECT_EQ(childAs<Label>(&entry("a00"), "atext_name")->getText(), "ACH_a00");

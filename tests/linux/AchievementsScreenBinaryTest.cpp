@@ -1,7 +1,7 @@
 // The achievements screen in the game binary, reached by replayed touches in both window
 // shapes (tests/data/linux/input/achievements_screen_*.txt), on a save with "Mirror image"
 // unlocked: the main menu's button opens the list (the medal of the unlocked entry, the lock
-// of the others), the entry's box shows the medal and a sharing toggle that a tap switches on,
+// of the others, twenty-four entries), the entry's box shows the medal and a sharing toggle that a tap switches on,
 // No closes it, and Reset with YES locks everything and returns to the main menu.
 #include "GameRunSupport.h"
 
@@ -35,6 +35,8 @@ struct ListShape {
     PixelBox boxIcon;    // the picture in the achievement's box
     PixelBox toggle;     // the box's sharing toggle
     PixelBox question;   // the reset question's panel
+    PixelBox lastStrip;  // the panel of the 24th and last entry
+    PixelBox afterLast;  // where a 25th entry would stand
 };
 
 void PrintTo(const ListShape& shape, std::ostream* out)
@@ -75,6 +77,10 @@ TEST_P(AchievementsScreenBinary, TheListTheBoxOfAnUnlockedEntryAndTheReset)
     EXPECT_GT(shareOf(list, shape.firstIcon, near(kListLock, 16)), 0.2) << "a locked entry's lock";
     EXPECT_LT(shareOf(list, shape.firstIcon, near(kListMedal, 24)), 0.01);
     EXPECT_GT(shareOf(list, shape.entryStrip, near(kListPanel, 6)), 0.9) << "the entry's panel";
+    // Twenty-four entries, none of them for a main game our content does not have, fill the
+    // grid without a gap.
+    EXPECT_GT(shareOf(list, shape.lastStrip, near(kListPanel, 6)), 0.9) << "the last entry's panel";
+    EXPECT_LT(shareOf(list, shape.afterLast, near(kListPanel, 6)), 0.05) << "nothing after the last";
 
     const host::Pixels box = gamerun::readShot(dir, 230);
     EXPECT_GT(shareOf(box, shape.boxIcon, near(kListMedal, 24)), 0.3) << "the box's medal";
@@ -97,18 +103,22 @@ TEST_P(AchievementsScreenBinary, TheListTheBoxOfAnUnlockedEntryAndTheReset)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, AchievementsScreenBinary,
                          testing::Values(ListShape{"1024x768",
-                                                   {780, 368, 824, 412},
+                                                   {36, 368, 80, 412},
                                                    {36, 116, 80, 160},
                                                    {240, 106, 256, 180},
                                                    {468, 244, 556, 332},
                                                    {450, 440, 574, 480},
-                                                   {300, 260, 720, 320}},
+                                                   {300, 260, 720, 320},
+                                                   {984, 526, 1000, 600},
+                                                   {240, 610, 256, 684}},
                                          ListShape{"768x1024",
-                                                   {590, 482, 626, 518},
+                                                   {20, 482, 56, 518},
                                                    {20, 116, 56, 152},
                                                    {182, 106, 190, 220},
                                                    {340, 372, 428, 460},
                                                    {322, 568, 446, 608},
-                                                   {170, 390, 600, 450}}));
+                                                   {170, 390, 600, 450},
+                                                   {752, 716, 760, 830},
+                                                   {182, 838, 190, 952}}));
 
 } // namespace

@@ -144,4 +144,25 @@ TEST_P(PromoBinary, TheServedQuestsPromoShowsItsDownloadedPictureAndATapOpensIts
 INSTANTIATE_TEST_SUITE_P(BothShapes, PromoBinary, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
+// A promotion answer past the cap (a 100 MB one held a frame for seconds) ends its transfer:
+// it is refused with a logged error, nothing of it is kept, and the game goes on.
+TEST(PromoAnswerCap, AnAnswerPastTheCapIsRefused)
+{
+    testsupport::TempDir dir;
+    GameServer server("key");
+    const std::string head = R"({"promo":[{"id":7,"promo_type":"main_menu","content":[]}],"pad":")";
+    GameServer::Script answer{200, head + std::string(5u << 20, 'x') + "\"}"};
+    answer.unsignedQuery = true;
+    server.script("get_promo", answer);
+    fs::create_directories(dir.path() / "docs");
+    std::ofstream(dir.path() / "docs" / "config.txt") << "promo_server_host 127.0.0.1:" << server.port() << "\n";
+    const GameRun game = runGame(dir, "--frames 120 --seed 1 --log notice --size 1024x768");
+    ASSERT_EQ(game.exitCode, 0) << game.output;
+    ASSERT_EQ(server.requests("get_promo").size(), 1u) << game.output;
+    EXPECT_NE(game.output.find("is larger than 4194304 bytes; it is refused."), std::string::npos) << game.output;
+    // The stored answer stays the shipped one.
+    const fs::path stored = dir.path() / "cache" / "promo_manager_settings.json";
+    EXPECT_TRUE(!fs::exists(stored) || testsupport::readFileBytes(stored).find("\"pad\"") == std::string::npos);
+}
+
 } // namespace

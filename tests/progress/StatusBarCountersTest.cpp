@@ -129,6 +129,30 @@ TEST_F(Counters, AliasTextsAndTheAbsentGame)
     counter->onHide();
 }
 
+// The elements counter shows the current game's own count, as its page on the play menu does:
+// the second garden does not add what the first one found.
+TEST_F(Counters, ElementsCountTheCurrentGameAlone)
+{
+    GameFlow& chain = mainChain();
+    game("main_game_1").openElement("Steam", 0, false);
+    chain.switchToGame("main_game_2");
+    game("main_game_2").openElement("Lava", 0, false);
+    game("main_game_2").openElement("Stone", 0, false);
+    struct Case {
+        const char* current;
+        std::string expected;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"main_game_2", coloured(kGreen, "6", "9")}, {"main_game_1", coloured(kGreen, "5", "9")}}) {
+        if (chain.getCurrentGameName() != c.current)
+            chain.switchToGame(c.current);
+        auto counter = make<StatusBarElements>(counterXml("StatusBarElements", "%s/%s"));
+        counter->onShow();
+        EXPECT_EQ(valueOf(*counter)->getText(), c.expected) << c.current;
+        counter->onHide();
+    }
+}
+
 TEST_F(Counters, GroupsCountOverTheChainUpToTheCurrentGame)
 {
     GameFlow& chain = mainChain();

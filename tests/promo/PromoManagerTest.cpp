@@ -64,11 +64,13 @@ protected:
     }
     std::string cacheText() const
     {
+        device->flushWrites(); // the manager keeps the answer through the save writer
         const fs::path path = cache() / PromoManager::kCacheFile;
         return fs::exists(path) ? testsupport::readFileBytes(path) : std::string("(none)");
     }
-    // Drives the frame until the server has seen `count` requests and every answer is in.
-    void pump(std::size_t count)
+    // Drives the frame until the server has seen `count` requests and every answer is in, and
+    // the manager's frames until the answer it reads off the frame is applied.
+    void pump(std::size_t count, PromoManager& manager)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < until) {
@@ -78,6 +80,10 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         http.update();
+        while (manager.isReadingAnswer() && std::chrono::steady_clock::now() < until) {
+            manager.update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     static std::vector<int> ids(const PromoManager& manager)
     {
@@ -128,11 +134,39 @@ TEST_F(PromoManagerTest, AServedAnswerIsAppliedAndCachedWithTheQuery)
     server.script("get_promo", {200, kServed, {}, false, true});
     writeCache(kCached);
     PromoManager manager(context(true));
-    pump(1);
+    pump(1, manager);
     EXPECT_EQ(ids(manager), (std::vector<int>{7}));
     EXPECT_EQ(cacheText(), kServed);
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests().front().target, "/api/?cmd=get_promo&udid=U1");
+}
+
+// The answer is read off the frame: the frame that hears it keeps the promos it had (a replay
+// waits for the read), and the next one applies it; a lock holds the read answer until the
+// last unlock, which applies it without reading it again.
+TEST_F(PromoManagerTest, TheServedAnswerIsReadOffTheFrameAndAppliedAtTheNext)
+{
+    server.script("get_promo", {200, kServed, {}, false, true});
+    writeCache(kCached);
+    PromoManager manager(context(true));
+    manager.lock();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!manager.isReadingAnswer() && std::chrono::steady_clock::now() < until) {
+        http.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(manager.isReadingAnswer());
+    EXPECT_EQ(ids(manager), (std::vector<int>{8, 9})) << "not applied in the frame that heard it";
+    while (answerReadsPending() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    manager.update();
+    EXPECT_FALSE(manager.isReadingAnswer());
+    EXPECT_TRUE(manager.hasPendingAnswer()) << "locked: it waits";
+    EXPECT_EQ(ids(manager), (std::vector<int>{8, 9}));
+    manager.unlock();
+    EXPECT_EQ(ids(manager), (std::vector<int>{7}));
+    EXPECT_FALSE(manager.hasPendingAnswer());
+    EXPECT_EQ(cacheText(), kServed);
 }
 
 TEST_F(PromoManagerTest, AFailedRequestIsRetriedOnceWithTheShippedAnswer)
@@ -140,9 +174,9 @@ TEST_F(PromoManagerTest, AFailedRequestIsRetriedOnceWithTheShippedAnswer)
     server.script("get_promo", {200, "", {}, true, true});
     writeCache("{\"broken");
     PromoManager manager(context(true));
-    pump(2);
+    pump(2, manager);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    pump(2);
+    pump(2, manager);
     EXPECT_TRUE(manager.hasRetried());
     EXPECT_EQ(server.requests().size(), 2u);
     EXPECT_FALSE(manager.hasPromos());
@@ -151,9 +185,9 @@ TEST_F(PromoManagerTest, AFailedRequestIsRetriedOnceWithTheShippedAnswer)
     server.clear();
     writeShipped(kShipped);
     PromoManager shown(context(true));
-    pump(1);
+    pump(1, shown);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    pump(1);
+    pump(1, shown);
     EXPECT_FALSE(shown.hasRetried());
     EXPECT_EQ(server.requests().size(), 1u);
 }
@@ -171,7 +205,7 @@ TEST_P(PromoRefusedAnswerTest, KeepsTheCacheAndThePromos)
     server.script("get_promo", {GetParam().status, GetParam().body, {}, false, true});
     writeCache(kCached);
     PromoManager manager(context(true));
-    pump(1);
+    pump(1, manager);
     EXPECT_EQ(ids(manager), (std::vector<int>{8, 9}));
     EXPECT_EQ(cacheText(), kCached);
     EXPECT_TRUE(manager.hasPromos());

@@ -114,15 +114,19 @@ void AchievementsLayout::refresh()
     AchievementsMng* achievements = manager();
     unsigned long unlocked = 0;
     unsigned long total = 0;
+    bool anyUnlocked = false;
     ScreenServices& services = screenServices();
     if (achievements != nullptr) {
         for (const auto& [id, achievement] : achievements->achievements()) {
-            ++total;
-            if (achievement->done)
-                ++unlocked;
+            anyUnlocked = anyUnlocked || achievement->done;
+            // The count is of the entries the player can see: the ones that follow each
+            // entry into a main game have none and count neither way.
             Widget* entry = findChild("a" + id, true);
             if (entry == nullptr)
                 continue;
+            ++total;
+            if (achievement->done)
+                ++unlocked;
             if (auto* button = dynamic_cast<ZButton*>(entry))
                 button->setDelegate(this);
             setKeyText(entry, "atext_name", achievement->name, false);
@@ -145,7 +149,7 @@ void AchievementsLayout::refresh()
             text.resize(kMaxProgressText);
         label->setText(false, text);
     }
-    setShown(findChild("reset", false), unlocked != 0);
+    setShown(findChild("reset", false), anyUnlocked);
     setShown(findChild("game_center", true), hasGameService());
 }
 

@@ -1,5 +1,6 @@
 #include "progress/statusbar/StatusBarElements.h"
 
+#include "game/Game.h"
 #include "game/GameFlow.h"
 #include "progress/ProgressServices.h"
 #include "progress/statusbar/FlashTimer.h"
@@ -19,6 +20,8 @@ void StatusBarElements::updateCount()
         clearValue();
         return;
     }
-    const auto [opened, total] = flow->countOpenedElements(flow->getCurrentGameName(), true);
-    setCounts(opened, total);
+    // The game's own count, as its page on the play menu shows it: counting the whole chain
+    // here made "5 of 73" on the screen of a garden whose page says "5 of 40".
+    const Game* game = flow->getCurrentGame();
+    setCounts(game->getOpenedElements().size(), game->getVisibleElements().size());
 }
