@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the gift pictures of the partner app's offers from scratch and writes them into
-resources/: a wrapped gift box with the gift's mark (a mana drop, a question mark of a hint,
-a pentagram, a heap of drops). Both image sets ("1024x768" and its half-size fallback
+resources/: a wrapped gift box with the gift's mark (a mana coin with the mana icon's bolt, a question
+mark of a hint, a pentagram, a heap of mana coins). Both image sets ("1024x768" and its half-size fallback
 "512x384") get every picture. Uses the drawing helpers of make_pictures.py; Pillow writes
 the PNGs; the output is the same on every run.
 
@@ -21,12 +21,15 @@ BOX = 0x8E44AD
 RIBBON = 0xF4D03F
 
 
-def drop(cx, cy, r):
-    def inside(x, y):
-        if y >= cy:
-            return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-        return abs(x - cx) <= (y - (cy - 2 * r)) * 0.5 and y >= cy - 2 * r
-    return inside
+BOLT = [(0.58, 0.18), (0.30, 0.55), (0.47, 0.55), (0.40, 0.84), (0.70, 0.45), (0.53, 0.45), (0.64, 0.18)]
+
+
+def mana_coin(c, cx, cy, r):
+    """The game's one mana picture (the goods icon's white bolt on a blue disc), as a coin."""
+    c.shape(lambda x, y: math.hypot(x - cx, y - cy) <= r,
+            lambda x, y: mix(hex_colour(0x4F8FEA), hex_colour(0x1E56B0), (y - cy + r) / (2 * r)))
+    c.shape(lambda x, y: r * 0.86 <= math.hypot(x - cx, y - cy) <= r, hex_colour(0xFFFFFF, 0.6))
+    c.shape(polygon([(cx + (bx - 0.5) * 2 * r, cy + (by - 0.5) * 2 * r) for bx, by in BOLT]), hex_colour(0xFFFFFF))
 
 
 def gift(s, mark):
@@ -41,9 +44,8 @@ def gift(s, mark):
         cx = 80 * s + side * 22 * s
         c.shape(lambda x, y, cx=cx: ((x - cx) / (22 * s)) ** 2 + ((y - 40 * s) / (12 * s)) ** 2 <= 1,
                 hex_colour(RIBBON))
-    colour = hex_colour(0x3498DB)
     if mark == "mana":
-        c.shape(drop(80 * s, 112 * s, 14 * s), colour)
+        mana_coin(c, 80 * s, 110 * s, 18 * s)
     elif mark == "hint":
         c.shape(lambda x, y: 0 < math.hypot(x - 80 * s, y - 100 * s) - 10 * s < 6 * s and y < 106 * s,
                 hex_colour(0xFFFFFF))
@@ -52,8 +54,8 @@ def gift(s, mark):
     elif mark == "glow":
         c.shape(polygon(star_points(80 * s, 110 * s, 26 * s, 11 * s)), hex_colour(0xFFE066))
     else:
-        for dx, dy in ((-20, 6), (20, 6), (0, -6)):
-            c.shape(drop((80 + dx) * s, (118 + dy) * s, 11 * s), colour)
+        for dx, dy in ((-20, 10), (20, 10), (0, -8)):
+            mana_coin(c, (80 + dx) * s, (118 + dy) * s, 14 * s)
     return c
 
 
