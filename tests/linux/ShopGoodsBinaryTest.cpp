@@ -2,7 +2,7 @@
 // pixels: the light box asks before it spends mana on charges; the shop's light rows show no
 // fixed count; its status bar pictures the frames it times; No repeats for a day costs less than
 // for ever; the extra offer row's button leads to the mana shop, whose packs show the one mana
-// picture, the bolt of the mana icon.
+// picture, the bolt of the mana icon; a refused purchase says so in the game's words.
 #include "GameRunSupport.h"
 
 #include "linux/HostWindow.h"
@@ -29,7 +29,8 @@ struct Replay {
 // Runs tests/data/linux/flow/<input>_<size>.txt on documents holding `config`, reading the
 // frames' screenshots; any fault in the run's log fails.
 Replay replay(const testsupport::TempDir& dir, const std::string& input, const std::string& size, int frames,
-              std::initializer_list<int> shots, const std::string& config)
+              std::initializer_list<int> shots, const std::string& config,
+              std::initializer_list<const char*> allowed = {})
 {
     std::filesystem::create_directories(dir.path() / "docs");
     testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", config);
@@ -38,7 +39,7 @@ Replay replay(const testsupport::TempDir& dir, const std::string& input, const s
     result.run = gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --seed 1 --log notice --size " + size +
                                            " --input '" + path + "'" + gamerun::screenshotFlags(dir, shots));
     EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
-    gamerun::expectNoLogFaults(result.run.output);
+    gamerun::expectNoLogFaults(result.run.output, allowed);
     for (int frame : shots)
         EXPECT_TRUE(host::readPng((dir.path() / ("f" + std::to_string(frame) + ".png")).string(), result.shots[frame]))
             << frame;
@@ -192,6 +193,24 @@ TEST_P(ShopGoods, RowsBarAndOfferRowSayWhatTheyAre)
     EXPECT_GT(gamerun::shareOf(bank, shape.smallPack, gamerun::near(0x3A78D8, 50)), 0.2) << "the pack's mana coins";
     EXPECT_GT(gamerun::shareOf(bank, shape.smallPack, white), 0.015) << "their bolts";
     EXPECT_LT(gamerun::shareOf(bank, shape.smallPack, gamerun::near(0x85C1E9, 16)), 0.02) << "no drops";
+}
+
+// A purchase the store refuses (its product is unknown to the store) says so in the game's
+// words, not by the name of its text key, and gives nothing.
+TEST_P(ShopGoods, ARefusedPurchaseSaysSoInTheGamesWords)
+{
+    const Shape& shape = GetParam();
+    const bool landscape = std::string(shape.size) == "1024x768";
+    const PixelBox message = landscape ? PixelBox{300, 322, 724, 370} : PixelBox{172, 450, 596, 498};
+    testsupport::TempDir dir;
+    const Replay run = replay(dir, "money_shop_buy", shape.size, 440, {390},
+                              "inapp3 {\"id\":\"mana1000_gone\",\"what\":\"mana1000\"}\n",
+                              {"Invalid items: vo_f2p_linux_mana1000_gone"});
+    gamerun::Lines(run.run.output).next("screen shown: ShopMoney");
+    EXPECT_NE(run.run.output.find("Invalid items: vo_f2p_linux_mana1000_gone"), std::string::npos)
+        << "the store does not know the product";
+    EXPECT_GT(gamerun::shareOf(run.shots.at(390), message, gamerun::near(0x4A3413, 60)), 0.03) << "the box's words";
+    EXPECT_NE(setting(dir, "initgame_params_mana_buy"), "1000") << "nothing bought";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ShopGoods, ::testing::ValuesIn(kShapes),
