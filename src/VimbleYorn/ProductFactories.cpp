@@ -11,7 +11,6 @@
 #include "artifacts/ArtifactsMenu.h"
 #include "artifacts/ArtifactsPortraitLayout.h"
 #include "core/app/FactoryRegistry.h"
-#include "core/text/OfUtils.h"
 #include "minigames/directmatch/Bejoined.h"
 #include "minigames/matchtrix/MatchTrix.h"
 #include "minigames/menu/MiniGamesMenu.h"
@@ -43,7 +42,4 @@ void registerProductFactories()
     registry.registerType<MatchTrix>("MatchTrix");
     registry.registerType<MiniGamesMenu>("MiniGamesMenu");
     registry.registerType<ResetBtnAnimator>("ResetBtnAnim");
-    // The goods, quest progress, mini-game and
-    // tutorial classes of this table register with their subsystems once those are built.
-    ofLog(OF_NOTICE, "Product: screens, widgets and goods of later subsystems are not registered yet.");
 }

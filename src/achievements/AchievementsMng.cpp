@@ -77,11 +77,12 @@ bool AchievementsMng::processEvent(Event* event)
         if (const std::string* param = event->paramAs<std::string>())
             text = *param;
     } else if (name == kManaSubtracted) {
-        // The mana good sends the amount as a 32-bit number; other senders a count.
-        if (const std::uint64_t* count = event->paramAs<std::uint64_t>())
+        // The mana good sends the amount as a 32-bit number; other senders a count. The kind is
+        // asked first, so the usual number is not logged as a mismatch.
+        if (event->hasParam(EventParamKind::Number))
+            text = "Mana," + std::to_string(*event->paramAs<std::int32_t>());
+        else if (const std::uint64_t* count = event->paramAs<std::uint64_t>())
             text = "Mana," + std::to_string(*count);
-        else if (const std::int32_t* number = event->paramAs<std::int32_t>())
-            text = "Mana," + std::to_string(*number);
         else
             text = "Mana,";
     } else if (name == kEventInappBuy) {

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr char kLog[] = "AdvertisementManager";
 constexpr char kBannerStatOnce[] = "STAT_BANNER_ACTION_once_send";
 constexpr char kLastTimedVideo[] = "social_ner_advertisers_weight_2";
 constexpr std::int64_t kVideoCacheMillis = 3000;
@@ -109,7 +108,7 @@ bool AdvertisementManager::setup()
          {kEventElementReaction, kEventElementReactionFailed, kEventAdBonus, kNoAdsBought, cfg::kShopTapjoyButton})
         listen(name);
     m_isTablet = Device::instance()->getDeviceTypeId() == 2;
-    ofLog(kLog, OF_NOTICE, "type tablet = %i", m_isTablet ? 1 : 0);
+    ofLog(OF_VERBOSE, "Ads: the device counts as a tablet: %s", m_isTablet ? "yes" : "no");
     if (!m_isTablet) {
         for (const char* name : {"e_dialog_show", "e_dialog_hide", "e_dialog_dismiss"})
             listen(name);
@@ -131,14 +130,14 @@ void AdvertisementManager::setupAds()
     const std::string country = device != nullptr ? device->getCountryCode() : std::string();
     const std::string list = store->getString(cfg::kListMultiMediations);
     m_maxPercentMultiMediations = store->getULong(cfg::kMaxPercentMultiMediations);
-    ofLog(kLog, OF_NOTICE, "jsoin mediation %s", list.c_str());
+    ofLog(OF_VERBOSE, "Ads: the mediation list is %s", list.c_str());
     MediationSelection selection = selectMediation(list, store->getString(cfg::kListMultiMediationsPrior), country);
     m_mediationNetworks = std::move(selection.networks);
     m_mediationPriorities = std::move(selection.priorities);
     m_mediationNetworkList = std::move(selection.networkList);
     m_mediationPriorityList = std::move(selection.priorityList);
-    ofLog(kLog, OF_NOTICE, "Call m_init %s %s %s", m_mediationNetworks.c_str(), m_mediationPriorities.c_str(),
-          country.c_str());
+    ofLog(OF_VERBOSE, "Ads: mediation networks \"%s\", priorities \"%s\", country \"%s\"", m_mediationNetworks.c_str(),
+          m_mediationPriorities.c_str(), country.c_str());
 }
 
 bool AdvertisementManager::initAd(const std::string& network)
@@ -150,7 +149,7 @@ bool AdvertisementManager::initAd(const std::string& network)
     std::unique_ptr<Advertiser> advertiser = createByName<Advertiser>(FactoryRegistry::instance(), network);
     if (!advertiser)
         return false;
-    ofLog(kLog, OF_NOTICE, "Add advertiser %s", network.c_str());
+    ofLog(OF_VERBOSE, "Ads: network %s added", network.c_str());
     advertiser->init();
     advertiser->start();
     m_advertisers.push_back(advertiser.get());
@@ -218,7 +217,7 @@ bool AdvertisementManager::isVideoAvailable()
 bool AdvertisementManager::showVideo(const std::string& placement)
 {
     if (!show(AdKind::Video, "", placement)) {
-        ofLog(kLog, OF_NOTICE, "no network has a video for \"%s\"", placement.c_str());
+        ofLog(OF_NOTICE, "Ads: no network has a video for \"%s\"", placement.c_str());
         return false;
     }
     dispatchNamedEvent(kEventLastAdShow, nullptr);
@@ -326,7 +325,7 @@ bool AdvertisementManager::show(AdKind kind, const std::string& network, const s
     }
     for (Advertiser* advertiser : m_advertisers) {
         if (askAvailable(*advertiser, kind)) {
-            ofLog(kLog, OF_NOTICE, "ad shown: kind %d by %s for \"%s\"", static_cast<int>(kind),
+            ofLog(OF_NOTICE, "Ads: ad shown: kind %d by %s for \"%s\"", static_cast<int>(kind),
                   advertiser->getName().c_str(), placement.c_str());
             sendAdStat(kind, advertiser->getName());
             callShow(*advertiser, kind, placement);
@@ -522,7 +521,7 @@ void AdvertisementManager::onDialogShow(Event* event)
                                                                    "facebook_dialog",          "cloud_save_dialog",
                                                                    "message_box_chest_success"};
     setBannerVisible(kBannerless.contains(id) ? false : m_adsEnabled);
-    ofLog(kLog, OF_NOTICE, "DIALOG Show %s", id.c_str());
+    ofLog(OF_VERBOSE, "Ads: dialog %s shown", id.c_str());
 }
 
 void AdvertisementManager::onEventLayoutDidChange(Event* event)
@@ -536,7 +535,7 @@ void AdvertisementManager::onEventLayoutDidChange(Event* event)
         if (name.rfind("Groups", 0) == 0 && canCountInterstitial())
             countInterstitialReaction();
         if (m_isTablet && updateAdsEnabled()) {
-            ofLog(kLog, OF_NOTICE, "t_newLayoutName = %s", name.c_str());
+            ofLog(OF_VERBOSE, "Ads: banner checked for the screen %s", name.c_str());
             const bool hide = name == "MainMenu" || name == "SlotMachine" || name.find("GameOver") != std::string::npos;
             setBannerVisible(!hide);
         }

@@ -7,6 +7,7 @@
 #include "core/device/Device.h"
 #include "core/events/Event.h"
 #include "core/events/EventBus.h"
+#include "core/events/EventNames.h"
 #include "core/json/Json.h"
 #include "core/text/OfUtils.h"
 #include "goods/BonusPack.h"
@@ -432,7 +433,7 @@ void BonusChecker::showConnectBox(bool facebook, std::uint32_t progress)
 void BonusChecker::onConnectionSuccess(const std::string& network)
 {
     std::string name = network;
-    dispatchNamedEvent("event_stat_social_net_connected", nullptr, name.data());
+    dispatchNamedEvent(kEventStatSocialNetConnected, nullptr, &name);
     const bool facebook = network == "facebook";
     if (!(facebook && canOfferFacebook()) && !(network == "googleplus" && canOfferGooglePlus()))
         return;

@@ -4,7 +4,6 @@
 #include "core/config/ConfigKeys.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
-#include "core/events/LogMessage.h"
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "goods/BonusPack.h"
@@ -57,7 +56,7 @@ void InAppHandlerBonusPack::handle(const std::string& productId, const std::stri
     if (pack != nullptr && pack->stat.empty())
         pack->stat = kBaseStat;
     // A trace of every grant, not a fault: at the error level each purchase read as a failure.
-    logMessage(OF_NOTICE, "InAppHandlerBonusPack::handle()", "Asking for info for name %s", productId.c_str());
+    ofLog(OF_NOTICE, "InAppHandlerBonusPack::handle(): Asking for info for name %s", productId.c_str());
 
     BonusPack* bonus = nullptr;
     if (InAppManager* manager = InAppManager::instance()) {

@@ -279,7 +279,11 @@ TEST_F(AchievementsTest, PurchasesAndManaRunTheRulesEvenWithoutAGame)
     dispatchNamedEvent(kEventInappBuy, nullptr, &purchase);
     EXPECT_EQ(doneIds(), (std::set<std::string>{"605962"}));
     std::int32_t spent = 10;
+    // The mana good's 32-bit amount is read without a word about another kind of number.
+    testing::internal::CaptureStdout();
     dispatchNamedEvent(kManaSubtracted, nullptr, &spent);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("OF_WARNING"), std::string::npos) << log;
     EXPECT_EQ(doneIds(), (std::set<std::string>{"605962"}));
 }
 

@@ -187,10 +187,15 @@ TEST_F(InvitationTest, TheConnectionRewardIsPaidOncePerNetwork)
     ASSERT_NE(pack, nullptr);
     const std::uint64_t mana = good("mana").getFreeAmount();
     char network[] = "facebook";
+    // Each log-in is counted: the statistic gets the network as a text (a C string was dropped).
+    EventRecorder heard({"event_stat_social_net_connected"});
     dispatchNamedEvent("event_social_net_connection_success", nullptr, network);
     dispatchNamedEvent("event_social_net_connection_success", nullptr, network);
     EXPECT_EQ(good("mana").getFreeAmount(), mana + 40);
     EXPECT_EQ(services.boxes.size(), 1u);
+    ASSERT_EQ(heard.heard_.size(), 2u);
+    EXPECT_EQ(heard.heard_[0].text, "facebook");
+    EXPECT_EQ(heard.heard_[1].text, "facebook");
 }
 
 // Counts the times the box is told to go.

@@ -155,8 +155,8 @@ void TutorialPopup::showWithTargetDirection(const std::string& arrowId, const st
 {
     if (target == nullptr)
         return;
-    ofLog(OF_ERROR, "arrowId: %s", arrowId.c_str());
-    ofLog(OF_ERROR, "target: %s", target->getName().c_str());
+    // A trace of the tutorial's steps, not a fault.
+    ofLog(OF_VERBOSE, "Tutorial popup: the arrow %s points at %s", arrowId.c_str(), target->getName().c_str());
     showAtWidget(arrowId, text, directionFromName(target->getString("tutorial_direction", "")), target, offset);
 }
 
