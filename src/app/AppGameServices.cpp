@@ -7,6 +7,7 @@
 #include "app/AppGoods.h"
 #include "app/AppOnline.h"
 #include "app/AppOptionsServices.h"
+#include "app/SaveFailureNotice.h"
 #include "app/ScreenMetrics.h"
 #include "bonus/AdManagerOfferWalls.h"
 #include "bonus/BonusChecker.h"
@@ -30,6 +31,7 @@
 #include "game/SaveConverterCommon.h"
 #include "goods/CommodityHint.h"
 #include "goods/CommodityManager.h"
+#include "goods/GoodsServices.h"
 #include "online/CocoaDownloadManager.h"
 #include "online/FeaturedManager.h"
 #include "online/LocalNotificationManager.h"
@@ -412,6 +414,11 @@ void AppGameServices::createInAppManager()
     Config* config = m_application.getConfig();
     if (m_inApp || config == nullptr)
         return;
+    m_saveFailureNotice =
+        std::make_unique<SaveFailureNotice>(m_application.documentsPath(""),
+                                            [](const std::string& text, const std::string& button) {
+                                                GoodsServices::instance().openMessageBox(nullptr, 0, text, button, "");
+                                            });
     m_inApp = std::make_unique<InAppManager>(*config, &m_scheduler);
     m_inApp->setPurchasesPath(m_application.documentsPath("purchases.xml"));
     m_inApp->init();

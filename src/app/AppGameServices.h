@@ -18,6 +18,7 @@ class AutoOffers;
 class FeaturedManager;
 class InAppManager;
 class SaleHost;
+class SaveFailureNotice;
 class IVimbleGame;
 class LocalNotificationManager;
 class RemoteNotificationManager;
@@ -141,6 +142,8 @@ private:
     std::unique_ptr<IVimbleGame> m_productGame;
     SchedulerTime m_scheduler;
     std::unique_ptr<InAppManager> m_inApp;
+    // Made with the in-app manager, once the frames and their message boxes run.
+    std::unique_ptr<SaveFailureNotice> m_saveFailureNotice;
     std::unique_ptr<SaleHost> m_saleHost;
     std::unique_ptr<AutoOffers> m_autoOffers;
     std::unique_ptr<AutoAction> m_autoAction;

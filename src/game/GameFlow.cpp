@@ -4,6 +4,7 @@
 #include "core/app/CommandBinding.h"
 #include "core/app/FactoryRegistry.h"
 #include "core/config/Config.h"
+#include "core/device/Device.h"
 #include "core/events/Event.h"
 #include "core/events/EventNames.h"
 #include "core/text/OfUtils.h"
@@ -323,6 +324,7 @@ void GameFlow::update(const ZTime& dt)
     m_openedElements.updatePendingSave(dt);
     for (const auto& [name, game] : m_games)
         game->updatePendingSave(dt);
+    releaseStepWritesWhenSaved(dt);
     if (Game* game = getCurrentGame()) {
         game->updateGhosts(dt);
         startCurrentGame();
@@ -334,6 +336,40 @@ void GameFlow::flushSaves()
     m_openedElements.save();
     for (const auto& [name, game] : m_games)
         game->flushSave();
+    releaseStepWrites();
+}
+
+void GameFlow::holdStepWrites()
+{
+    Device* device = Device::instance();
+    m_heldSeconds = 0.0;
+    if (m_holdingWrites || device == nullptr)
+        return;
+    device->beginWriteGroup();
+    m_holdingWrites = true;
+}
+
+void GameFlow::releaseStepWritesWhenSaved(const ZTime& dt)
+{
+    if (!m_holdingWrites)
+        return;
+    m_heldSeconds += dt.toSeconds();
+    // Bounded: a save that cannot be made (a damaged file not yet kept aside) must not hold
+    // every other write back.
+    bool saved = !m_openedElements.isDirty();
+    for (const auto& [name, game] : m_games)
+        saved = saved && !game->hasPendingSave();
+    if (saved || m_heldSeconds >= kMaxStepHoldSeconds)
+        releaseStepWrites();
+}
+
+void GameFlow::releaseStepWrites()
+{
+    if (!m_holdingWrites)
+        return;
+    m_holdingWrites = false;
+    if (Device* device = Device::instance())
+        device->endWriteGroup();
 }
 
 void GameFlow::advancePercent(const ZTime& dt)

@@ -181,6 +181,13 @@ private:
     std::pair<std::uint32_t, std::uint32_t> countElementsOfType(const std::string& gameType, bool includeStart) const;
     void saveCurrentGame();
     std::uint64_t chargeLight(Game& game, const ReactionResult& results);
+    // The writes of a reaction (its light and mana, the games' saves, the opened elements)
+    // are held in one group of the device's writer until the saves it asked for are written,
+    // so that after a failed write or a restart the files agree.
+    static constexpr double kMaxStepHoldSeconds = 2.0;
+    void holdStepWrites();
+    void releaseStepWritesWhenSaved(const ZTime& dt);
+    void releaseStepWrites();
 
     // Flow actions by name.
     bool actionNextEpisode(CommandBinding& command);
@@ -196,6 +203,8 @@ private:
     std::string m_currentGameName;
     bool m_newGroupOpened = false;
     bool m_mainGameCurrent = false;
+    bool m_holdingWrites = false;
+    double m_heldSeconds = 0.0;
     std::string m_pendingLayout;
     std::string m_pendingLayoutParam;
     CommandBinding* m_pendingCommand = nullptr; // owned by a condition of the current episode

@@ -236,6 +236,7 @@ std::uint64_t GameFlow::performReaction(const ReactionSource& sources, const Rea
     Game* game = getCurrentGame();
     if (game == nullptr)
         return 0;
+    holdStepWrites();
     const std::uint64_t power = m_pentagram.getPower();
     game->setGhostMode(!game->hasEnoughLight());
     const std::uint64_t cost = chargeLight(*game, results);

@@ -252,10 +252,24 @@ Device::WriteFate Device::writeFate(const std::string&)
 {
     return WriteFate::Landed; // written at once: the caller had the answer
 }
+void Device::setWriteFateCallback(WriteFateCallback callback)
+{
+    m_writeFateCallback = std::move(callback);
+    if (!m_writeFateCallback)
+        return;
+    std::map<std::string, bool> untold;
+    untold.swap(m_untoldFates);
+    for (const auto& [path, landed] : untold) {
+        if (!landed) // a landing told alone answers no failure the listener heard of
+            m_writeFateCallback(path, landed);
+    }
+}
 void Device::notifyWriteFate(const std::string& path, bool landed)
 {
     if (m_writeFateCallback)
         m_writeFateCallback(path, landed);
+    else
+        m_untoldFates[path] = landed;
 }
 
 std::optional<std::string> Device::getProductExtras(const InAppItem&)

@@ -150,9 +150,10 @@ public:
     virtual void beginWriteGroup() { }
     virtual void endWriteGroup() { }
     // (path, landed): a later write failed (false, once until it lands) or, after such a
-    // failure, finally landed (true). Called on the main thread.
+    // failure, finally landed (true). Called on the main thread. What was told before any
+    // callback was set (the start-up writes) is handed to the first one set.
     using WriteFateCallback = std::function<void(const std::string& path, bool landed)>;
-    void setWriteFateCallback(WriteFateCallback callback) { m_writeFateCallback = std::move(callback); }
+    void setWriteFateCallback(WriteFateCallback callback);
     void notifyWriteFate(const std::string& path, bool landed);
     virtual bool writeCacheFile(const std::string& path, const std::string& data);
     // False when nothing is there or it cannot be deleted.
@@ -311,6 +312,7 @@ private:
     VideoPlayer* m_videoPlayer = nullptr;
     ConsumeResultCallback m_consumeResultCallback;
     WriteFateCallback m_writeFateCallback;
+    std::map<std::string, bool> m_untoldFates; // the latest of each file, until a callback hears it
     std::set<std::string> m_tags;
     DeviceServices* m_services = nullptr;
 };
