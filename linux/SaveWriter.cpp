@@ -35,8 +35,9 @@ void addOlder(std::vector<SaveWriter::File>& newer, std::vector<SaveWriter::File
 
 } // namespace
 
-SaveWriter::SaveWriter(WriteFunction write, std::chrono::milliseconds retryDelay, GroupWriteFunction writeGroup)
-    : m_write(std::move(write)), m_writeGroup(std::move(writeGroup)), m_retryDelay(retryDelay)
+SaveWriter::SaveWriter(WriteFunction write, std::chrono::milliseconds retryDelay, GroupWriteFunction writeGroup,
+                       std::chrono::milliseconds maxHold)
+    : m_write(std::move(write)), m_writeGroup(std::move(writeGroup)), m_retryDelay(retryDelay), m_maxHold(maxHold)
 {
     m_thread = std::thread([this] { run(); });
     ::pthread_setname_np(m_thread.native_handle(), kThreadName);
@@ -94,14 +95,20 @@ void SaveWriter::write(const std::string& path, std::string data)
         absorbOverlapping(job);
         m_latest[path] = std::move(shared);
         if (m_holdDepth > 0) {
+            const bool first = !m_held;
             if (m_held)
                 addOlder(job.files, std::move(m_held->files));
+            else {
+                m_heldSince = std::chrono::steady_clock::now();
+                m_newHold = true;
+            }
             m_held = std::move(job);
-            return; // nothing for the thread yet
-        }
-        m_queue.push_back(std::move(job));
+            if (!first)
+                return; // nothing new for the thread
+        } else
+            m_queue.push_back(std::move(job));
     }
-    m_wake.notify_one();
+    m_wake.notify_one(); // a new held group: the thread keeps its time
 }
 
 void SaveWriter::hold()
@@ -254,12 +261,24 @@ void SaveWriter::run()
 {
     std::unique_lock lock(m_lock);
     while (true) {
-        const auto ready = [this] { return m_stop || !m_queue.empty(); };
-        if (m_retries.empty())
-            m_wake.wait(lock, ready);
+        const auto ready = [this] { return m_stop || !m_queue.empty() || m_newHold; };
+        std::optional<TimePoint> due;
+        if (!m_retries.empty())
+            due = m_retries.front().due;
+        if (m_held && (!due || m_heldSince + m_maxHold < *due))
+            due = m_heldSince + m_maxHold;
+        if (due)
+            m_wake.wait_until(lock, *due, ready);
         else
-            m_wake.wait_until(lock, m_retries.front().due, ready);
-        requeueDueRetries(std::chrono::steady_clock::now());
+            m_wake.wait(lock, ready);
+        m_newHold = false;
+        const TimePoint now = std::chrono::steady_clock::now();
+        if (m_held && now >= m_heldSince + m_maxHold) {
+            ofLog(OF_WARNING, "A group of saves was held for %lld ms; it is written as it stands.",
+                  static_cast<long long>(m_maxHold.count()));
+            releaseHeldLocked();
+        }
+        requeueDueRetries(now);
         if (m_queue.empty() && m_stop) {
             // One last try for what failed before, then nothing is left to wait for.
             std::deque<Retry> last;

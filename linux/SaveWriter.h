@@ -49,10 +49,13 @@ public:
     };
 
     static constexpr std::chrono::milliseconds kDefaultRetryDelay{1000};
+    // A group held longer than this is let go as it stands: a caller that never releases it
+    // must not keep every save from the disk.
+    static constexpr std::chrono::milliseconds kMaxHold{3000};
 
     // Without a group function a group is written file by file.
     explicit SaveWriter(WriteFunction write, std::chrono::milliseconds retryDelay = kDefaultRetryDelay,
-                        GroupWriteFunction writeGroup = nullptr);
+                        GroupWriteFunction writeGroup = nullptr, std::chrono::milliseconds maxHold = kMaxHold);
     // Writes everything still queued, tries the failed writes once more, then stops the thread.
     ~SaveWriter();
     SaveWriter(const SaveWriter&) = delete;
@@ -104,6 +107,7 @@ private:
     GroupWriteFunction m_writeGroup;
     FateListener m_listener;
     std::chrono::milliseconds m_retryDelay;
+    std::chrono::milliseconds m_maxHold;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
@@ -112,6 +116,8 @@ private:
     std::unordered_map<std::string, Data> m_latest; // queued, held or being written
     std::set<std::string> m_failed;                 // files whose latest write failed
     std::optional<Job> m_held;
+    TimePoint m_heldSince{};
+    bool m_newHold = false; // wakes the thread to time the new held group
     int m_holdDepth = 0;
     bool m_busy = false;
     bool m_stop = false;

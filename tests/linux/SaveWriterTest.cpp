@@ -634,6 +634,24 @@ TEST(SaveWriterGroups, AFailureIsToldOnceAndTheLandingWhenTheRetryTakes)
     EXPECT_EQ(told, (std::vector<bool>{false, true}));
 }
 
+// A caller that never lets its group go does not keep the saves from the disk for long.
+TEST(SaveWriterGroups, AGroupHeldTooLongIsWrittenAsItStands)
+{
+    GroupDisk disk;
+    SaveWriter writer(disk.single(), std::chrono::hours(1), disk.group(), std::chrono::milliseconds(20));
+    writer.hold();
+    writer.write("game.xml", "g1");
+    writer.write("opened.xml", "o1");
+    for (int i = 0; i < 500 && writer.fate("game.xml") != SaveWriter::Fate::Landed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(disk.batches(), (std::vector<Writes>{{{"game.xml", "g1"}, {"opened.xml", "o1"}}}));
+    // Still held: the next writes form a group of their own.
+    writer.write("game.xml", "g2");
+    writer.release();
+    writer.flush();
+    EXPECT_EQ(disk.file("game.xml"), "g2");
+}
+
 // A real full file system: a small tmpfs (mounting needs root; skipped otherwise).
 class FullTmpfs : public ::testing::Test {
 protected:
