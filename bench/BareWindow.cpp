@@ -6,6 +6,7 @@
 // With --frames N it goes on drawing the textured quad for N frames, paced as the game paces a
 // window's frames: the yardstick of the game's idle frames.
 #include "linux/FramePacer.h"
+#include "linux/HostHeap.h"
 
 #include <GLES/gl.h>
 #include <SDL.h>
@@ -61,6 +62,8 @@ void drawTexturedQuad()
 int main(int argc, char** argv)
 {
     const auto started = std::chrono::steady_clock::now();
+    // The game's heap settings, so that its frames are measured against the same heap.
+    host::configureHeap();
     bool headless = false;
     bool textured = false;
     long frames = 1;

@@ -2,6 +2,7 @@
 // refill cascade on a full 6 x 7 field, and the pair search and the refill weights on our
 // element set (every element opened) and on a generated set of 500 elements.
 #include "BenchWindow.h"
+#include "FrameShare.h"
 #include "minigames/directmatch/DoubleReactionResultAction.h"
 #include "minigames/directmatch/LayoutMatchDirect.h"
 #include "minigames/directmatch/RenderedMatch2Element.h"
@@ -170,4 +171,7 @@ BENCHMARK(BM_ComputeRefillWeights)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runWithTheGamesHeap(argc, argv);
+}

@@ -18,7 +18,6 @@
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <memory>
 #include <optional>
@@ -80,12 +79,6 @@ using bench::BenchPictures;
 struct Setup {
     Setup()
     {
-        // The driver's per-frame blocks: in the game the heap's top holds longer-lived data, so
-        // they are kept (about 0.1 brk calls a frame in a run of the game on this screen); in
-        // this small process they are the top, and the game's 4 MB trim threshold gave them back
-        // and faulted them in again every frame (some 50 brk calls a frame, 25 ms of page faults
-        // and first-touch copies inside the driver's draw calls).
-        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
         (void)bench::headlessWindow(1024, 768);
         device = &testsupport::FakeDevice::install();
         for (const std::string folder : {"/aspect", "/resolution/1024x768"})
