@@ -2,8 +2,9 @@
 // tests/data/linux/input), in both window shapes: the mini-games menu opens its screen, the
 // field fills from the left column, the startup step shows, a swipe reacts and the result
 // shows at the target cell, the field refills, and the back button, there at every moment,
-// leaves with the run saved; three texts in a row each go in turn (seed 7). On prepared saves: a swipe that does not react, a field without pairs, and the element that
-// completes the first level.
+// leaves with the run saved; three texts in a row each go in turn (seed 7). On prepared saves:
+// a swipe that does not react, a field without pairs, and the element that completes the first
+// level, also from a score near the top of its type.
 #include "GameRunSupport.h"
 #include "PortraitRun.h"
 
@@ -325,17 +326,19 @@ struct PreparedShape {
     const char* name;
     const char* size;
     Field field;
-    ofPoint continueButton; // the level-up box's button
+    gamerun::PixelBox scoreValue; // the tool bar's score value
+    ofPoint continueButton;       // the level-up box's button
 };
 
 const PreparedShape kPreparedShapes[] = {
-    {"Landscape", "1024x768", kWideField, {512, 505}},
-    {"Portrait", "768x1024", kUprightField, {384, 633}},
+    {"Landscape", "1024x768", kWideField, {616, 150, 1008, 206}, {512, 505}},
+    {"Portrait", "768x1024", kUprightField, {140, 910, 420, 966}, {384, 633}},
 };
 
 class BejoinedPreparedBinary : public testing::TestWithParam<PreparedShape> {
 protected:
-    void writeSave(const std::map<std::pair<int, int>, std::string>& cells, const std::vector<std::string>& opened)
+    void writeSave(const std::map<std::pair<int, int>, std::string>& cells, const std::vector<std::string>& opened,
+                   std::int32_t score = 500)
     {
         std::string field;
         for (int column = 0; column < 6; ++column)
@@ -350,8 +353,8 @@ protected:
         std::ofstream(dir.path() / "docs" / "bejoined_save.xml")
             << "<Save completed=\"0\" save_version=\"2\" episode_version=\"0\" version=\"1.0.0\">\n"
             << "<Properties><Property key=\"userData\">fieldContents = " << field
-            << ";level = 0;openedElements = " << names
-            << ";score = 500;tutorial_chain = 1;tutorial_match = 1;tutorial_new_element = 1;tutorial_nomatch = 1;"
+            << ";level = 0;openedElements = " << names << ";score = " << score
+            << ";tutorial_chain = 1;tutorial_match = 1;tutorial_new_element = 1;tutorial_nomatch = 1;"
                "tutorial_rockz = 1;tutorial_startup = 1;version = 1.0;</Property></Properties>\n"
                "<Unlocked value=\"1\"/>\n</Save>\n";
     }
@@ -480,6 +483,32 @@ TEST_P(BejoinedPreparedBinary, TheThirtiethElementEndsTheLevelAndContinueRefills
     EXPECT_NE(save.find("level = 1;"), std::string::npos) << save;
     EXPECT_NE(save.find("score = 610;"), std::string::npos) << save;
     EXPECT_NE(save.find(",Steam"), std::string::npos) << save;
+}
+
+// The same level's end from a score 100 short of the top of its type: the new element's 100
+// points and the chain's reach it and stop there, where the sum once wrapped to a negative
+// score on the tool bar and in the save.
+TEST_P(BejoinedPreparedBinary, AScoreNearTheTopStopsThere)
+{
+    writeSave({{{2, 1}, "Fire"}, {{2, 2}, "Water"}},
+              basicsAnd({"Tavern", "Wave", "Pearl", "Sail", "Anchor", "Supper", "Firework", "Snowflake", "Sledge",
+                         "Fir", "Candle", "Book", "Chicken", "Frog", "Snake", "Lizard", "Mushroom", "Cactus",
+                         "Forest"}),
+              2147483547);
+    play("bejoined_levelup", 730, {725});
+    const std::string save = savedGame(dir);
+    EXPECT_NE(save.find("score = 2147483647;"), std::string::npos) << save;
+    EXPECT_NE(save.find("bestScore\">2147483647<"), std::string::npos) << save;
+    // The tool bar's score: ten gold digits, as wide as the top of the type, with no sign.
+    const gamerun::PixelBox value = GetParam().scoreValue;
+    const host::Pixels after = shot(dir, 725);
+    int right = value.x0;
+    for (int y = value.y0; y < value.y1; ++y)
+        for (int x = value.x0; x < value.x1; ++x)
+            if (portraitrun::channel(after.at(x, y), 0) > 220 && portraitrun::channel(after.at(x, y), 1) > 200 &&
+                portraitrun::channel(after.at(x, y), 2) < 160)
+                right = std::max(right, x);
+    EXPECT_GT(right - value.x0, 150) << "ten digits";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, BejoinedPreparedBinary, testing::ValuesIn(kPreparedShapes),

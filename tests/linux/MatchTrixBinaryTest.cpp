@@ -366,6 +366,56 @@ TEST_P(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsT
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixGameOverBinary, testing::ValuesIn(kSavedShapes), savedShapeName);
 
+// The mini-games menu's label of the falling game's best score, in each shape.
+ofRectangle bestScoreLabel(const SavedShape& shape)
+{
+    return std::string(shape.size) == "1024x768" ? ofRectangle(92, 378, 400, 48) : ofRectangle(224, 330, 440, 48);
+}
+
+// The run of the full field again: after the end box the level starts again from its start's
+// 40 points, which are saved; back on the mini-games menu the best score still reads 90 (it
+// once showed the saved run's score, and so dropped after every game over).
+TEST_P(MatchTrixGameOverBinary, AfterTheGameOverTheMenuShowsTheBestScore)
+{
+    const SavedShape& shape = GetParam();
+    const auto prepared = [](const testsupport::TempDir& dir) {
+        std::filesystem::create_directories(dir.path() / "docs");
+        std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "matchtrix_full_field_save.xml",
+                                   dir.path() / "docs" / "matchtrix_save.xml");
+    };
+    testsupport::TempDir dir;
+    prepared(dir);
+    const GameRun run = runGame(dir, runFlags(shape, 710, 1, "matchtrix_best") + gamerun::screenshotFlags(dir, {700}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    gamerun::expectNoLogFaults(run.output);
+    Lines lines(run.output);
+    lines.next("screen shown: MatchTrix");
+    lines.next("screen shown: MiniGamesMenu");
+    const std::string saved = testsupport::readFileBytes(dir.path() / "docs" / "matchtrix_save.xml");
+    EXPECT_NE(saved.find("score = 40;"), std::string::npos) << "the run starts again from 40: " << saved;
+    EXPECT_NE(saved.find("\"bestScore\">90<"), std::string::npos) << saved;
+
+    // The menu before the game, with the saved run's 90 points: the same digits.
+    testsupport::TempDir before;
+    prepared(before);
+    const GameRun first =
+        runGame(before, runFlags(shape, 201, 1, "matchtrix_open") + gamerun::screenshotFlags(before, {200}));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const ofRectangle label = bestScoreLabel(shape);
+    const gamerun::PixelBox box{static_cast<int>(label.x), static_cast<int>(label.y),
+                                static_cast<int>(label.x + label.width), static_cast<int>(label.y + label.height)};
+    const host::Pixels after = frameOf(dir, 700);
+    const host::Pixels earlier = frameOf(before, 200);
+    EXPECT_GT(portraitrun::share(after, label,
+                                 [](int, int, std::uint32_t p) {
+                                     return portraitrun::channel(p, 0) > 220 && portraitrun::channel(p, 1) > 220 &&
+                                            portraitrun::channel(p, 2) > 220;
+                                 }),
+              0.01)
+        << "digits";
+    EXPECT_LT(gamerun::changedShare(earlier, after, box), 0.01) << "the best score, 90, as before the game";
+}
+
 class MatchTrixLevelUpBinary : public testing::TestWithParam<SavedShape> { };
 
 // Playing on until the tenth element is found: the level-up box with the news of level 2;
