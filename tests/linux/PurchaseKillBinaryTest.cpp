@@ -150,7 +150,8 @@ TEST_P(PurchaseKillBinary, APurchaseWhoseGoodsCannotBeWrittenIsFinishedAtTheNext
     testsupport::TempDir dir;
     const std::filesystem::path docs = dir.path() / "docs";
     const std::string input =
-        (testsupport::dataDir() / "linux" / "flow" / (std::string("money_shop_buy_") + shape.size + ".txt")).string();
+        (testsupport::dataDir() / "linux" / "flow" / (std::string("money_shop_buy_full_disk_") + shape.size + ".txt"))
+            .string();
     const GameRun limited =
         gamerun::runGame(dir,
                          std::string("--frames 460 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
@@ -159,6 +160,7 @@ TEST_P(PurchaseKillBinary, APurchaseWhoseGoodsCannotBeWrittenIsFinishedAtTheNext
                          "", "bash -c 'set -o pipefail; prlimit --fsize=400 \"$0\" \"$@\" 2>&1 | cat' ");
     ASSERT_EQ(limited.exitCode, 0) << limited.output;
     EXPECT_NE(limited.output.find("screen shown: ShopMoney"), std::string::npos) << limited.output;
+    EXPECT_NE(limited.output.find("The player is told that"), std::string::npos) << limited.output;
     EXPECT_NE(limited.output.find("the granted goods could not be saved"), std::string::npos) << limited.output;
     EXPECT_EQ(purchaseStatuses(docs), "mana1000:1 ") << "finished while its goods were not on disk";
     EXPECT_EQ(boughtMana(docs), "0");
