@@ -24,6 +24,9 @@ foreach(lib IN LISTS vy_game_libraries)
     get_target_property(sources ${lib} SOURCES)
     get_target_property(dir ${lib} SOURCE_DIR)
     list(TRANSFORM sources PREPEND "${dir}/" REGEX "^[^/$]")
+    # Batched in the other order than the libraries: a file that leans on a neighbour's names
+    # fails in one of the two.
+    list(REVERSE sources)
     add_library(${lib}_fuzz STATIC ${sources})
     foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FEATURES INCLUDE_DIRECTORIES PRECOMPILE_HEADERS
                      UNITY_BUILD UNITY_BUILD_BATCH_SIZE INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS

@@ -5,7 +5,8 @@
 # with libFuzzer's coverage) and the benchmarks: the unit tests run there, then each fuzzer for a
 # short time. A small ThreadSanitizer tree (build-tsan) builds only the
 # test programs that run threads (target thread_tests, label "threads": tests/CMakeLists.txt)
-# and runs them. Both trees precompile the common headers, compile each target's files in
+# and runs them; it batches the files in the reverse order, as the fuzzers' copies of the game
+# libraries do, so that a file leaning on a neighbour's names fails one of the two orders. Both trees precompile the common headers, compile each target's files in
 # batches, run each test program as one ctest test and link the test programs and benchmarks
 # against one shared library of the game, the fuzzers against their own (CMakeLists.txt: VY_PCH,
 # VY_UNITY, VY_TESTS_BY_PROGRAM, VY_SHARED_GAME); line tables only, unoptimised. The cloud-save tests
@@ -78,6 +79,7 @@ bash tools/run-fuzzers.sh build-check/fuzz "${VY_FUZZ_SECONDS:-10}"
 
 phase "test programs with threads under ThreadSanitizer"
 VY_TARGETS=thread_tests bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Check -DVY_TSAN=ON -DVY_BENCH=OFF "${trees[@]}" \
+  -DVY_UNITY_REVERSE=ON \
   >/dev/null
 TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp" \
   ctest --test-dir build-tsan -L threads -j"$jobs" --output-on-failure --timeout 600 --no-tests=error
