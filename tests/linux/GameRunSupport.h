@@ -134,14 +134,15 @@ inline host::Pixels readShot(const testsupport::TempDir& dir, int frame)
 }
 
 // The lines of a run's log that tell of a fault in the content or the game: a screen or a file
-// that is not there, or an error.
+// that is not there, a warning or an error (a normal run logs neither).
 inline std::vector<std::string> logFaults(const std::string& output)
 {
     std::vector<std::string> faults;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
         if (line.find("no screen named") != std::string::npos ||
-            line.find("there is no such file") != std::string::npos || line.find("OF_ERROR") != std::string::npos)
+            line.find("there is no such file") != std::string::npos || line.find("OF_ERROR") != std::string::npos ||
+            line.find("OF_WARNING") != std::string::npos || line.find("OF_FATAL_ERROR") != std::string::npos)
             faults.push_back(line);
     return faults;
 }

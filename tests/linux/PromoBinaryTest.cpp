@@ -133,7 +133,9 @@ TEST_P(PromoBinary, TheServedQuestsPromoShowsItsDownloadedPictureAndATapOpensIts
                                      input("quests_promo") + "'" + gamerun::screenshotFlags(dir, {560}),
                                  environment);
     ASSERT_EQ(game.exitCode, 0) << game.output;
-    gamerun::expectNoLogFaults(game.output);
+    // With a promotion server set, the shipped promotions fetch their pictures too, from a host
+    // that never resolves: those downloads fail on purpose.
+    gamerun::expectNoLogFaults(game.output, {"Download of \"http://promo.invalid/"});
     ASSERT_EQ(server.requests("get_promo").size(), 1u) << game.output;
     EXPECT_EQ(server.requests("/promo/tile.png").size(), 1u) << game.output;
     EXPECT_TRUE(fs::exists(dir.path() / "cache" / "promo_resources" / "7" / "1" / "tile.png"));
