@@ -111,9 +111,10 @@ TEST_P(OnlineBinaryTest, StartAnnouncesItselfAndEachMainMenuVisitCollectsTheRewa
     for (const GameServer::Request& request : requests)
         EXPECT_TRUE(request.signatureValid) << request.target;
     EXPECT_EQ(server.requests("reward").size(), 3u) << "two main-menu visits and a return";
-    // The focus loss queued the close event and wrote the queue; back in front it went out.
+    // The focus loss queued the close event and wrote the queue; back in front it went out, and
+    // the end of the run wrote the queue as it then was: empty.
     const std::string queue = testsupport::readFileBytes((dir.path() / "docs" / "statistics.xml").string());
-    EXPECT_NE(queue.find("event=STAT_APPLICATION_CLOSE&amp;amount="), std::string::npos) << queue;
+    EXPECT_EQ(queue.find("<Form"), std::string::npos) << queue;
     // The mapped game events go out too; the close event went out once.
     int closes = 0;
     for (const GameServer::Request& stat : server.requests("stat"))
