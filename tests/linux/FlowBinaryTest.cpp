@@ -416,6 +416,56 @@ TEST(FlowBinary, LandscapeHintButtonOpensTheHintsAndTheSmallHintShowsAnElement)
     EXPECT_GT(changed(run.shots.at(290), run.shots.at(390), right), 0.3) << "the hint panel";
 }
 
+// The two-star hint opens the groups of a pair that makes something new and picks its first
+// element, marked by the selection's green frame: on a fresh save Seed (with Earth, Grass).
+TEST(FlowBinary, TheTwoStarHintOpensAPairsGroupsAndPicksItsFirstElement)
+{
+    testsupport::TempDir dir;
+    const Replay run = replay(dir, "hint2_1024x768", "1024x768", 400, {290, 390}, "verbose");
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    gamerun::expectNoLogFaults(run.run.output);
+    expectInOrder(run.run.output, {"screen shown: Groups", "command: right_pane hints",
+                                   "event: event_artifact_use_hint", "event: use_hint_2", "event: event_hint_use"});
+    const auto selectedGreen = [](std::uint32_t p) {
+        return channel(p, 1) > 200 && channel(p, 0) < 140 && channel(p, 2) < 110;
+    };
+    // groups_side.xml: the first tile of each side's open group, its frame's top edge.
+    const Box leftFrame{14, 407, 98, 411};
+    const Box rightFrame{524, 407, 608, 411};
+    EXPECT_LT(shareOf(run.shots.at(290), leftFrame, selectedGreen), 0.05) << "nothing picked before";
+    EXPECT_GT(shareOf(run.shots.at(390), leftFrame, selectedGreen), 0.8) << "the pair's first element picked";
+    EXPECT_LT(shareOf(run.shots.at(390), rightFrame, selectedGreen), 0.05) << "one element picked";
+    EXPECT_EQ(run.run.output.find("screen requested: Reaction"), std::string::npos) << "nothing combined";
+}
+
+// In portrait the same hint opens Basics in both panes (the pair Air makes is of two basics)
+// and picks Air: the picked picture turns to and fro, unlike its twin in the other pane.
+TEST(FlowBinary, TheTwoStarHintInPortraitPicksThePairsFirstElement)
+{
+    testsupport::TempDir dir;
+    const Replay run = replay(dir, "hint2_768x1024", "768x1024", 460, {450}, "verbose");
+    ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
+    gamerun::expectNoLogFaults(run.run.output);
+    expectInOrder(run.run.output, {"screen shown: Groups", "event: use_hint_2", "event: event_hint_use"});
+    EXPECT_EQ(run.run.output.find("screen requested: Reaction"), std::string::npos) << "nothing combined";
+    const host::Pixels& field = run.shots.at(450);
+    // The left pane's picture against the one a column (128 pixels) to its right.
+    const auto unlikeItsTwin = [&field](const Box& box) {
+        int hits = 0;
+        int all = 0;
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x, ++all) {
+                int difference = 0;
+                for (int c = 0; c < 3; ++c)
+                    difference += std::abs(channel(field.at(x, y), c) - channel(field.at(x + 128, y), c));
+                hits += difference > 40 ? 1 : 0;
+            }
+        return static_cast<double>(hits) / all;
+    };
+    EXPECT_GT(unlikeItsTwin({262, 262, 378, 378}), 0.08) << "Air picked";
+    EXPECT_LT(unlikeItsTwin({262, 646, 378, 762}), 0.02) << "Water not picked";
+}
+
 // The shop's first visit: the reward box with the welcome pack, 100 mana at a third of its goods
 // area and 2 small hints at two thirds, the mana counted once; Close leads back to the shop.
 TEST(FlowBinary, TheShopsFirstVisitShowsItsGiftInTheRewardBox)
@@ -597,7 +647,7 @@ TEST_P(ManaShopWaysIn, ReachTheManaShop)
     testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", way.config);
     const Replay run = replay(dir, way.input, way.size, way.frames, {way.shopFrame}, "verbose");
     ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
-    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
+    gamerun::expectNoLogFaults(run.run.output);
     std::vector<std::string> lines = way.lines;
     lines.push_back("screen shown: ShopMoney");
     expectInOrder(run.run.output, lines);

@@ -252,6 +252,23 @@ TEST_F(PortraitHints, HintTwoOpensThePairsGroupsAndCombinesNothing)
     EXPECT_FALSE(combined());
     EXPECT_EQ(heard.names, std::vector<std::string>{"use_hint_2"});
     EXPECT_EQ(hintsLeft(2), 2u);
+    // The pair's first element is picked: the hint marks it.
+    EXPECT_TRUE(screen->isSelectedElement("Air"));
+}
+
+// Both elements of the pair in one group: the group opens in both panes and the first element
+// is picked, so the hint still tells something.
+TEST_F(PortraitHints, HintTwoWithThePairInOneGroupPicksItsFirstElement)
+{
+    startGame({"Fire"});
+    open();
+    screen->hintSelected(2);
+    run(12);
+    EXPECT_EQ(screen->getState(), GroupsLayoutState::BothOpen);
+    EXPECT_EQ(screen->getLeftPane().groupName(), "Basics");
+    EXPECT_EQ(screen->getRightPane().groupName(), "Basics");
+    EXPECT_FALSE(combined());
+    EXPECT_TRUE(screen->isSelectedElement("Fire"));
 }
 
 TEST_F(PortraitHints, HintOneNamesTheFirstResultNotYetOpenedOnTheHintScreen)
