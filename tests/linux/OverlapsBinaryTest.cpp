@@ -197,6 +197,7 @@ TEST(OverlapsBinary, PortraitSaleStripAndPuzzleButtonKeepOffTheArtifactsButtonAn
     // The play menu once its title has dropped into place: the puzzle button right of it.
     const Replay play("768x1024", 200, tap(45, 384, 708), {190});
     ASSERT_EQ(play.run().exitCode, 0) << play.run().output;
+    gamerun::expectNoLogFaults(play.run().output);
     const host::Pixels band = play.shot(190);
     const auto titleGold = [](std::uint32_t p) { return near(p, 0xFFE9A8, 30); };
     const auto puzzlePurple = [](std::uint32_t p) { return near(p, 0x8E44C0, 40); };
