@@ -3,6 +3,7 @@
 #include "core/device/BrokenFile.h"
 #include "core/text/OfUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -116,23 +117,144 @@ bool writeFileAtomically(const std::string& path, const std::string& data, mode_
     return true;
 }
 
-bool writeFilesAtomically(const std::vector<FileWrite>& files, mode_t mode, std::string* error)
+namespace {
+
+constexpr const char* kJournalHeader = "save group renames 1";
+constexpr const char* kTemporaryInfix = ".tmp.";
+constexpr std::size_t kTemporarySuffixLength = 11; // ".tmp.XXXXXX", as stageFile names them
+
+// A file of the folder: a relative name whose parts are neither empty nor "." or "..", and
+// nothing that would break a journal line.
+bool isNameInside(const std::string& name)
+{
+    if (name.empty() || name.front() == '/' || name.find_first_of(std::string("\n\r\t\0", 4)) != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool isTemporaryOf(const std::string& temp, const std::string& target)
+{
+    return temp.size() == target.size() + kTemporarySuffixLength && temp.compare(0, target.size(), target) == 0 &&
+           temp.compare(target.size(), std::strlen(kTemporaryInfix), kTemporaryInfix) == 0;
+}
+
+struct JournalEntry {
+    std::string temp;
+    std::string target;
+};
+
+std::string journalText(const std::vector<JournalEntry>& entries)
+{
+    std::string text = std::string(kJournalHeader) + "\n";
+    for (const JournalEntry& entry : entries)
+        text += entry.temp + "\t" + entry.target + "\n";
+    return text + "end " + std::to_string(entries.size()) + "\n";
+}
+
+// True for a whole journal. `entries` gets every well-formed line naming files of the folder,
+// of a damaged journal too; `refused` the first line that names anything else.
+bool parseJournal(const std::string& text, std::vector<JournalEntry>& entries, std::string& refused)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            break; // a line cut short is no line
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    bool whole = start == text.size() && lines.size() >= 2 && lines.front() == kJournalHeader;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (i + 1 == lines.size() && line.rfind("end ", 0) == 0) {
+            whole = whole && line == "end " + std::to_string(entries.size());
+            continue;
+        }
+        const std::size_t tab = line.find('\t');
+        JournalEntry entry;
+        if (tab != std::string::npos) {
+            entry.temp = line.substr(0, tab);
+            entry.target = line.substr(tab + 1);
+        }
+        if (tab == std::string::npos || !isNameInside(entry.temp) || !isNameInside(entry.target) ||
+            !isTemporaryOf(entry.temp, entry.target)) {
+            if (refused.empty())
+                refused = line;
+            whole = false;
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return whole && lines.back().rfind("end ", 0) == 0;
+}
+
+void syncFolders(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> done;
+    for (const std::string& path : paths) {
+        const std::string folder = folderOf(path);
+        if (std::find(done.begin(), done.end(), folder) != done.end())
+            continue;
+        syncFolder(path);
+        done.push_back(folder);
+    }
+}
+
+} // namespace
+
+bool writeFilesAtomically(const std::vector<FileWrite>& files, mode_t mode, std::string* error,
+                          const std::string& journalFolder)
 {
     // Every file is staged whole before any is replaced: a full disk fails in staging, when
     // all the old files are still in place.
     std::vector<std::string> temps;
+    const auto dropTemps = [&temps] {
+        const int saved = errno;
+        for (const std::string& staged : temps)
+            ::unlink(staged.c_str());
+        errno = saved;
+    };
     for (const FileWrite& file : files) {
         std::string temp;
         if (!stageFile(file.path, file.data, mode, temp, error)) {
             if (error)
                 *error = file.path + ": " + *error;
-            const int saved = errno;
-            for (const std::string& staged : temps)
-                ::unlink(staged.c_str());
-            errno = saved;
+            dropTemps();
             return false;
         }
         temps.push_back(std::move(temp));
+    }
+    // A crash between two renames would leave old and new files side by side: the journal
+    // tells the next start which renames were under way.
+    std::vector<JournalEntry> entries;
+    std::vector<std::string> targets;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        targets.push_back(files[i].path);
+        const std::string& path = files[i].path;
+        if (journalFolder.empty() || path.compare(0, journalFolder.size(), journalFolder) != 0)
+            continue;
+        const std::string name = path.substr(journalFolder.size());
+        if (isNameInside(name))
+            entries.push_back({temps[i].substr(journalFolder.size()), name});
+    }
+    const std::string journal = journalFolder + kGroupJournalName;
+    if (!entries.empty()) {
+        std::string journalError;
+        if (!writeFileAtomically(journal, journalText(entries), 0600, &journalError)) {
+            if (error)
+                *error = journal + ": " + journalError;
+            dropTemps();
+            return false;
+        }
     }
     // Renames take no room; one that fails still leaves every file whole.
     bool ok = true;
@@ -144,9 +266,60 @@ bool writeFilesAtomically(const std::vector<FileWrite>& files, mode_t mode, std:
         ok = false;
         ::unlink(temps[i].c_str());
     }
-    for (const FileWrite& file : files)
-        syncFolder(file.path);
+    syncFolders(targets);
+    if (!entries.empty() && ::unlink(journal.c_str()) == 0)
+        syncFolder(journal); // a journal that stays names no temporary file left: harmless
     return ok;
+}
+
+void recoverGroupWrite(const std::string& folder)
+{
+    const std::string journal = folder + kGroupJournalName;
+    struct stat info { };
+    if (::lstat(journal.c_str(), &info) != 0)
+        return;
+    std::string text;
+    std::string error;
+    if (!readWholeFile(journal, text, &error))
+        ofLog(OF_ERROR, "Save group journal %s cannot be read: %s", journal.c_str(), error.c_str());
+    std::vector<JournalEntry> entries;
+    std::string refused;
+    const bool whole = parseJournal(text, entries, refused);
+    if (!refused.empty())
+        ofLog(OF_ERROR, "Save group journal %s names \"%s\", which is not a file of %s; none of its renames is done.",
+              journal.c_str(), refused.c_str(), folder.c_str());
+    std::vector<std::string> touched;
+    if (whole) {
+        // The renames had begun: each temporary file still there is whole and is put in place.
+        int renamed = 0;
+        for (const JournalEntry& entry : entries) {
+            const std::string temp = folder + entry.temp;
+            const std::string target = folder + entry.target;
+            if (::lstat(temp.c_str(), &info) != 0)
+                continue; // renamed before the cut
+            if (::rename(temp.c_str(), target.c_str()) == 0)
+                ++renamed;
+            else
+                ofLog(OF_ERROR, "Save file %s of a group cut short cannot be put in place: %s", target.c_str(),
+                      std::strerror(errno));
+            touched.push_back(target);
+        }
+        ofLog(OF_NOTICE, "A group of %zu saves cut short was finished: %d of them put in place now.", entries.size(),
+              renamed);
+    } else {
+        // The journal was not whole, so no rename had begun: the old files stand.
+        if (refused.empty())
+            ofLog(OF_ERROR, "Save group journal %s is damaged; the saves before that group stay.", journal.c_str());
+        for (const JournalEntry& entry : entries) {
+            const std::string temp = folder + entry.temp;
+            if (::unlink(temp.c_str()) == 0)
+                touched.push_back(temp);
+        }
+    }
+    syncFolders(touched);
+    if (::unlink(journal.c_str()) != 0)
+        ofLog(OF_ERROR, "Save group journal %s cannot be removed: %s", journal.c_str(), std::strerror(errno));
+    syncFolder(journal);
 }
 
 bool readWholeFile(const std::string& path, std::string& out, std::string* error)

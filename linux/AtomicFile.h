@@ -18,11 +18,24 @@ struct FileWrite {
     const std::string& data;
 };
 
+// The journal of a group's renames, kept in `journalFolder` while they are under way.
+inline constexpr const char* kGroupJournalName = "save_group_renames.dat";
+
 // Replaces several files as one: each is staged in a temporary file first, and only when all
 // of them are whole on disk are they renamed over their targets. On a failed staging every
-// old file is untouched and `error` names the file and the reason.
+// old file is untouched and `error` names the file and the reason. With a `journalFolder`
+// (ending with "/"), the renames of the files inside it are first listed in a journal there,
+// written whole and flushed, and the journal goes once they are done and flushed: a crash
+// between two renames is then finished by recoverGroupWrite at the next start. A journal that
+// cannot be written fails the group, every old file untouched.
 [[nodiscard]] bool writeFilesAtomically(const std::vector<FileWrite>& files, mode_t mode = 0644,
-                                        std::string* error = nullptr);
+                                        std::string* error = nullptr, const std::string& journalFolder = {});
+
+// Run at start, before any file in `folder` (ending with "/") is read: a whole journal left
+// there means its renames had begun, so those not yet done are done now; a damaged one means
+// they had not, so its temporary files go and the old files stay. Either way the journal goes.
+// A journal naming anything outside the folder is refused whole and logged.
+void recoverGroupWrite(const std::string& folder);
 
 // Reads the whole regular file into `out` (exact bytes). On failure `out` is cleared and
 // `error` (when given) holds the reason.

@@ -151,9 +151,13 @@ HostDevice::HostDevice(Folders folders)
             std::filesystem::create_directories(*folder, error);
         if (error)
             ofLog(OF_ERROR, "Cannot create the folder %s: %s", folder->c_str(), error.message().c_str());
-        else if (!folder->empty() && makePrivate(*folder))
+        else if (!folder->empty() && makePrivate(*folder)) {
+            // A group of saves cut short is finished (or undone) before any save is read, and
+            // before its temporary files would be swept away as leftovers.
+            if (folder == &m_folders.documents)
+                recoverGroupWrite(*folder);
             removeLeftoverTemporaries(*folder);
-        else if (!folder->empty())
+        } else if (!folder->empty())
             m_foldersPrivate = false;
     }
 

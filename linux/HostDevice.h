@@ -48,8 +48,9 @@ public:
     using UrlOpener = std::function<bool(const std::string& url)>;
     using ExitHandler = std::function<void(int code)>;
 
-    // Creates the documents and cache folders when missing and clears the temporary files
-    // that writes cut short by a crash left there.
+    // Creates the documents and cache folders when missing, finishes or undoes a group of
+    // saves a crash cut short between its renames, and clears the temporary files that writes
+    // cut short by a crash left there.
     explicit HostDevice(Folders folders);
     // Makes a new HostDevice the global device and returns it.
     static HostDevice& install(Folders folders);

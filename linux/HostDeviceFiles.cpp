@@ -212,7 +212,7 @@ bool HostDevice::writeNow(const std::vector<FileWrite>& files, Stats& stats)
             stats.emplace_back("ios_stat_config_fail_1", error);
     }
     const bool written = files.size() == 1 ? writeFileAtomically(files.front().path, files.front().data, 0600, &error)
-                                           : writeFilesAtomically(files, 0600, &error);
+                                           : writeFilesAtomically(files, 0600, &error, m_folders.documents);
     if (!written) {
         std::string names;
         for (const FileWrite& file : files)
