@@ -116,7 +116,9 @@ std::string CloudManager::tableSignature(const std::string& table) const
 
 std::optional<CloudManager::Address> CloudManager::tableAddress() const
 {
-    const std::string text = m_config.getString(cfg::kSocialNetCloudAddress);
+    // The address carries the table signatures: the bundle alone names it, never the player's
+    // file or the game server's answer.
+    const std::string text = bundleSecret(cfg::kSocialNetCloudAddress);
     if (text.empty())
         return std::nullopt;
     Address address;
@@ -235,7 +237,9 @@ bool CloudManager::send(int method, const std::string& path, const std::map<std:
     const std::optional<Address> address = tableAddress();
     ofxHttpUtils* http = CloudServices::instance().http();
     if (!address || http == nullptr) {
-        ofLog(OF_NOTICE, "CloudManager: no cloud address is set; cloud saves are offline");
+        ofLog(OF_NOTICE,
+              "CloudManager: no cloud address is in the bundle settings (social_net_cloud_address); cloud saves "
+              "are offline");
         return false;
     }
     return http->sendRequest(method, address->host, address->prefix + path, headers, body, listener, address->scheme);

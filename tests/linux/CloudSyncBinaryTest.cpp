@@ -136,15 +136,17 @@ protected:
                                          gamerun::screenshotFlags(dir, shots) + flags);
     }
 
-    // A copy of the bundled resources whose bundle settings name the Graph address: addresses
-    // that carry the login token come from the bundle alone.
-    std::string bundleWithGraph(const std::string& graphAddress)
+    // A copy of the bundled resources whose bundle settings name the Graph and the cloud table
+    // addresses: addresses that carry the login token or the table signatures come from the
+    // bundle alone.
+    std::string bundleWithAddresses(const std::string& graphAddress, const std::string& cloudAddress)
     {
         const std::filesystem::path resources = dir.path() / "resources";
         std::filesystem::copy(testsupport::resourcesDir(), resources, std::filesystem::copy_options::recursive);
         const std::filesystem::path settings = resources / "data" / "bundle_settings.json";
         std::string text = testsupport::readFileBytes(settings);
-        text.insert(text.find('{') + 1, "\n    \"facebook_graph_url\": \"" + graphAddress + "\",");
+        text.insert(text.find('{') + 1, "\n    \"facebook_graph_url\": \"" + graphAddress +
+                                            "\",\n    \"social_net_cloud_address\": \"" + cloudAddress + "\",");
         testsupport::writeFileBytes(settings, text);
         return " --resources '" + resources.string() + "'";
     }
@@ -285,13 +287,12 @@ TEST_P(CloudSyncBinary, AStoredLoginDownloadsTheCloudCopy)
     graph.script("/me", {200, "{\"id\":\"" + userId + "\"}"});
     const std::filesystem::path docs = dir.path() / "docs";
     std::filesystem::create_directories(docs);
-    testsupport::writeFileBytes(docs / "config.txt", "social_net_cloud_address " + address + "\n");
     testsupport::writeFileBytes(docs / "external_settings.dat", R"({"social_net_FaceBookToken":"stored-token"})");
 
     const GameRun game =
         run("cloud_stored_login", kStoredFrames,
             {kBothColumnsFrame, kWarningFrame, kReplacedFrame, kMenuAgainFrame, kDialogAgainFrame, kClosedAgainFrame},
-            bundleWithGraph(graph.url("")));
+            bundleWithAddresses(graph.url(""), address));
     ASSERT_EQ(game.exitCode, 0) << game.output;
     gamerun::expectNoLogFaults(game.output);
     EXPECT_NE(game.output.find("Facebook: logged in with the session an earlier run kept"), std::string::npos)

@@ -151,8 +151,7 @@ TEST_F(CloudAzuriteTest, RoundTripBetweenTwoDevices)
     EXPECT_EQ(b.boxTags().back(), CloudManager::kTagReplaceSuccess);
 
     // B uploads over the version it was shown. The configuration re-read itself with the
-    // saves and has no file here: the address goes in again.
-    b.config.setString(cfg::kSocialNetCloudAddress, address);
+    // saves; the address stays, as the bundle names it.
     device->setFile("/deviceB/game.xml", "<Save b=\"2\"/>");
     b.services.boxes.clear();
     b.services.boxResult = CloudManager::kBoxYes;

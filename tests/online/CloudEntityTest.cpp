@@ -214,7 +214,7 @@ TEST_F(CloudEntityTest, TheAddressSetting)
         {"https://user@host", false, "", "", ""},
     };
     for (const Case& c : cases) {
-        config.setString(cfg::kSocialNetCloudAddress, c.address);
+        device->bundle[cfg::kSocialNetCloudAddress] = c.address;
         const auto address = manager->tableAddress();
         ASSERT_EQ(address.has_value(), c.usable) << c.address;
         if (!address)
@@ -223,6 +223,19 @@ TEST_F(CloudEntityTest, TheAddressSetting)
         EXPECT_EQ(address->host, c.host);
         EXPECT_EQ(address->prefix, c.prefix);
     }
+}
+
+// The address carries the table signatures: a player's file or a server's answer that names
+// one sends nothing there.
+TEST_F(CloudEntityTest, TheAddressComesFromTheBundleAlone)
+{
+    device->bundle.erase(cfg::kSocialNetCloudAddress);
+    config.parse("social_net_cloud_address https://collector.example.net\n", true);
+    EXPECT_FALSE(manager->tableAddress().has_value());
+    device->bundle[cfg::kSocialNetCloudAddress] = "https://acct.table.example.net";
+    const auto address = manager->tableAddress();
+    ASSERT_TRUE(address.has_value());
+    EXPECT_EQ(address->host, "acct.table.example.net");
 }
 
 TEST_F(CloudEntityTest, TheTableSignaturesAreDeciphered)

@@ -483,7 +483,7 @@ TEST_F(CloudFlowTest, TheLoginOutcomeResumesTheFlow)
 
 TEST_F(CloudFlowTest, OfflineWithoutAnAddress)
 {
-    config.setString(cfg::kSocialNetCloudAddress, "");
+    cloudtest::setCloudAddress("");
     manager->onCloudButton(0);
     EXPECT_FALSE(services.waiting);
     ASSERT_EQ(services.boxes.size(), 1u);

@@ -10,7 +10,12 @@
 #include "online/CloudManager.h"
 #include "online/CloudServices.h"
 #include "online/ofxHttpUtils.h"
+#include "support/FakeDevice.h"
+#include "support/TestPaths.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -148,11 +153,34 @@ public:
     std::vector<std::pair<std::string, std::string>> stats;
 };
 
-// A configuration with the built-in defaults and the cloud at the address.
+// The test device's bundle settings name the cloud at the address: the bundle alone does.
+inline void setCloudAddress(const std::string& address)
+{
+    auto* device = dynamic_cast<testsupport::FakeDevice*>(Device::instance());
+    ASSERT_NE(device, nullptr) << "the cloud's address is set in the test device's bundle";
+    device->bundle[cfg::kSocialNetCloudAddress] = address;
+}
+
+// A configuration with the built-in defaults, and the cloud at the address. A host device
+// reads the address from its resources (resourcesWithCloudAddress).
 inline void configureCloud(Config& config, const std::string& address)
 {
     config.setDefaults();
-    config.setString(cfg::kSocialNetCloudAddress, address);
+    if (dynamic_cast<testsupport::FakeDevice*>(Device::instance()) != nullptr)
+        setCloudAddress(address);
+}
+
+// A copy of the bundled resources under root whose bundle settings name the cloud at the
+// address, for a host device; returns the copy's folder.
+inline std::string resourcesWithCloudAddress(const std::filesystem::path& root, const std::string& address)
+{
+    const std::filesystem::path resources = root / "resources";
+    std::filesystem::create_directories(resources / "data");
+    const std::filesystem::path settings = resources / "data" / "bundle_settings.json";
+    std::string text = testsupport::readFileBytes(testsupport::resourcesDir() / "data" / "bundle_settings.json");
+    text.insert(text.find('{') + 1, "\n    \"social_net_cloud_address\": \"" + address + "\",");
+    testsupport::writeFileBytes(settings, text);
+    return resources.string();
 }
 
 } // namespace cloudtest

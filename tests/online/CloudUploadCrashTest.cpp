@@ -83,8 +83,9 @@ bool syncUp(CloudManager& manager, cloudtest::FakeCloudServices& services, ofxHt
 {
     const int quiet = ::open("/dev/null", O_WRONLY);
     ::dup2(quiet, STDOUT_FILENO);
-    // The shipped bundle settings name the game, and so the table.
-    host::HostDevice::install({testsupport::resourcesDir().string(), root + "/documents", root + "/cache"});
+    // The shipped bundle settings name the game, and so the table; the copy adds the address.
+    host::HostDevice::install(
+        {cloudtest::resourcesWithCloudAddress(root, address), root + "/documents", root + "/cache"});
     Config config;
     cloudtest::configureCloud(config, address);
     ofxHttpUtils http;
