@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::size_t kStop = std::string_view::npos;
+constexpr std::size_t kNotFound = std::string_view::npos;
 
 // The byte count TinyXML takes for a UTF-8 lead byte.
 int utf8Length(unsigned char lead)
@@ -103,7 +103,7 @@ std::size_t NestingWalk::skipSpace(std::size_t p, TiXmlEncoding encoding) const
 std::size_t NestingWalk::name(std::size_t p) const
 {
     if (!isNameStart(at(p)))
-        return kStop;
+        return kNotFound;
     while (isNameChar(at(p)))
         ++p;
     return p;
@@ -116,14 +116,14 @@ std::size_t NestingWalk::entity(std::size_t p) const
     if (at(p + 1) == '#' && at(p + 2) != '\0') {
         const bool hex = at(p + 2) == 'x';
         if (hex && at(p + 3) == '\0')
-            return kStop;
+            return kNotFound;
         const std::size_t end = m_text.find(';', p + (hex ? 3 : 2));
-        if (end == kStop)
-            return kStop;
+        if (end == kNotFound)
+            return kNotFound;
         for (std::size_t q = end - 1; at(q) != (hex ? 'x' : '#'); --q) {
             const auto c = static_cast<unsigned char>(at(q));
             if (hex ? std::isxdigit(c) == 0 : std::isdigit(c) == 0)
-                return kStop;
+                return kNotFound;
         }
         return end + 1;
     }
@@ -146,27 +146,27 @@ std::size_t NestingWalk::character(std::size_t p, TiXmlEncoding encoding) const
 // closing quote.
 std::size_t NestingWalk::quoted(std::size_t p, char quote, TiXmlEncoding encoding) const
 {
-    while (p != kStop && at(p) != '\0' && at(p) != quote)
+    while (p != kNotFound && at(p) != '\0' && at(p) != quote)
         p = character(p, encoding);
-    if (p == kStop || at(p) == '\0' || at(p + 1) == '\0')
-        return kStop;
+    if (p == kNotFound || at(p) == '\0' || at(p + 1) == '\0')
+        return kNotFound;
     return p + 1;
 }
 
 std::size_t NestingWalk::attribute(std::size_t p, TiXmlEncoding encoding) const
 {
     p = name(skipSpace(p, encoding));
-    if (p == kStop || at(p) == '\0')
-        return kStop;
+    if (p == kNotFound || at(p) == '\0')
+        return kNotFound;
     p = skipSpace(p, encoding);
     if (at(p) != '=')
-        return kStop;
+        return kNotFound;
     p = skipSpace(p + 1, encoding);
     if (at(p) == '\'' || at(p) == '"')
         return quoted(p + 1, at(p), encoding);
     while (at(p) != '\0' && !isSpace(at(p)) && at(p) != '/' && at(p) != '>') {
         if (at(p) == '\'' || at(p) == '"')
-            return kStop;
+            return kNotFound;
         ++p;
     }
     return p;
@@ -176,17 +176,17 @@ std::size_t NestingWalk::attribute(std::size_t p, TiXmlEncoding encoding) const
 std::size_t NestingWalk::text(std::size_t p, TiXmlEncoding encoding) const
 {
     p = skipSpace(p, encoding);
-    while (p != kStop && at(p) != '\0' && at(p) != '<')
+    while (p != kNotFound && at(p) != '\0' && at(p) != '<')
         p = isSpace(at(p)) ? p + 1 : character(p, encoding);
-    if (p == kStop || at(p) == '\0' || at(p + 1) == '\0')
-        return kStop;
+    if (p == kNotFound || at(p) == '\0' || at(p + 1) == '\0')
+        return kNotFound;
     return p;
 }
 
 std::size_t NestingWalk::declaration(std::size_t p, TiXmlEncoding encoding) const
 {
     p += 5;
-    while (p != kStop && at(p) != '\0') {
+    while (p != kNotFound && at(p) != '\0') {
         if (at(p) == '>')
             return p + 1;
         p = skipSpace(p, encoding);
@@ -197,7 +197,7 @@ std::size_t NestingWalk::declaration(std::size_t p, TiXmlEncoding encoding) cons
                 ++p;
         }
     }
-    return kStop;
+    return kNotFound;
 }
 
 // A comment, CDATA section or unknown node ("<!DOCTYPE", "</x>" outside an element, "<1").
@@ -205,14 +205,14 @@ std::size_t NestingWalk::other(std::size_t p) const
 {
     if (startsWith(p, "<!--")) {
         const std::size_t end = m_text.find("-->", p + 4);
-        return end == kStop ? kStop : end + 3;
+        return end == kNotFound ? kNotFound : end + 3;
     }
     if (startsWith(p, "<![CDATA[")) {
         const std::size_t end = m_text.find("]]>", p + 9);
-        return end == kStop || at(end + 3) == '\0' ? kStop : end + 3;
+        return end == kNotFound || at(end + 3) == '\0' ? kNotFound : end + 3;
     }
     const std::size_t end = m_text.find('>', p + 1);
-    return end == kStop ? kStop : end + 1;
+    return end == kNotFound ? kNotFound : end + 1;
 }
 
 // An element and everything in it, from its '<'; the position after it. The open elements
@@ -226,17 +226,17 @@ std::size_t NestingWalk::element(std::size_t p, TiXmlEncoding encoding)
         if (startTag) {
             const std::size_t nameStart = skipSpace(p + 1, encoding);
             p = name(nameStart);
-            if (p == kStop || at(p) == '\0')
-                return kStop;
+            if (p == kNotFound || at(p) == '\0')
+                return kNotFound;
             const std::string_view elementName = m_text.substr(nameStart, p - nameStart);
             bool empty = false;
             while (true) {
                 p = skipSpace(p, encoding);
                 if (at(p) == '\0')
-                    return kStop;
+                    return kNotFound;
                 if (at(p) == '/') {
                     if (at(p + 1) != '>')
-                        return kStop;
+                        return kNotFound;
                     p += 2;
                     empty = true;
                     break;
@@ -246,14 +246,14 @@ std::size_t NestingWalk::element(std::size_t p, TiXmlEncoding encoding)
                     break;
                 }
                 p = attribute(p, encoding);
-                if (p == kStop || at(p) == '\0')
-                    return kStop;
+                if (p == kNotFound || at(p) == '\0')
+                    return kNotFound;
             }
             if (!empty) {
                 open.push_back(elementName);
                 m_deepest = std::max(m_deepest, static_cast<int>(open.size()));
                 if (pastLimit())
-                    return kStop;
+                    return kNotFound;
             }
         }
         if (open.empty())
@@ -262,28 +262,28 @@ std::size_t NestingWalk::element(std::size_t p, TiXmlEncoding encoding)
         startTag = false;
         p = skipSpace(p, encoding);
         while (!startTag) {
-            if (p == kStop || at(p) == '\0')
-                return kStop;
+            if (p == kNotFound || at(p) == '\0')
+                return kNotFound;
             if (at(p) != '<') {
                 p = text(p, encoding);
             } else if (startsWith(p, "</")) {
                 if (!startsWith(p + 2, open.back()))
-                    return kStop;
+                    return kNotFound;
                 p = skipSpace(p + 2 + open.back().size(), encoding);
                 if (at(p) != '>')
-                    return kStop;
+                    return kNotFound;
                 open.pop_back();
                 if (open.empty())
                     return p + 1;
                 p = skipSpace(p + 1, encoding);
             } else if (startsWith(p, "<?xml", true)) {
                 p = declaration(p, encoding);
-                p = p == kStop ? kStop : skipSpace(p, encoding);
+                p = p == kNotFound ? kNotFound : skipSpace(p, encoding);
             } else if (isNameStart(at(p + 1))) {
                 startTag = true;
             } else {
                 p = other(p);
-                p = p == kStop ? kStop : skipSpace(p, encoding);
+                p = p == kNotFound ? kNotFound : skipSpace(p, encoding);
             }
         }
     }
@@ -294,10 +294,10 @@ int NestingWalk::document(std::size_t p, TiXmlEncoding encoding)
     if (encoding == TIXML_ENCODING_UNKNOWN && startsWith(p, "\xef\xbb\xbf"))
         encoding = TIXML_ENCODING_UTF8;
     p = skipSpace(p, encoding);
-    while (p != kStop && at(p) == '<') {
+    while (p != kNotFound && at(p) == '<') {
         if (startsWith(p, "<?xml", true)) {
             p = declaration(p, encoding);
-            if (p != kStop && encoding == TIXML_ENCODING_UNKNOWN) {
+            if (p != kNotFound && encoding == TIXML_ENCODING_UNKNOWN) {
                 // The declaration's encoding picks how the rest is read: follow both.
                 const int utf8 = document(p, TIXML_ENCODING_UTF8);
                 return pastLimit() ? m_deepest : std::max(utf8, document(p, TIXML_ENCODING_LEGACY));
@@ -307,7 +307,7 @@ int NestingWalk::document(std::size_t p, TiXmlEncoding encoding)
         } else {
             p = other(p);
         }
-        p = p == kStop ? kStop : skipSpace(p, encoding);
+        p = p == kNotFound ? kNotFound : skipSpace(p, encoding);
     }
     return m_deepest;
 }
