@@ -197,8 +197,8 @@ GARDEN_ELEMENTS = BASICS + [
     ("Plant", "Living", {}),
     ("Moss", "Living", {}),
     ("Tree", "Living", {}),
-    # One tile in its group: a seed held in three pieces showed as three Seeds side by side.
-    ("Seed", "Living", {}),
+    # Planting uses seeds up; plants in the wind give new ones.
+    ("Seed", "Living", {"consumable": "true"}),
     ("Grass", "Living", {}),
     ("Bird", "Living", {}),
     ("Fish", "Living", {}),
@@ -698,7 +698,7 @@ GARDEN_EPISODE = """<?xml version="1.0" encoding="UTF-8"?>
         <Element>Earth</Element>
         <Element>Fire</Element>
         <Element>Water</Element>
-        <Element>Seed</Element>
+        <Element count="3">Seed</Element>
     </Start>
     <Reset>
         <Element>Air</Element>

@@ -72,7 +72,8 @@ TEST_F(GameContentTest, LoadsWithoutComplaint)
     // The second game is closed until the artifacts it needs are assembled.
     EXPECT_FALSE(second.canOpenedAtStart());
     EXPECT_EQ(second.getNeedArtifacts(), (std::vector<std::string>{"clay_pot", "hourglass"}));
-    EXPECT_FALSE(episode("quest_1").canOpenedAtStart());
+    // The first quest plays from the quests list at any time; the garden only announces it.
+    EXPECT_TRUE(episode("quest_1").canOpenedAtStart());
     // The second game holds the first one's elements: the chain counts them once.
     EXPECT_EQ(first.getChainElementTotal(), static_cast<int>(second.getElementList().getElements().size()));
     EXPECT_EQ(first.getChainGroupTotal(), static_cast<int>(second.getElementList().getGroups().size()));

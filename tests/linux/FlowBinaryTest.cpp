@@ -174,11 +174,9 @@ class FirstMinutes : public ::testing::TestWithParam<Shape> { };
 TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterARestart)
 {
     const Shape& shape = GetParam();
-    const bool landscape = shape.width > shape.height;
     testsupport::TempDir dir;
     const std::string input = std::string("first_combination_") + shape.size;
-    const Replay first =
-        replay(dir, input, shape.size, 1400, {100, 235, landscape ? 355 : 395, 690, 780, 860, 1000, 1170, 1270, 1370});
+    const Replay first = replay(dir, input, shape.size, 1400, {100, 235, 690, 780, 860, 1000, 1170, 1270, 1370});
     ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
     gamerun::expectNoLogFaults(first.run.output);
     expectInOrder(first.run.output, {"screen shown: MainMenu", "screen shown: PlayMenu", "screen shown: Groups",
@@ -190,15 +188,7 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
         << "back never leads to the result page again";
 
     const auto& at = first.shots;
-    // Living open beside Basics: one Seed, its picture's tan, and no second or third beside it
-    // (landscape: the next slots in its row; portrait: below it in its column).
-    const host::Pixels& living = at.at(landscape ? 355 : 395);
-    const Box seed = landscape ? Box{540, 425, 600, 445} : Box{410, 475, 490, 495};
-    const Box nextSeed = landscape ? Box{640, 425, 700, 445} : Box{410, 603, 490, 623};
-    const Box thirdSeed = landscape ? Box{740, 425, 800, 445} : Box{410, 731, 490, 751};
-    EXPECT_GT(shareOf(living, seed, near(0xB29A75, 10)), 0.3) << "the Seed";
-    EXPECT_LT(shareOf(living, nextSeed, near(0xB29A75, 10)), 0.05) << "no second Seed";
-    EXPECT_LT(shareOf(living, thirdSeed, near(0xB29A75, 10)), 0.05) << "no third Seed";
+    const bool landscape = shape.width > shape.height;
     const auto playScreen = [&](const host::Pixels& pixels) {
         const Box side{0, 110, 12, 300};
         return landscape ? shareOf(pixels, side, near(0x14305A)) : shareOf(pixels, side, teal);
