@@ -3,6 +3,7 @@
 
 #include "linux/AtomicFile.h"
 #include "linux/HostDevice.h"
+#include "support/KillAtFileStep.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -10,155 +11,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
-#include <sys/ptrace.h>
-#include <sys/syscall.h>
-#include <sys/user.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using host::HostDevice;
 using testsupport::TempDir;
-
-// ---- killing a child at a chosen file step, traced from the test
-
-// The child's file steps: each rename or unlink it enters, with the name it moves to or removes.
-struct TraceResult {
-    bool traced = false;
-    bool killed = false;   // killed on entering step `killAt`
-    bool finished = false; // exited by itself (status 0) before reaching it
-    std::vector<std::string> steps;
-};
-
-std::string readChildText(pid_t pid, unsigned long long address)
-{
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/mem", static_cast<int>(pid));
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "?";
-    std::string text(4096, '\0');
-    const ssize_t got = ::pread(fd, text.data(), text.size(), static_cast<off_t>(address));
-    ::close(fd);
-    if (got <= 0)
-        return "?";
-    text.resize(std::strlen(text.c_str()));
-    return std::filesystem::path(text).filename().string();
-}
-
-// The step a syscall entry is, or "" when it moves or removes nothing.
-std::string fileStep(pid_t tid, const user_regs_struct& regs)
-{
-    switch (regs.orig_rax) {
-    case SYS_rename:
-        return "rename " + readChildText(tid, regs.rsi);
-    case SYS_renameat:
-    case SYS_renameat2:
-        return "rename " + readChildText(tid, regs.r10);
-    case SYS_unlink:
-        return "unlink " + readChildText(tid, regs.rdi);
-    case SYS_unlinkat:
-        return "unlink " + readChildText(tid, regs.rsi);
-    default:
-        return "";
-    }
-}
-
-// Forks a child that runs `prepare` untraced, then, traced with all its threads, `work`; it is
-// killed with SIGKILL on entering its `killAt`th (from 1) file step. Without ptrace nothing
-// is traced.
-TraceResult killAtFileStep(const std::function<void()>& prepare, const std::function<void()>& work, int killAt)
-{
-    TraceResult result;
-    int ready[2];
-    int go[2];
-    if (::pipe(ready) != 0 || ::pipe(go) != 0)
-        return result;
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        ::close(go[1]);
-        prepare();
-        char byte = 1;
-        if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)
-            ::_exit(3);
-        work();
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(go[0]);
-    char byte = 0;
-    const bool started = pid > 0 && ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    bool attached = started;
-    if (started) {
-        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-        for (const auto& entry : std::filesystem::directory_iterator(tasks)) {
-            const pid_t tid = std::stoi(entry.path().filename().string());
-            const long options = PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL;
-            int status = 0;
-            attached = attached && ::ptrace(PTRACE_SEIZE, tid, nullptr, options) == 0 &&
-                       ::ptrace(PTRACE_INTERRUPT, tid, nullptr, nullptr) == 0 &&
-                       ::waitpid(tid, &status, __WALL) == tid && ::ptrace(PTRACE_SYSCALL, tid, nullptr, nullptr) == 0;
-        }
-    }
-    if (!attached) {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, __WALL);
-        }
-        ::close(go[1]);
-        return result;
-    }
-    result.traced = true;
-    byte = 1;
-    if (::write(go[1], &byte, 1) != 1)
-        ::kill(pid, SIGKILL);
-    ::close(go[1]);
-    while (true) {
-        int status = 0;
-        const pid_t tid = ::waitpid(-1, &status, __WALL);
-        if (tid < 0)
-            break;
-        if (WIFEXITED(status) || WIFSIGNALED(status)) {
-            if (tid == pid) {
-                result.finished = !result.killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-                break;
-            }
-            continue;
-        }
-        int pass = 0;
-        if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
-            user_regs_struct regs{};
-            // At a syscall's entry its result register still holds -ENOSYS.
-            if (::ptrace(PTRACE_GETREGS, tid, nullptr, &regs) == 0 && static_cast<long long>(regs.rax) == -ENOSYS) {
-                const std::string step = fileStep(tid, regs);
-                if (!step.empty()) {
-                    result.steps.push_back(step);
-                    if (static_cast<int>(result.steps.size()) == killAt) {
-                        result.killed = true;
-                        ::kill(pid, SIGKILL);
-                    }
-                }
-            }
-        } else if ((status >> 16) == 0)
-            pass = WSTOPSIG(status); // a signal for the child, not a ptrace event
-        ::ptrace(PTRACE_SYSCALL, tid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass)));
-    }
-    return result;
-}
 
 std::string onDisk(const std::string& path)
 {
@@ -214,7 +76,10 @@ TEST_F(SaveGroupJournal, AKillAtAnyStepOfAGroupLeavesAllOldOrAllNewFilesAfterThe
             childDevice->endWriteGroup();
             childDevice->flushWrites();
         };
-        const TraceResult run = killAtFileStep(prepareDevice, work, killAt);
+        const testsupport::FileStepRun run =
+            testsupport::killAtFileStep(prepareDevice, work, [&](const std::vector<std::string>& steps) {
+                return static_cast<int>(steps.size()) == killAt;
+            });
         if (!run.traced)
             GTEST_SKIP() << "cannot trace a child here: " << std::strerror(errno);
         if (run.finished) {
