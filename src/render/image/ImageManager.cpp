@@ -3,6 +3,7 @@
 #include "core/device/Device.h"
 #include "core/events/Event.h"
 #include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "render/GlContextProvider.h"
 #include "render/image/ImageLoaderThread.h"
 
@@ -17,17 +18,6 @@ constexpr const char* kAspectChanging = "system_aspect_changing_event";
 // Creation attempts of one request when GL fails (out of memory, no texture name).
 constexpr int kMaxCreateAttempts = 4;
 constexpr int kWaitMillis = 5;
-
-std::string joinPath(const std::string& a, const std::string& b)
-{
-    std::size_t end = a.size();
-    while (end > 0 && a[end - 1] == '/')
-        --end;
-    std::size_t start = 0;
-    while (start < b.size() && b[start] == '/')
-        ++start;
-    return a.substr(0, end) + "/" + b.substr(start);
-}
 
 std::string resourcePath(const std::string& folder, const std::string& name)
 {
