@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,11 @@ struct FoundJournal {
     const char* bAfter;
     bool refused;
 };
+
+void PrintTo(const FoundJournal& found, std::ostream* out)
+{
+    *out << found.what;
+}
 
 class SaveGroupJournalAtStart : public SaveGroupJournal, public ::testing::WithParamInterface<FoundJournal> { };
 
