@@ -23,6 +23,7 @@
 #include "linux/HostWaitScreen.h"
 #include "online/AnswerRead.h"
 #include "online/CocoaDownloadManager.h"
+#include "online/FeaturedManager.h"
 #include "online/RemoteNotificationPayload.h"
 #include "online/ofxHttpUtils.h"
 #include "planet/PlanetRegistrations.h"
@@ -33,6 +34,7 @@
 #include "social/SocialRegistration.h"
 #include "social/TwitterHandler.h"
 #include "social/analytics/AppMetricaReporter.h"
+#include "universe/UniverseManager.h"
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -264,6 +266,10 @@ bool VOApp::awaitingAnswers()
             return true;
     }
     if (answerReadsPending())
+        return true;
+    if (FeaturedManager* banners = FeaturedManager::instance(); banners != nullptr && banners->awaitingPictures())
+        return true;
+    if (UniverseManager* universe = UniverseManager::current(); universe != nullptr && universe->awaitingPictures())
         return true;
     CocoaDownloadManager* downloads = CocoaDownloadManager::instance();
     return downloads != nullptr && downloads->awaitingAnswers();

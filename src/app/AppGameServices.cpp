@@ -164,8 +164,10 @@ FeaturedManager* AppGameServices::featured()
 
 void AppGameServices::parseFeatured(const std::string& answer)
 {
-    if (FeaturedManager* banners = featured())
-        banners->parse(answer, false);
+    if (FeaturedManager* banners = featured()) {
+        banners->setHttp(m_online->http());
+        banners->readAnswer(answer);
+    }
 }
 
 void AppGameServices::setFeaturedFileName(const std::string& path)

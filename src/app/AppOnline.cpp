@@ -10,6 +10,7 @@
 #include "game/GameFlow.h"
 #include "goods/CommodityManager.h"
 #include "online/FaceBookHandler.h"
+#include "online/FeaturedManager.h"
 #include "online/Networking.h"
 #include "online/StatisticsEventListener.h"
 #include "online/StatisticsFreeEventListener.h"
@@ -123,6 +124,12 @@ void AppOnline::update(const ZTime& dt)
     // which a headless replay waits for, so it lands at the same frame on any machine.
     if (PromoManager* promotions = PromoManager::instance())
         promotions->update();
+    if (m_networking)
+        m_networking->update();
+    if (FeaturedManager* banners = FeaturedManager::instance())
+        banners->update();
+    if (UniverseManager* universe = UniverseManager::current())
+        universe->update();
     m_http->update();
     if (StatisticsManager* statistics = this->statistics())
         statistics->update(dt);

@@ -12,12 +12,14 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
 namespace {
 
-FeaturedManager* g_featuredManager = nullptr;
+// Set on the setup thread, read by the frame.
+std::atomic<FeaturedManager*> g_featuredManager{nullptr};
 
 bool bannerIsText(const TiXmlElement* element)
 {
@@ -97,6 +99,12 @@ void FeaturedManager::load()
 void FeaturedManager::parse(const std::string& text, bool readClicks)
 {
     const std::string source = readClicks ? m_fileName : std::string("the start-game answer");
+    apply(readList(text, source, readClicks), readClicks);
+}
+
+FeaturedManager::ReadList FeaturedManager::readList(const std::string& text, const std::string& source, bool readClicks)
+{
+    ReadList list;
     TiXmlDocument document(source);
     std::vector<const TiXmlElement*> elements;
     if (parseXml(document, text))
@@ -104,14 +112,6 @@ void FeaturedManager::parse(const std::string& text, bool readClicks)
     else
         ofLog(OF_ERROR, "Featured banners: %s is no XML (%s); no banner is taken", source.c_str(),
               document.ErrorDesc());
-    m_displayOrder.clear();
-    m_selected = nullptr;
-    if (elements.empty()) {
-        m_banners.clear();
-        m_cursor = 0;
-        return;
-    }
-    std::vector<std::pair<int, std::string>> work;
     for (const TiXmlElement* element : elements) {
         const std::string id = getAttrString(element, "id", "");
         if (id.empty())
@@ -122,23 +122,99 @@ void FeaturedManager::parse(const std::string& text, bool readClicks)
             ofLog(OF_ERROR, "Featured banners: a banner in %s is not UTF-8 text; it is not taken", source.c_str());
             continue;
         }
-        BannerInfo& banner = m_banners[id];
+        BannerInfo banner;
         banner.id = id;
         banner.url = getAttrString(element, "url", "");
         banner.target = getAttrString(element, "target", "");
         banner.image = getAttrString(element, "image", "");
         banner.reward = getAttrInt(element, "reward", 0);
-        banner.priority = getAttrInt(element, "priority", kDefaultPriority);
         if (readClicks) {
             const std::string click = getAttrString(element, "click", "0");
             banner.clickTime = readNumberOr<std::uint64_t>(click, 0, {source, "click of " + id});
         }
-        work.emplace_back(banner.priority, id);
+        list.priorities.push_back(getAttrInt(element, "priority", kDefaultPriority));
+        list.banners.push_back(std::move(banner));
+    }
+    list.anyElement = !elements.empty();
+    return list;
+}
+
+void FeaturedManager::apply(const ReadList& list, bool readClicks)
+{
+    m_displayOrder.clear();
+    m_selected = nullptr;
+    if (!list.anyElement) {
+        m_banners.clear();
+        m_cursor = 0;
+        return;
+    }
+    std::vector<std::pair<int, std::string>> work;
+    for (std::size_t i = 0; i < list.banners.size(); ++i) {
+        const BannerInfo& read = list.banners[i];
+        BannerInfo& banner = m_banners[read.id];
+        banner.id = read.id;
+        banner.url = read.url;
+        banner.target = read.target;
+        banner.image = read.image;
+        banner.reward = read.reward;
+        banner.priority = list.priorities[i];
+        if (readClicks)
+            banner.clickTime = read.clickTime;
+        work.emplace_back(banner.priority, read.id);
     }
     std::stable_sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : work)
         m_displayOrder.push_back(entry.second);
     m_cursor = m_displayOrder.size();
+}
+
+void FeaturedManager::readAnswer(const std::string& text)
+{
+    // One read at a time: a read done before this answer is applied first.
+    update();
+    m_read.start(text, [](const std::string& answer) { return readList(answer, "the start-game answer", false); });
+}
+
+void FeaturedManager::update()
+{
+    landPictures();
+    std::optional<ReadList> list = m_read.take();
+    if (!list)
+        return;
+    apply(*list, false);
+    save();
+    requestImages();
+}
+
+void FeaturedManager::landPictures()
+{
+    std::lock_guard lock(m_pendingLock);
+    for (auto entry = m_landing.begin(); entry != m_landing.end();) {
+        const Device::WriteFate fate = m_device.writeFate(entry->first);
+        if (fate == Device::WriteFate::Waiting) {
+            ++entry;
+            continue;
+        }
+        if (fate == Device::WriteFate::Failed) {
+            ofLog(OF_ERROR, "Featured banners: cannot write %s", entry->first.c_str());
+        } else {
+            for (auto& [id, banner] : m_banners) {
+                if (banner.image == entry->second) {
+                    banner.imageMissing = false;
+                    break;
+                }
+            }
+        }
+        entry = m_landing.erase(entry);
+    }
+}
+
+bool FeaturedManager::awaitingPictures() const
+{
+    std::lock_guard lock(m_pendingLock);
+    return std::any_of(m_landing.begin(), m_landing.end(), [this](const auto& entry) {
+        return m_device.writeFate(entry.first) == Device::WriteFate::Waiting;
+    });
 }
 
 std::string FeaturedManager::escapeAttribute(const std::string& value)
@@ -181,7 +257,8 @@ void FeaturedManager::save()
                 escapeAttribute(b.id) + "\" target=\"" + escapeAttribute(b.target) + "\" reward=\"" +
                 std::to_string(b.reward) + "\" click=\"" + std::to_string(b.clickTime) + "\"/>\n";
     }
-    if (!m_device.writeFile(m_fileName, text))
+    // The save writer keeps it: no file is written and synced on the frame.
+    if (!m_device.writeFileLater(m_fileName, text))
         ofLog(OF_ERROR, "Featured banners: cannot write %s", m_fileName.c_str());
 }
 
@@ -271,16 +348,12 @@ void FeaturedManager::newResponse(const ofxHttpResponse& response)
             ofLog(OF_ERROR, "Featured banners: %s has no plain file name; not stored", response.url.c_str());
             return;
         }
-        if (!m_device.writeFile(*file, response.responseBody)) {
+        // The save writer writes it off the frame; the banner may show it once it is on disk.
+        if (!m_device.writeFileLater(*file, response.responseBody)) {
             ofLog(OF_ERROR, "Featured banners: cannot write %s", file->c_str());
             return;
         }
-        for (auto& [id, banner] : m_banners) {
-            if (banner.image == response.url) {
-                banner.imageMissing = false;
-                break;
-            }
-        }
+        m_landing[*file] = response.url;
     } else if (response.status >= 400 && response.status <= 499) {
         const std::string fallback = entry->second.fallbackUrl;
         if (fallback == response.url)

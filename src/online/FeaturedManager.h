@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/AnswerRead.h"
 #include "online/ofxHttpEventListener.h"
 
 #include <cstdint>
@@ -69,6 +70,15 @@ public:
     void load();
     // Merges a banner list; readClicks takes the stored "click" times (never a server's).
     void parse(const std::string& text, bool readClicks);
+    // The start-game answer's list, read on a thread of its own; update merges it, keeps it in
+    // the file and fetches its pictures.
+    void readAnswer(const std::string& text);
+    // Once a frame: applies the answer whose read is done.
+    void update();
+    // An answer is being read or waits to be applied.
+    bool isReadingAnswer() const { return m_read.pending(); }
+    // A downloaded picture is still on its way to the disk (a headless replay waits for it).
+    bool awaitingPictures() const;
     // Writes the list in display order, whole.
     void save();
     bool isEmpty() const { return m_banners.empty(); }
@@ -101,6 +111,18 @@ public:
     std::map<std::string, WaitUrlInfo> pendingDownloads() const;
 
 private:
+    // A banner list as read from its text: the banners in the text's order, before merging.
+    struct ReadList {
+        std::vector<BannerInfo> banners;
+        std::vector<int> priorities;
+        // Whether the text held a banner element at all (taken or not): none empties the list.
+        bool anyElement = false;
+    };
+    // Touches nothing but the text, so that it runs off the frame.
+    static ReadList readList(const std::string& text, const std::string& source, bool readClicks);
+    void apply(const ReadList& list, bool readClicks);
+    // Pictures whose writes are done: a landed one may show again, a failed one is logged.
+    void landPictures();
     std::optional<std::string> cacheFileForUrl(const std::string& url) const;
     void queue(const std::string& url);
 
@@ -114,4 +136,7 @@ private:
     mutable std::mutex m_pendingLock;
     BannerInfo* m_selected = nullptr;
     ofxHttpUtils* m_http = nullptr;
+    AnswerRead<ReadList> m_read;
+    // Picture files given to the save writer, by the URL they came from; under m_pendingLock.
+    std::map<std::string, std::string> m_landing;
 };

@@ -3,6 +3,7 @@
 #include "core/codec/Md5.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
+#include "core/config/ServerConfigCheck.h"
 #include "core/device/Device.h"
 #include "core/device/NetworkingDelegate.h"
 #include "core/events/EventBus.h"
@@ -133,34 +134,51 @@ void Networking::newResponse(const ofxHttpResponse& response)
 {
     if (response.status != 200)
         return;
-    NetworkingDelegate* delegate = m_delegate.load();
     if (response.url.find(kCmdGetConfig) != std::string::npos) {
-        if (delegate != nullptr)
-            delegate->onConfigReceived(response.responseBody);
+        // One read at a time: a read done before this answer is applied first.
+        update();
+        const Config& config = m_config;
+        m_configRead.start(response.responseBody,
+                           [&config](const std::string& text) { return readServerConfig(config, text); });
     } else if (response.url.find(kCmdStartGame) != std::string::npos) {
-        if (delegate != nullptr)
+        // The featured manager reads the banner list off the frame.
+        if (NetworkingDelegate* delegate = m_delegate.load())
             delegate->onFeaturedReceived(response.responseBody);
     } else if (response.url.find(kCmdReward) != std::string::npos) {
-        bookReward(response.responseBody);
+        update();
+        m_rewardRead.start(response.responseBody, [](const std::string& text) { return RewardAnswer::read(text); });
     }
 }
 
 void Networking::newError(const ofxHttpResponse& response)
 {
     // The application still runs its configuration steps after a failed fetch.
-    NetworkingDelegate* delegate = m_delegate.load();
-    if (response.url.find(kCmdGetConfig) != std::string::npos && delegate != nullptr)
-        delegate->onConfigReceived("");
+    if (response.url.find(kCmdGetConfig) != std::string::npos)
+        applyConfig({});
 }
 
-void Networking::bookReward(const std::string& body)
+void Networking::update()
+{
+    if (std::optional<std::map<std::string, std::string>> values = m_configRead.take())
+        applyConfig(*values);
+    if (std::optional<std::optional<std::uint64_t>> total = m_rewardRead.take(); total && *total)
+        bookReward(**total);
+}
+
+void Networking::applyConfig(const std::map<std::string, std::string>& values)
+{
+    if (NetworkingDelegate* delegate = m_delegate.load())
+        delegate->onConfigReceived(values);
+}
+
+void Networking::bookReward(std::uint64_t total)
 {
     Commodity* good = mana();
     if (good == nullptr) {
         ofLog(OF_WARNING, "Reward answer not booked: there is no mana good.");
         return;
     }
-    std::uint64_t grant = RewardAnswer(m_config, *good).book(body);
+    std::uint64_t grant = RewardAnswer(m_config, *good).book(total);
     if (grant == 0)
         return;
     if (m_config.getULong(cfg::kSocialNetRewardManaTemp) != 0 && m_scheduler != nullptr)

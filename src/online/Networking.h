@@ -2,11 +2,15 @@
 
 #include "core/time/TimerListener.h"
 #include "goods/BonusPack.h"
+#include "online/AnswerRead.h"
 #include "online/ofxHttpEventListener.h"
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 class Commodity;
@@ -21,7 +25,7 @@ struct HttpForm;
 // carries the device and game keys and ends with "&sig=", the MD5 of the query and the
 // shared key. The two script addresses are settings; without one the game is offline for
 // that script (logged once) and its requests fail at once. Answers arrive on the frame's
-// thread.
+// thread and are read off it.
 class Networking : public ofxHttpEventListener, public TimerListener {
 public:
     static constexpr char kRewardMessage[] = "SERVER_REWARD_BONUS_MESSAGEBOX";
@@ -53,8 +57,14 @@ public:
     // "&sig=" and the digest of the query followed by the shared key.
     std::string signature(const std::string& query) const;
 
+    // The configuration and reward answers are read on a thread of their own; update applies
+    // them.
     void newResponse(const ofxHttpResponse& response) override;
     void newError(const ofxHttpResponse& response) override;
+    // Once a frame, before the frame's answers: applies the answers whose reads are done.
+    void update();
+    // An answer is being read or waits to be applied.
+    bool isReadingAnswers() const { return m_configRead.pending() || m_rewardRead.pending(); }
     // The reward announcement: the waiting mana in a reward box, when there is a box to show.
     void onTimer(const ZTime& elapsed) override { onReward(); }
     void onReward();
@@ -63,7 +73,8 @@ private:
     // Queues the signed command; false (and a failure delivered) while offline.
     void send(const std::string& scriptKey, const std::string& query);
     std::string scriptUrl(const std::string& key);
-    void bookReward(const std::string& body);
+    void bookReward(std::uint64_t total);
+    void applyConfig(const std::map<std::string, std::string>& values);
     Commodity* mana() const { return m_manaSource ? m_manaSource() : nullptr; }
 
     ofxHttpUtils& m_http;
@@ -74,4 +85,6 @@ private:
     std::function<std::size_t()> m_progress;
     BonusPack m_rewardPack;
     std::atomic<bool> m_offlineLogged{false};
+    AnswerRead<std::map<std::string, std::string>> m_configRead;
+    AnswerRead<std::optional<std::uint64_t>> m_rewardRead;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 class Config;
@@ -14,8 +15,13 @@ class RewardAnswer {
 public:
     RewardAnswer(Config& config, ICommodity& mana) : m_config(config), m_mana(mana) { }
 
-    // Books the body; returns the grant, 0 when the body is not wholly an unsigned decimal
-    // number (logged) or the total did not grow. Repeating an answer grants nothing new.
+    // The total the body names; none (logged) when it is not wholly an unsigned decimal number.
+    // Touches nothing else, so that it runs off the frame.
+    static std::optional<std::uint64_t> read(std::string_view body);
+    // Books the total; returns the grant, 0 when the total did not grow. Repeating an answer
+    // grants nothing new.
+    std::uint64_t book(std::uint64_t total);
+    // Reads the body and books it: 0 when it names no total.
     std::uint64_t book(std::string_view body);
 
 private:

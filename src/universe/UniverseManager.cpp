@@ -400,7 +400,6 @@ void UniverseManager::newResponse(const ofxHttpResponse& response)
             scaled = true;
         }
     }
-    bool stored = false;
     bool retry = false;
     {
         ZMutexLocker lock(m_mutex);
@@ -412,8 +411,10 @@ void UniverseManager::newResponse(const ofxHttpResponse& response)
             const std::optional<std::string> path = cacheFilePath(key);
             if (path && m_sources.device != nullptr) {
                 const std::string target = scaled ? scaledName(*path, contentScale()) : *path;
-                stored = m_sources.device->writeFile(target, response.responseBody);
-                if (!stored)
+                // The save writer writes it off the frame; the listeners hear of it once it landed.
+                if (m_sources.device->writeFileLater(target, response.responseBody))
+                    m_landing[target] = key;
+                else
                     ofLog(OF_ERROR, "Universe: the image of \"%s\" could not be written to \"%s\".", key.c_str(),
                           target.c_str());
             }
@@ -423,6 +424,27 @@ void UniverseManager::newResponse(const ofxHttpResponse& response)
     }
     if (retry && m_sources.http != nullptr)
         m_sources.http->addUrl(key, this);
+}
+
+void UniverseManager::update()
+{
+    bool stored = false;
+    {
+        ZMutexLocker lock(m_mutex);
+        for (auto entry = m_landing.begin(); entry != m_landing.end();) {
+            const Device::WriteFate fate = m_sources.device->writeFate(entry->first);
+            if (fate == Device::WriteFate::Waiting) {
+                ++entry;
+                continue;
+            }
+            if (fate == Device::WriteFate::Failed)
+                ofLog(OF_ERROR, "Universe: the image of \"%s\" could not be written to \"%s\".", entry->second.c_str(),
+                      entry->first.c_str());
+            else
+                stored = true;
+            entry = m_landing.erase(entry);
+        }
+    }
     if (!stored)
         return;
     // A copy: a listener may unregister itself while it is told.
@@ -431,4 +453,12 @@ void UniverseManager::newResponse(const ofxHttpResponse& response)
         if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
             listener->onImageLoaded();
     }
+}
+
+bool UniverseManager::awaitingPictures() const
+{
+    ZMutexLocker lock(m_mutex);
+    return std::any_of(m_landing.begin(), m_landing.end(), [this](const auto& entry) {
+        return m_sources.device->writeFate(entry.first) == Device::WriteFate::Waiting;
+    });
 }

@@ -55,8 +55,13 @@ public:
     void addListener(UniverseManagerListener* listener);
     void removeListener(UniverseManagerListener* listener);
 
+    // A downloaded image goes to the save writer; update tells the listeners once it landed.
     void newResponse(const ofxHttpResponse& response) override;
     void newError(const ofxHttpResponse& response) override { }
+    // Once a frame: tells the listeners of the images whose writes landed, logs the failed ones.
+    void update();
+    // A downloaded image is still on its way to the disk (a headless replay waits for it).
+    bool awaitingPictures() const;
 
     const std::vector<std::string>& getIds() const { return m_ids; }
     std::set<std::string> pendingUris() const;
@@ -93,6 +98,8 @@ private:
     // Written by reload (the setup stage) under the mutex; read by the main thread.
     std::map<std::string, UniverseBanner> m_banners;
     std::set<std::string> m_pending;
+    // Image files given to the save writer, with the URI they came from.
+    std::map<std::string, std::string> m_landing;
     std::vector<UniverseManagerListener*> m_listeners;
     mutable ZMutex m_mutex;
 };

@@ -2,6 +2,7 @@
 
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
+#include "core/config/ServerConfigCheck.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
 #include "core/events/ZEvent.h"
@@ -297,7 +298,7 @@ TEST_F(ApplicationTest, ServerConfigurationIsMergedAndResetsThePinOnce)
     Recorder updates(kEventConfigFileUpdate);
 
     const std::string text = "server_pincode_reset 3\r\nmana_for_open_episode 150\nbroken\n";
-    app.onConfigReceived(text);
+    app.onConfigReceived(readServerConfig(config, text));
     EXPECT_EQ(config.getULong(cfg::kManaForOpenEpisode), 150u);
     EXPECT_EQ(config.getLong(cfg::kOptionsPinCode), -1);
     EXPECT_EQ(config.getULong(cfg::kLocalPincodeReset), 3u);
@@ -309,13 +310,13 @@ TEST_F(ApplicationTest, ServerConfigurationIsMergedAndResetsThePinOnce)
 
     // The player sets a new PIN; the same server text again leaves it.
     config.setLong(cfg::kOptionsPinCode, 4321);
-    app.onConfigReceived(text);
+    app.onConfigReceived(readServerConfig(config, text));
     EXPECT_EQ(config.getLong(cfg::kOptionsPinCode), 4321);
     EXPECT_EQ(updates.heard.size(), 2u);
 
     // A local stamp above the server's changes nothing either.
     config.setULong(cfg::kLocalPincodeReset, 9);
-    app.onConfigReceived("server_pincode_reset 5\n");
+    app.onConfigReceived(readServerConfig(config, "server_pincode_reset 5\n"));
     EXPECT_EQ(config.getLong(cfg::kOptionsPinCode), 4321);
     EXPECT_EQ(config.getULong(cfg::kLocalPincodeReset), 9u);
 }
@@ -329,14 +330,15 @@ TEST_F(ApplicationTest, ServerConfigurationNumbersAreCheckedBeforeTheyAreStored)
     const unsigned long mana = config.getULong(cfg::kManaForOpenEpisode);
     const std::string pin = config.getString(cfg::kOptionsPinCode);
     for (const char* value : {"-5", "1x", "nan", "inf", "1e3", "18446744073709551616", "0x10", "many"}) {
-        app.onConfigReceived(std::string("mana_for_open_episode ") + value + "\nserver_pincode_reset " + value + "\n");
+        app.onConfigReceived(readServerConfig(config, std::string("mana_for_open_episode ") + value +
+                                                          "\nserver_pincode_reset " + value + "\n"));
         EXPECT_EQ(config.getString(cfg::kManaForOpenEpisode), std::to_string(mana)) << value;
         EXPECT_EQ(config.getString(cfg::kOptionsPinCode), pin) << value;
     }
     // A good line beside a bad one is still taken.
-    app.onConfigReceived("mana_for_open_episode -5\nserver_pincode_reset 7\n");
+    app.onConfigReceived(readServerConfig(config, "mana_for_open_episode -5\nserver_pincode_reset 7\n"));
     EXPECT_EQ(config.getULong(cfg::kLocalPincodeReset), 7u);
-    app.onConfigReceived("mana_for_open_episode +25 \n");
+    app.onConfigReceived(readServerConfig(config, "mana_for_open_episode +25 \n"));
     EXPECT_EQ(config.getULong(cfg::kManaForOpenEpisode), 25u);
 }
 
@@ -345,8 +347,7 @@ TEST_F(ApplicationTest, FeaturedAnswerIsStoredInTheCache)
     app.setCacheFolder("/var/cache");
     app.onFeaturedReceived("<Banners/>");
     EXPECT_EQ(services.calls,
-              (std::vector<std::string>{"parseFeatured <Banners/>", "setFeaturedFileName /var/cache/feature.xml",
-                                        "saveFeatured", "requestFeaturedImages"}));
+              (std::vector<std::string>{"setFeaturedFileName /var/cache/feature.xml", "parseFeatured <Banners/>"}));
 }
 
 TEST_F(ApplicationTest, TimerAsksForRewardsAndReloadForTheConfiguration)

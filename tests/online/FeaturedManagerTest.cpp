@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -251,7 +253,38 @@ TEST_F(FeaturedManagerTest, ARefusedScaledPictureFallsBackToThePlainOne)
     std::string stored;
     ASSERT_TRUE(device.readFile("/cache/b.png", stored));
     EXPECT_EQ(stored, "picture bytes");
+    // Written through the save writer; the banner may show it from the next update, once landed.
+    EXPECT_EQ(device.laterWrites, std::vector<std::string>{"/cache/b.png"});
+    EXPECT_TRUE(m.find("a")->imageMissing);
+    m.update();
     EXPECT_FALSE(m.find("a")->imageMissing);
+}
+
+// The start-game answer is read on a thread of its own: the call that hears it changes
+// nothing, and the first update after the read is done merges it, keeps it in the file
+// (through the save writer) and asks for its pictures.
+TEST_F(FeaturedManagerTest, TheServerAnswerIsReadOffTheFrameAndAppliedAtTheNextUpdate)
+{
+    FeaturedManager& m = make(1.0f);
+    m.parse(R"(<Banners><banner id="old" image="pics/o.png"/></Banners>)", false);
+    m.readAnswer(R"(<Banners><banner id="a" image="https://cdn.example/b.png" priority="5"/></Banners>)");
+    EXPECT_TRUE(m.isReadingAnswer());
+    EXPECT_EQ(m.displayOrder(), std::vector<std::string>{"old"});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (answerReadsPending() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(answerReadsPending());
+    EXPECT_EQ(m.displayOrder(), std::vector<std::string>{"old"}) << "read, not applied before the update";
+    EXPECT_TRUE(device.laterWrites.empty());
+    m.update();
+    EXPECT_FALSE(m.isReadingAnswer());
+    EXPECT_EQ(m.displayOrder(), std::vector<std::string>{"a"});
+    EXPECT_EQ(device.laterWrites, std::vector<std::string>{"/cache/feature.xml"});
+    std::string kept;
+    ASSERT_TRUE(device.readFile("/cache/feature.xml", kept));
+    EXPECT_NE(kept.find("id=\"a\""), std::string::npos) << kept;
+    ASSERT_EQ(m.pendingDownloads().size(), 1u);
+    EXPECT_EQ(m.pendingDownloads().begin()->first, "https://cdn.example/b.png");
 }
 
 TEST_F(FeaturedManagerTest, AtScaleOneThePictureIsAskedForUnchangedAndAServerErrorKeepsItWaiting)

@@ -14,7 +14,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,9 +26,9 @@ using testsupport::GameServer;
 
 class RecordingDelegate : public NetworkingDelegate {
 public:
-    void onConfigReceived(const std::string& text) override { configs.push_back(text); }
+    void onConfigReceived(const std::map<std::string, std::string>& values) override { configs.push_back(values); }
     void onFeaturedReceived(const std::string& answer) override { featured.push_back(answer); }
-    std::vector<std::string> configs;
+    std::vector<std::map<std::string, std::string>> configs;
     std::vector<std::string> featured;
 };
 
@@ -70,11 +72,15 @@ protected:
         GoodsTest::TearDown();
     }
     // Sends through the request object until the server has `count` requests and their
-    // answers were delivered.
+    // answers were delivered, then runs the frames until the answers read off them are applied.
     void settle(std::size_t count)
     {
         ASSERT_TRUE(pumpUntil(http, [&] {
             return server->requests().size() >= count && !http.isWorkerRunning() && !http.isBusy();
+        }));
+        ASSERT_TRUE(pumpUntil(http, [&] {
+            networking->update();
+            return !networking->isReadingAnswers();
         }));
     }
     std::uint64_t freeMana() { return dynamic_cast<CommodityInConfig&>(good("mana")).getFreeAmount(); }
@@ -128,12 +134,15 @@ TEST_F(NetworkingTest, EachCommandIsSignedWithItsKeys)
 TEST_F(NetworkingTest, AnswersGoWhereTheirCommandSays)
 {
     server->script("start_game", {200, "<Featured><Banner/></Featured>", {}, false});
-    server->script("get_config", {200, "server_key 7\n", {}, false});
+    server->script("get_config", {200, "mana_for_open_episode 7\nserver_key 7\n", {}, false});
     networking->requestStartGame();
     networking->requestConfig();
     settle(2);
     EXPECT_EQ(delegate.featured, std::vector<std::string>{"<Featured><Banner/></Featured>"});
-    EXPECT_EQ(delegate.configs, std::vector<std::string>{"server_key 7\n"});
+    // A key the server may not set is left out by the read.
+    using Values = std::map<std::string, std::string>;
+    const std::vector<Values> expected{Values{{"mana_for_open_episode", "7"}}};
+    EXPECT_EQ(delegate.configs, expected);
 }
 
 TEST_F(NetworkingTest, AFailedConfigFetchHandsAnEmptyTextAndAnErrorStatusNothing)
@@ -141,11 +150,11 @@ TEST_F(NetworkingTest, AFailedConfigFetchHandsAnEmptyTextAndAnErrorStatusNothing
     struct Case {
         const char* name;
         GameServer::Script script;
-        std::vector<std::string> configs;
+        std::vector<std::map<std::string, std::string>> configs;
     };
     const Case cases[] = {
         {"500 is ignored", {500, "oops", {}, false}, {}},
-        {"no answer gives an empty text", {200, "", {}, true}, {""}},
+        {"no answer gives no values", {200, "", {}, true}, {{}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +266,8 @@ TEST_F(NetworkingTest, OfflineRequestsFailAtOnceAndTheLogSaysSoOnce)
     http.update();
     const std::string log = testing::internal::GetCapturedStdout();
     ofSetLogLevel(OF_WARNING);
-    EXPECT_EQ(delegate.configs, std::vector<std::string>{""});
+    ASSERT_EQ(delegate.configs.size(), 1u);
+    EXPECT_TRUE(delegate.configs[0].empty());
     EXPECT_TRUE(delegate.featured.empty());
     EXPECT_TRUE(server->requests().empty());
     EXPECT_FALSE(http.isWorkerRunning());
@@ -265,6 +275,40 @@ TEST_F(NetworkingTest, OfflineRequestsFailAtOnceAndTheLogSaysSoOnce)
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("the game is offline", first + 1), std::string::npos) << log;
     EXPECT_EQ(log.find(Config::sharedKey()), std::string::npos) << "the key is never logged";
+}
+
+// The configuration and reward answers are read on a thread of their own: the frame that hears
+// them applies nothing (however large the answer, it is not read there), and the first update
+// after the read is done applies both.
+TEST_F(NetworkingTest, AnswersAreReadOffTheFrameAndAppliedAtTheNextUpdate)
+{
+    config().setULong(cfg::kSocialNetRewardManaTotal, 100);
+    std::string big;
+    for (int i = 0; big.size() < (2u << 20); ++i)
+        big += "shop_bonus_" + std::to_string(i) + " 1\n";
+    server->script("get_config", {200, big + "mana_for_open_episode 9\n", {}, false});
+    server->script("reward", {200, "130", {}, false});
+    const std::uint64_t before = freeMana();
+    networking->requestConfig();
+    networking->requestReward();
+    ASSERT_TRUE(
+        pumpUntil(http, [&] { return server->requests().size() == 2 && !http.isWorkerRunning() && !http.isBusy(); }));
+    EXPECT_TRUE(networking->isReadingAnswers());
+    EXPECT_TRUE(delegate.configs.empty()) << "not applied in the frame that heard it";
+    EXPECT_EQ(freeMana(), before);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (answerReadsPending() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(answerReadsPending());
+    EXPECT_TRUE(delegate.configs.empty()) << "read, but not applied before the next update";
+    EXPECT_EQ(freeMana(), before);
+    networking->update();
+    EXPECT_FALSE(networking->isReadingAnswers());
+    ASSERT_EQ(delegate.configs.size(), 1u);
+    EXPECT_EQ(delegate.configs[0].at("mana_for_open_episode"), "9");
+    EXPECT_EQ(delegate.configs[0].at("shop_bonus_0"), "1");
+    EXPECT_EQ(freeMana(), before + 30);
+    EXPECT_EQ(config().getULong(cfg::kSocialNetRewardManaTotal), 130u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,7 @@ protected:
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < end) {
+            manager.update();
             http.update();
             if (server.requests().size() >= count && !http.isBusy() && !http.isWorkerRunning())
                 break;
@@ -54,10 +56,10 @@ protected:
         }
         // Late extra requests would show up here.
         for (int i = 0; i < 20; ++i) {
+            manager.update();
             http.update();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        (void)manager;
     }
 };
 
@@ -110,5 +112,68 @@ INSTANTIATE_TEST_SUITE_P(
                     ImageCase{"Scale1Found", 1.0f, 200, 200, {"/img/b.png"}, "/cache/b.png", 1},
                     ImageCase{"Scale1MissingNoRetry", 1.0f, 200, 404, {"/img/b.png"}, "", 0}),
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+// A device whose later writes wait until the test lets them land (or fail).
+class WaitingWritesDevice : public FakeDevice {
+public:
+    WriteFate writeFate(const std::string& path) override
+    {
+        const auto found = fates.find(path);
+        return found != fates.end() ? found->second : WriteFate::Landed;
+    }
+    bool writeFileLater(const std::string& path, std::string data) override
+    {
+        fates[path] = WriteFate::Waiting;
+        return FakeDevice::writeFileLater(path, std::move(data));
+    }
+    std::map<std::string, WriteFate> fates;
+};
+
+// A downloaded image goes to the save writer, not written and synced on the frame; the
+// listeners hear of it at the first update after it landed, and a failed write tells nothing.
+TEST(UniverseImageWrites, TheListenersHearOfAnImageOnceItsWriteLanded)
+{
+    GameServer server{"0123456789abcdef"};
+    server.script("/img/a.png", {200, "a-bytes", {}, false});
+    server.script("/img/b.png", {200, "b-bytes", {}, false});
+    ofxHttpUtils http;
+    WaitingWritesDevice device;
+    Config config;
+    config.setString(cfg::kUniverseBaners, R"({"ids":["g","h"]})");
+    config.setString("g", "{\"banner_uri\":\"" + server.url("/img/a.png") + "\"}");
+    config.setString("h", "{\"banner_uri\":\"" + server.url("/img/b.png") + "\"}");
+    UniverseManager::Sources sources;
+    sources.config = &config;
+    sources.device = &device;
+    sources.http = &http;
+    sources.cachePath = [](const std::string& name) { return "/cache/" + name; };
+    sources.contentScale = [] { return 1.0f; };
+    UniverseManager manager(sources);
+    CountingListener listener;
+    manager.addListener(&listener);
+    manager.reload();
+    manager.downloadImages();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (device.laterWrites.size() < 2 && std::chrono::steady_clock::now() < end) {
+        http.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(device.laterWrites.size(), 2u);
+    EXPECT_TRUE(manager.awaitingPictures());
+    manager.update();
+    EXPECT_EQ(listener.loaded, 0) << "nothing is told while the writes wait";
+
+    device.fates["/cache/a.png"] = Device::WriteFate::Failed;
+    manager.update();
+    EXPECT_EQ(listener.loaded, 0) << "a failed write tells nothing";
+    EXPECT_TRUE(manager.awaitingPictures());
+    device.fates["/cache/b.png"] = Device::WriteFate::Landed;
+    EXPECT_FALSE(manager.awaitingPictures());
+    manager.update();
+    EXPECT_EQ(listener.loaded, 1);
+    manager.update();
+    EXPECT_EQ(listener.loaded, 1) << "told once";
+    http.shutdown();
+}
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "core/codec/Base64.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
-#include "core/config/ServerConfigCheck.h"
 #include "core/device/Device.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
@@ -257,10 +256,10 @@ bool Application::processEvent(Event* event)
     return false;
 }
 
-void Application::onConfigReceived(const std::string& text)
+void Application::onConfigReceived(const std::map<std::string, std::string>& values)
 {
     if (m_config) {
-        m_config->parse(checkServerConfig(*m_config, text), true);
+        m_config->merge(values);
         (void)m_config->save(); // a failed save leaves the store dirty for the autosave
     }
     services().loadBonusPacksFromConfig();
@@ -279,10 +278,9 @@ void Application::onConfigReceived(const std::string& text)
 void Application::onFeaturedReceived(const std::string& answer)
 {
     ApplicationServices& managers = services();
-    managers.parseFeatured(answer);
     managers.setFeaturedFileName(cachePath(cfg::kFileFeature));
-    managers.saveFeatured();
-    managers.requestFeaturedImages();
+    // Read off the frame; once applied, the list is kept in the file and its pictures fetched.
+    managers.parseFeatured(answer);
 }
 
 void Application::onTimer(const ZTime&)

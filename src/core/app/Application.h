@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -201,7 +202,7 @@ public:
     bool processEvent(Event* event) override;
     // Merges the text, saves, reloads the bonus packs, applies a PIN reset the server asks
     // for, and sends "event_config_file_update".
-    void onConfigReceived(const std::string& text) override;
+    void onConfigReceived(const std::map<std::string, std::string>& values) override;
     void onFeaturedReceived(const std::string& answer) override;
     // Asks the game server for rewards.
     void onTimer(const ZTime& elapsed) override;

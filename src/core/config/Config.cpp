@@ -292,6 +292,14 @@ void Config::parse(const std::string& text, bool lock)
     }
 }
 
+void Config::merge(const std::map<std::string, std::string>& values)
+{
+    ZMutexLocker locker(m_mutex);
+    for (const auto& [key, value] : values)
+        if (m_provider == nullptr || !m_provider->has(key))
+            m_values[key] = value;
+}
+
 bool Config::parseLocked(const std::string& text, std::map<std::string, std::string>& values) const
 {
     bool skipped = false;

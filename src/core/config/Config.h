@@ -95,6 +95,8 @@ public:
     // nothing else stores the empty value; lines of a provider's keys are skipped. Takes
     // the lock only when `lock` is set.
     void parse(const std::string& text, bool lock);
+    // Sets the values as parse sets the lines it reads (an outside provider's keys aside).
+    void merge(const std::map<std::string, std::string>& values);
     // Reads the bundle file into its own layer, then merges the per-user file (held back
     // when the converter selector claims it). Per-user values equal to the bundle's (copies
     // older versions saved) are dropped, and the store is then marked for a save.

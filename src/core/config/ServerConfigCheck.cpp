@@ -253,3 +253,10 @@ std::string checkServerConfig(const Config& config, const std::string& text)
     }
     return kept;
 }
+
+std::map<std::string, std::string> readServerConfig(const Config& config, const std::string& text)
+{
+    Config lines;
+    lines.parse(checkServerConfig(config, text), true);
+    return lines.storedValues();
+}

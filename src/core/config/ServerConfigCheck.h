@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -19,3 +20,8 @@ bool isServerSettableKey(const Config& config, std::string_view key, std::string
 // whole number, not negative for one that is not), read by readNumber. A key with no value is
 // left to the store (it stores the empty value). Each line removed is logged with its key.
 std::string checkServerConfig(const Config& config, const std::string& text);
+
+// The game server's answer as the values it may set: checkServerConfig's lines split as the
+// store reads its own. Reads the store under its lock only, so that a large answer is read
+// off the frame; Config::merge applies the values.
+std::map<std::string, std::string> readServerConfig(const Config& config, const std::string& text);
