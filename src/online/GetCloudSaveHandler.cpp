@@ -2,8 +2,10 @@
 
 #include "core/config/ConfigKeys.h"
 #include "core/json/JsonRef.h"
+#include "core/time/SchedulerTime.h"
 #include "online/CloudEntity.h"
 #include "online/CloudManager.h"
+#include "online/CloudServices.h"
 #include "online/ofxHttpResponse.h"
 
 #include <optional>
@@ -15,11 +17,11 @@ bool isSuccess(int status)
     return status >= 200 && status <= 299;
 }
 
-std::optional<std::string> etagOf(const ofxHttpResponse& response)
+std::optional<std::string> etagOf(const std::string& etag)
 {
-    if (response.etag.empty())
+    if (etag.empty())
         return std::nullopt;
-    return response.etag;
+    return etag;
 }
 
 } // namespace
@@ -78,6 +80,20 @@ void GetCloudSaveHandler::onNoEntity()
     showResultDialog(m_owner->deviceProgress(), empty);
 }
 
+GetCloudSaveHandler::ReadDownload GetCloudSaveHandler::readDownload(int status, const std::string& etag,
+                                                                    const std::string& body)
+{
+    ReadDownload read;
+    read.status = status;
+    read.etag = etag;
+    read.entity = CloudEntity::read(body);
+    read.usable = read.entity.isUsable() && isSuccess(status);
+    if (read.usable)
+        read.archive = read.entity.archiveBytes();
+    read.entity.saveText.clear(); // the archive holds it now
+    return read;
+}
+
 void GetCloudSaveHandler::onDownloadAnswer(const ofxHttpResponse& response)
 {
     const std::string status = std::to_string(response.status);
@@ -92,19 +108,45 @@ void GetCloudSaveHandler::onDownloadAnswer(const ofxHttpResponse& response)
         CloudManager::reportStat("STAT_CLOUD_DOWNLOAD_FAIL", &text);
         return;
     }
-    const CloudEntity entity = CloudEntity::read(response.responseBody);
+    // The entity is read on a thread of its own: a large one never holds up a frame. The
+    // application's timers apply it at the first frame after the read.
+    SchedulerTime* scheduler = CloudServices::instance().scheduler();
+    if (scheduler == nullptr) {
+        applyDownload(readDownload(response.status, response.etag, response.responseBody));
+        return;
+    }
+    m_read.start(response.responseBody, [code = response.status, etag = response.etag](const std::string& body) {
+        return readDownload(code, etag, body);
+    });
+    scheduler->add(this, -1, 0.0f);
+}
+
+void GetCloudSaveHandler::onTimer(const ZTime&)
+{
+    std::optional<ReadDownload> read = m_read.take();
+    if (!read)
+        return;
+    if (SchedulerTime* scheduler = CloudServices::instance().scheduler())
+        scheduler->remove(this);
+    if (m_owner != nullptr)
+        applyDownload(*read);
+}
+
+void GetCloudSaveHandler::applyDownload(const ReadDownload& read)
+{
+    const std::string status = std::to_string(read.status);
+    const CloudEntity& entity = read.entity;
     if (entity.hasProgress && !entity.saveFound) {
         // An entity without saves counts as no copy, but it exists: an upload replaces
         // this version of it rather than inserting.
-        ofxHttpResponse missing = response;
+        ofxHttpResponse missing;
         missing.status = 404;
         newError(missing);
-        m_owner->setShownEtag(isSuccess(response.status) ? etagOf(response) : std::nullopt);
+        m_owner->setShownEtag(isSuccess(read.status) ? etagOf(read.etag) : std::nullopt);
     }
-    if (entity.isUsable() && isSuccess(response.status)) {
-        const std::string archive = entity.archiveBytes();
-        if (m_owner->storeDownloaded(archive)) {
-            m_owner->setShownEtag(etagOf(response));
+    if (read.usable) {
+        if (m_owner->storeDownloaded(read.archive)) {
+            m_owner->setShownEtag(etagOf(read.etag));
             m_owner->setCloudProgress(entity.progress);
             m_owner->hideWaitScreen();
             CloudManager::reportStat("STAT_CLOUD_DOWNLOAD_SUCCESS", &status);

@@ -64,6 +64,11 @@ struct CloudDevice {
     {
         ASSERT_TRUE(pumpUntil(
             http, [&] { return !http.isBusy(); }, 20000ms));
+        // A download is read off the frame; the application's timers apply it.
+        ASSERT_TRUE(pumpUntil(http, [&] {
+            manager->getHandler().onTimer(ZTime());
+            return !manager->getHandler().isReadingAnswer();
+        }));
     }
     std::vector<unsigned> boxTags() const
     {

@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -94,10 +96,15 @@ protected:
     }
     std::string encoded(const std::string& bytes) { return base64Encode(bytes.data(), bytes.size()); }
 
-    // Waits until every request sent was answered.
+    // Waits until every request sent was answered and a download read off the frame is applied
+    // (the application's timers apply it each frame).
     void settle()
     {
         ASSERT_TRUE(pumpUntil(http, [&] { return !http.isBusy(); }));
+        ASSERT_TRUE(pumpUntil(http, [&] {
+            manager->getHandler().onTimer(ZTime());
+            return !manager->getHandler().isReadingAnswer();
+        }));
     }
 
     testsupport::FakeDevice* device = nullptr;
@@ -201,6 +208,33 @@ TEST_F(CloudFlowTest, DownloadAnswers)
     EXPECT_EQ(requests[0].target.rfind(std::string(kEntityPath) + "?sv=2019-02-02&tn=VimbleYornFacebookSaves&", 0), 0u);
     EXPECT_EQ(headerOf(requests[0], "x-ms-version"), "2019-02-02");
     EXPECT_EQ(headerOf(requests[0], "Content-Length"), "<none>");
+}
+
+// A download's entity is read on a thread of its own: the frame that hears the answer shows
+// and keeps nothing, and the application's timers apply it at the first frame after the read.
+TEST_F(CloudFlowTest, ADownloadIsReadOffTheFrameAndAppliedByTheNextTimerUpdate)
+{
+    const std::string archive = archiveOf("<Save cloud=\"1\"/>");
+    server->script(kEntityPath, answer(200, entity("20", encoded(archive)), "W/\"v1\""));
+    manager->download();
+    ASSERT_TRUE(pumpUntil(http, [&] { return !http.isBusy(); }));
+    EXPECT_TRUE(manager->getHandler().isReadingAnswer());
+    EXPECT_TRUE(services.dialogs.empty()) << "not applied in the frame that heard it";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (answerReadsPending() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(answerReadsPending());
+    EXPECT_TRUE(services.dialogs.empty()) << "read, not applied before the timers run";
+    EXPECT_EQ(device->files().count("/docs/save_downloaded.zip"), 0u);
+    services.timers.update(ZTime::fromSeconds(1.0 / 60));
+    EXPECT_FALSE(manager->getHandler().isReadingAnswer());
+    ASSERT_EQ(services.dialogs.size(), 1u);
+    EXPECT_EQ(services.dialogs[0].cloud, GameProgress(20, 2, -1));
+    EXPECT_EQ(device->files().at("/docs/save_downloaded.zip"), archive);
+    EXPECT_EQ(manager->getShownEtag(), std::optional<std::string>("W/\"v1\""));
+    // Applied once: later frames show nothing more.
+    services.timers.update(ZTime::fromSeconds(1.0 / 60));
+    EXPECT_EQ(services.dialogs.size(), 1u);
 }
 
 TEST_F(CloudFlowTest, AnOpenPromptSuppressesTheDialogButNotTheStatistics)

@@ -59,9 +59,14 @@ std::string setFileText(const std::string& set, int i)
 bool syncUp(CloudManager& manager, cloudtest::FakeCloudServices& services, ofxHttpUtils& http,
             const std::vector<std::string>& names)
 {
-    const auto settle = [&http] {
+    const auto settle = [&http, &manager] {
         while (http.isBusy()) {
             http.update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // A download is read off the frame; the application's timers apply it.
+        while (manager.getHandler().isReadingAnswer()) {
+            manager.getHandler().onTimer(ZTime());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
