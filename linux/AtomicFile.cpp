@@ -160,7 +160,7 @@ std::string journalText(const std::vector<JournalEntry>& entries)
 }
 
 // True for a whole journal. `entries` gets every well-formed line naming files of the folder,
-// of a damaged journal too; `refused` the first line that names anything else.
+// of a damaged journal too; `refused` the first rename line that names anything else.
 bool parseJournal(const std::string& text, std::vector<JournalEntry>& entries, std::string& refused)
 {
     std::vector<std::string> lines;
@@ -187,8 +187,8 @@ bool parseJournal(const std::string& text, std::vector<JournalEntry>& entries, s
         }
         if (tab == std::string::npos || !isNameInside(entry.temp) || !isNameInside(entry.target) ||
             !isTemporaryOf(entry.temp, entry.target)) {
-            if (refused.empty())
-                refused = line;
+            if (tab != std::string::npos && refused.empty())
+                refused = line; // a rename that would reach outside (or some other file)
             whole = false;
             continue;
         }

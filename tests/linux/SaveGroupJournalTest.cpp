@@ -188,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "old b", false},
         FoundJournal{"empty", "", true, true, "old a", "old b", false},
         FoundJournal{"not a journal", std::string("\x00\xff garbage\n", 11), true, true, "old a", "old b", false},
+        FoundJournal{"a garbled line", kHead + "{a}\ta.xml\n\x01\xfe garbled\nend 2\n", true, true, "old a", "old b",
+                     false},
         FoundJournal{"a temporary file not of its target", kHead + "{a}\tb.xml\n{b}\tb.xml\nend 2\n", true, true,
                      "old a", "old b", true},
         FoundJournal{"a name above the folder", kHead + "{a}\ta.xml\n{o}.tmp.AbC123\t{o}\nend 2\n", true, true, "old a",
