@@ -75,6 +75,7 @@ std::string Config::userFilePath() const
 
 void Config::setDefault(const std::string& key, const std::string& value)
 {
+    ZMutexLocker lock(m_mutex);
     m_defaults[key] = value;
 }
 
@@ -82,16 +83,19 @@ void Config::setDefaultULong(const std::string& key, std::uint64_t value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%" PRIu64, value);
+    ZMutexLocker lock(m_mutex);
     m_defaults[key] = text;
 }
 
 void Config::setDefaultUInt(const std::string& key, std::uint32_t value)
 {
+    ZMutexLocker lock(m_mutex);
     m_defaults[key] = uint32ToString(value);
 }
 
 void Config::setDefaultLongPair(const std::string& key, long first, long second)
 {
+    ZMutexLocker lock(m_mutex);
     m_defaults[key] = longPairToString(first, second);
 }
 
@@ -135,6 +139,12 @@ std::string Config::getString(const std::string& key) const
 {
     ZMutexLocker lock(m_mutex);
     return lookupLocked(key);
+}
+
+bool Config::hasDefault(const std::string& key) const
+{
+    ZMutexLocker lock(m_mutex);
+    return m_defaults.contains(key);
 }
 
 bool Config::has(const std::string& key) const

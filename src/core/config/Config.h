@@ -127,6 +127,8 @@ public:
     std::map<std::string, std::string> storedValues() const;
     // The defaults, for tests and tools.
     const std::map<std::string, std::string>& defaultValues() const { return m_defaults; }
+    // Whether the key has a built-in default; safe from any thread (defaults are added later too).
+    bool hasDefault(const std::string& key) const;
 
     // The shared 16-character key: the bundle setting "ZDSharedKey" when it holds exactly
     // 16 bytes, else the built-in default. Never logged.

@@ -201,7 +201,7 @@ bool isServerSettableKey(const Config& config, std::string_view key, std::string
     for (const std::string_view family : kServerFamilies)
         if (startsWith(key, family))
             return true;
-    return config.defaultValues().count(std::string(key)) != 0;
+    return config.hasDefault(std::string(key));
 }
 
 std::string checkServerConfig(const Config& config, const std::string& text)
