@@ -218,6 +218,29 @@ TEST(OnlineServerSettings, AHostileConfigAnswerSetsOnlyServerSettings)
     EXPECT_EQ(settings(dir.path() / "docs" / "config.txt").at("initgame_params_mana"), "1234");
 }
 
+// A get_config answer near the answer cap is read on a thread of its own: the run goes on
+// (a headless frame waits for the read) and the answer's last word on a key lands whole.
+TEST(OnlineServerSettings, ALargeConfigAnswerIsReadOffTheFrameAndLands)
+{
+    testsupport::TempDir dir;
+    GameServer server(Config::sharedKey());
+    std::string answer;
+    while (answer.size() < (3u << 20) + (1u << 19))
+        answer += "survata_multiplier 6\n";
+    answer += "survata_multiplier 7\n";
+    server.script("get_config", {200, answer, {}, false});
+    std::filesystem::create_directories(dir.path() / "docs");
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", "server_config_url " +
+                                                                        server.url("/vimbleyorn/config.php") +
+                                                                        "\nserver_stats_url " + server.url() + "\n");
+    const GameRun run = runGame(dir, "--frames 150 --seed 1 --log notice --size 1024x768");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(server.requests("get_config").size(), 1u) << run.output;
+    EXPECT_EQ(run.output.find("is larger than"), std::string::npos) << "under the cap";
+    const std::map<std::string, std::string> saved = settings(dir.path() / "docs" / "config.txt");
+    EXPECT_EQ(saved.count("survata_multiplier") ? saved.at("survata_multiplier") : "", "7") << run.output;
+}
+
 // The game started headless in the background with the flags; its output goes to
 // dir/output.txt. The shell execs it, so the process id is the game's.
 pid_t startGame(const testsupport::TempDir& dir, const std::string& flags)
