@@ -137,6 +137,36 @@ TEST_P(SaveGroupKillBinary, AKillBetweenTheRenamesOfAReactionIsFinishedAtTheNext
     EXPECT_GE(mixesSeen, 1);
 }
 
+// Killed from inside the game (--kill-on) at the events of a reaction, wherever the writer
+// thread then is in the group: after the restart the two files agree.
+TEST_P(SaveGroupKillBinary, AKillAtTheEventsOfAReactionLeavesTheFilesAgreeingAfterTheRestart)
+{
+    const Shape& shape = GetParam();
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "flow" / (std::string("first_combination_") + shape.size + ".txt"))
+            .string();
+    for (const char* event :
+         {"event_element_reaction", "event_element_opened", "event_element_discovered", "event_in_reaction_result"}) {
+        SCOPED_TRACE(event);
+        testsupport::TempDir dir;
+        const std::filesystem::path docs = dir.path() / "docs";
+        const std::string flags = std::string("--frames 700 --seed 1 --log notice --size ") + shape.size;
+        ASSERT_EQ(
+            gamerun::runGame(dir, std::string("--frames 150 --seed 1 --log notice --size ") + shape.size).exitCode, 0);
+        const GameRun killed = gamerun::runGame(dir, flags + " --input '" + input + "' --kill-on " + event);
+        if (killed.exitCode == 2 && killed.output.find("unknown option '--kill-on'") != std::string::npos)
+            GTEST_SKIP() << "a build without debug codes has no --kill-on";
+        EXPECT_TRUE(killed.exitCode == 137 || killed.exitCode == -1) << killed.exitCode << "\n" << killed.output;
+        EXPECT_EQ(killed.output.find("peak resident memory"), std::string::npos) << "the run ended by itself";
+
+        const GameRun next =
+            gamerun::runGame(dir, std::string("--frames 150 --seed 1 --log notice --size ") + shape.size);
+        ASSERT_EQ(next.exitCode, 0) << next.output;
+        EXPECT_EQ(holdsGrass(docs / kGameSave), holdsGrass(docs / kOpened));
+        EXPECT_FALSE(std::filesystem::exists(docs / host::kGroupJournalName));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, SaveGroupKillBinary, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.size); });
 
