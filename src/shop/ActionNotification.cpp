@@ -78,7 +78,7 @@ void setWidgetImage(Widget* widget, const std::string& path)
     widget->addOwnedChild(std::move(image));
 }
 
-std::int64_t lastUpdateTime()
+std::int64_t applicationTime()
 {
     const Application* application = Application::instance();
     return application != nullptr ? application->getLastUpdateTime() : 0;
@@ -167,7 +167,7 @@ void ActionNotification::showAction()
     Config* config = application != nullptr ? application->getConfig() : nullptr;
     if (manager == nullptr || config == nullptr || !manager->allowsSaleActions())
         return;
-    const std::int64_t now = lastUpdateTime();
+    const std::int64_t now = applicationTime();
     m_table.build(*config, now);
     if (!m_forced && !m_table.isTimeToShow(now, config->getULong(ActionTable::kDelayKey)))
         return;
