@@ -37,7 +37,7 @@ void sendStat(const char* stat, const std::string& gameName)
     dispatchNamedEvent(kEventCommonSendStatCstring, const_cast<char*>(stat), const_cast<char*>(gameName.c_str()));
 }
 
-Config* goodsConfig()
+Config* unlockSettings()
 {
     return GoodsServices::instance().config();
 }
@@ -152,7 +152,7 @@ void UnlockGameWidget::showUnlockBox(const Json& params)
 
 std::uint64_t UnlockGameWidget::getUnlockPrice(const std::string& gameName) const
 {
-    const Config* settings = goodsConfig();
+    const Config* settings = unlockSettings();
     if (gameName.empty() || settings == nullptr)
         return gameName.empty() ? 0 : kDefaultPrice;
     const std::string variant = Device::instance() != nullptr ? Device::instance()->getGameTypeName() : "";
@@ -179,7 +179,7 @@ std::uint64_t UnlockGameWidget::getUnlockPrice(const std::string& gameName) cons
 
 bool UnlockGameWidget::performUnlock()
 {
-    Config* settings = goodsConfig();
+    Config* settings = unlockSettings();
     const bool unlimited = settings != nullptr && settings->getBool(cfg::kManaUnlimitedPurchased);
     if (!unlimited) {
         ICommodity* good = mana();
@@ -216,7 +216,7 @@ void UnlockGameWidget::onPromoteGame(const std::string& gameName)
     if (dialog.empty())
         dialog = kDefaultPromoDialog;
     GoodsServices& services = GoodsServices::instance();
-    Config* settings = goodsConfig();
+    Config* settings = unlockSettings();
     const std::string shownKey = std::string(cfg::kQuestPromoLastShow) + "_" + gameName;
     const unsigned long lastShown = settings != nullptr ? settings->getULong(shownKey) : 0;
     const unsigned long sessionBegin = settings != nullptr ? settings->getULong(cfg::kSocialNetSessionBegin) : 0;
