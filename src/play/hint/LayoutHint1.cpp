@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char kHintElement[] = "HINT_ELEMENT";
 constexpr char kLastElementName[] = "lastElementName";
 constexpr float kHalfPi = static_cast<float>(M_PI / 2.0);
 
@@ -32,7 +31,7 @@ void LayoutHint1::onShow()
     m_phases[0] = 0.0f;
     m_phases[1] = kHalfPi;
 
-    m_elementName = screenServices().messageQueue().takeMessage(kHintElement);
+    m_elementName = screenServices().messageQueue().takeMessage(kElementMessage);
     if (m_elementName.empty())
         m_elementName = getString(kLastElementName, "");
     else

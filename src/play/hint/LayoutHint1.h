@@ -13,6 +13,9 @@ class ElementImage;
 // element comes as the message "HINT_ELEMENT"; without one the last hinted element shows.
 class LayoutHint1 : public Layout {
 public:
+    // The message that names the element the hint screen shows.
+    static constexpr char kElementMessage[] = "HINT_ELEMENT";
+
     // One full turn of "glow" in this many updates.
     static constexpr int kUpdatesPerTurn = 500;
 

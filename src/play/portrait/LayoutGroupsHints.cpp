@@ -8,6 +8,7 @@
 #include "game/GameFlow.h"
 #include "game/LogicReactionInfo.h"
 #include "goods/hints/HintDialog.h"
+#include "play/hint/LayoutHint1.h"
 #include "play/portrait/PortraitServices.h"
 #include "render/widgets/WidgetServices.h"
 #include "screens/ScreenServices.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr char kHintElement[] = "HINT_ELEMENT";
 constexpr int kHintDialogZ = 105;
 // How far the dialog may stick out over either side of the screen.
 constexpr float kEdgeOverhang = 10.0f;
@@ -155,7 +155,7 @@ bool LayoutGroups::showHint(int hint)
         const Game::ElementMap& opened = game->getOpenedElements();
         const std::string element =
             pickHintElement(reaction, [&opened](const std::string& name) { return opened.contains(name); });
-        screenServices().messageQueue().addMessage(kHintElement, element);
+        screenServices().messageQueue().addMessage(LayoutHint1::kElementMessage, element);
         screenServices().changeLayout("Hint1", "");
         dispatchNamedEvent("use_hint_1", this);
         break;
