@@ -3,6 +3,7 @@
 #include "GameFuzzSupport.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
+#include "core/config/ServerConfigCheck.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.application->createConfig();
     Config& config = *session.application->getConfig();
     config.setULong(cfg::kLocalPincodeReset, 2);
-    session.application->onConfigReceived(bytes);
+    // The answer is read off the frame, then merged on it.
+    session.application->onConfigReceived(readServerConfig(config, bytes));
     // A second answer over the first, as the periodic request brings it.
-    session.application->onConfigReceived(bytes);
+    session.application->onConfigReceived(readServerConfig(config, bytes));
     (void)config.getULong(cfg::kManaForOpenEpisode);
     (void)config.getULong(cfg::kServerPincodeReset);
     (void)config.getLong(cfg::kOptionsPinCode);
