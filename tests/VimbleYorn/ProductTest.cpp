@@ -22,6 +22,8 @@
 #include "support/TestPaths.h"
 #include <tinyxml.h>
 
+#include "support/FakeProgressServices.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -39,8 +41,10 @@ protected:
     {
         GameFlowTest::SetUp();
         product.scheduler = &scheduler;
-        // Two artifacts without elements: available from the start.
-        device->setFile(ArtifactMng::kCatalogueFile, R"(<Artifacts><Artifact id="a"/><Artifact id="b"/></Artifacts>)");
+        // Two artifacts of start elements: assemblable from the start.
+        device->setFile(ArtifactMng::kCatalogueFile,
+                        R"(<Artifacts><Artifact id="a"><Elements>Air, Water</Elements></Artifact>
+<Artifact id="b"><Elements>Earth, Fire</Elements></Artifact></Artifacts>)");
     }
 
     void TearDown() override
@@ -57,6 +61,7 @@ protected:
         flow = std::make_unique<GameFlow>();
         flow->load();
         product.flow = flow.get();
+        progress.flow = flow.get();
         return *flow;
     }
 
@@ -64,10 +69,13 @@ protected:
     {
         GameFlow& loaded = loadWorld(packages);
         product.flow = flow.get();
+        progress.flow = flow.get();
         return loaded;
     }
 
     testsupport::FakeProductServices product;
+    // The artifacts read the opened elements through it.
+    testsupport::FakeProgressServices progress;
 };
 
 std::string manyElements(int count)
@@ -95,6 +103,7 @@ TEST_F(ProductTest, RegisteredNamesCreateTheirClasses)
 
 TEST_F(ProductTest, ArtifactsBadgeAsksTheProductsManagerAtShow)
 {
+    loadPlain({PackageText("m1", "unlocked=\"1\"")});
     ArtifactsBadge badge("badge");
     badge.onShow(); // no product game object: nothing more
     badge.onHide();

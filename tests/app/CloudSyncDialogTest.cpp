@@ -328,9 +328,13 @@ struct BadgeCase {
 };
 
 const BadgeCase kBadgeCases[] = {
-    {"FourOfTheBaseGame", "VimbleYorn", 4, true, false}, {"FiveOfTheBaseGame", "VimbleYorn", 5, true, true},
-    {"FourOfSkarn", "VimbleSkarn", 4, true, true},       {"FiveOfThrund", "VimbleThrund", 5, true, false},
-    {"SixOfThrund", "VimbleThrund", 6, true, true},      {"AnotherGameAtOnce", "VimbleYornPlanet", 4, true, true},
+    {"FourOfTheBaseGame", "VimbleYorn", 4, true, false},
+    {"FiveOfTheBaseGame", "VimbleYorn", 5, true, true},
+    {"SkarnWaitsForItsGardensStartToo", "VimbleSkarn", 4, true, false},
+    {"FiveOfSkarn", "VimbleSkarn", 5, true, true},
+    {"FiveOfThrund", "VimbleThrund", 5, true, false},
+    {"SixOfThrund", "VimbleThrund", 6, true, true},
+    {"AnotherGameAtOnce", "VimbleYornPlanet", 4, true, true},
     {"SwitchedOff", "VimbleYorn", 6, false, false},
 };
 

@@ -166,8 +166,8 @@ TEST_P(CloudSyncBinary, WithoutALoginTheCloudButtonOpensTheNoFacebookDialog)
     const host::Pixels gone = gamerun::readShot(dir, kGoneFrame);
     EXPECT_GT(gamerun::shareOf(menu, shape.cloudButton, kSkyBlue), 0.35) << "the cloud button";
     EXPECT_LT(gamerun::shareOf(menu, shape.panel, kPaper), 0.05) << "no dialog yet";
-    // A fresh save has opened more than four main-game elements: the badge invites a sync.
-    EXPECT_GT(gamerun::shareOf(menu, shape.badge, kBadgeRed), 0.3) << "the badge";
+    // A fresh save holds nothing the first garden did not start with: no badge invites a sync.
+    EXPECT_LT(gamerun::shareOf(menu, shape.badge, kBadgeRed), 0.05) << "no badge on a fresh save";
 
     EXPECT_GT(gamerun::shareOf(dialog, shape.panel, kPaper), 0.8) << "the dialog's paper";
     EXPECT_GT(gamerun::shareOf(dialog, shape.facebook, kFacebookBlue), 0.6) << "the login button";
@@ -177,7 +177,7 @@ TEST_P(CloudSyncBinary, WithoutALoginTheCloudButtonOpensTheNoFacebookDialog)
     EXPECT_LT(gamerun::shareOf(gone, shape.panel, kPaper), 0.05) << "closed";
     EXPECT_LT(gamerun::shareOf(gone, shape.facebook, kFacebookBlue), 0.05);
     EXPECT_GT(gamerun::shareOf(gone, shape.cloudButton, kSkyBlue), 0.35) << "back on the main menu";
-    EXPECT_LT(gamerun::shareOf(gone, shape.badge, kBadgeRed), 0.05) << "the press ended the badge";
+    EXPECT_LT(gamerun::shareOf(gone, shape.badge, kBadgeRed), 0.05) << "still no badge";
 }
 
 // The grey upload explains itself in an info box; its button leads back to the dialog, so the
