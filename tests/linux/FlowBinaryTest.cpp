@@ -406,9 +406,10 @@ TEST(FlowBinary, LandscapeHintButtonOpensTheHintsAndTheSmallHintShowsAnElement)
     EXPECT_GT(changed(run.shots.at(290), run.shots.at(390), right), 0.3) << "the hint panel";
 }
 
-// The two-star hint opens the groups of a pair that makes something new and picks its first
-// element, marked by the selection's green frame: on a fresh save Seed (with Earth, Grass).
-TEST(FlowBinary, TheTwoStarHintOpensAPairsGroupsAndPicksItsFirstElement)
+// The two-star hint opens the groups of a pair that makes something new, one group a side, and
+// leaves the combining to the player: on a fresh save Seed and Water (Plant), Living on the left
+// and Basics on the right, both elements in sight and neither picked.
+TEST(FlowBinary, TheTwoStarHintOpensAPairsGroupsWithBothElementsInSight)
 {
     testsupport::TempDir dir;
     const Replay run = replay(dir, "hint2_1024x768", "1024x768", 400, {290, 390}, "verbose");
@@ -416,28 +417,51 @@ TEST(FlowBinary, TheTwoStarHintOpensAPairsGroupsAndPicksItsFirstElement)
     gamerun::expectNoLogFaults(run.run.output);
     expectInOrder(run.run.output, {"screen shown: Groups", "command: right_pane hints",
                                    "event: event_artifact_use_hint", "event: use_hint_2", "event: event_hint_use"});
+    const auto seedBrown = [](std::uint32_t p) {
+        return channel(p, 0) > 150 && channel(p, 1) > 120 && channel(p, 2) < 150 && channel(p, 0) > channel(p, 2) + 40;
+    };
+    const auto waterBlue = [](std::uint32_t p) {
+        return channel(p, 2) > 190 && channel(p, 0) < 110 && channel(p, 1) > 90;
+    };
     const auto selectedGreen = [](std::uint32_t p) {
         return channel(p, 1) > 200 && channel(p, 0) < 140 && channel(p, 2) < 110;
     };
-    // groups_side.xml: the first tile of each side's open group, its frame's top edge.
-    const Box leftFrame{14, 407, 98, 411};
-    const Box rightFrame{524, 407, 608, 411};
-    EXPECT_LT(shareOf(run.shots.at(290), leftFrame, selectedGreen), 0.05) << "nothing picked before";
-    EXPECT_GT(shareOf(run.shots.at(390), leftFrame, selectedGreen), 0.8) << "the pair's first element picked";
-    EXPECT_LT(shareOf(run.shots.at(390), rightFrame, selectedGreen), 0.05) << "one element picked";
+    // groups_side.xml: Seed is the left group's first tile, Water the right group's fourth.
+    const Box seed{24, 422, 88, 468};
+    const Box water{836, 422, 900, 468};
+    EXPECT_LT(shareOf(run.shots.at(290), seed, seedBrown), 0.05) << "no group open before";
+    EXPECT_GT(shareOf(run.shots.at(390), seed, seedBrown), 0.6) << "Seed in the left group";
+    EXPECT_GT(shareOf(run.shots.at(390), water, waterBlue), 0.5) << "Water in the right group";
+    // The selection's green frame on the top edges of the two tiles.
+    EXPECT_LT(shareOf(run.shots.at(390), {14, 407, 98, 411}, selectedGreen), 0.05) << "Seed not picked";
+    EXPECT_LT(shareOf(run.shots.at(390), {830, 407, 914, 411}, selectedGreen), 0.05) << "Water not picked";
     EXPECT_EQ(run.run.output.find("screen requested: Reaction"), std::string::npos) << "nothing combined";
 }
 
-// In portrait the same hint opens Basics in both panes (the pair Air makes is of two basics)
-// and picks Air: the picked picture turns to and fro, unlike its twin in the other pane.
-TEST(FlowBinary, TheTwoStarHintInPortraitPicksThePairsFirstElement)
+// In portrait the pair the hint finds on a fresh save is of two basics: Basics opens in both
+// panes, where Air and Water stand in sight, neither picked (a picked picture turns to and fro,
+// unlike its twin in the other pane).
+TEST(FlowBinary, TheTwoStarHintInPortraitOpensThePairsGroupInBothPanes)
 {
     testsupport::TempDir dir;
-    const Replay run = replay(dir, "hint2_768x1024", "768x1024", 460, {450}, "verbose");
+    const Replay run = replay(dir, "hint2_768x1024", "768x1024", 460, {290, 450}, "verbose");
     ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
     gamerun::expectNoLogFaults(run.run.output);
     expectInOrder(run.run.output, {"screen shown: Groups", "event: use_hint_2", "event: event_hint_use"});
     EXPECT_EQ(run.run.output.find("screen requested: Reaction"), std::string::npos) << "nothing combined";
+    const auto airBlue = [](std::uint32_t p) {
+        return channel(p, 2) > 200 && channel(p, 0) > 80 && channel(p, 0) < 150 && channel(p, 1) > 150;
+    };
+    const auto waterBlue = [](std::uint32_t p) {
+        return channel(p, 2) > 190 && channel(p, 0) < 110 && channel(p, 1) > 90;
+    };
+    // The two panes' columns, 128 pixels apart: Air in the first row, Water in the fourth.
+    for (int pane : {0, 1}) {
+        const int dx = pane * 128;
+        EXPECT_LT(shareOf(run.shots.at(290), {278 + dx, 282, 362 + dx, 342}, airBlue), 0.05) << "closed before";
+        EXPECT_GT(shareOf(run.shots.at(450), {278 + dx, 282, 362 + dx, 342}, airBlue), 0.6) << "Air, pane " << pane;
+        EXPECT_GT(shareOf(run.shots.at(450), {278 + dx, 666, 362 + dx, 726}, waterBlue), 0.5) << "Water, pane " << pane;
+    }
     const host::Pixels& field = run.shots.at(450);
     // The left pane's picture against the one a column (128 pixels) to its right.
     const auto unlikeItsTwin = [&field](const Box& box) {
@@ -452,7 +476,7 @@ TEST(FlowBinary, TheTwoStarHintInPortraitPicksThePairsFirstElement)
             }
         return static_cast<double>(hits) / all;
     };
-    EXPECT_GT(unlikeItsTwin({262, 262, 378, 378}), 0.08) << "Air picked";
+    EXPECT_LT(unlikeItsTwin({262, 262, 378, 378}), 0.02) << "Air not picked";
     EXPECT_LT(unlikeItsTwin({262, 646, 378, 762}), 0.02) << "Water not picked";
 }
 

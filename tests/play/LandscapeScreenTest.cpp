@@ -194,10 +194,8 @@ TEST_F(LandscapeScreen, HintsOneToThree)
         } else if (hint == 2) {
             frames(6);
             EXPECT_FALSE(theField().areAllGroupsClosed());
-            // The pair's first element is picked on the left: the hint marks it.
-            ASSERT_NE(theField().getSelection(), nullptr);
-            EXPECT_EQ(theField().getSelectionSide(), 0);
-            EXPECT_FALSE(theField().getSelection()->getElementName().empty());
+            // Only the groups open: nothing is picked for the player.
+            EXPECT_EQ(theField().getSelection(), nullptr);
             EXPECT_FALSE(screens.queue.hasMessages("REACTION_ELEMENTS")) << "nothing combined";
         } else {
             EXPECT_TRUE(screens.queue.hasMessages("HINT_ELEMENT"));

@@ -252,13 +252,13 @@ TEST_F(PortraitHints, HintTwoOpensThePairsGroupsAndCombinesNothing)
     EXPECT_FALSE(combined());
     EXPECT_EQ(heard.names, std::vector<std::string>{"use_hint_2"});
     EXPECT_EQ(hintsLeft(2), 2u);
-    // The pair's first element is picked: the hint marks it.
-    EXPECT_TRUE(screen->isSelectedElement("Air"));
+    // Only the groups open: nothing is picked for the player.
+    EXPECT_FALSE(screen->isSelectedElement("Air"));
+    EXPECT_FALSE(screen->isSelectedElement("Lava"));
 }
 
-// Both elements of the pair in one group: the group opens in both panes and the first element
-// is picked, so the hint still tells something.
-TEST_F(PortraitHints, HintTwoWithThePairInOneGroupPicksItsFirstElement)
+// Both elements of the pair in one group: that group opens in both panes, nothing is picked.
+TEST_F(PortraitHints, HintTwoWithThePairInOneGroupOpensItInBothPanes)
 {
     startGame({"Fire"});
     open();
@@ -268,7 +268,7 @@ TEST_F(PortraitHints, HintTwoWithThePairInOneGroupPicksItsFirstElement)
     EXPECT_EQ(screen->getLeftPane().groupName(), "Basics");
     EXPECT_EQ(screen->getRightPane().groupName(), "Basics");
     EXPECT_FALSE(combined());
-    EXPECT_TRUE(screen->isSelectedElement("Fire"));
+    EXPECT_FALSE(screen->isSelectedElement("Fire"));
 }
 
 TEST_F(PortraitHints, HintOneNamesTheFirstResultNotYetOpenedOnTheHintScreen)

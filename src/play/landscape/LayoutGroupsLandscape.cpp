@@ -267,12 +267,9 @@ void LayoutGroupsLandscape::useHint(int hint)
         if (m_field != nullptr && visible != nullptr && sources.size() >= 2) {
             auto first = visible->find(sources[0]);
             auto second = visible->find(sources[1]);
-            if (first != visible->end() && second != visible->end()) {
+            // Only the groups open: finding the pair in them and combining it is left to the player.
+            if (first != visible->end() && second != visible->end())
                 m_field->openGroupPair(first->second->getGroup(), second->second->getGroup(), true);
-                // The pair's first element is picked on the left, so that the hint marks
-                // something even when both elements share one group.
-                m_field->queueSelect(sources[0], 0);
-            }
         }
         dispatchNamedEvent("use_hint_2", this);
     } else if (hint == 1) {

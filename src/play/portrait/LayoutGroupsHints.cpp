@@ -145,9 +145,7 @@ bool LayoutGroups::showHint(int hint)
     case 2:
         m_requestA = groupOf(first);
         m_requestB = groupOf(second);
-        // The pair's first element is picked once its group is open, so that the hint marks
-        // something even when both elements share one group.
-        m_pendingSelection = first;
+        // Only the groups open: finding the pair in them and combining it is left to the player.
         resolveGroupRequest();
         dispatchNamedEvent("use_hint_2", this);
         break;
