@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace {
@@ -27,6 +28,13 @@ std::uint64_t readULong(const char* key)
 {
     const Config* store = Application::currentConfig();
     return store != nullptr ? store->getULong(key) : 0;
+}
+
+// Whether the store holds a power of its own, not the built-in one of a new player.
+bool holdsStoredPower(const Config& store)
+{
+    const std::map<std::string, std::string> stored = store.storedValues();
+    return stored.find(cfg::kInitgameParamsLightPower) != stored.end();
 }
 
 std::uint64_t nowSeconds()
@@ -108,6 +116,12 @@ void Pentagram::reload()
     const std::uint64_t step = getStep();
     if (now < timer)
         return;
+    if (timer == 0 && power < getMaxPower() && holdsStoredPower(*store)) {
+        // A kept power without its reload time (a store written without "light_timer", such
+        // as an older save): the refill counts from now, not from 1970, which would fill it.
+        store->setULong(kLightTimer, now);
+        return;
+    }
 
     std::uint64_t period = getReloadTime();
     std::uint64_t elapsed = now - timer;
@@ -192,22 +206,30 @@ std::uint64_t Pentagram::getReloadTime()
     const std::uint64_t period = step == 0 || raw <= 0 ? 0 : static_cast<std::uint64_t>(raw) / step;
     m_reloadPeriod =
         static_cast<std::int64_t>(std::min<std::uint64_t>(period, std::numeric_limits<std::int64_t>::max()));
+    m_reloadPeriodPower = static_cast<std::int64_t>(getPower());
     return period;
 }
 
 std::int64_t Pentagram::getSecondsToNextReload()
 {
-    if (m_reloadPeriod < 0)
+    const auto power = static_cast<std::int64_t>(getPower());
+    // The period belongs to the power it was computed for: a power moved across four steps
+    // (a purchase, a reaction) between timer steps would count with the other speed.
+    if (m_reloadPeriod < 0 || m_reloadPeriodPower != power)
         getReloadTime();
     const std::int64_t period = m_reloadPeriod;
     const auto step = static_cast<std::int64_t>(getStep());
-    const auto power = static_cast<std::int64_t>(getPower());
-    const auto timer = static_cast<std::int64_t>(getLastReloadTime());
     const std::int64_t now = static_cast<std::int64_t>(nowSeconds());
+    // No reload time below the maximum: the next timer step starts the refill from now.
+    const std::int64_t stored = static_cast<std::int64_t>(getLastReloadTime());
+    const std::int64_t timer = stored != 0 || getPower() >= getMaxPower() ? stored : now;
     const std::int64_t remainder = step != 0 ? power % step : power;
     std::int64_t seconds = timer + (step - remainder) * period - now;
-    if (seconds < 0)
-        seconds += step * period;
+    // A step due now or overdue is credited by the next timer step; the countdown goes on to
+    // the step after it, however long ago the reload time was (a suspended run).
+    const std::int64_t stepSeconds = step * period;
+    if (seconds <= 0 && stepSeconds > 0)
+        seconds = stepSeconds - (-seconds) % stepSeconds;
     return seconds;
 }
 

@@ -35,11 +35,14 @@ public:
 
     // Stores min(value, maximum); starts or clears the reload reference time.
     void setPower(std::uint64_t value);
-    // One timer step: adds the points earned since the reload reference time.
+    // One timer step: adds the points earned since the reload reference time. A stored power
+    // below the maximum without a reference time starts counting from now; a store without
+    // a power of its own (a new player) fills.
     void reload();
     // Seconds per power point; computed, cached and returned.
     std::uint64_t getReloadTime();
-    // Seconds until the power reaches the next multiple of the step.
+    // Seconds until the power reaches the next multiple of the step; above 0 while the power
+    // is below the maximum and a reload period exists (a missing reload time counts from now).
     std::int64_t getSecondsToNextReload();
     // Whole percent of the maximum; 0 when the maximum is 0.
     int getPowerPercent() const;
@@ -59,6 +62,8 @@ private:
 
     // The reload period of the last computation; -1 before the first.
     std::int64_t m_reloadPeriod = -1;
+    // The power that period was computed for.
+    std::int64_t m_reloadPeriodPower = -1;
     bool m_glowRead = false;
     std::string m_glowText;
     GlowConfig m_glow;

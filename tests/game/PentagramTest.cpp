@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -142,10 +143,82 @@ TEST_F(PentagramTest, FillingUpClearsTheReloadTime)
     EXPECT_EQ(pentagram().getPower(), 100u);
     EXPECT_EQ(lightTimer(), 0u);
 
-    // No reload time below the maximum (a reset store): the next step fills the power.
-    setState(10, 0);
+    // A store without a power of its own (a new player's): the next step fills the power.
+    config().remove(cfg::kInitgameParamsLightPower);
+    config().setULong(kLightTimer, 0);
+    ASSERT_EQ(pentagram().getPower(), 80u);
     pass(5);
     EXPECT_EQ(pentagram().getPower(), 100u);
+}
+
+// A kept power below the maximum without a reload time (an older save, light 0): the refill
+// counts from the first timer step on instead of from 1970, and the countdown runs meanwhile.
+TEST_F(PentagramTest, KeptPowerWithoutReloadTimeRefillsFromNow)
+{
+    setState(0, 0);
+    EXPECT_EQ(pentagram().getSecondsToNextReload(), 10 * 72);
+    pass(5);
+    const std::uint64_t start = now();
+    EXPECT_EQ(pentagram().getPower(), 0u);
+    EXPECT_EQ(lightTimer(), start);
+    EXPECT_EQ(pentagram().getSecondsToNextReload(), 10 * 72);
+    pass(72);
+    EXPECT_EQ(pentagram().getPower(), 1u);
+    EXPECT_EQ(pentagram().getSecondsToNextReload(), 9 * 72);
+}
+
+struct CountdownCase {
+    const char* label;
+    std::uint64_t power;
+    std::int64_t timerAgo; // seconds before now; -1: no reload time
+    std::int64_t seconds;
+};
+
+void PrintTo(const CountdownCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class PentagramCountdownTest : public PentagramTest, public testing::WithParamInterface<CountdownCase> { };
+
+// Whenever the light is below its maximum the countdown is above 0, whatever the timer steps
+// have not credited yet.
+TEST_P(PentagramCountdownTest, RunsWhileTheLightIsShort)
+{
+    const CountdownCase& c = GetParam();
+    setState(c.power, c.timerAgo < 0 ? 0 : now() - static_cast<std::uint64_t>(c.timerAgo));
+    EXPECT_EQ(pentagram().getSecondsToNextReload(), c.seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PentagramCountdownTest,
+                         testing::Values(CountdownCase{"fast, 30 s in", 20, 30, 10 * 72 - 30},
+                                         CountdownCase{"slow, 7 charges, 100 s in", 70, 100, 10 * 360 - 100},
+                                         // The step is due this second; the timer step credits it, the next follows.
+                                         CountdownCase{"a step due now", 70, 3600, 3600},
+                                         CountdownCase{"a step overdue", 75, 1805, 3595},
+                                         // A reload time older than two steps (a suspended run): never 0 or less.
+                                         CountdownCase{"far overdue", 70, 3 * 3600 + 10, 3590},
+                                         CountdownCase{"no reload time", 0, -1, 10 * 72}),
+                         [](const testing::TestParamInfo<CountdownCase>& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.label))
+                                 if (std::isalnum(static_cast<unsigned char>(ch)) != 0)
+                                     name += ch;
+                             return name;
+                         });
+
+// The period counts with the speed of the power it is asked for: charges bought between two
+// timer steps (from 3 to 7) count at the slow period at once, not at the fast one of before.
+TEST_F(PentagramTest, CountdownFollowsAPowerMovedAcrossFourSteps)
+{
+    setState(30, now() - 500);
+    pass(5); // a timer step computes the fast period for 30
+    ASSERT_EQ(pentagram().getPower(), 37u);
+    ASSERT_EQ(pentagram().getReloadTime(), 72u);
+    const std::uint64_t timer = lightTimer();
+    config().setULong(cfg::kInitgameParamsLightPower, 76);
+    EXPECT_EQ(pentagram().getSecondsToNextReload(),
+              static_cast<std::int64_t>(timer + 4 * 360) - static_cast<std::int64_t>(now()));
 }
 
 TEST_F(PentagramTest, ClockSetBackAddsNothingUntilItPassesTheReloadTime)

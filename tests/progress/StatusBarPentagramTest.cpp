@@ -166,6 +166,27 @@ TEST_F(Light, CountdownIsRewrittenOnlyWhenTheSecondsChange)
     EXPECT_FALSE(more->isVisible());
 }
 
+// Light 0 kept without a reload time (an older save) counts down as well, and a countdown that
+// was hidden comes back while the light is short, without waiting for a change of the power.
+TEST_F(Light, CountdownRunsWheneverTheLightIsShort)
+{
+    config().setULong(cfg::kInitgameParamsLightPower, 0);
+    config().setULong("light_timer", 0);
+    Label* more = label("pentagram_more");
+    more->setVisible(false);
+    indicator->update(kFrame);
+    EXPECT_TRUE(more->isVisible());
+    EXPECT_EQ(more->getText().rfind("More in ", 0), 0u) << more->getText();
+
+    // Seven charges whose step is due this very second: still counting, to the next one.
+    config().setULong(cfg::kInitgameParamsLightPower, 70);
+    config().setULong("light_timer", static_cast<std::uint64_t>(clock.now() / 1000 - 3600));
+    more->setVisible(false);
+    indicator->update(kFrame);
+    EXPECT_TRUE(more->isVisible());
+    EXPECT_EQ(more->getText().rfind("More in ", 0), 0u) << more->getText();
+}
+
 // The countdown reads like a clock through a whole minute: "49:03", never "49:3".
 TEST_F(Light, CountdownSecondsHaveTwoDigits)
 {

@@ -157,15 +157,21 @@ void StatusBarPentagram::updateMoreLight()
     }
     if (m_charges != nullptr)
         m_charges->setVisible(true);
-    if (!m_more->isVisible())
-        return;
     GameFlow* flow = ProgressServices::instance().getGameFlow();
     if (flow == nullptr)
         return;
-    const std::int64_t seconds = flow->getPentagram().getSecondsToNextReload();
+    Pentagram& pentagram = flow->getPentagram();
+    // Decided every frame: a countdown hidden once must come back while the light is short,
+    // not only at the next change of the power.
+    const bool lightShort = pentagram.getPower() < pentagram.getMaxPower();
+    const std::int64_t seconds = lightShort ? pentagram.getSecondsToNextReload() : 0;
     if (seconds <= 0) {
         m_more->setVisible(false);
         return;
+    }
+    if (!m_more->isVisible()) {
+        m_more->setVisible(true);
+        m_lastSeconds = 0;
     }
     if (seconds != m_lastSeconds) {
         m_lastSeconds = seconds;
