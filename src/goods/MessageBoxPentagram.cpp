@@ -144,7 +144,7 @@ void MessageBoxPentagram::refreshTime()
         if (label == nullptr)
             continue;
         const std::string text =
-            seconds < 1 ? std::string() : formatTimeSpan(timeFormat, seconds, label->getTextColor());
+            seconds < 1 ? std::string() : formatTimeSpan(timeFormat, seconds, label->getTextColor(), TimeDigits::Clock);
         if (label->isTextKey() || label->getText() != text)
             label->setText(false, text);
     }

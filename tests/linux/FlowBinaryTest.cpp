@@ -711,17 +711,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 // With no light the light box offers what works on this host: the charges and the unlimited
 // light for mana and waiting; no video can play here, so in place of the two video buttons a
-// note says so.
+// note says so. Light 0 kept without a reload time (an older save) counts down to the next
+// charge from now: the time stands after "Next charge in:" and "+1 in" in the status bar.
 TEST(FlowBinary, TheLightBoxSaysWhyThereIsNoVideo)
 {
     struct Case {
         const char* size;
-        Box note;     // the note's line of text, under the countdown
-        Box topRow;   // the charges' and the unlimited light's buttons
-        Box waitSlot; // the wait button, centred under them
+        Box note;         // the note's line of text, under the countdown
+        Box topRow;       // the charges' and the unlimited light's buttons
+        Box waitSlot;     // the wait button, centred under them
+        Box countdown;    // right of "Next charge in:"
+        Box barCountdown; // right of the status bar's charges, "+1 in ..."
     };
-    for (const Case& c : {Case{"1024x768", {252, 528, 772, 546}, {256, 284, 768, 336}, {392, 364, 632, 416}},
-                          Case{"768x1024", {124, 656, 644, 674}, {128, 412, 640, 464}, {264, 492, 504, 544}}}) {
+    for (const Case& c : {Case{"1024x768",
+                               {252, 528, 772, 546},
+                               {256, 284, 768, 336},
+                               {392, 364, 632, 416},
+                               {520, 455, 580, 476},
+                               {866, 54, 960, 70}},
+                          Case{"768x1024",
+                               {124, 656, 644, 674},
+                               {128, 412, 640, 464},
+                               {264, 492, 504, 544},
+                               {392, 583, 452, 604},
+                               {618, 54, 712, 70}}}) {
         SCOPED_TRACE(c.size);
         testsupport::TempDir dir;
         std::filesystem::create_directories(dir.path() / "docs");
@@ -734,6 +747,11 @@ TEST(FlowBinary, TheLightBoxSaysWhyThereIsNoVideo)
         EXPECT_LT(shareOf(box, c.note, grassGreen), 0.01) << "no video button";
         EXPECT_GT(shareOf(box, c.topRow, grassGreen), 0.5) << "the charges and the unlimited light";
         EXPECT_GT(shareOf(box, c.waitSlot, grassGreen), 0.5) << "wait";
+        EXPECT_GT(shareOf(box, c.countdown, near(0x8A3B12, 40)), 0.05) << "the time to the next charge";
+        const auto lightInk = [](std::uint32_t p) {
+            return channel(p, 0) > 30 && channel(p, 1) > 30 && channel(p, 2) > 30;
+        };
+        EXPECT_GT(shareOf(box, c.barCountdown, lightInk), 0.04) << "the status bar's countdown";
     }
 }
 
