@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -85,6 +86,11 @@ inline FileStepRun killAtFileStep(const std::function<void()>& prepare, const st
     if (pid == 0) {
         ::close(ready[0]);
         ::close(go[1]);
+        // LeakSanitizer cannot stop the threads of a traced process: a traced run checks no leaks.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        const std::string options =
+            sanitizer != nullptr && *sanitizer != '\0' ? std::string(sanitizer) + ":detect_leaks=0" : "detect_leaks=0";
+        ::setenv("ASAN_OPTIONS", options.c_str(), 1);
         prepare();
         char byte = 1;
         if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)
