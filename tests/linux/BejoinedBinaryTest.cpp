@@ -41,15 +41,7 @@ host::Pixels shot(const testsupport::TempDir& dir, int frame)
 // (from its top to its bottom), which cannot be told from it.
 std::map<std::string, std::uint32_t> fieldKeyColours()
 {
-    auto keys =
-        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
-    std::erase_if(keys, [](const auto& entry) {
-        for (const std::uint32_t well : {0x2A3656u, 0x1F283Fu, 0x141A2Cu})
-            if (gamerun::near(well, 24)(entry.second << 8))
-                return true;
-        return false;
-    });
-    return keys;
+    return gamerun::elementKeyColoursApartFrom({0x2A3656u, 0x1F283Fu, 0x141A2Cu});
 }
 
 // Cells in window pixels: the game widget's field of 64-unit cells from (4, 35), drawn at the

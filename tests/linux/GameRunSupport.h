@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linux/HostWindow.h"
+#include "support/KeyColours.h"
 #include "support/TestPaths.h"
 
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -122,6 +124,21 @@ inline std::size_t occurrences(const std::string& text, const std::string& part)
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// The key colours of the element pictures, but those near one of the backdrop's colours
+// (0xRRGGBB, within 24 a channel), which cannot be told from it.
+inline std::map<std::string, std::uint32_t> elementKeyColoursApartFrom(std::initializer_list<std::uint32_t> backdrop)
+{
+    auto keys =
+        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
+    std::erase_if(keys, [backdrop](const auto& entry) {
+        for (const std::uint32_t colour : backdrop)
+            if (near(colour, 24)(entry.second << 8))
+                return true;
+        return false;
+    });
+    return keys;
 }
 
 // The frame that screenshotFlags wrote; a test failure when it cannot be read.

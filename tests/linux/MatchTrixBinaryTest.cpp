@@ -52,15 +52,7 @@ std::string elementAt(const host::Pixels& pixels, const std::map<std::string, st
 // (from its top to its bottom), which cannot be told from it.
 std::map<std::string, std::uint32_t> fieldKeyColours()
 {
-    auto keys =
-        testsupport::keyColours(testsupport::resourcesDir() / "resolution" / "1024x768" / "elements" / "elements.xml");
-    std::erase_if(keys, [](const auto& entry) {
-        for (const std::uint32_t well : {0x2A3656u, 0x1F283Fu, 0x141A2Cu, 0x11172Au})
-            if (gamerun::near(well, 24)(entry.second << 8))
-                return true;
-        return false;
-    });
-    return keys;
+    return gamerun::elementKeyColoursApartFrom({0x2A3656u, 0x1F283Fu, 0x141A2Cu, 0x11172Au});
 }
 
 // The game widget's own units drawn at its scale from its place in the window: its cells are

@@ -73,6 +73,26 @@ GameRun plainStart(const testsupport::TempDir& dir, const Shape& shape, const st
     return run;
 }
 
+// The start after the purchase's run grants its 1000 mana and finishes it; the start after
+// that grants nothing more, and its menu (left in `again`) shows the mana on the counter.
+void expectGrantedOnceAtTheNextStarts(const testsupport::TempDir& dir, const Shape& shape,
+                                      const std::filesystem::path& freshDocs, const host::Pixels& freshMenu,
+                                      host::Pixels& again)
+{
+    const std::filesystem::path docs = dir.path() / "docs";
+    host::Pixels next;
+    const GameRun second = plainStart(dir, shape, "second", next);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(boughtMana(docs), "1000");
+    EXPECT_EQ(savedValue(docs, "initgame_params_mana"), savedValue(freshDocs, "initgame_params_mana"));
+    EXPECT_EQ(purchaseStatuses(docs), "mana1000:4 ");
+
+    const GameRun third = plainStart(dir, shape, "third", again);
+    ASSERT_EQ(third.exitCode, 0) << third.output;
+    EXPECT_EQ(boughtMana(docs), "1000") << "granted again";
+    EXPECT_GT(gamerun::changedShare(freshMenu, again, shape.counter), 0.02) << "the counter shows the mana";
+}
+
 class PurchaseKillBinary : public ::testing::TestWithParam<Shape> { };
 
 TEST_P(PurchaseKillBinary, TheNextStartHoldsTheManaWhereverTheRunWasKilled)
@@ -113,19 +133,9 @@ TEST_P(PurchaseKillBinary, TheNextStartHoldsTheManaWhereverTheRunWasKilled)
 
         // The start that completes the purchase shows its reward box over the menu; the
         // counters are compared on the starts after it.
-        host::Pixels next;
-        const GameRun second = plainStart(dir, shape, "second", next);
-        ASSERT_EQ(second.exitCode, 0) << second.output;
-        EXPECT_EQ(boughtMana(docs), "1000");
-        EXPECT_EQ(savedValue(docs, "initgame_params_mana"), savedValue(freshDocs, "initgame_params_mana"));
-        EXPECT_EQ(purchaseStatuses(docs), "mana1000:4 ");
-
         host::Pixels again;
-        const GameRun third = plainStart(dir, shape, "third", again);
-        ASSERT_EQ(third.exitCode, 0) << third.output;
-        EXPECT_EQ(boughtMana(docs), "1000") << "granted again";
+        expectGrantedOnceAtTheNextStarts(dir, shape, freshDocs, freshMenu, again);
         EXPECT_EQ(purchaseStatuses(docs), "mana1000:4 ");
-        EXPECT_GT(gamerun::changedShare(freshMenu, again, shape.counter), 0.02) << "the counter shows the mana";
 
         host::Pixels last;
         const GameRun fourth = plainStart(dir, shape, "fourth", last);
@@ -165,18 +175,8 @@ TEST_P(PurchaseKillBinary, APurchaseWhoseGoodsCannotBeWrittenIsFinishedAtTheNext
     EXPECT_EQ(purchaseStatuses(docs), "mana1000:1 ") << "finished while its goods were not on disk";
     EXPECT_EQ(boughtMana(docs), "0");
 
-    host::Pixels next;
-    const GameRun second = plainStart(dir, shape, "second", next);
-    ASSERT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_EQ(boughtMana(docs), "1000");
-    EXPECT_EQ(savedValue(docs, "initgame_params_mana"), savedValue(freshDocs, "initgame_params_mana"));
-    EXPECT_EQ(purchaseStatuses(docs), "mana1000:4 ");
-
     host::Pixels again;
-    const GameRun third = plainStart(dir, shape, "third", again);
-    ASSERT_EQ(third.exitCode, 0) << third.output;
-    EXPECT_EQ(boughtMana(docs), "1000") << "granted again";
-    EXPECT_GT(gamerun::changedShare(freshMenu, again, shape.counter), 0.02) << "the counter shows the mana";
+    expectGrantedOnceAtTheNextStarts(dir, shape, freshDocs, freshMenu, again);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PurchaseKillBinary, ::testing::ValuesIn(kShapes),

@@ -85,6 +85,23 @@ public:
     }
 };
 
+// The next start grants the 1000 mana of the purchase left in the folder; the one after it
+// grants nothing more, and the purchase is consumed.
+void expectGrantedOnceAtTheNextStarts(const testsupport::TempDir& folder, std::uint64_t start)
+{
+    {
+        Session next(folder);
+        next.frames(10);
+        EXPECT_EQ(next.mana(), start + 1000);
+    }
+    Session third(folder);
+    third.frames(10);
+    EXPECT_EQ(third.mana(), start + 1000) << "granted again";
+    const StoredPurchases stored = third.inapp->storedPurchases();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.begin()->second.status, PurchaseStatus::Consumed);
+}
+
 TEST(PurchaseKill, TheNextStartHoldsTheManaWhereverTheRunWasKilled)
 {
     std::uint64_t start = 0;
@@ -120,17 +137,7 @@ TEST(PurchaseKill, TheNextStartHoldsTheManaWhereverTheRunWasKilled)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed: status " << status;
 
-        {
-            Session next(folder);
-            next.frames(10);
-            EXPECT_EQ(next.mana(), start + 1000);
-        }
-        Session third(folder);
-        third.frames(10);
-        EXPECT_EQ(third.mana(), start + 1000) << "granted again";
-        const StoredPurchases stored = third.inapp->storedPurchases();
-        ASSERT_EQ(stored.size(), 1u);
-        EXPECT_EQ(stored.begin()->second.status, PurchaseStatus::Consumed);
+        expectGrantedOnceAtTheNextStarts(folder, start);
     }
 }
 
@@ -189,17 +196,7 @@ TEST(PurchaseKill, APurchaseWhoseGoodsCannotBeWrittenIsNotFinished)
     EXPECT_NE(file.find("status=\"1\""), std::string::npos) << file;
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "docs" / "config.txt"));
 
-    {
-        Session next(folder);
-        next.frames(10);
-        EXPECT_EQ(next.mana(), start + 1000);
-    }
-    Session third(folder);
-    third.frames(10);
-    EXPECT_EQ(third.mana(), start + 1000) << "granted again";
-    const StoredPurchases stored = third.inapp->storedPurchases();
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored.begin()->second.status, PurchaseStatus::Consumed);
+    expectGrantedOnceAtTheNextStarts(folder, start);
 }
 
 // Regression: a damaged "purchases.xml" was read as no purchases and written over by the next
