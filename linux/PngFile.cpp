@@ -25,6 +25,10 @@ bool encodePng(FILE* file, const Pixels& pixels)
         return false;
     }
     png_init_io(png, file);
+    // Screenshots are read back at once by tests and tools: the fastest deflate and one cheap
+    // filter cost a third of the default's time for files about a fifth larger.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, pixels.width, pixels.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
