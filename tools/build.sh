@@ -6,7 +6,15 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$1"; shift
 jobs="${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-cmake -S "$root" -B "$root/$dir" -G "Unix Makefiles" "$@" >"$root/$dir.configure.log" 2>&1 || {
+# Ninja where it is installed (tools/packages.txt lists it): on two cores make's own steps for
+# some two hundred targets cost minutes. A tree keeps the generator it was made with.
+generator="Unix Makefiles"
+if [ -f "$root/$dir/CMakeCache.txt" ]; then
+  generator="$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$root/$dir/CMakeCache.txt")"
+elif command -v ninja >/dev/null 2>&1; then
+  generator=Ninja
+fi
+cmake -S "$root" -B "$root/$dir" -G "$generator" "$@" >"$root/$dir.configure.log" 2>&1 || {
   cat "$root/$dir.configure.log"; exit 1; }
 targets=()
 for target in ${VY_TARGETS:-}; do targets+=(--target "$target"); done

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test. One clang tree (build-check)
 # with AddressSanitizer and UndefinedBehaviorSanitizer, where any report stops the program,
-# builds the unit tests, the libFuzzer targets (with their own copy of the game libraries built
-# with libFuzzer's coverage) and the benchmarks: the unit tests run there, then each fuzzer for a
-# short time. A small ThreadSanitizer tree (build-tsan) builds only the
-# test programs that run threads (target thread_tests, label "threads": tests/CMakeLists.txt)
-# and runs them; it batches the files in the reverse order, as the fuzzers' copies of the game
-# libraries do, so that a file leaning on a neighbour's names fails one of the two orders. Both trees precompile the common headers, compile each target's files in
-# batches, run each test program as one ctest test and link the test programs and benchmarks
-# against one shared library of the game, the fuzzers against their own (CMakeLists.txt: VY_PCH,
-# VY_UNITY, VY_TESTS_BY_PROGRAM, VY_SHARED_GAME); line tables only, unoptimised. The cloud-save tests
+# builds the unit tests, the libFuzzer targets and the benchmarks against one copy of the game
+# libraries (optimised a little, with libFuzzer's edge counters): the unit tests run there, then
+# each fuzzer for a short time. A small ThreadSanitizer tree (build-tsan) builds only the test
+# programs that run threads (target thread_tests, label "threads": tests/CMakeLists.txt) and runs
+# them; it batches the files in the reverse order, so that a file leaning on a neighbour's names
+# fails one of the two orders. Both trees are built with Ninja, precompile the common headers,
+# compile each target's files in batches, run each test program as one ctest test and link the
+# test programs, benchmarks and fuzzers against one shared library of the game (CMakeLists.txt:
+# VY_PCH, VY_UNITY, VY_TESTS_BY_PROGRAM, VY_SHARED_GAME); line tables only. The cloud-save tests
 # talk to a table-storage emulator (Azurite) that this script starts on loopback and stops.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -73,9 +73,13 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-check -j"$jobs" --output-on-failure --timeout 600
 
 # A smoke run of each fuzzer from its corpus: with the fixed seed, 10 s against 20 s left the
-# edges covered within about 1 % (four fuzzers measured) at half the phase's time.
+# edges covered within about 1 % (four fuzzers measured) at half the phase's time. The phase
+# takes about 90 s whatever the cores: each fuzzer gets 10 s on eight cores and 3 s on two.
 phase "fuzzers"
-bash tools/run-fuzzers.sh build-check/fuzz "${VY_FUZZ_SECONDS:-10}"
+fuzzers="$(find build-check/fuzz -maxdepth 1 -name 'fuzz_*' -type f -executable | wc -l)"
+fuzz_seconds=$(( 90 * jobs / (fuzzers > 0 ? fuzzers : 1) ))
+fuzz_seconds=$(( fuzz_seconds < 3 ? 3 : fuzz_seconds > 10 ? 10 : fuzz_seconds ))
+bash tools/run-fuzzers.sh build-check/fuzz "${VY_FUZZ_SECONDS:-$fuzz_seconds}"
 
 phase "test programs with threads under ThreadSanitizer"
 VY_TARGETS=thread_tests bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Check -DVY_TSAN=ON -DVY_BENCH=OFF "${trees[@]}" \

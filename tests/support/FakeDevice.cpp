@@ -91,9 +91,11 @@ bool FakeDevice::listDirectory(const std::string& path, std::vector<DirectoryEnt
     std::set<std::string> folders;
     std::vector<DirectoryEntry> entries;
     bool found = false;
-    for (const auto& [file, content] : m_files) {
+    // The names under a folder sit together in the sorted map, from the folder's prefix on.
+    for (auto it = m_files.lower_bound(prefix); it != m_files.end(); ++it) {
+        const std::string& file = it->first;
         if (file.compare(0, prefix.size(), prefix) != 0) {
-            continue;
+            break;
         }
         found = true;
         const std::string rest = file.substr(prefix.size());
@@ -116,13 +118,10 @@ bool FakeDevice::removeDirectory(const std::string& path)
 {
     const std::string prefix = withSlash(path);
     bool removed = false;
-    for (auto it = m_files.begin(); it != m_files.end();) {
-        if (it->first.compare(0, prefix.size(), prefix) == 0) {
-            it = m_files.erase(it);
-            removed = true;
-        } else {
-            ++it;
-        }
+    for (auto it = m_files.lower_bound(prefix);
+         it != m_files.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+        it = m_files.erase(it);
+        removed = true;
     }
     return removed;
 }

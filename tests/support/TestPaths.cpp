@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace testsupport {
@@ -32,8 +32,13 @@ TempDir::~TempDir()
 
 std::string readFileBytes(const std::filesystem::path& path)
 {
+    // Copied through the stream buffer in blocks: the fakes read whole resource folders, and a
+    // character at a time was most of some test programs' run in the unoptimised sanitizer tree.
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream bytes;
+    if (in)
+        bytes << in.rdbuf();
+    return std::move(bytes).str();
 }
 
 void writeFileBytes(const std::filesystem::path& path, const std::string& bytes)
