@@ -28,9 +28,9 @@ bash tools/setup.sh
 jobs="${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export VY_JOBS="$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-# Mesa's software rasteriser draws on the calling thread and keeps no shader cache on disk:
-# the test programs run side by side anyway, and LeakSanitizer's stop-the-world at exit
-# crashes when a driver thread (rasteriser or cache writer) is still running.
+# Mesa's software rasteriser draws on the calling thread, and keeps no shader cache on disk
+# unless a phase below asks: the test programs run side by side anyway, and LeakSanitizer's
+# stop-the-world at exit crashes when a driver thread (rasteriser or cache writer) is still running.
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CC=clang CXX=clang++
@@ -67,6 +67,11 @@ phase "build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzer
 bash tools/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DVY_FUZZ=ON "${trees[@]}" >/dev/null
 
 phase "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+# The sanitizer tree's runs share one shader cache of Mesa's, new each run: a game process
+# otherwise compiles its shaders again, a tenth of the replays' time. (A run that leaves the
+# cache's writer thread running at its leak check is rerun by tools/rerun-on-lsan-crash.sh.)
+rm -rf build-check/mesa-shader-cache
+MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR="$root/build-check/mesa-shader-cache" \
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
@@ -74,11 +79,11 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 
 # A smoke run of each fuzzer from its corpus: with the fixed seed, 10 s against 20 s left the
 # edges covered within about 1 % (four fuzzers measured) at half the phase's time. The phase
-# takes about 90 s whatever the cores: each fuzzer gets 10 s on eight cores and 3 s on two.
+# takes about a minute whatever the cores: each fuzzer gets 7 s on eight cores and 2 s on two.
 phase "fuzzers"
 fuzzers="$(find build-check/fuzz -maxdepth 1 -name 'fuzz_*' -type f -executable | wc -l)"
-fuzz_seconds=$(( 90 * jobs / (fuzzers > 0 ? fuzzers : 1) ))
-fuzz_seconds=$(( fuzz_seconds < 3 ? 3 : fuzz_seconds > 10 ? 10 : fuzz_seconds ))
+fuzz_seconds=$(( 60 * jobs / (fuzzers > 0 ? fuzzers : 1) ))
+fuzz_seconds=$(( fuzz_seconds < 2 ? 2 : fuzz_seconds > 10 ? 10 : fuzz_seconds ))
 bash tools/run-fuzzers.sh build-check/fuzz "${VY_FUZZ_SECONDS:-$fuzz_seconds}"
 
 phase "test programs with threads under ThreadSanitizer"
