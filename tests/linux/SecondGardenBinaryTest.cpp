@@ -226,6 +226,11 @@ TEST_P(SecondGarden, ANewPlayerUnlocksAssemblesTheArtifactsAndPlaysTheSecondGard
     ASSERT_TRUE(onScreen.has_value()) << run.output;
     EXPECT_EQ(*onPage, *onScreen);
     EXPECT_EQ(*onScreen, std::make_pair(4, 73));
+    // And the first garden's page, passed on the way back to the main menu, says what its play
+    // screen said after the Glass.
+    const auto firstPage = lastCount(run.output, "episode page main_game_1 shows", started);
+    ASSERT_TRUE(firstPage.has_value()) << run.output;
+    EXPECT_EQ(*firstPage, *glass);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SecondGarden, testing::ValuesIn(kShapes),
