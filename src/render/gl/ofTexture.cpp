@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -37,9 +36,6 @@ int pvrtcLevelSize(int w, int h, GLenum format)
         by = 2;
     return bx * by * 8;
 }
-
-// Screen pixels of solid parts worth a draw without blending of their own.
-constexpr float kSolidPixelsUnblended = 16384.0f;
 
 void drainGlErrors()
 {
@@ -365,28 +361,6 @@ bool ofTexture::drawCoveredParts(float left, float top, float right, float botto
             coordinate = v / m_data.tex_h;
         }
     };
-    // Solid parts go unblended only when they cover much of the screen: each switch of the
-    // blending between two draws makes a software GL keep another copy of its state for the
-    // frame, which costs more than a small part saves.
-    bool splitSolid = false;
-    if (solidWithoutBlending) {
-        float solidArea = 0.0f;
-        for (const TextureCoverage::Piece& piece : pieces) {
-            if (piece.solid)
-                solidArea += (piece.u1 - piece.u0) * (piece.v1 - piece.v0);
-        }
-        GLfloat modelview[16] = {};
-        GLfloat projection[16] = {};
-        GLint viewport[4] = {};
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        const float texelArea = std::abs((right - left) / (u1 - u0) * (bottom - top) / (v1 - v0));
-        const float pixelArea = std::abs(modelview[0] * modelview[5] - modelview[1] * modelview[4]) *
-                                std::abs(projection[0] * projection[5] - projection[1] * projection[4]) *
-                                static_cast<float>(viewport[2]) * static_cast<float>(viewport[3]) / 4.0f;
-        splitSolid = solidArea * texelArea * pixelArea >= kSolidPixelsUnblended;
-    }
     // Solid parts first, then the rest: they never overlap, so their order leaves the picture.
     static std::vector<GLfloat> positions;
     static std::vector<GLfloat> coordinates;
@@ -395,7 +369,7 @@ bool ofTexture::drawCoveredParts(float left, float top, float right, float botto
     int solidVertices = 0;
     for (const bool solid : {true, false}) {
         for (const TextureCoverage::Piece& piece : pieces) {
-            if ((piece.solid && splitSolid) != solid)
+            if ((piece.solid && solidWithoutBlending) != solid)
                 continue;
             float x0 = 0, x1 = 0, y0 = 0, y1 = 0, s0 = 0, s1 = 0, r0 = 0, r1 = 0;
             mapU(piece.u0, x0, s0);
