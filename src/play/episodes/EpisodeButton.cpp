@@ -90,6 +90,8 @@ void EpisodeButton::refresh()
             const std::string format = localization != nullptr ? localization->getText(kCountKey) : kCountKey;
             count->setText(false, ofFormatStringChecked(format.c_str(), game->getOpenedElements().size(),
                                                         game->getVisibleElements().size()));
+            // A run's log tells what a page said, to set beside the play screen's counter.
+            ofLog(OF_VERBOSE, "episode page %s shows \"%s\"", getName().c_str(), count->getText().c_str());
         }
     }
     showIf(findChild("ready", true), completed);

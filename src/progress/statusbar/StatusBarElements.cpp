@@ -1,5 +1,6 @@
 #include "progress/statusbar/StatusBarElements.h"
 
+#include "core/text/OfUtils.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "progress/ProgressServices.h"
@@ -24,4 +25,6 @@ void StatusBarElements::updateCount()
     // here made "5 of 73" on the screen of a garden whose page says "5 of 40".
     const Game* game = flow->getCurrentGame();
     setCounts(game->getOpenedElements().size(), game->getVisibleElements().size());
+    ofLog(OF_VERBOSE, "elements counter of %s: %zu of %zu", flow->getCurrentGameName().c_str(),
+          game->getOpenedElements().size(), game->getVisibleElements().size());
 }

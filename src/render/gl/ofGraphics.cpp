@@ -27,6 +27,7 @@ struct DrawState {
     std::vector<GLfloat> colorArray; // keeps its capacity across draws
     GLfloat colorArrayCurrent[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     enum class Texturing { Unknown, Off, On } texturing = Texturing::Unknown;
+    GLint textureMode = 0; // of the texture environment; 0 while unknown
 };
 
 DrawState& state()
@@ -251,18 +252,36 @@ void ofRect(float x, float y, float width, float height)
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
-void ofSetTexturing(bool on)
+namespace {
+
+void setTexturing(bool on, GLint mode)
 {
     using Texturing = DrawState::Texturing;
-    Texturing& current = state().texturing;
+    DrawState& s = state();
     const Texturing wanted = on ? Texturing::On : Texturing::Off;
-    if (current == wanted)
-        return;
-    if (on)
-        glEnable(GL_TEXTURE_2D);
-    else
-        glDisable(GL_TEXTURE_2D);
-    current = wanted;
+    if (s.texturing != wanted) {
+        if (on)
+            glEnable(GL_TEXTURE_2D);
+        else
+            glDisable(GL_TEXTURE_2D);
+        s.texturing = wanted;
+    }
+    if (on && s.textureMode != mode) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+        s.textureMode = mode;
+    }
+}
+
+} // namespace
+
+void ofSetTexturing(bool on)
+{
+    setTexturing(on, GL_MODULATE);
+}
+
+void ofSetTexturingUncoloured()
+{
+    setTexturing(true, GL_REPLACE);
 }
 
 bool ofGetTexturing()
@@ -273,6 +292,7 @@ bool ofGetTexturing()
 void ofForgetTexturing()
 {
     state().texturing = DrawState::Texturing::Unknown;
+    state().textureMode = 0;
 }
 
 bool ofbClearBg()

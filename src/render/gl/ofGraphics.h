@@ -46,7 +46,11 @@ void ofRect(float x, float y, float width, float height);
 
 // GL_TEXTURE_2D of the drawing context, switched only when it changes: every switch each draw
 // made let the driver revalidate its state. All drawing enables and disables texturing here.
+// On, the texture is multiplied by the GL colour (GL_MODULATE).
 void ofSetTexturing(bool on);
+// Texturing on for a draw whose GL colour is opaque white: the texture replaces the colour
+// (GL_REPLACE), the same picture, which a software GL shades faster. Switched like texturing.
+void ofSetTexturingUncoloured();
 // Whether texturing is on for the context made current last (off after ofForgetTexturing).
 bool ofGetTexturing();
 // A context made current has a state of its own: the next ofSetTexturing switches whatever

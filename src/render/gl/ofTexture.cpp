@@ -6,8 +6,10 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -66,6 +68,7 @@ int ofTexture::allocate(int w, int h, int internalFormat)
         glDeleteTextures(1, &m_data.textureID);
     m_data.bAllocated = false;
     m_data.textureID = 0;
+    m_coverage.reset();
     glGenTextures(1, &m_data.textureID);
 
     // A thread without a current context gets no name and no error: both mean no texture.
@@ -142,6 +145,10 @@ void ofTexture::loadData(const unsigned char* pixels, int w, int h, int glDataTy
         glTexSubImage2D(target, 0, 0, 0, w, h, static_cast<GLenum>(m_data.glType),
                         static_cast<GLenum>(m_data.pixelType), pixels);
     }
+    if (m_data.compression == OF_COMPRESS_PVRTC || m_data.pixelType != GL_UNSIGNED_BYTE)
+        m_coverage.reset();
+    else
+        m_coverage.compute(pixels, w, h, glDataType, static_cast<int>(m_data.tex_w), static_cast<int>(m_data.tex_h));
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     m_data.bFlipTexture = false;
 }
@@ -152,12 +159,14 @@ void ofTexture::clear()
         glDeleteTextures(1, &m_data.textureID);
     m_data.textureID = 0;
     m_data.bAllocated = false;
+    m_coverage.reset();
 }
 
 void ofTexture::forget()
 {
     m_data.textureID = 0;
     m_data.bAllocated = false;
+    m_coverage.reset();
 }
 
 bool ofTexture::isValid() const
@@ -245,7 +254,12 @@ void ofTexture::drawQuad(float x, float y, float z, float w, float h, float t0x,
     // revalidate its state on every draw. Untextured draws (ofRect, plain vertex buffers)
     // switch it off themselves.
     const GLenum target = static_cast<GLenum>(m_data.textureTarget);
-    ofSetTexturing(true);
+    GLfloat color[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    if (color[0] == 1.0f && color[1] == 1.0f && color[2] == 1.0f && color[3] == 1.0f)
+        ofSetTexturingUncoloured();
+    else
+        ofSetTexturing(true);
     glBindTexture(target, m_data.textureID);
 
     float left = 0.0f;
@@ -269,15 +283,120 @@ void ofTexture::drawQuad(float x, float y, float z, float w, float h, float t0x,
         glTranslatef(x, y, z);
     }
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, positions);
-    ofBeginCurrentColorArray(4);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    ofEndColorArray();
+    if (!drawCoveredParts(left, top, right, bottom, t0x, t0y, t1x, t1y)) {
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+        glVertexPointer(2, GL_FLOAT, 0, positions);
+        ofBeginCurrentColorArray(4);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        ofEndColorArray();
+    }
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (translate)
         glPopMatrix();
+}
+
+bool ofTexture::drawCoveredParts(float left, float top, float right, float bottom, float t0x, float t0y, float t1x,
+                                 float t1y)
+{
+    if (!m_coverage.isKnown() || m_data.textureTarget != GL_TEXTURE_2D || glIsEnabled(GL_BLEND) != GL_TRUE)
+        return false;
+    GLint source = 0;
+    GLint destination = 0;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    // A clear texel then leaves the frame as it is.
+    if (source != GL_SRC_ALPHA || (destination != GL_ONE_MINUS_SRC_ALPHA && destination != GL_ONE))
+        return false;
+    GLfloat color[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    // A solid texel at full alpha over the frame gives the texel itself, with blending or without.
+    const bool solidWithoutBlending = destination == GL_ONE_MINUS_SRC_ALPHA && color[3] == 1.0f;
+
+    // Texel units of the storage, and back to positions and coordinates; the quad's own edges
+    // keep their numbers, so the parts meet them exactly.
+    const float u0 = t0x * m_data.tex_w;
+    const float u1 = t1x * m_data.tex_w;
+    const float v0 = t0y * m_data.tex_h;
+    const float v1 = t1y * m_data.tex_h;
+    static std::vector<TextureCoverage::Piece> pieces;
+    m_coverage.pieces(std::min(u0, u1), std::min(v0, v1), std::max(u0, u1), std::max(v0, v1), pieces);
+    const bool whole = pieces.size() == 1 && pieces[0].u0 == std::min(u0, u1) && pieces[0].u1 == std::max(u0, u1) &&
+                       pieces[0].v0 == std::min(v0, v1) && pieces[0].v1 == std::max(v0, v1);
+    if (whole && !(pieces[0].solid && solidWithoutBlending))
+        return false;
+    if (whole) {
+        const GLfloat positions[8] = {left, top, right, top, right, bottom, left, bottom};
+        const GLfloat texCoords[8] = {t0x, t0y, t1x, t0y, t1x, t1y, t0x, t1y};
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+        glVertexPointer(2, GL_FLOAT, 0, positions);
+        ofBeginCurrentColorArray(4);
+        glDisable(GL_BLEND);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        glEnable(GL_BLEND);
+        ofEndColorArray();
+        return true;
+    }
+    const auto mapU = [&](float u, float& position, float& coordinate) {
+        if (u == u0) {
+            position = left;
+            coordinate = t0x;
+        } else if (u == u1) {
+            position = right;
+            coordinate = t1x;
+        } else {
+            position = left + (u - u0) / (u1 - u0) * (right - left);
+            coordinate = u / m_data.tex_w;
+        }
+    };
+    const auto mapV = [&](float v, float& position, float& coordinate) {
+        if (v == v0) {
+            position = top;
+            coordinate = t0y;
+        } else if (v == v1) {
+            position = bottom;
+            coordinate = t1y;
+        } else {
+            position = top + (v - v0) / (v1 - v0) * (bottom - top);
+            coordinate = v / m_data.tex_h;
+        }
+    };
+    // Solid parts first, then the rest: they never overlap, so their order leaves the picture.
+    static std::vector<GLfloat> positions;
+    static std::vector<GLfloat> coordinates;
+    positions.clear();
+    coordinates.clear();
+    int solidVertices = 0;
+    for (const bool solid : {true, false}) {
+        for (const TextureCoverage::Piece& piece : pieces) {
+            if ((piece.solid && solidWithoutBlending) != solid)
+                continue;
+            float x0 = 0, x1 = 0, y0 = 0, y1 = 0, s0 = 0, s1 = 0, r0 = 0, r1 = 0;
+            mapU(piece.u0, x0, s0);
+            mapU(piece.u1, x1, s1);
+            mapV(piece.v0, y0, r0);
+            mapV(piece.v1, y1, r1);
+            positions.insert(positions.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+            coordinates.insert(coordinates.end(), {s0, r0, s1, r0, s1, r1, s0, r0, s1, r1, s0, r1});
+            if (solid)
+                solidVertices += 6;
+        }
+    }
+    const int vertices = static_cast<int>(positions.size() / 2);
+    if (vertices == 0)
+        return true;
+    glTexCoordPointer(2, GL_FLOAT, 0, coordinates.data());
+    glVertexPointer(2, GL_FLOAT, 0, positions.data());
+    ofBeginCurrentColorArray(vertices);
+    if (solidVertices > 0) {
+        glDisable(GL_BLEND);
+        glDrawArrays(GL_TRIANGLES, 0, solidVertices);
+        glEnable(GL_BLEND);
+    }
+    if (vertices > solidVertices)
+        glDrawArrays(GL_TRIANGLES, solidVertices, vertices - solidVertices);
+    ofEndColorArray();
+    return true;
 }
 
 void ofSetTexturePowerOfTwo(bool on)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geom/ofPoint.h"
+#include "render/gl/TextureCoverage.h"
 #include "render/gl/ofBaseTypes.h"
 
 #include <string>
@@ -73,8 +74,12 @@ public:
 
 private:
     void drawQuad(float x, float y, float z, float w, float h, float t0x, float t0y, float t1x, float t1y);
+    // The quad's parts the picture covers, when the blending lets the clear ones go.
+    [[nodiscard]] bool drawCoveredParts(float left, float top, float right, float bottom, float t0x, float t0y,
+                                        float t1x, float t1y);
 
     ofTextureData m_data;
+    TextureCoverage m_coverage;
     ofPoint m_anchor;
     bool m_bAnchorIsPct = false;
 };

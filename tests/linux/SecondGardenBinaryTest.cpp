@@ -1,0 +1,241 @@
+// A new player reaches the second garden by playing, in the game binary, in both window shapes
+// (the input files are tests/data/linux/flow/second_garden_*.txt): from a save one element short
+// of the twenty that unlock it, the last combination unlocks it, the clay pot and the hourglass
+// are assembled on the artifacts screen, the play menu's page starts it, the box over the tree
+// has both ticked, and the player stands on its play screen. The found count a player reads on
+// the garden's page is the one its play screen shows.
+#include "GameRunSupport.h"
+
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Box = gamerun::PixelBox;
+using gamerun::near;
+using gamerun::shareOf;
+
+// The colours of tools/make_artifact_pictures.py and of the layouts.
+constexpr std::uint32_t kPotBrown = 0x8E4A24;
+constexpr std::uint32_t kHourglassSand = 0xE8C070;
+constexpr std::uint32_t kCheckGreen = 0x2E7D32;
+constexpr std::uint32_t kPanel = 0xE8D9B6;
+
+// The first garden found but Glass, its twentieth element; the tutorials and the promotion at
+// eighteen already behind the player.
+const std::vector<std::pair<const char*, const char*>> kFound = {
+    {"Air", "Basics"},    {"Earth", "Basics"},  {"Fire", "Basics"},  {"Water", "Basics"}, {"Seed", "Living"},
+    {"Steam", "Weather"}, {"Cloud", "Weather"}, {"Rain", "Weather"}, {"Wind", "Weather"}, {"Mud", "Land"},
+    {"Lava", "Land"},     {"Stone", "Land"},    {"Sand", "Land"},    {"Dust", "Land"},    {"Mountain", "Land"},
+    {"Swamp", "Land"},    {"Clay", "Land"},     {"Plant", "Living"}, {"Grass", "Living"}};
+
+bool isStart(const std::string& name)
+{
+    return name == "Air" || name == "Earth" || name == "Fire" || name == "Water" || name == "Seed";
+}
+
+std::string firstGardenSave()
+{
+    std::string text = "<Save completed=\"0\" save_version=\"2\" episode_version=\"0\" version=\"1.0.0\">\n"
+                       "\t<ElementList>\n";
+    for (const auto& [name, group] : kFound) {
+        const bool seed = std::string(name) == "Seed";
+        text += std::string("\t\t<Element ghost_time=\"0\" count=\"") + (seed ? "3" : "1") + "\" initial=\"" +
+                (isStart(name) ? "1" : "0") + "\" discovered=\"1\" name=\"" + name +
+                "\" tags=\"\" jsondata=\"\"><Consumable>" + (seed ? "1" : "0") + "</Consumable><Group>" + group +
+                "</Group></Element>\n";
+    }
+    text += "\t</ElementList>\n\t<Actions>\n";
+    for (const char* id : {"a_intro", "b_heat", "c_puzzle", "t_create", "t_search", "t_hint", "t_hint_dialog"})
+        text +=
+            std::string("\t\t<Condition id=\"") + id + "\"><Command id=\"" + id + "\" completed=\"1\" /></Condition>\n";
+    return text + "\t</Actions>\n\t<Unlocked value=\"1\" />\n\t<CanOpened value=\"1\" />\n</Save>\n";
+}
+
+// What the artifacts screen offers: every element found in the main games.
+std::string openedElements()
+{
+    std::string text = "<Elements>\n";
+    for (const auto& [name, group] : kFound)
+        text += std::string("\t<Element ghost_time=\"0\" count=\"1\" initial=\"0\" discovered=\"1\" name=\"") + name +
+                "\" tags=\"\" jsondata=\"\">\n\t\t<Group>" + group + "</Group>\n\t</Element>\n";
+    return text + "</Elements>\n";
+}
+
+struct Shape {
+    const char* size;
+    int width, height, frames;
+    // The frames: Glass made, the clay pot's and the hourglass's completion, the artifacts menu
+    // with both, the second garden's page, the box over the tree, its play screen.
+    int glass, pot, hourglass, menu, page, box, garden;
+    // The completion dialog's picture; the box's two columns and its panel; the page's count;
+    // the middle of the one group on the field; the status bar's found count.
+    Box dialogIcon, boxPot, boxHourglass, boxPanel, pageCount, basics, counter;
+};
+
+const Shape kShapes[] = {
+    {"1024x768",
+     1024,
+     768,
+     4250,
+     650,
+     2020,
+     2420,
+     2540,
+     2870,
+     2990,
+     4240,
+     {452, 228, 572, 348},
+     {312, 248, 432, 368},
+     {592, 248, 712, 368},
+     {240, 440, 780, 480},
+     {572, 578, 812, 604},
+     {206, 334, 306, 434},
+     {56, 34, 150, 64}},
+    {"768x1024",
+     768,
+     1024,
+     4550,
+     700,
+     2130,
+     2860,
+     3110,
+     3470,
+     3590,
+     4540,
+     {324, 356, 444, 476},
+     {184, 376, 304, 496},
+     {464, 376, 584, 496},
+     {112, 568, 656, 608},
+     {266, 800, 502, 826},
+     {350, 478, 418, 546},
+     {56, 34, 150, 64}},
+};
+
+bool whiteText(std::uint32_t p)
+{
+    return gamerun::channel(p, 0) > 0xD0 && gamerun::channel(p, 1) > 0xD0 && gamerun::channel(p, 2) > 0xD0;
+}
+
+// The Basics group's tile on the field, under its white picture; the first garden's field has
+// its four groups' tiles round that spot.
+bool groupBlue(std::uint32_t p)
+{
+    return gamerun::channel(p, 2) > 180 && gamerun::channel(p, 2) > gamerun::channel(p, 0) + 50;
+}
+
+// "N of M" read from the last log line that starts with `prefix` before `before` (or anywhere).
+std::optional<std::pair<int, int>> lastCount(const std::string& output, const std::string& prefix,
+                                             std::size_t before = std::string::npos)
+{
+    const std::size_t at = output.rfind(prefix, before);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    std::smatch match;
+    static const std::regex count("(\\d+) of (\\d+)");
+    if (!std::regex_search(line, match, count))
+        return std::nullopt;
+    return std::make_pair(std::stoi(match[1]), std::stoi(match[2]));
+}
+
+void PrintTo(const Shape& shape, std::ostream* os)
+{
+    *os << shape.size;
+}
+
+class SecondGarden : public testing::TestWithParam<Shape> { };
+
+TEST_P(SecondGarden, ANewPlayerUnlocksAssemblesTheArtifactsAndPlaysTheSecondGarden)
+{
+    const Shape& shape = GetParam();
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    testsupport::writeFileBytes(docs / "main_game_1_save.xml", firstGardenSave());
+    testsupport::writeFileBytes(docs / "opened_elements_save.xml", openedElements());
+    // The music off keeps the cutscene on the frame clock.
+    testsupport::writeFileBytes(docs / "config.txt", "options_music 0\n");
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "flow" / (std::string("second_garden_") + shape.size + ".txt")).string();
+    const gamerun::GameRun run =
+        gamerun::runGame(dir, "--frames " + std::to_string(shape.frames) + " --size " + shape.size +
+                                  " --seed 1 --log verbose --input '" + input + "'" +
+                                  gamerun::screenshotFlags(dir, {shape.glass, shape.pot, shape.hourglass, shape.menu,
+                                                                 shape.page, shape.box, shape.garden}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    gamerun::expectNoLogFaults(run.output);
+
+    gamerun::Lines lines(run.output);
+    for (const char* screen : {"Groups", "ReactionResult", "Planet", "Groups", "PlayMenu", "MainMenu", "ArtifactsMenu",
+                               "Artifacts", "ArtifactsMenu", "Artifacts", "ArtifactsMenu", "MainMenu", "PlayMenu",
+                               "TreeMainGame", "Teaser", "Planet", "Groups"})
+        lines.next(std::string("screen shown: ") + screen);
+
+    // The last combination: Glass, the twentieth element, unlocks the second garden.
+    const auto glass =
+        lastCount(run.output, "elements counter of main_game_1:", run.output.find("screen shown: Planet"));
+    ASSERT_TRUE(glass.has_value()) << run.output;
+    EXPECT_EQ(*glass, std::make_pair(20, 40));
+    EXPECT_GT(shareOf(gamerun::readShot(dir, shape.glass), shape.counter, whiteText), 0.05) << "20 of 40";
+
+    // Each artifact assembled: its picture in the completion dialog.
+    EXPECT_GT(shareOf(gamerun::readShot(dir, shape.pot), shape.dialogIcon, near(kPotBrown, 20)), 0.2) << "the pot";
+    EXPECT_GT(shareOf(gamerun::readShot(dir, shape.hourglass), shape.dialogIcon, near(kHourglassSand, 20)), 0.03)
+        << "the hourglass";
+    const std::string artifacts = testsupport::readFileBytes(docs / "artifacts_save.xml");
+    for (const char* id : {"clay_pot", "hourglass"}) {
+        const std::size_t at = artifacts.find(std::string("<Artifact id=\"") + id + "\">");
+        ASSERT_NE(at, std::string::npos) << artifacts;
+        EXPECT_EQ(artifacts.find("<Opened>1</Opened>", at), artifacts.find("<Opened>", at)) << id << artifacts;
+    }
+
+    // The second garden's page is open and counts its own elements.
+    const host::Pixels page = gamerun::readShot(dir, shape.page);
+    EXPECT_GT(shareOf(page, shape.pageCount, whiteText), 0.01) << "the count under \"Start\"";
+    // The box over the tree: both artifacts assembled and ticked.
+    const host::Pixels box = gamerun::readShot(dir, shape.box);
+    EXPECT_GT(shareOf(box, shape.boxPanel, near(kPanel, 12)), 0.5) << "the box's panel";
+    EXPECT_GT(shareOf(box, shape.boxPot, near(kPotBrown, 12)), 0.15) << "the clay pot assembled";
+    EXPECT_GT(shareOf(box, shape.boxPot, near(kCheckGreen, 12)), 0.01) << "the clay pot ticked";
+    EXPECT_GT(shareOf(box, shape.boxHourglass, near(kCheckGreen, 12)), 0.01) << "the hourglass ticked";
+
+    // Its play screen: the one group it starts with on the field, the counter drawn.
+    const host::Pixels garden = gamerun::readShot(dir, shape.garden);
+    EXPECT_GT(shareOf(garden, shape.basics, groupBlue), 0.7) << "the Basics group alone on the field";
+    EXPECT_GT(shareOf(garden, shape.counter, whiteText), 0.05) << "the found count";
+    const std::string second = testsupport::readFileBytes(docs / "main_game_2_save.xml");
+    EXPECT_NE(second.find("<Unlocked value=\"1\" />"), std::string::npos) << second;
+    EXPECT_NE(second.find("<CanOpened value=\"1\" />"), std::string::npos) << second;
+
+    // One garden, one count: what its page said before Start is what its play screen shows.
+    const std::size_t started = run.output.find("screen requested: TreeMainGame");
+    const auto onPage = lastCount(run.output, "episode page main_game_2 shows", started);
+    const auto onScreen = lastCount(run.output, "elements counter of main_game_2:");
+    ASSERT_TRUE(onPage.has_value()) << run.output;
+    ASSERT_TRUE(onScreen.has_value()) << run.output;
+    EXPECT_EQ(*onPage, *onScreen);
+    EXPECT_EQ(*onScreen, std::make_pair(4, 73));
+    // And the first garden's page, passed on the way back to the main menu, says what its play
+    // screen said after the Glass.
+    const auto firstPage = lastCount(run.output, "episode page main_game_1 shows", started);
+    ASSERT_TRUE(firstPage.has_value()) << run.output;
+    EXPECT_EQ(*firstPage, *glass);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SecondGarden, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<Shape>& info) {
+                             return std::string(info.param.width > info.param.height ? "Landscape" : "Portrait");
+                         });
+
+} // namespace
