@@ -36,6 +36,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CC=clang CXX=clang++
 # ccache reuses objects built with a precompiled header only when told the header may differ.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+# On a miss ccache runs the preprocessor to hash the file, a third more than a small test
+# file's compile; in depend mode it hashes the headers the compiler lists (-MD) instead.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-true}"
 trees=(-DVY_PCH=ON -DVY_UNITY=ON -DVY_TESTS_BY_PROGRAM=ON -DVY_DEBUG_CODES=ON -DVY_SHARED_GAME=ON)
 SECONDS=0
 phase() { echo "== $1 (at ${SECONDS}s)"; }
