@@ -17,6 +17,7 @@
 #include "minigames/directmatch/ShuffleLevelCompleteFieldAction.h"
 #include "minigames/directmatch/SuccessfullMatchAction.h"
 #include "minigames/directmatch/TileAnimations.h"
+#include "minigames/directmatch/TileLayerPass.h"
 #include "minigames/directmatch/UnsuccessfullMatchAction.h"
 #include "minigames/graphic/RenderedText.h"
 #include "minigames/graphic/WrappedText.h"
@@ -184,10 +185,9 @@ void LayoutMatchDirect::drawContent()
 {
     Widget::drawContent();
     if (m_state == kPlaying) {
-        forEachTile([](GridElementHolder& cell) {
-            if (cell.tile != nullptr)
-                cell.tile->draw();
-        });
+        std::vector<RenderedMatch2Element*> tiles;
+        forEachTile([&tiles](GridElementHolder& cell) { tiles.push_back(cell.tile); });
+        TileLayerPass(std::move(tiles)).draw();
         for (const auto& action : m_matchQueue)
             action->draw();
         for (const auto& action : m_shuffleQueue)
