@@ -191,8 +191,7 @@ void wholeQuad(ofTexture& texture, float x, float y, float w, float h, float sx,
 // The pictures of the idle field in the wide window, as the game draws them: the starry
 // backdrop, the well, and per cell the tile's shadow, border, element picture and gloss at the
 // field's scale (1.45), a frame finished each iteration. Arg 0: drawn by the textures (the
-// parts their pictures cover), tile after tile; arg 1: each as a whole quad; arg 2: as arg 0,
-// but layer after layer, as the game draws a still field.
+// parts their pictures cover); arg 1: each as a whole quad, as before.
 void BM_IdleFieldPictures(benchmark::State& state)
 {
     bench::headlessWindow();
@@ -206,7 +205,6 @@ void BM_IdleFieldPictures(benchmark::State& state)
     static const auto gloss = texture("elements/border_overflow.png");
     static const auto atlas = texture("elements/elements_main.png");
     const bool whole = state.range(0) == 1;
-    const bool layered = state.range(0) == 2;
     const auto draw = [whole](ofTexture& picture, float x, float y, float w, float h, float sx, float sy, float sw,
                               float sh) {
         if (whole)
@@ -222,30 +220,24 @@ void BM_IdleFieldPictures(benchmark::State& state)
         ofSetColor(255, 255, 255, 255);
         full(*backdrop, 0.0f, 0.0f, 1024.0f, 768.0f);
         full(*well, 10.0f, 68.0f, 582.0f, 675.0f);
-        // Layer -1: each tile whole, tile after tile; 0 to 3: every shadow, border, picture, gloss.
-        for (int layer = layered ? 0 : -1; layer < (layered ? 4 : 0); ++layer)
-            for (int row = 0; row < 7; ++row)
-                for (int column = 0; column < 6; ++column) {
-                    ofPushMatrix();
-                    ofTranslate(16.0f + kScale * (4.0f + 64.0f * static_cast<float>(column)),
-                                30.0f + kScale * (35.0f + 64.0f * static_cast<float>(row)));
-                    ofScale(kScale * 0.5f, kScale * 0.5f);
-                    if (layer <= 0)
-                        full(*shadow, 0.0f, 0.0f, 128.0f, 128.0f);
-                    if (layer < 0 || layer == 1)
-                        full(*border, 0.0f, 0.0f, 128.0f, 128.0f);
-                    const float cell = static_cast<float>((row * 6 + column) % 20);
-                    if (layer < 0 || layer == 2)
-                        draw(*atlas, 24.0f, 14.0f, 80.0f, 80.0f, 88.0f * std::fmod(cell, 8.0f),
-                             80.0f * std::floor(cell / 8.0f), 80.0f, 80.0f);
-                    if (layer < 0 || layer == 3)
-                        full(*gloss, 0.0f, 0.0f, 128.0f, 128.0f);
-                    ofPopMatrix();
-                }
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < 6; ++column) {
+                ofPushMatrix();
+                ofTranslate(16.0f + kScale * (4.0f + 64.0f * static_cast<float>(column)),
+                            30.0f + kScale * (35.0f + 64.0f * static_cast<float>(row)));
+                ofScale(kScale * 0.5f, kScale * 0.5f);
+                full(*shadow, 0.0f, 0.0f, 128.0f, 128.0f);
+                full(*border, 0.0f, 0.0f, 128.0f, 128.0f);
+                const float cell = static_cast<float>((row * 6 + column) % 20);
+                draw(*atlas, 24.0f, 14.0f, 80.0f, 80.0f, 88.0f * std::fmod(cell, 8.0f), 80.0f * std::floor(cell / 8.0f),
+                     80.0f, 80.0f);
+                full(*gloss, 0.0f, 0.0f, 128.0f, 128.0f);
+                ofPopMatrix();
+            }
         glFinish();
     }
 }
-BENCHMARK(BM_IdleFieldPictures)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleFieldPictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PossiblePairs(benchmark::State& state)
 {
