@@ -17,7 +17,6 @@
 #include "minigames/directmatch/ShuffleLevelCompleteFieldAction.h"
 #include "minigames/directmatch/SuccessfullMatchAction.h"
 #include "minigames/directmatch/TileAnimations.h"
-#include "minigames/directmatch/TileLayerPass.h"
 #include "minigames/directmatch/UnsuccessfullMatchAction.h"
 #include "minigames/graphic/RenderedText.h"
 #include "minigames/graphic/WrappedText.h"
@@ -185,9 +184,10 @@ void LayoutMatchDirect::drawContent()
 {
     Widget::drawContent();
     if (m_state == kPlaying) {
-        std::vector<RenderedMatch2Element*> tiles;
-        forEachTile([&tiles](GridElementHolder& cell) { tiles.push_back(cell.tile); });
-        TileLayerPass(std::move(tiles)).draw();
+        forEachTile([](GridElementHolder& cell) {
+            if (cell.tile != nullptr)
+                cell.tile->draw();
+        });
         for (const auto& action : m_matchQueue)
             action->draw();
         for (const auto& action : m_shuffleQueue)
