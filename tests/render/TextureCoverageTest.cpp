@@ -88,6 +88,30 @@ TEST(TextureCoverageTest, PiecesLeaveOutWhatOnlyClearTexelsReach)
     }
 }
 
+// The pieces of the last range are kept: asking again, another range, the first range back and
+// new pixels each answer for what is asked now.
+TEST(TextureCoverageTest, EachAskAnswersForItsRangeAndTheCurrentPixels)
+{
+    const std::vector<std::uint8_t> leftClear = picture(4 * C, 4 * C, [](int x, int) { return x < 2 * C ? 0 : 255; });
+    const std::vector<std::uint8_t> allClear = picture(4 * C, 4 * C, [](int, int) { return 0; });
+    TextureCoverage coverage;
+    coverage.compute(leftClear.data(), 4 * C, 4 * C, GL_RGBA, 4 * C, 4 * C);
+    std::vector<TextureCoverage::Piece> pieces;
+    const auto ask = [&](float u0, float u1) {
+        coverage.pieces(u0 * C, 0, u1 * C, 4 * C, pieces);
+        return pieces.size();
+    };
+    EXPECT_EQ(ask(0, 4), 2u);
+    EXPECT_EQ(ask(0, 4), 2u);
+    EXPECT_EQ(ask(0, 1), 0u) << "the clear column alone";
+    EXPECT_EQ(ask(3, 4), 1u);
+    ASSERT_EQ(ask(0, 4), 2u);
+    EXPECT_FLOAT_EQ(pieces[1].u0, 3.0f * C);
+    EXPECT_TRUE(pieces[1].solid);
+    coverage.compute(allClear.data(), 4 * C, 4 * C, GL_RGBA, 4 * C, 4 * C);
+    EXPECT_EQ(ask(0, 4), 0u) << "new pixels";
+}
+
 TEST(TextureCoverageTest, FormatsWithoutAlphaAreSolidAndOthersUnknown)
 {
     const std::vector<std::uint8_t> rgb(static_cast<std::size_t>(4 * C * 4 * C * 3), 0);

@@ -50,6 +50,8 @@ void TextureCoverage::reset()
     m_columns = 0;
     m_rows = 0;
     m_cells.clear();
+    std::fill(std::begin(m_lastRange), std::end(m_lastRange), -1.0f);
+    m_lastPieces.clear();
 }
 
 void TextureCoverage::compute(const unsigned char* pixels, int w, int h, int format, int storageW, int storageH)
@@ -94,6 +96,18 @@ void TextureCoverage::compute(const unsigned char* pixels, int w, int h, int for
 }
 
 void TextureCoverage::pieces(float u0, float v0, float u1, float v1, std::vector<Piece>& out) const
+{
+    if (!(u0 == m_lastRange[0] && v0 == m_lastRange[1] && u1 == m_lastRange[2] && v1 == m_lastRange[3])) {
+        findPieces(u0, v0, u1, v1, m_lastPieces);
+        m_lastRange[0] = u0;
+        m_lastRange[1] = v0;
+        m_lastRange[2] = u1;
+        m_lastRange[3] = v1;
+    }
+    out = m_lastPieces;
+}
+
+void TextureCoverage::findPieces(float u0, float v0, float u1, float v1, std::vector<Piece>& out) const
 {
     out.clear();
     if (!isKnown() || !(u0 < u1) || !(v0 < v1))

@@ -33,8 +33,13 @@ private:
     enum class Cell : std::uint8_t { Clear, Mixed, Solid };
 
     Cell at(int column, int row) const { return m_cells[static_cast<std::size_t>(row * m_columns + column)]; }
+    void findPieces(float u0, float v0, float u1, float v1, std::vector<Piece>& out) const;
 
     int m_columns = 0;
     int m_rows = 0;
     std::vector<Cell> m_cells;
+    // The last range asked and its pieces: a texture is mostly drawn from the same range every
+    // frame, and walking a full-screen picture's cells each time cost more than its pixels saved.
+    mutable float m_lastRange[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    mutable std::vector<Piece> m_lastPieces;
 };
