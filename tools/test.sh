@@ -82,11 +82,12 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 
 # A smoke run of each fuzzer from its corpus: with the fixed seed, 10 s against 20 s left the
 # edges covered within about 1 % (four fuzzers measured) at half the phase's time. The phase
-# takes about a minute whatever the cores: each fuzzer gets 7 s on eight cores and 2 s on two.
+# takes about a minute whatever the cores: each fuzzer gets 7 s on eight cores and 1 s on two
+# (each also spends about a second starting and reading its corpus).
 phase "fuzzers"
 fuzzers="$(find build-check/fuzz -maxdepth 1 -name 'fuzz_*' -type f -executable | wc -l)"
 fuzz_seconds=$(( 60 * jobs / (fuzzers > 0 ? fuzzers : 1) ))
-fuzz_seconds=$(( fuzz_seconds < 2 ? 2 : fuzz_seconds > 10 ? 10 : fuzz_seconds ))
+fuzz_seconds=$(( fuzz_seconds < 1 ? 1 : fuzz_seconds > 10 ? 10 : fuzz_seconds ))
 bash tools/run-fuzzers.sh build-check/fuzz "${VY_FUZZ_SECONDS:-$fuzz_seconds}"
 
 phase "test programs with threads under ThreadSanitizer"
