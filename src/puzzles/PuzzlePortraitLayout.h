@@ -7,7 +7,8 @@
 #include <vector>
 
 // The portrait play screen of a puzzle episode ("PuzzlePortraitLayout"): the portrait play
-// screen with the puzzle's refusal boxes, win box and target help.
+// screen with the puzzle's refusal boxes, win box and target help; solved, it opens the status
+// bar's log.
 class PuzzlePortraitLayout : public LayoutGroups, public PuzzleCommon {
 public:
     ~PuzzlePortraitLayout() override;
@@ -23,4 +24,7 @@ public:
     void dialogClosed(Dialog* dialog, unsigned tag) override;
     DialogDelegate* getDialogDelegate() override { return this; }
     Widget* getDialogHost() override { return this; }
+
+private:
+    void showLogWhenSolved();
 };

@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(BothShapes, PuzzlesBinary, testing::ValuesIn(kShapes),
 
 // The first puzzle played through by touches: a pair of an element held once is refused with
 // its box, the four reactions to the Rainbow win, the win box shows the episode's picture and
-// the fullscreen promotion follows it (its pictures downloaded by an earlier run); in landscape
-// the solved puzzle shows its log and its big Next leads back to the menu, where the tile is
+// the fullscreen promotion follows it (its pictures downloaded by an earlier run); the solved
+// puzzle shows its log and its big Next leads back to the menu, where the tile is
 // marked solved. Played again after its question, the undo button plays the
 // last reaction back on the undo screen and takes the win back; back from the puzzle then
 // leads to the puzzles menu (the undo screen stays out of the history, it once looped).
@@ -113,12 +113,13 @@ struct SolveShape {
     PixelBox promotionLogo;
     // Sky of the promotion's background picture, clear of the logo and the text.
     PixelBox promotionSky;
-    // Landscape: the way on, shown only while solved. Portrait: the Energy group, gone while
-    // Energy is in the Rainbow and back after the undo. An empty box is not checked.
+    // The way on, shown only while solved (portrait once had none). Portrait: the Energy
+    // group, gone while Energy is in the Rainbow and back after the undo. An empty box is not
+    // checked.
     PixelBox wayOn;
     PixelBox energyGroup;
-    // Landscape: the Rainbow's tile in the last row of the log, which the solved puzzle opens
-    // on the left (once an empty grey pane).
+    // The Rainbow's tile in the last row of the log, which the solved puzzle opens: on the left
+    // in landscape (once an empty grey pane), under the status bar in portrait (once absent).
     PixelBox loggedRainbow;
 };
 
@@ -144,9 +145,9 @@ const SolveShape kSolveShapes[] = {
      {180, 330, 600, 720},
      {304, 200, 464, 360},
      {100, 130, 290, 190},
-     {},
+     {450, 935, 630, 1010},
      {350, 480, 416, 545},
-     {}},
+     {282, 485, 334, 530}},
 };
 
 class PuzzleSolveBinary : public testing::TestWithParam<SolveShape> { };
