@@ -214,17 +214,19 @@ TEST(PortraitQuestsBinary, EachSeasonalQuestOpensItsPlayScreenAndGoesBack)
 }
 
 // Upright, the toolbar's search opens the list of the opened elements; its back button
-// returns to the drawer as it was, and a tap on an element in the list opens its group.
-TEST(PortraitQuestsBinary, SearchListsTheOpenedElementsAndAPickOpensItsGroup)
+// returns to the drawer as it was, and a tap on an element in the list opens its group. The
+// toolbar's log button (once blank and dead) opens the log over the field.
+TEST(PortraitQuestsBinary, SearchListsTheOpenedElementsAPickOpensItsGroupAndTheLogOpens)
 {
     testsupport::TempDir dir;
     const int drawer = 390;
     const int list = 490;
     const int backAgain = 590;
     const int picked = 890;
-    const GameRun run = runGame(dir, "--size 768x1024 --frames 900 --seed 3 --log verbose --input '" +
+    const int log = 990;
+    const GameRun run = runGame(dir, "--size 768x1024 --frames 1000 --seed 3 --log verbose --input '" +
                                          inputFile("portrait_quest_search.txt") + "'" +
-                                         gamerun::screenshotFlags(dir, {drawer, list, backAgain, picked}));
+                                         gamerun::screenshotFlags(dir, {drawer, list, backAgain, picked, log}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     expectCleanLog(run);
     Lines lines(run.output);
@@ -248,6 +250,16 @@ TEST(PortraitQuestsBinary, SearchListsTheOpenedElementsAndAPickOpensItsGroup)
     // Back leaves the drawer as it was; the pick opens the group beside the elements.
     EXPECT_LT(changed(before, after, kField), 0.02);
     EXPECT_GT(changed(before, opened, kField), 0.15);
+
+    // The log button's paper icon, and the log's navy panel over the field once pressed.
+    EXPECT_GT(shareNear(before, {32, 944, 56, 56}, 0xF3E6C0, 24), 0.1) << "the log button's icon";
+    const auto navy = [](int, int, std::uint32_t p) {
+        return portraitrun::channel(p, 2) > portraitrun::channel(p, 1) + 20 &&
+               portraitrun::channel(p, 2) > portraitrun::channel(p, 0) + 20;
+    };
+    const ofRectangle panel{100, 120, 560, 400};
+    EXPECT_GT(portraitrun::share(frameOf(dir, log), panel, navy), 0.9) << "the log over the field";
+    EXPECT_LT(portraitrun::share(opened, panel, navy), 0.5);
 }
 
 // Upright, the puzzle opens its play screen with the target in the status bar over the
