@@ -336,7 +336,7 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
     EXPECT_TRUE(seen.rayTurning);
     EXPECT_EQ(seen.title, "Lava");
     EXPECT_GT(seen.titleWhite, 0.01);
-    EXPECT_EQ(seen.quote, "Ground that has been patient with fire long enough begins to flow.");
+    EXPECT_EQ(seen.quote, "Held in the fire long enough, the ground gives up what it was hiding.");
     EXPECT_GT(seen.quoteWhite, 0.005);
 
     // Back: the drawer opens from where the page's tile stood, Basics from off the screen,

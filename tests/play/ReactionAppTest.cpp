@@ -165,7 +165,7 @@ TEST_F(ReactionApp, EarthAndFireShowLavaThenItsResultPage)
     EXPECT_GT(count(result, 300, 384, 724, 424, 0xFFFFFF, 40), 20);
     auto* quote = dynamic_cast<QuoteWidget*>(page->findChild("quote", true));
     ASSERT_NE(quote, nullptr);
-    EXPECT_EQ(quote->getQuote().getText(), "Ground that has been patient with fire long enough begins to flow.");
+    EXPECT_EQ(quote->getQuote().getText(), "Held in the fire long enough, the ground gives up what it was hiding.");
     EXPECT_GT(count(result, 112, 500, 912, 650, 0xFFFFFF, 40), 40);
     // The turning light between the tile and the result (virtual 430..600 by 208..234): warm
     // pixels, where the backdrop and the rainbow alone are blue.
