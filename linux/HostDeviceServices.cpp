@@ -83,7 +83,7 @@ bool HostDevice::openExternally(const std::string& url)
 {
     if (!isOpenableUrl(url)) {
         if (!url.empty())
-            ofLog(OF_WARNING, "Not opening \"%s\": only http, https and mailto addresses are opened", url.c_str());
+            ofLog(OF_WARNING, "%s", refusalMessage(url).c_str());
         return false;
     }
     return m_urlOpener(url);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <idn2.h>
+#include <optional>
 #include <spawn.h>
 #include <string_view>
 #include <sys/wait.h>
@@ -70,12 +72,12 @@ bool isLocalIpv6(const unsigned char* bytes)
     return false;
 }
 
-// The host of an http(s) address is on the web: a name with a dot that is not this machine's
-// or the local network's, or a public IP address. Browsers read numbers in any IPv4 form
-// ("127.1", "0x7f.0.0.1", "2130706433"), so inet_aton decides what is a number.
+// The host, as a browser reads it, is on the web: a name with a dot that is not this
+// machine's or the local network's, or a public IP address. Browsers read numbers in any IPv4
+// form ("127.1", "0x7f.0.0.1", "2130706433"), so inet_aton decides what is a number.
 bool isWebHost(std::string host)
 {
-    if (host.empty() || host.find('%') != std::string::npos)
+    if (host.empty())
         return false;
     if (host.front() == '[') {
         if (host.size() < 3 || host.back() != ']')
@@ -84,7 +86,6 @@ bool isWebHost(std::string host)
         const std::string inside = host.substr(1, host.size() - 2);
         return ::inet_pton(AF_INET6, inside.c_str(), bytes) == 1 && !isLocalIpv6(bytes);
     }
-    host = lowered(host);
     while (!host.empty() && host.back() == '.')
         host.pop_back();
     in_addr v4{};
@@ -140,6 +141,72 @@ std::string percentDecoded(std::string_view text)
     return out;
 }
 
+// An ASCII name without an "xn--" label maps to itself in lower case (browsers skip the
+// mapping for it, so a label such as "ab--cd" that the library refuses stays openable).
+bool mapsToLowerCase(std::string_view host)
+{
+    for (const char c : host)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    std::size_t begin = 0;
+    while (begin <= host.size()) {
+        const std::size_t end = std::min(host.find('.', begin), host.size());
+        if (end - begin >= 4 && lowered(std::string(host.substr(begin, 4))) == "xn--")
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
+// The host as a browser reads it: percent-decoded, then mapped as international names are
+// (UTS #46, nontransitional, without the STD3 rules, which browsers do not apply and which the
+// library applies by dropping characters). Full-width digits and letters become ASCII and
+// U+3002, U+FF0E and U+FF61 become dots. A host that does not map, or maps to a character no
+// host may hold ("a\uFF0Fb" is "a/b"), gives nothing. A bracketed IPv6 address is read as written.
+std::optional<std::string> mappedHost(const std::string& host)
+{
+    if (host.empty())
+        return std::nullopt;
+    if (host.front() == '[')
+        return lowered(host);
+    const std::string decoded = percentDecoded(host);
+    for (const char c : decoded) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            return std::nullopt;
+    }
+    std::string mapped;
+    if (mapsToLowerCase(decoded)) {
+        mapped = lowered(decoded);
+    } else {
+        char* lookup = nullptr;
+        const int status =
+            ::idn2_lookup_u8(reinterpret_cast<const std::uint8_t*>(decoded.c_str()),
+                             reinterpret_cast<std::uint8_t**>(&lookup), IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
+        if (status == IDN2_OK && lookup != nullptr)
+            mapped = lookup;
+        ::idn2_free(lookup);
+        if (status != IDN2_OK)
+            return std::nullopt;
+    }
+    for (const char c : mapped) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7f || std::strchr("#%/:<>?@[\\]^|", c) != nullptr)
+            return std::nullopt;
+    }
+    return mapped;
+}
+
+// The host of an http or https URL as written, or nothing for another address.
+std::optional<std::string> writtenHostOf(const std::string& url)
+{
+    const std::string scheme = lowerScheme(url);
+    if ((scheme != "http" && scheme != "https") || url.size() <= scheme.size() + 3 ||
+        url.compare(scheme.size(), 3, "://") != 0)
+        return std::nullopt;
+    return hostOf(url, scheme.size() + 3);
+}
+
 // A mail composer may attach a file of this machine named in the address: no field of the
 // query may ask for one.
 bool asksForAttachment(const std::string& url)
@@ -171,12 +238,30 @@ bool isOpenableUrl(const std::string& url)
             return false;
     }
     const std::string scheme = lowerScheme(url);
-    if (scheme == "http" || scheme == "https")
-        return url.size() > scheme.size() + 3 && url.compare(scheme.size(), 3, "://") == 0 &&
-               isWebHost(hostOf(url, scheme.size() + 3));
+    if (scheme == "http" || scheme == "https") {
+        const std::optional<std::string> written = writtenHostOf(url);
+        const std::optional<std::string> mapped = written ? mappedHost(*written) : std::nullopt;
+        return mapped && isWebHost(*mapped);
+    }
     if (scheme == "mailto")
         return url.size() > scheme.size() + 1 && !asksForAttachment(url);
     return false;
+}
+
+std::string browserHostOf(const std::string& url)
+{
+    const std::optional<std::string> written = writtenHostOf(url);
+    return written ? mappedHost(*written).value_or("") : "";
+}
+
+std::string refusalMessage(const std::string& url)
+{
+    std::string message = "Not opening \"" + url + "\"";
+    const std::optional<std::string> written = writtenHostOf(url);
+    const std::string mapped = browserHostOf(url);
+    if (written && !mapped.empty() && mapped != lowered(*written))
+        message += ", its host reads as \"" + mapped + "\"";
+    return message + ": " + kOpenableRule;
 }
 
 bool programAvailable(const std::string& program)
@@ -205,7 +290,7 @@ bool programAvailable(const std::string& program)
 bool launchUrl(const std::string& url, const std::string& program)
 {
     if (!isOpenableUrl(url)) {
-        ofLog(OF_WARNING, "Refusing to open \"%s\": only web (http, https) and mail addresses are opened", url.c_str());
+        ofLog(OF_WARNING, "%s", refusalMessage(url).c_str());
         return false;
     }
     std::string programArg = program;

@@ -92,6 +92,41 @@ TEST_F(HostDeviceServicesTest, OpenUrlOpensOnlyWebAndMailAddresses)
     }
 }
 
+// A link from the server that a browser reads as this machine or its network opens nothing,
+// and the log names the address, the host as read and the whole rule.
+TEST_F(HostDeviceServicesTest, ALinkReadAsThisMachineOrItsNetworkNeverReachesTheOpener)
+{
+    const struct {
+        const char* url;
+        const char* readAs; // nullptr: the host is not told apart
+    } cases[] = {
+        {"http://\uFF11\uFF12\uFF17.0.0.1:18302/x", "127.0.0.1"},
+        {"http://127.0.0\u30021:18302/x", "127.0.0.1"},
+        {"http://\uFF11\uFF12\uFF17.\uFF10.\uFF10.\uFF11/", "127.0.0.1"},
+        {"http://\uFF11\uFF19\uFF12.\uFF11\uFF16\uFF18.1.1/", "192.168.1.1"},
+        {"http://%EF%BC%91%EF%BC%92%EF%BC%97.0.0.1/", "127.0.0.1"},
+        {"http://127.0.0.1/", nullptr},
+        {"http://[::FFFF:7F00:1]/", nullptr},
+        {"http://a\uFF0F127.0.0.1/", nullptr}, // "a/127.0.0.1": no host
+        {"mailto:?attach=/etc/passwd", nullptr},
+    };
+    for (const auto& c : cases) {
+        m_opened.clear();
+        testing::internal::CaptureStdout();
+        m_device->openUrl(c.url);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(m_opened.empty()) << c.url;
+        EXPECT_NE(log.find(std::string("Not opening \"") + c.url + "\""), std::string::npos) << log;
+        if (c.readAs)
+            EXPECT_NE(log.find(std::string("its host reads as \"") + c.readAs + "\""), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find("its host reads as"), std::string::npos) << log;
+        for (const char* part :
+             {"http", "https", "mailto", "this machine", "local network", "does not map", "attach no file"})
+            EXPECT_NE(log.find(part), std::string::npos) << part << ": " << log;
+    }
+}
+
 TEST_F(HostDeviceServicesTest, NamedLinksResolveOrComeBackUnchanged)
 {
     m_services.config["social_net_googleplus_account"] = "https://plus.example/vy";
@@ -311,6 +346,63 @@ TEST(UrlLauncherTest, OnlyWebAndMailSchemesAreOpenable)
         {"mailto:x@a.example?attach=/etc/passwd", false},
         {"mailto:x@a.example?subject=a&ATTACHMENT=~/.ssh/id_rsa", false},
         {"mailto:x@a.example?%61ttach=/etc/passwd", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::isOpenableUrl(c.url), c.openable) << c.url;
+}
+
+// A browser reads the host after percent-decoding and mapping it (IDNA, UTS #46): full-width
+// digits and the ideographic dots reach this machine or its network as plainly as ASCII ones.
+TEST(UrlLauncherTest, HostsAreCheckedAsABrowserMapsThem)
+{
+    const struct {
+        const char* url;
+        bool openable;
+    } cases[] = {
+        // Full-width digits (U+FF11...), U+3002, U+FF0E and U+FF61 as dots: this machine, the router.
+        {"http://\uFF11\uFF12\uFF17.0.0.1:18302/x", false},
+        {"http://127.0.0\u30021:18302/x", false},
+        {"http://\uFF11\uFF12\uFF17.\uFF10.\uFF10.\uFF11/", false},
+        {"http://\uFF11\uFF19\uFF12.\uFF11\uFF16\uFF18.1.1/", false},
+        {"http://127.0.0\uFF0E1/", false},
+        {"http://127\uFF610\uFF610\uFF611/", false},
+        {"http://\uFF11\uFF12\uFF17.0.0.1\u3002/", false},
+        {"http://\uFF10\uFF58\uFF17\uFF46.1/", false},
+        {"http://\uFF4C\uFF4F\uFF43\uFF41\uFF4C\uFF48\uFF4F\uFF53\uFF54/", false},
+        {"http://printer\u3002local/", false},
+        // The same, percent-encoded.
+        {"http://%EF%BC%91%EF%BC%92%EF%BC%97.0.0.1/", false},
+        {"http://127.0.0%E3%80%821/", false},
+        {"http://%31%39%32.168.1.1/", false},
+        // Hosts that do not map, or map to a character no host holds, never open.
+        {"http://a\uFF0F127.0.0.1/", false},
+        {"http://a\uFF20127.0.0.1/", false},
+        {"http://127.0.0.1\uFF1A80.example/", false},
+        {"http://a\xff.example/", false},
+        {"http://a\xc0\xae.example/", false},
+        {"http://xn--zz-x.example/", false},
+        {"http://127.0.0.1%00.example/", false},
+        {"http://a%2F127.0.0.1/", false},
+        {"http://a%zz.example/", false},
+        {"http://\u3002/", false},
+        // Already refused, and still.
+        {"http://0x7f.1/", false},
+        {"http://2130706433/", false},
+        {"http://[::1]/", false},
+        {"http://[::ffff:7f00:1]/", false},
+        {"http://0/", false},
+        {"http://localhost./", false},
+        {"file:///etc/passwd", false},
+        {"mailto:?attach=/etc/passwd", false},
+        // Web hosts, whatever their script or case.
+        {"https://www.example.org/vimble-yorn/", true},
+        {"https://b\u00FCcher.example/", true},
+        {"https://b%C3%BCcher.example/", true},
+        {"https://xn--bcher-kva.example/", true},
+        {"https://\uFF25\uFF38\uFF21\uFF2D\uFF30\uFF2C\uFF25.org/", true},
+        {"https://a_b.example/", true},
+        {"https://ab--cd.example/", true},
+        {"https://www.example.org./", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(host::isOpenableUrl(c.url), c.openable) << c.url;
