@@ -47,7 +47,7 @@ void BuyInAppMessageBox::dialogShown(Dialog* dialog, unsigned)
     const BonusPack::Item& first = pack->items.front();
     const CommodityInfo& info = first.commodity->getInfo();
     if (auto* remain = dynamic_cast<Label*>(inapp->findChild("remain", false)))
-        remain->setText(false, ofFormatString("%i", first.amount));
+        remain->setText(false, std::to_string(first.amount));
     if (auto* desc = dynamic_cast<Label*>(inapp->findChild("desc", false)))
         desc->setText(true, info.getShortDesc());
     if (auto* icon = dynamic_cast<ZImage*>(inapp->findChild("icon", false))) {

@@ -19,6 +19,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -40,7 +41,7 @@ std::string itemAmountText(const BonusPack::Item& item)
 }
 
 // The statistics read the amount as a count.
-void postManaBonus(ShopBonusMessageBox& box, int amount)
+void postManaBonus(ShopBonusMessageBox& box, std::int64_t amount)
 {
     std::uint64_t count = amount > 0 ? static_cast<std::uint64_t>(amount) : 0;
     dispatchNamedEvent("event_mana_bonus_received", &box, &count);
@@ -89,7 +90,10 @@ void BonusChecker::fillRewardBox(ShopBonusMessageBox& box, const BonusPack* boug
                 for (BonusPack::Item& own : pack->items) {
                     if (own.commodity != nullptr && item.commodity != nullptr &&
                         own.commodity->getName() == item.commodity->getName()) {
-                        own.amount += item.amount;
+                        // Amounts are never negative; a sum past the range stays at its top.
+                        own.amount = item.amount > std::numeric_limits<std::int64_t>::max() - own.amount
+                                         ? std::numeric_limits<std::int64_t>::max()
+                                         : own.amount + item.amount;
                         merged = true;
                     }
                 }
@@ -105,7 +109,7 @@ void BonusChecker::fillRewardBox(ShopBonusMessageBox& box, const BonusPack* boug
         // once translated.
         if (!free->header.empty())
             prefix = loc(free->header) + "\n";
-        if (const int mana = free->getAmount("mana"); mana > 0)
+        if (const std::int64_t mana = free->getAmount("mana"); mana > 0)
             postManaBonus(box, mana);
     }
     const bool isBought = bought != nullptr;

@@ -9,6 +9,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace {
@@ -142,7 +144,10 @@ std::string BonusPack::toJson() const
     for (const Item& item : items) {
         const JsonRef entry = list.add("", JsonType::Object);
         entry.add("name", JsonType::String).setString(item.commodity != nullptr ? item.commodity->getName() : "");
-        entry.add("amount", JsonType::Integer).setInt(item.amount);
+        // The JSON form holds 32-bit numbers (the statistics read it); a larger amount is written
+        // as the largest it holds.
+        entry.add("amount", JsonType::Integer)
+            .setInt(static_cast<int>(std::clamp<std::int64_t>(item.amount, INT_MIN, INT_MAX)));
         entry.add("showAmount", JsonType::Bool).setBool(item.showAmount);
     }
     return json.toString();
@@ -156,7 +161,7 @@ void BonusPack::apply(bool bought) const
     }
 }
 
-int BonusPack::getAmount(const std::string& commodityName) const
+std::int64_t BonusPack::getAmount(const std::string& commodityName) const
 {
     for (const Item& item : items) {
         if (item.commodity != nullptr && item.commodity->getName() == commodityName)

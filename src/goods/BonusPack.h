@@ -2,6 +2,7 @@
 
 #include "core/events/Event.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ class BonusPack {
 public:
     struct Item {
         Commodity* commodity = nullptr; // in the registry; not owned
-        int amount = 0;
+        // Wide enough for any amount a good holds (a server's reward, an offer wall's sum).
+        std::int64_t amount = 0;
         bool showAmount = true;
     };
 
@@ -36,7 +38,7 @@ public:
     // Adds every item's amount to its good.
     void apply(bool bought) const;
     // The amount of the first item of that good; 0 when there is none.
-    int getAmount(const std::string& commodityName) const;
+    std::int64_t getAmount(const std::string& commodityName) const;
 };
 
 template <> struct EventParamTraits<BonusPack> {

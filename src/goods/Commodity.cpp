@@ -70,8 +70,9 @@ void CommodityInConfig::add(std::uint64_t n, bool bought)
 {
     const std::string& key = bought ? m_boughtKey : m_freeKey;
     const std::uint64_t old = read(key);
-    const std::uint64_t top = std::numeric_limits<unsigned long>::max();
-    write(key, n > top - old ? top : old + n);
+    const std::uint64_t top = kMaxAmount;
+    // An amount past the top (kept by an older game) is neither raised nor cut.
+    write(key, old >= top ? old : n > top - old ? top : old + n);
     if (n != 0)
         postChanged();
 }

@@ -38,7 +38,7 @@ void showText(Widget* root, const std::string& name, const std::string& text)
 
 } // namespace
 
-void CommodityWidget::setCommodity(Commodity* good, int amount)
+void CommodityWidget::setCommodity(Commodity* good, std::int64_t amount)
 {
     m_good = good;
     m_amount = amount;
@@ -64,7 +64,7 @@ void CommodityWidget::onHide()
     m_good = nullptr;
 }
 
-void BonusPackWidget::showMana(int amount, Widget* target)
+void BonusPackWidget::showMana(std::int64_t amount, Widget* target)
 {
     Widget* mana = target != nullptr ? target->findChild("mana", true) : nullptr;
     if (auto* good = dynamic_cast<CommodityWidget*>(mana)) {
@@ -105,7 +105,7 @@ void BonusPackWidget::setBonusPack(const BonusPack* pack, bool hideWhenEmpty)
     setVisible(true);
     ::setVisible(small, false);
     ::setVisible(big, false);
-    const int mana = pack->getAmount("mana");
+    const std::int64_t mana = pack->getAmount("mana");
     if (pack->items.size() == 1) {
         ::setVisible(small, true);
         Widget* view = small != nullptr ? small : this;

@@ -65,12 +65,12 @@ void ManaWidget::refresh()
     value->setFormatEnabled(false);
     const ofRectangle& rect = value->getRect();
     const std::uint32_t colour = value->getColor();
-    const long long shownAmount = static_cast<long long>(amount);
-    value->setText(false, ofFormatString("{{color=%08x}}%lld{{/color}}", colour, shownAmount));
+    const std::string shownAmount = std::to_string(amount);
+    value->setText(false, ofFormatString("{{color=%08x}}%s{{/color}}", colour, shownAmount.c_str()));
     const Config* config = goodsConfig();
     const bool unlimited =
         config != nullptr && config->getBool("mana_unlimited_enable") && config->getBool("mana_unlimited_purchased");
-    const std::string measured = unlimited ? std::string("666") : std::to_string(shownAmount);
+    const std::string measured = unlimited ? std::string("666") : shownAmount;
     ScalingFont* font = value->getFont();
     const int tw = font != nullptr ? static_cast<int>(font->stringWidth(measured, false)) : 0;
     m_measured = tw > 0;

@@ -195,11 +195,12 @@ void Networking::onReward()
     m_rewardPack.items.clear();
     BonusPack::Item item;
     item.commodity = good;
-    item.amount = static_cast<int>(std::min<std::uint64_t>(pending, INT_MAX));
+    item.amount = static_cast<std::int64_t>(std::min(pending, ICommodity::kMaxAmount));
     item.showAmount = true;
     m_rewardPack.items.push_back(item);
     // Without the bonus checker's box the mana waits to be announced with the next grant.
     if (!GoodsServices::instance().giveBonus(nullptr, &m_rewardPack, kRewardMessage))
         return;
-    m_config.setULong(cfg::kSocialNetRewardManaTemp, static_cast<unsigned long>(pending - item.amount));
+    m_config.setULong(cfg::kSocialNetRewardManaTemp,
+                      static_cast<unsigned long>(pending - static_cast<std::uint64_t>(item.amount)));
 }

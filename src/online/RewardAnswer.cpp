@@ -1,19 +1,19 @@
 #include "online/RewardAnswer.h"
 
-#include "core/app/ICommodity.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
+#include "goods/Commodity.h"
 
-#include <limits>
+#include <algorithm>
 #include <optional>
 #include <string>
 
 namespace {
 
-// The configuration stores unsigned longs: a total past them could not be booked back.
-constexpr std::uint64_t kTop = std::numeric_limits<unsigned long>::max();
+// A total past what a good holds could never be granted whole.
+constexpr std::uint64_t kTop = ICommodity::kMaxAmount;
 
 } // namespace
 
@@ -40,8 +40,18 @@ std::uint64_t RewardAnswer::book(std::uint64_t total)
     if (total <= booked)
         return 0;
     const std::uint64_t grant = total - booked;
+    const std::uint64_t free = m_mana.getFreeAmount();
+    if (free > kTop || grant > kTop - free) {
+        // Refused whole, not cut to fit: the total stays unbooked, so nothing is lost or made up.
+        ofLog(OF_ERROR,
+              "Reward answer: the server's total %llu grants %llu mana, past the %llu that the free mana holds "
+              "beside its %llu; nothing is booked.",
+              static_cast<unsigned long long>(total), static_cast<unsigned long long>(grant),
+              static_cast<unsigned long long>(kTop), static_cast<unsigned long long>(free));
+        return 0;
+    }
     m_mana.add(grant, false);
-    const std::uint64_t pending = m_config.getULong(cfg::kSocialNetRewardManaTemp);
+    const std::uint64_t pending = std::min(m_config.getULong(cfg::kSocialNetRewardManaTemp), kTop);
     // Never wraps: a waiting amount past the top stays at the top.
     m_config.setULong(cfg::kSocialNetRewardManaTemp,
                       static_cast<unsigned long>(grant > kTop - pending ? kTop : pending + grant));

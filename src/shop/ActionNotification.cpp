@@ -245,7 +245,7 @@ void ActionNotification::fillBankBox(Widget& box)
             slots[i]->setVisible(true);
             setWidgetImage(slots[i], item.commodity->getInfo().getIcon());
             if (auto* qty = dynamic_cast<Label*>(slots[i]->findChild("qty", false))) {
-                qty->setText(false, ofFormatString("%d", item.amount));
+                qty->setText(false, std::to_string(item.amount));
                 qty->setVisible(item.showAmount);
             }
         }

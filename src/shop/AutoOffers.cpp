@@ -346,7 +346,7 @@ int AutoOffers::getShopDiscount(const Commodity* good) const
         if (!running(time, now) || preset(key).kind != 0)
             continue;
         if (const BonusPack* pack = goods->getBonusPack(key))
-            discount = std::min(discount, pack->getAmount(good->getName()));
+            discount = static_cast<int>(std::min<std::int64_t>(discount, pack->getAmount(good->getName())));
     }
     return discount;
 }

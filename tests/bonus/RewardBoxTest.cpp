@@ -84,6 +84,20 @@ TEST_F(RewardBoxTest, TwoItemsAreCentredAtAThirdAndTwoThirdsAndTheThirdSlotHides
     EXPECT_FALSE(box.findChild("needed_factor", true)->isVisible()) << "no video offered";
 }
 
+// A server's reward of three billion showed as 2147483647.
+TEST_F(RewardBoxTest, AmountsPastTheIntRangeShowAsTheyAre)
+{
+    BonusPack free;
+    free.items.push_back({manager.getCommodity("mana"), 3000000000, true});
+    free.items.push_back({manager.getCommodity("hint1"), 9223372036854775807, true});
+    ShopBonusMessageBox box;
+    addChildren(box);
+    BonusChecker::fillRewardBox(box, nullptr, &free, "KEY");
+    box.onShow();
+    EXPECT_EQ(text(slot(box, 1), "pos_amount"), "3000000000");
+    EXPECT_EQ(text(slot(box, 2), "pos_amount"), "9223372036854775807");
+}
+
 TEST_F(RewardBoxTest, AmountsHiddenForMinusOneAndTheFlagAndTheHeaderLeadsTheMessage)
 {
     BonusPack free = pack({{"hint1", -1}, {"hint2", 3}});

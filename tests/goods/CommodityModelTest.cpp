@@ -83,11 +83,16 @@ TEST_F(GoodsTest, AddingZeroIsSilentSubtractingZeroPosts)
     EXPECT_EQ(events.heard_[1].text, "key");
     EXPECT_EQ(events.heard_[1].sender, manager.getCommodity("key"));
 
-    // An addition past the top stays at the top instead of wrapping to a small amount.
-    const unsigned long top = std::numeric_limits<unsigned long>::max();
+    // An addition past the largest amount a good holds stays there instead of wrapping to a
+    // small amount; an amount past it that an older game kept is neither raised nor cut.
+    const std::uint64_t top = ICommodity::kMaxAmount;
     config().setULong("initgame_params_key", top - 1);
     good("key").add(5, false);
     EXPECT_EQ(good("key").getFreeAmount(), top);
+    const unsigned long older = std::numeric_limits<unsigned long>::max() - 1;
+    config().setULong("initgame_params_key", older);
+    good("key").add(5, false);
+    EXPECT_EQ(good("key").getFreeAmount(), older);
 }
 
 TEST_F(GoodsTest, Hint2RechargesOneUnitAfterItsPeriod)

@@ -104,4 +104,31 @@ TEST_F(CountersTest, ManaCounterFollowsMana)
     EXPECT_EQ(counter.getShownAmount(), 5u);
 }
 
+// The counter read "-1" for a total past the signed range: it shows the number as it is.
+TEST_F(CountersTest, ManaCounterShowsAmountsPastTheSignedRangeAsTheyAre)
+{
+    struct Case {
+        std::uint64_t freeMana;
+        std::uint64_t boughtMana;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {3000000000u, 0, "}3000000000{"},
+        {ICommodity::kMaxAmount, 0, "}9223372036854775807{"},
+        {ICommodity::kMaxAmount, ICommodity::kMaxAmount, "}18446744073709551614{"},
+        {18446744073709551615u, 0, "}18446744073709551615{"}, // kept by an older game
+    };
+    ManaWidget counter;
+    Label* label = static_cast<Label*>(counter.addOwnedChild(std::make_unique<Label>("value")));
+    counter.onShow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        config().setULong("initgame_params_mana", c.freeMana);
+        config().setULong("initgame_params_mana_buy", c.boughtMana);
+        dispatchNamedEvent("update_mana_widget", nullptr);
+        EXPECT_NE(label->getText().find(c.shown), std::string::npos) << label->getText();
+    }
+    counter.onHide();
+}
+
 } // namespace

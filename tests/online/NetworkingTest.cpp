@@ -184,18 +184,21 @@ struct RewardCase {
     bool checker;
     std::uint64_t grant;
     std::uint64_t pendingAfter; // waiting to be announced after the timer
-    int boxAmount;              // 0: no box
+    std::int64_t boxAmount;     // the amount handed to the reward box
 };
 
 TEST_F(NetworkingTest, RewardAnswersBookTheGrowthOnceAndShowItInABox)
 {
     const RewardCase cases[] = {
         {"150 over 100", "150", true, 50, 0, 50},
-        {"no bonus checker: kept", "150", false, 50, 50, 0},
+        {"no bonus checker: kept", "150", false, 50, 50, 50},
         {"empty", "", true, 0, 0, 0},
         {"number then letters", "12a", true, 0, 0, 0},
         {"21 digits", "100000000000000000000", true, 0, 0, 0},
         {"not above the booked total", "100", true, 0, 0, 0},
+        {"three billion: the box shows it whole", "3000000100", true, 3000000000, 0, 3000000000},
+        {"the largest unsigned long is refused", "18446744073709551615", true, 0, 0, 0},
+        {"past what a good holds is refused", "9223372036854775908", true, 0, 0, 0},
     };
     GrantRecorder events;
     for (const RewardCase& c : cases) {
@@ -220,7 +223,7 @@ TEST_F(NetworkingTest, RewardAnswersBookTheGrowthOnceAndShowItInABox)
         if (boxes != 0) {
             EXPECT_EQ(services.bonuses[0].free, "serverreward");
             EXPECT_EQ(services.bonuses[0].message, "SERVER_REWARD_BONUS_MESSAGEBOX");
-            EXPECT_EQ(services.bonuses[0].freeAmount, 50);
+            EXPECT_EQ(services.bonuses[0].freeAmount, c.boxAmount);
         }
 
         // The same answer again grants nothing and shows nothing.

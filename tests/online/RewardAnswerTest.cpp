@@ -1,16 +1,17 @@
 #include "online/RewardAnswer.h"
 
 #include "../goods/GoodsFixture.h"
+#include "core/app/ICommodity.h"
 #include "core/config/ConfigKeys.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
 namespace {
 
-constexpr std::uint64_t kTop = std::numeric_limits<unsigned long>::max();
+// The largest amount a good holds.
+constexpr std::uint64_t kTop = ICommodity::kMaxAmount;
 
 struct RewardCase {
     const char* name;
@@ -22,6 +23,7 @@ struct RewardCase {
     std::uint64_t bookedAfter;
     std::uint64_t pendingAfter;
     std::uint64_t freeManaAfter;
+    const char* log = nullptr; // a text the log must hold
 };
 
 const RewardCase kCases[] = {
@@ -39,7 +41,18 @@ const RewardCase kCases[] = {
     {"first grant", std::nullopt, 0, 20, "7", 7, 7, 7, 27},
     {"blanks around", 100, 0, 20, " 150\r\n", 50, 150, 50, 70},
     {"waiting mana adds up", 100, 30, 20, "150", 50, 150, 80, 70},
-    {"the top of the range", 0, 10, 20, "18446744073709551615", kTop, kTop, kTop, kTop},
+    {"three billion", 0, 0, 20, "3000000000", 3000000000u, 3000000000u, 3000000000u, 3000000020u},
+    {"the largest amount onto no free mana", 0, 0, 0, "9223372036854775807", kTop, kTop, kTop, kTop},
+    {"waiting mana stays at the top", 0, 10, 0, "9223372036854775807", kTop, kTop, kTop, kTop},
+    {"up to the largest amount", 100, 0, kTop - 10, "110", 10, 110, 10, kTop},
+    // Refused and logged; nothing is booked, so nothing is lost or made up.
+    {"the largest unsigned long", 0, 10, 20, "18446744073709551615", 0, 0, 10, 20,
+     "\"18446744073709551615\" is not a whole number of mana from 0 to 9223372036854775807"},
+    {"one past the largest amount", 0, 10, 20, "9223372036854775808", 0, 0, 10, 20,
+     "\"9223372036854775808\" is not a whole number of mana"},
+    {"past the free mana's room", 0, 10, 20, "9223372036854775807", 0, 0, 10, 20,
+     "grants 9223372036854775807 mana, past the 9223372036854775807 that the free mana holds beside its 20"},
+    {"one past the free mana's room", 100, 0, kTop - 10, "111", 0, 100, 0, kTop - 10, "grants 11 mana, past"},
 };
 
 class RewardAnswerTest : public GoodsTest { };
@@ -58,7 +71,15 @@ TEST_F(RewardAnswerTest, BooksWhatTheServersTotalGrewBy)
         dynamic_cast<CommodityInConfig&>(mana).setAmount(3, true);
 
         RewardAnswer answer(config(), mana);
+        testing::internal::CaptureStdout();
         EXPECT_EQ(answer.book(c.body), c.grant);
+        const std::string log = testing::internal::GetCapturedStdout();
+        if (c.log != nullptr) {
+            EXPECT_NE(log.find("OF_ERROR: Reward answer: "), std::string::npos) << log;
+            EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        } else if (c.grant != 0) {
+            EXPECT_EQ(log.find("OF_ERROR"), std::string::npos) << log;
+        }
         EXPECT_EQ(config().getULong(cfg::kSocialNetRewardManaTotal), c.bookedAfter);
         EXPECT_EQ(config().getULong(cfg::kSocialNetRewardManaTemp), c.pendingAfter);
         EXPECT_EQ(mana.getFreeAmount(), c.freeManaAfter);

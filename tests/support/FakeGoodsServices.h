@@ -25,7 +25,7 @@ public:
     struct Bonus {
         std::string bought, free, message;
         // The first item's amount of the free pack, as a box would show it.
-        int freeAmount = 0;
+        std::int64_t freeAmount = 0;
         std::string freeStat;
         DialogDelegate* delegate = nullptr;
     };

@@ -95,17 +95,17 @@ void MessageBoxShowInAppBonus::onShow()
         return;
     const InAppManager* manager = InAppManager::instance();
     const BonusPack* pack = manager != nullptr ? chooseBonus(*manager) : nullptr;
-    const int mana = pack != nullptr ? pack->getAmount("mana") : 0;
-    const int gray = pack != nullptr ? pack->getAmount("gray") : 0;
-    const int dotted = pack != nullptr ? pack->getAmount("dotted") : 0;
+    const std::int64_t mana = pack != nullptr ? pack->getAmount("mana") : 0;
+    const std::int64_t gray = pack != nullptr ? pack->getAmount("gray") : 0;
+    const std::int64_t dotted = pack != nullptr ? pack->getAmount("dotted") : 0;
     if (Widget* row = findChild(rowName(mana, gray, dotted), true)) {
         row->setVisible(true);
         row->setConditionVisible(true);
-        const std::string manaText = ofFormatString("%d", mana);
+        const std::string manaText = std::to_string(mana);
         setPlain(row, "mana_amount", manaText);
         setPlain(row, "mana_amount_shadow", manaText);
-        setPlain(row, "gray_time", ofFormatString("%dh", gray));
-        setPlain(row, "dotted_time", ofFormatString("%dh", dotted));
+        setPlain(row, "gray_time", std::to_string(gray) + "h");
+        setPlain(row, "dotted_time", std::to_string(dotted) + "h");
     }
     setButtonDelegate(this, true);
 }

@@ -47,10 +47,10 @@ std::optional<unsigned long> MessageBoxX2::offerMana(const std::string& offerKey
     const BonusPack* pack = namedPack(offer.get("what").toString());
     if (pack == nullptr)
         return std::nullopt;
-    unsigned long mana = static_cast<unsigned long>(std::max(0, pack->getAmount("mana")));
+    unsigned long mana = static_cast<unsigned long>(std::max<std::int64_t>(0, pack->getAmount("mana")));
     if (withBonus)
         if (const BonusPack* bonus = namedPack(offer.get("bonus").toString()))
-            mana += static_cast<unsigned long>(std::max(0, bonus->getAmount("mana")));
+            mana += static_cast<unsigned long>(std::max<std::int64_t>(0, bonus->getAmount("mana")));
     return mana;
 }
 
@@ -64,9 +64,9 @@ void MessageBoxX2::onShow()
     const Json offer(offerValue(m_offerKey));
     const std::string what = offer.get("what").toString();
     if (const BonusPack* pack = namedPack(what))
-        setPlainText(this, "old_price", ofFormatString("%d", std::max(0, pack->getAmount("mana"))));
+        setPlainText(this, "old_price", std::to_string(std::max<std::int64_t>(0, pack->getAmount("mana"))));
     if (const BonusPack* doubled = namedPack(m_offers.getSaleBonusName(what))) {
-        const std::string text = ofFormatString("%d", std::max(0, doubled->getAmount("mana")));
+        const std::string text = std::to_string(std::max<std::int64_t>(0, doubled->getAmount("mana")));
         setPlainText(this, "new_price", text);
         setPlainText(this, "new_price_shadow", text);
     }
