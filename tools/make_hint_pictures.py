@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the hint dialog and writes them into resources/, in both image sets
-(the portrait screen falls back to them): the panel and its tail, one icon per hint, the
-overlay of a recharging hint, the count badge, the recharge bar and the row buttons. The
-drawing helpers are those of make_pictures.py. Pillow writes the PNGs; the output is the same
+(the portrait screen falls back to them): the panel and its tail, one icon per hint (also the
+hints' icons of the shop, in two sizes, and of the recharge notice), the overlay of a
+recharging hint, the count badge, the recharge bar and the row buttons. The drawing helpers are those of make_pictures.py. Pillow writes the PNGs; the output is the same
 on every run.
 
     python3 tools/make_hint_pictures.py [resources folder]
@@ -38,9 +38,10 @@ def tail(s):
     return c
 
 
-def hint_icon(s, n):
-    """A round lamp of the hint's colour with n stars on it."""
-    size = int(80 * s)
+def hint_icon(s, n, side=80):
+    """A round lamp of the hint's colour with n stars on it: the one picture of the good, in the
+    hint panel, the shop, the reward box and the notices alike."""
+    size = int(side * s)
     c = Canvas(size, size)
     colours = {1: (0xF2C14E, 0xB07A12), 2: (0x6FD08C, 0x2E8A4A), 3: (0xE07A9A, 0x9A2E52)}
     light, dark = (hex_colour(v) for v in colours[n])
@@ -48,11 +49,19 @@ def hint_icon(s, n):
     centre = size / 2
     c.shape(circle(centre, centre, r),
             lambda x, y: mix(light, dark, min(1.0, math.hypot(x - centre * 0.8, y - centre * 0.7) / (r * 1.4))))
-    c.shape(ring(centre, centre, r, r - 3 * s), hex_colour(0xFFFFFF, 0.7))
+    c.shape(ring(centre, centre, r, r - 3 * size / 80), hex_colour(0xFFFFFF, 0.7))
     spots = {1: [(0.5, 0.5)], 2: [(0.34, 0.5), (0.66, 0.5)], 3: [(0.5, 0.32), (0.32, 0.64), (0.68, 0.64)]}
-    star = 15 * s if n == 1 else 11 * s
+    star = (15 if n == 1 else 11) * size / 80
     for fx, fy in spots[n]:
         c.shape(polygon(star_points(size * fx, size * fy, star, star * 0.45)), hex_colour(0xFFFFFF))
+    return c
+
+
+def hint_recharged(s, n):
+    """The notice of a recharged hint: its lamp in a green ring."""
+    c = hint_icon(s, n, 48)
+    side = c.width
+    c.shape(ring(side / 2, side / 2, side * 0.5, side * 0.44), hex_colour(0x6FE34B))
     return c
 
 
@@ -101,6 +110,9 @@ PICTURES = {
     "hint/hint_1.png": lambda s: hint_icon(s, 1),
     "hint/hint_2.png": lambda s: hint_icon(s, 2),
     "hint/hint_3.png": lambda s: hint_icon(s, 3),
+    **{"hint/hint_%d_recharged.png" % n: (lambda s, n=n: hint_recharged(s, n)) for n in (1, 2, 3)},
+    **{"shop/icon_hint%d.png" % n: (lambda s, n=n: hint_icon(s, n, 64)) for n in (1, 2, 3)},
+    **{"shop/icon_hint%d_big.png" % n: (lambda s, n=n: hint_icon(s, n, 128)) for n in (1, 2, 3)},
     "hint/hint_off.png": recharging,
     "hint/badge.png": badge,
     "hint/bar_back.png": lambda s: bar_part(s, 0x0A0F1E, 0.8),

@@ -510,9 +510,10 @@ def element_pictures(base, scale):
 
 
 # ---------------------------------------------------------------- goods icons
-# A coloured disc per good with a white mark; the hint icons carry one to three dots.
+# A coloured disc per good with a white mark. The hints' icons are their lamps, drawn by
+# make_hint_pictures.py.
 GOODS_ICONS = {
-    "mana": (0x2A6FD6, "bolt"), "hint1": (0xF2B705, 1), "hint2": (0xF28705, 2), "hint3": (0xD9480F, 3),
+    "mana": (0x2A6FD6, "bolt"),
     "ha_fifty_fifty": (0x7B61FF, 2), "ha_show_group": (0x7B61FF, "square"), "ha_show_ele": (0x7B61FF, 1),
     "undo1": (0x2B9348, "arrow"), "key": (0xB08900, "key"), "spin_fortune": (0xE63946, "ring"),
     "dotted": (0x6C757D, "dotted_frame"), "gray": (0x9A9A9A, "gray_frame"),
@@ -575,13 +576,6 @@ def goods_icon(s, colour, mark, size=64):
     return c
 
 
-def hint_recharged(s, number):
-    c = goods_icon(s, GOODS_ICONS["hint%d" % number][0], number, 48)
-    n = c.width
-    c.shape(ring(n / 2, n / 2, n * 0.5, n * 0.44), hex_colour(0x6FE34B))
-    return c
-
-
 PICTURES = {
     "interface/logo.png": logo,
     "interface/waiting.png": waiting,
@@ -614,7 +608,6 @@ PICTURES = {
     **{"shop/icon_%s.png" % name: (lambda s, v=value: goods_icon(s, *v)) for name, value in GOODS_ICONS.items()},
     **{"shop/icon_%s_big.png" % name: (lambda s, v=value: goods_icon(s, *v, size=128))
        for name, value in GOODS_ICONS.items()},
-    **{"hint/hint_%d_recharged.png" % n: (lambda s, n=n: hint_recharged(s, n)) for n in (1, 2, 3)},
     "loading_bar.png": loading_bar,
     "loading_star.png": loading_star,
 }

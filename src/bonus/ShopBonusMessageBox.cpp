@@ -17,6 +17,7 @@
 #include "render/widgets/ZImage.h"
 #include "screens/ScreenServices.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <limits>
@@ -47,7 +48,34 @@ void postManaBonus(ShopBonusMessageBox& box, std::int64_t amount)
     dispatchNamedEvent("event_mana_bonus_received", &box, &count);
 }
 
+// The height of the template's item rows (its first slot's).
+float slotHeight(Widget& content)
+{
+    const Widget* slot = content.findChild("pos_1", true);
+    return slot != nullptr && slot->getRect().height > 0.0f ? slot->getRect().height : 64.0f;
+}
+
 } // namespace
+
+std::vector<ShopBonusMessageBox::RowPlace> ShopBonusMessageBox::placeRows(int count, float height, float rowHeight)
+{
+    std::vector<RowPlace> places;
+    if (count <= 0 || height <= 0.0f || rowHeight <= 0.0f)
+        return places;
+    const float n = static_cast<float>(count);
+    float pitch = height / (n + 1.0f);
+    float first = pitch;
+    float scale = 1.0f;
+    if (pitch < rowHeight + kRowGap) {
+        pitch = height / n;
+        first = pitch / 2.0f;
+        if (pitch < rowHeight + kRowGap)
+            scale = std::max(0.1f, (pitch - kRowGap) / rowHeight);
+    }
+    for (int i = 0; i < count; ++i)
+        places.push_back({first + pitch * static_cast<float>(i), scale});
+    return places;
+}
 
 ShopBonusMessageBox::ShopBonusMessageBox(const std::string& templatePath)
     : ZMessageBox(templatePath.empty() ? kTemplate : templatePath)
@@ -152,16 +180,22 @@ void ShopBonusMessageBox::layoutItems()
     if (content == nullptr)
         return;
     dispatchNamedEvent("play_pos_1_anim", this);
-    const int count = m_pack != nullptr ? static_cast<int>(m_pack->items.size()) : 0;
-    const float height = content->getRect().height;
+    const int goods = m_pack != nullptr ? static_cast<int>(m_pack->items.size()) : 0;
+    if (goods > kSlots)
+        ofLog(OF_WARNING, "ShopBonusMessageBox: %d goods in pack \"%s\", the box shows the first %d.", goods,
+              m_pack->name.c_str(), kSlots);
+    const int count = std::min(goods, kSlots);
+    const std::vector<RowPlace> places = placeRows(count, content->getRect().height, slotHeight(*content));
     for (int i = 1; i <= count; ++i) {
         auto* slot = childAs<ZImage>(content, "pos_" + std::to_string(i));
         if (slot == nullptr)
             continue;
         const BonusPack::Item& item = m_pack->items[static_cast<std::size_t>(i - 1)];
         ofRectangle rect = slot->getRect();
-        rect.y = height * static_cast<float>(i) / static_cast<float>(count + 1) - rect.height / 2.0f;
+        const RowPlace& place = places[static_cast<std::size_t>(i - 1)];
+        rect.y = place.centre - rect.height / 2.0f;
         slot->setRect(rect);
+        slot->setScale(place.scale);
         if (item.commodity != nullptr)
             slot->setTexture(screenServices().getImage(item.commodity->getInfo().getIcon()));
         slot->setVisible(true);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class BonusPack;
 
@@ -12,7 +13,20 @@ class BonusPack;
 class ShopBonusMessageBox : public ZMessageBox {
 public:
     static constexpr const char* kTemplate = "message_box/message_box_shop_bonus.xml";
-    static constexpr int kSlots = 3;
+    // The template's item slots: a pack of more goods shows its first ones.
+    static constexpr int kSlots = 6;
+    // The least room between two rows of goods.
+    static constexpr float kRowGap = 8.0f;
+
+    // Where a row of goods goes: its centre in the goods area and its scale.
+    struct RowPlace {
+        float centre = 0.0f;
+        float scale = 1.0f;
+    };
+    // The rows of `count` goods in an area `height` high, each `rowHeight` high: centred at even
+    // steps while rows stand apart there, else spread over the whole area, and smaller when even
+    // that leaves no gap between them.
+    static std::vector<RowPlace> placeRows(int count, float height, float rowHeight);
 
     explicit ShopBonusMessageBox(const std::string& templatePath = "");
     ~ShopBonusMessageBox() override;

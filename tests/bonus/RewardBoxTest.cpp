@@ -148,4 +148,35 @@ TEST_F(RewardBoxTest, TheHubAppliesTheBoxsPackOnceAsBoughtAmounts)
     EXPECT_FALSE(dynamic_cast<ShopBonusMessageBox&>(*services.boxes[0]).offersVideo()) << "no video at hand, no offer";
 }
 
+// Regression: three goods in the template's 222 px area went 55.5 px apart with 64 px rows, so
+// they overlapped, and goods past the third were left out. For every count the box can show,
+// each row stands apart from the next by the gap, inside the area.
+TEST(RewardBoxRows, RowsStandApartInsideTheAreaForEveryCount)
+{
+    constexpr float kHeight = 222.0f;
+    constexpr float kRow = 64.0f;
+    for (int count = 1; count <= ShopBonusMessageBox::kSlots; ++count) {
+        const auto places = ShopBonusMessageBox::placeRows(count, kHeight, kRow);
+        ASSERT_EQ(places.size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const float half = kRow * places[i].scale / 2.0f;
+            EXPECT_GE(places[i].centre - half, 0.0f) << count << " goods, row " << i;
+            EXPECT_LE(places[i].centre + half, kHeight) << count << " goods, row " << i;
+            if (i > 0) {
+                const float previousBottom = places[i - 1].centre + kRow * places[i - 1].scale / 2.0f;
+                EXPECT_GE(places[i].centre - half - previousBottom, ShopBonusMessageBox::kRowGap - 0.01f)
+                    << count << " goods, row " << i;
+            }
+        }
+        // Full-size rows while three fit; smaller ones only past them.
+        EXPECT_EQ(places[0].scale == 1.0f, count <= 3) << count << " goods";
+    }
+}
+
+TEST(RewardBoxRows, NoGoodsOrNoRoomPlaceNothing)
+{
+    EXPECT_TRUE(ShopBonusMessageBox::placeRows(0, 222.0f, 64.0f).empty());
+    EXPECT_TRUE(ShopBonusMessageBox::placeRows(3, 0.0f, 64.0f).empty());
+}
+
 } // namespace

@@ -18,9 +18,9 @@ namespace {
 
 using gamerun::PixelBox;
 
-// The icons' key colours: the mana icon's blue, the recharged hint's yellow, the key's gold.
+// The icons' key colours: the mana icon's blue, the recharged small hint's lamp gold, the key's gold.
 constexpr std::uint32_t kManaBlue = 0x2A6FD6;
-constexpr std::uint32_t kHintYellow = 0xF2B705;
+constexpr std::uint32_t kHintYellow = 0xDDAA3B;
 constexpr std::uint32_t kKeyGold = 0xB08900;
 
 struct NoticeShape {
@@ -75,9 +75,10 @@ TEST_P(NotificationBinary, PopupShowsTheOldestTheLogListsAllAndTheSaveKeepsWhatW
     const std::uint32_t colours[] = {kManaBlue, kHintYellow, kKeyGold};
     for (int row = 0; row < 3; ++row) {
         EXPECT_GT(gamerun::shareOf(log, shape.rows[row], gamerun::near(colours[row], 24)), 0.15) << "row " << row;
+        // Tighter: the key's soft edge blends into golds near the hint lamp's.
         for (int other = 0; other < 3; ++other)
             if (other != row)
-                EXPECT_LT(gamerun::shareOf(log, shape.rows[row], gamerun::near(colours[other], 24)), 0.01)
+                EXPECT_LT(gamerun::shareOf(log, shape.rows[row], gamerun::near(colours[other], 16)), 0.01)
                     << "row " << row << " colour of row " << other;
     }
 

@@ -221,9 +221,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SuperSaleBinary, ::testing::ValuesIn(kSuperSale
 // The sale widget of the main menu, per window shape.
 struct SaleShape {
     const char* size;
-    PixelBox widgetBuy; // the widget's buy button
-    PixelBox parchment; // a plain part of the confirmation box
-    PixelBox counter;   // the mana counter
+    PixelBox widgetBuy;   // the widget's buy button
+    PixelBox parchment;   // a plain part of the confirmation box
+    PixelBox counter;     // the mana counter
+    int rewardX, rewardY; // the reward box's top left corner
 };
 
 void PrintTo(const SaleShape& shape, std::ostream* out)
@@ -232,21 +233,52 @@ void PrintTo(const SaleShape& shape, std::ostream* out)
 }
 
 const SaleShape kSaleShapes[] = {
-    {"1024x768", {600, 714, 692, 744}, {560, 420, 700, 440}, {940, 28, 1004, 60}},
-    {"768x1024", {452, 604, 536, 628}, {432, 548, 572, 568}, {684, 28, 748, 60}},
+    {"1024x768", {600, 714, 692, 744}, {560, 420, 700, 440}, {940, 28, 1004, 60}, 262, 174},
+    {"768x1024", {452, 604, 536, 628}, {432, 548, 572, 568}, {684, 28, 748, 60}, 134, 302},
 };
+
+// Regression: the reward box stacked three goods 55 px apart with 64 px rows, so icons overlapped
+// and each amount printed over the next row's name, and a fourth good (the kit's bonus) was left
+// out; its hints wore dots where the hint panel shows stars. The kit and its bonus, four goods:
+// each row shows its good's one picture, with clear parchment between the rows.
+void expectRewardRows(const host::Pixels& shot, int boxX, int boxY)
+{
+    // Rows of 64 px shrunk to fit four over the 222 px goods area (at 110 in the box), their
+    // icons centred 52 px right of the area's left edge (at 90).
+    constexpr float kPitch = 222.0f / 4.0f;
+    constexpr int kHalf = 20; // within the shrunk icon's half size
+    // The mana's blue, the small hint's gold star, the hint's green, the big hint's rose.
+    const std::uint32_t icons[] = {0x2A6FD6, 0xD7A435, 0x5DBD7A, 0xC96182};
+    for (int row = 0; row < 4; ++row) {
+        const int centreX = boxX + 90 + 52;
+        const int centreY = boxY + 110 + static_cast<int>(kPitch * (static_cast<float>(row) + 0.5f));
+        const PixelBox icon{centreX - kHalf, centreY - kHalf, centreX + kHalf, centreY + kHalf};
+        EXPECT_GT(gamerun::shareOf(shot, icon, gamerun::near(icons[row], 30)), 0.2) << "the icon of row " << row;
+        for (int other = 0; other < 4; ++other)
+            if (other != row)
+                EXPECT_LT(gamerun::shareOf(shot, icon, gamerun::near(icons[other], 20)), 0.02)
+                    << "row " << row << " wears row " << other << "'s picture";
+        if (row == 3)
+            continue;
+        // The band between this row and the next, under the icon and the texts: parchment only.
+        const int below = static_cast<int>(kPitch * (static_cast<float>(row) + 1.0f));
+        const PixelBox gap{centreX - 24, boxY + 110 + below - 2, centreX + 200, boxY + 110 + below + 2};
+        EXPECT_GT(gamerun::shareOf(shot, gap, gamerun::near(0xECDFC0, 28)), 0.98) << "the gap under row " << row;
+    }
+}
 
 class SaleWidgetBinary : public ::testing::TestWithParam<SaleShape> { };
 
 // A fresh game offers the starter kit with its bonus: back from the options, the main menu
-// shows the widget; its buy button asks in a box whose buy button buys the kit, and the
-// widget goes, as no other offer carries a running bonus.
+// shows the widget; its buy button asks in a box whose buy button buys the kit, the reward box
+// shows the kit's goods and its bonus, and the widget goes, as no other offer carries a running
+// bonus.
 TEST_P(SaleWidgetBinary, TheMainMenusSaleWidgetBuysItsOfferAfterAsking)
 {
     const SaleShape& shape = GetParam();
     testsupport::TempDir dir;
-    const Replay run = replay(dir, "sale_widget_buy", shape.size, 430, {290, 345, 420}, "");
-    ASSERT_EQ(run.shots.size(), 3u);
+    const Replay run = replay(dir, "sale_widget_buy", shape.size, 430, {290, 345, 400, 420}, "");
+    ASSERT_EQ(run.shots.size(), 4u);
     gamerun::Lines lines(run.run.output);
     lines.next("screen shown: Options");
     lines.next("screen shown: MainMenu");
@@ -257,6 +289,7 @@ TEST_P(SaleWidgetBinary, TheMainMenusSaleWidgetBuysItsOfferAfterAsking)
     EXPECT_GT(gamerun::shareOf(run.shots.at(290), shape.widgetBuy, buttonGreen), 0.4) << "the widget's buy button";
     EXPECT_GT(gamerun::shareOf(run.shots.at(345), shape.parchment, gamerun::near(0xF0E4C7, 20)), 0.6)
         << "the confirmation box";
+    expectRewardRows(run.shots.at(400), shape.rewardX, shape.rewardY);
     EXPECT_LT(gamerun::shareOf(run.shots.at(420), shape.widgetBuy, buttonGreen), 0.05) << "the widget went";
     EXPECT_GT(gamerun::changedShare(run.shots.at(290), run.shots.at(420), shape.counter), 0.02)
         << "the counter shows the kit's mana";
