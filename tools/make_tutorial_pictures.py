@@ -48,6 +48,13 @@ LAYOUTS = {
     "right_down": ("down_right", -306, -84),
 }
 
+# Arrows named by a widget's "tutorial_file" alone. A sideways arrow that points at a tile in a
+# column of tiles (the planet's mission slots): its bubble stands level with it beyond the tail,
+# not over the tiles above and below.
+EXTRA_LAYOUTS = {
+    "left_beside": ("left", 66, -32),
+}
+
 
 def tip_of(picture):
     """The tip's place in the picture, in arrow units: on the edge or corner it points to; a
@@ -103,7 +110,7 @@ def bubble(s, width=BUBBLE_W, height=BUBBLE_H):
 
 
 def layout_xml(direction):
-    picture, bx, by = LAYOUTS[direction]
+    picture, bx, by = {**LAYOUTS, **EXTRA_LAYOUTS}[direction]
     tx, ty = tip_of(picture)
     px, py = POINTING[picture]
     return f"""<?xml version="1.0" encoding="UTF-8"?>
@@ -127,7 +134,7 @@ def main():
         canvas = bubble(scale)
         write(os.path.join(base, "bubble.png"), png_bytes(canvas.width, canvas.height, canvas.to_bytes()))
     for aspect in (FULL, PORTRAIT):
-        for direction in LAYOUTS:
+        for direction in [*LAYOUTS, *EXTRA_LAYOUTS]:
             path = os.path.join(root, "aspect", aspect, "tutorial", f"tutorial_arrow_{direction}.xml")
             write(path, layout_xml(direction).encode())
 

@@ -152,4 +152,43 @@ TEST(PlanetFirstShowBinary, AnEpisodeThatShowsThePlanetFirstOpensItOnItsStart)
     EXPECT_GT(gamerun::changedShare(planet, garden), 0.5) << "the garden";
 }
 
+// Two new missions on the planet (prepared saves: the missions, the planet's tutorials seen):
+// each slot's arrow holds its words beside it; the second's once lay over the first slot's
+// picture while its arrow pointed at the second slot.
+TEST(PlanetMissionsBinary, EachNewMissionsWordsStandBesideItsOwnSlot)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    const std::filesystem::path data = testsupport::dataDir() / "linux" / "planet";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(data / "two_new_missions_save.xml", docs / "mission_save.xml");
+    std::filesystem::copy_file(data / "planet_tutorials_done_save.xml", docs / "tutorials_save.xml");
+    testsupport::writeFileBytes(docs / "config.txt", "showed_intro 1\ntutorial_complete 1\n");
+    const std::string input = (data / "planet_missions_1024x768.txt").string();
+    const gamerun::GameRun run = gamerun::runGame(dir, "--frames 710 --size 1024x768 --seed 1 --log notice --input '" +
+                                                           input + "'" + gamerun::screenshotFlags(dir, {700}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : gamerun::logFaults(run.output))
+        ADD_FAILURE() << line;
+    gamerun::Lines lines(run.output);
+    for (const char* line : {"screen shown: Groups", "screen requested: Planet", "screen shown: Planet"})
+        lines.next(line);
+    const host::Pixels planet = gamerun::readShot(dir, 700);
+    // The bubbles' parchment.
+    const auto parchment = [](std::uint32_t p) {
+        return gamerun::channel(p, 0) > 190 && gamerun::channel(p, 1) > 170 && gamerun::channel(p, 2) > 130 &&
+               gamerun::channel(p, 0) > gamerun::channel(p, 2) + 30;
+    };
+    struct Slot {
+        PixelBox picture;
+        PixelBox words;
+    };
+    for (const Slot& slot :
+         {Slot{{92, 160, 172, 240}, {260, 180, 460, 224}}, Slot{{92, 274, 172, 354}, {260, 294, 460, 338}}}) {
+        SCOPED_TRACE(slot.picture.y0);
+        EXPECT_EQ(gamerun::shareOf(planet, slot.picture, parchment), 0.0) << "the slot's picture uncovered";
+        EXPECT_GT(gamerun::shareOf(planet, slot.words, parchment), 0.6) << "the words beside the slot";
+    }
+}
+
 } // namespace
