@@ -270,6 +270,15 @@ TEST_F(SaveArchiveTest, AnInterruptedReplacementEndsWithOneWholeSet)
          {{"/docs/a.xml", "new a"}, {"/docs/b.xml", "old b"}, {staged + "b.xml", "new b"}, {marker, "a.xml\nb.xml\n"}},
          {{"/docs/a.xml", "new a"}, {"/docs/b.xml", "new b"}},
          true},
+        // an older build staged the copy's purchases file: this device keeps its own
+        {"a staged purchases file",
+         {{"/docs/a.xml", "old a"},
+          {"/docs/purchases.xml", "mine"},
+          {staged + "a.xml", "new a"},
+          {staged + "purchases.xml", "copy's"},
+          {marker, "a.xml\npurchases.xml\n"}},
+         {{"/docs/a.xml", "new a"}, {"/docs/purchases.xml", "mine"}},
+         true},
         // a marker naming what is no save file moves nothing there
         {"a forged marker", {{staged + "x.xml", "new"}, {marker, "../x.xml\n/etc/x.xml\n"}}, {}, true},
         {"nothing to do", {{"/docs/a.xml", "old a"}}, {{"/docs/a.xml", "old a"}}, false},
@@ -297,6 +306,42 @@ TEST_F(SaveArchiveTest, ADownloadWithTheSettingsRestoresNothing)
         EXPECT_EQ(files().at("/docs/config.txt"), "options_music 1\nsocial_net_FaceBookToken mine\n") << name;
         EXPECT_EQ(files().at("/docs/game.xml"), "<Save version=\"1\"/>") << name;
         EXPECT_TRUE(services.calls.empty()) << name;
+    }
+}
+
+// Regression: a copy's purchases file replaced this device's, and its unfinished purchases
+// were granted at the next start with nothing paid (or one granted here came back unfinished).
+TEST_F(SaveArchiveTest, ADownloadKeepsThisDevicesPurchasesFile)
+{
+    const std::string copys =
+        "<Purchases>\n\t<Purchase name=\"mana450\" receipt=\"made-up\" status=\"1\" />\n</Purchases>\n";
+    struct Case {
+        const char* what;
+        Entries archive;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"with saves", {{"game.xml", "<Save version=\"2\"/>"}, {"purchases.xml", copys}}, true},
+        {"purchases first", {{"purchases.xml", copys}, {"game.xml", "<Save version=\"2\"/>"}}, true},
+        {"purchases alone", {{"purchases.xml", copys}}, false},
+    };
+    for (const Case& c : cases) {
+        for (const char* mine : {"", "<Purchases>\n\t<Purchase name=\"mana450\" receipt=\"made-up\" status=\"4\" />\n"
+                                     "</Purchases>\n"}) {
+            SCOPED_TRACE(std::string(c.what) + (*mine != '\0' ? ", one granted here" : ", none here"));
+            device->removeAllFiles();
+            services.calls.clear();
+            device->setFile("/docs/game.xml", "<Save version=\"1\"/>");
+            if (*mine != '\0')
+                device->setFile("/docs/purchases.xml", mine);
+            const std::string archive = makeArchive(c.archive);
+            EXPECT_EQ(app.unpackSaves(archive.data(), archive.size()), c.restored);
+            std::map<std::string, std::string> expected = {
+                {"/docs/game.xml", c.restored ? "<Save version=\"2\"/>" : "<Save version=\"1\"/>"}};
+            if (*mine != '\0')
+                expected["/docs/purchases.xml"] = mine;
+            EXPECT_EQ(files(), expected);
+        }
     }
 }
 

@@ -4,7 +4,8 @@
 // the device's progress, the login button and grey upload and download; its close button
 // takes it away again, and its grey upload explains in a box that leads back to it. With a
 // login an earlier run stored, the emulator (Azurite, skipped without VY_AZURITE_TABLE_URL) and
-// a Graph fixture on loopback, the cloud copy is downloaded over the local saves.
+// a Graph fixture on loopback, the cloud copy is downloaded over the local saves, all but the
+// purchases file, which stays this device's: the next start grants none of the copy's purchases.
 #include "GameRunSupport.h"
 
 #include "core/app/SaveArchive.h"
@@ -47,6 +48,7 @@ struct Shape {
     PixelBox yes;        // the yes/no box's left button, beside its text
     PixelBox no;
     PixelBox boxClose; // the one-button box's button, beside its text
+    PixelBox mana;     // the main menu's mana counter
 };
 
 void PrintTo(const Shape& shape, std::ostream* out)
@@ -82,7 +84,8 @@ const Shape kShapes[] = {
      inDialog(212, 184, 36, 194, 58, 216),
      inBox(262, 234, 48),
      inBox(262, 234, 328),
-     inBox(262, 234, 188)},
+     inBox(262, 234, 188),
+     {940, 28, 1004, 60}},
     {"Portrait",
      "768x1024",
      {28, 800, 92, 860},
@@ -95,7 +98,8 @@ const Shape kShapes[] = {
      inDialog(84, 312, 36, 194, 58, 216),
      inBox(134, 362, 48),
      inBox(134, 362, 328),
-     inBox(134, 362, 188)},
+     inBox(134, 362, 188),
+     {684, 28, 748, 60}},
 };
 
 constexpr int kMenuFrame = 50;
@@ -202,16 +206,31 @@ TEST_P(CloudSyncBinary, TheGreyUploadExplainsAndLeadsBackToTheDialog)
 }
 
 // The cloud's copy: the fixture save set packed as the game packs it, under the player's id,
-// with the progress counts that set gives beside this device's quests and puzzles.
+// with the progress counts that set gives beside this device's quests and puzzles. Its
+// purchases file lists five unfinished purchases of 450 mana that no store ever took, and
+// one this device granted already.
 constexpr char kFixtureFile[] = "main_game_1_save.xml";
 const GameProgress kFixtureProgress(8, 4, 4);
+constexpr char kPurchasesFile[] = "purchases.xml";
+constexpr char kDevicePurchases[] = "<Purchases>\n"
+                                    "\t<Purchase name=\"mana450\" receipt=\"granted-here\" status=\"4\" />\n"
+                                    "</Purchases>\n";
+
+std::string unpaidPurchases()
+{
+    std::string text = "<Purchases>\n";
+    for (int i = 1; i <= 5; ++i)
+        text += "\t<Purchase name=\"mana450\" receipt=\"made-up-" + std::to_string(i) + "\" status=\"1\" />\n";
+    return text + "\t<Purchase name=\"mana450\" receipt=\"granted-here\" status=\"1\" />\n</Purchases>\n";
+}
 
 std::string fixtureEntity(const std::string& userId, const GameProgress& progress)
 {
     testsupport::FakeDevice& device = testsupport::FakeDevice::install();
     device.setFile(std::string("/fixture/") + kFixtureFile,
                    testsupport::readFileBytes(testsupport::dataDir() / "linux" / kFixtureFile));
-    const std::string archive = SaveArchive("/fixture").pack({kFixtureFile}, false);
+    device.setFile(std::string("/fixture/") + kPurchasesFile, unpaidPurchases());
+    const std::string archive = SaveArchive("/fixture").pack({kFixtureFile, kPurchasesFile}, false);
     Device::setInstance(nullptr);
     const auto text = [](const char* name, const std::string& value) {
         return "\"" + std::string(name) + "\":\"" + value + "\"";
@@ -263,12 +282,27 @@ constexpr int kReplacedFrame = 300;
 constexpr int kMenuAgainFrame = 360;
 constexpr int kDialogAgainFrame = 470;
 constexpr int kClosedAgainFrame = 540;
+constexpr int kNextStartFrames = 150;
+constexpr int kNextStartMenuFrame = 140;
+
+// A value the configuration file keeps; "" when it keeps none.
+std::string savedValue(const std::filesystem::path& docs, const std::string& key)
+{
+    const std::string text = testsupport::readFileBytes(docs / "config.txt");
+    const std::string mark = "\n" + key + " ";
+    const std::size_t at = ("\n" + text).find(mark);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = at + mark.size() - 1;
+    return text.substr(from, text.find('\n', from) - from);
+}
 
 // A login an earlier run left behind: its token in the outside settings store, the user id
 // not yet learnt. The cloud button logs in again with that session, asks the Graph fixture
 // for the id, downloads the cloud copy and shows both columns; download, the warning, yes:
 // the saves are replaced, the main menu shows the success box, and the cloud button opened
-// again shows the cloud's progress on this device too.
+// again shows the cloud's progress on this device too. The copy's unpaid purchases stay out:
+// the next start shows the same mana.
 TEST_P(CloudSyncBinary, AStoredLoginDownloadsTheCloudCopy)
 {
     const Shape& shape = GetParam();
@@ -288,11 +322,13 @@ TEST_P(CloudSyncBinary, AStoredLoginDownloadsTheCloudCopy)
     const std::filesystem::path docs = dir.path() / "docs";
     std::filesystem::create_directories(docs);
     testsupport::writeFileBytes(docs / "external_settings.dat", R"({"social_net_FaceBookToken":"stored-token"})");
+    testsupport::writeFileBytes(docs / kPurchasesFile, kDevicePurchases);
 
+    const std::string resources = bundleWithAddresses(graph.url(""), address);
     const GameRun game =
         run("cloud_stored_login", kStoredFrames,
             {kBothColumnsFrame, kWarningFrame, kReplacedFrame, kMenuAgainFrame, kDialogAgainFrame, kClosedAgainFrame},
-            bundleWithAddresses(graph.url(""), address));
+            resources);
     ASSERT_EQ(game.exitCode, 0) << game.output;
     gamerun::expectNoLogFaults(game.output);
     EXPECT_NE(game.output.find("Facebook: logged in with the session an earlier run kept"), std::string::npos)
@@ -338,9 +374,28 @@ TEST_P(CloudSyncBinary, AStoredLoginDownloadsTheCloudCopy)
     EXPECT_LT(gamerun::shareOf(closed, shape.panel, kPaper), 0.05) << "closed";
     EXPECT_GT(gamerun::shareOf(closed, shape.cloudButton, kSkyBlue), 0.35) << "back on the main menu";
 
-    // The saves on disk are the cloud's.
+    // The saves on disk are the cloud's; the purchases file is still this device's.
     EXPECT_EQ(discoveredNames(testsupport::readFileBytes(docs / kFixtureFile)),
               discoveredNames(testsupport::readFileBytes(testsupport::dataDir() / "linux" / kFixtureFile)));
+    EXPECT_EQ(testsupport::readFileBytes(docs / kPurchasesFile), kDevicePurchases);
+    EXPECT_NE(game.output.find("\"purchases.xml\" is left out; this device keeps its own"), std::string::npos)
+        << game.output;
+
+    // The next start grants none of the copy's purchases: the mana is what it was, on disk and
+    // on the main menu's counter.
+    const std::string mana = savedValue(docs, "initgame_params_mana");
+    const std::string bought = savedValue(docs, "initgame_params_mana_buy");
+    const GameRun next =
+        gamerun::runGame(dir, "--frames " + std::to_string(kNextStartFrames) + " --seed 4 --log notice --size " +
+                                  shape.size + gamerun::screenshotFlags(dir, {kNextStartMenuFrame}) + resources);
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    gamerun::expectNoLogFaults(next.output);
+    EXPECT_EQ(savedValue(docs, "initgame_params_mana"), mana);
+    EXPECT_EQ(savedValue(docs, "initgame_params_mana_buy"), bought);
+    EXPECT_EQ(testsupport::readFileBytes(docs / kPurchasesFile), kDevicePurchases);
+    const host::Pixels nextMenu = gamerun::readShot(dir, kNextStartMenuFrame);
+    EXPECT_GT(gamerun::shareOf(nextMenu, shape.cloudButton, kSkyBlue), 0.35) << "on the main menu";
+    EXPECT_LT(inkMismatch(nextMenu, shape.mana, menu, shape.mana), 10) << "the same mana on the counter";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, CloudSyncBinary, testing::ValuesIn(kShapes),

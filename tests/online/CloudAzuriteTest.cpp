@@ -1,10 +1,12 @@
 // The cloud saves against the table-storage emulator (Azurite) that the test command starts:
-// a round trip between two devices, two devices syncing at once, and the emulator killed
-// while a request is out. Skipped where no emulator address is given (VY_AZURITE_TABLE_URL).
+// a round trip between two devices, a copy that leaves this device its own purchases, two
+// devices syncing at once, and the emulator killed while a request is out. Skipped where no
+// emulator address is given (VY_AZURITE_TABLE_URL).
 
 #include "CloudTestSupport.h"
 #include "HttpTestSupport.h"
 #include "core/app/IReload.h"
+#include "core/codec/ZipReader.h"
 #include "core/json/Json.h"
 #include "core/json/JsonRef.h"
 #include "online/CloudEntity.h"
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 #include <netinet/in.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/socket.h>
@@ -163,6 +166,81 @@ TEST_F(CloudAzuriteTest, RoundTripBetweenTwoDevices)
     b.manager->dialogClosed(nullptr, CloudManager::kTagUploadWarning);
     b.settle();
     EXPECT_EQ(b.boxTags(), std::vector<unsigned>{CloudManager::kTagUploadSuccess});
+}
+
+// Five unfinished purchases of 450 mana with made-up receipts, as a tampered copy lists them.
+std::string unfinishedPurchases()
+{
+    std::string text = "<Purchases>\n";
+    for (int i = 1; i <= 5; ++i)
+        text += "\t<Purchase name=\"mana450\" receipt=\"made-up-" + std::to_string(i) + "\" status=\"1\" />\n";
+    return text + "\t<Purchase name=\"mana450\" receipt=\"granted-here\" status=\"1\" />\n</Purchases>\n";
+}
+
+// A copy's purchases file never reaches this device: its unfinished purchases would be
+// granted at the next start, paid by nobody, or bring back one this device already granted.
+TEST_F(CloudAzuriteTest, ADownloadedCopyKeepsThisDevicesPurchases)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> devicePurchases; // none: this device has no purchases file
+    };
+    const Case cases[] = {
+        {"no purchases on this device", std::nullopt},
+        {"a purchase granted here", "<Purchases>\n\t<Purchase name=\"mana450\" receipt=\"granted-here\" "
+                                    "status=\"4\" />\n</Purchases>\n"},
+        {"an empty purchases file", "<Purchases />\n"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string a = "/purchasesA" + std::to_string(index);
+        const std::string b = "/purchasesB" + std::to_string(index++);
+        const std::string id = freshUserId();
+        const std::string save = noise(2000, 7);
+        device->setFile(a + "/game.xml", save);
+        device->setFile(a + "/purchases.xml", unfinishedPurchases());
+        device->setFile(b + "/game.xml", "<Save b=\"1\"/>");
+        if (c.devicePurchases)
+            device->setFile(b + "/purchases.xml", *c.devicePurchases);
+
+        CloudDevice uploader(a, address, id);
+        uploader.activate();
+        uploader.manager->doUpload({"game.xml", "purchases.xml"});
+        uploader.settle();
+        ASSERT_EQ(uploader.boxTags(), std::vector<unsigned>{CloudManager::kTagUploadSuccess});
+        // The copy carries the uploader's purchases file, as every upload does.
+        const CloudEntity stored = CloudEntity::read(AzuriteTable(address).entity(id).responseBody);
+        const std::string archive = stored.archiveBytes();
+        ZipReader reader(archive.data(), archive.size());
+        std::vector<std::string> packed;
+        std::size_t size = 0;
+        std::string name;
+        while (reader.nextFile(size, name))
+            packed.push_back(name);
+        EXPECT_EQ(packed, (std::vector<std::string>{"game.xml", "purchases.xml"}));
+
+        CloudDevice downloader(b, address, id);
+        downloader.activate();
+        downloader.manager->onCloudButton(0);
+        downloader.settle();
+        ASSERT_EQ(downloader.services.dialogs.size(), 1u);
+        downloader.services.dialogResult = CloudManager::kResultDownload;
+        downloader.manager->dialogClosed(nullptr, CloudManager::kTagDialog);
+        downloader.services.boxResult = CloudManager::kBoxYes;
+        downloader.manager->dialogClosed(nullptr, CloudManager::kTagDownloadWarning);
+        downloader.services.timers.update(ZTime::fromMilliseconds(150));
+        EXPECT_EQ(downloader.boxTags().back(), CloudManager::kTagReplaceSuccess);
+
+        // The rest of the copy restored; the purchases file is this device's, as it was.
+        EXPECT_EQ(device->files().at(b + "/game.xml"), save);
+        if (c.devicePurchases)
+            EXPECT_EQ(device->files().at(b + "/purchases.xml"), *c.devicePurchases);
+        else
+            EXPECT_EQ(device->files().count(b + "/purchases.xml"), 0u);
+        for (const auto& file : device->files())
+            EXPECT_EQ(file.first.find(b + "/."), std::string::npos) << "left behind: " << file.first;
+    }
 }
 
 TEST_F(CloudAzuriteTest, TwoDevicesSyncingAtOnceLandOneUploadWhole)

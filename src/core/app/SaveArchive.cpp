@@ -118,6 +118,11 @@ std::string SaveArchive::withoutTokenLines(const std::string& text)
     return filterLines(text, [](std::string_view key) { return key.empty() || !cfg::isTokenKey(key); });
 }
 
+bool SaveArchive::isDeviceRecord(const std::string& name)
+{
+    return name == kPurchasesFile;
+}
+
 std::vector<std::string> SaveArchive::listSaveFiles(bool includeTextFiles) const
 {
     std::vector<std::string> names;
@@ -181,6 +186,7 @@ bool SaveArchive::unpack(const void* bytes, std::size_t length) const
     std::vector<Entry> entries;
     std::set<std::string> names;
     std::uint64_t total = 0;
+    std::size_t read = 0; // device records included
     // The reader refuses an oversized entry before inflating it.
     ZipReader reader(bytes, length, ZipReader::Limits{kMaxEntrySize, kMaxTotalSize, kMaxEntries});
     for (;;) {
@@ -189,10 +195,11 @@ bool SaveArchive::unpack(const void* bytes, std::size_t length) const
         ZipBytes data = reader.nextFile(size, name);
         if (!data)
             break;
-        if (entries.size() >= kMaxEntries) {
+        if (read >= kMaxEntries) {
             ofLog(OF_ERROR, "SaveArchive: the archive holds more than %zu entries; nothing is restored", kMaxEntries);
             return false;
         }
+        ++read;
         // Only what an upload writes: a settings text ("config.txt") never travels with the saves.
         if (!isPlainFileName(name) || !isSaveFileName(name, false)) {
             ofLog(OF_ERROR, "SaveArchive: the entry \"%s\" is not a save file name; nothing is restored",
@@ -209,11 +216,19 @@ bool SaveArchive::unpack(const void* bytes, std::size_t length) const
                   name.c_str(), size);
             return false;
         }
+        if (isDeviceRecord(name)) {
+            ofLog(OF_NOTICE, "SaveArchive: the archive's \"%s\" is left out; this device keeps its own", name.c_str());
+            continue;
+        }
         entries.push_back({std::move(name), std::string(reinterpret_cast<const char*>(data.get()), size)});
     }
     const std::optional<std::uint64_t> declared = declaredEntryCount(static_cast<const unsigned char*>(bytes), length);
-    if (entries.empty() || !declared || *declared != entries.size()) {
+    if (read == 0 || !declared || *declared != read) {
         ofLog(OF_ERROR, "SaveArchive: the archive of %zu bytes cannot be read whole; nothing is restored", length);
+        return false;
+    }
+    if (entries.empty()) {
+        ofLog(OF_ERROR, "SaveArchive: the archive holds no save to restore; nothing is restored");
         return false;
     }
 
@@ -257,7 +272,8 @@ bool SaveArchive::finishStaged() const
             end = list.size();
         const std::string name = list.substr(begin, end - begin);
         begin = end + 1;
-        if (!isPlainFileName(name) || !isSaveFileName(name, true))
+        // A device record staged by an older build is dropped with the other leftovers.
+        if (!isPlainFileName(name) || !isSaveFileName(name, true) || isDeviceRecord(name))
             continue;
         const std::string staged = stagedPath(name);
         // Moved already by a run that was killed after it.
