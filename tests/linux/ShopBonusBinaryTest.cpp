@@ -1,19 +1,22 @@
 // The shop's free bonuses in the game binary, in both window shapes, by replayed input files:
-// the shipped site link and Twitter rows show under the mana packs; the site link pays its
-// reward box, its text inside the panel; the Twitter row cannot connect on this host and offers a retry that fails again.
+// the site link and Twitter rows show under the mana packs; the site link pays its reward box,
+// its text inside the panel; the Twitter row cannot connect on this host and offers a retry that
+// fails again. The site row's link comes from our game server's get_config answer and points at
+// this machine in full-width digits, as an attacker's would: the desktop's launcher is never
+// given it, and the log says why.
 #include "GameRunSupport.h"
 
+#include "core/config/Config.h"
 #include "linux/HostWindow.h"
+#include "support/GameServer.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -61,7 +64,6 @@ constexpr int kRewardFrame = 340;
 constexpr int kErrorFrame = 500;
 constexpr int kRetryFrame = 600;
 constexpr int kClosedFrame = 700;
-constexpr char kSitePage[] = "https://www.example.org/vimble-yorn/";
 
 const auto kPanelPurple = gamerun::near(0x6A3A8A, 10);
 const auto kSiteOrange = gamerun::near(0xE6781E, 30);
@@ -69,7 +71,7 @@ const auto kTwitterBlue = gamerun::near(0x1DA1F2, 30);
 
 class ShopFreeBonus : public ::testing::TestWithParam<Shape> { };
 
-TEST_P(ShopFreeBonus, RowsShowTheLinkPaysAndTwitterOffersARetry)
+TEST_P(ShopFreeBonus, RowsShowALinkToThisMachinePaysUnopenedAndTwitterOffersARetry)
 {
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
@@ -80,6 +82,16 @@ TEST_P(ShopFreeBonus, RowsShowTheLinkPaysAndTwitterOffersARetry)
     const std::filesystem::path launcher = dir.path() / "bin" / "xdg-open";
     std::ofstream(launcher) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
     std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+    // 127.0.0.1 in full-width digits (U+FF11 U+FF12 U+FF17), at our server's port.
+    testsupport::GameServer server(Config::sharedKey());
+    const std::string link = "http://\uFF11\uFF12\uFF17.0.0.1:" + std::to_string(server.port()) + "/x";
+    server.script("get_config", {200,
+                                 "shop_bonus_1 {\"type\":\"site\",\"uri\":\"" + link +
+                                     "\",\"action\":\"timed\",\"timeout\":86400,\"id\":\"shop_bonus_site\"}\n",
+                                 {},
+                                 false});
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt",
+                                "server_config_url " + server.url("/vimbleyorn/config.php") + "\n");
     const std::string input =
         (testsupport::dataDir() / "linux" / "flow" / (std::string("shop_free_bonus_") + shape.size + ".txt")).string();
     const gamerun::GameRun game = gamerun::runGame(
@@ -88,8 +100,13 @@ TEST_P(ShopFreeBonus, RowsShowTheLinkPaysAndTwitterOffersARetry)
             gamerun::screenshotFlags(dir, {kRowsFrame, kRewardFrame, kErrorFrame, kRetryFrame, kClosedFrame}),
         "PATH='" + (dir.path() / "bin").string() + "':\"$PATH\"");
     ASSERT_EQ(game.exitCode, 0) << game.output;
+    ASSERT_GE(server.requests("get_config").size(), 1u) << game.output;
     gamerun::Lines lines(game.output);
     lines.next("screen shown: ShopMoney");
+    // The tap on "Visit our website": refused as this machine, with the rule.
+    lines.next("Not opening \"" + link + "\", its host reads as \"127.0.0.1\": only an http or https address");
+    EXPECT_EQ(gamerun::occurrences(game.output, "Not opening"), 1u) << game.output;
+    gamerun::expectNoLogFaults(game.output, {"Not opening"});
     // The tap and the retry: each connect ends at once on this host, said once.
     EXPECT_EQ(gamerun::occurrences(game.output, "Twitter accounts are not available on this host"), 1u) << game.output;
     EXPECT_EQ(gamerun::occurrences(game.output, "Twitter is not available on this host"), 1u);
@@ -110,9 +127,8 @@ TEST_P(ShopFreeBonus, RowsShowTheLinkPaysAndTwitterOffersARetry)
     EXPECT_GT(gamerun::changedShare(rows, gamerun::readShot(dir, kRetryFrame), shape.box), 0.8) << "again after Yes";
     EXPECT_LT(gamerun::changedShare(rows, gamerun::readShot(dir, kClosedFrame), shape.box), 0.02) << "gone after No";
 
-    for (int i = 0; i < 50 && !std::filesystem::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(testsupport::readFileBytes(record.string()), std::string(kSitePage) + "\n");
+    // The tap was hundreds of frames before the end: a launcher it had started has written by now.
+    EXPECT_FALSE(std::filesystem::exists(record)) << testsupport::readFileBytes(record.string());
     const std::string config = testsupport::readFileBytes(dir.path() / "docs" / "config.txt");
     EXPECT_NE(config.find("shop_bonus_1_state completed\n"), std::string::npos) << config;
     EXPECT_NE(config.find("shop_bonus_2_state check\n"), std::string::npos) << config;
