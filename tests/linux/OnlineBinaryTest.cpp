@@ -148,6 +148,72 @@ TEST_P(OnlineBinaryTest, StartAnnouncesItselfAndEachMainMenuVisitCollectsTheRewa
     EXPECT_LT(whole, 0.04);
 }
 
+// Numbers from the server as a player sees them: a total past what a good holds is refused and
+// logged, and the counter reads 1000 as it does offline (it once read "-1"); a grant of three
+// billion is booked whole, shown in the reward box (once cut to 2147483647), and counted.
+TEST_P(OnlineBinaryTest, ARewardPastWhatAGoodHoldsIsRefusedAndThreeBillionIsBookedWhole)
+{
+    testsupport::TempDir offlineDir;
+    host::Pixels offlineEarly;
+    host::Pixels offline;
+    const GameRun alone = play(offlineDir, GetParam(), GetParam().offlineInput, "social_net_reward_mana_total 100\n",
+                               offlineEarly, offline);
+    ASSERT_EQ(alone.exitCode, 0) << alone.output;
+
+    struct Case {
+        const char* total;
+        bool granted;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"18446744073709551615", false,
+         "Reward answer: \"18446744073709551615\" is not a whole number of mana from 0 to 9223372036854775807"},
+        {"3000000100", true, "Reward answer: the server's total 3000000100 grants 3000000000 mana."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        testsupport::TempDir dir;
+        GameServer server(Config::sharedKey());
+        server.script("reward", {200, c.total, {}, false});
+        host::Pixels early;
+        host::Pixels last;
+        // The refused total replays the offline visits: no box stands over the menu to close.
+        const GameRun run = play(dir, GetParam(), c.granted ? GetParam().input : GetParam().offlineInput,
+                                 "server_config_url " + server.url("/vimbleyorn/config.php") + "\nserver_stats_url " +
+                                     server.url() + "\nsocial_net_reward_mana_total 100\n",
+                                 early, last);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(server.requests("reward").size(), 3u) << run.output;
+        EXPECT_NE(run.output.find(c.log), std::string::npos) << run.output;
+        const std::map<std::string, std::string> saved = settings(dir.path() / "docs" / "config.txt");
+        const std::string free = saved.count("initgame_params_mana") ? saved.at("initgame_params_mana") : "";
+        const std::string booked =
+            saved.count("social_net_reward_mana_total") ? saved.at("social_net_reward_mana_total") : "";
+        if (c.granted) {
+            EXPECT_EQ(booked, c.total);
+            EXPECT_EQ(free, "3000001000");
+            // All of it was announced in the one box (a box cut to 2147483647 left the rest waiting).
+            const std::string waiting =
+                saved.count("social_net_reward_mana_temp") ? saved.at("social_net_reward_mana_temp") : "0";
+            EXPECT_EQ(waiting, "0");
+            EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
+            // The box stood over the menu; closed, the counter's ten digits reach far left of
+            // where "1000" began (a "-1" would not).
+            EXPECT_GT(gamerun::changedShare(offlineEarly, early), 0.5);
+            const gamerun::PixelBox left{GetParam().leading.x0 - 60, GetParam().leading.y0, GetParam().leading.x0,
+                                         GetParam().leading.y1};
+            EXPECT_GT(gamerun::changedShare(offline, last, left), 0.2);
+        } else {
+            EXPECT_EQ(booked, "100");
+            EXPECT_TRUE(free.empty() || free == "1000") << free;
+            // No box, and the counter reads 1000 as offline.
+            EXPECT_LT(gamerun::changedShare(offlineEarly, early, GetParam().controls), 0.002);
+            EXPECT_EQ(gamerun::changedShare(offline, last, GetParam().leading), 0.0);
+            EXPECT_EQ(gamerun::changedShare(offline, last, GetParam().trailing), 0.0);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, OnlineBinaryTest,
                          testing::Values(Shape{"1024x768",
                                                "server_reward_1024x768.txt",
