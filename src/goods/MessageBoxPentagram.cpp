@@ -143,8 +143,9 @@ void MessageBoxPentagram::refreshTime()
         auto* label = childAs<Label>(this, name);
         if (label == nullptr)
             continue;
-        const std::string text =
-            seconds < 1 ? std::string() : formatTimeSpan(timeFormat, seconds, label->getTextColor(), TimeDigits::Clock);
+        const std::string text = seconds < 1 ? std::string()
+                                             : formatTimeSpan(timeFormat, seconds, label->getTextColor(),
+                                                              TimeDigits::Clock, ColonBlink::Dimmed);
         if (label->isTextKey() || label->getText() != text)
             label->setText(false, text);
     }

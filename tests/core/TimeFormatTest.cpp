@@ -99,6 +99,25 @@ TEST(FormatTimeSpan, AsAClockValuesAfterAColonHaveTwoDigits)
         EXPECT_EQ(formatTimeSpan(*c.format, c.seconds, 0, TimeDigits::Clock), c.expected) << c.seconds;
 }
 
+// A dimmed blink keeps the colon in the caller's colour on even seconds too, at half strength.
+TEST(FormatTimeSpan, ADimmedColonStaysOnEvenSeconds)
+{
+    TextTable texts({{"FORMAT_TIME_MINUTES_SECONDS", "{3}:{4}"}});
+    struct Case {
+        std::int64_t seconds;
+        ColonBlink blink;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {65, ColonBlink::Dimmed, "1{{color=ffdde6ff}}:{{/color}}05"},
+        {66, ColonBlink::Dimmed, "1{{color=80dde6ff}}:{{/color}}06"},
+        {66, ColonBlink::Hidden, "1{{color=00dde6ff}}:{{/color}}06"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatTimeSpan(timeFormat, c.seconds, 0xFFDDE6FFu, TimeDigits::Clock, c.blink), c.expected)
+            << c.seconds;
+}
+
 TEST(FormatTimeSpan, AMissingTextShowsTheKey)
 {
     EXPECT_EQ(formatTimeSpan(timeFormatLeft, 10, 0), "FORMAT_TIME_SECONDS_LEFT");

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -713,6 +715,73 @@ INSTANTIATE_TEST_SUITE_P(
 // light for mana and waiting; no video can play here, so in place of the two video buttons a
 // note says so. Light 0 kept without a reload time (an older save) counts down to the next
 // charge from now: the time stands after "Next charge in:" and "+1 in" in the status bar.
+// The colon of a countdown "...MM:SS" in the box: the third run of inked columns from the right
+// (ink: far from the box's commonest colour, for its strongest ink). It is there when it is narrow and drawn in the
+// digits' own colour, at least dimmed: its strongest pixel lies from the background the way
+// the last digit's does, at least a third as far.
+std::string colonFault(const host::Pixels& px, const Box& box)
+{
+    std::map<std::uint32_t, int> counts;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+            ++counts[px.at(x, y) | 0xFF];
+    const std::uint32_t background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                         return a.second < b.second;
+                                     })->first;
+    const auto offset = [&](std::uint32_t p) {
+        return std::vector<double>{static_cast<double>(channel(p, 0) - channel(background, 0)),
+                                   static_cast<double>(channel(p, 1) - channel(background, 1)),
+                                   static_cast<double>(channel(p, 2) - channel(background, 2))};
+    };
+    const auto length = [](const std::vector<double>& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+    // Per column, the pixel farthest from the background.
+    std::vector<std::uint32_t> strongest;
+    double farthest = 0.0;
+    for (int x = box.x0; x < box.x1; ++x) {
+        std::uint32_t best = background;
+        for (int y = box.y0; y < box.y1; ++y)
+            if (length(offset(px.at(x, y))) > length(offset(best)))
+                best = px.at(x, y);
+        strongest.push_back(best);
+        farthest = std::max(farthest, length(offset(best)));
+    }
+    // Relative to the strongest ink: a countdown behind a box's dimmer is faint but still read.
+    std::vector<bool> inked;
+    for (std::uint32_t best : strongest)
+        inked.push_back(length(offset(best)) > std::max(12.0, farthest / 4));
+    struct Run {
+        int from, to;
+    };
+    std::vector<Run> runs;
+    for (int i = 0; i < static_cast<int>(inked.size()); ++i)
+        if (inked[static_cast<std::size_t>(i)]) {
+            if (runs.empty() || runs.back().to != i - 1)
+                runs.push_back({i, i});
+            else
+                runs.back().to = i;
+        }
+    if (runs.size() < 3)
+        return "fewer than three runs of ink";
+    const auto strongestOf = [&](const Run& run) {
+        std::uint32_t best = background;
+        for (int i = run.from; i <= run.to; ++i)
+            if (length(offset(strongest[static_cast<std::size_t>(i)])) > length(offset(best)))
+                best = strongest[static_cast<std::size_t>(i)];
+        return offset(best);
+    };
+    const Run colon = runs[runs.size() - 3];
+    if (colon.to - colon.from + 1 > 4)
+        return "no colon: the run before the seconds is " + std::to_string(colon.to - colon.from + 1) + " wide";
+    const std::vector<double> digit = strongestOf(runs.back());
+    const std::vector<double> dot = strongestOf(colon);
+    const double cosine = (digit[0] * dot[0] + digit[1] * dot[1] + digit[2] * dot[2]) / (length(digit) * length(dot));
+    if (cosine < 0.9)
+        return "the colon is not in the digits' colour (cosine " + std::to_string(cosine) + ")";
+    if (length(dot) < length(digit) / 3)
+        return "the colon is too faint";
+    return "";
+}
+
 TEST(FlowBinary, TheLightBoxSaysWhyThereIsNoVideo)
 {
     struct Case {
@@ -738,11 +807,21 @@ TEST(FlowBinary, TheLightBoxSaysWhyThereIsNoVideo)
         SCOPED_TRACE(c.size);
         testsupport::TempDir dir;
         std::filesystem::create_directories(dir.path() / "docs");
-        testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", kNoLight);
-        const Replay run = replay(dir, std::string("light_box_more_") + c.size, c.size, 236, {230});
+        // A refill that runs (from 100 s ago), so the countdowns tick while the box shows.
+        testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", std::string(kNoLight) + "light_timer " +
+                                                                            std::to_string(std::time(nullptr) - 100) +
+                                                                            "\n");
+        // Frames 180 and 240 start a second each (the clock starts on a whole one): one odd
+        // and one even second, each the frame that rewrites both countdowns.
+        const Replay run = replay(dir, std::string("light_box_more_") + c.size, c.size, 242, {180, 240});
         ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
         gamerun::expectNoLogFaults(run.run.output);
-        const host::Pixels& box = run.shots.at(230);
+        for (int frame : {180, 240}) {
+            SCOPED_TRACE(frame);
+            EXPECT_EQ(colonFault(run.shots.at(frame), c.countdown), "") << "the box's countdown reads as a clock";
+            EXPECT_EQ(colonFault(run.shots.at(frame), c.barCountdown), "") << "the bar's countdown reads as a clock";
+        }
+        const host::Pixels& box = run.shots.at(180);
         EXPECT_GT(shareOf(box, c.note, near(0x4A3413, 40)), 0.05) << "the note's dark letters";
         EXPECT_LT(shareOf(box, c.note, grassGreen), 0.01) << "no video button";
         EXPECT_GT(shareOf(box, c.topRow, grassGreen), 0.5) << "the charges and the unlimited light";

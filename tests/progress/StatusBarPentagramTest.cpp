@@ -10,6 +10,7 @@
 #include "render/widgets/ZButton.h"
 #include "render/widgets/containers/ProgressBarWidget.h"
 
+#include <cstdio>
 #include <regex>
 
 using namespace progresstest;
@@ -62,27 +63,30 @@ protected:
     std::unique_ptr<StatusBarPentagram> indicator;
 };
 
-TEST_F(Light, ChargesAreWholeStepsOfTheSmoothedPercent)
+// The charges are those of the power itself, at once, as the light box and the result page
+// count them; the bar alone glides with the smoothed percent (here it is never moved).
+TEST_F(Light, ChargesAreTheWholeStepsOfThePowerNotOfTheGlide)
 {
     struct Case {
-        double percent;
+        std::uint64_t power;
         std::uint64_t step;
         const char* charges;
-        double fraction;
     };
     const std::vector<Case> cases = {
-        {29.97, 10, "3/10", 0.2997}, // 2.997 has a fractional part above 0.95
-        {29.4, 10, "2/10", 0.294},   {100.0, 10, "10/10", 1.0},
-        {0.0, 10, "0/10", 0.0},      {50.0, 0, "0/0", 0.5}, // no refill step: no charges and no division by zero
+        {40, 10, "4/10"}, {30, 10, "3/10"}, // a reaction spent a charge: 3 at once, not after the glide
+        {39, 10, "3/10"}, {100, 10, "10/10"},
+        {0, 10, "0/10"},  {50, 0, "0/0"}, // no refill step: no charges and no division by zero
     };
-    auto* bar = dynamic_cast<ProgressBarWidget*>(indicator->findChild("pentagram_progress", false));
-    ASSERT_NE(bar, nullptr);
     for (const Case& c : cases) {
         config().setULong(cfg::kLightpowerIncByRegularNew, c.step);
-        indicator->updateBar(c.percent);
-        EXPECT_EQ(label("pentagram_stat")->getText(), c.charges) << c.percent;
-        EXPECT_NEAR(bar->getValue(), c.fraction, 1e-9) << c.percent;
+        flow->getPentagram().setPower(c.power);
+        indicator->update(kFrame);
+        EXPECT_EQ(label("pentagram_stat")->getText(), c.charges) << c.power;
     }
+    auto* bar = dynamic_cast<ProgressBarWidget*>(indicator->findChild("pentagram_progress", false));
+    ASSERT_NE(bar, nullptr);
+    indicator->updateBar(29.4);
+    EXPECT_NEAR(bar->getValue(), 0.294, 1e-9);
 }
 
 TEST_F(Light, WarningPlaysAtFivePercentAndStopsAtSix)
@@ -203,6 +207,13 @@ TEST_F(Light, CountdownSecondsHaveTwoDigits)
             continue;
         ++checked;
         EXPECT_TRUE(std::regex_match(text, clock2)) << text;
+        // The colon in the label's own colour, full or dimmed, never gone: it reads as a clock
+        // on the bar's dark ground every second.
+        char rgb[8];
+        std::snprintf(rgb, sizeof rgb, "%06x", more->getTextColor() & 0xFFFFFFu);
+        const bool full = text.find(std::string("{{color=ff") + rgb + "}}") != std::string::npos;
+        const bool dimmed = text.find(std::string("{{color=80") + rgb + "}}") != std::string::npos;
+        EXPECT_TRUE(full || dimmed) << text;
     }
     EXPECT_GT(checked, 50);
 }

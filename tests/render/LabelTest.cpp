@@ -221,8 +221,8 @@ TEST_F(Labels, DrawsTextWithItsShadowForReal)
     label.setText(false, "T\xC3\xBC\xC3\x9F");
     label.onShow();
     const Ink first = countInk(frame(label));
-    EXPECT_EQ(first.text, 0) << "the frame that lays out draws the shadow only";
-    EXPECT_GT(first.shadow, 20);
+    EXPECT_GT(first.text, 20) << "the frame that lays out draws the text too, not a blank";
+    EXPECT_GT(first.shadow, 5);
     const host::Pixels px = frame(label);
     const Ink second = countInk(px);
     EXPECT_GT(second.text, 20);

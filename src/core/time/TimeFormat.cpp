@@ -34,6 +34,8 @@ std::string textOf(const std::string& key)
 constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kHour = 3600;
 constexpr std::int64_t kMinute = 60;
+// Enough to read the colon on any background, and still a visible beat against the full one.
+constexpr std::uint32_t kDimmedColonAlpha = 0x80000000u;
 
 } // namespace
 
@@ -58,7 +60,8 @@ void setTimeSpanTextSource(TimeSpanTextSource source)
     textSource() = std::move(source);
 }
 
-std::string formatTimeSpan(const TimeFormat& format, std::int64_t seconds, std::uint32_t colour, TimeDigits digits)
+std::string formatTimeSpan(const TimeFormat& format, std::int64_t seconds, std::uint32_t colour, TimeDigits digits,
+                           ColonBlink blink)
 {
     const std::int64_t s = seconds > 0 ? seconds : 0;
     const std::int64_t days = s / kDay;
@@ -90,7 +93,8 @@ std::string formatTimeSpan(const TimeFormat& format, std::int64_t seconds, std::
 
     const std::size_t colon = result.find(':');
     if (colon != std::string::npos) {
-        const std::uint32_t alpha = (secs % 2 != 0) ? 0xFF000000u : 0u;
+        const std::uint32_t evenAlpha = blink == ColonBlink::Dimmed ? kDimmedColonAlpha : 0u;
+        const std::uint32_t alpha = (secs % 2 != 0) ? 0xFF000000u : evenAlpha;
         char markup[48];
         std::snprintf(markup, sizeof markup, "{{color=%08x}}:{{/color}}", (colour & 0x00FFFFFFu) | alpha);
         result.replace(colon, 1, markup);

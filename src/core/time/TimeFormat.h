@@ -36,7 +36,11 @@ void setTimeSpanTextSource(TimeSpanTextSource source);
 // a ":" in the format has two digits ("1:05").
 enum class TimeDigits { AsTheyAre, Clock };
 
+// How the first ":" blinks: gone on even seconds, or dimmed, so a clock reads as one every second.
+enum class ColonBlink { Hidden, Dimmed };
+
 // Fills the localized format for the span's magnitude; the first ":" blinks through colour
-// markup (alpha FF on odd seconds, 00 on even). A negative span formats as 0.
+// markup in the given colour (alpha FF on odd seconds; on even ones 00, or a dimmed alpha).
+// A negative span formats as 0.
 std::string formatTimeSpan(const TimeFormat& format, std::int64_t seconds, std::uint32_t colour,
-                           TimeDigits digits = TimeDigits::AsTheyAre);
+                           TimeDigits digits = TimeDigits::AsTheyAre, ColonBlink blink = ColonBlink::Hidden);

@@ -17,8 +17,6 @@
 #include "render/widgets/ZButton.h"
 #include "render/widgets/containers/ProgressBarWidget.h"
 
-#include <cmath>
-
 namespace {
 
 // The type as a number; a text that is not a whole number reads as 0.
@@ -79,6 +77,8 @@ void StatusBarPentagram::update(const ZTime& dt)
         m_shownPercent = shown;
         updateBar(shown);
     }
+    if (m_bar != nullptr)
+        updateCharges();
     updateMoreLight();
 }
 
@@ -96,24 +96,24 @@ void StatusBarPentagram::updateBar(double percent)
 {
     if (m_bar == nullptr)
         return;
-    const double fraction = percent * 0.01;
+    updateCharges();
+    m_bar->setValue(percent * 0.01);
+}
+
+// The whole charges of the power itself, as the light box and the result page count them:
+// the smoothed percent glides (and stands still where no screen moves it) and would show
+// another number than they do in the same frame.
+void StatusBarPentagram::updateCharges()
+{
     GameFlow* flow = ProgressServices::instance().getGameFlow();
-    if (m_charges != nullptr && flow != nullptr) {
-        const unsigned max = flow->getPentagramMaxPower();
-        const unsigned step = flow->getPentagramStep();
-        // No refill step means no charges to count, not a division by zero.
-        unsigned charges = 0;
-        if (step != 0) {
-            float c = static_cast<float>(fraction * max) / static_cast<float>(step);
-            float whole = 0.0f;
-            if (std::modf(c, &whole) > 0.95f)
-                c += 1.0f;
-            charges = c > 0.0f ? static_cast<unsigned>(c) : 0u;
-        }
-        const unsigned total = step != 0 ? max / step : 0u;
-        m_charges->setText(false, ofFormatString("%u/%u", charges, total));
-    }
-    m_bar->setValue(fraction);
+    if (m_charges == nullptr || flow == nullptr)
+        return;
+    const Pentagram& pentagram = flow->getPentagram();
+    const std::uint64_t step = pentagram.getStep();
+    // No refill step means no charges to count, not a division by zero.
+    const std::uint64_t charges = step != 0 ? pentagram.getPower() / step : 0;
+    const std::uint64_t total = step != 0 ? pentagram.getMaxPower() / step : 0;
+    m_charges->setText(false, std::to_string(charges) + "/" + std::to_string(total));
 }
 
 void StatusBarPentagram::updateButton(int percent)
@@ -176,6 +176,7 @@ void StatusBarPentagram::updateMoreLight()
     if (seconds != m_lastSeconds) {
         m_lastSeconds = seconds;
         m_more->setText(false, ofFormatStringChecked(Localization::translate("MORE_LIGHT").c_str(),
-                                                     formatTimeSpan(timeFormat, seconds, 0, TimeDigits::Clock)));
+                                                     formatTimeSpan(timeFormat, seconds, m_more->getTextColor(),
+                                                                    TimeDigits::Clock, ColonBlink::Dimmed)));
     }
 }

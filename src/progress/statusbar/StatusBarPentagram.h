@@ -10,7 +10,7 @@ class Label;
 class ProgressBarWidget;
 
 // The light indicator: the bar "pentagram_progress" follows the game flow's smoothed
-// percent, "pentagram_stat" shows whole charges out of the maximum (N/M),
+// percent, "pentagram_stat" shows the power's whole charges out of the maximum (N/M),
 // "pentagram_more" counts down to the next refill while the pentagram is not full, the
 // button "pentagram_btn" takes the light type as its state, "label_infinity" shows for
 // unlimited light and the animations "flash_on" / "flash_off" warn while light is low.
@@ -37,6 +37,8 @@ public:
     static std::string lightTypeText();
 
 private:
+    void updateCharges();
+
     ProgressBarWidget* m_bar = nullptr; // direct children, not owned
     Label* m_more = nullptr;
     Label* m_charges = nullptr;

@@ -169,8 +169,9 @@ void Label::drawContent()
                                              multiplyAlpha(m_shadowColor, alpha), lineHeightInt(), m_align);
             stripImagePieces(m_shadowPieces);
         }
-        return;
     }
+    // Drawn in the frame that lays it out too: a text rewritten every second (a countdown)
+    // would otherwise vanish for a frame each time.
     drawTextLines(*font, color, m_pieces, lineHeightInt());
 }
 
