@@ -669,6 +669,16 @@ void HostDevice::reportPurchaseResult(const std::string& productId, const std::s
     m_store->reportPurchaseResult(productId, receipt, std::move(callback));
 }
 
+bool HostDevice::holdsPurchase(const std::string& productId, const std::string& receipt)
+{
+    return m_store->holdsPurchase(productId, receipt);
+}
+
+void HostDevice::finishPurchase(const std::string& productId, const std::string& receipt)
+{
+    m_store->finishPurchase(productId, receipt);
+}
+
 // ---- social and other services the host does not have
 
 void HostDevice::connectFacebook(SocialHandler* handler)

@@ -151,6 +151,8 @@ public:
     bool buyProduct(const std::string& productId, PurchaseResultCallback callback) override;
     void reportPurchaseResult(const std::string& productId, const std::string& receipt,
                               PurchaseResultCallback callback) override;
+    bool holdsPurchase(const std::string& productId, const std::string& receipt) override;
+    void finishPurchase(const std::string& productId, const std::string& receipt) override;
 
     void connectFacebook(SocialHandler* handler) override;
     // The Facebook login's kept session (an earlier run's stored token).

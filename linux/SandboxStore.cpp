@@ -343,7 +343,12 @@ bool SandboxStore::buyProduct(const std::string& productId, Device::PurchaseResu
         transaction.receipt = newReceipt(transaction);
         m_ledger.push_back(transaction);
         // On record before delivery: should the program end first, the next run delivers it.
-        saveLedger();
+        // A payment that cannot be put on record is not taken at all.
+        if (!saveLedger()) {
+            m_ledger.pop_back();
+            refuseUnrecorded(productId, storeId);
+            break;
+        }
         const std::string id = transaction.id;
         queue([this, id] { completeTransaction(id); });
         break;
@@ -367,7 +372,11 @@ bool SandboxStore::buyProduct(const std::string& productId, Device::PurchaseResu
         transaction.consumable = product->second.consumable;
         transaction.state = State::Pending;
         m_ledger.push_back(transaction);
-        saveLedger();
+        if (!saveLedger()) {
+            m_ledger.pop_back();
+            refuseUnrecorded(productId, storeId);
+            break;
+        }
         queue([this, productId] { deliverPurchaseFailure(productId, Device::kPending); });
         break;
     }
@@ -382,7 +391,12 @@ bool SandboxStore::approvePending(const std::string& productId)
         if (transaction.storeId == storeId && transaction.state == State::Pending) {
             transaction.state = State::Purchased;
             transaction.receipt = newReceipt(transaction);
-            saveLedger();
+            if (!saveLedger()) {
+                // Still waiting on disk: it waits here too.
+                transaction.state = State::Pending;
+                transaction.receipt.clear();
+                return false;
+            }
             const std::string id = transaction.id;
             queue([this, id] { completeTransaction(id); });
             return true;
@@ -426,28 +440,73 @@ void SandboxStore::completeTransaction(const std::string& transactionId)
         return;
     const std::string productId = shortProductId(transaction->storeId);
     const std::string receipt = transaction->receipt;
-    // Delivered first, finished after the callback returns: should the program end inside
-    // the callback, before the shop kept the goods, the ledger still holds the payment and
-    // the next run delivers it again.
+    // Delivered, not finished: the payment stays on record until the game reports its own
+    // record safe (finishPurchase), and each start delivers it again until then.
     const bool taken = deliverPurchaseSuccess(productId, receipt);
     m_delivering.erase(transactionId);
-    // Finished only when someone took it: a payment re-delivered before the shop listens
-    // would otherwise be lost. It stays in the ledger for the next run.
-    if (!taken) {
+    if (!taken)
         ofLog(OF_ERROR, "Sandbox store: no one took the payment %s for %s; it is kept for later.",
               transactionId.c_str(), productId.c_str());
-        return;
+}
+
+void SandboxStore::refuseUnrecorded(const std::string& productId, const std::string& storeId)
+{
+    ofLog(OF_ERROR, "Sandbox store: the payment for %s cannot be put on record; it is refused and nothing is charged",
+          productId.c_str());
+    queue([this, productId, storeId] {
+        sendStat("IOS_STAT_INAPP_STORE_FAIL", storeId + "_" + kUnrecordedText);
+        deliverPurchaseFailure(productId, kUnrecordedText);
+    });
+}
+
+const SandboxStore::Transaction* SandboxStore::findByReceipt(const std::string& productId,
+                                                             const std::string& receipt) const
+{
+    if (receipt.empty())
+        return nullptr;
+    const std::string storeId = correctedProductId(productId);
+    for (const Transaction& transaction : m_ledger) {
+        if (transaction.storeId == storeId && transaction.receipt == receipt && transaction.state != State::Pending)
+            return &transaction;
     }
-    // Looked up again: the callback may have bought something and so grown the ledger.
-    transaction = findTransaction(transactionId);
-    if (!transaction || transaction->state != State::Purchased)
+    return nullptr;
+}
+
+bool SandboxStore::holdsPurchase(const std::string& productId, const std::string& receipt) const
+{
+    if (findByReceipt(productId, receipt) != nullptr)
+        return true;
+    // An owned non-consumable bought again comes with a receipt of its own naming the original.
+    const std::string text = dataFromBase64String(receipt);
+    if (!text.starts_with("{") || text.find("\"sandbox\"") == std::string::npos)
+        return false; // not one of ours
+    const Json document(text);
+    const std::string original = document.get("original_transaction_id").toString();
+    const std::string storeId = correctedProductId(productId);
+    if (document.hasError() || original.empty() || document.get("product_id").toString() != storeId)
+        return false;
+    for (const Transaction& transaction : m_ledger) {
+        if (transaction.id == original && transaction.storeId == storeId && !transaction.consumable &&
+            transaction.state != State::Pending)
+            return true;
+    }
+    return false;
+}
+
+void SandboxStore::finishPurchase(const std::string& productId, const std::string& receipt)
+{
+    const Transaction* found = findByReceipt(productId, receipt);
+    if (found == nullptr || found->state != State::Purchased)
         return;
-    if (transaction->consumable) {
-        std::erase_if(m_ledger, [&](const Transaction& t) { return t.id == transactionId; });
+    const std::string id = found->id;
+    if (found->consumable) {
+        std::erase_if(m_ledger, [&](const Transaction& t) { return t.id == id; });
     } else {
-        transaction->state = State::Finished;
+        findTransaction(id)->state = State::Finished;
     }
-    saveLedger();
+    // Should this write fail, the payment comes back at the next start and the game, holding
+    // it as finished, finishes it again.
+    (void)saveLedger();
 }
 
 bool SandboxStore::takeCallback(const std::string& productId, Device::PurchaseResultCallback& callback)
@@ -503,6 +562,7 @@ void SandboxStore::deliverPurchaseFailure(const std::string& productId, const st
 void SandboxStore::reportPurchaseResult(const std::string& productId, const std::string& receipt,
                                         Device::PurchaseResultCallback callback)
 {
+    finishPurchase(productId, receipt);
     if (callback)
         callback(productId, receipt, true, "");
     else if (const auto& consume = m_device.consumeResultCallback())
@@ -534,10 +594,10 @@ void SandboxStore::restorePurchases(std::vector<Device::InAppPurchase>& purchase
             end(false);
             return;
         }
-        // Copy first: a callback may buy and so grow the ledger.
+        // Copy first: a callback may buy and so grow the ledger. Owned whether finished or not.
         std::vector<Transaction> owned;
         for (const Transaction& transaction : m_ledger) {
-            if (transaction.state == State::Finished && !transaction.consumable)
+            if (transaction.state != State::Pending && !transaction.consumable)
                 owned.push_back(transaction);
         }
         for (const Transaction& transaction : owned) {
@@ -602,7 +662,7 @@ void SandboxStore::loadLedger()
     }
 }
 
-void SandboxStore::saveLedger()
+bool SandboxStore::saveLedger()
 {
     Json document;
     JsonRef list = document.add("transactions", JsonType::Array);
@@ -615,8 +675,10 @@ void SandboxStore::saveLedger()
         entry.add("consumable", JsonType::Bool).setBool(transaction.consumable);
     }
     std::string error;
-    if (!writeFileAtomically(m_ledgerPath, document.toString(), 0600, &error))
-        ofLog(OF_ERROR, "Sandbox store ledger %s cannot be written: %s", m_ledgerPath.c_str(), error.c_str());
+    if (writeFileAtomically(m_ledgerPath, document.toString(), 0600, &error))
+        return true;
+    ofLog(OF_ERROR, "Sandbox store ledger %s cannot be written: %s", m_ledgerPath.c_str(), error.c_str());
+    return false;
 }
 
 } // namespace host

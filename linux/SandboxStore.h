@@ -18,7 +18,8 @@ namespace host {
 // takes payments, restores non-consumable purchases and routes every result back to the
 // shop's callbacks exactly as a real store does, on the main thread: results are queued and
 // delivered by processEvents(), which the frame loop calls. Each purchase gets a receipt of
-// its own. Tests script what the store answers.
+// its own. A payment is taken only once it is on record, and kept (and delivered again at
+// each start) until the game finishes it. Tests script what the store answers.
 class SandboxStore {
 public:
     // What the store does with the next payment for a product.
@@ -36,6 +37,8 @@ public:
     // Not ".json": platform state stays out of the archives of the save files.
     static constexpr const char* kLedgerFile = "sandbox_store.dat";
     static constexpr const char* kDeclinedText = "The sandbox store declined the payment";
+    // The failure of a payment whose record could not be written: nothing is charged.
+    static constexpr const char* kUnrecordedText = "The sandbox store could not record the payment";
 
     // `device` provides the shop's fallback callbacks. `prefix` is put before a game product
     // id to form the store id; `corrections` maps such a full id to the id the store really
@@ -55,8 +58,15 @@ public:
     void requestProducts(std::vector<Device::InAppItem>& items, ZMutex* lock, Device::ProductsReadyCallback callback);
     int getProductsState() const;
     bool buyProduct(const std::string& productId, Device::PurchaseResultCallback callback);
+    // Finishes the payment (finishPurchase), then confirms it to the callback.
     void reportPurchaseResult(const std::string& productId, const std::string& receipt,
                               Device::PurchaseResultCallback callback);
+    // True when the ledger holds the payment of this receipt for the product: not yet
+    // finished, or a non-consumable owned (also through a receipt naming the original).
+    bool holdsPurchase(const std::string& productId, const std::string& receipt) const;
+    // The game has its purchase record safe: a consumable leaves the ledger, a non-consumable
+    // is marked finished. Unknown receipts change nothing.
+    void finishPurchase(const std::string& productId, const std::string& receipt);
     void restorePurchases(std::vector<Device::InAppPurchase>& purchases, ZMutex* lock,
                           Device::RestoreCallback callback);
 
@@ -97,10 +107,14 @@ private:
     bool takeCallback(const std::string& productId, Device::PurchaseResultCallback& callback);
     void completeTransaction(const std::string& transactionId);
     Transaction* findTransaction(const std::string& transactionId);
+    // The payment (not pending) of the product with exactly this receipt.
+    const Transaction* findByReceipt(const std::string& productId, const std::string& receipt) const;
+    void refuseUnrecorded(const std::string& productId, const std::string& storeId);
     std::string newReceipt(const Transaction& transaction, const std::string& originalId = "") const;
     Outcome nextOutcome(const std::string& productId);
     void loadLedger();
-    void saveLedger();
+    // False (logged) when the ledger file could not be written whole.
+    bool saveLedger();
     void sendStat(const char* name, const std::string& text) const;
 
     Device& m_device;

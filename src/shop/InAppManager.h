@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,4 +161,6 @@ private:
     bool m_goodsSaveFailed = false;
     static inline bool s_saleActionsForTests = false;
     double m_goodsRetryWaitMs = 0.0;
+    // Unfinished purchases the store holds no payment for, each logged once a run.
+    std::set<std::string> m_unheldLogged;
 };

@@ -145,6 +145,8 @@ void InAppManager::onPurchaseResult(const std::string& productId, const std::str
 
 void InAppManager::onPurchaseSucceeded(const std::string& productId, const std::string& receipt)
 {
+    bool finishAgain = false;
+    bool stored = false;
     {
         ZMutexLocker lock(m_purchasesLock);
         const std::string key = purchaseKey(productId, receipt);
@@ -155,16 +157,34 @@ void InAppManager::onPurchaseSucceeded(const std::string& productId, const std::
             if (it->second.name == productId && !finishedTwin) {
                 ofLog(OF_NOTICE, "InAppManager: \"%s\" is a purchase stored already; nothing more is granted",
                       productId.c_str());
-                return;
+                // Delivered again, so the store still holds it: an unfinished one may go on, a
+                // finished one is finished at the store again, or it comes back every start.
+                it->second.storeConfirmed = true;
+                finishAgain = it->second.status == PurchaseStatus::Consumed;
+            } else {
+                m_purchases.erase(it);
             }
-            m_purchases.erase(it);
         }
-        m_purchases.emplace(key, StoredPurchase{productId, receipt, PurchaseStatus::Bought});
+        if (!m_purchases.contains(key)) {
+            StoredPurchase purchase{productId, receipt, PurchaseStatus::Bought};
+            purchase.storeConfirmed = true;
+            m_purchases.emplace(key, purchase);
+            stored = true;
+        }
     }
-    forgetGrant(purchaseKey(productId, receipt));
+    if (!stored) {
+        if (Device* device = finishAgain ? Device::instance() : nullptr)
+            device->reportPurchaseResult(productId, receipt,
+                                         [](const std::string&, const std::string&, bool, const std::string&) {});
+        m_dirty = true;
+        return;
+    }
+    // A receipt names one purchase: a mark under it means that very purchase was granted.
+    if (receipt.empty())
+        forgetGrant(purchaseKey(productId, receipt));
     // Only a purchase newly stored counts as bought: its listeners mark kits and report sales.
     dispatchJson(kEventInappBuy, productId, "ticket", receipt);
-    // On disk before the store's callback returns: the store may forget it once told.
+    // On disk at once; the store keeps the payment until the purchase is finished.
     writePurchases();
     m_dirty = true;
     dispatchJson(kEventInappBought, productId, "ticket", receipt);
@@ -202,8 +222,9 @@ void InAppManager::update(const ZTime& dt)
 {
     if (m_writeFailed) {
         m_writeRetryWaitMs -= dt.milliseconds();
-        if (m_writeRetryWaitMs <= 0.0)
-            writePurchases();
+        // Purchases that waited for their record may now be finished at the store.
+        if (m_writeRetryWaitMs <= 0.0 && writePurchases())
+            m_dirty = true;
     }
     if (m_goodsRetryWaitMs > 0.0)
         m_goodsRetryWaitMs -= dt.milliseconds();
@@ -261,6 +282,20 @@ bool InAppManager::deliverPurchase(StoredPurchase& purchase)
     if (handler == nullptr)
         return false;
     const std::string key = purchaseKey(purchase.name, purchase.receipt);
+    if (!purchase.storeConfirmed) {
+        // A file can say anything (a cloud copy, an old or edited save): only a payment the
+        // store holds is granted. The entry stays as it is, should the store deliver it later.
+        Device* device = Device::instance();
+        if (device == nullptr || !device->holdsPurchase(purchase.name, purchase.receipt)) {
+            if (m_unheldLogged.insert(key).second)
+                ofLog(OF_WARNING,
+                      "InAppManager: the store holds no payment for the unfinished purchase \"%s\" of \"%s\"; it "
+                      "is not granted",
+                      purchase.name.c_str(), m_purchasesPath.c_str());
+            return false;
+        }
+        purchase.storeConfirmed = true;
+    }
     // The mark lands in the same save as the goods: a run ended after that save and before
     // the file says Delivered does not grant them twice. A digest, as receipts span lines.
     const std::string mark = md5Hex(key);
@@ -286,11 +321,16 @@ bool InAppManager::deliverPurchase(StoredPurchase& purchase)
 
 bool InAppManager::requestConsume(StoredPurchase& purchase)
 {
-    if (!purchase.goodsSaved)
-        return false; // finished at the store only once the goods are safe
-    InAppHandler* handler = findHandler(purchase.name);
-    if (handler != nullptr && !handler->isConsumable())
+    // Finished at the store only once the goods and the purchase's own record are on disk:
+    // until then the store keeps the payment and delivers it again at the next start.
+    if (!purchase.goodsSaved || m_writeFailed)
         return false;
+    InAppHandler* handler = findHandler(purchase.name);
+    if (handler != nullptr && !handler->isConsumable()) {
+        if (Device* device = Device::instance())
+            device->finishPurchase(purchase.name, purchase.receipt);
+        return false;
+    }
     purchase.status = PurchaseStatus::Consuming;
     {
         // The store may answer from within the call; the answer must find it Consuming.
@@ -382,6 +422,11 @@ void InAppManager::readPurchases()
     std::string text;
     {
         ZMutexLocker lock(m_purchasesLock);
+        // What the store vouched for in this run stays vouched for.
+        std::map<std::string, std::string> confirmed;
+        for (const auto& [key, purchase] : m_purchases)
+            if (purchase.storeConfirmed)
+                confirmed.emplace(key, purchase.name);
         m_purchases.clear();
         if (m_purchasesPath.empty() || m_brokenFile.read(m_purchasesPath, text) != BrokenFile::Read::Read)
             return;
@@ -392,6 +437,10 @@ void InAppManager::readPurchases()
             const std::size_t kept = salvagePurchases(text, m_purchasesPath, m_purchases);
             ofLog(OF_ERROR, "Purchases: %zu whole purchases read from the damaged \"%s\"", kept,
                   m_purchasesPath.c_str());
+        }
+        for (auto& [key, purchase] : m_purchases) {
+            const auto it = confirmed.find(key);
+            purchase.storeConfirmed = it != confirmed.end() && it->second == purchase.name;
         }
     }
     m_dirty = true;
@@ -417,10 +466,19 @@ void InAppManager::onRestoreResult(bool success)
         for (const Device::InAppPurchase& restored : m_restoredPurchases) {
             ZMutexLocker lock(m_purchasesLock);
             const std::string key = purchaseKey(restored.id, restored.receipt);
-            if (m_purchases.contains(key))
+            if (const auto it = m_purchases.find(key); it != m_purchases.end()) {
+                // The store holds it: an unfinished one waiting for that may go on.
+                if (it->second.name == restored.id && !it->second.storeConfirmed) {
+                    it->second.storeConfirmed = true;
+                    m_dirty = true;
+                }
                 continue;
-            m_purchases.emplace(key, StoredPurchase{restored.id, restored.receipt, PurchaseStatus::Bought});
-            forgotten.push_back(key);
+            }
+            StoredPurchase purchase{restored.id, restored.receipt, PurchaseStatus::Bought};
+            purchase.storeConfirmed = true;
+            m_purchases.emplace(key, purchase);
+            if (restored.receipt.empty())
+                forgotten.push_back(key);
             added = true;
         }
         m_restoredPurchases.clear();

@@ -21,6 +21,10 @@ struct StoredPurchase {
     // False between a grant and the save of the granted goods: until then the file keeps
     // the purchase as Bought, so that goods lost with a crash are granted again.
     bool goodsSaved = true;
+    // True once the store vouched for the purchase in this run (delivered or restored it, or
+    // holds its payment on record). An unfinished purchase read from the file is granted only
+    // then.
+    bool storeConfirmed = false;
 };
 
 // Stored purchases by purchase key, in byte order of the key.

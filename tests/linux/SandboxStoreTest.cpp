@@ -56,6 +56,13 @@ protected:
                                               m_folder.str() + "/" + SandboxStore::kLedgerFile);
     }
 
+    // The game keeps each delivered purchase safe and tells the store so.
+    static void finishAll(SandboxStore& store, const std::vector<Result>& results)
+    {
+        for (const Result& result : results)
+            store.finishPurchase(result.id, result.receipt);
+    }
+
     // Asks for every product and waits for the answer.
     void loadProducts(SandboxStore& store)
     {
@@ -179,7 +186,7 @@ TEST_F(SandboxStoreTest, ResultsOfOneProductReachItsCallbacksInPurchaseOrder)
 
 // Fault guarded: the transaction was finished and taken off the ledger before the purchase
 // callback ran, so a program killed inside the callback (before the shop kept the goods)
-// lost what was paid for. Killed there, the next run delivers it, once.
+// lost what was paid for. Killed there, the next run delivers it; once finished, no more.
 TEST_F(SandboxStoreTest, KilledInsideThePurchaseCallbackTheNextRunDeliversOnce)
 {
     for (const char* product : {"mana200", "unlimited"}) {
@@ -208,6 +215,7 @@ TEST_F(SandboxStoreTest, KilledInsideThePurchaseCallbackTheNextRunDeliversOnce)
             EXPECT_EQ(m_fallback[0].id, product);
             EXPECT_TRUE(m_fallback[0].success);
             EXPECT_FALSE(m_fallback[0].receipt.empty());
+            finishAll(*store, m_fallback);
         }
         auto third = makeStore();
         loadProducts(*third);
@@ -237,10 +245,128 @@ TEST_F(SandboxStoreTest, CallbackThatBuysAgainGetsEachPurchaseOnce)
     EXPECT_EQ(results[1].id, "mana450");
     EXPECT_EQ(calls, 1);
     // Both finished: a new run has nothing left to deliver.
+    finishAll(*store, results);
     store.reset();
     auto next = makeStore();
     loadProducts(*next);
     EXPECT_TRUE(m_fallback.empty());
+}
+
+// Fault guarded: a payment was finished as soon as its delivery callback returned, whether or
+// not the game's record of it ever reached the disk; a disk that stayed full lost it. Each
+// start delivers it again, with its receipt, until the game finishes it.
+TEST_F(SandboxStoreTest, APaymentIsKeptAndDeliveredAgainUntilTheGameFinishesIt)
+{
+    const struct {
+        const char* product;
+        bool throughReport; // finished by the consume step rather than finishPurchase
+        bool ownedAfter;
+    } cases[] = {
+        {"mana450", true, false},
+        {"mana200", false, false},
+        {"unlimited", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        std::filesystem::remove(m_folder.path() / SandboxStore::kLedgerFile);
+        m_fallback.clear();
+        std::vector<Result> bought;
+        {
+            auto store = makeStore();
+            loadProducts(*store);
+            ASSERT_TRUE(store->buyProduct(c.product, recordInto(bought)));
+            store->processEvents();
+            ASSERT_EQ(bought.size(), 1u);
+            EXPECT_TRUE(store->holdsPurchase(c.product, bought[0].receipt));
+        }
+        for (int start = 0; start < 2; ++start) {
+            auto store = makeStore();
+            loadProducts(*store);
+            ASSERT_EQ(m_fallback.size(), start + 1u) << "not delivered again";
+            EXPECT_EQ(m_fallback.back(), (Result{c.product, bought[0].receipt, true, ""}));
+        }
+        {
+            auto store = makeStore();
+            loadProducts(*store);
+            if (c.throughReport)
+                store->reportPurchaseResult(c.product, bought[0].receipt, [](auto&&...) {});
+            else
+                store->finishPurchase(c.product, bought[0].receipt);
+            EXPECT_EQ(store->holdsPurchase(c.product, bought[0].receipt), c.ownedAfter);
+        }
+        m_fallback.clear();
+        auto store = makeStore();
+        loadProducts(*store);
+        EXPECT_TRUE(m_fallback.empty()) << "delivered after it was finished";
+        EXPECT_EQ(store->holdsPurchase(c.product, bought[0].receipt), c.ownedAfter);
+    }
+}
+
+// Fault guarded: a payment whose ledger write failed was taken and delivered all the same; a
+// program ending before the game kept it lost what was paid. It is refused instead: nothing is
+// charged, nothing is delivered, now or at a later start.
+TEST_F(SandboxStoreTest, APaymentThatCannotBeRecordedIsRefused)
+{
+    for (const Outcome outcome : {Outcome::Success, Outcome::Pending}) {
+        SCOPED_TRACE(static_cast<int>(outcome));
+        m_fallback.clear();
+        const std::string ledger = m_folder.str() + "/missing/" + SandboxStore::kLedgerFile;
+        auto unwritable = [&] {
+            return std::make_unique<SandboxStore>(m_device, catalogue(), "ab_paid_ipad_",
+                                                  std::vector<std::pair<std::string, std::string>>{}, ledger);
+        };
+        {
+            auto store = unwritable();
+            loadProducts(*store);
+            store->scriptOutcome("mana450", outcome);
+            std::vector<Result> results;
+            ASSERT_TRUE(store->buyProduct("mana450", recordInto(results)));
+            store->processEvents();
+            EXPECT_EQ(results, (std::vector<Result>{{"mana450", "", false, SandboxStore::kUnrecordedText}}));
+            EXPECT_FALSE(store->approvePending("mana450"));
+        }
+        std::filesystem::create_directories(m_folder.path() / "missing");
+        auto store = unwritable();
+        loadProducts(*store);
+        EXPECT_TRUE(m_fallback.empty());
+        std::filesystem::remove_all(m_folder.path() / "missing");
+    }
+}
+
+// The store's own record is what vouches for a purchase: its receipt for its product, not
+// finished, or a non-consumable owned.
+TEST_F(SandboxStoreTest, HoldsOnlyThePaymentsOnItsLedger)
+{
+    auto store = makeStore();
+    loadProducts(*store);
+    std::vector<Result> results;
+    store->scriptOutcome("mana200", Outcome::Pending);
+    for (const char* product : {"mana450", "mana450", "unlimited", "unlimited", "mana200"})
+        ASSERT_TRUE(store->buyProduct(product, recordInto(results)));
+    store->processEvents();
+    ASSERT_EQ(results.size(), 5u);
+    store->finishPurchase("mana450", results[1].receipt);
+    store->finishPurchase("unlimited", results[2].receipt);
+    const struct {
+        const char* label;
+        std::string product;
+        std::string receipt;
+        bool held;
+    } cases[] = {
+        {"unfinished", "mana450", results[0].receipt, true},
+        {"finished consumable", "mana450", results[1].receipt, false},
+        {"finished non-consumable", "unlimited", results[2].receipt, true},
+        {"owned, bought again", "unlimited", results[3].receipt, true},
+        {"another product's receipt", "mana200", results[0].receipt, false},
+        {"made up", "mana450", "R1", false},
+        {"made up in the store's form", "mana450",
+         host::base64EncodedString(R"({"store":"sandbox","transaction_id":"x","product_id":"ab_paid_ipad_mana450"})"),
+         false},
+        {"no receipt", "mana450", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(store->holdsPurchase(c.product, c.receipt), c.held) << c.label;
+    EXPECT_TRUE(results[4].receipt.empty()) << "pending: nothing to hold yet";
 }
 
 TEST_F(SandboxStoreTest, EveryPurchaseHasAReceiptOfItsOwn)
@@ -325,7 +451,8 @@ TEST_F(SandboxStoreTest, LeftoverTransactionGoesToThePurchaseCallback)
     EXPECT_TRUE(m_fallback[0].success);
     EXPECT_FALSE(m_fallback[0].receipt.empty());
 
-    // Delivered once: a third run gets nothing.
+    // Finished once delivered: a third run gets nothing.
+    finishAll(*store, m_fallback);
     auto third = makeStore();
     loadProducts(*third);
     EXPECT_EQ(m_fallback.size(), 1u);
@@ -353,6 +480,7 @@ TEST_F(SandboxStoreTest, ALeftoverPaymentNoOneTakesIsKept)
     ASSERT_EQ(m_fallback.size(), 1u) << "the payment was lost";
     EXPECT_EQ(m_fallback[0].id, "mana450");
     EXPECT_TRUE(m_fallback[0].success);
+    finishAll(*store, m_fallback);
     auto fourth = makeStore();
     loadProducts(*fourth);
     EXPECT_EQ(m_fallback.size(), 1u) << "delivered once";
@@ -367,6 +495,7 @@ TEST_F(SandboxStoreTest, RestoreAppendsOwnedPurchasesAndReportsSuccess)
         store->buyProduct("pentagram", nullptr);
         store->buyProduct("mana200", nullptr); // consumables are not restored
         store->processEvents();
+        finishAll(*store, m_fallback);
     }
     m_fallback.clear();
     auto store = makeStore();

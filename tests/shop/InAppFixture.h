@@ -75,14 +75,28 @@ public:
         ++consumeRequests;
         store.reportPurchaseResult(productId, receipt, std::move(callback));
     }
+    // Writes of this one path fail, as on a disk with room for smaller files only.
+    bool writeFile(const std::string& path, const std::string& data) override
+    {
+        return path != failingPath && FakeDevice::writeFile(path, data);
+    }
     void onPurchaseProcessed(const std::string& productId, const std::string&) override
     {
         processed.push_back(productId);
+    }
+    bool holdsPurchase(const std::string& productId, const std::string& receipt) override
+    {
+        return store.holdsPurchase(productId, receipt);
+    }
+    void finishPurchase(const std::string& productId, const std::string& receipt) override
+    {
+        store.finishPurchase(productId, receipt);
     }
 
     host::SandboxStore store;
     int consumeRequests = 0;
     std::vector<std::string> processed;
+    std::string failingPath;
 };
 
 inline std::vector<host::SandboxStore::Product> defaultCatalogue()

@@ -134,15 +134,115 @@ TEST_F(Road, AFileStatusOutsideTheRangeReadsAsNoneAndIsNeverProcessed)
     EXPECT_EQ(stored.at("R").status, PurchaseStatus::None);
 }
 
+// A payment the store took and holds, whose callback never reached the game before it ended.
+std::string unfinishedPayment(StoreDevice& device, const char* product)
+{
+    std::string receipt;
+    EXPECT_TRUE(device.store.buyProduct(product, [&](const std::string&, const std::string& given, bool,
+                                                     const std::string&) { receipt = given; }));
+    device.store.processEvents();
+    EXPECT_FALSE(receipt.empty());
+    return receipt;
+}
+
+std::string boughtFile(const std::string& name, const std::string& receipt)
+{
+    return "<Purchases>\n\t<Purchase name=\"" + name + "\" receipt=\"" + receipt + "\" status=\"1\" />\n</Purchases>\n";
+}
+
 TEST_F(Road, ARestartWithABoughtPurchaseGrantsItOnTheFirstFrame)
 {
-    device->setFile(kPurchases, "<Purchases>\n\t<Purchase name=\"mana1000\" receipt=\"R\" status=\"1\" />\n"
-                                "</Purchases>\n");
+    start();
+    device->setFile(kPurchases, boughtFile("mana1000", unfinishedPayment(*device, "mana1000")));
     start();
     EXPECT_EQ(mana(), 0u);
     inapp->update(ZTime::fromMilliseconds(16));
     EXPECT_EQ(mana(), 1000u);
     EXPECT_EQ(fileStatuses(), (Pairs{{"mana1000", 2}}));
+}
+
+// Fault guarded: an unfinished purchase of the file was granted whatever the store knew of it,
+// so a copied, edited or stale file granted goods nobody paid for. It is granted only when
+// the store holds its payment; otherwise it is logged once and left in the file as it was.
+TEST_F(Road, AnUnfinishedPurchaseTheStoreDoesNotHoldIsNotGranted)
+{
+    start();
+    const std::string paid450 = unfinishedPayment(*device, "mana450");
+    std::string finished;
+    ASSERT_TRUE(device->store.buyProduct("mana1000", [&](const std::string&, const std::string& given, bool,
+                                                         const std::string&) { finished = given; }));
+    device->store.processEvents();
+    device->store.reportPurchaseResult("mana1000", finished, nullptr);
+    const struct {
+        const char* label;
+        std::string name;
+        std::string receipt;
+    } cases[] = {
+        {"a made-up receipt", "mana1000", "R"},
+        {"another product's receipt", "mana1000", paid450},
+        {"a payment finished at the store", "mana1000", finished},
+        {"no receipt", "mana1000", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        device->setFile(kPurchases, boughtFile(c.name, c.receipt));
+        testing::internal::CaptureStdout();
+        start();
+        frames(3);
+        start(); // a later start: still nothing, logged again once
+        frames(3);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(mana(), 0u);
+        EXPECT_EQ(fileStatuses(), (Pairs{{"mana1000", 1}})) << "kept as it was";
+        EXPECT_EQ(device->consumeRequests, 0) << "nothing finished at the store";
+        std::size_t said = 0;
+        for (std::size_t at = log.find("holds no payment"); at != std::string::npos;
+             at = log.find("holds no payment", at + 1))
+            ++said;
+        EXPECT_EQ(said, 2u) << log;
+    }
+    EXPECT_EQ(events.count(kEventInappGiven), 0);
+}
+
+// Fault guarded: the store finished a payment as soon as its callback returned, though the
+// game's record of it had not reached the disk. It is finished only once the goods and the
+// purchase's record are written, and not before.
+TEST_F(Road, APaymentIsFinishedAtTheStoreOnlyOnceItsRecordIsWritten)
+{
+    InAppManager& manager = start();
+    device->failingPath = kPurchases;
+    ASSERT_TRUE(manager.buy("mana1000"));
+    frames(120);
+    EXPECT_EQ(mana(), 1000u) << "the goods are saved";
+    ASSERT_EQ(manager.storedPurchases().size(), 1u);
+    const std::string receipt = manager.storedPurchases().begin()->second.receipt;
+    EXPECT_TRUE(device->store.holdsPurchase("mana1000", receipt)) << "finished before its record was written";
+    EXPECT_EQ(device->consumeRequests, 0);
+
+    device->failingPath.clear();
+    frames(90);
+    EXPECT_EQ(fileStatuses(), (Pairs{{"mana1000", 4}}));
+    EXPECT_FALSE(device->store.holdsPurchase("mana1000", receipt));
+    EXPECT_EQ(mana(), 1000u);
+}
+
+// A payment the store delivers again although the game finished it (the store's own write of
+// that was lost) is finished at the store again, and not granted again.
+TEST_F(Road, AFinishedPurchaseDeliveredAgainIsFinishedWithoutAGrant)
+{
+    InAppManager& manager = start();
+    ASSERT_TRUE(manager.buy("mana1000"));
+    frames(3);
+    ASSERT_EQ(fileStatuses(), (Pairs{{"mana1000", 4}}));
+    const std::string receipt = manager.storedPurchases().begin()->second.receipt;
+    const int consumed = device->consumeRequests;
+    events.clear();
+    manager.onPurchaseResult("mana1000", receipt, true, "");
+    frames(3);
+    EXPECT_EQ(mana(), 1000u);
+    EXPECT_EQ(device->consumeRequests, consumed + 1) << "finished at the store again";
+    EXPECT_EQ(events.count(kEventInappBuy), 0);
+    EXPECT_EQ(events.count(kEventInappGiven), 0);
 }
 
 TEST_F(Road, ARestoreAfterTheFileWasLostGrantsOnceAndASecondRestoreNothing)

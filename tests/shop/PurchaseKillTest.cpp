@@ -10,11 +10,13 @@
 #include "goods/GoodsRegistration.h"
 #include "linux/AtomicFile.h"
 #include "linux/HostDevice.h"
+#include "linux/SandboxStore.h"
 #include "shop/InAppManager.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -136,6 +138,10 @@ TEST(PurchaseKill, TheNextStartHoldsTheManaWhereverTheRunWasKilled)
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed: status " << status;
+        // Fault guarded: the store had finished the payment once its callback returned.
+        EXPECT_NE(testsupport::readFileBytes(folder.path() / "docs" / "sandbox_store.dat").find("\"purchased\""),
+                  std::string::npos)
+            << "finished at the store before the game's record was safe";
 
         expectGrantedOnceAtTheNextStarts(folder, start);
     }
@@ -148,6 +154,7 @@ TEST(PurchaseKill, APurchaseWhoseGoodsCannotBeWrittenIsNotFinished)
 {
     std::uint64_t start = 0;
     std::uintmax_t purchasesSize = 0;
+    std::uintmax_t ledgerSize = 0;
     std::uintmax_t configSize = 0;
     {
         testsupport::TempDir fresh;
@@ -156,15 +163,19 @@ TEST(PurchaseKill, APurchaseWhoseGoodsCannotBeWrittenIsNotFinished)
             start = session.mana();
             session.frames(2);
             ASSERT_TRUE(session.inapp->buy("mana1000"));
+            // The store's ledger with the payment on it, before the game finishes it.
+            ledgerSize = std::filesystem::file_size(fresh.path() / "docs" / "sandbox_store.dat");
             session.frames(10);
             session.device->flushWrites();
         }
         purchasesSize = std::filesystem::file_size(fresh.path() / "docs" / "purchases.xml");
         configSize = std::filesystem::file_size(fresh.path() / "docs" / "config.txt");
     }
-    // A limit the purchases file fits under and the configuration does not.
-    const rlim_t limit = purchasesSize + 32;
-    ASSERT_LT(limit, configSize);
+    // A limit the purchases file and the store's ledger fit under and the configuration does not.
+    // The ledger outgrows so small a configuration: the run's configuration carries padding.
+    const std::string padding(512, 'p');
+    const rlim_t limit = std::max(purchasesSize, ledgerSize) + 32;
+    ASSERT_LT(limit, configSize + padding.size());
 
     testsupport::TempDir folder;
     const pid_t child = ::fork();
@@ -177,6 +188,7 @@ TEST(PurchaseKill, APurchaseWhoseGoodsCannotBeWrittenIsNotFinished)
         if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
             ::_exit(4);
         Session session(folder);
+        session.app.getConfig()->setString("test_padding", padding);
         session.frames(2);
         if (!session.inapp->buy("mana1000"))
             ::_exit(3);
@@ -205,10 +217,12 @@ TEST(PurchaseKill, APurchaseWhoseGoodsCannotBeWrittenIsNotFinished)
 TEST(PurchaseKill, ADamagedPurchasesFileIsKeptAsideAndItsUnfinishedPurchaseGranted)
 {
     std::uint64_t start = 0;
+    std::string storeId;
     {
         testsupport::TempDir fresh;
         Session session(fresh);
         start = session.mana();
+        storeId = session.device->store().correctedProductId("mana1000");
     }
     testsupport::TempDir folder;
     const std::filesystem::path docs = folder.path() / "docs";
@@ -217,6 +231,11 @@ TEST(PurchaseKill, ADamagedPurchasesFileIsKeptAsideAndItsUnfinishedPurchaseGrant
     const std::string damaged = "<Purchases>\n\t<Purchase name=\"mana1000\" receipt=\"R-old\" status=\"1\" />\n"
                                 "\t<Purchase name=\"mana20";
     ASSERT_TRUE(host::writeFileAtomically((docs / "purchases.xml").string(), damaged, 0600));
+    // The store still holds the payment of the unfinished purchase.
+    ASSERT_TRUE(host::writeFileAtomically((docs / "sandbox_store.dat").string(),
+                                          R"({"transactions": [{"id": "t-old", "product": ")" + storeId +
+                                              R"(", "receipt": "R-old", "state": "purchased", "consumable": true}]})",
+                                          0600));
     {
         Session session(folder);
         session.frames(10);

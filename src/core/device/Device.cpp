@@ -290,6 +290,15 @@ void Device::onPurchaseProcessed(const std::string&, const std::string&)
 {
 }
 
+bool Device::holdsPurchase(const std::string&, const std::string&)
+{
+    return false;
+}
+
+void Device::finishPurchase(const std::string&, const std::string&)
+{
+}
+
 void Device::openReviewPage()
 {
     openUrl(getReviewUrl());

@@ -189,6 +189,13 @@ public:
                                       PurchaseResultCallback callback);
     // Told after the shop delivered a purchase.
     virtual void onPurchaseProcessed(const std::string& productId, const std::string& receipt);
+    // Whether the store still holds this payment on record (not yet finished, or a
+    // non-consumable it owns). A store that cannot be asked answers false: its unfinished
+    // payments come back through the purchase result callback instead.
+    virtual bool holdsPurchase(const std::string& productId, const std::string& receipt);
+    // Told once a delivered non-consumable purchase and its goods are on disk: the store may
+    // finish the payment. Consumables are finished through reportPurchaseResult.
+    virtual void finishPurchase(const std::string& productId, const std::string& receipt);
 
     // ---- social
     virtual void connectFacebook(SocialHandler* handler) = 0;
