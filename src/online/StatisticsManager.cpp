@@ -271,6 +271,7 @@ bool StatisticsManager::loadText(const std::string& text)
         return false;
     }
     std::deque<Entry> loaded;
+    bool whole = true;
     for (const TiXmlElement* element = document.RootElement()->FirstChildElement("Form"); element != nullptr;
          element = element->NextSiblingElement("Form")) {
         HttpForm form;
@@ -288,6 +289,7 @@ bool StatisticsManager::loadText(const std::string& text)
         };
         if (!isValidUtf8(form.name) || !isValidUtf8(form.action) || !utf8(form.IDs) || !utf8(form.Values)) {
             ofLog(OF_ERROR, "Statistics queue %s: a form holds text that is not UTF-8; it is dropped.", m_path.c_str());
+            whole = false;
             continue;
         }
         form.listener = this;
@@ -298,6 +300,7 @@ bool StatisticsManager::loadText(const std::string& text)
         ofLog(OF_ERROR, "Statistics queue %s holds %zu forms; the oldest %zu are dropped.", m_path.c_str(),
               loaded.size(), loaded.size() - kLimit);
         loaded.erase(loaded.begin(), loaded.end() - static_cast<std::ptrdiff_t>(kLimit));
+        whole = false;
     }
     std::lock_guard lock(m_mutex);
     m_queue.clear();
@@ -306,5 +309,5 @@ bool StatisticsManager::loadText(const std::string& text)
         entry.id = ++m_nextId;
         m_queue.push_back(std::move(entry));
     }
-    return true;
+    return whole;
 }

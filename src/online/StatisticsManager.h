@@ -71,7 +71,8 @@ public:
     bool isInFlight() const;
     // The file's text of the queue.
     std::string saveText() const;
-    // Replaces the queue with the forms of the text; false (logged) when it is no XML.
+    // Replaces the queue with the forms of the text; false (logged) when it did not load whole:
+    // no XML, or a form dropped.
     bool loadText(const std::string& text);
 
 private:

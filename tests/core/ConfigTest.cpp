@@ -669,6 +669,55 @@ TEST_F(ConfigTest, DamagedUserFileIsSetAsideAndTheBackupRead)
     EXPECT_EQ(config->getString("mana"), "1");
 }
 
+// A damaged backup was rewritten from "config.txt" at the next save with no copy kept: it is
+// moved aside at load, before any save, and the per-user file is read as ever.
+TEST_F(ConfigTest, DamagedBackupIsSetAsideBeforeTheNextSave)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool unreadable;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"random bytes", std::string("\x93\xa1\x07\xfe hints\x00\x81\x9c\x02", 12), false, true},
+        {"UTF-16", std::string("\xff\xfeh\0i\0n\0t\0s\0 \0005\0", 16), false, true},
+        {"unreadable", "hints 5\n", true, true},
+        {"whole", "hints 5\n", false, false},
+        {"empty", "", false, false},
+    };
+    const std::string backupCopy = std::string(kUserBackup) + ".broken";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->removeAllFiles();
+        device->setFile(kUser, "hints 9\n");
+        device->setFile(kUserBackup, c.text);
+        if (c.unreadable)
+            device->unreadableFiles = {kUserBackup};
+        testing::internal::CaptureStdout();
+        auto config = makeConfig();
+        config->load();
+        const std::string log = testing::internal::GetCapturedStdout();
+        device->unreadableFiles.clear();
+        EXPECT_EQ(config->getString("hints"), "9");
+        EXPECT_EQ(device->files().contains(backupCopy), c.setAside);
+        if (!c.setAside) {
+            EXPECT_EQ(device->files().at(kUserBackup), c.text);
+            continue;
+        }
+        EXPECT_NE(log.find(kUserBackup), std::string::npos) << log;
+        EXPECT_FALSE(device->files().contains(kUserBackup)) << "moved, not left to be written over";
+        if (!c.unreadable)
+            EXPECT_EQ(device->files().at(backupCopy), c.text);
+        config->setString("hints", "7");
+        EXPECT_TRUE(config->save());
+        device->flushWrites();
+        EXPECT_EQ(userFile(), "hints 7\n");
+        if (!c.unreadable)
+            EXPECT_EQ(device->files().at(backupCopy), c.text) << "the copy stays";
+    }
+}
+
 // The bundle's configuration names itself when it is damaged.
 TEST_F(ConfigTest, DamagedBundleFileIsNamed)
 {

@@ -346,19 +346,49 @@ TEST_F(StatisticsManagerTest, AFormOfTheFileKeepsAtMostItsLimitOfFields)
     EXPECT_EQ(stats->forms()[0].action, "?cmd=stat");
 }
 
-TEST_F(StatisticsManagerTest, ABrokenFileStartsEmptyAndIsKeptAsideBeforeItIsWritten)
+// A file that did not load whole is kept aside before the queue is written over it. A form
+// that is not UTF-8 was dropped while the rest loaded, and the file was written over with no
+// copy kept.
+TEST_F(StatisticsManagerTest, AFileThatDidNotLoadWholeIsKeptAsideBeforeItIsWritten)
 {
-    device->setFile(kFile, "<Queue><Form>");
-    testing::internal::CaptureStdout();
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t loaded;
+    };
+    const std::string good = "<Form name=\"a\" method=\"1\"><Action>?cmd=stat&amp;event=A</Action></Form>";
+    const Case cases[] = {
+        {"cut short", "<Queue><Form>", 0},
+        {"a form not UTF-8", "<Queue>" + good + "<Form><Action>?cmd=stat&amp;event=\xff\xfe</Action></Form></Queue>",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)device->removeFile(std::string(kFile) + ".broken");
+        device->setFile(kFile, c.text);
+        testing::internal::CaptureStdout();
+        stats = make();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(stats->size(), c.loaded);
+        EXPECT_NE(log.find(kFile), std::string::npos) << log;
+        stats->onAppClose();
+        device->flushWrites();
+        ASSERT_TRUE(device->files().count(std::string(kFile) + ".broken"));
+        EXPECT_EQ(device->files().at(std::string(kFile) + ".broken"), c.text);
+        EXPECT_NE(fileText().find("STAT_APPLICATION_CLOSE"), std::string::npos);
+    }
+}
+
+TEST_F(StatisticsManagerTest, AWholeFileIsWrittenOverWithNoCopy)
+{
+    const std::string text =
+        "<Queue><Form name=\"a\" method=\"1\"><Action>?cmd=stat&amp;event=A</Action></Form></Queue>";
+    device->setFile(kFile, text);
     stats = make();
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(stats->size(), 0u);
-    EXPECT_NE(log.find(kFile), std::string::npos) << log;
+    EXPECT_EQ(stats->size(), 1u);
     stats->onAppClose();
     device->flushWrites();
-    ASSERT_TRUE(device->files().count(std::string(kFile) + ".broken"));
-    EXPECT_EQ(device->files().at(std::string(kFile) + ".broken"), "<Queue><Form>");
-    EXPECT_NE(fileText().find("STAT_APPLICATION_CLOSE"), std::string::npos);
+    EXPECT_FALSE(device->files().count(std::string(kFile) + ".broken"));
 }
 
 } // namespace

@@ -406,11 +406,21 @@ std::string Config::readUserText()
     std::string text;
     if (userPath.empty() || Device::instance() == nullptr)
         return text;
-    BrokenFile broken;
+    BrokenFile& broken = m_brokenUser;
     const BrokenFile::Read read = broken.read(userPath, text);
     const std::string backupPath = userPath.substr(0, userPath.find_last_of('/') + 1) + cfg::kFileUserConfigBackup;
     std::string backup;
-    const bool backupWhole = Device::instance()->readFile(backupPath, backup) && isWholeConfigText(backup) &&
+    // An unreadable backup is noted to be moved aside by the read.
+    const BrokenFile::Read backupRead = m_brokenBackup.read(backupPath, backup);
+    if (backupRead == BrokenFile::Read::Read && !isWholeConfigText(backup)) {
+        // The device copies the file into the backup at its next write: the damaged text
+        // goes aside first.
+        ofLog(OF_ERROR, "Config: the per-user configuration's backup %s is damaged; it is set aside.",
+              backupPath.c_str());
+        m_brokenBackup.noteMove(backupPath);
+    }
+    (void)m_brokenBackup.keepAside("Configuration backup");
+    const bool backupWhole = backupRead == BrokenFile::Read::Read && isWholeConfigText(backup) &&
                              backup.find_first_not_of(" \t\r\n") != std::string::npos;
     // The device writes the backup only beside a file it replaces: a backup alone is what
     // remains of a store whose file went missing.
@@ -473,7 +483,11 @@ bool Config::save()
             ofLog(OF_WARNING, "Config: %s is kept as it is until its conversion is done", path.c_str());
         m_saveFailureLogged = true;
     } else {
-        if (device != nullptr && !path.empty()) {
+        // A damaged file or backup not yet kept aside is not written over (its keeping is
+        // tried again, and logged once, at each save).
+        const bool keptAside =
+            m_brokenUser.keepAside("Configuration file") && m_brokenBackup.keepAside("Configuration backup");
+        if (keptAside && device != nullptr && !path.empty()) {
             // Written twice, at once, when the backup still holds values that must go: the
             // second write moves the clean first one into the backup. Otherwise the device
             // writes it off the main thread (a change of settings never waits on the disk).

@@ -2,6 +2,7 @@
 
 #include "core/app/IReload.h"
 #include "core/app/ZMutex.h"
+#include "core/device/BrokenFile.h"
 #include "core/time/ZTime.h"
 
 #include <atomic>
@@ -136,7 +137,8 @@ public:
 
 private:
     // The per-user file's text; a damaged or unreadable file is moved aside (logged) and
-    // its backup read when that is whole, or nothing.
+    // its backup read when that is whole, or nothing. A damaged backup is moved aside too,
+    // before the device's next write of the file replaces it.
     std::string readUserText();
     // True when it skipped a line of a provider's key.
     bool parseLocked(const std::string& text, std::map<std::string, std::string>& values) const;
@@ -158,6 +160,9 @@ private:
     std::function<void()> m_remoteConfigRequest;
     double m_retryWaitMs = 0.0;
     bool m_saveFailureLogged = false;
+    // A damaged per-user file and backup, until each is kept aside: no save writes over them.
+    BrokenFile m_brokenUser;
+    BrokenFile m_brokenBackup;
     mutable ZMutex m_mutex;
     std::recursive_mutex m_saveMutex;
 };
