@@ -226,6 +226,15 @@ TEST_P(SecondGarden, ANewPlayerUnlocksAssemblesTheArtifactsAndPlaysTheSecondGard
     ASSERT_TRUE(onScreen.has_value()) << run.output;
     EXPECT_EQ(*onPage, *onScreen);
     EXPECT_EQ(*onScreen, std::make_pair(4, 73));
+    // Its groups counter counts its own groups, as its elements counter does; over the chain it
+    // read the first garden's too.
+    const auto firstGroups =
+        lastCount(run.output, "groups counter of main_game_1:", run.output.find("screen shown: Planet"));
+    const auto secondGroups = lastCount(run.output, "groups counter of main_game_2:");
+    ASSERT_TRUE(firstGroups.has_value()) << run.output;
+    ASSERT_TRUE(secondGroups.has_value()) << run.output;
+    EXPECT_EQ(*firstGroups, std::make_pair(4, 7));
+    EXPECT_EQ(*secondGroups, std::make_pair(1, 10)) << "the Basics group of its own";
     // And the first garden's page, passed on the way back to the main menu, says what its play
     // screen said after the Glass.
     const auto firstPage = lastCount(run.output, "episode page main_game_1 shows", started);

@@ -153,18 +153,21 @@ TEST_F(Counters, ElementsCountTheCurrentGameAlone)
     }
 }
 
-TEST_F(Counters, GroupsCountOverTheChainUpToTheCurrentGame)
+// Each game counts its own groups, as its elements counter does: over the chain, the first
+// game read the second's groups into its total, and the second the first's into its count.
+TEST_F(Counters, GroupsCountTheCurrentGameAlone)
 {
     GameFlow& chain = mainChain();
+    game("main_game_1").openElement("Steam", 0, false);
     chain.switchToGame("main_game_2");
     game("main_game_2").openElement("Lava", 0, false);
     struct Case {
         const char* current;
         std::string expected;
     };
-    // The second game's Rock group counts only once the chain reaches it.
     for (const Case& c :
-         std::vector<Case>{{"main_game_2", coloured(kGreen, "2", "4")}, {"main_game_1", coloured(kGreen, "1", "4")}}) {
+         // Over the chain the second game read 3: the first game's Steam group with its own.
+         std::vector<Case>{{"main_game_2", coloured(kGreen, "2", "4")}, {"main_game_1", coloured(kGreen, "2", "4")}}) {
         if (chain.getCurrentGameName() != c.current)
             chain.switchToGame(c.current);
         auto counter = make<StatusBarGroups>(counterXml("StatusBarGroups", "%s/%s"));

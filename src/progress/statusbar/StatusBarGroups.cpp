@@ -1,10 +1,10 @@
 #include "progress/statusbar/StatusBarGroups.h"
 
+#include "core/text/OfUtils.h"
 #include "game/GameFlow.h"
 #include "progress/ProgressServices.h"
 #include "progress/statusbar/FlashTimer.h"
 
-#include <set>
 #include <string>
 
 FlashTimer& BaseStatusBarGroups::sharedFlashTimer()
@@ -22,19 +22,11 @@ void StatusBarGroups::updateCount()
         clearValue();
         return;
     }
-    const GamePackages& packages = flow->getGamePackages();
-    const std::string& current = flow->getCurrentGameName();
-    std::set<std::string> opened;
-    for (const std::string& name : packages.getChain(current, false)) {
-        if (const Game* game = flow->getGame(name))
-            for (const auto& [group, info] : game->getOpenedGroups())
-                opened.insert(group);
-    }
-    std::set<std::string> visible;
-    for (const std::string& name : packages.getChain(current, true)) {
-        if (const Game* game = flow->getGame(name))
-            for (const auto& [group, info] : game->getVisibleGroups())
-                visible.insert(group);
-    }
-    setCounts(static_cast<std::int64_t>(opened.size()), visible.size());
+    // The game's own groups, as the elements counter beside it counts its own elements: the
+    // chain's union made "10 of 10" out of reach in a garden of 7 groups, and "5 of 10" in a
+    // garden whose board holds 2.
+    const Game* game = flow->getCurrentGame();
+    setCounts(static_cast<std::int64_t>(game->getOpenedGroups().size()), game->getVisibleGroups().size());
+    ofLog(OF_VERBOSE, "groups counter of %s: %zu of %zu", flow->getCurrentGameName().c_str(),
+          game->getOpenedGroups().size(), game->getVisibleGroups().size());
 }
