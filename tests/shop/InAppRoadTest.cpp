@@ -59,6 +59,8 @@ TEST_F(Road, UnlimitedManaStaysDeliveredAndIsNeverHandedBack)
     EXPECT_EQ(device->consumeRequests, 0);
     EXPECT_TRUE(config().getBool("mana_unlimited_purchased"));
     EXPECT_EQ(events.count(kUpdateManaWidget), 1);
+    // Finished at the store once its goods and record are down: it is not delivered again.
+    EXPECT_NE(testsupport::readFileBytes(m_folder.path() / "ledger.dat").find("\"finished\""), std::string::npos);
 }
 
 // Fault guarded: "event_inapp_buy" went out for every report, so a repeated report counted
