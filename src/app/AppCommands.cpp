@@ -20,6 +20,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
+#include "progress/ProgressText.h"
 #include "progress/menus/VOTreeMainGame.h"
 #include "screens/ZMessageBox.h"
 
@@ -300,7 +301,9 @@ bool AppCommands::resetEpisode(const Params& params)
     if (params.empty())
         return false;
     auto delegate = std::make_unique<ResetDelegate>(m_application, flow(), params);
-    ZMessageBox* box = m_boxes.showMessageBox(delegate.get(), 0, "RESET_CONFIRM", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    // Several games at once say nothing of what one of them takes over.
+    const std::string key = params.size() == 1 ? resetConfirmKey(flow(), params[0], "RESET_CONFIRM") : "RESET_CONFIRM";
+    ZMessageBox* box = m_boxes.showMessageBox(delegate.get(), 0, key, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     m_boxes.keepUntilGone(box, std::move(delegate));
     return false;
 }

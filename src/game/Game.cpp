@@ -422,6 +422,13 @@ bool Game::readSaveFile(std::string& text)
 
 void Game::reset(int type)
 {
+    struct Resetting {
+        bool& flag;
+        explicit Resetting(bool& value) : flag(value) { flag = true; }
+        ~Resetting() { flag = false; }
+        Resetting(const Resetting&) = delete;
+        Resetting& operator=(const Resetting&) = delete;
+    } resetting(m_resetting);
     // What is read back below must hold the last combinations.
     flushSave();
     if (m_episode != nullptr) {
@@ -462,10 +469,14 @@ void Game::reset(int type)
                 std::vector<std::string> names;
                 for (const auto& [name, record] : source->getOpenedElements())
                     names.push_back(name);
+                // Taken over, they count as found here, so the garden's share found agrees with
+                // its count of elements; its own start keeps counting as given.
                 for (const std::string& name : names) {
+                    ElementInfo* record = findElement(name);
+                    if (record == nullptr || isElementOpened(name))
+                        continue;
                     openElement(name, 0, false);
-                    if (ElementInfo* record = findElement(name))
-                        record->setInitial(1);
+                    record->setInitial(0);
                 }
             }
         }

@@ -153,6 +153,8 @@ public:
     // 0 loads the save, 1 is a full reset to the Start and Reset elements, 2 reloads the
     // save without conversion; any other type only clears the state.
     virtual void reset(int type);
+    // True while reset runs: what it opens is given back, not found.
+    bool isResetting() const { return m_resetting; }
 
     // ---- element records and views
     ElementInfo* findElement(const std::string& name) const;
@@ -366,6 +368,7 @@ private:
 
     bool m_unlocked = false;
     bool m_completed = false;
+    bool m_resetting = false;
     bool m_canOpened = false;
     std::string m_rememberedElement;
     std::int32_t m_saveVersion = -1;

@@ -7,6 +7,8 @@
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
+#include "game/Game.h"
+#include "game/GameServices.h"
 #include "goods/CommodityManager.h"
 #include "goods/GoodsServices.h"
 
@@ -138,11 +140,43 @@ void CommodityPresenter::onHide()
 
 bool CommodityPresenter::processEvent(Event* event)
 {
+    const Game::ElementInfo* element = event->paramAs<Game::ElementInfo>();
     for (const Present& present : presents()) {
-        if (present.enabled && present.event == event->name)
-            evaluate(present);
+        if (!present.enabled || present.event != event->name)
+            continue;
+        if (element != nullptr && !countsOpening(present, *event, element->getName()))
+            continue;
+        evaluate(present);
     }
     return false;
+}
+
+std::string CommodityPresenter::countedKey(const Present& present, const std::string& game)
+{
+    return present.counterKey() + "_counted_in_" + game;
+}
+
+bool CommodityPresenter::countsOpening(const Present& present, const Event& event, const std::string& element)
+{
+    std::string type;
+    std::string gameName;
+    if (!present.gameID.empty() || element.empty() || !GoodsServices::instance().currentGame(type, gameName) ||
+        type != present.gameType)
+        return true;
+    if (Game* game = GameServices::instance().getCurrentGame();
+        game != nullptr && (event.sender != game || game->isResetting()))
+        return false;
+    Config* store = goodsConfig();
+    if (store == nullptr)
+        return true;
+    const std::string key = countedKey(present, gameName);
+    // Names joined by '|', which no element name holds.
+    const std::string counted = store->getString(key);
+    const std::string entry = "|" + element + "|";
+    if (("|" + counted + "|").find(entry) != std::string::npos)
+        return false;
+    store->setString(key, counted.empty() ? element : counted + "|" + element);
+    return true;
 }
 
 void CommodityPresenter::evaluate(const Present& present)

@@ -45,6 +45,14 @@ public:
     void onHide() override;
     bool processEvent(Event* event) override;
     void evaluate(const Present& present);
+
+    // The configuration key listing the elements of a game that a present has counted.
+    static std::string countedKey(const Present& present, const std::string& game);
+
+private:
+    // An element's opening counts once per game and present, and not while its game is being
+    // reset: a start-over gives back what was found, it discovers nothing.
+    bool countsOpening(const Present& present, const Event& event, const std::string& element);
 };
 
 // Gives a bonus pack once, the first time its screen is shown.

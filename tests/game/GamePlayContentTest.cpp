@@ -194,13 +194,21 @@ TEST_P(GamePlayContentTest, FullResetInheritsTheFirstGame)
     TestGame& second = game("main_game_2");
     second.reset(Game::kResetFull);
     EXPECT_TRUE(second.isElementAvailable("Sea"));
-    // Elements both games define come over as given elements.
+    // Elements both games define come over as found there, but the second game's own start,
+    // which stays given.
+    const LogicEpisode& episode = *second.getEpisode();
+    std::uint32_t takenOver = 0;
     for (const auto& [name, record] : game("main_game_1").getOpenedElements()) {
         if (second.findElement(name) != nullptr) {
             EXPECT_TRUE(second.isElementAvailable(name)) << name;
-            EXPECT_EQ(second.findElement(name)->getInitial(), 1) << name;
+            const bool own = episode.getStartElements().contains(name) || episode.getResetElements().contains(name);
+            EXPECT_EQ(second.findElement(name)->getInitial(), own ? 1 : 0) << name;
+            takenOver += own ? 0 : 1;
         }
     }
+    // Regression: the share found read 0 % beside the elements taken over.
+    ASSERT_GT(takenOver, 0u);
+    EXPECT_GT(second.getProgress(false, false, false).first, 0u);
 }
 
 // Fault guarded: a used-up consumable came back. The reset put the start count (3) into

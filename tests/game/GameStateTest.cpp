@@ -279,8 +279,10 @@ TEST_F(GameStateTest, FullResetStartsOverAndCounts)
     game->reset(Game::kResetFull);
 
     EXPECT_THAT(namesOf(game->getAllOpenedElements()), ElementsAre("Air", "Coin", "Earth", "Fire", "Rain", "Water"));
-    EXPECT_EQ(game->findElement("Rain")->getInitial(), 1);
+    // Taken over from the other game: found here, not given (the share found counts it).
+    EXPECT_EQ(game->findElement("Rain")->getInitial(), 0);
     EXPECT_EQ(game->findElement("Coin")->getInitial(), 1);
+    EXPECT_EQ(game->findElement("Air")->getInitial(), 1) << "the own start stays given";
     EXPECT_FALSE(game->hasProperty("score"));
     EXPECT_EQ(game->getString("HINT_USED", ""), "0");
     EXPECT_EQ(game->getCount("Weather"), 0u);

@@ -1,6 +1,7 @@
 #include "GoodsFixture.h"
 
 #include "core/events/EventBus.h"
+#include "game/Game.h"
 #include "goods/CommodityPresenter.h"
 #include "goods/FactorsBonus.h"
 
@@ -104,6 +105,36 @@ TEST_F(PresentTest, CountingPresentGivesEveryThirdEvent)
     presenter->onHide();
     dispatchNamedEvent("event_element_opened", nullptr);
     EXPECT_EQ(config().getULong("reward_commodity_mana"), 0u);
+}
+
+// Regression: a start-over opened the game's elements again, and each opening counted toward the
+// present for discoveries once more. An element pays once per game, whichever way it reopens.
+TEST_F(PresentTest, AnElementsOpeningCountsOncePerGame)
+{
+    CommodityPresenter presenter;
+    presenter.onShow();
+    const auto open = [](const char* name) {
+        Game::ElementInfo element;
+        element.setName(name);
+        dispatchNamedEvent("event_element_opened", nullptr, &element);
+    };
+    const struct {
+        const char* game;
+        const char* element;
+        unsigned long counter;
+    } steps[] = {
+        {"game_1", "Steam", 1}, {"game_1", "Lava", 2},  {"game_1", "Steam", 2}, {"game_1", "Lava", 2},
+        {"game_2", "Steam", 0}, {"game_2", "Steam", 0}, {"game_1", "Mud", 1},
+    };
+    const std::uint64_t mana = good("mana").getFreeAmount();
+    for (const auto& step : steps) {
+        services.gameName = step.game;
+        open(step.element);
+        EXPECT_EQ(config().getULong("reward_commodity_mana"), step.counter) << step.game << " " << step.element;
+    }
+    EXPECT_EQ(good("mana").getFreeAmount(), mana + 10) << "one present for three openings";
+    EXPECT_EQ(config().getString(CommodityPresenter::countedKey(CommodityPresenter::presents()[0], "game_1")),
+              "Steam|Lava|Mud");
 }
 
 TEST_F(PresentTest, OneTimePresentIsGivenOnceForItsGame)

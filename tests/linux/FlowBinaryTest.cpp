@@ -367,10 +367,35 @@ INSTANTIATE_TEST_SUITE_P(BothShapes, FirstMinutes, ::testing::Values(kLandscape,
                                                                          : std::string("Portrait");
                          });
 
-// "Drag to start over" in the second garden restarts the second garden: the first garden's save
-// keeps the Lava just made there. (The slider is on the landscape play screen only.)
-TEST(FlowBinary, ResetInTheSecondGardenKeepsTheFirstGardensElements)
+// Starting the second garden over, in both shapes (landscape: the play screen's slider, after Lava
+// is made in the first garden; portrait: the episode tree's Reset). The start-over gives back what
+// the first garden found, so the question says so; the garden then counts those elements as found
+// (regression: 10 of 73 beside 0 %), and the openings it gives back pay no present for
+// discoveries (regression: 30 mana at each start-over).
+struct GardenReset {
+    const char* size;
+    int frames;
+    int questionFrame, gardenFrame;
+    Box thirdLine; // the question's third line of text
+    Box percent;   // the status bar's share found
+    const char* counter;
+    const char* progress;
+};
+
+void PrintTo(const GardenReset& way, std::ostream* out)
 {
+    *out << way.size;
+}
+
+class GardenResetBinary : public testing::TestWithParam<GardenReset> { };
+
+// The landscape play screen of the second garden before its start-over.
+constexpr int kBeforeResetFrame = 1880;
+
+TEST_P(GardenResetBinary, TheStartOverSaysWhatComesBackAndTheGardenCountsItAsFound)
+{
+    const GardenReset& way = GetParam();
+    const bool landscape = std::string(way.size) == "1024x768";
     testsupport::TempDir dir;
     const std::filesystem::path docs = dir.path() / "docs";
     std::filesystem::create_directories(docs);
@@ -378,18 +403,62 @@ TEST(FlowBinary, ResetInTheSecondGardenKeepsTheFirstGardensElements)
                                docs / "main_game_1_save.xml");
     std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "main_game_2_open_save.xml",
                                docs / "main_game_2_save.xml");
-    const Replay run = replay(dir, "garden2_reset_1024x768", "1024x768", 2090, {1880, 1950, 2080});
+    const std::string input = std::string("garden2_reset_") + way.size;
+    std::vector<int> shots{way.questionFrame, way.gardenFrame};
+    if (landscape)
+        shots.push_back(kBeforeResetFrame);
+    const Replay run = replay(dir, input, way.size, way.frames, shots, "verbose");
     ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
-    EXPECT_EQ(run.run.output.find("OF_ERROR"), std::string::npos) << run.run.output;
-    expectInOrder(run.run.output, {"screen shown: Groups", "screen shown: ReactionResult", "screen shown: Planet",
-                                   "screen shown: Groups", "screen shown: PlayMenu", "screen shown: Planet",
-                                   "screen shown: Groups", "screen requested: Teaser", "screen shown: Teaser"});
-    // The question over the second garden, then its start (its cutscene) instead of the menu.
-    EXPECT_GT(changed(run.shots.at(1880), run.shots.at(1950), {292, 264, 732, 420}), 0.5);
-    const std::string first = testsupport::readFileBytes(docs / "main_game_1_save.xml");
-    EXPECT_NE(first.find("name=\"Lava\""), std::string::npos) << first;
-    EXPECT_NE(first.find("name=\"Mud\""), std::string::npos) << first;
+    gamerun::expectNoLogFaults(run.run.output);
+    const std::string& log = run.run.output;
+    if (landscape)
+        expectInOrder(log, {"screen shown: Groups", "screen shown: ReactionResult", "screen shown: Planet",
+                            "screen shown: Groups", "screen shown: PlayMenu", "screen shown: Planet",
+                            "elements counter of main_game_2: 5 of 73", "screen shown: Groups"});
+    else
+        expectInOrder(log, {"screen shown: PlayMenu", "screen shown: TreeMainGame"});
+    expectInOrder(log, {"event: event_game_reset", "screen requested: Teaser", "screen shown: Teaser",
+                        "screen shown: Planet", way.counter, way.progress, "screen shown: Groups"});
+    // From the "Yes" on, no mana comes in.
+    const std::size_t yes = log.rfind("touch 1 ", log.find("event: event_game_reset"));
+    ASSERT_NE(yes, std::string::npos);
+    EXPECT_EQ(log.find("event: blink_mana", yes), std::string::npos) << "a present paid for what came back";
+    const auto ink = [](std::uint32_t p) { return channel(p, 0) < 120 && channel(p, 1) < 120 && channel(p, 2) < 120; };
+    EXPECT_GT(shareOf(run.shots.at(way.questionFrame), way.thirdLine, ink), 0.03) << "the question's third line";
+    const auto white = [](std::uint32_t p) {
+        return channel(p, 0) > 200 && channel(p, 1) > 200 && channel(p, 2) > 200;
+    };
+    EXPECT_GT(shareOf(run.shots.at(way.gardenFrame), way.percent, white), 0.02) << "the share found";
+    if (landscape) {
+        // The share read 0 % before the start-over; the digit changed.
+        EXPECT_GT(changed(run.shots.at(kBeforeResetFrame), run.shots.at(way.gardenFrame), way.percent), 0.03);
+        const std::string first = testsupport::readFileBytes(docs / "main_game_1_save.xml");
+        EXPECT_NE(first.find("name=\"Lava\""), std::string::npos) << first;
+        EXPECT_NE(first.find("name=\"Mud\""), std::string::npos) << first;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, GardenResetBinary,
+                         testing::Values(GardenReset{"1024x768",
+                                                     3410,
+                                                     1950,
+                                                     3400,
+                                                     {300, 360, 724, 380},
+                                                     {358, 34, 392, 64},
+                                                     "elements counter of main_game_2: 10 of 73",
+                                                     "progress of main_game_2: 7 %"},
+                                         GardenReset{"768x1024",
+                                                     1920,
+                                                     410,
+                                                     1910,
+                                                     {172, 488, 596, 508},
+                                                     {358, 34, 392, 64},
+                                                     "elements counter of main_game_2: 9 of 73",
+                                                     "progress of main_game_2: 5 %"}),
+                         [](const testing::TestParamInfo<GardenReset>& info) {
+                             return std::string(info.param.size) == "1024x768" ? std::string("Landscape")
+                                                                               : std::string("Portrait");
+                         });
 
 // The landscape play screen's hint button opens the hints on the right; "Use" on the small hint
 // shows the element to make next.

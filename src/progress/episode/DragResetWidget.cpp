@@ -6,6 +6,7 @@
 #include "core/text/XmlReaders.h"
 #include "game/GameFlow.h"
 #include "progress/ProgressServices.h"
+#include "progress/ProgressText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,8 +70,11 @@ void DragResetWidget::touchUp(const ofPoint& point)
         const float distance = std::fabs(centreX(*m_handle) - centreX(*m_target));
         if (distance < m_threshold) {
             m_state = State::Waiting;
-            ProgressServices::instance().showMessageBox(this, 0, "MESSAGEBOX_RESET_CONFIRM", "MESSAGEBOX_YES",
-                                                        "MESSAGEBOX_NO");
+            ProgressServices& services = ProgressServices::instance();
+            GameFlow* flow = services.getGameFlow();
+            const std::string episode = !m_episode.empty() || flow == nullptr ? m_episode : flow->getCurrentGameName();
+            services.showMessageBox(this, 0, resetConfirmKey(flow, episode, "MESSAGEBOX_RESET_CONFIRM"),
+                                    "MESSAGEBOX_YES", "MESSAGEBOX_NO");
         } else {
             m_state = State::Returning;
         }

@@ -7,6 +7,7 @@
 #include "game/GamePackages.h"
 #include "game/LogicEpisode.h"
 #include "progress/ProgressServices.h"
+#include "progress/ProgressText.h"
 #include "progress/menus/QuestsMenu.h"
 
 void TreeMainGame::onShow()
@@ -32,7 +33,11 @@ bool TreeMainGame::processCommand(const std::string& command, const std::vector<
     if (command == "reset") {
         if (!params.empty()) {
             m_selected = params[0];
-            services.showMessageBox(this, kResetTag, "MESSAGEBOX_RESET_CONFIRM", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+            // Every main game at once: nothing is left to take over.
+            const std::string key = m_selected == kAllMainGames ? std::string("MESSAGEBOX_RESET_CONFIRM")
+                                                                : resetConfirmKey(services.getGameFlow(), m_selected,
+                                                                                  "MESSAGEBOX_RESET_CONFIRM");
+            services.showMessageBox(this, kResetTag, key, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
         }
         return true;
     }

@@ -59,5 +59,6 @@ void StatusBarProgress::refresh()
     }
     const auto [found, total] = game->getProgress(false, false, m_includeClosedButDiscovered);
     const std::string text = ofFormatString("%u", static_cast<unsigned>(progressPercent(found, total)));
+    ofLog(OF_VERBOSE, "progress of %s: %s %%", flow->getCurrentGameName().c_str(), text.c_str());
     m_value->setText(false, ofFormatStringChecked(Localization::translate(m_alias).c_str(), text));
 }
