@@ -3,14 +3,19 @@
 // text drawn before it, unless one is part of the other (its label, its icon) or the two never
 // show together. A sale widget hidden in the file counts as shown, as it is whenever a sale runs. Rectangles are the widgets' bounds carried to the screen through
 // their transforms and cut by the clipping of the widgets above them; an exported animation
-// counts with every one of its frames, since it wanders through all of them, and a pane
-// controller with every one of its panes.
+// counts with every one of its frames, since it wanders through all of them, a pane
+// controller with every one of its panes, and a notification popup where it rests once dropped
+// in (over the status bar, which it stands in for while it shows).
 
 #include "PortraitRun.h"
 
+#include "animation/ActionComposite.h"
+#include "animation/AnimationController.h"
+#include "animation/EffectorWidgetMove.h"
 #include "animation/SWFAnim.h"
 #include "app/AppFrame.h"
 #include "linux/VOApp.h"
+#include "progress/notification/NotificationWidget.h"
 #include "render/widgets/Label.h"
 #include "render/widgets/RectWidget.h"
 #include "render/widgets/ZButton.h"
@@ -168,6 +173,41 @@ bool knownGap(const Widget& over, const ZButton& button)
            buttonPath.find(".game.left.hints.") != std::string::npos;
 }
 
+// A notification popup waits above the top edge: it is placed where its appear animation's
+// first move brings it.
+void restPopups(Widget& widget)
+{
+    if (dynamic_cast<NotificationWidget*>(&widget) != nullptr) {
+        const auto* appear = dynamic_cast<const AnimationController*>(widget.findChild("appear"));
+        const auto* chain = appear != nullptr ? dynamic_cast<const ActionGroup*>(appear->getRootAction()) : nullptr;
+        const auto* move = chain != nullptr && !chain->getChildren().empty()
+                               ? dynamic_cast<const EffectorWidgetMove*>(chain->getChildren().front().get())
+                               : nullptr;
+        if (move != nullptr)
+            widget.setPosition(move->getTo());
+        return;
+    }
+    for (Widget* child : widget.getChildren())
+        restPopups(*child);
+}
+
+bool inPopup(const Widget* widget)
+{
+    for (const Widget* w = widget; w != nullptr; w = w->getParent())
+        if (dynamic_cast<const NotificationWidget*>(w) != nullptr)
+            return true;
+    return false;
+}
+
+// The popup over the status bar is its place: a banner that stands in for the bar a moment.
+bool popupOverStatusBar(const Widget& a, const Widget& b)
+{
+    const auto inBar = [](const Widget& w) {
+        return ("." + w.getPath() + ".").find(".statusbar.") != std::string::npos;
+    };
+    return (inPopup(&a) && inBar(b)) || (inPopup(&b) && inBar(a));
+}
+
 // "widget over button" for each widget drawn after a button it is not part of, and "button
 // over text" for each button drawn after a text it does not hold, where the two share more than
 // a sliver.
@@ -185,7 +225,7 @@ std::vector<std::string> overlaps(const Widget& screen, float width, float heigh
             if (button == nullptr) {
                 const auto* over = dynamic_cast<const ZButton*>(drawn[j].widget);
                 if (over == nullptr || inside(drawn[i].widget, over) || alternatives(drawn[i], drawn[j]) ||
-                    alternatives(drawn[j], drawn[i]))
+                    alternatives(drawn[j], drawn[i]) || popupOverStatusBar(*drawn[i].widget, *over))
                     continue;
                 const ofRectangle common = intersection(intersection(lettersRect(*text), drawn[i].rect), drawn[j].rect);
                 if (common.width > 2.0f && common.height > 2.0f)
@@ -195,7 +235,7 @@ std::vector<std::string> overlaps(const Widget& screen, float width, float heigh
                 continue;
             }
             if (inside(drawn[j].widget, button) || alternatives(drawn[i], drawn[j]) ||
-                knownGap(*drawn[j].widget, *button))
+                knownGap(*drawn[j].widget, *button) || popupOverStatusBar(*drawn[j].widget, *button))
                 continue;
             const ofRectangle common = intersection(drawn[i].rect, drawn[j].rect);
             if (common.width > 2.0f && common.height > 2.0f)
@@ -243,6 +283,7 @@ TEST_P(LayoutOverlap, NoWidgetLiesOverAButtonItDoesNotBelongTo)
                 ++checked;
                 // Read as for a showing.
                 screen->loadPendingXml();
+                restPopups(*screen);
                 for (const std::string& overlap :
                      overlaps(*screen, static_cast<float>(aspect.width), static_cast<float>(aspect.height)))
                     ADD_FAILURE() << name << ": " << overlap;

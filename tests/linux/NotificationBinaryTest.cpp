@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, NotificationBinary,
     testing::Values(NoticeShape{"1024x768",
                                 "notification_log_1024x768.txt",
-                                {316, 128, 364, 176},
+                                {48, 24, 96, 72},
                                 {{40, 128, 80, 168}, {40, 200, 80, 240}, {40, 272, 80, 312}}},
                     NoticeShape{"768x1024",
                                 "notification_log_768x1024.txt",

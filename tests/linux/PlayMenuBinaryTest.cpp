@@ -47,6 +47,7 @@ constexpr Area kTick = onPage(356, 22, 400, 66);
 constexpr Area kLockedLabel = onPage(120, 226, 300, 262);
 // The badge beside the pane's heading.
 constexpr Area kBadge{842, 46, 878, 82};
+constexpr Area kBadgeRightHalf{860, 46, 878, 82};
 
 using Test = std::function<bool(std::uint32_t)>;
 
@@ -264,9 +265,12 @@ TEST(PlayMenuBinary, OldSaveIsConvertedAndThePlayMenuShowsTheBadgeAndTheCompleti
     EXPECT_LT(share(second, kTick, tickGreen), 0.02);
     EXPECT_GT(share(second, kPercentage, percentageYellow), 0.02);
 
-    // The badge by the heading, over whichever page is in front.
+    // The badge by the heading, over whichever page is in front, whole: the puzzle button
+    // beside it once covered its right half.
     EXPECT_GT(share(first, kBadge, badgeRed), 0.3);
     EXPECT_GT(share(second, kBadge, badgeRed), 0.3);
+    EXPECT_GT(share(first, kBadgeRightHalf, badgeRed), 0.3);
+    EXPECT_EQ(share(first, kBadge, [](std::uint32_t p) { return near(p, 0x8E44C0, 40); }), 0.0) << "the puzzle button";
 
     // A second start finds the save current: nothing is converted again, the completed game
     // stays completed and keeps its tick.

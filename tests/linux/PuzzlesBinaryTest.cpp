@@ -121,6 +121,9 @@ struct SolveShape {
     // The Rainbow's tile in the last row of the log, which the solved puzzle opens: on the left
     // in landscape (once an empty grey pane), under the status bar in portrait (once absent).
     PixelBox loggedRainbow;
+    // Portrait, the result page of two results: between the two group tiles, and the tiles.
+    PixelBox tilesGap;
+    PixelBox tiles;
 };
 
 const SolveShape kSolveShapes[] = {
@@ -135,7 +138,9 @@ const SolveShape kSolveShapes[] = {
      {130, 100, 400, 200},
      {810, 690, 990, 740},
      {},
-     {212, 592, 268, 648}},
+     {212, 592, 268, 648},
+     {},
+     {}},
     {"Portrait",
      "768x1024",
      {170, 520, 320, 560},
@@ -147,7 +152,9 @@ const SolveShape kSolveShapes[] = {
      {100, 130, 290, 190},
      {450, 935, 630, 1010},
      {350, 480, 416, 545},
-     {282, 485, 334, 530}},
+     {282, 485, 334, 530},
+     {372, 170, 396, 250},
+     {280, 170, 360, 250}},
 };
 
 class PuzzleSolveBinary : public testing::TestWithParam<SolveShape> { };
@@ -161,7 +168,7 @@ TEST_P(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
     gamerun::downloadFullscreenPromo(dir);
     const GameRun run =
         runGame(dir, std::string("--frames 5120 --seed 1 --log notice --size ") + shape.size + " --input '" + input +
-                         "'" + gamerun::screenshotFlags(dir, {660, 3630, 3715, 3800, 4050, 4420, 4970, 5110}));
+                         "'" + gamerun::screenshotFlags(dir, {660, 1800, 3630, 3715, 3800, 4050, 4420, 4970, 5110}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     expectNoFaults(run);
     Lines lines(run.output);
@@ -197,6 +204,21 @@ TEST_P(PuzzleSolveBinary, ARefusedPairThenTheRainbowWinsAndUndoTakesTheWinBack)
     const host::Pixels refused = gamerun::readShot(dir, 660);
     EXPECT_GT(gamerun::shareOf(refused, shape.refusalParchment, parchment), 0.8) << "the refusal box";
     EXPECT_EQ(gamerun::shareOf(refused, shape.winIcon, red), 0.0);
+
+    // The result page of Cloud and Fog: the target's name clear of its picture, which takes the
+    // Rainbow's width at the bar's height (the name once ran over it); upright, the two group
+    // tiles (and the pictures under them) stand apart (they once overlapped).
+    const host::Pixels result = gamerun::readShot(dir, 1800);
+    const auto goalYellow = gamerun::near(0xFFE680, 60);
+    EXPECT_EQ(gamerun::shareOf(result, {90, 28, 99, 72}, goalYellow), 0.0) << "the target's name over its picture";
+    EXPECT_GT(gamerun::shareOf(result, {100, 28, 240, 72}, goalYellow), 0.05) << "the target's name";
+    if (shape.tilesGap.x1 > 0) {
+        const auto tileBlue = [](std::uint32_t p) {
+            return gamerun::channel(p, 2) > 150 && gamerun::channel(p, 1) > 100;
+        };
+        EXPECT_EQ(gamerun::shareOf(result, shape.tilesGap, tileBlue), 0.0) << "the result tiles overlap";
+        EXPECT_GT(gamerun::shareOf(result, shape.tiles, tileBlue), 0.3) << "the result tiles";
+    }
 
     const host::Pixels won = gamerun::readShot(dir, 3630);
     EXPECT_GT(gamerun::shareOf(won, shape.winParchment, parchment), 0.8) << "the win box";

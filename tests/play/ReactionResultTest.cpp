@@ -306,7 +306,9 @@ TEST_F(ReactionResultPage, LandscapeMarksTheNewResultAndSlidesTilesIn)
 const char* const kPortraitPage = kPage;
 
 // Portrait, five results: tiles 0 to 2 come from the left, 3 and 4 from the right, each
-// in place within 0.2 s; the new result's ray turns and grows to 1.5.
+// in place within 0.2 s; the new result's ray turns and grows to 1.5. The row steps by the
+// element picture, wider than a tile's cell, so the pictures stand apart (they once
+// overlapped), each tile centred over its picture.
 TEST_F(ReactionResultPage, PortraitFiveTilesFlyInFromBothSides)
 {
     auto page = shown<LayoutReactionResultPortrait>(
@@ -315,8 +317,10 @@ TEST_F(ReactionResultPage, PortraitFiveTilesFlyInFromBothSides)
     ASSERT_EQ(entries.size(), 5u);
     std::vector<float> targets;
     const float cell = 0.8f * groups.getMaxWidth();
+    const float step = atlas.getElementWidth();
+    ASSERT_GT(step, cell);
     for (std::size_t k = 0; k < 5; ++k)
-        targets.push_back((400.0f - 5 * cell) / 2.0f + static_cast<float>(k) * cell);
+        targets.push_back((400.0f - 5 * step) / 2.0f + static_cast<float>(k) * step + (step - cell) / 2.0f);
     for (std::size_t k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
         if (k < 3)
@@ -325,8 +329,15 @@ TEST_F(ReactionResultPage, PortraitFiveTilesFlyInFromBothSides)
             EXPECT_GT(entries[k].tile->getRect().x, targets[k]);
     }
     run(*page, ZTime::fromMilliseconds(200), ZTime::fromMilliseconds(20));
-    for (std::size_t k = 0; k < 5; ++k)
+    for (std::size_t k = 0; k < 5; ++k) {
         EXPECT_FLOAT_EQ(entries[k].tile->getRect().x, targets[k]) << k;
+        const ofRectangle& picture = entries[k].picture->getRect();
+        EXPECT_FLOAT_EQ(picture.x + picture.width / 2.0f, targets[k] + cell / 2.0f) << k;
+        if (k > 0) {
+            const ofRectangle& before = entries[k - 1].picture->getRect();
+            EXPECT_LE(before.x + before.width, picture.x) << "pictures " << k - 1 << " and " << k << " overlap";
+        }
+    }
     EXPECT_NE(entries[0].ray->getTexture(), nullptr);
     EXPECT_EQ(entries[1].ray->getTexture(), nullptr);
     EXPECT_NE(entries[0].picture->findChild("0"), nullptr);
@@ -334,7 +345,8 @@ TEST_F(ReactionResultPage, PortraitFiveTilesFlyInFromBothSides)
     EXPECT_FLOAT_EQ(entries[0].ray->getScale().x, 1.5f);
 }
 
-// Portrait, results wider than "groups": the cells shrink so the row fills it exactly.
+// Portrait, results wider than "groups": the row shrinks to fill it exactly, its steps, tiles
+// and pictures alike.
 TEST_F(ReactionResultPage, PortraitTooWideRowShrinks)
 {
     std::string narrow = kPortraitPage;
@@ -346,9 +358,13 @@ TEST_F(ReactionResultPage, PortraitTooWideRowShrinks)
     run(*page, ZTime::fromMilliseconds(300));
     const auto& entries = page->entries();
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_FLOAT_EQ(entries[0].tile->getRect().x, 0.0f);
-    EXPECT_FLOAT_EQ(entries[2].tile->getRect().x + entries[2].tile->getRect().width, 60.0f);
-    EXPECT_FLOAT_EQ(entries[0].tile->getRect().width, 20.0f);
+    const float scale = 60.0f / (3 * atlas.getElementWidth());
+    const float cell = 0.8f * groups.getMaxWidth() * scale;
+    const float inset = (20.0f - cell) / 2.0f;
+    EXPECT_FLOAT_EQ(entries[0].tile->getRect().x, inset);
+    EXPECT_FLOAT_EQ(entries[2].tile->getRect().x + entries[2].tile->getRect().width, 60.0f - inset);
+    EXPECT_FLOAT_EQ(entries[0].tile->getRect().width, cell);
+    EXPECT_FLOAT_EQ(entries[0].picture->getRect().width, 20.0f);
 }
 
 // Portrait, back during the fly-in: the tiles stop where they are, and "GROUPS_INITIAL"

@@ -16,6 +16,7 @@
 #include "render/widgets/ZImage.h"
 #include "screens/ScreenServices.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -69,14 +70,20 @@ void LayoutReactionResultPortrait::placeResults(Game* game, Widget* groups, Widg
     const ElementImagesManager2* atlas = application != nullptr ? application->getElementImagesManager() : nullptr;
     float cellWidth = 0.8f * (tiles != nullptr ? tiles->getMaxWidth() : 0.0f);
     float cellHeight = 0.8f * (tiles != nullptr ? tiles->getMaxHeight() : 0.0f);
+    // Side by side the element pictures, wider than a tile's cell, would overlap: the row steps
+    // by whichever is wider, so tiles and pictures keep their columns and stand apart.
+    float pictureScale = 1.0f;
+    float step = std::max(cellWidth, atlas != nullptr ? atlas->getElementWidth() : 0.0f);
     const std::size_t n = getResults().size();
-    float total = static_cast<float>(n) * cellWidth;
+    float total = static_cast<float>(n) * step;
     const ofRectangle& groupsRect = groups->getRect();
     const ofRectangle& elementsRect = elements->getRect();
     if (groupsRect.width < total && total > 0.0f) {
         const float scale = groupsRect.width / total;
         cellWidth *= scale;
         cellHeight *= scale;
+        step *= scale;
+        pictureScale = scale;
         total = groupsRect.width;
     }
 
@@ -84,8 +91,8 @@ void LayoutReactionResultPortrait::placeResults(Game* game, Widget* groups, Widg
     if (container == nullptr)
         container = this;
     const float half = cellWidth / 2.0f;
-    float tileCentre = half + (groupsRect.width - total) / 2.0f;
-    float pictureCentre = half + (elementsRect.width - total) / 2.0f;
+    float tileCentre = step / 2.0f + (groupsRect.width - total) / 2.0f;
+    float pictureCentre = step / 2.0f + (elementsRect.width - total) / 2.0f;
     const float c = groupsRect.x + groupsRect.width / 2.0f;
     std::mt19937 turns(Random::next());
 
@@ -95,8 +102,8 @@ void LayoutReactionResultPortrait::placeResults(Game* game, Widget* groups, Widg
         container->addChild(ray, kPageZ);
 
         ElementImage* picture = createElementImage(element);
-        const float width = atlas != nullptr ? atlas->getElementWidth() : picture->getRect().width;
-        const float height = atlas != nullptr ? atlas->getElementHeight() : picture->getRect().height;
+        const float width = pictureScale * (atlas != nullptr ? atlas->getElementWidth() : picture->getRect().width);
+        const float height = pictureScale * (atlas != nullptr ? atlas->getElementHeight() : picture->getRect().height);
         const ofPoint centre(pictureCentre, elementsRect.y + elementsRect.height / 2.0f);
         picture->setRect(ofRectangle(centre.x - width / 2.0f, centre.y - height / 2.0f, width, height));
         container->addChild(picture, kPageZ);
@@ -130,8 +137,8 @@ void LayoutReactionResultPortrait::placeResults(Game* game, Widget* groups, Widg
         fly->setTarget(tile);
         pageEffects().add(fly, true);
 
-        tileCentre += cellWidth;
-        pictureCentre += cellWidth;
+        tileCentre += step;
+        pictureCentre += step;
     }
     markNewResults();
 }
