@@ -2,7 +2,8 @@
 // shapes (tests/data/linux/input/achievements_screen_*.txt), on a save with "Mirror image"
 // unlocked: the main menu's button opens the list (the medal of the unlocked entry, the lock
 // of the others, twenty-four entries), the entry's box shows the medal and a sharing toggle that a tap switches on,
-// No closes it, and Reset with YES locks everything and returns to the main menu.
+// No closes it, and Reset with YES locks everything and returns to the main menu; the same
+// entry's box, locked now, shows the lock and says it is not unlocked yet.
 #include "GameRunSupport.h"
 
 #include "support/TestPaths.h"
@@ -37,6 +38,7 @@ struct ListShape {
     PixelBox question;   // the reset question's panel
     PixelBox lastStrip;  // the panel of the 24th and last entry
     PixelBox afterLast;  // where a 25th entry would stand
+    PixelBox lockedLine; // the line under a locked achievement's description in its box
 };
 
 void PrintTo(const ListShape& shape, std::ostream* out)
@@ -62,8 +64,8 @@ TEST_P(AchievementsScreenBinary, TheListTheBoxOfAnUnlockedEntryAndTheReset)
         (testsupport::dataDir() / "linux" / "input" / (std::string("achievements_screen_") + shape.size + ".txt"))
             .string();
     const gamerun::GameRun run =
-        gamerun::runGame(dir, std::string("--frames 530 --size ") + shape.size + " --seed 1 --log notice --input '" +
-                                  input + "'" + gamerun::screenshotFlags(dir, {150, 230, 270, 340, 420, 520}));
+        gamerun::runGame(dir, std::string("--frames 770 --size ") + shape.size + " --seed 1 --log notice --input '" +
+                                  input + "'" + gamerun::screenshotFlags(dir, {150, 230, 270, 340, 420, 520, 760}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const std::string& line : gamerun::logFaults(run.output))
         ADD_FAILURE() << line;
@@ -71,6 +73,7 @@ TEST_P(AchievementsScreenBinary, TheListTheBoxOfAnUnlockedEntryAndTheReset)
     lines.next("screen shown: MainMenu");
     lines.next("screen shown: Achievements");
     lines.next("screen shown: MainMenu");
+    lines.next("screen shown: Achievements");
 
     const host::Pixels list = gamerun::readShot(dir, 150);
     EXPECT_GT(shareOf(list, shape.mirrorIcon, near(kListMedal, 24)), 0.2) << "the unlocked entry's medal";
@@ -99,6 +102,16 @@ TEST_P(AchievementsScreenBinary, TheListTheBoxOfAnUnlockedEntryAndTheReset)
     EXPECT_LT(shareOf(menu, shape.entryStrip, near(kListPanel, 6)), 0.1) << "the list has gone";
     const std::string save = testsupport::readFileBytes(docs / "achievements_save.xml");
     EXPECT_NE(save.find(R"(done="0" animationComplete="0" openfeintid="605892")"), std::string::npos) << save;
+
+    // Regression: a locked entry's box showed the full medal and nothing said it was locked.
+    const host::Pixels locked = gamerun::readShot(dir, 760);
+    EXPECT_GT(shareOf(locked, shape.boxIcon, near(kListLock, 16)), 0.3) << "the locked box's lock";
+    EXPECT_LT(shareOf(locked, shape.boxIcon, near(kListMedal, 24)), 0.01) << "no medal while locked";
+    const auto ink = [](std::uint32_t p) {
+        return gamerun::channel(p, 0) < 120 && gamerun::channel(p, 1) < 120 && gamerun::channel(p, 2) < 120;
+    };
+    EXPECT_GT(shareOf(locked, shape.lockedLine, ink), 0.03) << "\"Not unlocked yet.\"";
+    EXPECT_LT(shareOf(box, shape.lockedLine, ink), 0.01) << "no such line for an unlocked one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, AchievementsScreenBinary,
@@ -110,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AchievementsScreenBinary,
                                                    {450, 440, 574, 480},
                                                    {300, 260, 720, 320},
                                                    {984, 526, 1000, 600},
-                                                   {240, 610, 256, 684}},
+                                                   {240, 610, 256, 684},
+                                                   {420, 428, 604, 448}},
                                          ListShape{"768x1024",
                                                    {20, 482, 56, 518},
                                                    {20, 116, 56, 152},
@@ -119,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AchievementsScreenBinary,
                                                    {322, 568, 446, 608},
                                                    {170, 390, 600, 450},
                                                    {752, 716, 760, 830},
-                                                   {182, 838, 190, 952}}));
+                                                   {182, 838, 190, 952},
+                                                   {292, 556, 476, 576}}));
 
 } // namespace

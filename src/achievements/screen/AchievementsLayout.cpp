@@ -192,7 +192,8 @@ void AchievementsLayout::onButtonClicked(ZButton* button)
         OptionsServices::instance().setupKeptMessageBox(*m_box, this, kAchievementTag, "", "MESSAGEBOX_YES",
                                                         "MESSAGEBOX_NO");
     else
-        OptionsServices::instance().setupKeptMessageBox(*m_box, this, kAchievementTag, "", "DISMISS", "");
+        OptionsServices::instance().setupKeptMessageBox(*m_box, this, kAchievementTag,
+                                                        achievement->done ? "" : kLockedKey, "DISMISS", "");
 }
 
 void AchievementsLayout::dialogShown(Dialog* dialog, unsigned tag)
@@ -215,7 +216,9 @@ void AchievementsLayout::dialogShown(Dialog* dialog, unsigned tag)
         box->setButtonMode(1);
         box->setText(ZMessageBox::kMiddleText, "DISMISS");
     }
-    m_boxPicture = boxPicture(achievement->image, !box->getProperty("use_2x").empty());
+    // A locked one shows the list's lock, not the medal it has yet to earn.
+    m_boxPicture = achievement->done ? boxPicture(achievement->image, !box->getProperty("use_2x").empty())
+                                     : std::string(Achievement::kLockedIcon);
     if (auto* icon = childAs<ZImage>(box, "icon"))
         icon->setTexture(screenServices().getImage(m_boxPicture));
     setKeyText(box, "caption", achievement->name, true);

@@ -23,6 +23,8 @@ struct Achievement;
 class AchievementsLayout : public Layout, public DialogDelegate, public EventListener, public ZButtonDelegate {
 public:
     static constexpr char kBoxTemplate[] = "/message_box/message_box_achievement.xml";
+    // The line under a locked achievement's description.
+    static constexpr char kLockedKey[] = "ACHIEVEMENT_STILL_LOCKED";
     static constexpr char kProgressKey[] = "ACHIEVEMENTS_PROGRESS";
     // The box of one achievement; the reset question goes without a tag.
     static constexpr unsigned kAchievementTag = 1;
