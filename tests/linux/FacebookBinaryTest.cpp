@@ -1,7 +1,8 @@
 // Facebook on this host, in the game binary in both window shapes, reached by replayed
 // touches (tests/data/linux/input/facebook_share_*.txt): an unlocked achievement shared to
 // Facebook asks for a log-in that the host refuses at once, and the share queue goes on, so the
-// options' Facebook toggle, tapped afterwards, is answered and drawn off again, not left waiting.
+// options' Facebook toggle, tapped afterwards, is answered and drawn off again, not left waiting,
+// and a box tells the player that Facebook is not available on this computer.
 #include "GameRunSupport.h"
 
 #include "support/TestPaths.h"
@@ -30,6 +31,7 @@ struct FacebookShape {
     PixelBox optionsKnob; // the knob of the options' Facebook toggle when it is off
     PixelBox optionsPill; // the options toggle's pill, green only when on
     PixelBox backdrop;    // a stretch of the options backdrop
+    PixelBox absentLine;  // the line of the box saying Facebook is not available
 };
 
 void PrintTo(const FacebookShape& shape, std::ostream* out)
@@ -54,8 +56,8 @@ TEST_P(FacebookBinary, AShareAndAConnectEndAtOnceWithoutTheLogIn)
     const std::string input =
         (testsupport::dataDir() / "linux" / "input" / (std::string("facebook_share_") + shape.size + ".txt")).string();
     const gamerun::GameRun run =
-        gamerun::runGame(dir, std::string("--frames 560 --size ") + shape.size + " --seed 1 --log notice --input '" +
-                                  input + "'" + gamerun::screenshotFlags(dir, {270, 300, 515, 523, 555}));
+        gamerun::runGame(dir, std::string("--frames 650 --size ") + shape.size + " --seed 1 --log notice --input '" +
+                                  input + "'" + gamerun::screenshotFlags(dir, {270, 300, 515, 555, 640}));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const std::string& line : gamerun::logFaults(run.output))
         ADD_FAILURE() << line;
@@ -75,19 +77,32 @@ TEST_P(FacebookBinary, AShareAndAConnectEndAtOnceWithoutTheLogIn)
     const host::Pixels options = gamerun::readShot(dir, 515);
     EXPECT_GT(shareOf(options, shape.backdrop, near(kShareOptionsBackdrop, 4)), 0.9) << "the options are up";
     EXPECT_GT(shareOf(options, shape.optionsKnob, near(kShareKnob, 4)), 0.8) << "signed out: the toggle is off";
-    // Answered within the frame after the tap: off at full strength, not the faded waiting look.
-    for (int frame : {523, 555}) {
-        const host::Pixels after = gamerun::readShot(dir, frame);
-        EXPECT_GT(shareOf(after, shape.optionsKnob, near(kShareKnob, 4)), 0.8) << frame;
-        EXPECT_LT(shareOf(after, shape.optionsPill, near(kShareToggleOn, 12)), 0.05) << frame;
-    }
+    // Regression: the refusal said nothing. A box says Facebook is not available on this computer.
+    const host::Pixels told = gamerun::readShot(dir, 555);
+    const auto ink = [](std::uint32_t p) {
+        return gamerun::channel(p, 0) < 120 && gamerun::channel(p, 1) < 120 && gamerun::channel(p, 2) < 120;
+    };
+    EXPECT_GT(shareOf(told, shape.absentLine, ink), 0.03) << "the box's line";
+    EXPECT_GT(shareOf(told, shape.absentLine, near(0xF0E4C7, 24)), 0.5) << "the box's parchment";
+    // Closed, the toggle shows off at full strength, not the faded waiting look.
+    const host::Pixels after = gamerun::readShot(dir, 640);
+    EXPECT_LT(shareOf(after, shape.absentLine, near(0xF0E4C7, 24)), 0.05) << "Close closed the box";
+    EXPECT_GT(shareOf(after, shape.optionsKnob, near(kShareKnob, 4)), 0.8);
+    EXPECT_LT(shareOf(after, shape.optionsPill, near(kShareToggleOn, 12)), 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, FacebookBinary,
-    testing::Values(
-        FacebookShape{"1024x768", {450, 440, 574, 480}, {850, 130, 866, 146}, {900, 118, 960, 158}, {10, 590, 35, 660}},
-        FacebookShape{
-            "768x1024", {322, 568, 446, 608}, {254, 646, 270, 662}, {304, 634, 364, 674}, {10, 600, 70, 700}}));
+INSTANTIATE_TEST_SUITE_P(Shapes, FacebookBinary,
+                         testing::Values(FacebookShape{"1024x768",
+                                                       {450, 440, 574, 480},
+                                                       {850, 130, 866, 146},
+                                                       {900, 118, 960, 158},
+                                                       {10, 590, 35, 660},
+                                                       {312, 335, 712, 355}},
+                                         FacebookShape{"768x1024",
+                                                       {322, 568, 446, 608},
+                                                       {254, 646, 270, 662},
+                                                       {304, 634, 364, 674},
+                                                       {10, 600, 70, 700},
+                                                       {184, 463, 584, 483}}));
 
 } // namespace

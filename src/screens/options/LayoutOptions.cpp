@@ -8,6 +8,8 @@
 #include "core/events/Event.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
+#include "core/localization/Localization.h"
+#include "core/text/OfUtils.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/ZButton.h"
 #include "screens/ScreenServices.h"
@@ -21,6 +23,8 @@ constexpr char kOptionsUpdateControls[] = "OPTIONS_UPDATE_CONTROLS";
 constexpr char kChangeWindowMode[] = "e_change_window_mode";
 constexpr char kNewElementSound[] = "new_element";
 constexpr char kDisconnected[] = "disconnected";
+// "%s is not available on this computer.", with the network's name.
+constexpr char kSocialAbsentKey[] = "OPTIONS_SOCIAL_ABSENT";
 
 bool option(const char* key)
 {
@@ -260,14 +264,33 @@ void LayoutOptions::onSocialResult(const std::string& network, bool failed, cons
 {
     if (dynamic_cast<LayoutOptions*>(widgetServices().getCurrentLayout()) == nullptr)
         return;
-    if (failed) {
-        completeSocialToggle(network, false);
+    const bool connected = !failed && status != kDisconnected;
+    completeSocialToggle(network, connected);
+    if (connected) {
+        m_controlsDirty = true;
         return;
     }
-    const bool connected = status != kDisconnected;
-    completeSocialToggle(network, connected);
-    if (connected)
-        m_controlsDirty = true;
+    // Refused because this computer has no such service: the switch stays off, and the player is
+    // told why, as the other absent services do.
+    if (!hostSupports(network)) {
+        const std::string name = network == "facebook"  ? Localization::translate("OPTIONS_FACEBOOK")
+                                 : network == "twitter" ? std::string("Twitter")
+                                                        : std::string("Google+");
+        const std::string text = ofFormatStringChecked(Localization::translate(kSocialAbsentKey).c_str(), name);
+        (void)OptionsServices::instance().showMessageBox(nullptr, 0, text, "DISMISS", "");
+    }
+}
+
+bool LayoutOptions::hostSupports(const std::string& network)
+{
+    Device* device = Device::instance();
+    if (device == nullptr)
+        return false;
+    if (network == "facebook")
+        return device->hasFacebookSupport();
+    if (network == "twitter")
+        return device->hasTwitterSupport();
+    return network == "googleplus" && device->hasGooglePlusSupport();
 }
 
 void LayoutOptions::completeSocialToggle(const std::string& network, bool commit)

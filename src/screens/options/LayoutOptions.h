@@ -46,6 +46,8 @@ public:
     void onSocialResult(const std::string& network, bool failed, const std::string& status);
     // Finishes (commit) or undoes the network's pending toggle, when there is one.
     void completeSocialToggle(const std::string& network, bool commit);
+    // Whether this computer has the network's log-in at all.
+    static bool hostSupports(const std::string& network);
 
     std::int32_t getTapCount() const { return m_tapCount; }
     const std::vector<std::int32_t>& getTapCounts() const { return m_tapCounts; }
