@@ -389,9 +389,6 @@ void PrintTo(const GardenReset& way, std::ostream* out)
 
 class GardenResetBinary : public testing::TestWithParam<GardenReset> { };
 
-// The landscape play screen of the second garden before its start-over.
-constexpr int kBeforeResetFrame = 1880;
-
 TEST_P(GardenResetBinary, TheStartOverSaysWhatComesBackAndTheGardenCountsItAsFound)
 {
     const GardenReset& way = GetParam();
@@ -404,10 +401,7 @@ TEST_P(GardenResetBinary, TheStartOverSaysWhatComesBackAndTheGardenCountsItAsFou
     std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "main_game_2_open_save.xml",
                                docs / "main_game_2_save.xml");
     const std::string input = std::string("garden2_reset_") + way.size;
-    std::vector<int> shots{way.questionFrame, way.gardenFrame};
-    if (landscape)
-        shots.push_back(kBeforeResetFrame);
-    const Replay run = replay(dir, input, way.size, way.frames, shots, "verbose");
+    const Replay run = replay(dir, input, way.size, way.frames, {way.questionFrame, way.gardenFrame}, "verbose");
     ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
     gamerun::expectNoLogFaults(run.run.output);
     const std::string& log = run.run.output;
@@ -425,13 +419,13 @@ TEST_P(GardenResetBinary, TheStartOverSaysWhatComesBackAndTheGardenCountsItAsFou
     EXPECT_EQ(log.find("event: blink_mana", yes), std::string::npos) << "a present paid for what came back";
     const auto ink = [](std::uint32_t p) { return channel(p, 0) < 120 && channel(p, 1) < 120 && channel(p, 2) < 120; };
     EXPECT_GT(shareOf(run.shots.at(way.questionFrame), way.thirdLine, ink), 0.03) << "the question's third line";
-    const auto white = [](std::uint32_t p) {
-        return channel(p, 0) > 200 && channel(p, 1) > 200 && channel(p, 2) > 200;
-    };
-    EXPECT_GT(shareOf(run.shots.at(way.gardenFrame), way.percent, white), 0.02) << "the share found";
-    if (landscape) {
-        // The share read 0 % before the start-over; the digit changed.
-        EXPECT_GT(changed(run.shots.at(kBeforeResetFrame), run.shots.at(way.gardenFrame), way.percent), 0.03);
+    if (!landscape) {
+        // The share found drawn in the status bar (in landscape the present's popup rests over it).
+        const auto white = [](std::uint32_t p) {
+            return channel(p, 0) > 200 && channel(p, 1) > 200 && channel(p, 2) > 200;
+        };
+        EXPECT_GT(shareOf(run.shots.at(way.gardenFrame), way.percent, white), 0.02) << "the share found";
+    } else {
         const std::string first = testsupport::readFileBytes(docs / "main_game_1_save.xml");
         EXPECT_NE(first.find("name=\"Lava\""), std::string::npos) << first;
         EXPECT_NE(first.find("name=\"Mud\""), std::string::npos) << first;
