@@ -459,6 +459,36 @@ def main():
                             ("bad_numbers", [("1x", "-0", "99999999999")])):
             write(folder, "content_" + case + ".xml",
                   "<FullscreenPromoPlaylist>\n" + "".join(item % each for each in items) + "</FullscreenPromoPlaylist>\n")
+    if "save" in names:
+        # Saves that once came back other than they were written. The fuzzer picks the game by
+        # the length modulo 3 (main_game_1, quest_1, puzzle_1): each is padded to its game.
+        folder = os.path.join(CORPUS, "save")
+
+        def for_game(text, game):
+            while len(text.encode("utf-8")) % 3 != ("main_game_1", "quest_1", "puzzle_1").index(game):
+                text += "\n"
+            return text
+
+        def seed_of(game):
+            with open(os.path.join(folder, game + "_save.xml"), encoding="utf-8") as source:
+                return source.read()
+
+        puzzle, garden = seed_of("puzzle_1"), seed_of("main_game_1")
+        fire = "count=\"1\" initial=\"1\" discovered=\"1\" name=\"Fire\""
+        seed = "count=\"3\" initial=\"1\" discovered=\"1\" name=\"Seed\""
+        assert fire in puzzle and seed in garden
+        # A start element of several pieces listed with a count that is no count stays closed;
+        # written with its start pieces it was open at the next load.
+        write(folder, "hostile_start_pieces_count_not_a_number",
+              for_game(puzzle.replace(fire, fire.replace("\"1\"", "\"x\"", 1), 1), "puzzle_1"))
+        write(folder, "hostile_start_pieces_count_negative",
+              for_game(garden.replace(seed, seed.replace("\"3\"", "\"-1\"", 1), 1), "main_game_1"))
+        # A property of white space alone was written as references that the reader drops.
+        # (The game's properties come last; reactions have properties of their own.)
+        head, tag, tail = puzzle.rpartition("<Properties>")
+        assert tag
+        write(folder, "hostile_blank_property",
+              for_game(head + tag + "<Property key=\"k\"><![CDATA[\n]]></Property>" + tail, "quest_1"))
     if "matchtrix_save" in names:
         write(os.path.join(CORPUS, "matchtrix_save"), "content_level_two.txt",
               "contents = " + "`" * 36 + "Fire`Water`Mud`Earth`Air`Seed;flags = " + "`" * 36 + "0`2`0`0`2`0;"

@@ -457,6 +457,8 @@ void Game::reset(int type)
             if (saved)
                 openResetElements(true);
         }
+        // The save carries the pair flags: they are made before it is written.
+        updatePairFlags();
         save();
     } else if (type == kResetFull) {
         clearCounts();
@@ -483,6 +485,7 @@ void Game::reset(int type)
         if (m_episode != nullptr)
             m_episode->getConditions().resetState(false);
         m_hintedReactions.clear();
+        updatePairFlags();
         save();
         dispatchGameEvent(kEventGameReset, this);
         Application* application = Application::instance();
@@ -500,7 +503,9 @@ void Game::reset(int type)
         if (m_episode != nullptr)
             m_episode->getConditions().resetState(true);
     }
-    updatePairFlags();
+    // A load has them from before its save; the reset event's listeners may change the state.
+    if (type != kResetLoad)
+        updatePairFlags();
 }
 
 // ---- unlock, completion, progress

@@ -300,6 +300,9 @@ void Game::removeFromOpenedViews(ElementInfo& record)
     settleMembers();
     m_openedElements.erase(name);
     setOpened(slot, false);
+    // Closed, it is the source of no pair; a save written now says so, as one loaded will.
+    if (slot != kNoSlot)
+        setPairFlags(slot, false, false);
     m_openedVisibleElements.erase(name);
     auto byGroup = m_openedVisibleByGroup.find(group);
     if (byGroup != m_openedVisibleByGroup.end())
@@ -354,9 +357,10 @@ void Game::updatePairFlags()
     // Written below straight into the records.
     forgetPairFlags();
     settleOpened();
-    for (auto& [name, record] : m_openedElements) {
-        record->setFinal(true);
-        record->setHasPair(false);
+    // A closed element is the source of no pair: its flags are what a loaded save gives it.
+    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
+        m_slots[slot].record->setFinal(m_openedSlots[slot]);
+        m_slots[slot].record->setHasPair(false);
     }
     buildReactionTable();
     for (const LogicReactionInfo& reaction : m_activeTable) {

@@ -117,15 +117,17 @@ bool readSaveElement(Game& game, const TiXmlElement* element, const std::string&
         game.openElement(name, ghostTime, false);
 
     const bool opened = game.getAllOpenedElements().contains(name);
-    // The saved count is what the game holds, 0 included: a used-up consumable keeps 0
-    // rather than the start count the reset put in its record. Only an element that is
-    // open anyway (listed twice) keeps at least its one piece.
-    if (count && (*count != 0 || !opened))
+    // The saved count is what the game holds. An element left closed holds nothing, also
+    // when its count is missing or unreadable: the start count the reset put in its record
+    // would be written and open it at the next load. Only an element that is open anyway
+    // (listed twice) keeps at least its one piece.
+    if (!opened)
+        record->setCount(0);
+    else if (count && *count != 0)
         record->setCount(*count);
-    if (opened) {
-        if (const std::optional<std::int64_t> initial = readSaveInt(element, "initial", file))
-            record->setInitial(*initial == 1 ? 1 : 0);
-    }
+    // Read for a closed element too: a used-up start element stays one that was given.
+    if (const std::optional<std::int64_t> initial = readSaveInt(element, "initial", file))
+        record->setInitial(*initial == 1 ? 1 : 0);
     if (const std::optional<std::int64_t> discovered = readSaveInt(element, "discovered", file))
         record->setDiscovered(*discovered != 0);
     return true;

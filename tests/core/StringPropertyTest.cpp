@@ -198,6 +198,9 @@ TEST(StringPropertyTest, LoadedPropertiesWriteAndReloadToThemselves)
         {"<![CDATA[  x  y ]]>", "x y"},
         {"&#32;&#32;", ""},
         {"a&#10;b&#9;c", "a\nb\tc"},
+        // White space alone is written as references that the reader drops whole.
+        {"<![CDATA[\n]]>", ""},
+        {"<![CDATA[ \t \r\n]]>", ""},
         {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
         {"a\xc3&#32;", nullptr},
         {"\xff", nullptr},

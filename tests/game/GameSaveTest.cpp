@@ -310,7 +310,7 @@ TEST_F(GameSaveTest, ReadsElementEntries)
          false},
         {"given", R"(<Element name="Steam" count="1" initial="1" discovered="1"/>)", true, true, 1, 0, 1, false},
         {"initial other than 1 is 0", R"(<Element name="Steam" count="1" initial="7"/>)", true, true, 1, 0, 0, false},
-        {"used up", R"(<Element name="Steam" count="0" initial="1" discovered="1"/>)", false, true, 0, 0, 0, false},
+        {"used up", R"(<Element name="Steam" count="0" initial="1" discovered="1"/>)", false, true, 0, 0, 1, false},
         {"ghost past 32 bits", R"(<Element name="Steam" count="1" ghost_time="5000000000"/>)", true, true, 1, kFarTime,
          0, false},
         {"negative ghost", R"(<Element name="Steam" count="1" ghost_time="-5"/>)", true, true, 1, 0, 0, true},

@@ -6,14 +6,22 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 // A value as it reads back from the plain text it is written as: TinyXML writes spaces bare
 // (every other control character as a reference) and its reader drops them at the ends and
 // folds runs into one. Spaces that came from references or CDATA are folded the same way, so
-// that a loaded store always writes and reloads to itself.
+// that a loaded store always writes and reloads to itself. A value of white space alone
+// (line breaks from references, say) is a text the reader drops whole: it reads as empty.
 std::string asWritten(const std::string& value)
 {
+    const bool blank = std::all_of(value.begin(), value.end(),
+                                   [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    if (blank)
+        return {};
     std::string folded;
     folded.reserve(value.size());
     bool space = false;

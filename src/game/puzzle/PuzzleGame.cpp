@@ -123,8 +123,9 @@ void PuzzleGame::tryReaction(const ReactionSource& sources)
         consumeUnit(name, false);
     if (m_analyzer)
         m_analyzer->run();
-    save();
+    // The save carries the pair flags: they are made before it is written.
     updatePairFlags();
+    save();
 }
 
 void PuzzleGame::addLastReaction(const LogicReactionInfo& reaction)
@@ -239,6 +240,6 @@ void PuzzleGame::applyUndo(const LogicReactionInfo& reaction)
             removeCount(record->getGroup());
     }
     unrecordReaction(reaction);
-    save();
     updatePairFlags();
+    save();
 }
