@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -350,9 +352,12 @@ TEST_P(MatchTrixGameOverBinary, FullFieldEndsWithTheScoreBoxAndContinueRestartsT
         for (int column = 0; column < 6; ++column)
             EXPECT_EQ(elementAt(again, keys, field.x(column), field.y(row), field.units(20)), "")
                 << row << "," << column;
+    // The falling element steps half a row at a time: on its row's centre or half a row below.
     std::string falling;
     for (int column = 0; column < 6 && falling.empty(); ++column)
-        falling = elementAt(again, keys, field.x(column), field.y(0) + field.units(13), field.units(20));
+        for (int dy : {0, 13})
+            if (falling.empty())
+                falling = elementAt(again, keys, field.x(column), field.y(0) + field.units(dy), field.units(20));
     EXPECT_NE(falling, "") << "a new element falls";
 }
 
@@ -443,5 +448,161 @@ TEST_P(MatchTrixLevelUpBinary, TheTenthElementFoundShowsTheLevelUpBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixLevelUpBinary, testing::ValuesIn(kSavedShapes), savedShapeName);
+
+// The found count's digits: the runs of columns of its value label that hold text (its
+// yellow, dimmed or not, over the dark screen), left to right.
+struct Glyph {
+    int x, width;
+};
+
+bool countInk(std::uint32_t p)
+{
+    return portraitrun::channel(p, 0) > 30 && portraitrun::channel(p, 1) > 25 &&
+           portraitrun::channel(p, 0) - portraitrun::channel(p, 2) >= 20;
+}
+
+std::vector<Glyph> countGlyphs(const host::Pixels& pixels, const ofRectangle& label)
+{
+    std::vector<Glyph> glyphs;
+    const int x0 = static_cast<int>(label.x);
+    const int x1 = static_cast<int>(label.x + label.width);
+    const int y0 = static_cast<int>(label.y);
+    const int y1 = static_cast<int>(label.y + label.height);
+    for (int x = x0; x <= x1; ++x) {
+        bool ink = false;
+        for (int y = y0; y < y1 && x < x1 && !ink; ++y)
+            ink = countInk(pixels.at(x, y));
+        if (ink && (glyphs.empty() || glyphs.back().x + glyphs.back().width < x))
+            glyphs.push_back({x, 1});
+        else if (ink)
+            glyphs.back().width = x - glyphs.back().x + 1;
+    }
+    return glyphs;
+}
+
+// Whether two glyphs of the label are drawn alike: the share of their ink pixels that differ,
+// each taken from its own left edge.
+double glyphDifference(const host::Pixels& pixels, const ofRectangle& label, const Glyph& a, const Glyph& b)
+{
+    int differ = 0;
+    int either = 0;
+    const int width = std::max(a.width, b.width);
+    for (int dx = 0; dx < width; ++dx)
+        for (int y = static_cast<int>(label.y); y < static_cast<int>(label.y + label.height); ++y) {
+            const bool inA = countInk(pixels.at(a.x + dx, y));
+            const bool inB = countInk(pixels.at(b.x + dx, y));
+            either += inA || inB ? 1 : 0;
+            differ += inA != inB ? 1 : 0;
+        }
+    return either == 0 ? 1.0 : static_cast<double>(differ) / either;
+}
+
+struct TwoFoundShape {
+    const char* name;
+    const char* size;
+    float boxDx, boxDy;
+    Field field;
+    // The found count's value label.
+    ofRectangle count;
+};
+
+const TwoFoundShape kTwoFoundShapes[] = {{"Landscape", "1024x768", 0, 0, kWideField, {810, 410, 200, 56}},
+                                         {"Portrait", "768x1024", -128, 128, kUprightField, {360, 932, 200, 56}}};
+
+class MatchTrixTwoFoundBinary : public testing::TestWithParam<TwoFoundShape> { };
+
+// A saved run with 9 of 10 found and Air beside Water on the field: the first landing finds
+// Cloud and Fog at once. The count once read 11/10 under the level-up box; it stops at the
+// target, 10/10, and reads 11/40 once the box is closed. The tiles stand apart: drawn at the
+// cell's 64 units on its 52-unit pitch, each covered the frames of the tiles beside and below.
+TEST_P(MatchTrixTwoFoundBinary, TheCountStopsAtTheTargetAndTilesStandApart)
+{
+    const TwoFoundShape& shape = GetParam();
+    const Field& field = shape.field;
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "docs");
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "matchtrix_two_found_save.xml",
+                               dir.path() / "docs" / "matchtrix_save.xml");
+    const GameRun run =
+        runGame(dir, std::string("--frames 441 --seed 1 --log notice --size ") + shape.size + " --input '" +
+                         inputFile(std::string("matchtrix_two_found_") + shape.size + ".txt") + "'" +
+                         gamerun::screenshotFlags(dir, {290, 360, 440}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    gamerun::expectNoLogFaults(run.output);
+
+    // The saved field: where two neighbouring tiles of the two bottom rows meet, the white
+    // frames of both show, one beside the other (a tile drawn over its neighbour hid the
+    // neighbour's edge: one frame line).
+    const host::Pixels saved = frameOf(dir, 290);
+    const auto frameLines = [&field, &saved](double seam, double across, bool vertical) {
+        int lines = 0;
+        bool previous = false;
+        for (double u = seam - 6; u <= seam + 6; u += 0.25 / field.scale) {
+            const int x = static_cast<int>(std::lround(field.left + field.scale * (vertical ? across : u)));
+            const int y = static_cast<int>(std::lround(field.top + field.scale * (vertical ? u : across)));
+            const std::uint32_t p = saved.at(x, y);
+            const bool white =
+                std::min({portraitrun::channel(p, 0), portraitrun::channel(p, 1), portraitrun::channel(p, 2)}) > 150;
+            lines += white && !previous ? 1 : 0;
+            previous = white;
+        }
+        return lines;
+    };
+    for (int row = 5; row < 7; ++row)
+        for (int column = 0; column < 5; ++column)
+            for (int dy : {-8, 0})
+                EXPECT_EQ(frameLines(56 + 52 * column, 74 + 52 * row + dy, false), 2)
+                    << "beside, row " << row << ", column " << column;
+    for (int column = 0; column < 6; ++column)
+        for (int dx : {-8, 8})
+            EXPECT_EQ(frameLines(74 + 52 * 5 + 26, 30 + 52 * column + dx, true), 2) << "below, column " << column;
+    ASSERT_EQ(countGlyphs(saved, shape.count).size(), 4u) << "9/10";
+
+    // The level-up box, and under it the count at the target: its two numbers drawn alike.
+    const host::Pixels box = frameOf(dir, 360);
+    EXPECT_GT(shareNear(box, ofRectangle(300 + shape.boxDx, 300 + shape.boxDy, 120, 16), 0xEEE2C4, 16), 0.8)
+        << "the level-up box";
+    const std::vector<Glyph> atTarget = countGlyphs(box, shape.count);
+    ASSERT_EQ(atTarget.size(), 5u) << "two digits, the slash, two digits";
+    EXPECT_LT(glyphDifference(box, shape.count, atTarget[0], atTarget[3]), 0.1) << "10/10";
+    EXPECT_LT(glyphDifference(box, shape.count, atTarget[1], atTarget[4]), 0.1) << "10/10";
+    // The landed tile stacked on the bottom rows (in landscape beside the box) is no wider than
+    // its cell's pitch.
+    if (std::string(shape.size) == "1024x768") {
+        // The dimmed tiles over the well, darker still.
+        const auto lit = [](std::uint32_t p) {
+            return std::max({portraitrun::channel(p, 0), portraitrun::channel(p, 1), portraitrun::channel(p, 2)}) >= 20;
+        };
+        int stacked = -1;
+        for (int column = 0; column < 6 && stacked < 0; ++column)
+            if (lit(box.at(field.x(column), field.y(4))))
+                stacked = column;
+        ASSERT_GE(stacked, 0) << "no tile stacked on row 4";
+        for (int dy : {0, 10}) {
+            const int y = field.y(4) + field.units(dy);
+            int first = -1;
+            int last = -1;
+            for (int x = field.x(stacked) - field.units(40); x <= field.x(stacked) + field.units(40); ++x)
+                if (lit(box.at(x, y))) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            EXPECT_LE((last - first + 1) / field.scale, 52.5) << "the stacked tile's width, " << dy;
+        }
+    }
+
+    // Continue: the next level's target beside 11 found.
+    const host::Pixels next = frameOf(dir, 440);
+    EXPECT_LT(shareNear(next, ofRectangle(300 + shape.boxDx, 300 + shape.boxDy, 120, 16), 0xEEE2C4, 16), 0.05);
+    const std::vector<Glyph> nextLevel = countGlyphs(next, shape.count);
+    ASSERT_EQ(nextLevel.size(), 5u);
+    EXPECT_LT(glyphDifference(next, shape.count, nextLevel[0], nextLevel[1]), 0.1) << "11/40";
+    EXPECT_GT(glyphDifference(next, shape.count, nextLevel[0], nextLevel[3]), 0.3) << "11/40";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, MatchTrixTwoFoundBinary, testing::ValuesIn(kTwoFoundShapes),
+                         [](const testing::TestParamInfo<TwoFoundShape>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

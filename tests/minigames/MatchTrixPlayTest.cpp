@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Reaches into the game to lay out a field and read its inner state.
@@ -51,6 +52,7 @@ public:
     MatchTrixScore& score() { return m_game.m_score; }
     TargetElement& target() { return m_game.m_target; }
     std::vector<std::string> opened() const { return m_game.listOpenedElements(); }
+    ofPoint centre(int row, int column) const { return m_game.cellCentre(row, column); }
 
 private:
     MatchTrix& m_game;
@@ -320,6 +322,54 @@ TEST(MatchTrixBoxes, ADestroyedGameIsNoLongerTheDelegateOfItsQueuedBoxes)
         ASSERT_EQ(boxes.shown.size(), 1u);
     }
     EXPECT_EQ(delegates.forgotten, std::vector<const DialogDelegate*>{delegate});
+}
+
+class FoundCounts : public EventListener {
+public:
+    FoundCounts() { listen(MatchTrix::kFoundEvent); }
+    ~FoundCounts() override { unlistenAll(); }
+    bool processEvent(Event* event) override
+    {
+        if (const Json* json = event->paramAs<Json>())
+            shown.push_back({json->get("value").at(0).asInt(), json->get("value").at(1).asInt()});
+        return false;
+    }
+    std::vector<std::pair<long long, long long>> shown;
+};
+
+// One landing can open two elements (a reaction with two results): from 9 of 10 the count
+// once read 11/10 under the level-up box. It stops at the target until the box closes, then
+// reads the found elements against the next level's target.
+TEST_F(MatchTrixPlay, TheFoundCountStopsAtTheTargetWhenOneLandingOpensTwo)
+{
+    field.setup({"A", "B", "X", "Y"}, {{"A", "B", "X", "Y", ""}});
+    field.foundCount() = 9;
+    field.place(6, 0, "B");
+    field.place(6, 1, "A");
+    FoundCounts counts;
+    game.landElement(6, 1);
+    EXPECT_EQ(game.getFoundCount(), 11);
+    ASSERT_EQ(counts.shown.size(), 2u);
+    EXPECT_EQ(counts.shown[0], (std::pair<long long, long long>{10, 10}));
+    EXPECT_EQ(counts.shown[1], (std::pair<long long, long long>{10, 10}));
+
+    game.showLevelUp(game.getLevels()[0]);
+    game.dialogClosed(nullptr, MatchTrix::kLevelUpTag);
+    ASSERT_EQ(counts.shown.size(), 3u);
+    EXPECT_EQ(counts.shown[2], (std::pair<long long, long long>{11, 40}));
+}
+
+// Our element pictures are framed to their edges: a tile drawn at the cell's 64 units on the
+// 52-unit pitch covered the frames of the tiles beside and below it.
+TEST_F(MatchTrixPlay, ATileIsNoLargerThanThePitchOfItsCells)
+{
+    field.setup({"A"}, {});
+    const RenderedTetrisElement* tile = field.place(6, 0, "A");
+    const float pitchX = field.centre(0, 1).x - field.centre(0, 0).x;
+    const float pitchY = field.centre(1, 0).y - field.centre(0, 0).y;
+    EXPECT_GT(tile->getWidth(), 0);
+    EXPECT_LE(static_cast<float>(tile->getWidth()), pitchX);
+    EXPECT_LE(static_cast<float>(tile->getHeight()), pitchY);
 }
 
 class ReportedScores : public EventListener {

@@ -391,8 +391,11 @@ void MatchTrix::postScore(bool animate)
 void MatchTrix::postFound(bool animate)
 {
     const MatchTrixLevel* level = currentLevel();
-    postEvent(kFoundEvent, "{\"value\":[" + std::to_string(m_foundCount) + "," +
-                               std::to_string(level != nullptr ? level->threshold : 0) +
+    // One landing can open two elements: the count stops at the level's target until the
+    // level-up box closes and the next level's target stands beside it.
+    const int target = level != nullptr ? level->threshold : 0;
+    const int shown = level != nullptr ? std::min(m_foundCount, target) : m_foundCount;
+    postEvent(kFoundEvent, "{\"value\":[" + std::to_string(shown) + "," + std::to_string(target) +
                                "],\"playAni\":" + (animate ? "true" : "false") + "}");
 }
 

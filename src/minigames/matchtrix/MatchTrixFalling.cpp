@@ -200,9 +200,12 @@ int MatchTrix::chooseSpawnColumn()
 
 void MatchTrix::fitToCell(RenderedTetrisElement* picture) const
 {
-    // The element widget comes at the tile's size; on the field it fills a cell.
+    // Our element pictures are framed to their edges: drawn at the cell size (64) on the 52
+    // pitch, each tile's frame would cover its neighbours' by 12. A tile fills its pitch.
+    const int width = std::max(1, std::min(m_cellWidth, m_cellWidth + m_spacingX));
+    const int height = std::max(1, std::min(m_cellHeight, m_cellHeight + m_spacingY));
     if (ElementWidget* widget = picture->getWidget())
-        widget->setRect(ofRectangle(0.0f, 0.0f, static_cast<float>(m_cellWidth), static_cast<float>(m_cellHeight)));
+        widget->setRect(ofRectangle(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
 }
 
 std::unique_ptr<RenderedTetrisElement> MatchTrix::makePicture(const std::string& name)
