@@ -8,6 +8,7 @@
 #include "linux/HostGameCenter.h"
 #include "linux/HostTwitter.h"
 #include "linux/SaveWriter.h"
+#include "linux/StartupWriteHold.h"
 #include "social/FacebookHelper.h"
 #include "social/GameCenterManager.h"
 #include "social/analytics/AppsFlyerTracker.h"
@@ -134,6 +135,11 @@ public:
     // Holds the writer's writes into one group written all together.
     void beginWriteGroup() override;
     void endWriteGroup() override;
+    // From now until settleStartupWrites, writes and removals of the documents folder are held
+    // in memory (reads see them), kept aside copies ("NAME.broken") and moves of files with
+    // nothing held excepted. A run that ends before the verdict writes what it held.
+    void holdStartupWrites();
+    void settleStartupWrites(bool keep) override;
     bool removeFile(const std::string& path) override;
     // Waits for the writer when either file has a write queued.
     bool renameFile(const std::string& from, const std::string& to) override;
@@ -256,6 +262,9 @@ private:
     Stats m_writerStats;
     std::vector<std::pair<std::string, bool>> m_writeFates;
 
+    // A documents file whose steps the start-up hold takes.
+    bool heldPath(const std::string& path) const;
+    StartupWriteHold m_startupHold;
     std::mutex m_writerLock; // guards the creation of m_writer
     std::unique_ptr<SaveWriter> m_writer;
     std::mutex m_udidLock;

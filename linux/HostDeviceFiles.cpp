@@ -6,11 +6,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -22,6 +24,15 @@ namespace {
 
 constexpr const char* kConfigMarker = "/config.txt";
 constexpr const char* kConfigBackupName = "config_bk.txt";
+constexpr const char* kKeptAsideMark = ".broken";
+
+// A copy kept beside a damaged file replaces nothing: it is written even while the start's
+// writes are held or dropped.
+bool keptAsideName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return path.find(kKeptAsideMark, slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
+}
 
 bool pathExists(const std::string& path)
 {
@@ -42,14 +53,25 @@ int flushOnLeaving(void* device, SDL_Event* event)
 
 void flushAtExit()
 {
-    if (Device* device = Device::instance())
+    if (Device* device = Device::instance()) {
+        // A run that ends before its start's verdict found no damage: it writes as ever.
+        device->settleStartupWrites(true);
         device->flushWrites();
+    }
+}
+
+// Return from main and exit().
+void flushAtExitOnce()
+{
+    static const bool registered = std::atexit(flushAtExit) == 0;
+    (void)registered;
 }
 
 } // namespace
 
 HostDevice::~HostDevice()
 {
+    settleStartupWrites(true);
     if (m_writer) {
         SDL_DelEventWatch(flushOnLeaving, this);
         m_writer.reset(); // writes what is queued
@@ -84,8 +106,7 @@ SaveWriter& HostDevice::writer()
     // takes the writer lock, so taking them the other way round here could deadlock.
     if (started) {
         SDL_AddEventWatch(flushOnLeaving, this);
-        static const bool registered = std::atexit(flushAtExit) == 0; // return from main and exit()
-        (void)registered;
+        flushAtExitOnce();
     }
     return *m_writer;
 }
@@ -103,22 +124,75 @@ bool HostDevice::writeFromWriter(const std::vector<FileWrite>& files)
 
 bool HostDevice::writeFileLater(const std::string& path, std::string data)
 {
+    using Kind = StartupWriteHold::Step::Kind;
+    if (m_startupHold.mode() != StartupWriteHold::Mode::Off && heldPath(path) &&
+        m_startupHold.take({Kind::WriteLater, path, data}))
+        return true;
     writer().write(path, std::move(data));
     return true;
 }
 
 void HostDevice::beginWriteGroup()
 {
-    writer().hold();
+    if (!m_startupHold.take({StartupWriteHold::Step::Kind::GroupBegin, {}, {}}))
+        writer().hold();
 }
 
 void HostDevice::endWriteGroup()
 {
-    writer().release();
+    if (!m_startupHold.take({StartupWriteHold::Step::Kind::GroupEnd, {}, {}}))
+        writer().release();
+}
+
+bool HostDevice::heldPath(const std::string& path) const
+{
+    return !m_folders.documents.empty() &&
+           StartupWriteHold::normal(path).starts_with(StartupWriteHold::normal(m_folders.documents));
+}
+
+void HostDevice::holdStartupWrites()
+{
+    m_startupHold.start();
+    flushAtExitOnce();
+}
+
+void HostDevice::settleStartupWrites(bool keep)
+{
+    using Kind = StartupWriteHold::Step::Kind;
+    if (!keep) {
+        if (const std::optional<std::size_t> dropped = m_startupHold.drop())
+            ofLog(OF_NOTICE,
+                  "Damaged files: this run writes nothing more in %s; the %zu writes its start held are dropped.",
+                  m_folders.documents.c_str(), *dropped);
+        return;
+    }
+    // Done now as they were asked, the hold over: through the writer, at once, or removed.
+    for (StartupWriteHold::Step& step : m_startupHold.release()) {
+        switch (step.kind) {
+        case Kind::WriteLater:
+            (void)writeFileLater(step.path, std::move(step.data));
+            break;
+        case Kind::WriteNow:
+            (void)writeFile(step.path, step.data);
+            break;
+        case Kind::Remove:
+            (void)removeFile(step.path);
+            break;
+        case Kind::GroupBegin:
+            beginWriteGroup();
+            break;
+        case Kind::GroupEnd:
+            endWriteGroup();
+            break;
+        }
+    }
 }
 
 Device::WriteFate HostDevice::writeFate(const std::string& path)
 {
+    // Held: on its way; dropped: never to land, so nothing counts it as down.
+    if (m_startupHold.view(path))
+        return m_startupHold.mode() == StartupWriteHold::Mode::Holding ? WriteFate::Waiting : WriteFate::Failed;
     SaveWriter* writer = nullptr;
     {
         std::lock_guard lock(m_writerLock);
@@ -170,6 +244,8 @@ std::string HostDevice::resourcePath(const std::string& path) const
 
 bool HostDevice::fileExists(const std::string& path)
 {
+    if (const auto held = m_startupHold.view(path))
+        return held->has_value();
     return pendingWrite(path, nullptr) || pathExists(path);
 }
 
@@ -185,6 +261,10 @@ bool HostDevice::readResourceFile(const std::string& path, std::string& out)
 
 bool HostDevice::readFile(const std::string& path, std::string& out)
 {
+    if (const auto held = m_startupHold.view(path)) {
+        out = held->value_or("");
+        return held->has_value();
+    }
     if (pendingWrite(path, &out))
         return true;
     std::lock_guard lock(m_fileLock);
@@ -234,6 +314,9 @@ bool HostDevice::writeNow(const std::vector<FileWrite>& files, Stats& stats)
 
 bool HostDevice::writeFile(const std::string& path, const std::string& data)
 {
+    if (m_startupHold.mode() != StartupWriteHold::Mode::Off && heldPath(path) && !keptAsideName(path) &&
+        m_startupHold.take({StartupWriteHold::Step::Kind::WriteNow, path, data}))
+        return true;
     if (pendingWrite(path, nullptr))
         flushWrites(); // a queued older write must not land over this one
     // Statistics go out after the lock is released: their listeners may write files too.
@@ -246,6 +329,11 @@ bool HostDevice::writeFile(const std::string& path, const std::string& data)
 
 bool HostDevice::removeFile(const std::string& path)
 {
+    if (m_startupHold.mode() != StartupWriteHold::Mode::Off && heldPath(path)) {
+        const bool there = fileExists(path);
+        if (m_startupHold.take({StartupWriteHold::Step::Kind::Remove, path, {}}))
+            return there;
+    }
     if (pendingWrite(path, nullptr))
         flushWrites(); // or the queued write brings the file back
     struct stat info { };
@@ -264,6 +352,19 @@ bool HostDevice::removeFile(const std::string& path)
 
 bool HostDevice::renameFile(const std::string& from, const std::string& to)
 {
+    // A move of files with nothing held (a damaged file kept aside, a restore of the saves
+    // that an earlier run began) is done at once; one that involves held data is held too.
+    if (m_startupHold.mode() != StartupWriteHold::Mode::Off && (m_startupHold.view(from) || m_startupHold.view(to)) &&
+        heldPath(from) && heldPath(to)) {
+        std::string bytes;
+        if (!readFile(from, bytes)) {
+            ofLog(OF_ERROR, "Error renaming file %s to %s: %s", from.c_str(), to.c_str(), std::strerror(ENOENT));
+            return false;
+        }
+        using Kind = StartupWriteHold::Step::Kind;
+        return m_startupHold.take({Kind::WriteNow, to, std::move(bytes)}) &&
+               m_startupHold.take({Kind::Remove, from, {}});
+    }
     if (pendingWrite(from, nullptr) || pendingWrite(to, nullptr))
         flushWrites(); // a queued write must land before the move, not after it
     std::lock_guard lock(m_fileLock);
@@ -302,6 +403,7 @@ bool HostDevice::listDirectory(const std::string& path, std::vector<DirectoryEnt
         ofLog(OF_ERROR, "Error requesting directory content %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
+    const std::size_t first = out.size();
     while (const dirent* entry = ::readdir(folder)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
@@ -312,6 +414,15 @@ bool HostDevice::listDirectory(const std::string& path, std::vector<DirectoryEnt
         out.push_back({path, name, isFolder ? 1 : 0});
     }
     ::closedir(folder);
+    // The files the start-up hold made or removed, as a read of each would find them.
+    for (const auto& held : m_startupHold.viewFolder(path)) {
+        const auto it = std::find_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                                     [&held](const DirectoryEntry& entry) { return entry.name == held.first; });
+        if (held.second && it == out.end())
+            out.push_back({path, held.first, 0});
+        else if (!held.second && it != out.end())
+            out.erase(it);
+    }
     return true;
 }
 

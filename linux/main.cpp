@@ -85,6 +85,9 @@ int main(int argc, char** argv)
     auto& device = host::HostDevice::install({options->resourcesDir, options->documentsDir, options->cacheDir});
     if (!device.foldersArePrivate())
         return 1; // logged: another user's folder is never read or written
+    // Until the first screen shows: a damaged game file found on the way leaves the player's
+    // files as they were.
+    device.holdStartupWrites();
     // Inside the frame loop the exit waits for the frame to end, so an asked-for screenshot is written.
     device.setExitHandler([](int code) {
         if (!host::requestShellExit(code))

@@ -301,6 +301,10 @@ void AppFrame::markDamaged(const std::string& path)
 {
     if (!m_damagedFile.empty())
         return;
+    // The start stops at the page: the player's files stay as they were, though the settings
+    // and saves were asked to be written before the damage showed.
+    if (Device* device = Device::instance())
+        device->settleStartupWrites(false);
     // Named for the player as the resources name it, without the folder they are in.
     const std::string& folder = m_application.getResourceFolder();
     m_damagedFile = path;
@@ -655,6 +659,10 @@ void AppFrame::didChange(ChangeWidgetController*, const std::string& name)
     // The main menu is the way into the game: shown without its file, it is a blank page.
     if (screen != nullptr && name == layouts::kMainMenu && !screen->isXmlLoaded())
         markDamaged(m_application.aspectPath(screen->getXmlFile()));
+    // The first screen is up whole: what the start wrote goes to disk.
+    if (name == layouts::kMainMenu && m_damagedFile.empty())
+        if (Device* device = Device::instance())
+            device->settleStartupWrites(true);
     dispatchNamedEvent(kEventLayoutDidChange, &m_application, static_cast<Widget*>(screen));
 }
 

@@ -132,8 +132,34 @@ const FirstScreenCase kFirstScreenCases[] = {
     {"ReactionsHalf", "data/episodes/main_game_1_reactions.csv", Harm::Half},
 };
 
+// Every file of the documents folder with its bytes.
+std::map<std::string, std::string> documentsFiles(const fs::path& docs)
+{
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(docs))
+        found[entry.path().filename().string()] = testsupport::readFileBytes(entry.path());
+    return found;
+}
+
+// The names of the files made, removed or changed between the two listings.
+std::string changedFiles(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after)
+{
+    std::string names;
+    for (const auto& [file, bytes] : before)
+        if (!after.contains(file) || after.at(file) != bytes)
+            names += " " + file;
+    for (const auto& entry : after)
+        if (!before.contains(entry.first))
+            names += " " + entry.first + " (new)";
+    return names;
+}
+
 // Each first-screen file damaged, in each shape: the page names it, the run goes on without
-// a crash until its last frame. One game run a test, so the runs share the cores.
+// a crash until its last frame. One game run a test, so the runs share the cores. The player's
+// files stay as they were, but for the copy kept aside of a damaged one: the settings and saves
+// the start asked for were written although it ended on the page, even when the damage showed
+// only with the first screen.
 class DamagedFirstScreen : public ::testing::TestWithParam<std::tuple<Shape, FirstScreenCase>> { };
 
 TEST_P(DamagedFirstScreen, ShowsThePageNamingIt)
@@ -145,10 +171,20 @@ TEST_P(DamagedFirstScreen, ShowsThePageNamingIt)
     if (const std::size_t at = file.find("SHAPE"); at != std::string::npos)
         file.replace(at, 5, shape.size);
     const fs::path resources = harmedResources(dir, file, c.harm);
+    const fs::path docs = dir.path() / "docs";
+    fs::create_directories(docs);
+    testsupport::writeFileBytes(docs / "device_uuid.dat", "0c9e3f52-7a41-4d8b-9e26-5f1d3a7c8b40\n");
+    testsupport::writeFileBytes(docs / "config.txt", "options_sound 0\nsocial_net_session_number 4\n");
+    const std::string cutStatistics = "<Queue><Form name=\"a\" method=\"1\"><Action>?cmd=st";
+    testsupport::writeFileBytes(docs / "statistics.xml", cutStatistics);
+    const std::map<std::string, std::string> before = documentsFiles(docs);
     const GameRun run =
         gamerun::runGame(dir, std::string("--frames 120 --seed 1 --log notice --size ") + shape.size +
                                   " --resources '" + resources.string() + "'" + gamerun::screenshotFlags(dir, {110}));
     ASSERT_EQ(run.exitCode, 0) << what << "\n" << run.output;
+    EXPECT_EQ(changedFiles(before, documentsFiles(docs)), " statistics.xml.broken (new)") << what << "\n" << run.output;
+    EXPECT_EQ(testsupport::readFileBytes(docs / "statistics.xml.broken"), cutStatistics) << what;
+    EXPECT_NE(run.output.find("Damaged files: this run writes nothing more in"), std::string::npos) << what;
     EXPECT_NE(run.output.find("OF_ERROR: Screens: the game cannot show its first screen: " + file + " is damaged"),
               std::string::npos)
         << what << "\n"
@@ -173,18 +209,9 @@ INSTANTIATE_TEST_SUITE_P(DamagedResources, DamagedFirstScreen,
                                     shapeName(std::get<0>(info.param));
                          });
 
-// The save files of the documents folder with their bytes.
-std::map<std::string, std::string> saves(const fs::path& docs)
-{
-    std::map<std::string, std::string> found;
-    for (const auto& entry : fs::directory_iterator(docs))
-        if (entry.path().filename().string().find("_save") != std::string::npos)
-            found[entry.path().filename().string()] = testsupport::readFileBytes(entry.path());
-    return found;
-}
-
-// The page's button, Escape and the back key each end the game at once; the saves of the
-// player's earlier runs are left as they were.
+// The page's button, Escape and the back key each end the game at once; the files of the
+// player's earlier runs are left as they were (the settings and the statistics queue were
+// once written over), while a start on whole resources writes as ever.
 class DamagedPage : public ::testing::TestWithParam<Shape> { };
 
 TEST_P(DamagedPage, QuitsByItsButtonAndTheBackKeys)
@@ -196,8 +223,11 @@ TEST_P(DamagedPage, QuitsByItsButtonAndTheBackKeys)
         const GameRun whole = gamerun::runGame(dir, std::string("--frames 30 --seed 1 --size ") + shape.size);
         ASSERT_EQ(whole.exitCode, 0) << whole.output;
     }
-    const std::map<std::string, std::string> before = saves(dir.path() / "docs");
-    ASSERT_GE(before.size(), 2u);
+    const std::map<std::string, std::string> before = documentsFiles(dir.path() / "docs");
+    ASSERT_TRUE(before.contains("main_game_1_save.xml") && before.contains("statistics.xml"));
+    ASSERT_TRUE(before.contains("config.txt"));
+    EXPECT_NE(before.at("config.txt").find("\nsocial_net_session_number 2\n"), std::string::npos)
+        << before.at("config.txt");
     const fs::path resources = harmedResources(dir, std::string("aspect/") + shape.size + "/layouts.xml", Harm::Half);
 
     const Area button = quitButton(shape);
@@ -222,10 +252,7 @@ TEST_P(DamagedPage, QuitsByItsButtonAndTheBackKeys)
         ASSERT_TRUE(host::readPng((dir.path() / "f90.png").string(), shot)) << what;
         expectThePage(shot, shape, what);
         EXPECT_FALSE(fs::exists(dir.path() / "f300.png")) << what << ": the game went on after the quit";
-        const std::map<std::string, std::string> after = saves(dir.path() / "docs");
-        EXPECT_EQ(after.size(), before.size()) << what;
-        for (const auto& [file, bytes] : before)
-            EXPECT_TRUE(after.contains(file) && after.at(file) == bytes) << what << ": " << file << " changed";
+        EXPECT_EQ(changedFiles(before, documentsFiles(dir.path() / "docs")), "") << what;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
 #include "core/events/EventNames.h"
+#include "core/text/OfUtils.h"
 #include "core/time/Clock.h"
 #include "linux/AtomicFile.h"
 #include "support/DeviceQueries.h"
@@ -18,7 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -308,6 +311,111 @@ TEST_F(HostDeviceTest, ListingAppendsEntriesWithFolderFlags)
     std::vector<Device::DirectoryEntry> none;
     EXPECT_FALSE(device.listDirectory(documents() + "missing/", none));
     EXPECT_TRUE(none.empty());
+}
+
+// A start stopped by a damaged game file rewrote the settings and saves it had asked to write
+// before the damage showed. The start's documents steps wait in memory, seen by reads: kept,
+// they land as asked; dropped, the files stay as they were and later steps are dropped too;
+// a run that ends with no verdict writes them. Copies kept aside, moves of files with nothing
+// held and the cache are done at once.
+TEST_F(HostDeviceTest, StartupWritesWaitForTheStartsVerdict)
+{
+    enum class Verdict { Keep, Drop, Exit };
+    struct Case {
+        const char* name;
+        Verdict verdict;
+    };
+    const Case cases[] = {{"kept", Verdict::Keep}, {"dropped", Verdict::Drop}, {"no verdict", Verdict::Exit}};
+    const std::map<std::string, std::string> old = {{"a.xml", "old a"},
+                                                    {"b.txt", "old b"},
+                                                    {"c.xml", "old c"},
+                                                    {"e.xml", "old e"}};
+    const std::map<std::string, std::string> kept = {{"a.xml", "new a2"},
+                                                     {"b.txt", "new b"},
+                                                     {"g.xml", "g"},
+                                                     {"f.xml", "old e"},
+                                                     {"b.txt.broken", "old b"}};
+    const std::map<std::string, std::string> dropped = {{"a.xml", "old a"},
+                                                        {"b.txt", "old b"},
+                                                        {"c.xml", "old c"},
+                                                        {"f.xml", "old e"},
+                                                        {"b.txt.broken", "old b"}};
+    auto onDisk = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(m_documents.path()))
+            files[entry.path().filename().string()] = readFileBytes(entry.path());
+        return files;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_documents.path());
+        fs::create_directories(m_documents.path());
+        for (const auto& [name, bytes] : old)
+            writeFileBytes(documents() + name, bytes);
+        const std::string cached = m_cache.str() + "/x.dat";
+        fs::remove(cached);
+        {
+            HostDevice device(folders());
+            device.holdStartupWrites();
+            EXPECT_TRUE(device.writeFileLater(documents() + "a.xml", "new a1"));
+            EXPECT_TRUE(device.writeFileLater(documents() + "a.xml", "new a2"));
+            EXPECT_TRUE(device.writeFile(documents() + "b.txt.broken", "old b"));
+            EXPECT_TRUE(device.writeFile(documents() + "b.txt", "new b"));
+            EXPECT_TRUE(device.removeFile(documents() + "c.xml"));
+            EXPECT_TRUE(device.renameFile(documents() + "e.xml", documents() + "f.xml"));
+            device.beginWriteGroup();
+            EXPECT_TRUE(device.writeFileLater(documents() + "g.xml", "g"));
+            device.endWriteGroup();
+            EXPECT_TRUE(device.writeFileLater(cached, "cache"));
+            device.flushWrites();
+
+            std::string text;
+            EXPECT_TRUE(device.readFile(documents() + "a.xml", text));
+            EXPECT_EQ(text, "new a2");
+            EXPECT_FALSE(device.fileExists(documents() + "c.xml"));
+            EXPECT_FALSE(device.readFile(documents() + "c.xml", text));
+            EXPECT_EQ(device.writeFate(documents() + "g.xml"), Device::WriteFate::Waiting);
+            std::vector<Device::DirectoryEntry> entries;
+            ASSERT_TRUE(device.listDirectory(documents(), entries));
+            std::set<std::string> listed;
+            for (const auto& entry : entries)
+                listed.insert(entry.name);
+            EXPECT_EQ(listed, (std::set<std::string>{"a.xml", "b.txt", "b.txt.broken", "f.xml", "g.xml"}));
+            EXPECT_EQ(onDisk(), dropped) << "nothing held lands before the verdict";
+            EXPECT_EQ(readFileBytes(cached), "cache");
+
+            if (c.verdict == Verdict::Keep) {
+                device.settleStartupWrites(true);
+                device.flushWrites();
+                EXPECT_EQ(device.writeFate(documents() + "g.xml"), Device::WriteFate::Landed);
+                EXPECT_EQ(onDisk(), kept);
+            } else if (c.verdict == Verdict::Drop) {
+                ofSetLogLevel(OF_NOTICE);
+                testing::internal::CaptureStdout();
+                device.settleStartupWrites(false);
+                device.settleStartupWrites(true); // too late: the start stopped
+                EXPECT_TRUE(device.writeFileLater(documents() + "a.xml", "new a3"));
+                EXPECT_TRUE(device.writeFile(documents() + "c.xml", "new c"));
+                EXPECT_TRUE(device.writeFile(documents() + "c.xml.broken", "old c"));
+                device.flushWrites();
+                const std::string log = testing::internal::GetCapturedStdout();
+                ofSetLogLevel(OF_WARNING);
+                EXPECT_NE(log.find("Damaged files: this run writes nothing more in " + documents() +
+                                   "; the 4 writes its start held are dropped."),
+                          std::string::npos)
+                    << log;
+                EXPECT_TRUE(device.readFile(documents() + "a.xml", text));
+                EXPECT_EQ(text, "new a3") << "the run reads what it asked";
+                EXPECT_EQ(device.writeFate(documents() + "a.xml"), Device::WriteFate::Failed)
+                    << "nothing counts a dropped write as down";
+                std::map<std::string, std::string> withCopy = dropped;
+                withCopy["c.xml.broken"] = "old c";
+                EXPECT_EQ(onDisk(), withCopy);
+            }
+        }
+        if (c.verdict == Verdict::Exit)
+            EXPECT_EQ(onDisk(), kept);
+    }
 }
 
 TEST_F(HostDeviceTest, ResourceFilesResolveRelativePathsInTheResourceFolder)

@@ -149,6 +149,10 @@ public:
     // The writes taken between these calls (they nest) land together or not at all.
     virtual void beginWriteGroup() { }
     virtual void endWriteGroup() { }
+    // The start-up's verdict on the documents writes a device held since the start: kept
+    // (written now, as asked) once the first screen shows whole, or dropped with every later
+    // write of the run when a damaged game file stops the start. Without a hold, nothing.
+    virtual void settleStartupWrites(bool keep) { (void)keep; }
     // (path, landed): a later write failed (false, once until it lands) or, after such a
     // failure, finally landed (true). Called on the main thread. What was told before any
     // callback was set (the start-up writes) is handed to the first one set.
