@@ -103,7 +103,8 @@ std::vector<StartupWriteHold::Step> StartupWriteHold::release()
 std::optional<std::size_t> StartupWriteHold::drop()
 {
     std::lock_guard lock(m_lock);
-    if (m_mode == Mode::Dropping)
+    // Only a start still held is dropped: once released (or never held) the game's writes go on.
+    if (m_mode != Mode::Holding)
         return std::nullopt;
     const auto dropped = static_cast<std::size_t>(std::count_if(m_steps.begin(), m_steps.end(), [](const Step& step) {
         return step.kind != Step::Kind::GroupBegin && step.kind != Step::Kind::GroupEnd;

@@ -38,8 +38,8 @@ public:
     std::map<std::string, bool> viewFolder(const std::string& folder) const;
     // Holding: the held steps, in order, to be done now; the hold ends. Otherwise nothing.
     std::vector<Step> release();
-    // From now on every step is dropped. Returns how many held steps were dropped, or nothing
-    // when it was dropping already.
+    // Holding: from now on every step is dropped; returns how many held steps were. Otherwise
+    // (released, never held, or dropping already) nothing changes and nothing is returned.
     std::optional<std::size_t> drop();
 
     // "a//b/" as "a/b/": one file, however its path was joined.

@@ -389,6 +389,12 @@ TEST_F(HostDeviceTest, StartupWritesWaitForTheStartsVerdict)
                 device.flushWrites();
                 EXPECT_EQ(device.writeFate(documents() + "g.xml"), Device::WriteFate::Landed);
                 EXPECT_EQ(onDisk(), kept);
+                // A damage told after the start went on stops nothing that the game writes later.
+                device.settleStartupWrites(false);
+                EXPECT_TRUE(device.writeFile(documents() + "h.xml", "h"));
+                device.flushWrites();
+                EXPECT_EQ(readFileBytes(m_documents.path() / "h.xml"), "h");
+                fs::remove(m_documents.path() / "h.xml");
             } else if (c.verdict == Verdict::Drop) {
                 ofSetLogLevel(OF_NOTICE);
                 testing::internal::CaptureStdout();
