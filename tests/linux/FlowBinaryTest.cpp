@@ -389,6 +389,10 @@ void PrintTo(const GardenReset& way, std::ostream* out)
 
 class GardenResetBinary : public testing::TestWithParam<GardenReset> { };
 
+// The landscape play screen of the second garden before its start-over, before the present's
+// popup drops in over the counters.
+constexpr int kBeforeResetFrame = 1805;
+
 TEST_P(GardenResetBinary, TheStartOverSaysWhatComesBackAndTheGardenCountsItAsFound)
 {
     const GardenReset& way = GetParam();
@@ -401,7 +405,10 @@ TEST_P(GardenResetBinary, TheStartOverSaysWhatComesBackAndTheGardenCountsItAsFou
     std::filesystem::copy_file(testsupport::dataDir() / "linux" / "flow" / "main_game_2_open_save.xml",
                                docs / "main_game_2_save.xml");
     const std::string input = std::string("garden2_reset_") + way.size;
-    const Replay run = replay(dir, input, way.size, way.frames, {way.questionFrame, way.gardenFrame}, "verbose");
+    std::vector<int> shots{way.questionFrame, way.gardenFrame};
+    if (landscape)
+        shots.push_back(kBeforeResetFrame);
+    const Replay run = replay(dir, input, way.size, way.frames, shots, "verbose");
     ASSERT_EQ(run.run.exitCode, 0) << run.run.output;
     gamerun::expectNoLogFaults(run.run.output);
     const std::string& log = run.run.output;
@@ -419,13 +426,16 @@ TEST_P(GardenResetBinary, TheStartOverSaysWhatComesBackAndTheGardenCountsItAsFou
     EXPECT_EQ(log.find("event: blink_mana", yes), std::string::npos) << "a present paid for what came back";
     const auto ink = [](std::uint32_t p) { return channel(p, 0) < 120 && channel(p, 1) < 120 && channel(p, 2) < 120; };
     EXPECT_GT(shareOf(run.shots.at(way.questionFrame), way.thirdLine, ink), 0.03) << "the question's third line";
-    if (!landscape) {
-        // The share found drawn in the status bar (in landscape the present's popup rests over it).
-        const auto white = [](std::uint32_t p) {
-            return channel(p, 0) > 200 && channel(p, 1) > 200 && channel(p, 2) > 200;
-        };
-        EXPECT_GT(shareOf(run.shots.at(way.gardenFrame), way.percent, white), 0.02) << "the share found";
-    } else {
+    const auto white = [](std::uint32_t p) {
+        return channel(p, 0) > 200 && channel(p, 1) > 200 && channel(p, 2) > 200;
+    };
+    // Regression: in landscape the present's popup, its screen left while it showed, stayed
+    // over the counters when the garden came back.
+    EXPECT_GT(shareOf(run.shots.at(way.gardenFrame), way.percent, white), 0.02) << "the share found";
+    if (landscape) {
+        // The share read 0 % before the start-over; the digit changed.
+        EXPECT_GT(shareOf(run.shots.at(kBeforeResetFrame), way.percent, white), 0.02) << "0 % before";
+        EXPECT_GT(changed(run.shots.at(kBeforeResetFrame), run.shots.at(way.gardenFrame), way.percent), 0.03);
         const std::string first = testsupport::readFileBytes(docs / "main_game_1_save.xml");
         EXPECT_NE(first.find("name=\"Lava\""), std::string::npos) << first;
         EXPECT_NE(first.find("name=\"Mud\""), std::string::npos) << first;

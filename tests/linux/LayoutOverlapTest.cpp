@@ -5,7 +5,7 @@
 // their transforms and cut by the clipping of the widgets above them; an exported animation
 // counts with every one of its frames, since it wanders through all of them, a pane
 // controller with every one of its panes, and a notification popup where it rests once dropped
-// in (over the status bar, which it stands in for while it shows).
+// in (over the status bar's words, which it stands in for while it shows, never its buttons).
 
 #include "PortraitRun.h"
 
@@ -199,13 +199,11 @@ bool inPopup(const Widget* widget)
     return false;
 }
 
-// The popup over the status bar is its place: a banner that stands in for the bar a moment.
-bool popupOverStatusBar(const Widget& a, const Widget& b)
+// The popup over the status bar's words is its place: a banner that stands in for the counters
+// a moment and leaves. It keeps off the bar's buttons, which the player may need meanwhile.
+bool popupOverStatusBarText(const Label& text, const ZButton& over)
 {
-    const auto inBar = [](const Widget& w) {
-        return ("." + w.getPath() + ".").find(".statusbar.") != std::string::npos;
-    };
-    return (inPopup(&a) && inBar(b)) || (inPopup(&b) && inBar(a));
+    return inPopup(&over) && ("." + text.getPath() + ".").find(".statusbar.") != std::string::npos;
 }
 
 // "widget over button" for each widget drawn after a button it is not part of, and "button
@@ -225,7 +223,7 @@ std::vector<std::string> overlaps(const Widget& screen, float width, float heigh
             if (button == nullptr) {
                 const auto* over = dynamic_cast<const ZButton*>(drawn[j].widget);
                 if (over == nullptr || inside(drawn[i].widget, over) || alternatives(drawn[i], drawn[j]) ||
-                    alternatives(drawn[j], drawn[i]) || popupOverStatusBar(*drawn[i].widget, *over))
+                    alternatives(drawn[j], drawn[i]) || popupOverStatusBarText(*text, *over))
                     continue;
                 const ofRectangle common = intersection(intersection(lettersRect(*text), drawn[i].rect), drawn[j].rect);
                 if (common.width > 2.0f && common.height > 2.0f)
@@ -235,7 +233,7 @@ std::vector<std::string> overlaps(const Widget& screen, float width, float heigh
                 continue;
             }
             if (inside(drawn[j].widget, button) || alternatives(drawn[i], drawn[j]) ||
-                knownGap(*drawn[j].widget, *button) || popupOverStatusBar(*drawn[j].widget, *button))
+                knownGap(*drawn[j].widget, *button))
                 continue;
             const ofRectangle common = intersection(drawn[i].rect, drawn[j].rect);
             if (common.width > 2.0f && common.height > 2.0f)

@@ -76,7 +76,9 @@ struct Shape {
     const char* size;
     int width, height, frames;
     // The frames: Glass made, the clay pot's and the hourglass's completion, the artifacts menu
-    // with both, the second garden's page, the box over the tree, its play screen.
+    // with both, the second garden's page, the box over the tree, its play screen before its
+    // popups drop in (in landscape they rest over the counters a moment; the popup the first
+    // garden's screen was left with once stayed there, over the found count).
     int glass, pot, hourglass, menu, page, box, garden;
     // The completion dialog's picture; the box's two columns and its panel; the page's count;
     // the middle of the one group on the field; the status bar's found count.
@@ -94,7 +96,7 @@ const Shape kShapes[] = {
      2540,
      2870,
      2990,
-     4240,
+     4050,
      {452, 228, 572, 348},
      {312, 248, 432, 368},
      {592, 248, 712, 368},

@@ -610,15 +610,17 @@ TEST_F(LandscapePlay, ThreeDiscoveriesEarnAPresent)
     EXPECT_EQ(mana->getAmount(), before + 10);
     // Half a second after the return: popups are not allowed yet.
     const host::Pixels withoutPopup = drawn();
-    // Popups may start a second after the screen shows; the present's drops in from the top.
+    // Popups may start a second after the screen shows; the present's drops in from the top
+    // onto the status bar's counters, clear of the panes' headings.
     Widget* popup = find("notification");
     ASSERT_NE(popup, nullptr);
     auto* message = dynamic_cast<Label*>(popup->findChild("msg", true));
     ASSERT_NE(message, nullptr);
-    for (int i = 0; i < 240 && (message->getText().empty() || popup->getPosition().y < 104.0f); ++i)
+    for (int i = 0; i < 240 && (message->getText().empty() || popup->getPosition().y < 0.0f); ++i)
         frames(1);
     EXPECT_EQ(message->getText(), "Present for your discoveries: 10 mana.");
-    EXPECT_FLOAT_EQ(popup->getPosition().y, 104.0f);
+    EXPECT_FLOAT_EQ(popup->getPosition().x, 24.0f);
+    EXPECT_FLOAT_EQ(popup->getPosition().y, 0.0f);
     const host::Pixels withPopup = drawn();
     if (const char* shots = std::getenv("VY_SCREENSHOT_DIR"))
         (void)host::writePng(std::string(shots) + "/present_popup.png", withPopup);

@@ -96,6 +96,16 @@ bool red(Rgb c)
 {
     return c.r > 170 && c.g < 90 && c.b < 90;
 }
+// The notification popup's frame.
+bool gold(Rgb c)
+{
+    return c.r > 200 && c.g > 160 && c.g < 215 && c.b < 120;
+}
+// The groups counter's icon.
+bool orange(Rgb c)
+{
+    return c.r > 150 && c.g > 80 && c.g < 150 && c.b < 80;
+}
 
 // The real message box of the layouts over the current screen, as the application shows it.
 class ScreenServices : public testsupport::FakeProgressServices {
@@ -347,18 +357,57 @@ TEST_F(PlayScreenDraw, PopupDropsInOnceTheScreenAllowsItAndIsMarkedBeforeItLeave
     ASSERT_NE(popup, nullptr);
     run(0.5);
     EXPECT_EQ(popup->getCurrent(), nullptr) << "the screen allows popups after a second";
-    EXPECT_EQ(count(frame("groups_before_popup.png"), 384, 114, 716, 190, white), 0);
+    const host::Pixels before = frame("groups_before_popup.png");
+    // It rests over the status bar's counters (24..464 x 0..96), clear of the panes' headings
+    // and the bar's buttons: its gold frame along its lower edge, over the groups counter's
+    // orange icon.
+    constexpr float kLeft = 24, kRight = 464, kBottom = 96;
+    EXPECT_EQ(count(before, kLeft, kBottom - 8, kRight, kBottom, gold), 0);
+    EXPECT_GT(count(before, 168, 28, 208, 68, orange), 40) << "the groups counter's icon";
 
     run(0.6);
     ASSERT_NE(popup->getCurrent(), nullptr);
     run(0.5);
     EXPECT_EQ(log.marked, std::vector<std::string>{"GAME_MAIN_GAME_1"});
     EXPECT_TRUE(ends.heard_.empty()) << "the animation lasts longer than the half second to the mark";
-    host::Pixels shown = frame("groups_popup.png");
-    EXPECT_GT(count(shown, 384, 114, 716, 190, white), 10) << "the message in the popup";
+    const host::Pixels shown = frame("groups_popup.png");
+    EXPECT_GT(count(shown, kLeft, kBottom - 8, kRight, kBottom, gold), 100) << "the popup's frame";
+    EXPECT_EQ(count(shown, 168, 28, 208, 68, orange), 0) << "the popup drawn over the counters";
+    // White where the counters left none: the message.
+    int message = 0;
+    for (float y = 10; y < kBottom; y += 1 / kScale)
+        for (float x = 116; x < kRight; x += 1 / kScale)
+            message += white(rgbAt(shown, x, y)) && !white(rgbAt(before, x, y)) ? 1 : 0;
+    EXPECT_GT(message, 10) << "the message in the popup";
     run(3.0);
     EXPECT_EQ(ends.heard_.size(), 1u);
     EXPECT_EQ(popup->getCurrent(), nullptr);
+    EXPECT_EQ(count(frame("groups_after_popup.png"), kLeft, kBottom - 8, kRight, kBottom, gold), 0) << "gone again";
+}
+
+// Regression: a screen left while its popup rested kept the popup there, its icon released,
+// over the counters at every later showing until another notification came.
+TEST_F(PlayScreenDraw, PopupLeftWithItsScreenIsGoneWhenTheScreenComesBack)
+{
+    log.add("GAME_MAIN_GAME_1");
+    show("Groups");
+    auto* popup = dynamic_cast<NotificationWidget*>(screen->findChild("notification", true));
+    ASSERT_NE(popup, nullptr);
+    const ofPoint waiting = popup->getPosition();
+    run(2.0);
+    ASSERT_NE(popup->getCurrent(), nullptr);
+    ASSERT_NE(popup->getPosition().y, waiting.y) << "dropped in";
+    ASSERT_EQ(log.marked, std::vector<std::string>{"GAME_MAIN_GAME_1"});
+
+    screen->onHide();
+    screen->onShow();
+    screen->onActivate();
+    run(2.0);
+    EXPECT_EQ(popup->getCurrent(), nullptr);
+    EXPECT_EQ(popup->getPosition(), waiting);
+    const host::Pixels back = frame("groups_back_after_popup.png");
+    EXPECT_EQ(count(back, 24, 88, 464, 96, gold), 0) << "no popup over the counters";
+    EXPECT_GT(count(back, 168, 28, 208, 68, orange), 40) << "the groups counter's icon";
 }
 
 TEST_F(PlayScreenDraw, SliderDroppedOnItsTargetAsksAndYesRestarts)

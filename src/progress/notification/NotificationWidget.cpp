@@ -29,6 +29,8 @@ NotificationWidget::~NotificationWidget()
 
 void NotificationWidget::onShow()
 {
+    if (!m_waitingPlace)
+        m_waitingPlace = getPosition();
     Widget::onShow();
     listen(kAnimationEnd);
     listen(kCanShow);
@@ -48,6 +50,9 @@ void NotificationWidget::onHide()
     m_current = nullptr;
     m_markPending = false;
     m_countdown = 0.0f;
+    // The appear animation stops where it is on hide.
+    if (m_waitingPlace)
+        setPosition(*m_waitingPlace);
     Widget::onHide();
 }
 

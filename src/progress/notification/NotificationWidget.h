@@ -48,4 +48,7 @@ private:
     // What the popup holds of its entry, so it never reads one the log has deleted.
     std::uint64_t m_generation = 0;
     std::optional<std::string> m_heldIcon;
+    // Where the popup waits between showings, as laid out; a screen left in the middle of a
+    // showing puts it back there, or it would stay in view, its entry and icon gone.
+    std::optional<ofPoint> m_waitingPlace;
 };
