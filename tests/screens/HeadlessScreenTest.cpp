@@ -126,7 +126,8 @@ TEST_F(HeadlessScreens, ScreenCrossfadeAndAMessageBoxOverIt)
     ASSERT_EQ(box->getParent(), screen);
     host::Pixels boxed = frame();
     saveShot(boxed, "options_with_box.png");
-    expectColour(rgb(boxed, 400, 300), 0xE0E0E0, "message box panel");
+    // Beside the message, which is drawn from the frame that lays it out.
+    expectColour(rgb(boxed, 300, 400), 0xE0E0E0, "message box panel");
     expectColour(rgb(boxed, 660, 700), 0x103018, "options behind the box");
 
     box->getButton("left")->click();
@@ -156,9 +157,8 @@ TEST_F(HeadlessScreens, MessageTextIsDrawnAndALongMessageWithAPriceNarrowsTheGap
     ASSERT_NE(message->getFont(), nullptr);
     const float line = message->getFont()->getLineHeight();
     ASSERT_GT(line, 0.0f);
-    // Dark text on the light panel within the message's rows (the frame that lays a text
-    // out does not draw it yet).
-    frame();
+    // Dark text on the light panel within the message's rows, from the frame that lays the
+    // text out.
     host::Pixels pixels = frame();
     const ofRectangle text = message->getRect();
     int dark = 0;
