@@ -143,9 +143,6 @@ TEST_F(MessageBoxDraw, APanelWithItsButtonsOverTheDarkenedScreenAndATapAnswers)
     frame.messageBoxes().showMessageBox(&answer, 0, "RESET_CONFIRM", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     frames(6);
     ASSERT_NE(frame.getDialogManager().getCurrentDialog(), nullptr);
-    // The frame that lays a text out does not draw it yet.
-    draw();
-    frames(1);
     const host::Pixels boxed = draw();
     saveShot(boxed, "message_box.png");
 

@@ -111,11 +111,8 @@ protected:
     {
         for (int i = 0; i < 3; ++i)
             application->update(ZTime::fromMilliseconds(16));
-        // A label lays its text out in its first frame and draws it from the second.
-        for (int i = 0; i < 2; ++i) {
-            testsupport::beginPixelFrame(512, 384);
-            application->draw();
-        }
+        testsupport::beginPixelFrame(512, 384);
+        application->draw();
         glFinish();
         host::Pixels pixels = window->readPixels();
         if (const char* dir = std::getenv("VY_SCREENSHOT_DIR")) {

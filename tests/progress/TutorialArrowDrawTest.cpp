@@ -202,15 +202,12 @@ protected:
     }
     host::Pixels frame(const char* shot = nullptr)
     {
-        // The frame that lays a text out does not draw it yet.
-        for (int pass = 0; pass < 2; ++pass) {
-            testsupport::beginPixelFrame(kWidth, kHeight);
-            ofEnableAlphaBlending();
-            ofPushMatrix();
-            ofScale(kScale, kScale);
-            screen->draw();
-            ofPopMatrix();
-        }
+        testsupport::beginPixelFrame(kWidth, kHeight);
+        ofEnableAlphaBlending();
+        ofPushMatrix();
+        ofScale(kScale, kScale);
+        screen->draw();
+        ofPopMatrix();
         glFinish();
         host::Pixels pixels = window->readPixels();
         if (const char* dir = std::getenv("VY_SCREENSHOT_DIR"); dir != nullptr && shot != nullptr)
