@@ -4,14 +4,17 @@
 #include "support/KeyColours.h"
 #include "support/TestPaths.h"
 
+#include <sys/mount.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -22,6 +25,35 @@
 #include <vector>
 
 namespace gamerun {
+
+// A small tmpfs mounted on `path` (made when missing) while it lives: a real file system to
+// fill for the full-disk tests. Mounting needs root: where it is refused, mounted() is false
+// and error() says why.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const std::filesystem::path& path, const char* size = "1m") : m_path(path)
+    {
+        std::filesystem::create_directories(path);
+        const std::string options = std::string("size=") + size + ",mode=0700";
+        m_mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        if (!m_mounted)
+            m_error = std::strerror(errno);
+    }
+    ~SmallTmpfs()
+    {
+        if (m_mounted)
+            ::umount2(m_path.c_str(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+    bool mounted() const { return m_mounted; }
+    const std::string& error() const { return m_error; }
+
+private:
+    std::filesystem::path m_path;
+    bool m_mounted = false;
+    std::string m_error;
+};
 
 struct GameRun {
     int exitCode = -1;

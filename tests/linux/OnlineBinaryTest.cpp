@@ -78,16 +78,34 @@ GameRun play(const testsupport::TempDir& dir, const Shape& shape, const char* re
     return run;
 }
 
+// The offline replay of a shape, run once a process: the tests compare their runs with it.
+struct OfflineRun {
+    GameRun run;
+    host::Pixels early;
+    host::Pixels last;
+};
+const OfflineRun& offlineReplay(const Shape& shape)
+{
+    static std::map<std::string, OfflineRun> runs;
+    auto it = runs.find(shape.size);
+    if (it == runs.end()) {
+        testsupport::TempDir dir;
+        OfflineRun run;
+        run.run = play(dir, shape, shape.offlineInput, "social_net_reward_mana_total 100\n", run.early, run.last);
+        it = runs.emplace(shape.size, std::move(run)).first;
+    }
+    return it->second;
+}
+
 class OnlineBinaryTest : public testing::TestWithParam<Shape> { };
 
 TEST_P(OnlineBinaryTest, StartAnnouncesItselfAndEachMainMenuVisitCollectsTheReward)
 {
     // Offline: the same replay without addresses, for the picture without the reward.
-    testsupport::TempDir offlineDir;
-    host::Pixels offlineEarly;
-    host::Pixels offline;
-    const GameRun alone = play(offlineDir, GetParam(), GetParam().offlineInput, "social_net_reward_mana_total 100\n",
-                               offlineEarly, offline);
+    const OfflineRun& offlineRun = offlineReplay(GetParam());
+    const GameRun& alone = offlineRun.run;
+    const host::Pixels& offlineEarly = offlineRun.early;
+    const host::Pixels& offline = offlineRun.last;
     ASSERT_EQ(alone.exitCode, 0) << alone.output;
     EXPECT_NE(alone.output.find("the game is offline"), std::string::npos) << alone.output;
 
@@ -153,12 +171,10 @@ TEST_P(OnlineBinaryTest, StartAnnouncesItselfAndEachMainMenuVisitCollectsTheRewa
 // billion is booked whole, shown in the reward box (once cut to 2147483647), and counted.
 TEST_P(OnlineBinaryTest, ARewardPastWhatAGoodHoldsIsRefusedAndThreeBillionIsBookedWhole)
 {
-    testsupport::TempDir offlineDir;
-    host::Pixels offlineEarly;
-    host::Pixels offline;
-    const GameRun alone = play(offlineDir, GetParam(), GetParam().offlineInput, "social_net_reward_mana_total 100\n",
-                               offlineEarly, offline);
-    ASSERT_EQ(alone.exitCode, 0) << alone.output;
+    const OfflineRun& offlineRun = offlineReplay(GetParam());
+    const host::Pixels& offlineEarly = offlineRun.early;
+    const host::Pixels& offline = offlineRun.last;
+    ASSERT_EQ(offlineRun.run.exitCode, 0) << offlineRun.run.output;
 
     struct Case {
         const char* total;

@@ -11,14 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <sys/mount.h>
 #include <sys/statvfs.h>
 
 namespace {
@@ -217,13 +214,9 @@ TEST_P(PurchaseKillBinary, OnAFullDiskAPurchaseIsRefusedOrItsManaArriveOnceTheDi
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
     const std::filesystem::path docs = dir.path() / "docs";
-    std::filesystem::create_directories(docs);
-    if (::mount("tmpfs", docs.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        std::string path;
-        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-    } unmount{docs.string()};
+    const gamerun::SmallTmpfs tmpfs(docs);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << tmpfs.error();
 
     host::Pixels freshMenu;
     ASSERT_EQ(plainStart(dir, shape, "fresh", freshMenu).exitCode, 0);

@@ -10,12 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <sys/mount.h>
 #include <sys/statvfs.h>
 
 namespace {
@@ -86,13 +83,9 @@ TEST_P(SaveFailureBinary, ThePlayerIsToldWhenSavesCannotBeWritten)
     const SaveShape& shape = GetParam();
     testsupport::TempDir dir;
     const std::filesystem::path docs = dir.path() / "docs";
-    std::filesystem::create_directories(docs);
-    if (::mount("tmpfs", docs.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        std::string path;
-        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-    } unmount{docs.string()};
+    const gamerun::SmallTmpfs tmpfs(docs);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << tmpfs.error();
     const std::string flags = std::string("--frames 200 --seed 1 --log notice --size ") + shape.size;
     const GameRun fresh = gamerun::runGame(dir, flags + gamerun::screenshotFlags(dir, {190}));
     ASSERT_EQ(fresh.exitCode, 0) << fresh.output;
