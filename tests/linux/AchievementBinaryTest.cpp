@@ -83,7 +83,7 @@ TEST_P(AchievementBinary, AnElementCombinedWithItselfShowsTheAchievementNotice)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, AchievementBinary,
-    testing::Values(MirrorShape{"1024x768", "achievement_mirror_1024x768.txt", {316, 128, 364, 176}, 790},
+    testing::Values(MirrorShape{"1024x768", "achievement_mirror_1024x768.txt", {48, 24, 96, 72}, 790},
                     MirrorShape{"768x1024", "achievement_mirror_768x1024.txt", {188, 144, 236, 192}, 820}));
 
 } // namespace

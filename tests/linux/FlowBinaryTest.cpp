@@ -178,7 +178,7 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
     const std::string input = std::string("first_combination_") + shape.size;
-    const Replay first = replay(dir, input, shape.size, 1400, {100, 235, 690, 780, 860, 1000, 1170, 1270, 1370});
+    const Replay first = replay(dir, input, shape.size, 1400, {100, 235, 690, 780, 860, 1000, 1130, 1170, 1270, 1370});
     ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
     gamerun::expectNoLogFaults(first.run.output);
     expectInOrder(first.run.output, {"screen shown: MainMenu", "screen shown: PlayMenu", "screen shown: Groups",
@@ -215,8 +215,9 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     EXPECT_GT(shareOf(at.at(1270), shape.playMenuPurple, purple), 0.5) << "the play menu";
     EXPECT_GT(shareOf(at.at(1370), kSkyAboveTitle, night), 0.9) << "the main menu's sky";
     EXPECT_GT(shareOf(at.at(1370), shape.mainMenuPlay, playGreen), 0.3) << "the main menu's play button";
-    // One element more found than at the start.
-    EXPECT_GT(changed(at.at(235), at.at(1170), kFoundDigit), 0.1);
+    // One element more found than at the start; read before the achievement's popup drops in
+    // over the counters.
+    EXPECT_GT(changed(at.at(235), at.at(1130), kFoundDigit), 0.1);
     // main_menu.xml: the cloud button's red badge asks to keep a copy only once there is
     // something beyond the first garden's five start elements.
     const Box cloudBadge = landscape ? Box{344, 604, 380, 640} : Box{72, 784, 108, 820};
@@ -231,7 +232,7 @@ TEST_P(FirstMinutes, FirstCombinationBackToTheMenusAndTheElementStaysAfterAResta
     ASSERT_EQ(again.run.exitCode, 0) << again.run.output;
     EXPECT_EQ(again.run.output.find("OF_ERROR"), std::string::npos) << again.run.output;
     EXPECT_GT(playScreen(again.shots.at(235)), 0.9);
-    EXPECT_LT(changed(at.at(1170), again.shots.at(235), kFoundCount), 0.01) << "the same count as before the restart";
+    EXPECT_LT(changed(at.at(1130), again.shots.at(235), kFoundCount), 0.01) << "the same count as before the restart";
     EXPECT_GT(changed(at.at(235), again.shots.at(235), kFoundDigit), 0.1) << "not the fresh count";
     // The plan was drawn, and taking day 1 moved the series on.
     const std::string plan = testsupport::readFileBytes(dir.path() / "docs" / "daily_bonus_plan.xml");
