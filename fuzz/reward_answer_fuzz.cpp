@@ -2,6 +2,7 @@
 // a crash; a booking grants exactly what the total grew by, to the free mana and to the mana
 // waiting to be announced, and the same answer again grants nothing.
 #include "core/app/Application.h"
+#include "core/app/ICommodity.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "goods/CommodityTypes.h"
@@ -38,13 +39,15 @@ void require(bool holds)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    constexpr std::uint64_t kTop = std::numeric_limits<unsigned long>::max();
+    // The most a good holds; a waiting amount an older game stored may lie above it.
+    constexpr std::uint64_t kTop = ICommodity::kMaxAmount;
+    constexpr std::uint64_t kOldTop = std::numeric_limits<unsigned long>::max();
     const std::string body(reinterpret_cast<const char*>(data), size);
     Config& store = config();
     // The stored total and waiting mana come from the input's length, so both edges are met.
     const std::uint64_t booked = size % 3 == 0 ? 0 : (size % 3 == 1 ? 100 : kTop - 5);
     store.setULong(cfg::kSocialNetRewardManaTotal, booked);
-    store.setULong(cfg::kSocialNetRewardManaTemp, size % 2 == 0 ? 0 : kTop - 1);
+    store.setULong(cfg::kSocialNetRewardManaTemp, size % 2 == 0 ? 0 : (size % 4 == 1 ? kTop - 1 : kOldTop - 1));
     CommodityMana mana;
     mana.setAmount(size % 5, false);
     const std::uint64_t freeBefore = mana.getFreeAmount();
@@ -54,9 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t grant = answer.book(body);
     const std::uint64_t total = store.getULong(cfg::kSocialNetRewardManaTotal);
     require(grant == 0 ? total == booked : total == booked + grant);
-    const auto saturated = [kTop](std::uint64_t a, std::uint64_t b) { return b > kTop - a ? kTop : a + b; };
-    require(mana.getFreeAmount() == saturated(freeBefore, grant));
-    require(store.getULong(cfg::kSocialNetRewardManaTemp) == saturated(pendingBefore, grant));
+    // Never past what the good holds, and granted whole or not at all.
+    require(grant <= kTop - freeBefore);
+    require(mana.getFreeAmount() == freeBefore + grant);
+    const auto saturated = [kTop](std::uint64_t a, std::uint64_t b) {
+        a = a > kTop ? kTop : a;
+        return b > kTop - a ? kTop : a + b;
+    };
+    const std::uint64_t pending = store.getULong(cfg::kSocialNetRewardManaTemp);
+    require(grant == 0 ? pending == pendingBefore : pending == saturated(pendingBefore, grant));
     require(answer.book(body) == 0);
     return 0;
 }
