@@ -127,18 +127,10 @@ std::vector<std::string> pairMessageFaults(const fs::path& resources)
     return faults;
 }
 
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string all;
-    for (const std::string& line : lines)
-        all += line + "\n";
-    return all;
-}
-
 TEST(PairMessagesCheck, EachMessageFitsTheReactionsOfItsPair)
 {
     const std::vector<std::string> faults = pairMessageFaults(testsupport::resourcesDir());
-    EXPECT_TRUE(faults.empty()) << joined(faults);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 // A near-miss text under a pair that reacts, a message for a pair that never reacts, and a
@@ -161,7 +153,7 @@ TEST(PairMessagesCheck, SeesAMissTextUnderAReactingPairAndAPairThatNeverReacts)
     write(dir.path() / "localization" / "DE" / "messages.txt",
           "Water,Fire,\"Keiner gewinnt.\"\nFire,Fire,\"Feuer mit Feuer.\"\n");
 
-    const std::string faults = joined(pairMessageFaults(dir.path()));
+    const std::string faults = ::testing::PrintToString(pairMessageFaults(dir.path()));
     EXPECT_NE(faults.find("EN: Fire+Water reacts (garden) but"), std::string::npos) << faults;
     EXPECT_NE(faults.find("EN: Fire+Fire reacts in no game"), std::string::npos) << faults;
     EXPECT_NE(faults.find("DE: its messages are for other pairs"), std::string::npos) << faults;
