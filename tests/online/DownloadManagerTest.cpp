@@ -392,6 +392,8 @@ TEST_F(DownloadManagerTest, AnAnswerWithoutALengthIsNeverKeptAsTheWholeFile)
         ASSERT_TRUE(manager->addDownload(server->url("/files/nolength.png"), "n/x.png", &delegate));
         if (cut) {
             ASSERT_TRUE(pump(*manager, [&] { return !server->requests().empty(); }));
+            // Half the bytes on their way first, or the cut comes before the answer begins.
+            ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(10)));
             // The server goes away: the connection closes cleanly after half the bytes.
             server.reset();
         }

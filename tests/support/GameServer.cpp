@@ -109,6 +109,17 @@ bool GameServer::waitForRequests(std::size_t count, std::chrono::milliseconds ti
     return false;
 }
 
+bool GameServer::waitForHeld(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (m_held.load() < count) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 void GameServer::release()
 {
     m_released.store(true);
@@ -256,6 +267,8 @@ void GameServer::serve(int connection)
             body.clear();
         const std::size_t held = std::min(answer.holdAfter, body.size());
         writeAll(connection, head + body.substr(0, held));
+        if (held < body.size())
+            ++m_held;
         while (held < body.size() && !m_released.load() && !m_stop.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (held < body.size() && !m_stop.load())

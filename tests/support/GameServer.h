@@ -61,6 +61,8 @@ public:
     // Waits until `count` requests arrived (false after the time-out).
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
     void clear();
+    // Waits until `count` answers sent their bytes up to `holdAfter` (false after the time-out).
+    bool waitForHeld(std::size_t count, std::chrono::milliseconds timeout) const;
     // Lets answers held by `holdAfter` go on.
     void release();
 
@@ -77,6 +79,7 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_released{false};
+    std::atomic<std::size_t> m_held{0};
     mutable std::mutex m_mutex;
     std::map<std::string, Script> m_scripts;
     std::vector<Request> m_requests;
