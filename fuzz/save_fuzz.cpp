@@ -6,8 +6,7 @@
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
 #include "game/ReactionSource.h"
-
-#include <tinyxml.h>
+#include "support/CountingGame.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,22 +16,8 @@
 
 namespace {
 
-// Saves are counted, not written: the fuzzer reads the text through saveText.
-class FuzzGame : public Game {
-public:
-    void save() override { ++saves; }
-    std::string saveText()
-    {
-        TiXmlDocument document;
-        auto* root = new TiXmlElement("Save");
-        document.LinkEndChild(root);
-        saveXml(root);
-        TiXmlPrinter printer;
-        document.Accept(&printer);
-        return printer.Str();
-    }
-    int saves = 0;
-};
+// Saves are counted, not written: the fuzzer reads the text through the tree.
+using FuzzGame = testsupport::CountingGame;
 
 std::string loadAndWrite(fuzzsupport::Session& session, const std::string& game, const std::string& save)
 {
@@ -42,7 +27,7 @@ std::string loadAndWrite(fuzzsupport::Session& session, const std::string& game,
     fuzzGame.init(&episode);
     session.device->setFile(fuzzGame.getSavePath(), save);
     fuzzGame.reset(Game::kResetLoad);
-    return fuzzGame.saveText();
+    return fuzzGame.treeText();
 }
 
 } // namespace
@@ -62,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         session.device->setFile(game.getSavePath(), bytes);
         game.reset(Game::kResetLoad);
 
-        const std::string written = game.saveText();
+        const std::string written = game.treeText();
         const std::string again = loadAndWrite(session, name, written);
         // The XML reader takes a broken UTF-8 sequence together with the bytes after it,
         // so only well-formed text is held to the round trip.

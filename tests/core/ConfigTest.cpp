@@ -593,13 +593,23 @@ TEST_F(ConfigTest, ProviderKeysLeaveTheStoredValuesAndTheFile)
 
 } // namespace
 
+// A settings file damaged two ways: "hints 5" in UTF-16, and random bytes around "hints".
+std::string utf16Hints()
+{
+    return std::string("\xff\xfeh\0i\0n\0t\0s\0 \0005\0", 16);
+}
+std::string randomBytesHints()
+{
+    return std::string("\x93\xa1\x07\xfe hints\x00\x81\x9c\x02", 12);
+}
+
 // A damaged per-user file never silently drops what the player bought: it is set aside
 // (so the device's next write cannot copy it over the backup), and the backup is read when
 // it is whole.
 TEST_F(ConfigTest, DamagedUserFileIsSetAsideAndTheBackupRead)
 {
-    const std::string utf16("\xff\xfeh\0i\0n\0t\0s\0 \0005\0", 16);
-    const std::string randomBytes("\x93\xa1\x07\xfe hints\x00\x81\x9c\x02", 12);
+    const std::string utf16 = utf16Hints();
+    const std::string randomBytes = randomBytesHints();
     struct Case {
         const char* name;
         std::string text;
@@ -680,8 +690,8 @@ TEST_F(ConfigTest, DamagedBackupIsSetAsideBeforeTheNextSave)
         bool setAside;
     };
     const Case cases[] = {
-        {"random bytes", std::string("\x93\xa1\x07\xfe hints\x00\x81\x9c\x02", 12), false, true},
-        {"UTF-16", std::string("\xff\xfeh\0i\0n\0t\0s\0 \0005\0", 16), false, true},
+        {"random bytes", randomBytesHints(), false, true},
+        {"UTF-16", utf16Hints(), false, true},
         {"unreadable", "hints 5\n", true, true},
         {"whole", "hints 5\n", false, false},
         {"empty", "", false, false},

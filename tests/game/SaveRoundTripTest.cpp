@@ -7,11 +7,11 @@
 #include "game/LogicEpisode.h"
 #include "game/ReactionSource.h"
 #include "game/puzzle/PuzzleGame.h"
+#include "support/CountingGame.h"
 #include "support/FakeDevice.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <filesystem>
 #include <functional>
@@ -20,22 +20,7 @@
 
 namespace {
 
-// As the save fuzzer keeps a game: saves are counted, the text is read through the tree.
-class CountingGame : public Game {
-public:
-    void save() override { ++saves; }
-    std::string treeText()
-    {
-        TiXmlDocument document;
-        auto* root = new TiXmlElement("Save");
-        document.LinkEndChild(root);
-        saveXml(root);
-        TiXmlPrinter printer;
-        document.Accept(&printer);
-        return printer.Str();
-    }
-    int saves = 0;
-};
+using testsupport::CountingGame;
 
 struct Written {
     std::string tree; // the fuzzer's form
