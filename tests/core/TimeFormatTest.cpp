@@ -102,7 +102,8 @@ TEST(FormatTimeSpan, AsAClockValuesAfterAColonHaveTwoDigits)
 // A dimmed blink keeps the colon in the caller's colour on even seconds too, at half strength.
 TEST(FormatTimeSpan, ADimmedColonStaysOnEvenSeconds)
 {
-    TextTable texts({{"FORMAT_TIME_MINUTES_SECONDS", "{3}:{4}"}});
+    // One pair in braces would also read as a TextTable to copy from: name the map.
+    TextTable texts(std::map<std::string, std::string>{{"FORMAT_TIME_MINUTES_SECONDS", "{3}:{4}"}});
     struct Case {
         std::int64_t seconds;
         ColonBlink blink;
