@@ -316,7 +316,7 @@ TEST(PortraitRun, FromTheDrawerToLavaItsResultPageBackAndASecondStart)
     EXPECT_EQ(record.elements[1].name, "Earth");
     EXPECT_EQ(record.results, (std::vector<ReactionRecord::Result>{{"Lava", true}}));
     EXPECT_EQ(record.sources, (std::vector<std::string>{"Earth", "Fire"}));
-    EXPECT_EQ(record.properties, (std::vector<ReactionRecord::Property>{{"heat", "1"}}));
+    EXPECT_EQ(record.properties, (std::vector<ReactionRecord::Property>{{"heat", "1", "+"}}));
 
     // "Reaction": Lava in the centre (384, 520) and nowhere at the side.
     EXPECT_EQ(centre(seen.reactionLava), ofPoint(384, 520, 0));

@@ -232,7 +232,7 @@ TEST_F(LandscapeField, TwoTapsCombineAndHandOverTheRecord)
                   ofRectangle(earthAt.x, earthAt.y, earth->getBounds().width, earth->getBounds().height)));
     EXPECT_EQ(record.elements[1].rect.x, fireAt.x);
     EXPECT_EQ(record.results, (std::vector<ReactionRecord::Result>{{"Lava", true}}));
-    EXPECT_EQ(record.properties, (std::vector<ReactionRecord::Property>{{"heat", "1"}}));
+    EXPECT_EQ(record.properties, (std::vector<ReactionRecord::Property>{{"heat", "1", "+"}}));
     EXPECT_EQ(record.sources, (std::vector<std::string>{"Earth", "Fire"}));
     EXPECT_EQ(record.game, "a");
     EXPECT_NE(text.find("\"" + ReactionRecord::formatRect(record.elements[0].rect) + "\""), std::string::npos);

@@ -522,7 +522,7 @@ TEST_F(PortraitScreen, SecondTapCombinesWithTheSecondTappedFirst)
     EXPECT_EQ(record.elements[1].name, "Earth");
     ASSERT_EQ(record.results.size(), 1u);
     EXPECT_EQ(record.results[0], (ReactionRecord::Result{"Lava", true}));
-    EXPECT_EQ(record.properties, (std::vector<ReactionRecord::Property>{{"heat", "1"}}));
+    EXPECT_EQ(record.properties, (std::vector<ReactionRecord::Property>{{"heat", "1", "+"}}));
     EXPECT_TRUE(current().isElementOpened("Lava"));
     EXPECT_FALSE(screen->isSelectedElement("Earth"));
 }

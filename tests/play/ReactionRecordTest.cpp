@@ -21,7 +21,7 @@ ReactionRecord playRecord()
     record.game = "main_game_1";
     record.elements = {{"Fire", {8, 16, 64, 64}}, {"Earth", {100.5f, 0, 64, 64}}};
     record.results = {{"Lava", true}};
-    record.properties = {{"heat", "1"}};
+    record.properties = {{"heat", "1", "+"}, {"heat", "2", "-"}};
     record.sources = {"Earth", "Fire"};
     record.cost = 10;
     return record;
@@ -34,7 +34,8 @@ TEST(ReactionRecordText, PlayFormIsOneLineWithItsMembersInOrder)
               R"({ "game" : "main_game_1", "elements" : [ {   "name" : "Fire",   )"
               R"("rect" : "8.0000000,16.0000000,64.0000000,64.0000000" }, {   "name" : "Earth",   )"
               R"("rect" : "100.5000000,0.0000000,64.0000000,64.0000000" } ], "results" : [ {   "name" : "Lava",   )"
-              R"("new" : true } ], "properties" : [ {   "name" : "heat",   "value" : "1" } ], )"
+              R"("new" : true } ], "properties" : [ {   "name" : "heat",   "value" : "1",   "action" : "+" }, )"
+              R"({   "name" : "heat",   "value" : "2",   "action" : "-" } ], )"
               R"("sources" : [ "Earth", "Fire" ], "cost" : 10 })");
 }
 
@@ -156,10 +157,33 @@ TEST_F(ReactionRecordGame, RecordsNewResultsPropertiesAndPerformsTheReaction)
     ASSERT_EQ(record.elements.size(), 2u);
     EXPECT_EQ(record.elements[0].name, "Fire");
     EXPECT_EQ(record.results, (std::vector<ReactionRecord::Result>{{"Lava", true}}));
-    EXPECT_EQ(record.properties, (std::vector<ReactionRecord::Property>{{"heat", "1"}}));
+    EXPECT_EQ(record.properties, (std::vector<ReactionRecord::Property>{{"heat", "1", "+"}}));
     EXPECT_EQ(record.sources, (std::vector<std::string>{"Earth", "Fire"}));
     EXPECT_TRUE(game("a").isElementOpened("Lava"));
     EXPECT_TRUE(game("a").isReactionDone(sources));
+}
+
+// The operator travels with the value: a cooling reaction is recorded as a fall.
+TEST_F(ReactionRecordGame, APropertyChangeKeepsItsOperator)
+{
+    GameFlow& gameFlow = startGame();
+    const ReactionSource sources = pair("Air", "Lava");
+    const ReactionRecord record = ReactionRecord::performCombination(gameFlow, {"Air", {}}, {"Lava", {}}, sources,
+                                                                     game("a").findReactionResult(sources));
+    EXPECT_EQ(record.properties, (std::vector<ReactionRecord::Property>{{"heat", "1", "-"}}));
+    EXPECT_EQ(ReactionRecord::parse(record.toJson()).properties, record.properties);
+}
+
+TEST(ReactionRecordText, SignedValueShowsTheOperatorOfTheChange)
+{
+    struct Case {
+        const char* action;
+        const char* value;
+        const char* shown;
+    };
+    const Case cases[] = {{"+", "1", "+1"}, {"-", "1", "-1"}, {"", "4", "+4"}, {"=", "5", "5"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ReactionRecord::signedValue(c.action, c.value), c.shown) << c.action << c.value;
 }
 
 TEST_F(ReactionRecordGame, AResultOpenedBeforeIsNotNewAndACopiedResultIsListedTwice)

@@ -262,7 +262,7 @@ TEST_F(ReactionResultPage, PromoMarkerOfTheOtherProduct)
 // reads nothing; the next showing formats the points label's own text again.
 TEST_F(ReactionResultPage, PowerAndPointsGoThroughTheCheckedFormatter)
 {
-    useTexts({{"REACTION_POWER", "Light %s %d"}, {"POINTS", "+%s heat %s"}});
+    useTexts({{"REACTION_POWER", "Light %s %d"}, {"POINTS", "%s heat %s"}});
     flow->getPentagram().setPower(40);
     auto page = shown<LayoutReactionResultLandscape>(record({{"Lava", true}}));
     const std::string light = std::to_string(40 / flow->getPentagram().getStep());
@@ -277,6 +277,30 @@ TEST_F(ReactionResultPage, PowerAndPointsGoThroughTheCheckedFormatter)
     page->onShow();
     EXPECT_FALSE(visible(*page, "property_heat"));
     EXPECT_EQ(points->getText(), "POINTS");
+}
+
+// A cooling reaction reads as a fall: each change is shown with its own sign ("Heat +1" for
+// every change was the fault), and a record written before the operator travelled reads as
+// the rise it always showed.
+TEST_F(ReactionResultPage, EachPropertyChangeShowsItsOwnSign)
+{
+    useTexts({{"POINTS", "Heat %s"}});
+    struct Case {
+        const char* action;
+        const char* value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"+", "1", "Heat +1"}, {"-", "1", "Heat -1"}, {"-", "12", "Heat -12"},
+        {"", "2", "Heat +2"},  {"=", "3", "Heat 3"},
+    };
+    for (const Case& c : cases) {
+        ReactionRecord given = record({{"Lava", true}});
+        given.properties = {{"heat", c.value, c.action}};
+        auto page = shown<LayoutReactionResultLandscape>(given);
+        EXPECT_TRUE(visible(*page, "property_heat")) << c.action << c.value;
+        EXPECT_EQ(dynamic_cast<Label*>(page->findChild("points", true))->getText(), c.shown) << c.action << c.value;
+    }
 }
 
 // Landscape, three results of which one is new: one sparkle named "0" on the new picture,

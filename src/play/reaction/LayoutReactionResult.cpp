@@ -161,7 +161,8 @@ void LayoutReactionResult::showProperties(const Json& record)
 {
     for (JsonRef entry = record.get("properties").firstChild(); !entry.isNull(); entry.next()) {
         const std::string name = entry.get("name").toString("");
-        const std::string value = entry.get("value").toString("");
+        const std::string value =
+            ReactionRecord::signedValue(entry.get("action").toString(""), entry.get("value").toString(""));
         Widget* property = findChild("property_" + name, true);
         if (property == nullptr)
             continue;

@@ -49,6 +49,15 @@ void addSources(Json& document, const std::vector<std::string>& sources)
 
 } // namespace
 
+std::string ReactionRecord::signedValue(const std::string& action, const std::string& value)
+{
+    if (action == "-")
+        return "-" + value;
+    if (action.empty() || action == "+")
+        return "+" + value;
+    return value;
+}
+
 std::string ReactionRecord::formatRect(const ofRectangle& rect)
 {
     char text[160];
@@ -103,6 +112,7 @@ std::string ReactionRecord::toJson() const
         JsonRef entry = propertyList.add("", JsonType::Object);
         addString(entry, "name", property.name);
         addString(entry, "value", property.value);
+        addString(entry, "action", property.action);
     }
     addSources(document, sources);
     document.add("cost", JsonType::Integer).setInt(clampToInt(cost));
@@ -133,7 +143,8 @@ ReactionRecord ReactionRecord::parse(std::string_view text)
             record.results.push_back(std::move(result));
     }
     for (JsonRef entry = document.get("properties").firstChild(); !entry.isNull(); entry.next())
-        record.properties.push_back({entry.get("name").toString(), entry.get("value").toString()});
+        record.properties.push_back(
+            {entry.get("name").toString(), entry.get("value").toString(), entry.get("action").toString()});
     for (JsonRef entry = document.get("sources").firstChild(); !entry.isNull(); entry.next()) {
         std::string source = entry.toString();
         if (!source.empty())
@@ -169,7 +180,7 @@ ReactionRecord ReactionRecord::performCombination(GameFlow& flow, const Element&
     const Game::ReactionTable& table = game->getReactionTable();
     if (auto definition = table.find(static_cast<const ReactionInfoBase&>(sources)); definition != table.end()) {
         for (const ReactionProperty& property : definition->getProperties())
-            record.properties.push_back({property.name, property.value});
+            record.properties.push_back({property.name, property.value, property.action});
     }
     record.sources.assign(sources.begin(), sources.end());
     const std::uint64_t charged = flow.performReaction(sources, results);

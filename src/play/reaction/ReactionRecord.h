@@ -31,7 +31,10 @@ struct ReactionRecord {
     };
     struct Property {
         std::string name;
+        // The value without its operator, as the reaction table writes it after "+" or "-".
         std::string value;
+        // "+" or "-" ("action" in the text); readers that predate it take the change as a rise.
+        std::string action;
         bool operator==(const Property&) const = default;
     };
 
@@ -54,6 +57,10 @@ struct ReactionRecord {
     void post(MessageQueue& queue, const char* messageName = kMessageName) const;
     // Takes the oldest record queued under the name; empty when there is none.
     static ReactionRecord take(MessageQueue& queue, const char* messageName = kMessageName);
+
+    // A property change as the player reads it: "+1" for a rise, "-1" for a fall (an absent
+    // operator counts as a rise); the value alone for any other operator.
+    static std::string signedValue(const std::string& action, const std::string& value);
 
     // Four numbers joined by "," with 7 digits after the point.
     static std::string formatRect(const ofRectangle& rect);
