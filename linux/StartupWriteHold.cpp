@@ -1,15 +1,25 @@
 #include "linux/StartupWriteHold.h"
 
+#include "core/device/BrokenFile.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace host {
 
+StartupWriteHold::~StartupWriteHold()
+{
+    if (m_mode != Mode::Off)
+        BrokenFile::setWritesInPlace(BrokenFile::InPlace::Written);
+}
+
 void StartupWriteHold::start()
 {
     std::lock_guard lock(m_lock);
-    if (m_mode == Mode::Off)
+    if (m_mode == Mode::Off) {
         m_mode = Mode::Holding;
+        BrokenFile::setWritesInPlace(BrokenFile::InPlace::Held);
+    }
 }
 
 StartupWriteHold::Mode StartupWriteHold::mode() const
@@ -94,6 +104,7 @@ std::vector<StartupWriteHold::Step> StartupWriteHold::release()
     if (m_mode != Mode::Holding)
         return {};
     m_mode = Mode::Off;
+    BrokenFile::setWritesInPlace(BrokenFile::InPlace::Written);
     // The groups begun while holding begin for real when their steps are done.
     m_openGroups = 0;
     m_view.clear();
@@ -111,6 +122,7 @@ std::optional<std::size_t> StartupWriteHold::drop()
     }));
     m_steps.clear();
     m_mode = Mode::Dropping;
+    BrokenFile::setWritesInPlace(BrokenFile::InPlace::Dropped);
     return dropped;
 }
 

@@ -14,9 +14,15 @@ namespace host {
 // damage may show only once the first screen is made, long after the first settings and saves
 // were asked to be written. Reads see what is held. Released, the steps are handed back in the
 // order they were asked, to be done as they would have been; dropped, they and every later
-// step of the run are forgotten (still seen by reads, never written). Thread-safe.
+// step of the run are forgotten (still seen by reads, never written). Its mode is told to
+// BrokenFile, whose log line of a copy kept aside says what becomes of the file. Thread-safe.
 class StartupWriteHold {
 public:
+    StartupWriteHold() = default;
+    ~StartupWriteHold();
+    StartupWriteHold(const StartupWriteHold&) = delete;
+    StartupWriteHold& operator=(const StartupWriteHold&) = delete;
+
     enum class Mode { Off, Holding, Dropping };
     struct Step {
         enum class Kind { WriteLater, WriteNow, Remove, GroupBegin, GroupEnd };

@@ -601,6 +601,19 @@ def main():
               "\t\t</Mission>\n\t\t<Mission id=\"Mud\" complete=\"1\" reaction_number=\"-4\">\n"
               "\t\t\t<EndTime>soon</EndTime>\n\t\t</Mission>\n\t\t<Mission id=\"\" complete=\"1\" "
               "reaction_number=\"29\"/>\n\t</Mission>\n</Planet>\n")
+        # An unquoted id ending in a UTF-8 lead byte loaded, was written back inside quotes, and
+        # the quote then read as part of the character: the next start lost every mission.
+        write(os.path.join(CORPUS, "mission_save"), "hostile_unquoted_id_not_utf8.xml",
+              b"<Planet>\n\t<Mission reactionCount=\"7\" missionCreatedNumber=\"30\" enabled=\"1\" "
+              b"missionCount=\"5\">\n\t\t<Mission id=\"Lava\" complete=\"0\" reaction_number=\"30\"/>\n"
+              b"\t\t<Mission id=s.ion\xc5 complete=\"1\" reaction_number=\"29\"/>\n\t</Mission>\n</Planet>\n")
+        write(os.path.join(CORPUS, "mission_save"), "hostile_reference_not_utf8.xml",
+              "<Planet><Mission enabled=\"1\"><Mission id=\"a&#xD800;\" complete=\"1\"/></Mission></Planet>")
+    if "notifications_save" in names:
+        # Bytes that are not UTF-8 in a time were read without a word and the file written over.
+        write(os.path.join(CORPUS, "notifications_save"), "hostile_time_not_utf8.xml",
+              b"<Notifications>\n\t<NewInLogCount>1</NewInLogCount>\n\t<Notification>\n\t\t<Msg>HINT_RECHARGED</Msg>\n"
+              b"\t\t<Shown>0</Shown>\n\t\t<Time>17000\xc5</Time>\n\t</Notification>\n</Notifications>\n")
     return 0
 
 

@@ -235,6 +235,60 @@ TEST_F(PlanetTest, BrokenMissionSavesAreLoggedDefaultedAndKeptAside)
     }
 }
 
+// Regression: an unquoted id ending in the byte 0xC5 loaded and was written back inside
+// quotes, where the reader took the closing quote into the broken character: the next start
+// found the file "not XML" and every mission was lost. A save that is not UTF-8 is now
+// refused and kept aside at once, and whatever is written loads again as written.
+TEST_F(PlanetTest, MissionSavesThatAreNotUtf8AreKeptAsideAndTheWrittenSaveLoadsBack)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t missions;
+        bool keptAside;
+    };
+    const std::string counters = R"(reactionCount="7" missionCreatedNumber="30" enabled="1" missionCount="5")";
+    const Case cases[] = {
+        {"unquoted id ending in 0xC5",
+         missionSave(counters,
+                     mission("Lava", false, 30) + "<Mission id=s.ion\xc5 complete=\"1\" reaction_number=\"29\"/>"),
+         0, true},
+        {"quoted id ending in 0xC5", missionSave(counters, mission("Lava", false, 30) + mission("s.ion\xc5", true, 29)),
+         0, true},
+        {"reference to a surrogate", missionSave(counters, mission("a&#xD800;", true, 29)), 0, true},
+        {"UTF-8 id", missionSave(counters, mission("Fl\xc3\xbcgel", true, 29)), 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadTargetWorld();
+        device->setFile(missionSavePath(), c.text);
+        testing::internal::CaptureStdout();
+        std::string written;
+        {
+            PlanetMissionMng& missions = PlanetMissionMng::instance();
+            EXPECT_EQ(missions.getMissions().size(), c.missions);
+            missions.save();
+            written = savedText(PlanetMissionMng::kSaveFile);
+            PlanetMissionMng::destroyInstance();
+        }
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(device->files().count(missionSavePath() + ".broken"), c.keptAside ? 1u : 0u);
+        if (c.keptAside) {
+            EXPECT_EQ(device->files().at(missionSavePath() + ".broken"), c.text);
+            EXPECT_NE(said.find("not UTF-8"), std::string::npos) << said;
+        }
+        // The next start reads what was written, without a word.
+        testing::internal::CaptureStdout();
+        PlanetMissionMng& again = PlanetMissionMng::instance();
+        const std::string second = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(again.getMissions().size(), c.missions);
+        EXPECT_EQ(again.saveText(), written);
+        EXPECT_EQ(second.find(missionSavePath()), std::string::npos) << second;
+        PlanetMissionMng::destroyInstance();
+        device->removeAllFiles();
+    }
+}
+
 TEST_F(PlanetTest, ShownMissionsAreNoLongerNewAndMissingInfoIsFine)
 {
     loadTargetWorld();

@@ -1,6 +1,7 @@
 // The in-game notification log: the rule of three waiting entries, its save file and the
 // dictionary of layout keys, read back on a fake device.
 #include "core/app/IReload.h"
+#include "core/text/StringUtils.h"
 #include "progress/notification/NotificationInfo.h"
 #include "progress/notification/NotificationInfo2.h"
 #include "progress/notification/NotificationInfo3.h"
@@ -161,6 +162,48 @@ TEST_F(NotificationLogTest, DamagedLogIsKeptAsideBeforeItIsWrittenOver)
         EXPECT_EQ(device->files().at(copy), broken);
         EXPECT_NE(saved().find("<Msg>A</Msg>"), std::string::npos) << saved();
         EXPECT_NE(said.find(copy), std::string::npos) << said;
+    }
+}
+
+// Regression: bytes that are not UTF-8 (in a <Time>, a message, or through a character
+// reference) were read without a word, the time replaced by the run's and the file written
+// over with no copy kept. Such a log is now refused, named in the log, and kept aside whole
+// before the first entry is written in its place; a log of UTF-8 text loads as before.
+TEST_F(NotificationLogTest, LogsThatAreNotUtf8AreRefusedAndKeptAside)
+{
+    struct Case {
+        const char* name;
+        std::string inner;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"time not UTF-8", "<Msg>M</Msg><Shown>0</Shown><Time>17000\xc5</Time>", true},
+        {"message not UTF-8", "<Msg>M\xff</Msg><Time>100</Time>", true},
+        {"reference to a surrogate", "<Msg>&#xD800;</Msg><Time>100</Time>", true},
+        {"UTF-8 message", "<Msg>Fl\xc3\xbcgel</Msg><Time>100</Time>", false},
+    };
+    const std::string copy = std::string(kSave) + ".broken";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->removeAllFiles();
+        const std::string text = "<Notifications><NewInLogCount>1</NewInLogCount><Notification>" + c.inner +
+                                 "</Notification></Notifications>";
+        device->setFile(kSave, text);
+        testing::internal::CaptureStdout();
+        NotificationMng log(kSave, "");
+        log.addNotification(entry("A"));
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.getList().size(), c.refused ? 1U : 2U);
+        if (c.refused) {
+            EXPECT_NE(said.find("Notification log " + std::string(kSave) + " "), std::string::npos) << said;
+            EXPECT_NE(said.find("not UTF-8"), std::string::npos) << said;
+            ASSERT_TRUE(device->files().contains(copy));
+            EXPECT_EQ(device->files().at(copy), text);
+        } else {
+            EXPECT_EQ(said.find("[ error ]"), std::string::npos) << said;
+            EXPECT_FALSE(device->files().contains(copy));
+        }
+        EXPECT_TRUE(isValidUtf8(saved())) << saved();
     }
 }
 

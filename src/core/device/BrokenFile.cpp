@@ -3,13 +3,41 @@
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
 
+#include <atomic>
 #include <utility>
 
 namespace {
 
 constexpr int kMaxCopies = 20;
 
+// Set by the host's start-up hold from its own thread-safe calls; read wherever a copy is kept.
+std::atomic<BrokenFile::InPlace> s_inPlace{BrokenFile::InPlace::Written};
+
+const char* inPlaceWords(BrokenFile::InPlace inPlace)
+{
+    switch (inPlace) {
+    case BrokenFile::InPlace::Held:
+        return "this run's state is written in its place once the start shows its first screen, and never if a "
+               "damaged game file stops the start";
+    case BrokenFile::InPlace::Dropped:
+        return "a damaged game file stopped this start, so this run writes nothing in its place";
+    case BrokenFile::InPlace::Written:
+        break;
+    }
+    return "this run's state is written in its place";
+}
+
 } // namespace
+
+void BrokenFile::setWritesInPlace(InPlace inPlace)
+{
+    s_inPlace.store(inPlace);
+}
+
+BrokenFile::InPlace BrokenFile::writesInPlace()
+{
+    return s_inPlace.load();
+}
 
 BrokenFile::Read BrokenFile::read(const std::string& path, std::string& text)
 {
@@ -69,8 +97,8 @@ bool BrokenFile::keepAside(const char* what)
         }
         return false;
     }
-    ofLog(OF_ERROR, "%s %s, which did not load, was kept as %s; this run's state is written in its place.", what,
-          m_path.c_str(), copy.c_str());
+    ofLog(OF_ERROR, "%s %s, which did not load, was kept as %s; %s.", what, m_path.c_str(), copy.c_str(),
+          inPlaceWords(writesInPlace()));
     m_kind = Kind::Nothing;
     m_text.clear();
     m_failureLogged = false;

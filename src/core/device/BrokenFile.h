@@ -10,6 +10,13 @@
 class BrokenFile {
 public:
     enum class Read { Missing, Unreadable, Read };
+    // What this run does with the documents writes that follow a copy kept aside: written,
+    // held until the start shows its first screen, or dropped because a damaged game file
+    // stopped the start. The host's start-up hold sets it; the log line of a copy says it.
+    enum class InPlace { Written, Held, Dropped };
+    static void setWritesInPlace(InPlace inPlace);
+    static InPlace writesInPlace();
+
     // Reads a file through the device: Missing when there is none (or no device),
     // Unreadable when it exists but its bytes cannot be read (no permission, an I/O error,
     // a folder in its place); an Unreadable file is noted to be moved aside.

@@ -2,10 +2,102 @@
 
 #include "core/device/Device.h"
 #include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
 
 #include <tinyxml.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+// The length of the well-formed UTF-8 character at `i`; 0 when the bytes there are not one.
+std::size_t utf8CharAt(std::string_view text, std::size_t i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xc2 && lead <= 0xdf ? 2
+                               : lead >= 0xe0 && lead <= 0xef ? 3
+                               : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                              : 0;
+    if (length == 0 || text.size() - i < length || !isValidUtf8(text.substr(i, length)))
+        return 0;
+    return length;
+}
+
+std::size_t firstBadUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = utf8CharAt(text, i);
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
+// Each byte that starts no well-formed character becomes U+FFFD.
+std::string withValidUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = utf8CharAt(text, i);
+        if (length == 0) {
+            out += kReplacement;
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+// The first name, attribute or text under `node` (itself included) that is not UTF-8: the
+// element it belongs to, or null when all are. With `repair`, every such string is mended.
+const TiXmlNode* findBadText(TiXmlNode* node, bool repair)
+{
+    const TiXmlNode* found = nullptr;
+    const auto check = [&](const char* text, const TiXmlNode* owner, const auto& set) {
+        if (text == nullptr || isValidUtf8(text))
+            return;
+        if (found == nullptr)
+            found = owner;
+        if (repair)
+            set(withValidUtf8(text));
+    };
+    check(node->Value(), node, [node](const std::string& text) { node->SetValue(text.c_str()); });
+    if (TiXmlElement* element = node->ToElement()) {
+        for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next()) {
+            check(attribute->Name(), node, [attribute](const std::string& text) { attribute->SetName(text.c_str()); });
+            check(attribute->Value(), node,
+                  [attribute](const std::string& text) { attribute->SetValue(text.c_str()); });
+        }
+    }
+    for (TiXmlNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling()) {
+        const TiXmlNode* inChild = findBadText(child, repair);
+        if (found == nullptr)
+            found = inChild;
+        if (found != nullptr && !repair)
+            return found;
+    }
+    return found;
+}
+
+const char* elementName(const TiXmlNode* node)
+{
+    while (node != nullptr && node->ToElement() == nullptr)
+        node = node->Parent();
+    return node != nullptr && isValidUtf8(node->Value()) ? node->Value() : "?";
+}
+
+} // namespace
 
 XmlSaveFile::XmlSaveFile(std::string what, std::string fallback, int maxDepth)
     : m_what(std::move(what)), m_fallback(std::move(fallback)), m_maxDepth(maxDepth)
@@ -19,9 +111,24 @@ bool XmlSaveFile::parse(const std::string& text, const std::string& path, TiXmlD
               m_maxDepth, m_fallback.c_str());
         return false;
     }
+    // The parser reads up to the first zero byte. Bytes that are not UTF-8 would be written
+    // back as they came, and TinyXML may then take a quote or a '<' into a broken character:
+    // the next read would fail and lose the file.
+    const std::string_view read(text.c_str());
+    if (const std::size_t bad = firstBadUtf8(read); bad != std::string_view::npos) {
+        ofLog(OF_ERROR, "%s %s is not UTF-8 text (byte 0x%02X at offset %zu); %s.", m_what.c_str(), path.c_str(),
+              static_cast<unsigned>(static_cast<unsigned char>(read[bad])), bad, m_fallback.c_str());
+        return false;
+    }
     if (!parseXml(document, text) || document.RootElement() == nullptr) {
         ofLog(OF_ERROR, "%s %s is not XML (%s); %s.", m_what.c_str(), path.c_str(),
               document.Error() ? document.ErrorDesc() : "no element", m_fallback.c_str());
+        return false;
+    }
+    // A character reference such as "&#xD800;" reads as bytes that are not UTF-8.
+    if (const TiXmlNode* bad = findBadText(&document, false)) {
+        ofLog(OF_ERROR, "%s %s refers to a character that is not UTF-8 text in <%s>; %s.", m_what.c_str(), path.c_str(),
+              elementName(bad), m_fallback.c_str());
         return false;
     }
     return true;
@@ -37,11 +144,21 @@ void XmlSaveFile::load(const std::string& path, const std::function<bool(const s
         m_broken.noteCopy(path, text);
 }
 
-std::string XmlSaveFile::print(const TiXmlElement& root)
+std::string XmlSaveFile::print(const TiXmlElement& root, bool* mended)
 {
     TiXmlPrinter printer;
     printer.SetIndent("\t");
-    root.Accept(&printer);
+    // Only checked, not changed, here; only a tree that needs mending is copied.
+    const bool bad = findBadText(const_cast<TiXmlElement*>(&root), false) != nullptr;
+    if (mended != nullptr)
+        *mended = bad;
+    if (!bad) {
+        root.Accept(&printer);
+        return printer.Str();
+    }
+    TiXmlElement copy(root);
+    (void)findBadText(&copy, true);
+    copy.Accept(&printer);
     return printer.Str();
 }
 
@@ -49,9 +166,16 @@ void XmlSaveFile::save(const std::string& path, const TiXmlElement& root)
 {
     if (!m_broken.keepAside(m_what.c_str()))
         return;
+    bool mended = false;
+    std::string text = print(root, &mended);
+    if (mended && !m_mendLogged) {
+        m_mendLogged = true;
+        ofLog(OF_ERROR, "%s %s is written with U+FFFD for bytes of its state that are not UTF-8 text.", m_what.c_str(),
+              path.c_str());
+    }
     Device* device = Device::instance();
     // The device replaces the file whole, off the main thread where it can: a failed write
     // leaves the previous file.
-    if (device == nullptr || !device->writeFileLater(path, print(root)))
+    if (device == nullptr || !device->writeFileLater(path, std::move(text)))
         ofLog(OF_ERROR, "%s %s could not be written; the state is kept in memory.", m_what.c_str(), path.c_str());
 }

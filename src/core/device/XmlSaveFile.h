@@ -16,16 +16,18 @@ public:
     XmlSaveFile(std::string what, std::string fallback, int maxDepth);
 
     // Parses the text; false, logged with the path, when it nests deeper than the bound, is
-    // not XML or holds no element.
+    // not UTF-8 (raw or through a character reference), is not XML or holds no element.
     bool parse(const std::string& text, const std::string& path, TiXmlDocument& document) const;
     // Reads the file and hands its text to `apply`; a text that `apply` refuses and that is
     // not blank is noted to be kept aside before the next save. A missing file changes nothing.
     void load(const std::string& path, const std::function<bool(const std::string&)>& apply);
     // Writes the element's print in place of the file (on the device's writer thread where it
-    // has one); a failure is logged.
+    // has one); a failure is logged, and so is (once) a print that needed mending.
     void save(const std::string& path, const TiXmlElement& root);
-    // The print of the element, one tab per level.
-    static std::string print(const TiXmlElement& root);
+    // The print of the element, one tab per level. A name, attribute or text that is not
+    // UTF-8 is printed with U+FFFD for each bad byte (`mended` tells), so that the print always
+    // reads back.
+    static std::string print(const TiXmlElement& root, bool* mended = nullptr);
 
     const std::string& what() const { return m_what; }
     const std::string& fallback() const { return m_fallback; }
@@ -35,4 +37,5 @@ private:
     std::string m_fallback;
     int m_maxDepth;
     BrokenFile m_broken;
+    bool m_mendLogged = false;
 };

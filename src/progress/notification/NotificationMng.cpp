@@ -1,6 +1,7 @@
 #include "progress/notification/NotificationMng.h"
 
 #include "core/device/Device.h"
+#include "core/device/XmlSaveFile.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
 #include "core/text/XmlReaders.h"
@@ -18,6 +19,12 @@ namespace {
 
 // The file holds three levels; anything far deeper is refused before the recursive parser sees it.
 constexpr int kMaxFileDepth = 16;
+
+const XmlSaveFile& reader()
+{
+    static const XmlSaveFile file("Notification log", "the log starts empty", kMaxFileDepth);
+    return file;
+}
 
 // An empty entry of the kind an element names; null for other names.
 std::unique_ptr<NotificationInfo> makeKind(const std::string& name)
@@ -125,16 +132,18 @@ void NotificationMng::resetNewCount()
     save();
 }
 
-std::string NotificationMng::saveText() const
+TiXmlElement NotificationMng::saveElement() const
 {
     TiXmlElement root("Notifications");
     addXmlTextInt(addXmlElement(&root, "NewInLogCount"), m_newCount);
     for (const auto& entry : m_entries)
         (void)entry->saveXml(addXmlElement(&root, entry->getTypeName()));
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    root.Accept(&printer);
-    return printer.Str();
+    return root;
+}
+
+std::string NotificationMng::saveText() const
+{
+    return XmlSaveFile::print(saveElement());
 }
 
 void NotificationMng::save() const
@@ -142,8 +151,15 @@ void NotificationMng::save() const
     Device* device = Device::instance();
     if (!m_broken.keepAside("Notification log"))
         return;
+    bool mended = false;
+    const std::string text = XmlSaveFile::print(saveElement(), &mended);
+    if (mended && !m_mendLogged) {
+        m_mendLogged = true;
+        ofLog(OF_ERROR, "Notification log %s is written with U+FFFD for bytes of its entries that are not UTF-8 text.",
+              m_savePath.c_str());
+    }
     // The device replaces the file whole: a failed write leaves the previous file.
-    if (device == nullptr || !device->writeFile(m_savePath, saveText()))
+    if (device == nullptr || !device->writeFile(m_savePath, text))
         ofLog(OF_ERROR, "Notification log %s could not be written; the entries are kept in memory.",
               m_savePath.c_str());
 }
@@ -163,18 +179,9 @@ void NotificationMng::load()
 bool NotificationMng::loadText(const std::string& text)
 {
     clear();
-    const int depth = xmlNestingDepth(text);
     TiXmlDocument document;
-    if (depth > kMaxFileDepth) {
-        ofLog(OF_ERROR, "Notification log %s nests %d levels deep, far more than it holds; the log starts empty.",
-              m_savePath.c_str(), depth);
+    if (!reader().parse(text, m_savePath, document))
         return false;
-    }
-    if (!parseXml(document, text) || document.RootElement() == nullptr) {
-        ofLog(OF_ERROR, "Notification log %s is not XML (%s); the log starts empty.", m_savePath.c_str(),
-              document.Error() ? document.ErrorDesc() : "no element");
-        return false;
-    }
     TiXmlDocument dictionary;
     bool haveDictionary = false;
     bool dictionaryRead = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class NotificationInfo;
+class TiXmlElement;
 
 // The in-game notification log: short messages raised while the game runs (goods presented,
 // hints recharged, games unlocked), announced once each by the popup and listed by the log.
@@ -41,7 +42,8 @@ public:
     bool processEvent(Event* event) override { return false; }
     void save() const;
     std::string saveText() const;
-    // Replaces the entries by those of the text; false (log empty) for a text that is not XML.
+    // Replaces the entries by those of the text; false (log empty, logged) for a text that is
+    // not XML or not UTF-8.
     bool loadText(const std::string& text);
 
     NotificationInfo* findUnshown() override;
@@ -53,11 +55,13 @@ public:
 
 private:
     std::string dictionaryText() const;
+    TiXmlElement saveElement() const;
 
     std::string m_savePath;
     std::string m_dictionaryPath;
     // The log file when it did not load: kept aside before the first write over it.
     mutable BrokenFile m_broken;
+    mutable bool m_mendLogged = false;
     std::vector<std::unique_ptr<NotificationInfo>> m_entries;
     std::int32_t m_newCount = 0;
     std::uint64_t m_generation = 0;
