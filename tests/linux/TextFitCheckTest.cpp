@@ -1,0 +1,300 @@
+// Every text a screen shows fits its label, in both aspect sets and both languages: the texts of
+// the layouts, the message boxes and the list cells, and the texts the code fills in at run time
+// (achievements, element names, messages), each laid out by the label itself with its own font,
+// line height and wrapping. A text is at fault when it is wider or taller than its box, or when a
+// line breaks inside a word (the wrapping found no blank to break at).
+
+#include "PortraitRun.h"
+
+#include "achievements/Achievement.h"
+#include "achievements/AchievementsMng.h"
+#include "app/AppFrame.h"
+#include "core/localization/Localization.h"
+#include "core/text/XmlParse.h"
+#include "linux/VOApp.h"
+#include "render/font/ScalingFont.h"
+#include "render/font/TextLayout.h"
+#include "render/widgets/Label.h"
+#include "screens/Layout.h"
+#include "screens/LayoutManager.h"
+#include "screens/ZMessageBox.h"
+#include "screens/options/OptionsServices.h"
+#include "support/TestPaths.h"
+
+#include <tinyxml.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether the wrapped text breaks a line where the text had no place to break: a blank, "_",
+// a newline, or a "|" mark that became "-". Both are plain texts (no markup).
+bool breaksInsideAWord(const std::string& text, const std::string& wrapped)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < text.size() && j < wrapped.size()) {
+        const char t = text[i];
+        const char w = wrapped[j];
+        if (t == '|') {
+            j += (w == '-' && j + 1 < wrapped.size() && wrapped[j + 1] == '\n') ? 2 : 0;
+            ++i;
+            continue;
+        }
+        if (w == '\n' && t != '\n' && t != ' ' && t != '_')
+            return true;
+        ++i;
+        ++j;
+    }
+    return false;
+}
+
+std::string plainOf(const std::string& text)
+{
+    std::vector<MarkupRun> runs;
+    return parseColorMarkup(text, 0xFFFFFFFFu, runs);
+}
+
+// The height a label may fill: its own, or for a message box's message, which the box fits to
+// its text, the message field's.
+float roomHeight(const Label& label)
+{
+    if (label.getName() == "message" && label.getParent() != nullptr && label.getParent()->getName() == "message_field")
+        return label.getParent()->getRect().height;
+    return label.getRect().height;
+}
+
+// What is wrong with the text in the label ("" when it fits), laid out as the label lays it out
+// for a showing. The label's own text is put back afterwards.
+std::string misfit(Label& label, bool isKey, const std::string& text)
+{
+    const bool ownIsKey = label.isTextKey();
+    const std::string own = label.getText();
+    label.setText(isKey, text);
+    label.layoutText(true, 0.0f);
+    std::string fault;
+    const ScalingFont* font = label.getFont();
+    const std::string shown = plainOf(label.getDisplayedText());
+    const float boxWidth = label.getRect().width;
+    const float boxHeight = roomHeight(label);
+    // A label without a width or a height is sized to its text when it shows.
+    if (font != nullptr && !shown.empty() && boxWidth > 0.0f) {
+        const float lineHeight =
+            label.getLineHeight() != 0 ? static_cast<float>(label.getLineHeight()) : std::trunc(font->getLineHeight());
+        // A label that does not wrap (no_format) shows its lines as written.
+        const bool wraps = label.getTextBounds().height > 0.0f;
+        const std::string wrapped = wraps ? plainOf(label.getWrappedText()) : shown;
+        // The letters' extent: the widest line's glyphs (the wrapping measures the same way),
+        // and every line's height but the last one's, which needs only its letters.
+        float width = 0.0f;
+        int lines = 0;
+        std::istringstream rows(wrapped);
+        for (std::string row; std::getline(rows, row); ++lines)
+            width = std::max(width, std::trunc(font->stringWidth(row, false)));
+        const float letters = font->getPixelSize() / ScalingFont::contentScale();
+        const float height = static_cast<float>(std::max(lines - 1, 0)) * lineHeight + letters;
+        std::ostringstream out;
+        if (width > boxWidth)
+            out << " wider than its box";
+        if (boxHeight > 0.0f && height > boxHeight)
+            out << " taller than its box";
+        if (breaksInsideAWord(shown, wrapped))
+            out << " broken inside a word";
+        if (!out.str().empty()) {
+            std::string flat = wrapped;
+            for (char& c : flat)
+                c = c == '\n' ? '/' : c;
+            out << ": \"" << flat << "\" " << width << "x" << height << " in " << boxWidth << "x" << boxHeight;
+            fault = out.str();
+        }
+    }
+    label.setText(ownIsKey, own);
+    label.layoutText(true, 0.0f);
+    return fault.empty() ? fault : fault.substr(1);
+}
+
+void labelsOf(Widget& widget, std::vector<Label*>& out)
+{
+    if (auto* label = dynamic_cast<Label*>(&widget))
+        out.push_back(label);
+    for (Widget* child : widget.getChildren())
+        labelsOf(*child, out);
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The keys of one string table of the language.
+std::vector<std::string> keysOf(const std::string& language, const std::string& file)
+{
+    std::vector<std::string> keys;
+    TiXmlDocument document;
+    if (!parseXml(document, readAll(testsupport::resourcesDir() / "localization" / language / file)) ||
+        document.RootElement() == nullptr)
+        return keys;
+    for (const TiXmlElement* e = document.RootElement()->FirstChildElement("String"); e != nullptr;
+         e = e->NextSiblingElement("String"))
+        if (e->Attribute("name") != nullptr)
+            keys.emplace_back(e->Attribute("name"));
+    return keys;
+}
+
+bool looksLikeKey(const std::string& word)
+{
+    static const std::regex shape("[A-Z][A-Z0-9]*(_[A-Z0-9]+)+");
+    return std::regex_match(word, shape);
+}
+
+// The text keys the code may put in a label, given the label; none when the code leaves it.
+using Candidates = std::function<std::vector<std::string>(const Label&, const std::string& language)>;
+
+const Achievement* achievementOfCell(const Label& label)
+{
+    AchievementsMng* achievements = OptionsServices::instance().achievements();
+    const Widget* cell = label.getParent();
+    if (achievements == nullptr || cell == nullptr || cell->getName().size() < 2 || cell->getName()[0] != 'a')
+        return nullptr;
+    return achievements->find(cell->getName().substr(1));
+}
+
+// A label the code fills: the screen (or message box file), the label's name and its texts.
+struct Filled {
+    const char* where;
+    const char* label;
+    Candidates texts;
+};
+
+const std::vector<Filled>& filledLabels()
+{
+    static const std::vector<Filled> table{
+        // The achievements list: each cell "a<id>" shows its achievement's name and description.
+        {"Achievements", "atext_name",
+         [](const Label& label, const std::string&) {
+             const Achievement* a = achievementOfCell(label);
+             return a != nullptr ? std::vector<std::string>{a->name} : std::vector<std::string>{};
+         }},
+        {"Achievements", "atext",
+         [](const Label& label, const std::string&) {
+             const Achievement* a = achievementOfCell(label);
+             return a != nullptr ? std::vector<std::string>{a->desc} : std::vector<std::string>{};
+         }},
+        // The result of a reaction names its first new element.
+        {"ReactionResult", "title_element",
+         [](const Label&, const std::string& language) {
+             std::vector<std::string> names;
+             for (const std::string& key : keysOf(language, "elements.xml"))
+                 if (!looksLikeKey(key))
+                     names.push_back(key);
+             return names;
+         }},
+        // The default message box's message: the dialogs' texts.
+        {"message_box.xml", "message",
+         [](const Label&, const std::string& language) { return keysOf(language, "dialogs.xml"); }},
+    };
+    return table;
+}
+
+// Every label of the tree with every text it may show, checked; faults are added as failures.
+int checkTree(Widget& root, const std::string& where, const std::string& what, const std::string& language)
+{
+    std::vector<Label*> labels;
+    labelsOf(root, labels);
+    int checked = 0;
+    for (Label* label : labels) {
+        std::vector<std::pair<bool, std::string>> texts;
+        if (!label->getText().empty())
+            texts.emplace_back(label->isTextKey(), label->getText());
+        for (const Filled& filled : filledLabels())
+            if (where == filled.where && label->getName() == filled.label)
+                for (const std::string& key : filled.texts(*label, language))
+                    texts.emplace_back(true, key);
+        for (const auto& [isKey, text] : texts) {
+            ++checked;
+            const std::string fault = misfit(*label, isKey, text);
+            if (!fault.empty())
+                ADD_FAILURE() << what << " " << label->getPath() << " (" << text << ") " << fault;
+        }
+    }
+    return checked;
+}
+
+struct Case {
+    int width;
+    int height;
+    const char* language;
+};
+
+class TextFit : public testing::TestWithParam<Case> { };
+
+TEST_P(TextFit, EveryTextFitsItsLabel)
+{
+    const Case c = GetParam();
+    const std::string set = std::to_string(c.width) + "x" + std::to_string(c.height);
+    const std::string shape = set + " " + c.language;
+    testsupport::TempDir dir;
+    fs::create_directories(dir.path() / "docs");
+    std::ofstream(dir.path() / "docs" / "external_settings.dat") << "{\"options_language\": \"" << c.language << "\"}";
+    int checked = 0;
+    int wait = 5;
+    const bool ended = portraitrun::startGame(
+        dir, 200,
+        [&](host::VOApp& app, host::HostWindow&, portraitrun::Player&) {
+            if (--wait > 0)
+                return false;
+            LayoutManager* layouts = app.frame()->getLayoutManager();
+            if (layouts == nullptr)
+                return true;
+            const Localization* texts = Localization::instance();
+            EXPECT_TRUE(texts != nullptr && texts->getText("BACK") != "BACK") << shape;
+            for (const auto& [name, description] : layouts->descriptions()) {
+                Layout* screen = layouts->acquire(name);
+                EXPECT_NE(screen, nullptr) << shape << " " << name;
+                if (screen == nullptr)
+                    continue;
+                screen->loadPendingXml();
+                checked += checkTree(*screen, name, shape + " " + name, c.language);
+                layouts->release(name);
+            }
+            const fs::path boxes = testsupport::resourcesDir() / "aspect" / set / "message_box";
+            for (const auto& entry : fs::directory_iterator(boxes)) {
+                const std::string file = entry.path().filename().string();
+                if (entry.path().extension() != ".xml")
+                    continue;
+                ZMessageBox box("message_box/" + file);
+                box.loadPendingXml();
+                checked += checkTree(box, file, shape + " message_box/" + file, c.language);
+            }
+            return true;
+        },
+        c.width, c.height);
+    EXPECT_TRUE(ended) << shape;
+    EXPECT_GT(checked, 500) << shape;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, TextFit,
+                         testing::Values(Case{1024, 768, "EN"}, Case{1024, 768, "DE"}, Case{768, 1024, "EN"},
+                                         Case{768, 1024, "DE"}),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    info.param.language;
+                         });
+
+} // namespace
