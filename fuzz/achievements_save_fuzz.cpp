@@ -4,6 +4,7 @@
 // to the same progress.
 #include "GameFuzzSupport.h"
 #include "achievements/AchievementsMng.h"
+#include "core/text/StringUtils.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     const std::string written = achievements.saveText();
+    // No text that is not UTF-8 reaches a written file.
+    if (!isValidUtf8(written))
+        std::abort();
     if (!achievements.loadProgressText(written) || achievements.saveText() != written)
         std::abort();
     return 0;

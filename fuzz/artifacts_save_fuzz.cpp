@@ -3,6 +3,7 @@
 // properties.
 #include "GameFuzzSupport.h"
 #include "artifacts/ArtifactMng.h"
+#include "core/text/StringUtils.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,10 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)manager->loadSaveText(bytes, ArtifactMng::kSaveFile);
     const State loaded = manager->state();
     const std::string written = manager->saveText();
+    // No text that is not UTF-8 reaches a written file.
+    if (!isValidUtf8(written))
+        std::abort();
     manager.reset();
 
     auto again = std::make_unique<Manager>();
     if (!again->loadSaveText(written, ArtifactMng::kSaveFile) || !(again->state() == loaded))
+        std::abort();
+    // The written text reads back as written.
+    if (again->saveText() != written)
         std::abort();
     return 0;
 }

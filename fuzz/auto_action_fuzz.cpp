@@ -11,8 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::vector<AutoAction::ActionData> actions = AutoAction::parseActions(bytes, "auto_action.xml");
-    const std::vector<AutoAction::ActionData> again =
-        AutoAction::parseActions(AutoAction::printActions(actions), "auto_action.xml");
+    const std::string written = AutoAction::printActions(actions);
+    const std::vector<AutoAction::ActionData> again = AutoAction::parseActions(written, "auto_action.xml");
+    // The written text reads back as written.
+    if (AutoAction::printActions(again) != written)
+        std::abort();
     if (again.size() != actions.size())
         std::abort();
     for (std::size_t i = 0; i < actions.size(); ++i) {

@@ -16,7 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     const OfferTimes times = parseOfferTimes(bytes, "auto_offers.xml");
-    const OfferTimes again = parseOfferTimes(printOfferTimes(times), "auto_offers.xml");
+    const std::string written = printOfferTimes(times);
+    const OfferTimes again = parseOfferTimes(written, "auto_offers.xml");
+    // The written text reads back as written.
+    if (printOfferTimes(again) != written)
+        std::abort();
     if (again.size() != times.size())
         std::abort();
     for (const auto& [key, time] : times) {

@@ -1,6 +1,7 @@
 // Arbitrary bytes as the download queue file "download_manager_settings.xml": never a crash;
 // every item the manager would take names a file inside the cache folder, and the items taken
 // read back the same from the file written of them.
+#include "core/text/StringUtils.h"
 #include "online/DownloadItem.h"
 #include "online/DownloadQueueFile.h"
 
@@ -52,12 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(item.bytesLoaded >= 0 && item.bytesLoaded <= (item.bytesExpected > 0 ? item.bytesExpected : 0));
         taken.push_back(&item);
     }
-    const auto again = download_queue_file::read(download_queue_file::write(taken), "written");
+    const std::string written = download_queue_file::write(taken);
+    // No text that is not UTF-8 reaches a written file.
+    require(isValidUtf8(written));
+    const auto again = download_queue_file::read(written, "written");
     require(again && again->size() == taken.size());
     for (std::size_t i = 0; i < taken.size(); ++i) {
         const DownloadItem& read = (*again)[i];
         require(read.sameDownload(*taken[i]) && read.isValid());
         require(read.bytesLoaded == taken[i]->bytesLoaded && read.bytesExpected == taken[i]->bytesExpected);
     }
+    // The written text reads back as written.
+    std::vector<const DownloadItem*> reread;
+    for (const DownloadItem& item : *again)
+        reread.push_back(&item);
+    require(download_queue_file::write(reread) == written);
     return 0;
 }

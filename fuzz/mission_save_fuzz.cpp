@@ -3,6 +3,7 @@
 // What it then writes reads back to the same text; reactions without a game change nothing
 // that could crash.
 #include "GameFuzzSupport.h"
+#include "core/text/StringUtils.h"
 #include "planet/PlanetMissionMng.h"
 
 #include <cstddef>
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (missions.getMissions().size() > PlanetMissionMng::kMaxSavedMissions)
         std::abort();
     const std::string written = missions.saveText();
+    // No text that is not UTF-8 reaches a written file.
+    if (!isValidUtf8(written))
+        std::abort();
     PlanetMissionMng::destroyInstance();
 
     session.device->setFile(missionSavePath(), written);

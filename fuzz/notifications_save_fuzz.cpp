@@ -1,7 +1,8 @@
 // Arbitrary bytes as "notifications_save.xml", read at start and after a cloud download: the
 // log must load them or start empty, never crash; its display texts stay within their limit;
-// what it then writes reads back to as many entries.
+// what it then writes reads back to as many entries and is written again the same.
 #include "GameFuzzSupport.h"
+#include "core/text/StringUtils.h"
 #include "progress/notification/NotificationInfo.h"
 #include "progress/notification/NotificationMng.h"
 
@@ -27,7 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)log.getNewCount();
     log.resetNewCount();
     const std::string written = log.saveText();
+    // No text that is not UTF-8 reaches a written file.
+    if (!isValidUtf8(written))
+        std::abort();
     if (!log.loadText(written) || log.getList().size() != count)
+        std::abort();
+    // The written text reads back as written.
+    if (log.saveText() != written)
         std::abort();
     return 0;
 }

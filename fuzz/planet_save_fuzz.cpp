@@ -1,6 +1,7 @@
 // Arbitrary bytes as "planet_save.xml": the planet logic must load them or leave every stamp
 // at 0, never crash. What it then writes reads back to the same stamps.
 #include "GameFuzzSupport.h"
+#include "core/text/StringUtils.h"
 #include "planet/PlanetLogic.h"
 
 #include <cstddef>
@@ -41,11 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     const std::string written = planet.saveText();
+    // No text that is not UTF-8 reaches a written file.
+    if (!isValidUtf8(written))
+        std::abort();
     PlanetLogic::destroyInstance();
 
     PlanetLogic& again = PlanetLogic::instance();
     (void)again.readPlanetText(kLayers, "planet.xml", kNames);
     if (!again.loadSaveText(written, "planet_save.xml") || stamps(again) != loaded)
+        std::abort();
+    // The written text reads back as written.
+    if (again.saveText() != written)
         std::abort();
     PlanetLogic::destroyInstance();
     return 0;

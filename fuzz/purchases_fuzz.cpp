@@ -27,5 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (it->second.status != purchase.status && purchase.status != PurchaseStatus::Consuming))
             std::abort();
     }
+    // The written text reads back as written.
+    const std::string written = printPurchases(again);
+    StoredPurchases third;
+    if (!parsePurchases(written, "purchases.xml", third) || printPurchases(third) != written)
+        std::abort();
     return 0;
 }

@@ -2,6 +2,7 @@
 // must load them or start empty, never crash, never hold more than its limit; what it then
 // writes reads back to the same forms.
 #include "GameFuzzSupport.h"
+#include "core/text/StringUtils.h"
 #include "online/HttpForm.h"
 #include "online/Networking.h"
 #include "online/StatisticsManager.h"
@@ -45,7 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     const std::deque<HttpForm> loaded = queue.forms();
     const std::string written = queue.saveText();
+    // No text that is not UTF-8 reaches a written file.
+    if (!isValidUtf8(written))
+        std::abort();
     if (!queue.loadText(written) || !sameForms(loaded, queue.forms()))
+        std::abort();
+    // The written text reads back as written.
+    if (queue.saveText() != written)
         std::abort();
     queue.sendEvent("STAT_FUZZ", bytes.substr(0, 64));
     if (queue.size() > StatisticsManager::kLimit)

@@ -3,6 +3,7 @@
 // reads back to the same state.
 #include "GameFuzzSupport.h"
 #include "core/app/IReload.h"
+#include "core/text/StringUtils.h"
 #include "progress/tutorial/ATutorial.h"
 #include "progress/tutorial/TurorialMng.h"
 
@@ -45,10 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<bool> loaded = completeFlags(manager);
 
     manager.save();
+    const std::string written = manager.saveText();
+    // No text that is not UTF-8 reaches a written file.
+    if (!isValidUtf8(written))
+        std::abort();
     for (const std::unique_ptr<ATutorial>& tutorial : manager.getTutorials())
         tutorial->resetStarted();
     manager.load();
     if (completeFlags(manager) != loaded)
+        std::abort();
+    // The written text reads back as written.
+    if (manager.saveText() != written)
         std::abort();
     TurorialMng::destroyInstance();
     TurorialMng::resetRunningCount();

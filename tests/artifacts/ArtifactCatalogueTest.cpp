@@ -252,7 +252,7 @@ TEST_F(ArtifactTest, ALoadedSaveWritesAndReloadsToTheSameProperties)
     device->setFile(path, "<Artifacts><Artifact id=\"kiln\"><Opened>1</Opened></Artifact><Properties>"
                           "<Property key=\"lead\">&#32;a</Property><Property key=\"run\">a&#32;&#32; b</Property>"
                           "<Property key=\"cdata\"><![CDATA[  x  ]]></Property>"
-                          "<Property key=\"line\">a&#10;b</Property><Property key=\"cut\">a\xc3&#32;</Property>"
+                          "<Property key=\"line\">a&#10;b</Property>"
                           "</Properties></Artifacts>");
     ArtifactMng& artifacts = makeManager(kThree);
     const std::map<std::string, std::string> expected = {{"lead", "a"},
@@ -261,7 +261,6 @@ TEST_F(ArtifactTest, ALoadedSaveWritesAndReloadsToTheSameProperties)
                                                          {"line", "a\nb"}};
     for (const auto& [key, value] : expected)
         EXPECT_EQ(artifacts.getString(key, "?"), value) << key;
-    EXPECT_FALSE(artifacts.hasProperty("cut")) << "not UTF-8";
     artifacts.save();
     const std::string written = savedText();
     manager.reset();
@@ -284,15 +283,29 @@ TEST_F(ArtifactTest, SubmitTimeKeepsSixtyFourBits)
     EXPECT_EQ(again.getInt64("submitLastTime", 0), late);
 }
 
+// A save cut short, or one with a property that is not UTF-8 (once dropped alone, and the file
+// written over with no copy kept), is refused whole and kept aside before it is written over.
 TEST_F(ArtifactTest, ABrokenSaveIsKeptAsideAndTheStateStays)
 {
     const std::string path = application->documentsPath(ArtifactMng::kSaveFile);
-    device->setFile(path, "<Artifacts><Artifact id=\"kiln\"><Opened>1</Opened>");
-    ArtifactMng& artifacts = makeManager(kThree);
-    EXPECT_FALSE(artifacts.find("kiln")->isOpened());
-    artifacts.save();
-    EXPECT_TRUE(device->files().contains(path + ".broken"));
-    EXPECT_NE(savedText().find("<Artifacts>"), std::string::npos);
+    const char* const texts[] = {
+        "<Artifacts><Artifact id=\"kiln\"><Opened>1</Opened>",
+        "<Artifacts><Artifact id=\"kiln\"><Opened>1</Opened></Artifact><Properties>"
+        "<Property key=\"cut\">a\xc3&#32;</Property></Properties></Artifacts>",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        device->removeAllFiles();
+        device->setFile(path, text);
+        ArtifactMng& artifacts = makeManager(kThree);
+        EXPECT_FALSE(artifacts.find("kiln")->isOpened());
+        EXPECT_FALSE(artifacts.hasProperty("cut"));
+        artifacts.save();
+        ASSERT_TRUE(device->files().contains(path + ".broken"));
+        EXPECT_EQ(device->files().at(path + ".broken"), text);
+        EXPECT_NE(savedText().find("<Artifacts>"), std::string::npos);
+        manager.reset();
+    }
 }
 
 TEST_F(ArtifactTest, OnlyTheFirstManagerLoadsAndRegisters)

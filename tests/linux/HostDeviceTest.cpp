@@ -1,6 +1,7 @@
 #include "linux/HostDevice.h"
 
 #include "core/config/Config.h"
+#include "core/device/XmlSaveFile.h"
 #include "core/events/Event.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
@@ -13,6 +14,8 @@
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <csignal>
@@ -421,6 +424,57 @@ TEST_F(HostDeviceTest, StartupWritesWaitForTheStartsVerdict)
         }
         if (c.verdict == Verdict::Exit)
             EXPECT_EQ(onDisk(), kept);
+    }
+}
+
+// Regression: when a damaged start dropped its held writes, the line of a copy kept aside
+// still said "this run's state is written in its place". It now says what the hold does with
+// the file: written once the first screen shows, written now, or nothing written this run.
+TEST_F(HostDeviceTest, TheLineOfACopyKeptAsideFollowsTheStartsVerdict)
+{
+    enum class Verdict { None, Keep, Drop };
+    struct Case {
+        const char* name;
+        Verdict verdict;
+        const char* says;
+        bool writtenInPlace;
+    };
+    const Case cases[] = {
+        {"held", Verdict::None, "written in its place once the start shows its first screen", true},
+        {"kept", Verdict::Keep, "; this run's state is written in its place.", true},
+        {"dropped", Verdict::Drop, "a damaged game file stopped this start, so this run writes nothing in its place.",
+         false},
+    };
+    const std::string path = documents() + "thing_save.xml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        fs::remove(path + ".broken");
+        writeFileBytes(path, "<Thing><A");
+        {
+            Device::setInstance(std::make_unique<HostDevice>(folders()));
+            auto* device = static_cast<HostDevice*>(Device::instance());
+            device->holdStartupWrites();
+            if (c.verdict != Verdict::None)
+                device->settleStartupWrites(c.verdict == Verdict::Keep);
+            XmlSaveFile file("Thing save", "nothing is kept", 4);
+            testing::internal::CaptureStdout();
+            file.load(path, [&](const std::string& text) {
+                TiXmlDocument document;
+                return file.parse(text, path, document);
+            });
+            file.save(path, TiXmlElement("Thing"));
+            device->flushWrites();
+            const std::string said = testing::internal::GetCapturedStdout();
+            EXPECT_NE(said.find("Thing save " + path + ", which did not load, was kept as " + path + ".broken; "),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
+            EXPECT_EQ(readFileBytes(path + ".broken"), "<Thing><A");
+            Device::setInstance(nullptr); // a start ended with no verdict writes what it held
+        }
+        EXPECT_EQ(readFileBytes(path), c.writtenInPlace ? "<Thing />\n" : "<Thing><A");
+        EXPECT_EQ(BrokenFile::writesInPlace(), BrokenFile::InPlace::Written) << "a new device starts afresh";
     }
 }
 
