@@ -10,6 +10,7 @@
 #include "achievements/AchievementsMng.h"
 #include "app/AppFrame.h"
 #include "core/localization/Localization.h"
+#include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
 #include "linux/VOApp.h"
 #include "render/font/ScalingFont.h"
@@ -175,45 +176,87 @@ const Achievement* achievementOfCell(const Label& label)
     return achievements->find(cell->getName().substr(1));
 }
 
-// A label the code fills: the screen (or message box file), the label's name and its texts.
+// A label the code fills: the screens (or message box file) whose name starts so, the label's
+// name, whether the texts are keys, and the texts.
 struct Filled {
     const char* where;
     const char* label;
+    bool keys;
     Candidates texts;
 };
+
+// The element names of the language's table (its other keys are capitals joined by "_").
+std::vector<std::string> elementNames(const std::string& language)
+{
+    std::vector<std::string> names;
+    for (const std::string& key : keysOf(language, "elements.xml"))
+        if (!looksLikeKey(key))
+            names.push_back(key);
+    return names;
+}
+
+// The texts of one kind of element of a data file (<Name> of "data/artifacts.xml").
+std::vector<std::string> dataTexts(const std::string& file, const char* element)
+{
+    std::vector<std::string> texts;
+    TiXmlDocument document;
+    if (!parseXml(document, readAll(testsupport::resourcesDir() / file)) || document.RootElement() == nullptr)
+        return texts;
+    std::vector<const TiXmlElement*> open{document.RootElement()};
+    while (!open.empty()) {
+        const TiXmlElement* e = open.back();
+        open.pop_back();
+        if (std::string(e->Value()) == element && e->GetText() != nullptr)
+            texts.emplace_back(e->GetText());
+        for (const TiXmlElement* child = e->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+            open.push_back(child);
+    }
+    return texts;
+}
 
 const std::vector<Filled>& filledLabels()
 {
     static const std::vector<Filled> table{
         // The achievements list: each cell "a<id>" shows its achievement's name and description.
-        {"Achievements", "atext_name",
+        {"Achievements", "atext_name", true,
          [](const Label& label, const std::string&) {
              const Achievement* a = achievementOfCell(label);
              return a != nullptr ? std::vector<std::string>{a->name} : std::vector<std::string>{};
          }},
-        {"Achievements", "atext",
+        {"Achievements", "atext", true,
          [](const Label& label, const std::string&) {
              const Achievement* a = achievementOfCell(label);
              return a != nullptr ? std::vector<std::string>{a->desc} : std::vector<std::string>{};
          }},
         // The result of a reaction names its first new element.
-        {"ReactionResult", "title_element",
-         [](const Label&, const std::string& language) {
-             std::vector<std::string> names;
-             for (const std::string& key : keysOf(language, "elements.xml"))
-                 if (!looksLikeKey(key))
-                     names.push_back(key);
-             return names;
+        {"ReactionResult", "title_element", true,
+         [](const Label&, const std::string& language) { return elementNames(language); }},
+        // The first hint asks what if the player could make an element, by its name.
+        {"", "whatif", false,
+         [](const Label& label, const std::string& language) {
+             std::vector<std::string> texts;
+             const Localization* localization = Localization::instance();
+             if (localization == nullptr || label.getText().empty())
+                 return texts;
+             const std::string format = localization->getText(label.getText());
+             for (const std::string& name : elementNames(language))
+                 texts.push_back(ofFormatStringChecked(format.c_str(), localization->getText(name).c_str()));
+             return texts;
          }},
+        // The artifacts menu names each opened artifact under its picture.
+        {"ArtifactsMenu", "name", true,
+         [](const Label&, const std::string&) { return dataTexts("data/artifacts.xml", "Name"); }},
         // The default message box's message: the dialogs' texts.
-        {"message_box.xml", "message",
+        {"message_box.xml", "message", true,
          [](const Label&, const std::string& language) { return keysOf(language, "dialogs.xml"); }},
     };
     return table;
 }
 
 // Every label of the tree with every text it may show, checked; faults are added as failures.
-int checkTree(Widget& root, const std::string& where, const std::string& what, const std::string& language)
+// `uses` counts the texts checked for each row of the filled labels.
+int checkTree(Widget& root, const std::string& where, const std::string& what, const std::string& language,
+              std::vector<int>& uses)
 {
     std::vector<Label*> labels;
     labelsOf(root, labels);
@@ -222,10 +265,15 @@ int checkTree(Widget& root, const std::string& where, const std::string& what, c
         std::vector<std::pair<bool, std::string>> texts;
         if (!label->getText().empty())
             texts.emplace_back(label->isTextKey(), label->getText());
-        for (const Filled& filled : filledLabels())
-            if (where == filled.where && label->getName() == filled.label)
-                for (const std::string& key : filled.texts(*label, language))
-                    texts.emplace_back(true, key);
+        for (std::size_t row = 0; row < filledLabels().size(); ++row) {
+            const Filled& filled = filledLabels()[row];
+            if (where.rfind(filled.where, 0) != 0 || label->getName() != filled.label)
+                continue;
+            for (const std::string& text : filled.texts(*label, language)) {
+                texts.emplace_back(filled.keys, text);
+                ++uses[row];
+            }
+        }
         for (const auto& [isKey, text] : texts) {
             ++checked;
             const std::string fault = misfit(*label, isKey, text);
@@ -234,6 +282,28 @@ int checkTree(Widget& root, const std::string& where, const std::string& what, c
         }
     }
     return checked;
+}
+
+// The detector of words broken across lines, on wrapped texts as the engine writes them.
+TEST(TextFitCheck, SeesALineBreakInsideAWord)
+{
+    struct Row {
+        const char* text;
+        const char* wrapped;
+        bool broken;
+    };
+    const std::vector<Row> rows{
+        {"Neujahrsfunken", "Neujahrsfunke\nn", true},
+        {"Funken zum Neujahr", "Funken zum\nNeujahr", false},
+        {"a_b", "a\nb", false},
+        {"one\ntwo", "one\ntwo", false},
+        {"Neujahrs|funken", "Neujahrs-\nfunken", false},
+        {"Neujahrs|funken", "Neujahrsfunken", false},
+        {"Bonus-Erinnerungen", "Bonus-Erinne\nrungen", true},
+        {"short", "short", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(breaksInsideAWord(row.text, row.wrapped), row.broken) << row.text << " as " << row.wrapped;
 }
 
 struct Case {
@@ -253,6 +323,7 @@ TEST_P(TextFit, EveryTextFitsItsLabel)
     fs::create_directories(dir.path() / "docs");
     std::ofstream(dir.path() / "docs" / "external_settings.dat") << "{\"options_language\": \"" << c.language << "\"}";
     int checked = 0;
+    std::vector<int> uses(filledLabels().size(), 0);
     int wait = 5;
     const bool ended = portraitrun::startGame(
         dir, 200,
@@ -270,7 +341,7 @@ TEST_P(TextFit, EveryTextFitsItsLabel)
                 if (screen == nullptr)
                     continue;
                 screen->loadPendingXml();
-                checked += checkTree(*screen, name, shape + " " + name, c.language);
+                checked += checkTree(*screen, name, shape + " " + name, c.language, uses);
                 layouts->release(name);
             }
             const fs::path boxes = testsupport::resourcesDir() / "aspect" / set / "message_box";
@@ -280,13 +351,16 @@ TEST_P(TextFit, EveryTextFitsItsLabel)
                     continue;
                 ZMessageBox box("message_box/" + file);
                 box.loadPendingXml();
-                checked += checkTree(box, file, shape + " message_box/" + file, c.language);
+                checked += checkTree(box, file, shape + " message_box/" + file, c.language, uses);
             }
             return true;
         },
         c.width, c.height);
     EXPECT_TRUE(ended) << shape;
     EXPECT_GT(checked, 500) << shape;
+    // Each filled label was found and given its texts: a renamed label would go unchecked.
+    for (std::size_t row = 0; row < uses.size(); ++row)
+        EXPECT_GT(uses[row], 0) << shape << ": no texts for " << filledLabels()[row].label;
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, TextFit,
