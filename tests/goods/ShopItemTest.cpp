@@ -129,6 +129,51 @@ TEST_F(ShopItemTest, TheGoodsStateChoosesTheButton)
     }
 }
 
+// A row the player cannot yet afford says what to save for: its greyed button carries the
+// price (it read a bare "Buy"). An owned good has no price to show, and a discounted one shows
+// both of its prices beside the button.
+TEST_F(ShopItemTest, AnOutOfReachButtonShowsThePrice)
+{
+    const std::string disabled = "<Button name=\"disabled\"><Text name=\"disabled_text\"/>"
+                                 "<Text name=\"disabled_buy_text\" visible=\"0\"/>"
+                                 "<Text name=\"disabled_price\" visible=\"0\"/></Button>";
+    const struct {
+        const char* what;
+        const char* good;
+        std::uint64_t mana;
+        unsigned long lightPower;
+        const char* discounts;
+        bool priced;
+        const char* price;
+    } cases[] = {
+        {"too little mana", "hint1", 199, 100, "", true, "200"},
+        {"half-full light, too little mana: the half price", "light1", 20, 50, "", true, "100"},
+        {"discounted, too little mana", "hint1", 100, 100, "{\"hint1\": -25}", false, ""},
+        {"light1 while unlimited: owned", "light1", 0, 100, "", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setMana(c.mana);
+        setLight(std::string(c.what).find("owned") != std::string::npos ? 3 : 1, c.lightPower);
+        config().setString("price_shop_discounts", c.discounts);
+        std::string xml = entryXml("ShopItem", c.good);
+        xml.replace(xml.find("<Button name=\"disabled\"/>"), std::string("<Button name=\"disabled\"/>").size(),
+                    disabled);
+        auto item = make<ShopItem>(xml);
+        item->onShow();
+        ASSERT_TRUE(shown(*item, "disabled"));
+        EXPECT_EQ(shown(*item, "disabled_price"), c.priced);
+        EXPECT_EQ(shown(*item, "disabled_buy_text"), c.priced);
+        EXPECT_EQ(shown(*item, "disabled_text"), !c.priced);
+        if (c.priced)
+            EXPECT_EQ(text(*item, "disabled_price"), c.price);
+        // Enough mana again: the row is bought as before.
+        setMana(1000);
+        item->update(ZTime::zero);
+        EXPECT_EQ(shown(*item, "disabled"), std::string(c.what).find("owned") != std::string::npos);
+    }
+}
+
 TEST_F(ShopItemTest, UnlimitedManaBuysWithoutSpending)
 {
     config().setUInt("mana_unlimited_purchased", 1);

@@ -2,7 +2,8 @@
 // pixels: the light box asks before it spends mana on charges; the shop's light rows show no
 // fixed count; its status bar pictures the frames it times; No repeats for a day costs less than
 // for ever; the extra offer row's button leads to the mana shop, whose packs show the one mana
-// picture, the bolt of the mana icon; a refused purchase says so in the game's words.
+// picture, the bolt of the mana icon; a refused purchase says so in the game's words; rows out of
+// reach show their price.
 #include "GameRunSupport.h"
 
 #include "linux/HostWindow.h"
@@ -30,10 +31,14 @@ struct Replay {
 // frames' screenshots; any fault in the run's log fails.
 Replay replay(const testsupport::TempDir& dir, const std::string& input, const std::string& size, int frames,
               std::initializer_list<int> shots, const std::string& config,
-              std::initializer_list<const char*> allowed = {})
+              std::initializer_list<const char*> allowed = {}, const std::string& language = "")
 {
     std::filesystem::create_directories(dir.path() / "docs");
     testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", config);
+    // The language choice lives in the host's outside settings.
+    if (!language.empty())
+        testsupport::writeFileBytes(dir.path() / "docs" / "external_settings.dat",
+                                    "{\"options_language\": \"" + language + "\"}");
     const std::string path = (testsupport::dataDir() / "linux" / "flow" / (input + "_" + size + ".txt")).string();
     Replay result;
     result.run = gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --seed 1 --log notice --size " + size +
@@ -84,6 +89,10 @@ struct Shape {
     // The frames of the replays.
     int boxFrame, questionFrame, boughtFrame, shopTopFrame, shopEndFrame, boughtRepeatsFrame, manaShopFrame,
         offersFrames;
+    // With 990 mana: the price on the buttons of Big hint (1000) and Endless light (3500), out of
+    // reach, and of Hint (500); Big hint's "Buy"; the frame the shop shows in.
+    PixelBox dearHintPrice, endlessLightPrice, hintPrice, dearHintBuy;
+    int outOfReachFrame;
 };
 
 void PrintTo(const Shape& shape, std::ostream* out)
@@ -109,7 +118,12 @@ const Shape kShapes[] = {
      440,
      590,
      710,
-     720},
+     720,
+     {862, 361, 962, 391},
+     {862, 625, 962, 655},
+     {862, 273, 962, 303},
+     {770, 361, 860, 391},
+     330},
     {"768x1024",
      {430, 424, 600, 456},
      {184, 594, 302, 628},
@@ -127,7 +141,12 @@ const Shape kShapes[] = {
      550,
      690,
      810,
-     820},
+     820,
+     {614, 365, 714, 395},
+     {614, 629, 714, 659},
+     {614, 277, 714, 307},
+     {522, 365, 612, 395},
+     430},
 };
 
 class ShopGoods : public ::testing::TestWithParam<Shape> { };
@@ -193,6 +212,30 @@ TEST_P(ShopGoods, RowsBarAndOfferRowSayWhatTheyAre)
     EXPECT_GT(gamerun::shareOf(bank, shape.smallPack, gamerun::near(0x3A78D8, 50)), 0.2) << "the pack's mana coins";
     EXPECT_GT(gamerun::shareOf(bank, shape.smallPack, white), 0.015) << "their bolts";
     EXPECT_LT(gamerun::shareOf(bank, shape.smallPack, gamerun::near(0x85C1E9, 16)), 0.02) << "no drops";
+}
+
+// With 990 mana, the rows the player cannot yet afford say what to save for: Big hint's and
+// Endless light's greyed buttons carry their prices (they read a bare "Buy"), in either language.
+TEST_P(ShopGoods, RowsOutOfReachShowTheirPriceGreyed)
+{
+    const Shape& shape = GetParam();
+    const auto grey = gamerun::near(0x9090A0, 30);
+    for (const char* language : {"EN", "DE"}) {
+        SCOPED_TRACE(language);
+        testsupport::TempDir dir;
+        const Replay run =
+            replay(dir, "shop_out_of_reach", shape.size, shape.outOfReachFrame + 10, {shape.outOfReachFrame},
+                   "initgame_params_mana 990\nshop_first_visit_given 1\n", {}, language);
+        gamerun::Lines(run.run.output).next("screen shown: Shop");
+        const host::Pixels& shop = run.shots.at(shape.outOfReachFrame);
+        EXPECT_GT(gamerun::shareOf(shop, shape.dearHintPrice, grey), 0.06) << "Big hint's 1000, greyed";
+        EXPECT_GT(gamerun::shareOf(shop, shape.endlessLightPrice, grey), 0.06) << "Endless light's 3500, greyed";
+        EXPECT_GT(gamerun::shareOf(shop, shape.dearHintBuy, grey), 0.04) << "Big hint's Buy beside its price";
+        EXPECT_LT(gamerun::shareOf(shop, shape.dearHintPrice, lightYellow), 0.01) << "no price in the buy colour";
+        EXPECT_GT(gamerun::shareOf(shop, shape.hintPrice, lightYellow), 0.05) << "Hint's 500 as before";
+        EXPECT_LT(gamerun::shareOf(shop, shape.hintPrice, grey), 0.01);
+        EXPECT_EQ(setting(dir, "initgame_params_mana"), "990") << "nothing bought";
+    }
 }
 
 // A purchase the store refuses (its product is unknown to the store) says so in the game's

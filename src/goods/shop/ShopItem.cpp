@@ -257,13 +257,25 @@ void ShopItem::refresh()
     setShown(m_timer, state == ShopState::NotBuyable);
     setShown(m_disabled, (state == ShopState::Buyable && !affordable) || state == ShopState::Owned);
     setShown(m_glow, state == ShopState::Running || state == ShopState::NotBuyable);
+    const auto shown = [factor](unsigned long price) {
+        return std::to_string(static_cast<unsigned long>(factor * static_cast<float>(price)));
+    };
+    // A row out of reach keeps its price in sight, greyed on its button, so that the player
+    // knows what to save for (a discounted one shows it beside the button); an owned good's
+    // button says no more than "Buy".
+    if (m_disabled != nullptr) {
+        const bool priced = state == ShopState::Buyable && !affordable && m_priceBeforeDiscount == 0;
+        auto* disabledPrice = childAs<Label>(m_disabled, "disabled_price");
+        setShown(disabledPrice, priced);
+        setShown(childAs<Label>(m_disabled, "disabled_buy_text"), priced && disabledPrice != nullptr);
+        setShown(childAs<Label>(m_disabled, "disabled_text"), !priced || disabledPrice == nullptr);
+        if (priced)
+            setPlain(disabledPrice, shown(m_price));
+    }
     if (current == nullptr)
         return;
 
     const bool running = state == ShopState::Running;
-    const auto shown = [factor](unsigned long price) {
-        return std::to_string(static_cast<unsigned long>(factor * static_cast<float>(price)));
-    };
     Widget* discount = findChild("discount", true);
     setShown(discount, !running && m_priceBeforeDiscount != 0);
     auto* price = childAs<Label>(this, "price");
