@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test. One clang tree (build-check)
+# Installs what is missing, then builds and runs every test, and checks that every source also
+# compiles with gcc (tools/check-gcc.sh, a syntax-only pass). One clang tree (build-check)
 # with AddressSanitizer and UndefinedBehaviorSanitizer, where any report stops the program,
 # builds the unit tests, the libFuzzer targets and the benchmarks against one copy of the game
 # libraries (optimised a little, with libFuzzer's edge counters): the unit tests run there, then
@@ -53,7 +54,14 @@ azurite_log="$(mktemp)"
   >"$azurite_log" 2>&1 &
 azurite_pid=$!
 stop_azurite() { kill "$azurite_pid" 2>/dev/null || true; wait "$azurite_pid" 2>/dev/null || true; rm -f "$azurite_log"; }
-trap stop_azurite EXIT
+gcc_pid=""
+gcc_log="$(mktemp)"
+# The pass runs in a process group of its own (setsid), so that its compilers stop with it.
+stop_gcc_check() {
+  [ -z "$gcc_pid" ] || kill -TERM -- "-$gcc_pid" 2>/dev/null || true
+  rm -f "$gcc_log"
+}
+trap 'stop_gcc_check; stop_azurite' EXIT
 for _ in $(seq 300); do
   (exec 3<>"/dev/tcp/127.0.0.1/$azurite_port") 2>/dev/null && break
   kill -0 "$azurite_pid" 2>/dev/null || { cat "$azurite_log"; echo "the table-storage emulator did not start"; exit 1; }
@@ -65,6 +73,13 @@ export VY_AZURITE_TABLE_URL="http://127.0.0.1:$azurite_port" VY_AZURITE_COMMAND=
 phase "source format"
 bash tools/check-format.sh
 bash tools/check-xml-reader.sh
+
+# The tree must also compile with gcc, the system's compiler: a syntax-only pass of every source
+# (tools/check-gcc.sh) runs beside the rest at the lowest priority, so that it takes the cores
+# only while the builds link and the tests wait on their replays; its verdict is read at the end.
+phase "syntax check with gcc, in the background"
+VY_JOBS="$jobs" setsid nice -n 19 bash tools/check-gcc.sh >"$gcc_log" 2>&1 &
+gcc_pid=$!
 
 phase "build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzers, benchmarks"
 bash tools/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DVY_FUZZ=ON "${trees[@]}" >/dev/null
@@ -96,4 +111,13 @@ VY_TARGETS=thread_tests bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Check 
   >/dev/null
 TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp" \
   ctest --test-dir build-tsan -L threads -j"$jobs" --output-on-failure --timeout 600 --no-tests=error
+phase "syntax check with gcc"
+if ! wait "$gcc_pid"; then
+  gcc_pid=""
+  cat "$gcc_log"
+  echo "the tree does not compile with gcc"
+  exit 1
+fi
+gcc_pid=""
+tail -n 1 "$gcc_log"
 phase "done"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# A syntax-only pass of every source with gcc, the system's compiler: the test command's trees
+# are clang's, and the tree must build with either. It configures a tree of its own (DIR,
+# default build-gcc) with the files batched as the test trees batch them and hands each batch
+# of its compile database to gcc with -fsyntax-only (tools/syntax-check.py): no objects, so no
+# code generation; the fuzzers' sources, which only clang builds, go through with a test
+# program's flags. VY_JOBS sets the parallel jobs (default: all cores).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+dir="${1:-build-gcc}"
+jobs="${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+generator="Unix Makefiles"
+if [ -f "$root/$dir/CMakeCache.txt" ]; then
+  generator="$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$root/$dir/CMakeCache.txt")"
+elif command -v ninja >/dev/null 2>&1; then
+  generator=Ninja
+fi
+CC=gcc CXX=g++ cmake -S "$root" -B "$root/$dir" -G "$generator" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVY_UNITY=ON -DVY_DEBUG_CODES=ON -DVY_BENCH=ON \
+  >"$root/$dir.configure.log" 2>&1 || { cat "$root/$dir.configure.log"; exit 1; }
+python3 "$root/tools/syntax-check.py" --jobs "$jobs" --extra "$root/fuzz" "$root/$dir/compile_commands.json"
