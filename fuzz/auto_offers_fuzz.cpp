@@ -1,6 +1,7 @@
 // Arbitrary bytes as "auto_offers.xml" (the running sales, read at start) and as the presets
 // file: the readers take what they can or nothing, never crash; the state written back reads
-// back to the same sales.
+// back to the same sales, is UTF-8 text and is written again the same.
+#include "core/text/StringUtils.h"
 #include "shop/AutoOfferState.h"
 
 #include <cstddef>
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const OfferTimes times = parseOfferTimes(bytes, "auto_offers.xml");
     const std::string written = printOfferTimes(times);
+    // No text that is not UTF-8 reaches a written file.
+    if (!isValidUtf8(written))
+        std::abort();
     const OfferTimes again = parseOfferTimes(written, "auto_offers.xml");
     // The written text reads back as written.
     if (printOfferTimes(again) != written)

@@ -1,8 +1,10 @@
 // Arbitrary bytes as the opened-element store's two files (the main record, then after a
 // line "====" the quest record): the store must load them or leave them, never crash.
 // After games add their opened elements and the store saves, a second store reading the
-// files it wrote holds the same records.
+// files it wrote holds the same records; each written file is UTF-8 text that the second store
+// writes again the same.
 #include "GameFuzzSupport.h"
+#include "core/text/StringUtils.h"
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
 #include "game/OpenedElementsManager.h"
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -88,6 +91,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto it = reread.getQuestRecord().find("quest_1");
         if ((it == reread.getQuestRecord().end() ? std::vector<std::string>() : keysOf(it->second)) != questKeys) {
             std::fprintf(stderr, "quest record differs after a save and a load\n");
+            std::abort();
+        }
+    }
+    // No text that is not UTF-8 reaches a written file, and the written text reads back as
+    // written. A file the store kept as it was is its input, not its writing.
+    for (const auto& [path, input, rewritten] :
+         {std::tuple(mainPath, mainText, reread.mainText()), std::tuple(questPath, questText, reread.questText())}) {
+        const std::string written = session.file(path);
+        if (written == input)
+            continue;
+        if (!isValidUtf8(written)) {
+            std::fprintf(stderr, "%s is written with text that is not UTF-8\n", path.c_str());
+            std::abort();
+        }
+        if (rewritten != written) {
+            std::fprintf(stderr, "%s is written again otherwise after a load\n", path.c_str());
             std::abort();
         }
     }

@@ -1,6 +1,7 @@
 // Arbitrary bytes as "purchases.xml", read at every start and whenever a sale starts: the
 // reader takes what it can or nothing, never crashes; what is written back reads back to the
-// same purchases.
+// same purchases, is UTF-8 text and is written again the same.
+#include "core/text/StringUtils.h"
 #include "shop/StoredPurchase.h"
 
 #include <cstddef>
@@ -18,8 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (status < 0 || status > 4 || key != purchaseKey(purchase.name, purchase.receipt))
             std::abort();
     }
+    const std::string first = printPurchases(read);
+    // No text that is not UTF-8 reaches a written file.
+    if (!isValidUtf8(first))
+        std::abort();
     StoredPurchases again;
-    if (!parsePurchases(printPurchases(read), "purchases.xml", again) || again.size() != read.size())
+    if (!parsePurchases(first, "purchases.xml", again) || again.size() != read.size())
         std::abort();
     for (const auto& [key, purchase] : read) {
         const auto it = again.find(key);

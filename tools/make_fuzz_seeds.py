@@ -614,6 +614,47 @@ def main():
         write(os.path.join(CORPUS, "notifications_save"), "hostile_time_not_utf8.xml",
               b"<Notifications>\n\t<NewInLogCount>1</NewInLogCount>\n\t<Notification>\n\t\t<Msg>HINT_RECHARGED</Msg>\n"
               b"\t\t<Shown>0</Shown>\n\t\t<Time>17000\xc5</Time>\n\t</Notification>\n</Notifications>\n")
+    # Text that is not UTF-8 (a raw byte, or a character reference to one) loaded and was written
+    # back as it came: the written file was not UTF-8, and a byte could take the quote after it.
+    if "purchases" in names:
+        folder = os.path.join(CORPUS, "purchases")
+        write(folder, "hostile_unquoted_name_not_utf8.xml",
+              b"<Purchases>\n\t<Purchase name=s.ion\xc5 receipt=\"R1\" status=\"1\" />\n"
+              b"\t<Purchase name=\"mana200\" receipt=\"R2\" status=\"4\" />\n</Purchases>\n")
+        write(folder, "hostile_reference_not_utf8.xml",
+              "<Purchases><Purchase name=\"mana450\" receipt=\"a&#xD800;\" status=\"1\"/>"
+              "<Purchase name=\"m&#xE9;\" receipt=\"R&#x110000;\" status=\"2\"/></Purchases>")
+    if "auto_offers" in names:
+        folder = os.path.join(CORPUS, "auto_offers")
+        write(folder, "hostile_unquoted_id_not_utf8.xml",
+              b"<AutoOffers>\n\t<Offer id=s.ion\xc5 timeStart=\"1700000000\" timeEnd=\"1700086400\" />\n"
+              b"</AutoOffers>\n")
+        write(folder, "hostile_reference_not_utf8.xml",
+              "<AutoOffers><Offer id=\"a&#xD800;\" timeStart=\"1\" timeEnd=\"2\"/></AutoOffers>")
+    if "auto_action" in names:
+        folder = os.path.join(CORPUS, "auto_action")
+        write(folder, "hostile_unquoted_id_not_utf8.xml",
+              b"<Actions>\n\t<Action id=s.ion\xc5 infoID=\"inapp2\">\n\t\t<StartTime>1700000000</StartTime>\n"
+              b"\t\t<Bonus>{\"name\":\"mana450_auto\xc3\"}</Bonus>\n\t</Action>\n</Actions>\n")
+        write(folder, "hostile_reference_not_utf8.xml",
+              "<Actions><Action id=\"a\" infoID=\"b&#xDFFF;\"><StartTime>1</StartTime><Bonus /></Action></Actions>")
+    if "daily_plan" in names:
+        folder = os.path.join(CORPUS, "daily_plan")
+        write(folder, "hostile_unquoted_id_not_utf8.xml",
+              b"<DailyBonusPlan>\n\t<Bonus id=\"a\" />\n\t<Bonus id=s.ion\xc5 />\n\t<Bonus id=\"b\" />\n"
+              b"</DailyBonusPlan>\n")
+        write(folder, "hostile_reference_not_utf8.xml",
+              "<DailyBonusPlan><Bonus id=\"a\"/><Bonus id=\"&#xD800;\"/></DailyBonusPlan>")
+    if "opened_elements" in names:
+        folder = os.path.join(CORPUS, "opened_elements")
+        write(folder, "hostile_name_not_utf8.xml",
+              b"<Elements>\n\t<Element count=\"1\" discovered=\"1\" name=s.ion\xc5 tags=\"\">\n"
+              b"\t\t<Group>Weather\xc3</Group>\n\t</Element>\n</Elements>\n====\n"
+              b"<Quests>\n\t<Elements name=\"quest_1\xff\">\n\t\t<Element count=\"1\" name=\"Steam\" />\n"
+              b"\t</Elements>\n</Quests>\n")
+        write(folder, "hostile_reference_not_utf8.xml",
+              "<Elements><Element count=\"1\" name=\"Steam&#xD800;\"/></Elements>\n====\n"
+              "<Quests><Elements name=\"q&#xE9;\"><Element name=\"Wine\"/></Elements></Quests>")
     return 0
 
 

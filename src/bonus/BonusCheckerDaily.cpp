@@ -11,7 +11,8 @@
 #include "goods/GoodsServices.h"
 #include "goods/MessageBoxDailyBonus.h"
 
-#include <tinyxml.h>
+#include <string>
+#include <vector>
 
 unsigned BonusChecker::checkDailyBonus()
 {
@@ -67,30 +68,19 @@ void BonusChecker::onDailyBonusReceived()
 void BonusChecker::writeDailyBonusPlan()
 {
     CommodityManager* manager = CommodityManager::instance();
-    Application* application = Application::instance();
-    Device* device = Device::instance();
-    if (manager == nullptr || application == nullptr || device == nullptr)
+    if (manager == nullptr || Application::instance() == nullptr || Device::instance() == nullptr)
         return;
-    TiXmlDocument document;
-    auto* root = new TiXmlElement("DailyBonusPlan");
-    document.LinkEndChild(root);
+    std::vector<std::string> ids;
     for (int day = 1; day <= kDays; ++day) {
-        auto* bonus = new TiXmlElement("Bonus");
         if (const BonusPack* pack = manager->pickRandomBonusPack(day, false)) {
-            bonus->SetAttribute("id", pack->name);
+            ids.push_back(pack->name);
         } else {
             ofLog(OF_ERROR, "BONUS_PACK_ERROR - NULL");
             // An empty place keeps the later days where the box looks for them.
-            bonus->SetAttribute("id", "");
+            ids.emplace_back();
         }
-        root->LinkEndChild(bonus);
     }
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    const std::string path = application->documentsPath(kPlanFile);
-    if (!device->writeFile(path, printer.CStr()))
-        ofLog(OF_ERROR, "The daily bonus plan %s could not be written.", path.c_str());
+    MessageBoxDailyBonus::writePlan(ids);
 }
 
 void BonusChecker::showDailyBonus()

@@ -4,6 +4,7 @@
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "core/device/Device.h"
+#include "core/device/XmlSaveFile.h"
 #include "core/events/Event.h"
 #include "core/events/EventBus.h"
 #include "core/events/EventNames.h"
@@ -30,12 +31,10 @@ std::string documentsPath(const std::string& name)
     return application != nullptr ? application->documentsPath(name) : name;
 }
 
+// Bytes that are not UTF-8 are printed as U+FFFD, so that the file always reads back.
 std::string printXml(const TiXmlElement& root)
 {
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    root.Accept(&printer);
-    return printer.Str();
+    return XmlSaveFile::print(root);
 }
 
 bool isBlank(const std::string& text)
@@ -293,23 +292,10 @@ OpenedElementsManager::ReadResult OpenedElementsManager::readFile(const std::str
         ofLog(OF_WARNING, "Opened elements file %s is empty.", path.c_str());
         return ReadResult::Empty;
     }
-    // The XML reader recurses once per level: text from outside is bounded first.
-    if (xmlNestingDepth(text, TIXML_DEFAULT_ENCODING) > kMaxFileDepth) {
-        ofLog(OF_ERROR, "Opened elements file %s nests elements deeper than %d levels; it is kept aside.", path.c_str(),
-              kMaxFileDepth);
-        return ReadResult::Broken;
-    }
-    parseXml(document, text, TIXML_DEFAULT_ENCODING);
-    if (document.Error()) {
-        ofLog(OF_ERROR, "Opened elements file %s is not valid XML (%s, row %d); it is kept aside.", path.c_str(),
-              document.ErrorDesc(), document.ErrorRow());
-        return ReadResult::Broken;
-    }
-    if (document.RootElement() == nullptr) {
-        ofLog(OF_ERROR, "Opened elements file %s has no root element; it is kept aside.", path.c_str());
-        return ReadResult::Broken;
-    }
-    return ReadResult::Loaded;
+    // The shared reader: bounded nesting, UTF-8 text only (a file that is not would be written
+    // back other than it was read), XML with a root element; each refusal is logged.
+    const XmlSaveFile file("Opened elements file", "it is kept aside", kMaxFileDepth);
+    return file.parse(text, path, document) ? ReadResult::Loaded : ReadResult::Broken;
 }
 
 void OpenedElementsManager::noteReadResult(FileState& state, const std::string& path, ReadResult result,

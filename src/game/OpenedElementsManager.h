@@ -65,6 +65,10 @@ public:
     // The "Element" children of the node into the main and visible records.
     virtual void loadXml(const TiXmlElement* node);
 
+    // The texts the store writes in its main and quest files.
+    std::string mainText();
+    std::string questText();
+
     const Record& getMainRecord() const;
     const std::map<std::string, Record>& getQuestRecord() const { return m_quests; }
     bool isDirty() const { return m_dirty; }
@@ -94,8 +98,6 @@ private:
     // What a load leaves for the file's next write.
     static void noteReadResult(FileState& state, const std::string& path, ReadResult result, std::string text);
     bool writeFile(const std::string& path, const std::string& text, FileState& state);
-    std::string mainText();
-    std::string questText();
 
     bool hasMain(const std::string& name) const;
     void noteMain(const Game::ElementInfo* record);

@@ -5,6 +5,7 @@
 #include "core/app/ZMutexLocker.h"
 #include "core/config/Config.h"
 #include "core/device/Device.h"
+#include "core/device/XmlSaveFile.h"
 #include "core/events/EventBus.h"
 #include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
@@ -27,6 +28,23 @@ namespace {
 std::string format(const std::string& format, std::initializer_list<ofFormatArg> args)
 {
     return ofFormatStringArgs(format.c_str(), std::span<const ofFormatArg>(args.begin(), args.size()));
+}
+
+// Far deeper than the two levels of the plan.
+XmlSaveFile planFile(const char* fallback)
+{
+    return XmlSaveFile("Daily bonus plan", fallback, 16);
+}
+
+TiXmlElement planElement(const std::vector<std::string>& ids)
+{
+    TiXmlElement root("DailyBonusPlan");
+    for (const std::string& id : ids) {
+        auto* bonus = new TiXmlElement("Bonus");
+        bonus->SetAttribute("id", id);
+        root.LinkEndChild(bonus);
+    }
+    return root;
 }
 
 bool playing(Widget* root, const char* name)
@@ -56,17 +74,38 @@ std::vector<std::string> MessageBoxDailyBonus::readPlanIds()
         if (!device->readFile(path, text))
             return ids;
     }
+    return parsePlan(text, path).value_or(ids);
+}
+
+std::optional<std::vector<std::string>> MessageBoxDailyBonus::parsePlan(const std::string& text,
+                                                                        const std::string& path)
+{
     TiXmlDocument document;
-    if (!parseXml(document, text) || document.RootElement() == nullptr) {
-        ofLog(OF_ERROR, "%s is not valid XML; the daily bonus has no pack.", path.c_str());
-        return ids;
-    }
+    if (!planFile("the daily bonus has no pack").parse(text, path, document))
+        return std::nullopt;
+    std::vector<std::string> ids;
     for (const TiXmlElement* bonus = document.RootElement()->FirstChildElement("Bonus"); bonus != nullptr;
          bonus = bonus->NextSiblingElement("Bonus")) {
         const char* id = bonus->Attribute("id");
         ids.emplace_back(id != nullptr ? id : "");
     }
     return ids;
+}
+
+std::string MessageBoxDailyBonus::printPlan(const std::vector<std::string>& ids)
+{
+    return XmlSaveFile::print(planElement(ids));
+}
+
+void MessageBoxDailyBonus::writePlan(const std::vector<std::string>& ids)
+{
+    const Application* application = Application::instance();
+    if (application == nullptr)
+        return;
+    const std::string path = application->documentsPath(kPlanFile);
+    XmlSaveFile file = planFile("a new plan is written in its place");
+    file.load(path, [&](const std::string& text) { return parsePlan(text, path).has_value(); });
+    file.save(path, planElement(ids));
 }
 
 BonusPack* MessageBoxDailyBonus::readPlan(int day)

@@ -26,6 +26,15 @@ public:
     BonusPack* readPlan(int day);
     // The plan file's pack names in day order (the file is written first when missing).
     static std::vector<std::string> readPlanIds();
+    // The pack names of a plan text in day order; none, logged with the path, when the text
+    // does not load (not XML, not UTF-8).
+    static std::optional<std::vector<std::string>> parsePlan(const std::string& text, const std::string& path);
+    // Root "DailyBonusPlan", a "Bonus" with "id" per day, tab-indented; a byte that is not
+    // UTF-8 is printed as U+FFFD.
+    static std::string printPlan(const std::vector<std::string>& ids);
+    // Writes the plan in place of the file; a file there that does not load is kept aside
+    // first.
+    static void writePlan(const std::vector<std::string>& ids);
 
     void onShow() override;
     void arrangeChildren() override;

@@ -6,7 +6,6 @@
 #include "core/events/EventBus.h"
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
-#include "core/text/XmlParse.h"
 #include "goods/BonusPack.h"
 #include "goods/CommodityManager.h"
 #include "goods/GoodsServices.h"
@@ -14,12 +13,21 @@
 
 #include <tinyxml.h>
 
+#include <memory>
+
 namespace {
 
 constexpr char kEnable[] = "auto_action_enable";
 constexpr char kPercent[] = "auto_action_bonus_percent";
 constexpr char kInfo[] = "auto_action_info";
 constexpr char kUpdateWidgets[] = "e_update_inapp_widget";
+// Far deeper than the three levels of the file.
+constexpr int kMaxFileDepth = 16;
+
+XmlSaveFile actionsFile()
+{
+    return XmlSaveFile("Automatic actions file", "no action is read from it", kMaxFileDepth);
+}
 
 std::int64_t now()
 {
@@ -36,17 +44,23 @@ std::string childText(const TiXmlElement& element, const char* name)
 } // namespace
 
 AutoAction::AutoAction(Config& config, InAppManager& inApp, std::string path)
-    : m_config(config), m_inApp(inApp), m_path(std::move(path)), m_actionInfo(config.getString(kInfo))
+    : m_config(config),
+      m_inApp(inApp),
+      m_path(std::move(path)),
+      m_file(actionsFile()),
+      m_actionInfo(config.getString(kInfo))
 {
     if (!m_config.getBool(kEnable))
         return;
-    Device* device = Device::instance();
-    std::string text;
-    if (device == nullptr || !device->readFile(m_path, text))
-        return;
+    std::vector<ActionData> read;
+    m_file.load(m_path, [&](const std::string& text) {
+        bool parsed = false;
+        read = parseActions(text, m_path, &parsed);
+        return parsed;
+    });
     CommodityManager* goods = CommodityManager::instance();
     const std::int64_t time = now();
-    for (ActionData& action : parseActions(text, m_path)) {
+    for (ActionData& action : read) {
         if (goods != nullptr)
             goods->removeBonusPack(InAppManager::autoBonusPackName(action.id));
         if (!running(action, time))
@@ -197,12 +211,12 @@ std::int64_t AutoAction::remainingTime(InAppManager& inApp)
     return end > time ? end - time : 0;
 }
 
-std::string AutoAction::printActions(const std::vector<ActionData>& actions)
+namespace {
+
+std::unique_ptr<TiXmlElement> actionsElement(const std::vector<AutoAction::ActionData>& actions)
 {
-    TiXmlDocument document;
-    auto* root = new TiXmlElement("Actions");
-    document.LinkEndChild(root);
-    for (const ActionData& action : actions) {
+    auto root = std::make_unique<TiXmlElement>("Actions");
+    for (const AutoAction::ActionData& action : actions) {
         auto* element = new TiXmlElement("Action");
         element->SetAttribute("id", action.id);
         element->SetAttribute("infoID", action.infoID);
@@ -215,23 +229,27 @@ std::string AutoAction::printActions(const std::vector<ActionData>& actions)
         element->LinkEndChild(bonus);
         root->LinkEndChild(element);
     }
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    return printer.Str();
+    return root;
 }
 
-std::vector<AutoAction::ActionData> AutoAction::parseActions(const std::string& text, const std::string& origin)
+} // namespace
+
+std::string AutoAction::printActions(const std::vector<ActionData>& actions)
+{
+    return XmlSaveFile::print(*actionsElement(actions));
+}
+
+std::vector<AutoAction::ActionData> AutoAction::parseActions(const std::string& text, const std::string& origin,
+                                                             bool* parsed)
 {
     std::vector<ActionData> actions;
     TiXmlDocument document;
-    const bool parsed = parseXml(document, text, TIXML_DEFAULT_ENCODING);
-    const TiXmlElement* root = document.RootElement();
-    if (!parsed || root == nullptr) {
-        ofLog(OF_ERROR, "Automatic actions: \"%s\" is no XML document (%s); no actions are read", origin.c_str(),
-              document.ErrorDesc());
+    const bool read = actionsFile().parse(text, origin, document);
+    if (parsed != nullptr)
+        *parsed = read;
+    if (!read)
         return actions;
-    }
+    const TiXmlElement* root = document.RootElement();
     for (const TiXmlElement* element = root->FirstChildElement("Action"); element != nullptr;
          element = element->NextSiblingElement("Action")) {
         ActionData action;
@@ -250,7 +268,9 @@ std::vector<AutoAction::ActionData> AutoAction::parseActions(const std::string& 
 
 void AutoAction::write()
 {
-    Device* device = Device::instance();
-    if (device == nullptr || m_path.empty() || !device->writeFileLater(m_path, printActions(m_actions)))
-        ofLog(OF_ERROR, "Automatic actions: cannot write \"%s\"", m_path.c_str());
+    if (m_path.empty()) {
+        ofLog(OF_ERROR, "Automatic actions: no file to write the actions in");
+        return;
+    }
+    m_file.save(m_path, *actionsElement(m_actions));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/device/XmlSaveFile.h"
 #include "core/json/Json.h"
 #include "shop/InAppSales.h"
 
@@ -43,9 +44,12 @@ public:
     static std::int64_t remainingTime(InAppManager& inApp);
     const std::vector<ActionData>& actions() const { return m_actions; }
 
-    // The text of the file, and what it holds (running or not).
+    // The text of the file (a byte that is not UTF-8 printed as U+FFFD), and what it holds
+    // (running or not); a text that does not load (not XML, not UTF-8) holds none, logged, and
+    // `parsed` tells.
     static std::string printActions(const std::vector<ActionData>& actions);
-    static std::vector<ActionData> parseActions(const std::string& text, const std::string& origin);
+    static std::vector<ActionData> parseActions(const std::string& text, const std::string& origin,
+                                                bool* parsed = nullptr);
 
 private:
     bool running(const ActionData& action, std::int64_t now) const;
@@ -56,6 +60,8 @@ private:
     Config& m_config;
     InAppManager& m_inApp;
     std::string m_path;
+    // Kept aside when it does not load, before it is written over.
+    XmlSaveFile m_file;
     std::vector<ActionData> m_actions;
     Json m_actionInfo;
 };

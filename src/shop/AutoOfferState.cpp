@@ -1,5 +1,6 @@
 #include "shop/AutoOfferState.h"
 
+#include "core/device/XmlSaveFile.h"
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
@@ -61,24 +62,31 @@ OfferPresets parseOfferPresets(const std::string& text, const std::string& origi
     return presets;
 }
 
-OfferTimes parseOfferTimes(const std::string& text, const std::string& origin)
+XmlSaveFile offerTimesFile()
+{
+    // Far deeper than the two levels of the file.
+    return XmlSaveFile("Automatic offers file", "no running sale is read from it", 16);
+}
+
+OfferTimes parseOfferTimes(const std::string& text, const std::string& origin, bool* parsed)
 {
     OfferTimes times;
     TiXmlDocument document;
-    const TiXmlElement* root = rootOf(document, text, origin);
-    if (root == nullptr)
+    const bool read = offerTimesFile().parse(text, origin, document);
+    if (parsed != nullptr)
+        *parsed = read;
+    if (!read)
         return times;
+    const TiXmlElement* root = document.RootElement();
     for (const TiXmlElement* offer = root->FirstChildElement("Offer"); offer != nullptr;
          offer = offer->NextSiblingElement("Offer"))
         times[attribute(*offer, "id")] = {number(*offer, "timeStart", origin), number(*offer, "timeEnd", origin)};
     return times;
 }
 
-std::string printOfferTimes(const OfferTimes& times)
+std::unique_ptr<TiXmlElement> offerTimesElement(const OfferTimes& times)
 {
-    TiXmlDocument document;
-    auto* root = new TiXmlElement("AutoOffers");
-    document.LinkEndChild(root);
+    auto root = std::make_unique<TiXmlElement>("AutoOffers");
     for (const auto& [key, time] : times) {
         auto* offer = new TiXmlElement("Offer");
         offer->SetAttribute("id", key);
@@ -86,8 +94,10 @@ std::string printOfferTimes(const OfferTimes& times)
         offer->SetAttribute("timeEnd", std::to_string(time.timeEnd));
         root->LinkEndChild(offer);
     }
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    return printer.Str();
+    return root;
+}
+
+std::string printOfferTimes(const OfferTimes& times)
+{
+    return XmlSaveFile::print(*offerTimesElement(times));
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/device/XmlSaveFile.h"
+
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+
+class TiXmlElement;
 
 // A recorded automatic sale: it runs while start <= now <= end.
 struct OfferTime {
@@ -23,7 +28,12 @@ using OfferPresets = std::map<std::string, OfferPreset>;
 // Reads every "Offer" of the presets text; a later id replaces an earlier one. Bad numbers
 // are logged with `origin` and read as 0; a text that is no XML gives none (logged).
 OfferPresets parseOfferPresets(const std::string& text, const std::string& origin);
-// Reads every "Offer" of "auto_offers.xml" (64-bit times); broken text gives none (logged).
-OfferTimes parseOfferTimes(const std::string& text, const std::string& origin);
-// Root "AutoOffers", an "Offer" with "id", "timeStart", "timeEnd" per sale, tab-indented.
+// The shared reader and writer of "auto_offers.xml", with its names for the log.
+XmlSaveFile offerTimesFile();
+// Reads every "Offer" of "auto_offers.xml" (64-bit times); text that does not load (not XML,
+// not UTF-8) gives none, logged, and `parsed` tells.
+OfferTimes parseOfferTimes(const std::string& text, const std::string& origin, bool* parsed = nullptr);
+// Root "AutoOffers", an "Offer" with "id", "timeStart", "timeEnd" per sale.
+std::unique_ptr<TiXmlElement> offerTimesElement(const OfferTimes& times);
+// The element's print, tab-indented; a byte that is not UTF-8 is printed as U+FFFD.
 std::string printOfferTimes(const OfferTimes& times);

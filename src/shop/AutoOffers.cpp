@@ -22,6 +22,8 @@
 #include "shop/SaleHost.h"
 #include "shop/boxes/MessageBoxShowInAppBonus.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -66,8 +68,11 @@ void AutoOffers::setup(const std::string& presetsPath, const std::string& stateP
     else
         ofLog(OF_WARNING, "Automatic offers: no presets in \"%s\"; no sale starts", presetsPath.c_str());
     m_state.clear();
-    if (device != nullptr && device->readFile(statePath, text))
-        m_state = parseOfferTimes(text, statePath);
+    m_stateFile.load(statePath, [&](const std::string& state) {
+        bool parsed = false;
+        m_state = parseOfferTimes(state, statePath, &parsed);
+        return parsed;
+    });
     if (m_scheduler != nullptr)
         m_scheduler->add(this, -1, kTickSeconds);
     for (const char* event : {kEventArtifactCreation, kEventStepNextEpisode, kEventGameComplete, kEventInappBuy})
@@ -353,7 +358,9 @@ int AutoOffers::getShopDiscount(const Commodity* good) const
 
 void AutoOffers::saveState()
 {
-    Device* device = Device::instance();
-    if (device == nullptr || m_statePath.empty() || !device->writeFileLater(m_statePath, printOfferTimes(m_state)))
-        ofLog(OF_ERROR, "Automatic offers: cannot write \"%s\"", m_statePath.c_str());
+    if (m_statePath.empty()) {
+        ofLog(OF_ERROR, "Automatic offers: no file to write the running sales in");
+        return;
+    }
+    m_stateFile.save(m_statePath, *offerTimesElement(m_state));
 }

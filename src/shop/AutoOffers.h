@@ -76,6 +76,8 @@ private:
     SaleHost& m_host;
     SchedulerTime* m_scheduler;
     std::string m_statePath;
+    // Kept aside when it does not load, before it is written over.
+    XmlSaveFile m_stateFile = offerTimesFile();
     bool m_triggerMode = false;
     bool m_superSaleMode = false;
     bool m_shopPassDone = false;

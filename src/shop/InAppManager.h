@@ -135,8 +135,11 @@ private:
 
     bool m_dirty = false;
     std::string m_purchasesPath;
-    // "purchases.xml" when it did not load: kept aside before it is written over.
+    // "purchases.xml" when it did not load, or loaded only with bytes mended: kept aside
+    // before it is written over.
     BrokenFile m_brokenFile;
+    // A print that needed mending was logged.
+    bool m_mendLogged = false;
     ZMutex m_productLock;
     std::vector<Device::InAppItem> m_storeProducts;
     ZMutex m_restoreLock;

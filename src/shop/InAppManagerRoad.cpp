@@ -395,9 +395,15 @@ bool InAppManager::saveWaitingGoods()
 bool InAppManager::writePurchases()
 {
     std::string text;
+    bool mended = false;
     {
         ZMutexLocker lock(m_purchasesLock);
-        text = printPurchases(m_purchases);
+        text = printPurchases(m_purchases, &mended);
+    }
+    if (mended && !m_mendLogged) {
+        m_mendLogged = true;
+        ofLog(OF_ERROR, "Purchases file %s is written with U+FFFD for bytes of its records that are not UTF-8 text.",
+              m_purchasesPath.c_str());
     }
     Device* device = Device::instance();
     // A file that did not load is kept aside first: it may hold purchases not yet granted.
@@ -430,13 +436,18 @@ void InAppManager::readPurchases()
         m_purchases.clear();
         if (m_purchasesPath.empty() || m_brokenFile.read(m_purchasesPath, text) != BrokenFile::Read::Read)
             return;
-        if (!parsePurchases(text, m_purchasesPath, m_purchases) &&
+        bool mended = false;
+        if (!parsePurchases(text, m_purchasesPath, m_purchases, &mended) &&
             text.find_first_not_of(" \t\r\n") != std::string::npos) {
             m_brokenFile.noteCopy(m_purchasesPath, text);
             m_purchases.clear();
             const std::size_t kept = salvagePurchases(text, m_purchasesPath, m_purchases);
             ofLog(OF_ERROR, "Purchases: %zu whole purchases read from the damaged \"%s\"", kept,
                   m_purchasesPath.c_str());
+        } else if (mended) {
+            // Every record was read, with U+FFFD for the bytes that were not UTF-8; the file as
+            // it was is kept aside before it is written over.
+            m_brokenFile.noteCopy(m_purchasesPath, text);
         }
         for (auto& [key, purchase] : m_purchases) {
             const auto it = confirmed.find(key);

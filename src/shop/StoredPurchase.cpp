@@ -1,5 +1,6 @@
 #include "shop/StoredPurchase.h"
 
+#include "core/device/XmlSaveFile.h"
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
@@ -11,11 +12,9 @@ std::string purchaseKey(const std::string& productId, const std::string& receipt
     return receipt.empty() ? "_" + productId : receipt;
 }
 
-std::string printPurchases(const StoredPurchases& purchases)
+std::string printPurchases(const StoredPurchases& purchases, bool* mended)
 {
-    TiXmlDocument document;
-    auto* root = new TiXmlElement("Purchases");
-    document.LinkEndChild(root);
+    TiXmlElement root("Purchases");
     for (const auto& [key, purchase] : purchases) {
         PurchaseStatus status = purchase.status;
         if (status == PurchaseStatus::Consuming)
@@ -26,24 +25,25 @@ std::string printPurchases(const StoredPurchases& purchases)
         element->SetAttribute("name", purchase.name);
         element->SetAttribute("receipt", purchase.receipt);
         element->SetAttribute("status", static_cast<int>(status));
-        root->LinkEndChild(element);
+        root.LinkEndChild(element);
     }
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    return printer.Str();
+    return XmlSaveFile::print(root, mended);
 }
 
-bool parsePurchases(const std::string& text, const std::string& origin, StoredPurchases& purchases)
+bool parsePurchases(const std::string& text, const std::string& origin, StoredPurchases& purchases, bool* mended)
 {
+    // Paid purchases are never refused for a stray byte: a byte that is not UTF-8 is read as
+    // U+FFFD, so every record still loads and is written back as read; the caller keeps the
+    // file as it was (".broken") before writing over it.
+    const XmlSaveFile file("Purchases file", "no stored purchases read from it", kMaxXmlNesting);
     TiXmlDocument document;
-    const bool parsed = parseXml(document, text, TIXML_DEFAULT_ENCODING);
-    const TiXmlElement* root = document.RootElement();
-    if (!parsed || root == nullptr) {
-        ofLog(OF_ERROR, "Purchases: \"%s\" is no XML document (%s); no stored purchases read from it", origin.c_str(),
-              document.ErrorDesc());
+    bool wasMended = false;
+    const bool parsed = file.parseMended(text, origin, document, wasMended);
+    if (mended != nullptr)
+        *mended = wasMended;
+    if (!parsed)
         return false;
-    }
+    const TiXmlElement* root = document.RootElement();
     for (const TiXmlElement* element = root->FirstChildElement("Purchase"); element != nullptr;
          element = element->NextSiblingElement("Purchase")) {
         const char* name = element->Attribute("name");

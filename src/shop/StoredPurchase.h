@@ -34,9 +34,13 @@ using StoredPurchases = std::map<std::string, StoredPurchase>;
 std::string purchaseKey(const std::string& productId, const std::string& receipt);
 
 // The text of "purchases.xml": root "Purchases", a "Purchase" per entry with "name",
-// "receipt" and "status", one tab per level.
-std::string printPurchases(const StoredPurchases& purchases);
+// "receipt" and "status", one tab per level; a byte that is not UTF-8 is printed as U+FFFD
+// (`mended` tells).
+std::string printPurchases(const StoredPurchases& purchases, bool* mended = nullptr);
 
 // Adds every readable "Purchase" of the text to `purchases` (an entry whose key is there
-// already is ignored). False, logged with `origin`, when the text is no XML document.
-bool parsePurchases(const std::string& text, const std::string& origin, StoredPurchases& purchases);
+// already is ignored). False, logged with `origin`, when the text is no XML document. A byte
+// that is not UTF-8 (raw or through a character reference) is read as U+FFFD, logged, and
+// `mended` tells.
+bool parsePurchases(const std::string& text, const std::string& origin, StoredPurchases& purchases,
+                    bool* mended = nullptr);

@@ -134,6 +134,39 @@ bool XmlSaveFile::parse(const std::string& text, const std::string& path, TiXmlD
     return true;
 }
 
+bool XmlSaveFile::parseMended(const std::string& text, const std::string& path, TiXmlDocument& document,
+                              bool& mended) const
+{
+    mended = false;
+    const std::string_view read(text.c_str());
+    const std::size_t bad = firstBadUtf8(read);
+    // Each bad byte becomes U+FFFD on its own, so no quote or '<' is taken into a character.
+    const std::string source = bad != std::string_view::npos ? withValidUtf8(read) : std::string(read);
+    if (xmlNestingDepth(source, TIXML_ENCODING_UTF8, m_maxDepth) > m_maxDepth) {
+        ofLog(OF_ERROR, "%s %s nests deeper than %d levels, far more than it holds; %s.", m_what.c_str(), path.c_str(),
+              m_maxDepth, m_fallback.c_str());
+        return false;
+    }
+    if (!parseXml(document, source) || document.RootElement() == nullptr) {
+        ofLog(OF_ERROR, "%s %s is not XML (%s); %s.", m_what.c_str(), path.c_str(),
+              document.Error() ? document.ErrorDesc() : "no element", m_fallback.c_str());
+        return false;
+    }
+    if (bad != std::string_view::npos) {
+        ofLog(OF_ERROR, "%s %s is not UTF-8 text (byte 0x%02X at offset %zu); each such byte is read as U+FFFD.",
+              m_what.c_str(), path.c_str(), static_cast<unsigned>(static_cast<unsigned char>(read[bad])), bad);
+        mended = true;
+    }
+    // A character reference such as "&#xD800;" reads as bytes that are not UTF-8.
+    if (const TiXmlNode* found = findBadText(&document, false)) {
+        ofLog(OF_ERROR, "%s %s refers to a character that is not UTF-8 text in <%s>; it is read as U+FFFD.",
+              m_what.c_str(), path.c_str(), elementName(found));
+        (void)findBadText(&document, true);
+        mended = true;
+    }
+    return true;
+}
+
 void XmlSaveFile::load(const std::string& path, const std::function<bool(const std::string&)>& apply)
 {
     std::string text;

@@ -18,6 +18,10 @@ public:
     // Parses the text; false, logged with the path, when it nests deeper than the bound, is
     // not UTF-8 (raw or through a character reference), is not XML or holds no element.
     bool parse(const std::string& text, const std::string& path, TiXmlDocument& document) const;
+    // Parses the text as `parse` does, but reads each byte that is not UTF-8 (raw, or through a
+    // character reference) as U+FFFD instead of refusing the text; `mended` tells (logged). For
+    // files whose refusal would lose what cannot be had again.
+    bool parseMended(const std::string& text, const std::string& path, TiXmlDocument& document, bool& mended) const;
     // Reads the file and hands its text to `apply`; a text that `apply` refuses and that is
     // not blank is noted to be kept aside before the next save. A missing file changes nothing.
     void load(const std::string& path, const std::function<bool(const std::string&)>& apply);
