@@ -98,7 +98,7 @@ protected:
         made.game = game;
         made.elements = {{"Earth", ofRectangle(300, 200, 64, 64)}, {"Fire", ofRectangle(10, 20, 64, 64)}};
         made.results = results;
-        made.properties = {{"heat", "1"}};
+        made.properties = {{"heat", "1", "+"}};
         made.sources = {"Earth", "Fire"};
         made.cost = cost;
         return made;
