@@ -144,7 +144,7 @@ TEST_F(XmlSaveFileTest, TheLineOfACopyKeptAsideSaysWhatIsWrittenInItsPlace)
         file.save(kPath, TiXmlElement("Thing"));
         const std::string said = testing::internal::GetCapturedStdout();
         BrokenFile::setWritesInPlace(BrokenFile::InPlace::Written);
-        EXPECT_NE(said.find(std::string("Thing save ") + kPath + ", which did not load, was kept as " + kPath +
+        EXPECT_NE(said.find(std::string("Thing save ") + kPath + ", which did not load whole, was kept as " + kPath +
                             ".broken" + c.says),
                   std::string::npos)
             << said;

@@ -466,7 +466,7 @@ TEST_F(HostDeviceTest, TheLineOfACopyKeptAsideFollowsTheStartsVerdict)
             file.save(path, TiXmlElement("Thing"));
             device->flushWrites();
             const std::string said = testing::internal::GetCapturedStdout();
-            EXPECT_NE(said.find("Thing save " + path + ", which did not load, was kept as " + path + ".broken; "),
+            EXPECT_NE(said.find("Thing save " + path + ", which did not load whole, was kept as " + path + ".broken; "),
                       std::string::npos)
                 << said;
             EXPECT_NE(said.find(c.says), std::string::npos) << said;

@@ -97,7 +97,7 @@ bool BrokenFile::keepAside(const char* what)
         }
         return false;
     }
-    ofLog(OF_ERROR, "%s %s, which did not load, was kept as %s; %s.", what, m_path.c_str(), copy.c_str(),
+    ofLog(OF_ERROR, "%s %s, which did not load whole, was kept as %s; %s.", what, m_path.c_str(), copy.c_str(),
           inPlaceWords(writesInPlace()));
     m_kind = Kind::Nothing;
     m_text.clear();
