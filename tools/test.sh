@@ -78,7 +78,10 @@ bash tools/check-xml-reader.sh
 # (tools/check-gcc.sh) runs beside the rest at the lowest priority, so that it takes the cores
 # only while the builds link and the tests wait on their replays; its verdict is read at the end.
 phase "syntax check with gcc, in the background"
-VY_JOBS="$jobs" setsid nice -n 19 bash tools/check-gcc.sh >"$gcc_log" 2>&1 &
+# A session of its own is an autogroup of its own where the kernel groups by session, and the
+# lowest priority must then be the group's, or the pass takes half the cores from the tests.
+VY_JOBS="$jobs" setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 bash tools/check-gcc.sh' \
+  >"$gcc_log" 2>&1 &
 gcc_pid=$!
 
 phase "build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzers, benchmarks"
