@@ -9,10 +9,17 @@
 #include "achievements/Achievement.h"
 #include "achievements/AchievementsMng.h"
 #include "app/AppFrame.h"
+#include "core/json/Json.h"
 #include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
+#include "goods/BonusPack.h"
+#include "goods/CommodityManager.h"
+#include "goods/CommodityTypes.h"
 #include "linux/VOApp.h"
+#include "progress/notification/NotificationInfo2.h"
+#include "progress/notification/NotificationInfo3.h"
+#include "progress/statusbar/StatusBarGoal.h"
 #include "render/font/ScalingFont.h"
 #include "render/font/TextLayout.h"
 #include "render/widgets/Label.h"
@@ -26,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -214,6 +222,123 @@ std::vector<std::string> dataTexts(const std::string& file, const char* element)
     return texts;
 }
 
+// The values of one setting of every episode, in file order: a <Property key="..."> (its
+// "gameName") or a <Param name="..."> (a puzzle's "targetElement"); "" where it has none.
+std::vector<std::string> episodeSetting(const char* tag, const char* attribute, const std::string& key)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(testsupport::resourcesDir() / "data" / "episodes"))
+        if (entry.path().extension() == ".xml")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> values;
+    for (const fs::path& file : files) {
+        TiXmlDocument document;
+        if (!parseXml(document, readAll(file)) || document.RootElement() == nullptr)
+            continue;
+        std::string value;
+        for (const TiXmlElement* group = document.RootElement()->FirstChildElement(); group != nullptr;
+             group = group->NextSiblingElement())
+            for (const TiXmlElement* e = group->FirstChildElement(tag); e != nullptr; e = e->NextSiblingElement(tag))
+                if (e->Attribute(attribute) != nullptr && e->Attribute(attribute) == key && e->GetText() != nullptr)
+                    value = e->GetText();
+        values.push_back(value);
+    }
+    return values;
+}
+
+std::vector<std::string> episodeProperty(const std::string& key)
+{
+    return episodeSetting("Property", "key", key);
+}
+
+// The format of `key` filled with each of the texts of `names`, as the code fills it; with
+// `strip`, the names lose their break marks first (the planet's mission texts).
+std::vector<std::string> filledWith(const std::string& key, const std::vector<std::string>& names, bool strip = false)
+{
+    const std::string format = Localization::translate(key);
+    std::vector<std::string> texts;
+    for (const std::string& name : names) {
+        const std::string text = Localization::translate(name);
+        texts.push_back(ofFormatStringChecked(format.c_str(), strip ? stripBreakMarks(text) : text));
+    }
+    return texts;
+}
+
+std::vector<std::string> episodeNames()
+{
+    std::vector<std::string> names;
+    for (const std::string& name : episodeProperty("gameName"))
+        if (!name.empty())
+            names.push_back(name);
+    return names;
+}
+
+// The goods' texts of one kind: their titles ("GOODS_..._TITLE"), which the shop's buy question
+// names, or their short descriptions ("GOODS_..._SHORT").
+std::vector<std::string> goodsTexts(const std::string& language, const std::string& kind)
+{
+    std::vector<std::string> keys;
+    for (const std::string& key : keysOf(language, "goods.xml"))
+        if (key.rfind("GOODS_", 0) == 0 && key.size() > 6 + kind.size() && key.ends_with(kind))
+            keys.push_back(key);
+    return keys;
+}
+
+// Each good of the packs as a reward box describes it: frames for hours, no repetitions for a
+// time, any other good by its short description. The daily bonus shows the packs of the days,
+// the shop's reward box every pack.
+std::vector<std::string> packTexts(bool dailyBonus)
+{
+    std::vector<std::string> texts;
+    CommodityManager* goods = CommodityManager::instance();
+    if (goods == nullptr)
+        return texts;
+    const std::string timer = Localization::translate("TIMER_HOURS_MINUTES");
+    for (const auto& [name, pack] : goods->bonusPacks()) {
+        if (dailyBonus && pack->day < 1)
+            continue;
+        for (const BonusPack::Item& item : pack->items) {
+            const std::string shortKey = item.commodity->getInfo().getShortDesc();
+            const std::string hours = std::to_string(item.amount);
+            std::string text = Localization::translate(shortKey);
+            if (dynamic_cast<CommodityDisableRepetitions*>(item.commodity) != nullptr) {
+                if (dailyBonus || item.showAmount)
+                    text += " (" + ofFormatStringChecked(timer.c_str(), item.amount, 0xFFFFFFFFu, 0) + ")";
+            } else if (dynamic_cast<CommodityFrameDotted*>(item.commodity) != nullptr) {
+                text = ofFormatStringChecked(Localization::translate("SHOP_DOTTED_DESC_2").c_str(), hours);
+            } else if (!dailyBonus && shortKey == "SHOP_GRAY_DESC") {
+                text = ofFormatStringChecked(Localization::translate("SHOP_GRAY_DESC_2").c_str(), hours);
+            }
+            texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
+// Every notice the notification log gets, as its popup and its log rows show it: a game
+// unlocked, an achievement, a present, a hint recharged, an artifact to build.
+std::vector<std::string> notificationTexts()
+{
+    std::vector<std::string> texts;
+    const std::vector<std::string> messages = episodeProperty("unlockNotificationMsg");
+    const std::vector<std::string> names = episodeProperty("gameName");
+    for (std::size_t i = 0; i < messages.size() && i < names.size(); ++i)
+        if (!messages[i].empty() && !names[i].empty())
+            texts.push_back(NotificationInfo2(messages[i], names[i], "", "", "", "").toString());
+    if (const AchievementsMng* achievements = OptionsServices::instance().achievements())
+        for (const auto& [id, achievement] : achievements->achievements())
+            texts.push_back(NotificationInfo(achievement->name, "", "", "", "").toString());
+    const std::vector<std::string> infos = dataTexts("data/present.xml", "infoID");
+    const std::vector<std::string> titles = dataTexts("data/present.xml", "title");
+    const std::vector<std::string> presents = dataTexts("data/present.xml", "name");
+    for (std::size_t i = 0; i < infos.size() && i < titles.size() && i < presents.size(); ++i)
+        texts.push_back(NotificationInfo3(infos[i], titles[i], presents[i], "", "", "", "").toString());
+    for (const char* key : {"HINT_RECHARGED", "ARTIFACT_NOTIF_MSG"})
+        texts.push_back(NotificationInfo(key, "", "", "", "").toString());
+    return texts;
+}
+
 const std::vector<Filled>& filledLabels()
 {
     static const std::vector<Filled> table{
@@ -249,6 +374,89 @@ const std::vector<Filled>& filledLabels()
         // The default message box's message: the dialogs' texts.
         {"message_box.xml", "message", true,
          [](const Label&, const std::string& language) { return keysOf(language, "dialogs.xml"); }},
+        // The default box also asks to buy back a ghost element, tells the episode switched to,
+        // and asks to buy a good, each by its name.
+        {"message_box.xml", "message", false,
+         [](const Label&, const std::string& language) {
+             return filledWith("MESSAGEBOX_GHOST_ELEMENT_BUY", elementNames(language));
+         }},
+        {"message_box.xml", "message", false,
+         [](const Label&, const std::string&) { return filledWith("SWITCHED_TO_EPISODE", episodeNames()); }},
+        {"message_box.xml", "message", false,
+         [](const Label&, const std::string& language) {
+             return filledWith("SHOP_BUY_MESSAGE", goodsTexts(language, "_TITLE"));
+         }},
+        // A game sold for mana: its offer (or promotion) and the buy line under it.
+        {"message_box.xml", "message", false,
+         [](const Label&, const std::string&) {
+             std::vector<std::string> texts;
+             for (const std::string& text : episodeSetting("Param", "name", "unlock_params")) {
+                 const Json params(text);
+                 if (text.empty() || params.hasError())
+                     continue;
+                 const JsonRef buy = params.get("buyMsg");
+                 const std::string line =
+                     Localization::translate(buy.isNull() ? std::string("UNLOCK_PUZZLE_BY_MANA") : buy.toString(""));
+                 for (const char* offer : {"unlockMsg", "promoMsg"})
+                     if (const std::string key = params.get(offer).toString(""); !key.empty())
+                         texts.push_back(Localization::translate(key) + "\n" + line);
+             }
+             return texts;
+         }},
+        // The daily bonus and the shop's reward box name each good of a pack.
+        {"message_box_daily_bonus.xml", "pos_desc", false,
+         [](const Label&, const std::string&) { return packTexts(true); }},
+        {"message_box_shop_bonus.xml", "pos_desc", false,
+         [](const Label&, const std::string&) { return packTexts(false); }},
+        // A planet mission's box names its target element in the title and the message.
+        {"message_box_mission.xml", "title", false,
+         [](const Label&, const std::string& language) {
+             return filledWith("MISSION_ELEMENT_NAME", elementNames(language), true);
+         }},
+        {"message_box_mission.xml", "message", false,
+         [](const Label&, const std::string& language) {
+             return filledWith("MISSION_ELEMENT_DESC", elementNames(language), true);
+         }},
+        {"message_box_mission_congratulation.xml", "message", false,
+         [](const Label&, const std::string& language) {
+             return filledWith("MISSION_ELEMENT_CONGRATULATION", elementNames(language), true);
+         }},
+        // The box of an episode that artifacts open: the episode's name and the artifacts' names.
+        {"message_box_artifact_episode.xml", "text2", false,
+         [](const Label&, const std::string&) {
+             std::vector<std::string> texts = filledWith("YOU_DISCAVERY_EPISODE", episodeNames());
+             for (std::string& text : filledWith("YOU_DISCAVERY_EPISODE2", episodeNames()))
+                 texts.push_back(std::move(text));
+             return texts;
+         }},
+        {"message_box_artifact_episode.xml", "aname", true,
+         [](const Label&, const std::string&) { return dataTexts("data/artifacts.xml", "Name"); }},
+        // An artifact assembled: the congratulation names it.
+        {"artifacts/art_complete_dlg.xml", "msg", false,
+         [](const Label&, const std::string&) {
+             return filledWith("ART_COMPLETE_MSG", dataTexts("data/artifacts.xml", "Name"));
+         }},
+        // The notification popup of the play screens, and the notification rows of the log.
+        {"", "msg", false,
+         [](const Label& label, const std::string&) {
+             const Widget* popup = label.getParent();
+             return popup != nullptr && popup->getName() == "notification" ? notificationTexts()
+                                                                           : std::vector<std::string>{};
+         }},
+        {"layouts/statusbar/log_notification_row", "2", false,
+         [](const Label&, const std::string&) { return notificationTexts(); }},
+        // A puzzle's status bar names the element to make.
+        {"", "text", false,
+         [](const Label& label, const std::string&) {
+             const auto* goal = dynamic_cast<const StatusBarGoal*>(label.getParent());
+             if (goal == nullptr)
+                 return std::vector<std::string>{};
+             std::vector<std::string> targets;
+             for (const std::string& target : episodeSetting("Param", "name", "targetElement"))
+                 if (!target.empty())
+                     targets.push_back(target);
+             return filledWith(goal->getMessageKey(), targets);
+         }},
     };
     return table;
 }
@@ -352,6 +560,21 @@ TEST_P(TextFit, EveryTextFitsItsLabel)
                 ZMessageBox box("message_box/" + file);
                 box.loadPendingXml();
                 checked += checkTree(box, file, shape + " message_box/" + file, c.language, uses);
+            }
+            // Boxes and rows the code loads from files of their own.
+            for (const char* file : {"artifacts/art_complete_dlg.xml"}) {
+                ZMessageBox box(file);
+                box.loadPendingXml();
+                checked += checkTree(box, file, shape + " " + file, c.language, uses);
+            }
+            for (const char* file :
+                 {"layouts/statusbar/log_notification_row.xml", "layouts/statusbar/log_notification_row_side.xml"}) {
+                if (!fs::exists(testsupport::resourcesDir() / "aspect" / set / file))
+                    continue;
+                Widget row;
+                row.setXmlFile(std::string("/") + file);
+                row.loadPendingXml();
+                checked += checkTree(row, file, shape + " " + file, c.language, uses);
             }
             return true;
         },
