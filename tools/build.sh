@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project: tools/build.sh DIR [cmake args...]
 # VY_JOBS sets the parallel jobs (default: all cores); VY_TARGETS, a space-separated list,
-# builds only those targets (default: all).
+# builds only those targets (default: all); VY_CONFIGURE_ONLY=1 stops after the configuration.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$1"; shift
@@ -16,6 +16,7 @@ elif command -v ninja >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$root/$dir" -G "$generator" "$@" >"$root/$dir.configure.log" 2>&1 || {
   cat "$root/$dir.configure.log"; exit 1; }
+[ "${VY_CONFIGURE_ONLY:-0}" = 1 ] && exit 0
 targets=()
 for target in ${VY_TARGETS:-}; do targets+=(--target "$target"); done
 # Built from inside the tree: the compilers and ccache then see the folder by the path it was

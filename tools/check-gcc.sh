@@ -9,13 +9,6 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="${1:-build-gcc}"
 jobs="${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-generator="Unix Makefiles"
-if [ -f "$root/$dir/CMakeCache.txt" ]; then
-  generator="$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$root/$dir/CMakeCache.txt")"
-elif command -v ninja >/dev/null 2>&1; then
-  generator=Ninja
-fi
-CC=gcc CXX=g++ cmake -S "$root" -B "$root/$dir" -G "$generator" -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVY_UNITY=ON -DVY_DEBUG_CODES=ON -DVY_BENCH=ON \
-  >"$root/$dir.configure.log" 2>&1 || { cat "$root/$dir.configure.log"; exit 1; }
+CC=gcc CXX=g++ VY_CONFIGURE_ONLY=1 bash "$root/tools/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVY_UNITY=ON -DVY_DEBUG_CODES=ON -DVY_BENCH=ON
 python3 "$root/tools/syntax-check.py" --jobs "$jobs" --extra "$root/fuzz" "$root/$dir/compile_commands.json"
