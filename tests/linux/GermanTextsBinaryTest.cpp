@@ -2,7 +2,9 @@
 // German opens the quests list (tests/data/linux/flow/keepers_lamp_*.txt, up to the list) and the
 // achievements list (tests/data/linux/input/achievements_screen_*.txt, up to the list).
 // Regressions: "Neujahrsfunken" broke inside the word on its quest button, a lone "n" on the
-// second line; the descriptions of "Eigener Weg" and "Glückssträhne" ran out of their cells.
+// second line; the descriptions of "Eigener Weg" and "Glückssträhne" ran out of their cells; the
+// start-over slider's hint ran into its arrows (the first garden, tests/data/linux/flow/
+// first_combination_1024x768.txt up to the play screen).
 #include "GameRunSupport.h"
 
 #include "support/TestPaths.h"
@@ -86,6 +88,21 @@ TEST_P(GermanTextsBinary, AchievementDescriptionsStayInTheirCells)
     const host::Pixels list = gamerun::readShot(dir, 150);
     for (const PixelBox& under : shape.underCells)
         EXPECT_LT(shareOf(list, under, ink), 0.005) << "text under a cell at " << under.x0 << "," << under.y0;
+}
+
+// The landscape garden's start-over slider: "Zum Neustart ziehen" ran into the »» arrows drawn
+// on its track; its box now ends where they begin, and the hint wraps before them.
+TEST(GermanTextsBinarySlider, TheStartOverHintEndsBeforeTheArrows)
+{
+    testsupport::TempDir dir;
+    const std::string output = germanRun(dir, "flow/first_combination_1024x768.txt", 236, 235, "1024x768");
+    EXPECT_NE(output.find("screen shown: Groups"), std::string::npos) << output;
+    const host::Pixels garden = gamerun::readShot(dir, 235);
+    const auto light = [](std::uint32_t p) {
+        return gamerun::channel(p, 0) > 200 && gamerun::channel(p, 1) > 200 && gamerun::channel(p, 2) > 200;
+    };
+    EXPECT_GT(shareOf(garden, {96, 694, 226, 732}, light), 0.02) << "the hint beside the knob";
+    EXPECT_LT(shareOf(garden, {226, 694, 262, 732}, light), 0.002) << "letters over the arrows";
 }
 
 INSTANTIATE_TEST_SUITE_P(
