@@ -655,6 +655,25 @@ def main():
         write(folder, "hostile_reference_not_utf8.xml",
               "<Elements><Element count=\"1\" name=\"Steam&#xD800;\"/></Elements>\n====\n"
               "<Quests><Elements name=\"q&#xE9;\"><Element name=\"Wine\"/></Elements></Quests>")
+    # The two XML files of the cache folder: stored lists with text that is not UTF-8.
+    if "featured" in names:
+        folder = os.path.join(CORPUS, "featured")
+        write(folder, "hostile_unquoted_id_not_utf8.xml",
+              b"<banner url=\"https://x/y\" image=\"a.png\" id=s.ion\xc5 target=\"\" reward=\"0\" click=\"12\"/>\n"
+              b"<banner url=\"u\" image=\"b.png\" id=\"ok\" target=\"\" reward=\"1\" click=\"0\"/>\n")
+        write(folder, "hostile_reference_not_utf8.xml",
+              "<banner url=\"&#x110000;\" image=\"a.png\" id=\"a&#xD800;\" click=\"7\"/>\n"
+              "<banner image=\"b.png\" id=\"m&#xE9;\" target=\"&#xDFFF;\"/>\n")
+    if "promo_playlist" in names:
+        folder = os.path.join(CORPUS, "promo_playlist")
+        write(folder, "hostile_unquoted_attribute_not_utf8.xml",
+              b"<FullscreenPromoPlaylist>\n\t<PromoItem id=\"2\" verticalPriority=\"2\" horizontalPriority=\"3\" />\n"
+              b"\t<PromoItem id=\"1\" verticalPriority=\"2\" horizontalPriority=\"1\" tag=s.ion\xc5 />\n"
+              b"</FullscreenPromoPlaylist>\n")
+        write(folder, "hostile_reference_not_utf8.xml",
+              "<FullscreenPromoPlaylist><PromoItem id=\"2\" verticalPriority=\"2\" horizontalPriority=\"3\" "
+              "tag=\"a&#xD800;\"/><PromoItem id=\"1\" verticalPriority=\"2\" horizontalPriority=\"1\"/>"
+              "</FullscreenPromoPlaylist>")
     return 0
 
 

@@ -1,6 +1,7 @@
 #include "online/FeaturedManager.h"
 
 #include "core/device/Device.h"
+#include "core/device/XmlSaveFile.h"
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -217,48 +219,51 @@ bool FeaturedManager::awaitingPictures() const
     });
 }
 
-std::string FeaturedManager::escapeAttribute(const std::string& value)
-{
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-void FeaturedManager::save()
+std::string FeaturedManager::saveText(bool* mended) const
 {
     std::string text;
+    if (mended != nullptr)
+        *mended = false;
     for (const std::string& id : m_displayOrder) {
         auto found = m_banners.find(id);
         if (found == m_banners.end())
             continue;
         const BannerInfo& b = found->second;
-        text += "<banner url=\"" + escapeAttribute(b.url) + "\" image=\"" + escapeAttribute(b.image) + "\" id=\"" +
-                escapeAttribute(b.id) + "\" target=\"" + escapeAttribute(b.target) + "\" reward=\"" +
-                std::to_string(b.reward) + "\" click=\"" + std::to_string(b.clickTime) + "\"/>\n";
+        TiXmlElement banner("banner");
+        banner.SetAttribute("url", b.url);
+        banner.SetAttribute("image", b.image);
+        banner.SetAttribute("id", b.id);
+        banner.SetAttribute("target", b.target);
+        banner.SetAttribute("reward", std::to_string(b.reward));
+        banner.SetAttribute("click", std::to_string(b.clickTime));
+        // The shared writer prints U+FFFD for bytes that are not UTF-8, so the file reads back.
+        bool bannerMended = false;
+        std::string line = XmlSaveFile::print(banner, &bannerMended);
+        if (mended != nullptr)
+            *mended = *mended || bannerMended;
+        // Lines as the list has always been kept: double quotes and "/>" with no space before
+        // it. The printer puts a value holding '"' in single quotes; each quote left in the line
+        // is a delimiter, as values print their quotes as entities.
+        std::replace(line.begin(), line.end(), '\'', '"');
+        constexpr std::string_view kPrinterEnd = " />\n";
+        if (line.ends_with(kPrinterEnd))
+            line.replace(line.size() - kPrinterEnd.size(), kPrinterEnd.size(), "/>\n");
+        text += line;
+    }
+    return text;
+}
+
+void FeaturedManager::save()
+{
+    bool mended = false;
+    std::string text = saveText(&mended);
+    if (mended && !m_mendLogged) {
+        m_mendLogged = true;
+        ofLog(OF_ERROR, "Featured banners: %s is written with U+FFFD for bytes that are not UTF-8 text",
+              m_fileName.c_str());
     }
     // The save writer keeps it: no file is written and synced on the frame.
-    if (!m_device.writeFileLater(m_fileName, text))
+    if (!m_device.writeFileLater(m_fileName, std::move(text)))
         ofLog(OF_ERROR, "Featured banners: cannot write %s", m_fileName.c_str());
 }
 

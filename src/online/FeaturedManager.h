@@ -79,8 +79,10 @@ public:
     bool isReadingAnswer() const { return m_read.pending(); }
     // A downloaded picture is still on its way to the disk (a headless replay waits for it).
     bool awaitingPictures() const;
-    // Writes the list in display order, whole.
+    // Writes the list in display order, whole, one banner a line.
     void save();
+    // The text save writes: UTF-8, with U+FFFD for bytes that are not (`mended` tells).
+    std::string saveText(bool* mended = nullptr) const;
     bool isEmpty() const { return m_banners.empty(); }
 
     // A copy of the next banner that is neither resting nor missing its picture, its image
@@ -102,8 +104,6 @@ public:
     // The URL's last segment when it is a plain file name (letters, digits, "._-@", not
     // starting with a dot); none otherwise, so nothing lands outside the cache folder.
     static std::optional<std::string> plainLastSegment(const std::string& url);
-    // XML attribute text: & < > " ' as entities.
-    static std::string escapeAttribute(const std::string& value);
 
     // For tests: the display order and the pending downloads.
     const std::vector<std::string>& displayOrder() const { return m_displayOrder; }
@@ -139,4 +139,5 @@ private:
     AnswerRead<ReadList> m_read;
     // Picture files given to the save writer, by the URL they came from; under m_pendingLock.
     std::map<std::string, std::string> m_landing;
+    bool m_mendLogged = false;
 };

@@ -159,11 +159,8 @@ void FullscreenPromoOperator::restorePlaylist(const std::vector<PlaylistItem>& i
         list = std::move(restored);
 }
 
-void FullscreenPromoOperator::savePlaylist() const
+std::string FullscreenPromoOperator::playlistText() const
 {
-    Device* device = Device::instance();
-    if (device == nullptr)
-        return;
     TiXmlElement root(kPlaylistRoot);
     for (const auto& entry : getEntries()) {
         TiXmlElement item(kPlaylistItem);
@@ -172,8 +169,16 @@ void FullscreenPromoOperator::savePlaylist() const
         item.SetAttribute("horizontalPriority", entry->horizontalPriority);
         root.InsertEndChild(item);
     }
+    return XmlSaveFile::print(root);
+}
+
+void FullscreenPromoOperator::savePlaylist() const
+{
+    Device* device = Device::instance();
+    if (device == nullptr)
+        return;
     const std::string path = getManager().cachePath(kPlaylistFile);
-    if (!device->writeFile(path, XmlSaveFile::print(root)))
+    if (!device->writeFile(path, playlistText()))
         ofLog(OF_ERROR, "The fullscreen promo playlist %s could not be written; the order starts afresh next launch.",
               path.c_str());
 }

@@ -61,6 +61,8 @@ public:
     bool shouldShow();
     void countdown();
     PromoEntry* current() const { return m_current; }
+    // The playlist file's text for the present order: UTF-8, through the shared save writer.
+    std::string playlistText() const;
     // Boxes queued or up, each holding one lock of the manager.
     std::size_t openBoxes() const { return m_boxes.size(); }
 

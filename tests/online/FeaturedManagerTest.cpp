@@ -2,6 +2,7 @@
 // the picture downloads with their scale suffix and fallback, and refused file names.
 #include "online/FeaturedManager.h"
 
+#include "core/text/StringUtils.h"
 #include "online/ofxHttpResponse.h"
 #include "support/FakeDevice.h"
 
@@ -152,6 +153,59 @@ TEST_F(FeaturedManagerTest, ABannerThatIsNotUtf8TextIsNotTakenAndTheRestReadsBac
     make();
     manager->load();
     EXPECT_EQ(manager->displayOrder(), (std::vector<std::string>{"ok"}));
+}
+
+// A stored list, loaded and saved, is written as UTF-8 text that a second manager loads to the
+// same banners and writes again the same; a list of UTF-8 text is written as it was stored.
+// Bytes that are not UTF-8 (raw, or through a character reference) cost their banner (a lead
+// byte that takes the closing quote with it, the whole file), each logged with the file.
+TEST_F(FeaturedManagerTest, AStoredListIsWrittenAsUtf8TextThatReadsBackAsWritten)
+{
+    struct StoredCase {
+        const char* name;
+        std::string file;
+        std::vector<std::string> order;
+        bool writtenAsStored;
+    };
+    const std::string ok = "<banner url=\"https://x/y?a=1&amp;b=2\" image=\"ok.png\" id=\"ok\" target=\"_blank\" "
+                           "reward=\"3\" click=\"12\"/>\n";
+    const std::vector<StoredCase> cases = {
+        {"UTF-8 text",
+         ok + "<banner url=\"\" image=\"i.png\" id=\"q&quot;&lt;\xc3\xa9&apos;\" target=\"\" reward=\"0\" "
+              "click=\"0\"/>\n",
+         {"ok", "q\"<\xc3\xa9'"},
+         true},
+        {"unquoted id ending in a lead byte",
+         "<banner url=\"u\" image=\"a.png\" id=s.ion\xc5 target=\"\" reward=\"0\" click=\"5\"/>\n" + ok,
+         {"ok"},
+         false},
+        {"reference to a surrogate", ok + "<banner url=\"u\" image=\"a.png\" id=\"a&#xD800;\"/>\n", {"ok"}, false},
+        {"reference past U+10FFFF", "<banner url=\"&#x110000;\" image=\"a.png\" id=\"b\"/>\n" + ok, {"ok"}, false},
+        {"lone continuation byte", ok + "<banner image=\"a.png\" id=\"c\" target=\"x\x80y\"/>\n", {"ok"}, false},
+        {"lead byte before the closing quote", ok + "<banner image=\"a.png\" id=\"d\xc5\"/>\n", {}, false},
+    };
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.setFile("/cache/feature.xml", c.file);
+        testing::internal::CaptureStdout();
+        make().load();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(manager->displayOrder(), c.order);
+        EXPECT_EQ(log.find("/cache/feature.xml") == std::string::npos, c.writtenAsStored) << log;
+        manager->save();
+        std::string written;
+        ASSERT_TRUE(device.readFile("/cache/feature.xml", written));
+        EXPECT_TRUE(isValidUtf8(written)) << written;
+        if (c.writtenAsStored)
+            EXPECT_EQ(written, c.file);
+
+        make().load();
+        EXPECT_EQ(manager->displayOrder(), c.order);
+        manager->save();
+        std::string again;
+        ASSERT_TRUE(device.readFile("/cache/feature.xml", again));
+        EXPECT_EQ(again, written);
+    }
 }
 
 TEST_F(FeaturedManagerTest, ADamagedBannerFileIsLoggedAndGivesAnEmptyList)

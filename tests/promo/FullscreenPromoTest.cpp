@@ -3,6 +3,7 @@
 #include "core/app/Application.h"
 #include "core/config/Config.h"
 #include "core/events/EventBus.h"
+#include "core/text/StringUtils.h"
 #include "core/time/Random.h"
 #include "promo/FullscreenPromoOperator.h"
 #include "promo/PromoManager.h"
@@ -351,6 +352,57 @@ TEST_F(FullscreenPromoTest, ThePlaylistKeepsTheRotationAcrossLaunches)
     EXPECT_EQ(ids(), rotated);
     make();
     EXPECT_EQ(ids(), rotated) << "the shown entry's move to the back was saved";
+}
+
+// A stored playlist with bytes that are not UTF-8 (raw, or through a character reference) is
+// refused with a logged line naming it and written anew as UTF-8 text, which the next launch
+// restores, leaves as it is and would write again the same; a UTF-8 one is restored as stored.
+TEST_F(FullscreenPromoTest, APlaylistThatIsNotUtf8IsWrittenAnewAsUtf8ThatReadsBack)
+{
+    struct StoredCase {
+        const char* name;
+        std::string file;
+        bool writtenAnew;
+    };
+    // The file with the text given after the attributes of its second item.
+    const auto stored = [](const std::string& tag) {
+        return "<FullscreenPromoPlaylist>\n\t<PromoItem id=\"3\" verticalPriority=\"0\" horizontalPriority=\"0\" />\n"
+               "\t<PromoItem id=\"1\" verticalPriority=\"0\" horizontalPriority=\"0\"" +
+               tag +
+               " />\n\t<PromoItem id=\"2\" verticalPriority=\"0\" horizontalPriority=\"0\" />\n"
+               "</FullscreenPromoPlaylist>\n";
+    };
+    const std::vector<StoredCase> cases = {
+        {"UTF-8 text", stored(" tag=\"s.i\xc3\xb3n &#xE9;\""), false},
+        {"unquoted attribute ending in a lead byte", stored(" tag=s.ion\xc5"), true},
+        {"reference to a surrogate", stored(" tag=\"a&#xD800;\""), true},
+        {"reference past U+10FFFF", stored(" tag=\"&#x110000;\""), true},
+        {"byte 0xFF in a comment", stored(" /><!-- \xff --><x"), true},
+    };
+    serve({fullscreen(1), fullscreen(2), fullscreen(3)});
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->setFile(kPlaylist, c.file);
+        testing::internal::CaptureStdout();
+        make();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find(kPlaylist) != std::string::npos, c.writtenAnew) << log;
+        std::string written;
+        ASSERT_TRUE(device->readFile(kPlaylist, written));
+        EXPECT_TRUE(isValidUtf8(written)) << written;
+        EXPECT_EQ(written != c.file, c.writtenAnew) << written;
+        if (!c.writtenAnew)
+            EXPECT_EQ(ids(), (std::vector<int>{3, 1, 2}));
+        const std::vector<int> order = ids();
+        EXPECT_EQ(promoOperator->playlistText(), c.writtenAnew ? written : stored(""));
+
+        make();
+        EXPECT_EQ(ids(), order);
+        std::string again;
+        ASSERT_TRUE(device->readFile(kPlaylist, again));
+        EXPECT_EQ(again, written) << "a restored playlist is not written";
+        EXPECT_EQ(promoOperator->playlistText(), c.writtenAnew ? written : stored(""));
+    }
 }
 
 struct PlaylistCase {
