@@ -88,11 +88,10 @@ phase "build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzer
 bash tools/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DVY_FUZZ=ON "${trees[@]}" >/dev/null
 
 phase "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-# The sanitizer tree's runs share one shader cache of Mesa's, new each run: a game process
-# otherwise compiles its shaders again, a tenth of the replays' time. (A run that leaves the
-# cache's writer thread running at its leak check is rerun by tools/rerun-on-lsan-crash.sh.)
-rm -rf build-check/mesa-shader-cache
-MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR="$root/build-check/mesa-shader-cache" \
+# Mesa's shader cache stays off here too: with it, a game binary that a test starts could
+# end while the cache's thread was still at work, and LeakSanitizer's tracer then crashed at its
+# exit ("Tracer caught signal 11", about 3 in 100 short runs, cold cache or warm), failing the
+# test; tools/rerun-on-lsan-crash.sh reruns only the test programs, not the games they start.
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
