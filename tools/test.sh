@@ -92,7 +92,12 @@ phase "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 # end while the cache's thread was still at work, and LeakSanitizer's tracer then crashed at its
 # exit ("Tracer caught signal 11", about 3 in 100 short runs, cold cache or warm), failing the
 # test; tools/rerun-on-lsan-crash.sh reruns only the test programs, not the games they start.
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+# The quarantine of freed memory is 32 MB instead of 256: most of this phase is game binaries
+# starting and drawing their pictures, whose freed buffers then went to fresh pages one after
+# another; a replay of the first combination took a third less time (page faults are dear on
+# this kind of machine), and a use after free is still caught while the block is among the
+# last 32 MB freed.
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=32" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-check -j"$jobs" --output-on-failure --timeout 600
