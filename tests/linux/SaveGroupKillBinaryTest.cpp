@@ -60,6 +60,24 @@ bool reactionJournal(const std::filesystem::path& docs)
     return std::filesystem::exists(temp, error) ? holdsGrass(temp) : holdsGrass(docs / kGameSave);
 }
 
+// The saves before the reaction: a start as far as the main menu, made once and copied into
+// each kill point's folder.
+void startAsFarAsTheMenu(const testsupport::TempDir& dir, const Shape& shape)
+{
+    const gamerun::GameRun run =
+        gamerun::runGame(dir, std::string("--frames 150 --seed 1 --log notice --size ") + shape.size);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+}
+
+void copyStart(const testsupport::TempDir& from, const testsupport::TempDir& to)
+{
+    for (const char* folder : {"docs", "cache"}) {
+        std::error_code error;
+        if (std::filesystem::exists(from.path() / folder, error))
+            std::filesystem::copy(from.path() / folder, to.path() / folder, std::filesystem::copy_options::recursive);
+    }
+}
+
 class SaveGroupKillBinary : public ::testing::TestWithParam<Shape> { };
 
 TEST_P(SaveGroupKillBinary, AKillBetweenTheRenamesOfAReactionIsFinishedAtTheNextStart)
@@ -68,6 +86,8 @@ TEST_P(SaveGroupKillBinary, AKillBetweenTheRenamesOfAReactionIsFinishedAtTheNext
     const std::string input =
         (testsupport::dataDir() / "linux" / "flow" / (std::string("first_combination_") + shape.size + ".txt"))
             .string();
+    testsupport::TempDir started;
+    ASSERT_NO_FATAL_FAILURE(startAsFarAsTheMenu(started, shape));
     int mixesSeen = 0;
     int killAt = 1;
     for (;; ++killAt) {
@@ -75,9 +95,7 @@ TEST_P(SaveGroupKillBinary, AKillBetweenTheRenamesOfAReactionIsFinishedAtTheNext
         SCOPED_TRACE("killed on entering the group's step " + std::to_string(killAt));
         testsupport::TempDir dir;
         const std::filesystem::path docs = dir.path() / "docs";
-        // The saves before the reaction: a start as far as the main menu.
-        ASSERT_EQ(
-            gamerun::runGame(dir, std::string("--frames 150 --seed 1 --log notice --size ") + shape.size).exitCode, 0);
+        copyStart(started, dir);
 
         const std::string output = (dir.path() / "killed.txt").string();
         const std::string docsArg = docs.string();
@@ -145,14 +163,15 @@ TEST_P(SaveGroupKillBinary, AKillAtTheEventsOfAReactionLeavesTheFilesAgreeingAft
     const std::string input =
         (testsupport::dataDir() / "linux" / "flow" / (std::string("first_combination_") + shape.size + ".txt"))
             .string();
+    testsupport::TempDir started;
+    ASSERT_NO_FATAL_FAILURE(startAsFarAsTheMenu(started, shape));
     for (const char* event :
          {"event_element_reaction", "event_element_opened", "event_element_discovered", "event_in_reaction_result"}) {
         SCOPED_TRACE(event);
         testsupport::TempDir dir;
         const std::filesystem::path docs = dir.path() / "docs";
         const std::string flags = std::string("--frames 700 --seed 1 --log notice --size ") + shape.size;
-        ASSERT_EQ(
-            gamerun::runGame(dir, std::string("--frames 150 --seed 1 --log notice --size ") + shape.size).exitCode, 0);
+        copyStart(started, dir);
         const GameRun killed = gamerun::runGame(dir, flags + " --input '" + input + "' --kill-on " + event);
         if (killed.exitCode == 2 && killed.output.find("unknown option '--kill-on'") != std::string::npos)
             GTEST_SKIP() << "a build without debug codes has no --kill-on";
