@@ -274,18 +274,13 @@ TEST_P(LayoutOverlap, NoWidgetLiesOverAButtonItDoesNotBelongTo)
                 // A screen the set lacks is the content check's concern.
                 if (!layouts->descriptions().contains(name))
                     continue;
-                Layout* screen = layouts->acquire(name);
-                EXPECT_NE(screen, nullptr) << name;
-                if (screen == nullptr)
-                    continue;
-                ++checked;
-                // Read as for a showing.
-                screen->loadPendingXml();
-                restPopups(*screen);
-                for (const std::string& overlap :
-                     overlaps(*screen, static_cast<float>(aspect.width), static_cast<float>(aspect.height)))
-                    ADD_FAILURE() << name << ": " << overlap;
-                layouts->release(name);
+                portraitrun::withLoadedScreen(*layouts, name, name, [&](Layout& screen) {
+                    ++checked;
+                    restPopups(screen);
+                    for (const std::string& overlap :
+                         overlaps(screen, static_cast<float>(aspect.width), static_cast<float>(aspect.height)))
+                        ADD_FAILURE() << name << ": " << overlap;
+                });
             }
             return true;
         },

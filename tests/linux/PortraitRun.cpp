@@ -12,6 +12,8 @@
 #include "linux/VOApp.h"
 #include "play/portrait/LayoutGroups.h"
 #include "render/widgets/WidgetPath.h"
+#include "screens/Layout.h"
+#include "screens/LayoutManager.h"
 #include "support/TestPaths.h"
 
 #include <GLES/gl.h>
@@ -196,6 +198,18 @@ LayoutGroups* settledGroups(host::VOApp& app)
                          app.frame()->currentScreenName() == "Groups" &&
                          app.frame()->getSwitcher().getState() == ChangeWidgetController::IDLE;
     return settled ? screen : nullptr;
+}
+
+void withLoadedScreen(LayoutManager& layouts, const std::string& name, const std::string& label,
+                      const std::function<void(Layout&)>& check)
+{
+    Layout* screen = layouts.acquire(name);
+    EXPECT_NE(screen, nullptr) << label;
+    if (screen == nullptr)
+        return;
+    screen->loadPendingXml();
+    check(*screen);
+    layouts.release(name);
 }
 
 bool FirstEpisodeByTouch::lostAfterStep(host::VOApp& app, Player& player, int& runStep)

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+class Layout;
 class LayoutGroups;
+class LayoutManager;
 
 namespace host {
 class TouchManager;
@@ -104,6 +106,11 @@ host::Pixels frameShown(host::HostWindow& window, const std::string& name);
 
 // The portrait play screen when it shows, no switch of screens and no transition of its own runs.
 LayoutGroups* settledGroups(host::VOApp& app);
+
+// The screen of that name acquired from the layout manager and read as for a showing, handed
+// to check, then released; one that does not load fails the test (label names it).
+void withLoadedScreen(LayoutManager& layouts, const std::string& name, const std::string& label,
+                      const std::function<void(Layout&)>& check);
 
 // The way a player starts the first episode from the menus, by touches: once the main
 // menu's buttons have flown in, "play"; once the play menu's episode pages have settled, the

@@ -543,14 +543,11 @@ TEST_P(TextFit, EveryTextFitsItsLabel)
                 return true;
             const Localization* texts = Localization::instance();
             EXPECT_TRUE(texts != nullptr && texts->getText("BACK") != "BACK") << shape;
-            for (const auto& [name, description] : layouts->descriptions()) {
-                Layout* screen = layouts->acquire(name);
-                EXPECT_NE(screen, nullptr) << shape << " " << name;
-                if (screen == nullptr)
-                    continue;
-                screen->loadPendingXml();
-                checked += checkTree(*screen, name, shape + " " + name, c.language, uses);
-                layouts->release(name);
+            for (const auto& entry : layouts->descriptions()) {
+                const std::string& name = entry.first;
+                portraitrun::withLoadedScreen(*layouts, name, shape + " " + name, [&](Layout& screen) {
+                    checked += checkTree(screen, name, shape + " " + name, c.language, uses);
+                });
             }
             const fs::path boxes = testsupport::resourcesDir() / "aspect" / set / "message_box";
             for (const auto& entry : fs::directory_iterator(boxes)) {
