@@ -390,6 +390,70 @@ def write(folder, name, data, limit=65536):
         out.write(data)
 
 
+# Text that is not UTF-8 (a raw byte, or a character reference to one) loaded and was written back
+# as it came: the written file was not UTF-8, and a byte could take the quote after it. Stored files
+# of each document (and of the cache folder's two lists) that hold such text.
+NOT_UTF8_SEEDS = {
+    "purchases": [
+        ("hostile_unquoted_name_not_utf8.xml",
+         b"<Purchases>\n\t<Purchase name=s.ion\xc5 receipt=\"R1\" status=\"1\" />\n"
+         b"\t<Purchase name=\"mana200\" receipt=\"R2\" status=\"4\" />\n</Purchases>\n"),
+        ("hostile_reference_not_utf8.xml",
+         "<Purchases><Purchase name=\"mana450\" receipt=\"a&#xD800;\" status=\"1\"/>"
+         "<Purchase name=\"m&#xE9;\" receipt=\"R&#x110000;\" status=\"2\"/></Purchases>"),
+    ],
+    "auto_offers": [
+        ("hostile_unquoted_id_not_utf8.xml",
+         b"<AutoOffers>\n\t<Offer id=s.ion\xc5 timeStart=\"1700000000\" timeEnd=\"1700086400\" />\n"
+         b"</AutoOffers>\n"),
+        ("hostile_reference_not_utf8.xml",
+         "<AutoOffers><Offer id=\"a&#xD800;\" timeStart=\"1\" timeEnd=\"2\"/></AutoOffers>"),
+    ],
+    "auto_action": [
+        ("hostile_unquoted_id_not_utf8.xml",
+         b"<Actions>\n\t<Action id=s.ion\xc5 infoID=\"inapp2\">\n\t\t<StartTime>1700000000</StartTime>\n"
+         b"\t\t<Bonus>{\"name\":\"mana450_auto\xc3\"}</Bonus>\n\t</Action>\n</Actions>\n"),
+        ("hostile_reference_not_utf8.xml",
+         "<Actions><Action id=\"a\" infoID=\"b&#xDFFF;\"><StartTime>1</StartTime><Bonus /></Action></Actions>"),
+    ],
+    "daily_plan": [
+        ("hostile_unquoted_id_not_utf8.xml",
+         b"<DailyBonusPlan>\n\t<Bonus id=\"a\" />\n\t<Bonus id=s.ion\xc5 />\n\t<Bonus id=\"b\" />\n"
+         b"</DailyBonusPlan>\n"),
+        ("hostile_reference_not_utf8.xml",
+         "<DailyBonusPlan><Bonus id=\"a\"/><Bonus id=\"&#xD800;\"/></DailyBonusPlan>"),
+    ],
+    "opened_elements": [
+        ("hostile_name_not_utf8.xml",
+         b"<Elements>\n\t<Element count=\"1\" discovered=\"1\" name=s.ion\xc5 tags=\"\">\n"
+         b"\t\t<Group>Weather\xc3</Group>\n\t</Element>\n</Elements>\n====\n"
+         b"<Quests>\n\t<Elements name=\"quest_1\xff\">\n\t\t<Element count=\"1\" name=\"Steam\" />\n"
+         b"\t</Elements>\n</Quests>\n"),
+        ("hostile_reference_not_utf8.xml",
+         "<Elements><Element count=\"1\" name=\"Steam&#xD800;\"/></Elements>\n====\n"
+         "<Quests><Elements name=\"q&#xE9;\"><Element name=\"Wine\"/></Elements></Quests>"),
+    ],
+    "featured": [
+        ("hostile_unquoted_id_not_utf8.xml",
+         b"<banner url=\"https://x/y\" image=\"a.png\" id=s.ion\xc5 target=\"\" reward=\"0\" click=\"12\"/>\n"
+         b"<banner url=\"u\" image=\"b.png\" id=\"ok\" target=\"\" reward=\"1\" click=\"0\"/>\n"),
+        ("hostile_reference_not_utf8.xml",
+         "<banner url=\"&#x110000;\" image=\"a.png\" id=\"a&#xD800;\" click=\"7\"/>\n"
+         "<banner image=\"b.png\" id=\"m&#xE9;\" target=\"&#xDFFF;\"/>\n"),
+    ],
+    "promo_playlist": [
+        ("hostile_unquoted_attribute_not_utf8.xml",
+         b"<FullscreenPromoPlaylist>\n\t<PromoItem id=\"2\" verticalPriority=\"2\" horizontalPriority=\"3\" />\n"
+         b"\t<PromoItem id=\"1\" verticalPriority=\"2\" horizontalPriority=\"1\" tag=s.ion\xc5 />\n"
+         b"</FullscreenPromoPlaylist>\n"),
+        ("hostile_reference_not_utf8.xml",
+         "<FullscreenPromoPlaylist><PromoItem id=\"2\" verticalPriority=\"2\" horizontalPriority=\"3\" "
+         "tag=\"a&#xD800;\"/><PromoItem id=\"1\" verticalPriority=\"2\" horizontalPriority=\"1\"/>"
+         "</FullscreenPromoPlaylist>"),
+    ],
+}
+
+
 def main():
     names = sorted(os.listdir(CORPUS))
     for extra in ("ads_texts", "server_config", "notifications_save", "purchases", "auto_offers", "auto_action", "price_text",
@@ -614,66 +678,10 @@ def main():
         write(os.path.join(CORPUS, "notifications_save"), "hostile_time_not_utf8.xml",
               b"<Notifications>\n\t<NewInLogCount>1</NewInLogCount>\n\t<Notification>\n\t\t<Msg>HINT_RECHARGED</Msg>\n"
               b"\t\t<Shown>0</Shown>\n\t\t<Time>17000\xc5</Time>\n\t</Notification>\n</Notifications>\n")
-    # Text that is not UTF-8 (a raw byte, or a character reference to one) loaded and was written
-    # back as it came: the written file was not UTF-8, and a byte could take the quote after it.
-    if "purchases" in names:
-        folder = os.path.join(CORPUS, "purchases")
-        write(folder, "hostile_unquoted_name_not_utf8.xml",
-              b"<Purchases>\n\t<Purchase name=s.ion\xc5 receipt=\"R1\" status=\"1\" />\n"
-              b"\t<Purchase name=\"mana200\" receipt=\"R2\" status=\"4\" />\n</Purchases>\n")
-        write(folder, "hostile_reference_not_utf8.xml",
-              "<Purchases><Purchase name=\"mana450\" receipt=\"a&#xD800;\" status=\"1\"/>"
-              "<Purchase name=\"m&#xE9;\" receipt=\"R&#x110000;\" status=\"2\"/></Purchases>")
-    if "auto_offers" in names:
-        folder = os.path.join(CORPUS, "auto_offers")
-        write(folder, "hostile_unquoted_id_not_utf8.xml",
-              b"<AutoOffers>\n\t<Offer id=s.ion\xc5 timeStart=\"1700000000\" timeEnd=\"1700086400\" />\n"
-              b"</AutoOffers>\n")
-        write(folder, "hostile_reference_not_utf8.xml",
-              "<AutoOffers><Offer id=\"a&#xD800;\" timeStart=\"1\" timeEnd=\"2\"/></AutoOffers>")
-    if "auto_action" in names:
-        folder = os.path.join(CORPUS, "auto_action")
-        write(folder, "hostile_unquoted_id_not_utf8.xml",
-              b"<Actions>\n\t<Action id=s.ion\xc5 infoID=\"inapp2\">\n\t\t<StartTime>1700000000</StartTime>\n"
-              b"\t\t<Bonus>{\"name\":\"mana450_auto\xc3\"}</Bonus>\n\t</Action>\n</Actions>\n")
-        write(folder, "hostile_reference_not_utf8.xml",
-              "<Actions><Action id=\"a\" infoID=\"b&#xDFFF;\"><StartTime>1</StartTime><Bonus /></Action></Actions>")
-    if "daily_plan" in names:
-        folder = os.path.join(CORPUS, "daily_plan")
-        write(folder, "hostile_unquoted_id_not_utf8.xml",
-              b"<DailyBonusPlan>\n\t<Bonus id=\"a\" />\n\t<Bonus id=s.ion\xc5 />\n\t<Bonus id=\"b\" />\n"
-              b"</DailyBonusPlan>\n")
-        write(folder, "hostile_reference_not_utf8.xml",
-              "<DailyBonusPlan><Bonus id=\"a\"/><Bonus id=\"&#xD800;\"/></DailyBonusPlan>")
-    if "opened_elements" in names:
-        folder = os.path.join(CORPUS, "opened_elements")
-        write(folder, "hostile_name_not_utf8.xml",
-              b"<Elements>\n\t<Element count=\"1\" discovered=\"1\" name=s.ion\xc5 tags=\"\">\n"
-              b"\t\t<Group>Weather\xc3</Group>\n\t</Element>\n</Elements>\n====\n"
-              b"<Quests>\n\t<Elements name=\"quest_1\xff\">\n\t\t<Element count=\"1\" name=\"Steam\" />\n"
-              b"\t</Elements>\n</Quests>\n")
-        write(folder, "hostile_reference_not_utf8.xml",
-              "<Elements><Element count=\"1\" name=\"Steam&#xD800;\"/></Elements>\n====\n"
-              "<Quests><Elements name=\"q&#xE9;\"><Element name=\"Wine\"/></Elements></Quests>")
-    # The two XML files of the cache folder: stored lists with text that is not UTF-8.
-    if "featured" in names:
-        folder = os.path.join(CORPUS, "featured")
-        write(folder, "hostile_unquoted_id_not_utf8.xml",
-              b"<banner url=\"https://x/y\" image=\"a.png\" id=s.ion\xc5 target=\"\" reward=\"0\" click=\"12\"/>\n"
-              b"<banner url=\"u\" image=\"b.png\" id=\"ok\" target=\"\" reward=\"1\" click=\"0\"/>\n")
-        write(folder, "hostile_reference_not_utf8.xml",
-              "<banner url=\"&#x110000;\" image=\"a.png\" id=\"a&#xD800;\" click=\"7\"/>\n"
-              "<banner image=\"b.png\" id=\"m&#xE9;\" target=\"&#xDFFF;\"/>\n")
-    if "promo_playlist" in names:
-        folder = os.path.join(CORPUS, "promo_playlist")
-        write(folder, "hostile_unquoted_attribute_not_utf8.xml",
-              b"<FullscreenPromoPlaylist>\n\t<PromoItem id=\"2\" verticalPriority=\"2\" horizontalPriority=\"3\" />\n"
-              b"\t<PromoItem id=\"1\" verticalPriority=\"2\" horizontalPriority=\"1\" tag=s.ion\xc5 />\n"
-              b"</FullscreenPromoPlaylist>\n")
-        write(folder, "hostile_reference_not_utf8.xml",
-              "<FullscreenPromoPlaylist><PromoItem id=\"2\" verticalPriority=\"2\" horizontalPriority=\"3\" "
-              "tag=\"a&#xD800;\"/><PromoItem id=\"1\" verticalPriority=\"2\" horizontalPriority=\"1\"/>"
-              "</FullscreenPromoPlaylist>")
+    for name, seeds in NOT_UTF8_SEEDS.items():
+        if name in names:
+            for file, data in seeds:
+                write(os.path.join(CORPUS, name), file, data)
     return 0
 
 
