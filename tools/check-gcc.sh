@@ -4,7 +4,9 @@
 # default build-gcc) with the files batched as the test trees batch them and hands each batch
 # of its compile database to gcc with -fsyntax-only (tools/syntax-check.py): no objects, so no
 # code generation; the fuzzers' sources, which only clang builds, go through with a test
-# program's flags. VY_JOBS sets the parallel jobs (default: all cores).
+# program's flags. The test and benchmark files compiled on their own go a dozen to a compile,
+# each in a namespace of its own (a file that cannot is compiled alone). VY_JOBS sets the
+# parallel jobs (default: all cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="${1:-build-gcc}"
