@@ -263,10 +263,7 @@ TEST_P(DamagedPage, SpeaksThePlayersLanguage)
     std::map<std::string, host::Pixels> shots;
     for (const char* language : {"EN", "DE"}) {
         TempDir dir;
-        // The language choice lives in the host's outside settings, not in "config.txt".
-        fs::create_directories(dir.path() / "docs");
-        std::ofstream(dir.path() / "docs" / "external_settings.dat")
-            << "{\"options_language\": \"" << language << "\"}";
+        testsupport::chooseLanguage(dir, language);
         const fs::path resources =
             harmedResources(dir, std::string("aspect/") + shape.size + "/layouts.xml", Harm::Half);
         const GameRun run =

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,8 +52,7 @@ void PrintTo(const Shape& shape, std::ostream* out)
 std::string germanRun(const testsupport::TempDir& dir, const std::string& input, int frames, int shot,
                       const std::string& size)
 {
-    std::filesystem::create_directories(dir.path() / "docs");
-    std::ofstream(dir.path() / "docs" / "external_settings.dat") << "{\"options_language\": \"DE\"}";
+    testsupport::chooseLanguage(dir, "DE");
     const gamerun::GameRun run = gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --size " + size +
                                                            " --seed 1 --log notice --input '" +
                                                            (testsupport::dataDir() / "linux" / input).string() + "'" +

@@ -120,10 +120,7 @@ TEST_P(ReactionSign, TheHeatLineShowsWhichWayTheReactionTurns)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.input) + " " + c.language);
         testsupport::TempDir dir;
-        std::filesystem::create_directories(dir.path() / "docs");
-        // The language choice lives in the host's outside settings.
-        testsupport::writeFileBytes(dir.path() / "docs" / "external_settings.dat",
-                                    std::string("{\"options_language\": \"") + c.language + "\"}");
+        testsupport::chooseLanguage(dir, c.language);
         const std::string input =
             (testsupport::dataDir() / "linux" / "flow" / (std::string(c.input) + "_" + shape.size + ".txt")).string();
         const gamerun::GameRun run =

@@ -35,10 +35,8 @@ Replay replay(const testsupport::TempDir& dir, const std::string& input, const s
 {
     std::filesystem::create_directories(dir.path() / "docs");
     testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", config);
-    // The language choice lives in the host's outside settings.
     if (!language.empty())
-        testsupport::writeFileBytes(dir.path() / "docs" / "external_settings.dat",
-                                    "{\"options_language\": \"" + language + "\"}");
+        testsupport::chooseLanguage(dir, language);
     const std::string path = (testsupport::dataDir() / "linux" / "flow" / (input + "_" + size + ".txt")).string();
     Replay result;
     result.run = gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --seed 1 --log notice --size " + size +

@@ -36,7 +36,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -528,8 +527,7 @@ TEST_P(TextFit, EveryTextFitsItsLabel)
     const std::string set = std::to_string(c.width) + "x" + std::to_string(c.height);
     const std::string shape = set + " " + c.language;
     testsupport::TempDir dir;
-    fs::create_directories(dir.path() / "docs");
-    std::ofstream(dir.path() / "docs" / "external_settings.dat") << "{\"options_language\": \"" << c.language << "\"}";
+    testsupport::chooseLanguage(dir, c.language);
     int checked = 0;
     std::vector<int> uses(filledLabels().size(), 0);
     int wait = 5;

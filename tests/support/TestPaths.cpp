@@ -48,4 +48,9 @@ void writeFileBytes(const std::filesystem::path& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void chooseLanguage(const TempDir& dir, const std::string& language)
+{
+    writeFileBytes(dir.path() / "docs" / "external_settings.dat", "{\"options_language\": \"" + language + "\"}");
+}
+
 } // namespace testsupport

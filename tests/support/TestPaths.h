@@ -28,4 +28,8 @@ private:
 std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// The player's language choice ("EN", "DE") where the options screen stores it: the host's
+// outside settings, in the documents folder ("docs") of dir.
+void chooseLanguage(const TempDir& dir, const std::string& language);
+
 } // namespace testsupport
