@@ -116,8 +116,12 @@ phase "test programs with threads under ThreadSanitizer"
 VY_TARGETS=thread_tests bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Check -DVY_TSAN=ON -DVY_BENCH=OFF "${trees[@]}" \
   -DVY_UNITY_REVERSE=ON \
   >/dev/null
+# The game's threads and the tests' servers do the same work in either window shape: a replay
+# made in both shapes runs here in the landscape one only (the sanitizer tree ran both), which
+# took a fifth of the phase on two cores.
 TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp" \
-  ctest --test-dir build-tsan -L threads -j"$jobs" --output-on-failure --timeout 600 --no-tests=error
+  ctest --test-dir build-tsan -L threads -E '/(Portrait|768x1024)( |$)' -j"$jobs" --output-on-failure --timeout 600 \
+  --no-tests=error
 phase "syntax check with gcc"
 if ! wait "$gcc_pid"; then
   gcc_pid=""

@@ -242,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OnlineBinaryTest,
                                                "menu_visits_offline_768x1024.txt",
                                                {702, 20, 726, 46},
                                                {726, 20, 752, 46},
-                                               {0, 560, 768, 1024}}));
+                                               {0, 560, 768, 1024}}),
+                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.size); });
 
 // A get_config answer may set only what a server sets, as plain text: stray bytes, the
 // player's goods and booked total, and the addresses are refused and logged, the rest lands,
