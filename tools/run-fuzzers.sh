@@ -44,7 +44,7 @@ run_one() {
 shopt -s nullglob
 ran=0
 for fuzzer in "$root/$dir"/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   echo "fuzz $(basename "$fuzzer" | sed 's/^fuzz_//'): ${seconds}s"
   run_one "$fuzzer" &
