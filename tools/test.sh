@@ -33,6 +33,10 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # unless a phase below asks: the test programs run side by side anyway, and LeakSanitizer's
 # stop-the-world at exit crashes when a driver thread (rasteriser or cache writer) is still running.
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
+# Its JIT compiles each drawing state's code without LLVM's optimisation passes: a game started
+# by a test draws a frame or two, and compiling that code was a sixth of its start. The pictures
+# come out the same; the unit tests took a twentieth less CPU time.
+export GALLIVM_PERF=nopt
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CC=clang CXX=clang++
 # ccache reuses objects built with a precompiled header only when told the header may differ.
