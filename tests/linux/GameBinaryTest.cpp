@@ -286,8 +286,9 @@ TEST(GameBinary, WindowedRunRoutesMouseAsTouchesAndClosesCleanly)
     const std::string output = (dir.path() / "run.txt").string();
     const std::string command = std::string("bash '") + VY_WINDOWED_RUN + "' '" + VY_GAME_BINARY + "' '" + dir.str() +
                                 "' >'" + output + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const int status = std::system(command.c_str());
     const std::string said = testsupport::readFileBytes(output);
+    ASSERT_EQ(status, 0) << command << "\n" << said;
     EXPECT_NE(said.find("splash faded"), std::string::npos) << said;
     EXPECT_NE(said.find("touch 1 at 512.000000, 384.000000"), std::string::npos) << said;
     EXPECT_NE(said.find("touch 2 at 640.000000, 480.000000"), std::string::npos) << said;

@@ -4,12 +4,28 @@
 # prints the game's log followed by "exit N".
 set -u
 game="$1"; work="$2"
-display=":$(( 90 + RANDOM % 400 ))"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The server picks a free display and writes its number once it takes clients (-displayfd): a
+# socket file alone may be a dead server's, or another run's on the same number, and a game
+# started on it found no X server. A loaded machine (the sanitizer tests run side by side) can
+# take seconds to start the server.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
-# A loaded machine (the sanitizer tests run side by side) can take seconds to start the server.
-for _ in $(seq 300); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+display=""
+for _ in $(seq 300); do
+  # The number is whole once its newline is written.
+  if [ -s "$work/display" ] && [ -z "$(tail -c 1 "$work/display")" ]; then
+    display=":$(head -n 1 "$work/display")"
+    break
+  fi
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$display" ]; then
+  cat "$work/xvfb.log"
+  echo "Xvfb did not start"
+  exit 1
+fi
 export DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_VIDEO_X11_FORCE_EGL=1
 "$game" --size 320x240 --log verbose --documents "$work/docs" --cache "$work/cache" >"$work/game.log" 2>&1 &
 game_pid=$!
