@@ -13,9 +13,9 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
 display=""
 for _ in $(seq 300); do
-  # The number is whole once its newline is written.
-  if [ -s "$work/display" ] && [ -z "$(tail -c 1 "$work/display")" ]; then
-    display=":$(head -n 1 "$work/display")"
+  # read succeeds only once the number's newline is written.
+  if read -r number 2>/dev/null <"$work/display"; then
+    display=":$number"
     break
   fi
   kill -0 "$xvfb" 2>/dev/null || break
