@@ -30,8 +30,8 @@ jobs="${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export VY_JOBS="$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # Mesa's software rasteriser draws on the calling thread, and keeps no shader cache on disk
-# unless a phase below asks (the unit tests do): the test programs run side by side anyway, and
-# LeakSanitizer's stop-the-world at exit crashes when a rasteriser thread is still running.
+# unless a phase below asks: the test programs run side by side anyway, and LeakSanitizer's
+# stop-the-world at exit crashes when a driver thread (rasteriser or cache writer) is still running.
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 # Its JIT compiles each drawing state's code without LLVM's optimisation passes: a game started
 # by a test draws a frame or two, and compiling that code was a sixth of its start. The pictures
@@ -92,18 +92,15 @@ phase "build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzer
 bash tools/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DVY_FUZZ=ON "${trees[@]}" >/dev/null
 
 phase "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-# Mesa keeps the drawing code it compiles in a folder of this tree: the games the tests start
-# meet the same drawing states again and again, and compiling them anew was about a seventh of
-# a start's CPU time (the phase took a sixteenth less). Its cache thread once tripped
-# LeakSanitizer's tracer at a game's exit; 480 short starts, six at a time, with the folder
-# empty or full, now had no crash. tools/rerun-on-lsan-crash.sh reruns a test program whose
-# tracer crashed, not the games it starts.
+# Mesa's shader cache stays off here too: with it, a game binary that a test starts could
+# end while the cache's thread was still at work, and LeakSanitizer's tracer then crashed at its
+# exit ("Tracer caught signal 11", about 3 in 100 short runs, cold cache or warm), failing the
+# test; tools/rerun-on-lsan-crash.sh reruns only the test programs, not the games they start.
 # The quarantine of freed memory is 32 MB instead of 256: most of this phase is game binaries
 # starting and drawing their pictures, whose freed buffers then went to fresh pages one after
 # another; a replay of the first combination took a third less time (page faults are dear on
 # this kind of machine), and a use after free is still caught while the block is among the
 # last 32 MB freed.
-MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR="$root/build-check/mesa-shader-cache" \
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=32" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
