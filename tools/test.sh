@@ -79,8 +79,9 @@ bash tools/check-format.sh
 bash tools/check-xml-reader.sh
 
 # The tree must also compile with gcc, the system's compiler: a syntax-only pass of every source
-# (tools/check-gcc.sh) runs beside the rest at the lowest priority, so that it takes the cores
-# only while the builds link and the tests wait on their replays; its verdict is read at the end.
+# (tools/check-gcc.sh) runs beside the rest at the lowest priority, and its verdict is read at the
+# end. It still costs the run about its own CPU time: it fills every gap the builds and the tests
+# leave, and on two cores the unit tests took a quarter longer beside it.
 phase "syntax check with gcc, in the background"
 # A session of its own is an autogroup of its own where the kernel groups by session, and the
 # lowest priority must then be the group's, or the pass takes half the cores from the tests.
