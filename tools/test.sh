@@ -29,9 +29,11 @@ bash tools/setup.sh
 jobs="${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export VY_JOBS="$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-# Mesa's software rasteriser draws on the calling thread, and keeps no shader cache on disk
-# unless a phase below asks: the test programs run side by side anyway, and LeakSanitizer's
-# stop-the-world at exit crashes when a driver thread (rasteriser or cache writer) is still running.
+# Mesa's software rasteriser draws on the calling thread, and keeps no shader cache on disk: the
+# test programs run side by side anyway, and LeakSanitizer's stop-the-world at exit crashes when
+# a driver thread (rasteriser or cache writer) is still running. With the cache, a game a test
+# started ended so ("Tracer caught signal 11") in about 3 of 100 short runs, cold cache or warm;
+# tools/rerun-on-lsan-crash.sh reruns only the test programs, not the games they start.
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 # Its JIT compiles each drawing state's code without LLVM's optimisation passes: a game started
 # by a test draws a frame or two, and compiling that code was a sixth of its start. The pictures
@@ -93,10 +95,6 @@ phase "build with AddressSanitizer and UndefinedBehaviorSanitizer: tests, fuzzer
 bash tools/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DVY_FUZZ=ON "${trees[@]}" >/dev/null
 
 phase "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-# Mesa's shader cache stays off here too: with it, a game binary that a test starts could
-# end while the cache's thread was still at work, and LeakSanitizer's tracer then crashed at its
-# exit ("Tracer caught signal 11", about 3 in 100 short runs, cold cache or warm), failing the
-# test; tools/rerun-on-lsan-crash.sh reruns only the test programs, not the games they start.
 # The quarantine of freed memory is 32 MB instead of 256: most of this phase is game binaries
 # starting and drawing their pictures, whose freed buffers then went to fresh pages one after
 # another; a replay of the first combination took a third less time (page faults are dear on
