@@ -209,6 +209,58 @@ TEST(TutFrameRender, BoxGrowsFromTheTextAndTheArrowTouchesTheTargetCentre)
     EXPECT_FLOAT_EQ(bare.box.height, 25.0f);
 }
 
+// Regression: in the upright window the second frame, under the next element's slot at the
+// bottom left, lay off the screen with only a corner showing, and a long first frame ran off
+// the right edge. A frame kept on the screen turns to the other side of the target when its
+// box would leave it there, then slides along the edges; the arrow still touches the target.
+TEST(TutFrameRender, FramesStayOnTheScreenAndTheArrowOnTheTarget)
+{
+    const ofRectangle screen(-53, 3, 426, 566);
+    const float aw = 48, ah = 40;
+    struct Case {
+        ofRectangle target;
+        int side;
+        float arrowPos;
+        float textWidth;
+        int expectedSide;
+    };
+    const Case cases[] = {
+        {{-13, 492, 30, 30}, 2, 0.88f, 200, 3}, // the next element's slot, near the bottom left
+        {{67, 90, 30, 30}, 2, 0.08f, 300, 2},   // a wide text at the field's top
+        {{172, 531, 30, 30}, 3, 0.8f, 150, 3},  // the found count, near the bottom
+        {{320, 20, 30, 30}, 3, 0.5f, 150, 2},   // near the top right corner
+        {{-40, 200, 30, 30}, 1, 0.5f, 150, 0},  // right-hand arrow at the left edge
+        {{100, 200, 30, 30}, 0, 0.5f, 150, 0},  // room enough: as asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target.x << "," << c.target.y << " side " << c.side);
+        const TutFrameRender::Geometry g =
+            TutFrameRender::layoutOnScreen(c.textWidth, 40, aw, ah, 90, 60, c.target, c.side, c.arrowPos, screen);
+        EXPECT_EQ(g.side, c.expectedSide);
+        EXPECT_GE(g.box.x, screen.x);
+        EXPECT_GE(g.box.y, screen.y);
+        EXPECT_LE(g.box.x + g.box.width, screen.x + screen.width);
+        EXPECT_LE(g.box.y + g.box.height, screen.y + screen.height);
+        // The arrow's tip on the target's centre, the arrow against the box.
+        const float cx = c.target.x + c.target.width / 2;
+        const float cy = c.target.y + c.target.height / 2;
+        EXPECT_TRUE(ofRectangle(g.arrowCorner.x, g.arrowCorner.y, aw, ah).contains(ofPoint(cx, cy, 0)));
+        if (g.side >= 2) {
+            EXPECT_LE(g.box.x, g.arrowCorner.x + aw / 2);
+            EXPECT_GE(g.box.x + g.box.width, g.arrowCorner.x + aw / 2);
+        } else {
+            EXPECT_LE(g.box.y, g.arrowCorner.y + ah / 2);
+            EXPECT_GE(g.box.y + g.box.height, g.arrowCorner.y + ah / 2);
+        }
+    }
+    // Without a screen the frame stands as laid out.
+    const ofRectangle target(-13, 492, 30, 30);
+    const TutFrameRender::Geometry free = TutFrameRender::layoutOnScreen(200, 40, aw, ah, 90, 60, target, 2, 0.88f, {});
+    const TutFrameRender::Geometry plain = TutFrameRender::layout(200, 40, aw, ah, 90, 60, target, 2, 0.88f);
+    EXPECT_EQ(free.box, plain.box);
+    EXPECT_EQ(free.side, 2);
+}
+
 class Pictures : public PictureServices {
 public:
     ImageManager* getImageManager() override { return manager; }

@@ -46,6 +46,8 @@ protected:
         screen = std::make_unique<Widget>("screen");
         screen->setRect(ofRectangle(0, 0, 1024, 768));
         widgets.currentLayout = screen.get();
+        widgets.virtualWidth = 1024.0f;
+        widgets.virtualHeight = 768.0f;
     }
     void TearDown() override
     {
@@ -394,3 +396,116 @@ TEST_F(TutorialArrowTest, AnArrowItsParentDeletedIsMadeAgain)
 }
 
 } // namespace
+
+namespace {
+
+// A child's rectangle on the screen (the arrow's tree has no scale).
+ofRectangle onScreen(Widget& widget)
+{
+    const ofPoint origin = widget.convertPoint(ofPoint(0, 0, 0), static_cast<const Widget*>(nullptr));
+    return {origin.x, origin.y, widget.getRect().width, widget.getRect().height};
+}
+
+bool within(const ofRectangle& r, const ofRectangle& screen, float margin)
+{
+    return r.x >= screen.x + margin && r.y >= screen.y + margin && r.x + r.width <= screen.width - margin &&
+           r.y + r.height <= screen.height - margin;
+}
+
+} // namespace
+
+// Regression: a bubble beside a target near an edge was cut by it (the first element's
+// "Tap the element" at the left edge, a down arrow at a button at the top, which showed only
+// its arrow coming from above). The arrow turns round where it would point from outside the
+// screen; the bubble goes to the other side of the tip or slides along the edge; the tip
+// stays on the target.
+TEST_F(TutorialArrowTest, ArrowsAndBubblesStayOnTheScreenAtEveryEdge)
+{
+    const ofRectangle window(0, 0, 1024, 768);
+    const struct {
+        int direction;
+        ofRectangle target;
+        const char* file; // the file used in the end
+    } cases[] = {
+        {TutorialPopup::kLeft, {8, 300, 64, 64}, "tutorial/tutorial_arrow_left.xml"},
+        {TutorialPopup::kLeft, {8, 4, 64, 64}, "tutorial/tutorial_arrow_left.xml"},
+        {TutorialPopup::kLeft, {950, 690, 64, 64}, "tutorial/tutorial_arrow_right.xml"},
+        {TutorialPopup::kRight, {950, 300, 64, 64}, "tutorial/tutorial_arrow_right.xml"},
+        {TutorialPopup::kRight, {4, 300, 64, 64}, "tutorial/tutorial_arrow_left.xml"},
+        {TutorialPopup::kRight, {950, 10, 64, 64}, "tutorial/tutorial_arrow_right.xml"},
+        {TutorialPopup::kDown, {912, 24, 88, 88}, "tutorial/tutorial_arrow_up.xml"},
+        {TutorialPopup::kDown, {480, 600, 64, 64}, "tutorial/tutorial_arrow_down.xml"},
+        {TutorialPopup::kUp, {480, 700, 64, 64}, "tutorial/tutorial_arrow_down.xml"},
+        {TutorialPopup::kUp, {12, 100, 64, 64}, "tutorial/tutorial_arrow_up.xml"},
+        {TutorialPopup::kDownLeft, {960, 10, 60, 60}, "tutorial/tutorial_arrow_up_right.xml"},
+        {TutorialPopup::kUpRight, {10, 700, 60, 60}, "tutorial/tutorial_arrow_down_left.xml"},
+        {TutorialPopup::kLeftUp, {960, 700, 60, 60}, "tutorial/tutorial_arrow_right_down.xml"},
+    };
+    for (const bool child : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.direction << " at " << c.target.x << "," << c.target.y
+                                            << (child ? " inside the target" : " on the screen"));
+            Widget* target = addTarget(*screen, "target", c.target);
+            if (child)
+                popup.show("arrow_edge", "TUT_EDGE", c.direction, target, ofPoint(0, 0, 0));
+            else
+                popup.showAtWidget("arrow_edge", "TUT_EDGE", c.direction, target, ofPoint(0, 0, 0));
+            TutorialArrow* arrow = popup.findArrow("arrow_edge");
+            ASSERT_NE(arrow, nullptr);
+            EXPECT_EQ(arrow->getXmlFile(), c.file);
+            const float swing = arrow->getAmplitude();
+            EXPECT_TRUE(within(onScreen(*arrow->findChild("arrow")), window, swing));
+            EXPECT_TRUE(within(onScreen(*arrow->findChild("bubble")), window, swing));
+            // The text keeps its place in the bubble.
+            const ofRectangle bubble = onScreen(*arrow->findChild("bubble"));
+            const ofRectangle text = onScreen(*arrow->findChild("text"));
+            EXPECT_NEAR(text.x - bubble.x, 10, kNear);
+            const ofPoint tip = arrow->convertPoint(ofPoint(0, 0, 0), static_cast<const Widget*>(nullptr));
+            EXPECT_TRUE(c.target.contains(tip)) << tip.x << ", " << tip.y;
+            popup.hideAll();
+            screen->update(ZTime::zero);
+            target->markForRemoval();
+            screen->update(ZTime::zero);
+        }
+}
+
+// Showing the same arrow again at another place starts from the bubble its file gives.
+TEST_F(TutorialArrowTest, AMovedBubbleGoesBackWhenTheArrowMoves)
+{
+    popup.showAtRect("arrow_m", "TUT_M", TutorialPopup::kLeft, ofRectangle(8, 300, 64, 64), ofPoint(0, 0, 0), nullptr);
+    TutorialArrow* arrow = popup.findArrow("arrow_m");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_GT(arrow->findChild("bubble")->getRect().x, -179.0f);
+    popup.showAtRect("arrow_m", "TUT_M", TutorialPopup::kLeft, ofRectangle(500, 300, 64, 64), ofPoint(0, 0, 0),
+                     nullptr);
+    EXPECT_EQ(popup.findArrow("arrow_m"), arrow);
+    EXPECT_EQ(arrow->findChild("bubble")->getRect().x, -179.0f);
+    EXPECT_EQ(arrow->findChild("bubble")->getRect().y, -132.0f);
+}
+
+// Regression: on the first planet visit two tutorials pointed at the back button at once; the
+// later arrow takes the target and the earlier one stays hidden while it shows.
+TEST_F(TutorialArrowTest, OneArrowAtATimePointsAtATarget)
+{
+    Widget* back = addTarget(*screen, "back", ofRectangle(912, 24, 88, 88));
+    TutorialPopup other;
+    popup.show("arrow_first", "TUT_FIRST", TutorialPopup::kDown, back, ofPoint(0, 0, 0));
+    TutorialArrow* first = popup.findArrow("arrow_first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    other.show("back_popup", "TUT_BACK", TutorialPopup::kRightUp, back, ofPoint(0, 0, 0));
+    TutorialArrow* second = other.findArrow("back_popup");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(first->isVisible());
+    // The first tutorial looks again: it stays hidden, and the second one shows on.
+    popup.show("arrow_first", "TUT_FIRST", TutorialPopup::kDown, back, ofPoint(0, 0, 0));
+    other.show("back_popup", "TUT_BACK", TutorialPopup::kRightUp, back, ofPoint(0, 0, 0));
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    // Once the second one has gone, the first one points again.
+    other.hideAll();
+    screen->update(ZTime::zero);
+    popup.show("arrow_first", "TUT_FIRST", TutorialPopup::kDown, back, ofPoint(0, 0, 0));
+    EXPECT_TRUE(first->isVisible());
+}

@@ -17,6 +17,7 @@
 #include "progress/ProgressServices.h"
 #include "render/gl/ofGraphics.h"
 #include "render/image/ImageManager.h"
+#include "render/widgets/AffineTransform2D.h"
 #include "render/widgets/PictureServices.h"
 #include "render/widgets/WidgetServices.h"
 
@@ -113,6 +114,16 @@ void MatchTrix::onHide()
     json.add("score", JsonType::Integer).setInt(Game::getSocialScore(m_game));
     dispatchNamedEvent("e_finish_mini_games", this, &json);
     Widget::onHide();
+}
+
+ofRectangle MatchTrix::visibleScreen() const
+{
+    // The window's corners in the game's own units, which its drawing uses.
+    WidgetServices& services = widgetServices();
+    const AffineTransform2D back = getWorldMatrix().inverted();
+    const ofPoint a = back.apply(ofPoint(0.0f, 0.0f, 0.0f));
+    const ofPoint b = back.apply(ofPoint(services.getVirtualWidth(), services.getVirtualHeight(), 0.0f));
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
 void MatchTrix::setupTutorial()
@@ -266,8 +277,10 @@ void MatchTrix::drawContent()
     }
     for (const auto& node : m_hud.getItems())
         node->draw();
-    if (m_tutorial.isActive() && m_modal == 0)
+    if (m_tutorial.isActive() && m_modal == 0) {
+        m_tutorial.setScreen(visibleScreen());
         m_tutorial.draw();
+    }
 }
 
 bool MatchTrix::touchDown(const ofPoint& point)

@@ -150,6 +150,8 @@ public:
     const std::vector<std::string>& getUsable() const { return m_usable; }
     std::vector<MatchTrixLevel>& getLevels() { return m_levels; }
     MatchTrixTut& getTutorial() { return m_tutorial; }
+    // The window in the game's own units, where the tutorial's frames must stay.
+    ofRectangle visibleScreen() const;
     const std::vector<MatchTrixReaction>& getReactions() const { return m_reactions; }
     Game* getCurrentGame() const { return m_game; }
     const std::string& getTarget() const { return m_target.getTarget(); }

@@ -79,7 +79,7 @@ void MatchTrixTut::draw()
     if (!m_active || step == nullptr || !m_frame)
         return;
     const ofRectangle rect(step->frameRect.x, step->frameRect.y, step->frameRect.width, step->frameRect.height);
-    m_frame->draw(step->text, rect, step->arrowSide, step->arrowPos);
+    m_frame->draw(step->text, rect, step->arrowSide, step->arrowPos, m_screen);
 }
 
 void MatchTrixTut::startSequence(const std::string& name)

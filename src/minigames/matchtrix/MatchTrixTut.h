@@ -31,6 +31,9 @@ public:
     // The same at fixed places along the virtual screen's edges.
     virtual void setupDefault();
     virtual void draw();
+    // Where the frames must stay, in the game's units (the visible screen); none when empty.
+    void setScreen(const ofRectangle& screen) { m_screen = screen; }
+    const ofRectangle& getScreen() const { return m_screen; }
 
     // Nothing when no sequence has the name, it is done, or a sequence is already showing.
     void startSequence(const std::string& name);
@@ -66,4 +69,5 @@ private:
     int m_stepIndex = 0;
     bool m_active = false;
     std::unique_ptr<TutFrameRender> m_frame;
+    ofRectangle m_screen;
 };

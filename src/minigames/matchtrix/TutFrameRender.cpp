@@ -55,6 +55,7 @@ TutFrameRender::Geometry TutFrameRender::layout(float tw, float th, float aw, fl
     const float cx = rect.x + rect.width / 2.0f;
     const float cy = rect.y + rect.height / 2.0f;
     Geometry geometry;
+    geometry.side = side;
     geometry.box.width = bw;
     geometry.box.height = bh;
     switch (side) {
@@ -82,6 +83,50 @@ TutFrameRender::Geometry TutFrameRender::layout(float tw, float th, float aw, fl
     return geometry;
 }
 
+TutFrameRender::Geometry TutFrameRender::layoutOnScreen(float tw, float th, float aw, float ah, float boxW, float boxH,
+                                                        const ofRectangle& rect, int side, float arrowPos,
+                                                        const ofRectangle& screen)
+{
+    Geometry geometry = layout(tw, th, aw, ah, boxW, boxH, rect, side, arrowPos);
+    if (screen.width <= 0.0f || screen.height <= 0.0f)
+        return geometry;
+    const bool across = side >= 2;
+    // How far the frame (box and arrow) stands out of the screen on the arrow's axis.
+    const auto outside = [&](const Geometry& g) {
+        const float boxLo = across ? g.box.y : g.box.x;
+        const float boxHi = boxLo + (across ? g.box.height : g.box.width);
+        const float arrowLo = across ? g.arrowCorner.y : g.arrowCorner.x;
+        const float lo = std::min(boxLo, arrowLo);
+        const float hi = std::max(boxHi, arrowLo + (across ? ah : aw));
+        const float from = across ? screen.y : screen.x;
+        const float to = from + (across ? screen.height : screen.width);
+        return std::max(0.0f, from - lo) + std::max(0.0f, hi - to);
+    };
+    if (outside(geometry) > 0.0f) {
+        const int other = side ^ 1;
+        const Geometry turned = layout(tw, th, aw, ah, boxW, boxH, rect, other, arrowPos);
+        if (outside(turned) < outside(geometry))
+            geometry = turned;
+    }
+    ofRectangle& box = geometry.box;
+    const bool fits = box.x >= screen.x && box.y >= screen.y && box.x + box.width <= screen.x + screen.width &&
+                      box.y + box.height <= screen.y + screen.height;
+    if (fits)
+        return geometry;
+    // Along the box, first where the arrow's middle still meets it, then inside the screen.
+    if (geometry.side >= 2) {
+        const float middle = geometry.arrowCorner.x + aw / 2.0f;
+        box.x = std::clamp(box.x, middle - box.width, middle);
+    } else {
+        const float middle = geometry.arrowCorner.y + ah / 2.0f;
+        box.y = std::clamp(box.y, middle - box.height, middle);
+    }
+    const auto slide = [](float& at, float size, float lo, float hi) { at = std::max(lo, std::min(at, hi - size)); };
+    slide(box.x, box.width, screen.x, screen.x + screen.width);
+    slide(box.y, box.height, screen.y, screen.y + screen.height);
+    return geometry;
+}
+
 void TutFrameRender::drawBox(const ofRectangle& box) const
 {
     ScalingImage* picture = m_boxPicture;
@@ -103,20 +148,37 @@ void TutFrameRender::drawBox(const ofRectangle& box) const
     picture->drawSubsection(box.x + cw, box.y + ch, midW, midH, cw, ch, cw, ch);
 }
 
-void TutFrameRender::draw(const std::string& text, const ofRectangle& rect, int side, float arrowPos)
+TutFrameRender::Geometry TutFrameRender::place(const std::string& text, const ofRectangle& rect, int side,
+                                               float arrowPos, const ofRectangle& screen, ofRectangle* textBox) const
 {
     FontManager* fonts = FontManager::instance();
     ScalingFont* font = fonts != nullptr ? fonts->getFont(kFont) : nullptr;
-    ofRectangle textBox;
+    ofRectangle bounds;
     if (font != nullptr)
-        textBox = font->getStringBoundingBox(text, true, 0, 0.0f, 0.0f);
+        bounds = font->getStringBoundingBox(text, true, 0, 0.0f, 0.0f);
     // Without its arrow picture the frame has no arrow and the box stands at the target.
     ScalingImage* arrow = getArrow(side);
     const float aw = arrow != nullptr ? arrow->getWidth() : 0.0f;
     const float ah = arrow != nullptr ? arrow->getHeight() : 0.0f;
     const float boxW = m_boxPicture != nullptr ? m_boxPicture->getWidth() : 0.0f;
     const float boxH = m_boxPicture != nullptr ? m_boxPicture->getHeight() : 0.0f;
-    const Geometry geometry = layout(textBox.width, textBox.height, aw, ah, boxW, boxH, rect, side, arrowPos);
+    const Geometry geometry =
+        layoutOnScreen(bounds.width, bounds.height, aw, ah, boxW, boxH, rect, side, arrowPos, screen);
+    if (textBox != nullptr)
+        *textBox =
+            ofRectangle(geometry.box.x + (geometry.box.width - bounds.width) / 2.0f,
+                        geometry.box.y + (geometry.box.height - bounds.height) / 2.0f, bounds.width, bounds.height);
+    return geometry;
+}
+
+void TutFrameRender::draw(const std::string& text, const ofRectangle& rect, int side, float arrowPos,
+                          const ofRectangle& screen)
+{
+    FontManager* fonts = FontManager::instance();
+    ScalingFont* font = fonts != nullptr ? fonts->getFont(kFont) : nullptr;
+    ofRectangle textBox;
+    const Geometry geometry = place(text, rect, side, arrowPos, screen, &textBox);
+    ScalingImage* arrow = getArrow(geometry.side);
 
     ofEnableAlphaBlending();
     ofSetColor(255, 255, 255);
@@ -126,8 +188,7 @@ void TutFrameRender::draw(const std::string& text, const ofRectangle& rect, int 
         arrow->draw(geometry.arrowCorner.x, geometry.arrowCorner.y);
     if (font != nullptr) {
         ofSetColor(105, 50, 1);
-        font->drawString(text, geometry.box.x + (geometry.box.width - textBox.width) / 2.0f,
-                         geometry.box.y + (geometry.box.height - textBox.height) / 2.0f);
+        font->drawString(text, textBox.x, textBox.y);
     }
     ofSetColor(255, 255, 255);
 }

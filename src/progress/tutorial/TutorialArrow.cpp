@@ -3,14 +3,23 @@
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
 #include "core/text/StringUtils.h"
+#include "render/font/ScalingFont.h"
 #include "render/widgets/Label.h"
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <vector>
+
+namespace {
+
+// What moves together when a bubble must stay on the screen.
+constexpr const char* kBubbleParts[] = {"bubble", "text"};
+
+} // namespace
 
 TutorialArrow::TutorialArrow() = default;
 
@@ -54,6 +63,10 @@ void TutorialArrow::loadFromXml(const std::string& basePath, const TiXmlElement*
     if (const char* text = element->Attribute("text"))
         setText(true, text);
     m_anchor = ofPoint(getRect().x, getRect().y, 0.0f);
+    m_bubbleHome.clear();
+    for (const char* part : kBubbleParts)
+        if (const Widget* widget = findChild(part, false))
+            m_bubbleHome.emplace_back(part, widget->getRect());
 }
 
 void TutorialArrow::onShow()
@@ -87,6 +100,94 @@ void TutorialArrow::setPosition(const ofPoint& point)
 
 void TutorialArrow::setText(bool isKey, const std::string& text)
 {
+    restoreBubble();
     if (auto* label = dynamic_cast<Label*>(findChild("text", true)))
         label->setText(isKey, text);
+    growBubbleToText();
+}
+
+float TutorialArrow::textHeight()
+{
+    auto* label = dynamic_cast<Label*>(findChild("text", false));
+    const ScalingFont* font = label != nullptr ? label->getFont() : nullptr;
+    if (font == nullptr || label->getText().empty())
+        return 0.0f;
+    label->layoutText(true, 0.0f);
+    const std::string& wrapped = label->getWrappedText();
+    if (wrapped.empty())
+        return 0.0f;
+    const auto lines = static_cast<float>(std::count(wrapped.begin(), wrapped.end(), '\n') + 1);
+    const float lineHeight =
+        label->getLineHeight() != 0 ? static_cast<float>(label->getLineHeight()) : std::trunc(font->getLineHeight());
+    // Every line's height but the last one's, which needs only its letters.
+    return (lines - 1.0f) * lineHeight + font->getPixelSize() / ScalingFont::contentScale();
+}
+
+void TutorialArrow::restoreBubble()
+{
+    for (const auto& [name, rect] : m_bubbleHome)
+        if (Widget* part = findChild(name, false))
+            part->setRect(rect);
+}
+
+void TutorialArrow::growBubbleToText()
+{
+    Widget* text = findChild("text", false);
+    if (text == nullptr)
+        return;
+    const float extra = std::ceil(textHeight() - text->getRect().height);
+    if (extra <= 0.0f)
+        return;
+    // A bubble above the tip grows upwards, one below it downwards: the arrow stays free.
+    const bool above = bubbleRect().y + bubbleRect().height * 0.5f < 0.0f;
+    for (const char* name : kBubbleParts)
+        if (Widget* part = findChild(name, false)) {
+            ofRectangle rect = part->getRect();
+            rect.height += extra;
+            if (above)
+                rect.y -= extra;
+            part->setRect(rect);
+        }
+}
+
+ofRectangle TutorialArrow::bubbleRect()
+{
+    bool any = false;
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    for (const char* name : kBubbleParts) {
+        Widget* part = findChild(name, false);
+        if (part == nullptr)
+            continue;
+        const ofRectangle& r = part->getRect();
+        left = any ? std::min(left, r.x) : r.x;
+        top = any ? std::min(top, r.y) : r.y;
+        right = any ? std::max(right, r.x + r.width) : r.x + r.width;
+        bottom = any ? std::max(bottom, r.y + r.height) : r.y + r.height;
+        any = true;
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+void TutorialArrow::moveBubble(const ofPoint& by)
+{
+    for (const char* name : kBubbleParts)
+        if (Widget* part = findChild(name, false)) {
+            ofRectangle rect = part->getRect();
+            rect.x += by.x;
+            rect.y += by.y;
+            part->setRect(rect);
+        }
+}
+
+void TutorialArrow::mirrorBubble()
+{
+    for (const char* name : kBubbleParts)
+        if (Widget* part = findChild(name, false)) {
+            ofRectangle rect = part->getRect();
+            rect.y = -(rect.y + rect.height);
+            part->setRect(rect);
+        }
 }

@@ -3,6 +3,7 @@
 #include "core/geom/Geometry.h"
 #include "core/text/NumberReader.h"
 #include "core/text/OfUtils.h"
+#include "core/text/StringUtils.h"
 #include "progress/tutorial/TutorialArrow.h"
 #include "render/widgets/WidgetServices.h"
 #include "screens/LayoutManager.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -130,6 +133,61 @@ ofPoint propertyOffsetOf(Widget* source)
     return offset;
 }
 
+// The direction pointing the other way along one axis ("down_left" to "up_left" vertically,
+// to "down_right" horizontally); the direction itself when it has no part on that axis.
+int turnedDirection(int direction, bool vertical)
+{
+    const DirectionTable& t = table();
+    auto it = std::find_if(t.byName.begin(), t.byName.end(),
+                           [&](const auto& entry) { return entry.second.code == direction; });
+    if (it == t.byName.end())
+        return direction;
+    const char* from[] = {vertical ? "up" : "left", vertical ? "down" : "right"};
+    const char* to[] = {from[1], from[0]};
+    std::vector<std::string> parts;
+    splitString(parts, it->first, "_", true);
+    bool changed = false;
+    for (std::string& part : parts)
+        for (int i = 0; i < 2; ++i)
+            if (part == from[i]) {
+                part = to[i];
+                changed = true;
+                break;
+            }
+    if (!changed)
+        return direction;
+    const std::string name = parts.size() == 2 ? parts[0] + "_" + parts[1] : parts[0];
+    auto turned = t.byName.find(name);
+    return turned != t.byName.end() ? turned->second.code : direction;
+}
+
+// How far a rectangle of the arrow's space stands out of the screen on each axis, in screen
+// units, with room for the swing: the distance to move it back (0 where it fits).
+ofPoint overflowOf(const TutorialArrow& arrow, const ofRectangle& local, const ofRectangle& screen)
+{
+    const AffineTransform2D world = arrow.getWorldMatrix();
+    const ofPoint a = world.apply(ofPoint(local.x, local.y, 0.0f));
+    const ofPoint b = world.apply(ofPoint(local.x + local.width, local.y + local.height, 0.0f));
+    const float swing = std::fabs(arrow.getAmplitude()) + 1.0f;
+    const auto along = [swing](float lo, float hi, float from, float to) {
+        if (lo > hi)
+            std::swap(lo, hi);
+        if (lo < from + swing)
+            return from + swing - lo;
+        if (hi > to - swing)
+            return std::max(to - swing - hi, from + swing - lo);
+        return 0.0f;
+    };
+    return {along(a.x, b.x, screen.x, screen.x + screen.width), along(a.y, b.y, screen.y, screen.y + screen.height),
+            0.0f};
+}
+
+ofRectangle pictureOf(TutorialArrow& arrow)
+{
+    const Widget* picture = arrow.findChild("arrow", false);
+    return picture != nullptr ? picture->getRect() : ofRectangle();
+}
+
 } // namespace
 
 TutorialPopup::TutorialPopup() : m_files(table().files)
@@ -206,6 +264,16 @@ void TutorialPopup::showAtRect(const std::string& arrowId, const std::string& te
     arrow->setPosition(ofPoint(shift.x + rect.x + rect.width * 0.5f + arrowOffset.x,
                                shift.y + rect.y + rect.height * 0.5f + arrowOffset.y, arrowOffset.z));
     arrow->setVisible(true);
+    const bool ownFile = propertySource != nullptr && !propertySource->getString("tutorial_file", "").empty();
+    keepOnScreen(*arrow, direction, !ownFile, [&](int turned) {
+        arrow->setXmlFile(layoutFileFor(propertySource, turned));
+        arrow->loadPendingXml();
+        arrow->setText(true, text);
+        arrow->onShow();
+        const ofPoint turnedShift = shiftOf(turned, rect.width, rect.height);
+        arrow->setPosition(ofPoint(turnedShift.x + rect.x + rect.width * 0.5f + arrowOffset.x,
+                                   turnedShift.y + rect.y + rect.height * 0.5f + arrowOffset.y, arrowOffset.z));
+    });
 }
 
 void TutorialPopup::show(const std::string& arrowId, const std::string& text, int direction, Widget* target,
@@ -216,6 +284,21 @@ void TutorialPopup::show(const std::string& arrowId, const std::string& text, in
         arrow->setVisible(false);
         return;
     }
+    // One arrow at a time points at a target: a newcomer hides the one there, which stays
+    // hidden while the newcomer shows.
+    const bool returning = arrow->getParent() == target && arrow->isVisible();
+    for (Widget* child : target->getChildren()) {
+        auto* other = dynamic_cast<TutorialArrow*>(child);
+        if (other == nullptr || other == arrow || !other->isVisible())
+            continue;
+        if (arrow->hasYielded())
+            return;
+        if (!returning) {
+            other->setVisible(false);
+            other->setYielded(true);
+        }
+    }
+    arrow->setYielded(false);
     if (target->hasProperty("tutorial_direction"))
         direction = directionFromName(target->getString("tutorial_direction", ""));
     arrow->setXmlFile(layoutFileFor(target, direction));
@@ -229,10 +312,64 @@ void TutorialPopup::show(const std::string& arrowId, const std::string& text, in
     arrow->onShow();
 
     const ofPoint& arrowOffset = arrow->getOffset();
-    arrow->setPosition(ofPoint(size.width * 0.5f + shift.x + propertyOffset.x + offset.x + arrowOffset.x,
-                               size.height * 0.5f + shift.y + propertyOffset.y + offset.y + arrowOffset.y,
-                               propertyOffset.z + offset.z + arrowOffset.z));
+    const auto placeFor = [&](const ofPoint& by) {
+        arrow->setPosition(ofPoint(size.width * 0.5f + by.x + propertyOffset.x + offset.x + arrowOffset.x,
+                                   size.height * 0.5f + by.y + propertyOffset.y + offset.y + arrowOffset.y,
+                                   propertyOffset.z + offset.z + arrowOffset.z));
+    };
+    placeFor(shift);
     arrow->setVisible(true);
+    keepOnScreen(*arrow, direction, target->getString("tutorial_file", "").empty(), [&](int turned) {
+        arrow->setXmlFile(layoutFileFor(target, turned));
+        arrow->loadPendingXml();
+        arrow->setText(true, text);
+        arrow->onShow();
+        placeFor(shiftOf(turned, size.width, size.height));
+    });
+}
+
+void TutorialPopup::keepOnScreen(TutorialArrow& arrow, int direction, bool mayTurn,
+                                 const std::function<void(int)>& placeFor)
+{
+    WidgetServices& services = widgetServices();
+    const ofRectangle screen(0.0f, 0.0f, services.getVirtualWidth(), services.getVirtualHeight());
+    if (screen.width <= 0.0f || screen.height <= 0.0f || arrow.getParent() == nullptr)
+        return;
+    // An arrow that points from outside the screen turns round on that axis, and so does one
+    // whose bubble leaves the screen above or below when the turned one fits better.
+    for (const bool vertical : {true, false}) {
+        if (!mayTurn)
+            break;
+        const auto outOf = [&](const ofRectangle& r) {
+            const ofPoint out = overflowOf(arrow, r, screen);
+            return std::fabs(vertical ? out.y : out.x);
+        };
+        const float picture = outOf(pictureOf(arrow));
+        const float bubble = vertical ? outOf(arrow.bubbleRect()) : 0.0f;
+        const int turned = turnedDirection(direction, vertical);
+        if ((picture == 0.0f && bubble == 0.0f) || turned == direction)
+            continue;
+        placeFor(turned);
+        if (outOf(pictureOf(arrow)) + outOf(arrow.bubbleRect()) < picture + bubble) {
+            direction = turned;
+        } else {
+            placeFor(direction);
+        }
+    }
+    // A bubble still above or below the screen goes to the other side of the tip when it fits
+    // there, and is then slid along the screen's edges.
+    if (overflowOf(arrow, arrow.bubbleRect(), screen).y != 0.0f) {
+        arrow.mirrorBubble();
+        if (overflowOf(arrow, arrow.bubbleRect(), screen).y != 0.0f)
+            arrow.mirrorBubble();
+    }
+    const ofPoint out = overflowOf(arrow, arrow.bubbleRect(), screen);
+    if (out.x == 0.0f && out.y == 0.0f)
+        return;
+    const AffineTransform2D back = arrow.getWorldMatrix().inverted();
+    const ofPoint from = back.apply(ofPoint(0.0f, 0.0f, 0.0f));
+    const ofPoint to = back.apply(out);
+    arrow.moveBubble(ofPoint(to.x - from.x, to.y - from.y, 0.0f));
 }
 
 void TutorialPopup::hideAll()

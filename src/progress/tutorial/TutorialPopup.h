@@ -4,6 +4,7 @@
 #include "core/geom/ofRectangle.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,12 @@ private:
     };
 
     Entry* entryOf(const std::string& arrowId);
+    // Keeps the placed arrow's picture and bubble on the screen: an arrow that points from
+    // outside it turns round (placeFor places it anew in a direction; only when mayTurn), a
+    // bubble that would leave it goes to the other side of the tip or slides along the
+    // edge. The tip stays on the target.
+    static void keepOnScreen(TutorialArrow& arrow, int direction, bool mayTurn,
+                             const std::function<void(int)>& placeFor);
     // Hands the arrow to the parent (owned there) unless it has a parent already.
     void attach(Entry& entry, Widget* parent);
 
