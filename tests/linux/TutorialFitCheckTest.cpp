@@ -109,15 +109,19 @@ std::string describe(const ofRectangle& r)
 }
 
 // What is wrong with an arrow placed at the target ("" when nothing): its picture and bubble,
-// swinging, on the screen; its text inside the bubble and not empty; its tip on the target.
-std::string arrowFault(TutorialArrow& arrow, const ofRectangle& target, const ofRectangle& screen)
+// swinging, on the screen; its text inside the bubble and not empty; its tip on the target; the
+// bubble off the screen's status bar (bar, when the screen has one).
+std::string arrowFault(TutorialArrow& arrow, const ofRectangle& target, const ofRectangle& screen,
+                       const ofRectangle* bar)
 {
     std::ostringstream out;
     if (!arrow.isVisibleInTree())
         return "not shown";
-    const float swing = std::fabs(arrow.getAmplitude());
+    // The swing along the axes the arrow moves on.
+    const float swingX = arrow.getSpeed().x != 0.0f ? std::fabs(arrow.getAmplitude()) : 0.0f;
+    const float swingY = arrow.getSpeed().y != 0.0f ? std::fabs(arrow.getAmplitude()) : 0.0f;
     const auto swung = [&](ofRectangle r) {
-        return ofRectangle(r.x - swing, r.y - swing, r.width + 2.0f * swing, r.height + 2.0f * swing);
+        return ofRectangle(r.x - swingX, r.y - swingY, r.width + 2.0f * swingX, r.height + 2.0f * swingY);
     };
     Widget* picture = arrow.findChild("arrow", false);
     Widget* bubble = arrow.findChild("bubble", false);
@@ -140,6 +144,9 @@ std::string arrowFault(TutorialArrow& arrow, const ofRectangle& target, const of
         out << "; the text \"" << flat(extent.wrapped) << "\" (" << extent.width << " x " << extent.height
             << ") leaves its box (" << text->getRect().width << " x " << text->getRect().height << ")";
     const ofPoint tip = arrow.convertPoint(ofPoint(0.0f, 0.0f, 0.0f), static_cast<const Widget*>(nullptr));
+    // Over the status bar the bubble hides its counters, unless the arrow points into it.
+    if (bar != nullptr && !bar->contains(tip) && bar->intersection(bubbleRect).area() > 0.0f)
+        out << "; the bubble " << describe(bubbleRect) << " covers the status bar " << describe(*bar);
     const ofRectangle near(target.x - 2.0f, target.y - 2.0f, target.width + 4.0f, target.height + 4.0f);
     if (!near.contains(tip))
         out << "; the tip (" << tip.x << ", " << tip.y << ") is off the target " << describe(target);
@@ -155,6 +162,17 @@ void dropArrows(TutorialPopup& popup)
     popup.hideAll();
     if (parent != nullptr)
         parent->removePendingChildren();
+}
+
+// The screen's status bar on the screen, when it has one.
+const ofRectangle* statusBarOf(Widget& screen)
+{
+    static ofRectangle rect;
+    Widget* bar = screen.findChild("statusbar", false);
+    if (bar == nullptr || !bar->isVisible())
+        return nullptr;
+    rect = portraitrun::worldRect(*bar);
+    return rect.area() > 0.0f ? &rect : nullptr;
 }
 
 // How a step places its arrow.
@@ -373,7 +391,7 @@ void TutorialFit::arrowsAtWidgets(LayoutManager& layouts, Layout& screen, const 
             ASSERT_NE(arrow, nullptr);
             ++m_placed;
             ++m_uses[i];
-            const std::string fault = arrowFault(*arrow, portraitrun::worldRect(*target), window);
+            const std::string fault = arrowFault(*arrow, portraitrun::worldRect(*target), window, statusBarOf(screen));
             EXPECT_EQ(fault, "") << shape() << " " << name << ": " << step.tutorial << " at " << target->getPath()
                                  << " (" << Localization::translate(step.text) << ")";
             dropArrows(popup);
@@ -388,7 +406,11 @@ void TutorialFit::arrowsIntoThePlayField(Layout& screen, const std::string& name
     if (name != "Groups")
         return;
     {
+        // The landscape play field, or the portrait screen's field, which holds the drawer and
+        // the panes once the screen shows.
         Widget* field = screen.findChild("game", true);
+        if (field == nullptr)
+            field = screen.findChild("field", true);
         ASSERT_NE(field, nullptr) << shape() << " " << name;
         WidgetServices& game = widgetServices();
         const ofRectangle window(0.0f, 0.0f, game.getVirtualWidth(), game.getVirtualHeight());
@@ -406,7 +428,7 @@ void TutorialFit::arrowsIntoThePlayField(Layout& screen, const std::string& name
                         TutorialArrow* arrow = popup.findArrow("check");
                         ASSERT_NE(arrow, nullptr);
                         ++m_listPlaced;
-                        EXPECT_EQ(arrowFault(*arrow, target, window), "")
+                        EXPECT_EQ(arrowFault(*arrow, target, window, statusBarOf(screen)), "")
                             << shape() << " " << step.tutorial << " (" << Localization::translate(text)
                             << ") at the play field's tile " << describe(target);
                         dropArrows(popup);

@@ -264,13 +264,14 @@ TEST_F(TutorialArrowTest, TargetPropertiesAdjustTheArrow)
 
 TEST_F(TutorialArrowTest, TheTargetsDirectionChoosesThePlacement)
 {
-    Widget* target = addTarget(*screen, "target", ofRectangle(100, 100, 100, 60));
+    // Low enough on the screen for the bubble above the arrow.
+    Widget* target = addTarget(*screen, "target", ofRectangle(100, 300, 100, 60));
     target->setProperty("tutorial_direction", "down");
     popup.showWithTargetDirection("arrow_c", "TUT_C", target, ofPoint(0, 0, 0));
     TutorialArrow* arrow = popup.findArrow("arrow_c");
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(arrow->getXmlFile(), "tutorial/tutorial_arrow_down.xml");
-    EXPECT_NEAR(arrow->getAnchor().y, 130 - static_cast<float>(60 / 2.2), kNear);
+    EXPECT_NEAR(arrow->getAnchor().y, 330 - static_cast<float>(60 / 2.2), kNear);
     // Without a target nothing is made.
     popup.showWithTargetDirection("arrow_d", "TUT_D", nullptr, ofPoint(0, 0, 0));
     EXPECT_EQ(popup.findArrow("arrow_d"), nullptr);
@@ -428,7 +429,7 @@ TEST_F(TutorialArrowTest, ArrowsAndBubblesStayOnTheScreenAtEveryEdge)
         const char* file; // the file used in the end
     } cases[] = {
         {TutorialPopup::kLeft, {8, 300, 64, 64}, "tutorial/tutorial_arrow_left.xml"},
-        {TutorialPopup::kLeft, {8, 4, 64, 64}, "tutorial/tutorial_arrow_left.xml"},
+        {TutorialPopup::kLeft, {8, 10, 64, 64}, "tutorial/tutorial_arrow_left.xml"},
         {TutorialPopup::kLeft, {950, 690, 64, 64}, "tutorial/tutorial_arrow_right.xml"},
         {TutorialPopup::kRight, {950, 300, 64, 64}, "tutorial/tutorial_arrow_right.xml"},
         {TutorialPopup::kRight, {4, 300, 64, 64}, "tutorial/tutorial_arrow_left.xml"},

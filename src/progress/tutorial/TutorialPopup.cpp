@@ -168,8 +168,9 @@ ofPoint overflowOf(const TutorialArrow& arrow, const ofRectangle& local, const o
     const AffineTransform2D world = arrow.getWorldMatrix();
     const ofPoint a = world.apply(ofPoint(local.x, local.y, 0.0f));
     const ofPoint b = world.apply(ofPoint(local.x + local.width, local.y + local.height, 0.0f));
-    const float swing = std::fabs(arrow.getAmplitude()) + 1.0f;
-    const auto along = [swing](float lo, float hi, float from, float to) {
+    // The swing only along the axes the arrow moves on.
+    const float amplitude = std::fabs(arrow.getAmplitude());
+    const auto along = [](float lo, float hi, float from, float to, float swing) {
         if (lo > hi)
             std::swap(lo, hi);
         if (lo < from + swing)
@@ -178,8 +179,19 @@ ofPoint overflowOf(const TutorialArrow& arrow, const ofRectangle& local, const o
             return std::max(to - swing - hi, from + swing - lo);
         return 0.0f;
     };
-    return {along(a.x, b.x, screen.x, screen.x + screen.width), along(a.y, b.y, screen.y, screen.y + screen.height),
-            0.0f};
+    const float swingX = arrow.getSpeed().x != 0.0f ? amplitude + 1.0f : 0.0f;
+    const float swingY = arrow.getSpeed().y != 0.0f ? amplitude + 1.0f : 0.0f;
+    return {along(a.x, b.x, screen.x, screen.x + screen.width, swingX),
+            along(a.y, b.y, screen.y, screen.y + screen.height, swingY), 0.0f};
+}
+
+// A rectangle of the arrow's space on the screen.
+ofRectangle worldRectOf(const TutorialArrow& arrow, const ofRectangle& local)
+{
+    const AffineTransform2D world = arrow.getWorldMatrix();
+    const ofPoint a = world.apply(ofPoint(local.x, local.y, 0.0f));
+    const ofPoint b = world.apply(ofPoint(local.x + local.width, local.y + local.height, 0.0f));
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
 ofRectangle pictureOf(TutorialArrow& arrow)
@@ -336,7 +348,8 @@ void TutorialPopup::keepOnScreen(TutorialArrow& arrow, int direction, bool mayTu
     if (screen.width <= 0.0f || screen.height <= 0.0f || arrow.getParent() == nullptr)
         return;
     // An arrow that points from outside the screen turns round on that axis, and so does one
-    // whose bubble leaves the screen above or below when the turned one fits better.
+    // whose bubble leaves the screen above or below: what the arrow itself needs counts first,
+    // as a bubble can still move.
     for (const bool vertical : {true, false}) {
         if (!mayTurn)
             break;
@@ -350,11 +363,12 @@ void TutorialPopup::keepOnScreen(TutorialArrow& arrow, int direction, bool mayTu
         if ((picture == 0.0f && bubble == 0.0f) || turned == direction)
             continue;
         placeFor(turned);
-        if (outOf(pictureOf(arrow)) + outOf(arrow.bubbleRect()) < picture + bubble) {
+        const float turnedPicture = outOf(pictureOf(arrow));
+        const float turnedBubble = vertical ? outOf(arrow.bubbleRect()) : 0.0f;
+        if (turnedPicture < picture || (turnedPicture == picture && turnedBubble < bubble))
             direction = turned;
-        } else {
+        else
             placeFor(direction);
-        }
     }
     // A bubble still above or below the screen goes to the other side of the tip when it fits
     // there, and is then slid along the screen's edges.
@@ -364,12 +378,26 @@ void TutorialPopup::keepOnScreen(TutorialArrow& arrow, int direction, bool mayTu
             arrow.mirrorBubble();
     }
     const ofPoint out = overflowOf(arrow, arrow.bubbleRect(), screen);
-    if (out.x == 0.0f && out.y == 0.0f)
+    if (out.x != 0.0f || out.y != 0.0f) {
+        const AffineTransform2D back = arrow.getWorldMatrix().inverted();
+        const ofPoint from = back.apply(ofPoint(0.0f, 0.0f, 0.0f));
+        const ofPoint to = back.apply(out);
+        arrow.moveBubble(ofPoint(to.x - from.x, to.y - from.y, 0.0f));
+    }
+    // A bubble over the screen's status bar would hide its counters: it goes to the other side
+    // of the tip when it fits there, unless the arrow points into the bar itself.
+    Widget* current = services.getCurrentLayout();
+    Widget* bar = current != nullptr ? current->findChild("statusbar", false) : nullptr;
+    if (bar == nullptr || !bar->isVisible())
         return;
-    const AffineTransform2D back = arrow.getWorldMatrix().inverted();
-    const ofPoint from = back.apply(ofPoint(0.0f, 0.0f, 0.0f));
-    const ofPoint to = back.apply(out);
-    arrow.moveBubble(ofPoint(to.x - from.x, to.y - from.y, 0.0f));
+    const ofRectangle barRect = screenRectOf(*bar);
+    const ofPoint tip = arrow.getWorldMatrix().apply(ofPoint(0.0f, 0.0f, 0.0f));
+    const auto overBar = [&] { return barRect.intersection(worldRectOf(arrow, arrow.bubbleRect())).area() > 0.0f; };
+    if (barRect.area() <= 0.0f || barRect.contains(tip) || !overBar())
+        return;
+    arrow.mirrorBubble();
+    if (overBar() || overflowOf(arrow, arrow.bubbleRect(), screen).y != 0.0f)
+        arrow.mirrorBubble();
 }
 
 void TutorialPopup::hideAll()
