@@ -57,6 +57,8 @@ struct Place {
     const char* size;
     const char* language;
     int frames;
+    // The last screen the run must reach, so that its shots show what they are for.
+    const char* screen;
     std::vector<Shot> shots;
 };
 
@@ -82,6 +84,7 @@ TEST_P(TutorialEdgesBinary, BubblesAndArrowsStayInsideTheWindow)
                                   (testsupport::dataDir() / "linux" / place.input).string() + "'" + shots);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     gamerun::expectNoLogFaults(run.output);
+    EXPECT_NE(run.output.find(std::string("screen shown: ") + place.screen), std::string::npos) << run.output;
     for (const Shot& shot : place.shots) {
         const host::Pixels pixels = gamerun::readShot(dir, shot.frame);
         ASSERT_GT(pixels.width, 8);
@@ -107,60 +110,93 @@ TEST_P(TutorialEdgesBinary, BubblesAndArrowsStayInsideTheWindow)
 const std::vector<Place>& places()
 {
     static const std::vector<Place> list{
-        // The first combination's arrows, then the first planet visit.
+        // The first combination's arrow at the first element (frame 330 or 390), then the first
+        // planet visit (frame 1070); in German the replay taps where German sorts the elements.
         {"FirstCombinationLandscapeEN",
          "flow/first_combination_1024x768.txt",
          "1024x768",
          "EN",
          1075,
+         "Planet",
          {{330, 3000}, {1070, 3000}}},
         {"FirstCombinationLandscapeDE",
-         "flow/first_combination_1024x768.txt",
+         "flow/first_combination_de_1024x768.txt",
          "1024x768",
          "DE",
          1075,
+         "Planet",
          {{330, 3000}, {1070, 3000}}},
         {"FirstCombinationPortraitEN",
          "flow/first_combination_768x1024.txt",
          "768x1024",
          "EN",
          1075,
+         "Planet",
          {{390, 3000}, {1070, 3000}}},
         {"FirstCombinationPortraitDE",
-         "flow/first_combination_768x1024.txt",
+         "flow/first_combination_de_768x1024.txt",
          "768x1024",
          "DE",
          1075,
+         "Planet",
          {{390, 3000}, {1070, 3000}}},
         // A wrong group opened first.
-        {"WrongGroupLandscapeEN", "flow/tutorial_wrong_group_1024x768.txt", "1024x768", "EN", 320, {{310, 3000}}},
-        {"WrongGroupLandscapeDE", "flow/tutorial_wrong_group_1024x768.txt", "1024x768", "DE", 320, {{310, 3000}}},
-        {"WrongGroupPortraitEN", "flow/tutorial_wrong_group_768x1024.txt", "768x1024", "EN", 320, {{310, 3000}}},
-        {"WrongGroupPortraitDE", "flow/tutorial_wrong_group_768x1024.txt", "768x1024", "DE", 320, {{310, 3000}}},
+        {"WrongGroupLandscapeEN",
+         "flow/tutorial_wrong_group_1024x768.txt",
+         "1024x768",
+         "EN",
+         320,
+         "Groups",
+         {{310, 3000}}},
+        {"WrongGroupLandscapeDE",
+         "flow/tutorial_wrong_group_1024x768.txt",
+         "1024x768",
+         "DE",
+         320,
+         "Groups",
+         {{310, 3000}}},
+        {"WrongGroupPortraitEN",
+         "flow/tutorial_wrong_group_768x1024.txt",
+         "768x1024",
+         "EN",
+         320,
+         "Groups",
+         {{310, 3000}}},
+        {"WrongGroupPortraitDE",
+         "flow/tutorial_wrong_group_768x1024.txt",
+         "768x1024",
+         "DE",
+         320,
+         "Groups",
+         {{310, 3000}}},
         // The falling game's first and second help frames.
         {"FallingGameLandscapeEN",
          "input/matchtrix_play_1024x768.txt",
          "1024x768",
          "EN",
          312,
+         "MatchTrix",
          {{290, 3000}, {310, 3000}}},
         {"FallingGameLandscapeDE",
          "input/matchtrix_play_1024x768.txt",
          "1024x768",
          "DE",
          312,
+         "MatchTrix",
          {{290, 3000}, {310, 3000}}},
         {"FallingGamePortraitEN",
          "input/matchtrix_play_768x1024.txt",
          "768x1024",
          "EN",
          312,
+         "MatchTrix",
          {{290, 3000}, {310, 3000}}},
         {"FallingGamePortraitDE",
          "input/matchtrix_play_768x1024.txt",
          "768x1024",
          "DE",
          312,
+         "MatchTrix",
          {{290, 3000}, {310, 3000}}},
     };
     return list;

@@ -246,6 +246,7 @@ const std::vector<WidgetStep>& widgetSteps()
         {"hints", "toolbar", "hint", Method::OnWidget, TutorialPopup::kDown, "HINT_DLG_USE_HINT", {}, true, false},
         {"hints", "toolbar", "hint", Method::OnWidget, TutorialPopup::kLeft, "HINT_DLG_USE_HINT", {}, true, false},
         {"hints", "toolbar", "hints", Method::OnWidget, TutorialPopup::kDown, "HINT_DLG_USE_HINT", {}, false, true},
+        // The portrait screens have no search button for it: no arrow shows there.
         {"search",
          "",
          "search_button_left",
@@ -254,7 +255,7 @@ const std::vector<WidgetStep>& widgetSteps()
          "HINT_DLG_USE_SEACRH",
          {},
          true,
-         true},
+         false},
         {"planet: back to the laboratory", "toolbar", "back", Method::OnWidget, 0, "PLANET_HINT1", {}, true, true},
         {"planet: new mission", "toolbar", "planet", Method::OnWidget, 0, "NEW_MISSION_AVAILABLE", {}, true, true},
         {"shop: second glow",

@@ -45,6 +45,9 @@ protected:
         application->setAspectFolder("1024x768");
         XmlDocumentCache::instance().clear();
         config().setULong(cfg::kInitgameParamsLightType, 1);
+        // The screen is the shop's size: the arrows stay on it.
+        widgets.virtualWidth = 1024.0f;
+        widgets.virtualHeight = 768.0f;
     }
     void TearDown() override
     {

@@ -407,10 +407,13 @@ ofRectangle onScreen(Widget& widget)
     return {origin.x, origin.y, widget.getRect().width, widget.getRect().height};
 }
 
-bool within(const ofRectangle& r, const ofRectangle& screen, float margin)
+// Inside the screen with room for the swing along the axes the arrow moves on.
+bool within(const ofRectangle& r, const ofRectangle& screen, const TutorialArrow& arrow)
 {
-    return r.x >= screen.x + margin && r.y >= screen.y + margin && r.x + r.width <= screen.width - margin &&
-           r.y + r.height <= screen.height - margin;
+    const float mx = arrow.getSpeed().x != 0.0f ? arrow.getAmplitude() : 0.0f;
+    const float my = arrow.getSpeed().y != 0.0f ? arrow.getAmplitude() : 0.0f;
+    return r.x >= screen.x + mx && r.y >= screen.y + my && r.x + r.width <= screen.width - mx &&
+           r.y + r.height <= screen.height - my;
 }
 
 } // namespace
@@ -454,9 +457,8 @@ TEST_F(TutorialArrowTest, ArrowsAndBubblesStayOnTheScreenAtEveryEdge)
             TutorialArrow* arrow = popup.findArrow("arrow_edge");
             ASSERT_NE(arrow, nullptr);
             EXPECT_EQ(arrow->getXmlFile(), c.file);
-            const float swing = arrow->getAmplitude();
-            EXPECT_TRUE(within(onScreen(*arrow->findChild("arrow")), window, swing));
-            EXPECT_TRUE(within(onScreen(*arrow->findChild("bubble")), window, swing));
+            EXPECT_TRUE(within(onScreen(*arrow->findChild("arrow")), window, *arrow));
+            EXPECT_TRUE(within(onScreen(*arrow->findChild("bubble")), window, *arrow));
             // The text keeps its place in the bubble.
             const ofRectangle bubble = onScreen(*arrow->findChild("bubble"));
             const ofRectangle text = onScreen(*arrow->findChild("text"));

@@ -163,7 +163,8 @@ int turnedDirection(int direction, bool vertical)
 
 // How far a rectangle of the arrow's space stands out of the screen on each axis, in screen
 // units, with room for the swing: the distance to move it back (0 where it fits).
-ofPoint overflowOf(const TutorialArrow& arrow, const ofRectangle& local, const ofRectangle& screen)
+ofPoint overflowOf(const TutorialArrow& arrow, const ofRectangle& local, const ofRectangle& screen,
+                   bool withSwing = true)
 {
     const AffineTransform2D world = arrow.getWorldMatrix();
     const ofPoint a = world.apply(ofPoint(local.x, local.y, 0.0f));
@@ -179,8 +180,8 @@ ofPoint overflowOf(const TutorialArrow& arrow, const ofRectangle& local, const o
             return std::max(to - swing - hi, from + swing - lo);
         return 0.0f;
     };
-    const float swingX = arrow.getSpeed().x != 0.0f ? amplitude + 1.0f : 0.0f;
-    const float swingY = arrow.getSpeed().y != 0.0f ? amplitude + 1.0f : 0.0f;
+    const float swingX = withSwing && arrow.getSpeed().x != 0.0f ? amplitude + 1.0f : 0.0f;
+    const float swingY = withSwing && arrow.getSpeed().y != 0.0f ? amplitude + 1.0f : 0.0f;
     return {along(a.x, b.x, screen.x, screen.x + screen.width, swingX),
             along(a.y, b.y, screen.y, screen.y + screen.height, swingY), 0.0f};
 }
@@ -353,18 +354,19 @@ void TutorialPopup::keepOnScreen(TutorialArrow& arrow, int direction, bool mayTu
     for (const bool vertical : {true, false}) {
         if (!mayTurn)
             break;
-        const auto outOf = [&](const ofRectangle& r) {
-            const ofPoint out = overflowOf(arrow, r, screen);
+        // The picture as it stands: a swing that grazes the edge is no reason to turn round.
+        const auto outOf = [&](const ofRectangle& r, bool withSwing) {
+            const ofPoint out = overflowOf(arrow, r, screen, withSwing);
             return std::fabs(vertical ? out.y : out.x);
         };
-        const float picture = outOf(pictureOf(arrow));
-        const float bubble = vertical ? outOf(arrow.bubbleRect()) : 0.0f;
+        const float picture = outOf(pictureOf(arrow), false);
+        const float bubble = vertical ? outOf(arrow.bubbleRect(), true) : 0.0f;
         const int turned = turnedDirection(direction, vertical);
         if ((picture == 0.0f && bubble == 0.0f) || turned == direction)
             continue;
         placeFor(turned);
-        const float turnedPicture = outOf(pictureOf(arrow));
-        const float turnedBubble = vertical ? outOf(arrow.bubbleRect()) : 0.0f;
+        const float turnedPicture = outOf(pictureOf(arrow), false);
+        const float turnedBubble = vertical ? outOf(arrow.bubbleRect(), true) : 0.0f;
         if (turnedPicture < picture || (turnedPicture == picture && turnedBubble < bubble))
             direction = turned;
         else
