@@ -486,29 +486,34 @@ TEST_F(TutorialArrowTest, AMovedBubbleGoesBackWhenTheArrowMoves)
     EXPECT_EQ(arrow->findChild("bubble")->getRect().y, -132.0f);
 }
 
-// Regression: on the first planet visit two tutorials pointed at the back button at once; the
-// later arrow takes the target and the earlier one stays hidden while it shows.
+// Regression: on the first planet visit two tutorials pointed at the back button at once, one
+// of them from beyond the top edge. The arrow there keeps the target; another one stays hidden
+// while it shows.
 TEST_F(TutorialArrowTest, OneArrowAtATimePointsAtATarget)
 {
     Widget* back = addTarget(*screen, "back", ofRectangle(912, 24, 88, 88));
     TutorialPopup other;
-    popup.show("arrow_first", "TUT_FIRST", TutorialPopup::kDown, back, ofPoint(0, 0, 0));
-    TutorialArrow* first = popup.findArrow("arrow_first");
+    other.show("back_popup", "TUT_BACK", TutorialPopup::kRightUp, back, ofPoint(0, 0, 0));
+    TutorialArrow* first = other.findArrow("back_popup");
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
-    other.show("back_popup", "TUT_BACK", TutorialPopup::kRightUp, back, ofPoint(0, 0, 0));
-    TutorialArrow* second = other.findArrow("back_popup");
-    ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(second->isVisible());
-    EXPECT_FALSE(first->isVisible());
-    // The first tutorial looks again: it stays hidden, and the second one shows on.
-    popup.show("arrow_first", "TUT_FIRST", TutorialPopup::kDown, back, ofPoint(0, 0, 0));
-    other.show("back_popup", "TUT_BACK", TutorialPopup::kRightUp, back, ofPoint(0, 0, 0));
-    EXPECT_FALSE(first->isVisible());
-    EXPECT_TRUE(second->isVisible());
-    // Once the second one has gone, the first one points again.
-    other.hideAll();
-    screen->update(ZTime::zero);
-    popup.show("arrow_first", "TUT_FIRST", TutorialPopup::kDown, back, ofPoint(0, 0, 0));
+    popup.show("arrow_late", "TUT_LATE", TutorialPopup::kDown, back, ofPoint(0, 0, 0));
+    TutorialArrow* late = popup.findArrow("arrow_late");
+    ASSERT_NE(late, nullptr);
+    EXPECT_FALSE(late->isVisible());
     EXPECT_TRUE(first->isVisible());
+    // Both look again: nothing changes.
+    other.show("back_popup", "TUT_BACK", TutorialPopup::kRightUp, back, ofPoint(0, 0, 0));
+    popup.show("arrow_late", "TUT_LATE", TutorialPopup::kDown, back, ofPoint(0, 0, 0));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(late->isVisible());
+    // Once the first one has gone, the other one points.
+    other.hideAll();
+    popup.show("arrow_late", "TUT_LATE", TutorialPopup::kDown, back, ofPoint(0, 0, 0));
+    EXPECT_TRUE(late->isVisible());
+    // Another target is free.
+    Widget* slot = addTarget(*screen, "slot", ofRectangle(100, 300, 88, 88));
+    other.show("slot_popup", "TUT_SLOT", TutorialPopup::kLeft, slot, ofPoint(0, 0, 0));
+    ASSERT_NE(other.findArrow("slot_popup"), nullptr);
+    EXPECT_TRUE(other.findArrow("slot_popup")->isVisible());
 }

@@ -50,10 +50,6 @@ public:
     void setOffset(const ofPoint& offset) { m_offset = offset; }
     const ZTime& getElapsed() const { return m_elapsed; }
 
-    // Hidden because another arrow came to point at the same target.
-    bool hasYielded() const { return m_yielded; }
-    void setYielded(bool yielded) { m_yielded = yielded; }
-
     // Expires when the arrow is destroyed, so holders that do not own it can tell.
     std::weak_ptr<const int> lifeToken() const { return m_life; }
 
@@ -67,7 +63,6 @@ private:
     ofPoint m_speed{1.0f, 0.0f, 0.0f};
     ofPoint m_offset{0.0f, 0.0f, 0.0f};
     float m_amplitude = kDefaultAmplitude;
-    bool m_yielded = false;
     ZTime m_elapsed;
     std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
 };

@@ -17,6 +17,8 @@
 #include "play/pictures/ElementImage.h"
 #include "play/portrait/LayoutGroups.h"
 #include "progress/ProgressServices.h"
+#include "progress/tutorial/ATutorial.h"
+#include "progress/tutorial/TurorialMng.h"
 #include "progress/tutorial/TutorialPopup.h"
 #include "screens/IPlanetScreen.h"
 #include "screens/PaneControllerWidget.h"
@@ -138,6 +140,11 @@ void TutorialCreateELement::showPlanetArrow()
     Widget* back = screen->findChild("back", true);
     if (back == nullptr)
         return;
+    // The screen's own tutorials point the way back on the first visits: a second arrow at the
+    // same button would stand beside theirs.
+    for (const std::unique_ptr<ATutorial>& tutorial : TurorialMng::getInstance().getTutorials())
+        if (tutorial->isActive() && !tutorial->isComplete())
+            return;
     getPopup().show(kArrowExpand, kNoteNewElement, TutorialPopup::kDown, back, kNoOffset);
     m_settled = true;
 }

@@ -297,21 +297,15 @@ void TutorialPopup::show(const std::string& arrowId, const std::string& text, in
         arrow->setVisible(false);
         return;
     }
-    // One arrow at a time points at a target: a newcomer hides the one there, which stays
-    // hidden while the newcomer shows.
-    const bool returning = arrow->getParent() == target && arrow->isVisible();
-    for (Widget* child : target->getChildren()) {
-        auto* other = dynamic_cast<TutorialArrow*>(child);
-        if (other == nullptr || other == arrow || !other->isVisible())
-            continue;
-        if (arrow->hasYielded())
+    // One arrow at a time points at a target: the one there keeps it, a newcomer stays hidden
+    // while it shows.
+    for (const Widget* child : target->getChildren()) {
+        const auto* other = dynamic_cast<const TutorialArrow*>(child);
+        if (other != nullptr && other != arrow && other->isVisible() && !other->isMarkedForRemoval()) {
+            arrow->setVisible(false);
             return;
-        if (!returning) {
-            other->setVisible(false);
-            other->setYielded(true);
         }
     }
-    arrow->setYielded(false);
     if (target->hasProperty("tutorial_direction"))
         direction = directionFromName(target->getString("tutorial_direction", ""));
     arrow->setXmlFile(layoutFileFor(target, direction));
