@@ -220,6 +220,8 @@ struct WidgetStep {
     ofPoint offset;
     bool landscape;
     bool portrait;
+    // A widget the screen shows only when it has something in it (a mission's slot).
+    bool shownLater = false;
 };
 
 const std::vector<WidgetStep>& widgetSteps()
@@ -294,6 +296,18 @@ const std::vector<WidgetStep>& widgetSteps()
          {-120.0f, 0.0f, 0.0f},
          false,
          true},
+        // A new mission's arrow at the first and the last slot of the planet's panel, in the
+        // direction the panel gives ("L" in landscape, "U" upright).
+        // clang-format off
+        {"planet: new mission in its slot", "missions", "slot_0", Method::OnWidget, TutorialPopup::kLeft,
+         "NEW_MISSION_AVAILABLE", {}, true, false, true},
+        {"planet: new mission in its slot", "missions", "slot_2", Method::OnWidget, TutorialPopup::kLeft,
+         "NEW_MISSION_AVAILABLE", {}, true, false, true},
+        {"planet: new mission in its slot", "missions", "slot_0", Method::OnWidget, TutorialPopup::kUp,
+         "NEW_MISSION_AVAILABLE", {}, false, true, true},
+        {"planet: new mission in its slot", "missions", "slot_2", Method::OnWidget, TutorialPopup::kUp,
+         "NEW_MISSION_AVAILABLE", {}, false, true, true},
+        // clang-format on
     };
     return steps;
 }
@@ -377,11 +391,13 @@ void TutorialFit::arrowsAtWidgets(LayoutManager& layouts, Layout& screen, const 
             if (!(layouts.isLandscape() ? step.landscape : step.portrait))
                 continue;
             Widget* target = findStepTarget(screen, step);
-            if (target == nullptr || !target->isVisible() || target->hasProperty("tut_no_show"))
+            if (target == nullptr || (!target->isVisible() && !step.shownLater) || target->hasProperty("tut_no_show"))
                 continue;
             // A button that carries its own arrow gets none from the planet's tutorial.
             if (std::string(step.widget) == "planet" && target->hasProperty("popup"))
                 continue;
+            const bool wasVisible = target->isVisible();
+            target->setVisible(true);
             const int direction = step.direction != 0 ? step.direction : tutorialDirectionFor(target);
             TutorialPopup popup;
             if (step.method == Method::AtWidget)
@@ -396,6 +412,7 @@ void TutorialFit::arrowsAtWidgets(LayoutManager& layouts, Layout& screen, const 
             EXPECT_EQ(fault, "") << shape() << " " << name << ": " << step.tutorial << " at " << target->getPath()
                                  << " (" << Localization::translate(step.text) << ")";
             dropArrows(popup);
+            target->setVisible(wasVisible);
         }
     }
 }
