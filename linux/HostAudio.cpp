@@ -439,12 +439,14 @@ AudioChunk* wholeChunk(const std::shared_ptr<SampleBuffer>& samples)
 // Input frames converted at a time in the background: the first ones are ready for the mixer
 // long before the last are.
 constexpr Uint32 kConvertPieceFrames = 8192;
-// Of a change of format or channels only, the first second is converted before the chunk is
-// handed out (a fraction of a millisecond), so a play never starts waiting for its converter: on
-// a busy machine that thread may wait for a processor, and the track would start late, behind
-// one that started with it. From there the converter, which needs a moment for a whole track,
-// has that second to get going.
-constexpr Uint32 kConvertAtOnceSeconds = 1;
+// Of a change of format or channels only, the first pieces (a second and a tenth at the
+// mixer's rate) are converted before the chunk is handed out, a fraction of a millisecond, so a
+// play never starts waiting for its converter: on a busy machine that thread may wait for a
+// processor, and the track would start late, behind one started with it. From there the
+// converter, which needs a moment for a whole track, has that long to get going. Whole pieces
+// only: SDL converts a piece's samples in blocks from its start, so other boundaries would
+// round a few samples differently from the whole conversion.
+constexpr Uint32 kConvertAtOncePieces = 3;
 
 // Tests hold the converters back, as a machine whose processors are all busy may.
 std::mutex g_convertersLock;
@@ -478,7 +480,7 @@ public:
     Conversion(const Conversion&) = delete;
     Conversion& operator=(const Conversion&) = delete;
 
-    // The first second where the rate stays; nothing where it changes.
+    // The first pieces where the rate stays; nothing where it changes.
     void start()
     {
         if (m_from.freq != m_to.rate)
@@ -486,8 +488,7 @@ public:
         m_stream =
             SDL_NewAudioStream(m_from.format, m_from.channels, m_from.freq, m_to.format, m_to.channels, m_to.rate);
         m_ok = m_stream != nullptr;
-        const Uint32 atOnce = static_cast<Uint32>(m_from.freq) * kConvertAtOnceSeconds * inFrame();
-        putPieces(std::min(atOnce, m_length));
+        putPieces(std::min(kConvertAtOncePieces * kConvertPieceFrames * inFrame(), m_length));
     }
 
     // The rest, then the end of the buffer; logged when it failed.

@@ -43,7 +43,7 @@ public:
     // The decoded file in the mixer's output format; null, logged once per file, when it cannot
     // be read or decoded, and null without a log while the session is closed.
     static AudioChunk* loadChunk(const std::string& file);
-    // As loadChunk, but only the file is read and the first second converted here (where the
+    // As loadChunk, but only the file is read and its first second converted here (where the
     // rate stays): a thread of the chunk's own converts the rest, and a play mixes what is
     // converted so far, waiting in silence where it catches up. The chunk has the length
     // probeBytes gives from the start. Freeing it stops the thread.
