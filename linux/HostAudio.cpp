@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -437,60 +439,128 @@ AudioChunk* wholeChunk(const std::shared_ptr<SampleBuffer>& samples)
 // Input frames converted at a time in the background: the first ones are ready for the mixer
 // long before the last are.
 constexpr Uint32 kConvertPieceFrames = 8192;
+// Of a change of format or channels only, the first pieces (a second and a tenth at the
+// mixer's rate) are converted before the chunk is handed out, a fraction of a millisecond, so a
+// play never starts waiting for its converter: on a busy machine that thread may wait for a
+// processor, and the track would start late, behind one started with it. From there the
+// converter, which needs a moment for a whole track, has that long to get going. Whole pieces
+// only: SDL converts a piece's samples in blocks from its start, so other boundaries would
+// round a few samples differently from the whole conversion.
+constexpr Uint32 kConvertAtOncePieces = 3;
 
-// The converter thread's work: fills the buffer from the file's samples (freed here) and
-// moves `ready` on, a whole number of frames at a time.
-void convertInPieces(SampleBuffer& target, const SDL_AudioSpec& from, const OutputFormat& to, Uint8* source,
-                     Uint32 length, const std::string& file)
+// Tests hold the converters back, as a machine whose processors are all busy may.
+std::mutex g_convertersLock;
+std::condition_variable g_convertersWake;
+bool g_convertersHeld = false;
+
+void waitWhileConvertersHeld(const SampleBuffer& target)
 {
-    const auto outFrame = static_cast<Uint32>(to.channels * static_cast<int>(SDL_AUDIO_BITSIZE(to.format) / 8));
-    Uint32 written = 0;
-    bool ok = true;
-    if (from.freq != to.rate) {
-        // The rate changes: the filter and resampler see the whole track, as loadChunk's do.
-        ok = convert(from, to, source, length);
-        if (ok) {
-            written = std::min(length, target.length);
-            std::memcpy(target.bytes, source, written);
-        }
-    } else {
-        SDL_AudioStream* stream =
-            SDL_NewAudioStream(from.format, from.channels, from.freq, to.format, to.channels, to.rate);
-        ok = stream != nullptr;
-        const auto inFrame = static_cast<Uint32>(from.channels * static_cast<int>(SDL_AUDIO_BITSIZE(from.format) / 8));
-        const Uint32 piece = kConvertPieceFrames * std::max<Uint32>(inFrame, 1);
-        auto drain = [&] {
-            const int available = SDL_AudioStreamAvailable(stream);
-            const Uint32 room = target.length - written;
-            const int wanted = static_cast<int>(std::min<Uint32>(static_cast<Uint32>(std::max(available, 0)), room));
-            const int got = wanted > 0 ? SDL_AudioStreamGet(stream, target.bytes + written, wanted) : 0;
-            if (got < 0)
-                return false;
-            written += static_cast<Uint32>(got);
-            target.ready.store(written - written % outFrame, std::memory_order_release);
-            return true;
-        };
-        for (Uint32 offset = 0; ok && offset < length; offset += piece) {
-            if (target.stopping.load(std::memory_order_relaxed))
-                break;
-            const Uint32 count = std::min(piece, length - offset);
-            ok = SDL_AudioStreamPut(stream, source + offset, static_cast<int>(count)) == 0 && drain();
-        }
-        if (ok && !target.stopping.load(std::memory_order_relaxed))
-            ok = SDL_AudioStreamFlush(stream) == 0 && drain();
-        if (stream != nullptr)
-            SDL_FreeAudioStream(stream);
-    }
-    SDL_free(source);
-    if (!ok) {
-        logConversionFailure(file);
-        target.failed.store(true, std::memory_order_release);
-        return;
-    }
-    // Whatever the conversion left short of the computed length is the buffer's silence.
-    if (!target.stopping.load(std::memory_order_relaxed))
-        target.ready.store(target.length, std::memory_order_release);
+    std::unique_lock lock(g_convertersLock);
+    while (g_convertersHeld && !target.stopping.load(std::memory_order_relaxed))
+        g_convertersWake.wait_for(lock, std::chrono::milliseconds(5));
 }
+
+// The conversion of one file's samples into a chunk's buffer; the rate's change converts the
+// whole track at once (the filter and resampler see all of it, as loadChunk's do), a change of
+// format or channels only goes a piece at a time through one stream, moving `ready` on, a whole
+// number of frames at a time.
+class Conversion {
+public:
+    Conversion(SampleBuffer& target, const SDL_AudioSpec& from, const OutputFormat& to, Uint8* source, Uint32 length,
+               std::string file)
+        : m_target(target), m_from(from), m_to(to), m_source(source), m_length(length), m_file(std::move(file))
+    {
+    }
+    ~Conversion()
+    {
+        if (m_stream != nullptr)
+            SDL_FreeAudioStream(m_stream);
+        SDL_free(m_source);
+    }
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+
+    // The first pieces where the rate stays; nothing where it changes.
+    void start()
+    {
+        if (m_from.freq != m_to.rate)
+            return;
+        m_stream =
+            SDL_NewAudioStream(m_from.format, m_from.channels, m_from.freq, m_to.format, m_to.channels, m_to.rate);
+        m_ok = m_stream != nullptr;
+        putPieces(std::min(kConvertAtOncePieces * kConvertPieceFrames * inFrame(), m_length));
+    }
+
+    // The rest, then the end of the buffer; logged when it failed.
+    void finish()
+    {
+        if (m_from.freq != m_to.rate) {
+            m_ok = convert(m_from, m_to, m_source, m_length);
+            if (m_ok) {
+                m_written = std::min(m_length, m_target.length);
+                std::memcpy(m_target.bytes, m_source, m_written);
+            }
+        } else {
+            putPieces(m_length);
+            if (m_ok && !m_target.stopping.load(std::memory_order_relaxed))
+                m_ok = SDL_AudioStreamFlush(m_stream) == 0 && drain();
+        }
+        if (!m_ok) {
+            logConversionFailure(m_file);
+            m_target.failed.store(true, std::memory_order_release);
+            return;
+        }
+        // Whatever the conversion left short of the computed length is the buffer's silence.
+        if (!m_target.stopping.load(std::memory_order_relaxed))
+            m_target.ready.store(m_target.length, std::memory_order_release);
+    }
+
+private:
+    Uint32 inFrame() const
+    {
+        return std::max<Uint32>(static_cast<Uint32>(m_from.channels *
+                                                    static_cast<int>(SDL_AUDIO_BITSIZE(m_from.format) / 8)),
+                                1);
+    }
+
+    // Input bytes up to `end` through the stream, a piece at a time.
+    void putPieces(Uint32 end)
+    {
+        const Uint32 piece = kConvertPieceFrames * inFrame();
+        while (m_ok && m_offset < end) {
+            if (m_target.stopping.load(std::memory_order_relaxed))
+                return;
+            const Uint32 count = std::min(piece, end - m_offset);
+            m_ok = SDL_AudioStreamPut(m_stream, m_source + m_offset, static_cast<int>(count)) == 0 && drain();
+            m_offset += count;
+        }
+    }
+
+    bool drain()
+    {
+        const auto outFrame = static_cast<Uint32>(m_to.channels * static_cast<int>(SDL_AUDIO_BITSIZE(m_to.format) / 8));
+        const int available = SDL_AudioStreamAvailable(m_stream);
+        const Uint32 room = m_target.length - m_written;
+        const int wanted = static_cast<int>(std::min<Uint32>(static_cast<Uint32>(std::max(available, 0)), room));
+        const int got = wanted > 0 ? SDL_AudioStreamGet(m_stream, m_target.bytes + m_written, wanted) : 0;
+        if (got < 0)
+            return false;
+        m_written += static_cast<Uint32>(got);
+        m_target.ready.store(m_written - m_written % outFrame, std::memory_order_release);
+        return true;
+    }
+
+    SampleBuffer& m_target;
+    const SDL_AudioSpec m_from;
+    const OutputFormat m_to;
+    Uint8* m_source; // the file's samples (then converted, where the rate changes), freed here
+    Uint32 m_length; // of the source; the converted samples' after a change of rate
+    const std::string m_file;
+    SDL_AudioStream* m_stream = nullptr;
+    Uint32 m_offset = 0;  // input bytes put so far
+    Uint32 m_written = 0; // output bytes in the buffer
+    bool m_ok = true;
+};
 
 } // namespace
 
@@ -553,18 +623,30 @@ AudioChunk* HostAudio::loadChunkInBackground(const std::string& file)
         return nullptr;
     }
     auto samples = std::make_shared<SampleBuffer>(target, static_cast<Uint32>(bytes), 0);
+    auto conversion = std::make_shared<Conversion>(*samples, fileFormat, output, source, length, file);
+    conversion->start();
     SampleBuffer* filled = samples.get();
     try {
-        samples->converter = std::thread([filled, fileFormat, output, source, length, file] {
-            convertInPieces(*filled, fileFormat, output, source, length, file);
+        samples->converter = std::thread([filled, conversion] {
+            waitWhileConvertersHeld(*filled);
+            conversion->finish();
         });
     } catch (const std::system_error&) {
         // No thread to spare: converted here, as a whole.
-        convertInPieces(*filled, fileFormat, output, source, length, file);
+        conversion->finish();
         if (filled->failed.load())
             return nullptr;
     }
     return wholeChunk(samples);
+}
+
+void HostAudio::holdConverters(bool hold)
+{
+    {
+        std::lock_guard lock(g_convertersLock);
+        g_convertersHeld = hold;
+    }
+    g_convertersWake.notify_all();
 }
 
 bool HostAudio::chunkFailed(const AudioChunk* chunk)

@@ -43,10 +43,14 @@ public:
     // The decoded file in the mixer's output format; null, logged once per file, when it cannot
     // be read or decoded, and null without a log while the session is closed.
     static AudioChunk* loadChunk(const std::string& file);
-    // As loadChunk, but only the file is read here: a thread of the chunk's own converts the
-    // samples, and a play mixes what is converted so far, waiting in silence where it catches
-    // up. The chunk has the length probeBytes gives from the start. Freeing it stops the thread.
+    // As loadChunk, but only the file is read and its first second converted here (where the
+    // rate stays): a thread of the chunk's own converts the rest, and a play mixes what is
+    // converted so far, waiting in silence where it catches up. The chunk has the length
+    // probeBytes gives from the start. Freeing it stops the thread.
     static AudioChunk* loadChunkInBackground(const std::string& file);
+    // Tests: while held, converter threads wait before their work, as threads that get no
+    // processor on a busy machine do.
+    static void holdConverters(bool hold);
     // The background conversion failed: the rest of the samples never come, and a play that
     // reaches them ends (logged once per file).
     static bool chunkFailed(const AudioChunk* chunk);

@@ -1,6 +1,7 @@
 #include "linux/SaveWriter.h"
 
 #include "core/text/OfUtils.h"
+#include "core/time/Clock.h"
 
 #include <algorithm>
 #include <pthread.h>
@@ -47,6 +48,7 @@ SaveWriter::~SaveWriter()
 {
     {
         std::lock_guard lock(m_lock);
+        releaseOverdueLocked();
         releaseHeldLocked();
         m_stop = true;
     }
@@ -90,6 +92,7 @@ void SaveWriter::write(const std::string& path, std::string data)
     auto shared = std::make_shared<const std::string>(std::move(data));
     {
         std::lock_guard lock(m_lock);
+        releaseOverdueLocked();
         Job job;
         job.files.push_back({path, shared});
         absorbOverlapping(job);
@@ -99,7 +102,7 @@ void SaveWriter::write(const std::string& path, std::string data)
             if (m_held)
                 addOlder(job.files, std::move(m_held->files));
             else {
-                m_heldSince = std::chrono::steady_clock::now();
+                m_heldSince = Clock::steadyMillis();
                 m_newHold = true;
             }
             m_held = std::move(job);
@@ -123,9 +126,19 @@ void SaveWriter::release()
         std::lock_guard lock(m_lock);
         if (m_holdDepth == 0 || --m_holdDepth > 0)
             return;
+        releaseOverdueLocked();
         releaseHeldLocked();
     }
     m_wake.notify_one();
+}
+
+void SaveWriter::releaseOverdueLocked()
+{
+    if (!m_held || Clock::steadyMillis() - m_heldSince < m_maxHold.count())
+        return;
+    ofLog(OF_WARNING, "A group of saves was held for %lld ms; it is written as it stands.",
+          static_cast<long long>(m_maxHold.count()));
+    releaseHeldLocked();
 }
 
 void SaveWriter::releaseHeldLocked()
@@ -163,6 +176,7 @@ SaveWriter::Fate SaveWriter::fate(const std::string& path) const
 void SaveWriter::flush()
 {
     std::unique_lock lock(m_lock);
+    releaseOverdueLocked();
     releaseHeldLocked();
     m_wake.notify_one();
     m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
@@ -265,20 +279,24 @@ void SaveWriter::run()
         std::optional<TimePoint> due;
         if (!m_retries.empty())
             due = m_retries.front().due;
-        if (m_held && (!due || m_heldSince + m_maxHold < *due))
-            due = m_heldSince + m_maxHold;
+        if (m_held) {
+            // Looked at again once the rest of its time would have passed in real time; on
+            // the game's clock it may not have yet (a headless frame often takes longer than
+            // its 1/60 s), and then the thread waits again. At most a whole hold at a time,
+            // should the game's clock have been set back.
+            const std::int64_t left =
+                std::clamp<std::int64_t>(m_heldSince + m_maxHold.count() - Clock::steadyMillis(), 0, m_maxHold.count());
+            const TimePoint look = std::chrono::steady_clock::now() + std::chrono::milliseconds(left);
+            if (!due || look < *due)
+                due = look;
+        }
         if (due)
             m_wake.wait_until(lock, *due, ready);
         else
             m_wake.wait(lock, ready);
         m_newHold = false;
-        const TimePoint now = std::chrono::steady_clock::now();
-        if (m_held && now >= m_heldSince + m_maxHold) {
-            ofLog(OF_WARNING, "A group of saves was held for %lld ms; it is written as it stands.",
-                  static_cast<long long>(m_maxHold.count()));
-            releaseHeldLocked();
-        }
-        requeueDueRetries(now);
+        releaseOverdueLocked();
+        requeueDueRetries(std::chrono::steady_clock::now());
         if (m_queue.empty() && m_stop) {
             // One last try for what failed before, then nothing is left to wait for.
             std::deque<Retry> last;

@@ -26,7 +26,10 @@ namespace host {
 //
 // Writes asked between hold() and release() form one group, written all together or not
 // at all; a later write for one of its files joins the group rather than landing apart
-// from it, so what is on disk is always the files of one moment.
+// from it, so what is on disk is always the files of one moment. A group is timed on the
+// game's clock (Clock::steadyMillis), which a headless run steps frame by frame: a slow
+// machine lets it go at the same frame as a quick one. Retries wait in real time: they
+// pace the disk, and only the disk decides when one takes.
 class SaveWriter {
 public:
     // Does one whole write; false when the old file stayed. Runs on the writer thread.
@@ -49,8 +52,8 @@ public:
     };
 
     static constexpr std::chrono::milliseconds kDefaultRetryDelay{1000};
-    // A group held longer than this is let go as it stands: a caller that never releases it
-    // must not keep every save from the disk.
+    // A group held longer than this on the game's clock is let go as it stands: a caller
+    // that never releases it must not keep every save from the disk.
     static constexpr std::chrono::milliseconds kMaxHold{3000};
 
     // Without a group function a group is written file by file.
@@ -101,6 +104,10 @@ private:
     // it; the data `job` already has for a file is the newer and stays.
     void absorbOverlapping(Job& job);
     void releaseHeldLocked();
+    // Lets go of a group held past its time on the game's clock, logged. Every call that
+    // touches the group asks first, so whether the log says so does not hang on when the
+    // thread last woke.
+    void releaseOverdueLocked();
     void tell(const std::string& path, bool landed);
 
     WriteFunction m_write;
@@ -116,8 +123,8 @@ private:
     std::unordered_map<std::string, Data> m_latest; // queued, held or being written
     std::set<std::string> m_failed;                 // files whose latest write failed
     std::optional<Job> m_held;
-    TimePoint m_heldSince{};
-    bool m_newHold = false; // wakes the thread to time the new held group
+    std::int64_t m_heldSince = 0; // the game's clock, in milliseconds
+    bool m_newHold = false;       // wakes the thread to time the new held group
     int m_holdDepth = 0;
     bool m_busy = false;
     bool m_stop = false;

@@ -30,10 +30,8 @@ jobs="${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export VY_JOBS="$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # Mesa's software rasteriser draws on the calling thread, and keeps no shader cache on disk: the
-# test programs run side by side anyway, and LeakSanitizer's stop-the-world at exit crashes when
-# a driver thread (rasteriser or cache writer) is still running. With the cache, a game a test
-# started ended so ("Tracer caught signal 11") in about 3 of 100 short runs, cold cache or warm;
-# tools/rerun-on-lsan-crash.sh reruns only the test programs, not the games they start.
+# test programs run side by side anyway, and each driver thread alive at exit (rasteriser or
+# cache writer) is one more chance of the tracer crash that intercept_tls_get_addr=0 below ends.
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 # Its JIT compiles each drawing state's code without LLVM's optimisation passes: a game started
 # by a test draws a frame or two, and compiling that code was a sixth of its start. The pictures
@@ -99,8 +97,12 @@ phase "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 # starting and drawing their pictures, whose freed buffers then went to fresh pages one after
 # another; a replay of the first combination took a third less time (page faults are dear on
 # this kind of machine), and a use after free is still caught while the block is among the
-# last 32 MB freed.
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=32" \
+# last 32 MB freed. LeakSanitizer's tracer crashed at exit ("Tracer caught signal 11") where a
+# thread's block of the GL driver's thread-locals started 16 bytes past a page: the runtime
+# (clang 14) then reads the two words in front of it as the block's extent, as glibc before 2.25
+# laid it out, and scanned a range that is not there. Without that guess the blocks are still
+# found through the heap (tests/linux/LeakCheckAtExitTest.cpp).
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=32:intercept_tls_get_addr=0" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-check -j"$jobs" --output-on-failure --timeout 600

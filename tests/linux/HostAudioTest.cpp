@@ -149,19 +149,39 @@ TEST_F(HostPlayers, MusicPausesContinuesRewindsAndReportsItsEnd)
     EXPECT_TRUE(music.isPlaying());
 }
 
+// Converter threads that get no processor for a while, as on a busy machine.
+class ConvertersHeld {
+public:
+    ConvertersHeld() { host::HostAudio::holdConverters(true); }
+    ~ConvertersHeld() { host::HostAudio::holdConverters(false); }
+    ConvertersHeld(const ConvertersHeld&) = delete;
+    ConvertersHeld& operator=(const ConvertersHeld&) = delete;
+};
+
+// Regression: a track waited in silence for its converter thread, so on a busy machine the
+// first of two tracks started together could lag behind the second (a player hears the
+// crossfade's tracks out of step). Their first second is there when play() returns.
 TEST_F(HostPlayers, TwoTracksSoundAtOnceForACrossfade)
 {
-    host::HostMusic first(writeFile("a.wav", toneWav(1.0, 330.0)));
-    host::HostMusic second(writeFile("b.wav", toneWav(1.0, 440.0)));
-    first.play();
-    first.setVolume(0.5f);
-    second.play();
-    second.setVolume(0.5f);
-    EXPECT_TRUE(first.isPlaying());
-    EXPECT_TRUE(second.isPlaying());
-    ASSERT_TRUE(waitFor([&] { return second.getPosition() > ZTime::fromSeconds(0.1); }));
-    EXPECT_TRUE(first.isPlaying());
-    EXPECT_GT(first.getPosition(), ZTime::fromSeconds(0.1));
+    host::HostMusic first(writeFile("a.wav", toneWav(3.0, 330.0)));
+    host::HostMusic second(writeFile("b.wav", toneWav(3.0, 440.0)));
+    {
+        ConvertersHeld held;
+        first.play();
+        first.setVolume(0.5f);
+        second.play();
+        second.setVolume(0.5f);
+        EXPECT_TRUE(first.isPlaying());
+        EXPECT_TRUE(second.isPlaying());
+        ASSERT_TRUE(waitFor([&] { return second.getPosition() > ZTime::fromSeconds(0.1); }));
+        const ZTime secondAt = second.getPosition();
+        // Started first, mixed in every round since: never behind the second.
+        EXPECT_TRUE(first.isPlaying());
+        EXPECT_GE(first.getPosition(), secondAt);
+    }
+    // The converters go on from where the start left off: the tracks play to their ends.
+    ASSERT_TRUE(waitFor([&] { return second.getPosition() > ZTime::fromSeconds(1.2); }));
+    EXPECT_GE(first.getPosition(), ZTime::fromSeconds(1.2));
 }
 
 // A missing or broken file is logged once, gives players that stay silent, and the mixer

@@ -2,6 +2,7 @@
 // same file, pending data visible to readers, flushes; and the host device's use of it.
 
 #include "linux/SaveWriter.h"
+#include "core/time/Clock.h"
 #include "linux/AtomicFile.h"
 #include "linux/HostDevice.h"
 #include "support/TestPaths.h"
@@ -650,6 +651,54 @@ TEST(SaveWriterGroups, AGroupHeldTooLongIsWrittenAsItStands)
     writer.release();
     writer.flush();
     EXPECT_EQ(disk.file("game.xml"), "g2");
+}
+
+// Regression: the hold was timed in real time while a headless run's clock is its frames, so
+// on a busy machine a group that the game lets go after two seconds of its clock was written
+// early, with a warning in the log, and the run logged what a quick one did not. Real time
+// passes here while the game's clock stands, then the clock moves; the cases differ in who
+// lets the group go once it is due.
+TEST(SaveWriterGroups, AHeldGroupIsTimedOnTheGamesClockNotInRealTime)
+{
+    constexpr std::chrono::milliseconds kHold{30};
+    const struct {
+        const char* name;
+        std::int64_t advance; // the game's clock moves on this far after the real wait
+        bool callerReleases;  // the caller lets go right after
+        bool overdue;
+    } cases[] = {
+        {"let go in time by the caller", kHold.count() - 1, true, false},
+        {"due: let go by the writer", kHold.count(), false, true},
+        {"due: the caller is first or second, it is told once", kHold.count() + 500, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        GroupDisk disk;
+        testing::internal::CaptureStdout();
+        {
+            SaveWriter writer(disk.single(), std::chrono::hours(1), disk.group(), kHold);
+            writer.hold();
+            writer.write("game.xml", "g1");
+            writer.write("opened.xml", "o1");
+            // Many holds' worth of real time: a slow frame, or a busy machine.
+            std::this_thread::sleep_for(kHold * 10);
+            EXPECT_TRUE(disk.batches().empty());
+            EXPECT_EQ(writer.fate("game.xml"), SaveWriter::Fate::Waiting);
+
+            clock.advance(c.advance);
+            if (c.callerReleases)
+                writer.release();
+            for (int i = 0; i < 1000 && writer.fate("game.xml") != SaveWriter::Fate::Landed; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(disk.batches(), (std::vector<Writes>{{{"game.xml", "g1"}, {"opened.xml", "o1"}}}));
+            if (!c.callerReleases)
+                writer.release();
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("A group of saves was held") != std::string::npos, c.overdue) << log;
+        EXPECT_EQ(log.find("A group of saves was held"), log.rfind("A group of saves was held")) << log;
+    }
 }
 
 // A real full file system: a small tmpfs (mounting needs root; skipped otherwise).
