@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -149,6 +150,41 @@ std::optional<std::pair<int, int>> lastCount(const std::string& output, const st
     if (!std::regex_search(line, match, count))
         return std::nullopt;
     return std::make_pair(std::stoi(match[1]), std::stoi(match[2]));
+}
+
+// The count the main games' badge shows with its top-left corner near (x, y): the number of the
+// badge picture ("new1.png" ... "new3.png") whose opaque pixels the frame shows there, 0 when none.
+int badgeCount(const host::Pixels& frame, int x, int y)
+{
+    for (int count = 1; count <= 3; ++count) {
+        host::Pixels picture;
+        const std::filesystem::path path = testsupport::resourcesDir() / "resolution" / "1024x768" / "interface" /
+                                           ("new" + std::to_string(count) + ".png");
+        if (!host::readPng(path.string(), picture)) {
+            ADD_FAILURE() << path;
+            return -1;
+        }
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                int opaque = 0;
+                int same = 0;
+                for (int py = 0; py < picture.height; ++py)
+                    for (int px = 0; px < picture.width; ++px) {
+                        const std::uint32_t p = picture.at(px, py);
+                        if ((p & 0xFF) != 0xFF)
+                            continue;
+                        ++opaque;
+                        const std::uint32_t f = frame.at(x + dx + px, y + dy + py);
+                        bool near = true;
+                        for (int c = 0; c < 3; ++c)
+                            near = near && std::abs(gamerun::channel(p, c) - gamerun::channel(f, c)) <= 24;
+                        same += near ? 1 : 0;
+                    }
+                if (opaque > 0 && same >= opaque * 95 / 100)
+                    return count;
+            }
+    }
+    return 0;
 }
 
 void PrintTo(const Shape& shape, std::ostream* os)
