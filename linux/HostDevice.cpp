@@ -195,7 +195,8 @@ void HostDevice::setScreenSize(int width, int height)
 bool HostDevice::awaitingLinkFates() const
 {
     std::lock_guard lock(m_linkFates->lock);
-    return m_linkFates->launching > 0 || !m_linkFates->told.empty();
+    // A fate told already is delivered by the coming frame's processEvents.
+    return m_linkFates->launching > 0;
 }
 
 void HostDevice::tellLinkFate(const std::string& link, bool opened)

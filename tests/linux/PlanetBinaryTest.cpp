@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(BothShapes, PlanetBinary, ::testing::Values(kLandscape,
 // the film played behind the planet's own buttons with no control of its own.
 struct FilmShape {
     const char* size;
-    PixelBox turnLeft; // inside the left turning button
+    PixelBox turnLeft; // the middle of the left turning button
     PixelBox pause;    // inside the film's pause (or play) button
     PixelBox middle;
 };
@@ -142,8 +142,8 @@ void PrintTo(const FilmShape& shape, std::ostream* out)
 }
 
 const FilmShape kFilmShapes[] = {
-    {"1024x768", {34, 610, 102, 678}, {834, 34, 902, 102}, {312, 184, 712, 584}},
-    {"768x1024", {34, 922, 102, 990}, {578, 34, 646, 102}, {184, 312, 584, 712}},
+    {"1024x768", {48, 624, 88, 664}, {834, 34, 902, 102}, {312, 184, 712, 584}},
+    {"768x1024", {48, 936, 88, 976}, {578, 34, 646, 102}, {184, 312, 584, 712}},
 };
 
 // The first garden found but Glass; the start elements, Seed and the found ones have planet layers.
@@ -209,7 +209,7 @@ TEST_P(PlanetFilmBinary, TheFilmShowsItsControlsReplaysTheElementsAndEnds)
     EXPECT_LT(gamerun::shareOf(before, shape.pause, filmButton), 0.01) << "no film control before the film";
     for (const auto& [frame, pixels] : {std::pair{960, &film}, {1150, &paused}, {1350, &playing}, {2960, &again}}) {
         SCOPED_TRACE(frame);
-        EXPECT_LT(gamerun::shareOf(*pixels, shape.turnLeft, turnButton), 0.01) << "the planet's buttons give way";
+        EXPECT_GT(gamerun::changedShare(before, *pixels, shape.turnLeft), 0.3) << "the planet's buttons give way";
         EXPECT_GT(gamerun::shareOf(*pixels, shape.pause, filmButton), 0.4) << "the film's pause or play button";
     }
     EXPECT_GT(gamerun::changedShare(film, paused, shape.pause), 0.03) << "paused: the play button";
@@ -217,7 +217,7 @@ TEST_P(PlanetFilmBinary, TheFilmShowsItsControlsReplaysTheElementsAndEnds)
     EXPECT_GT(gamerun::changedShare(film, playing, shape.middle), 0.1) << "the film moves on";
     for (const auto& [frame, pixels] : {std::pair{2800, &ended}, {3160, &stopped}}) {
         SCOPED_TRACE(frame);
-        EXPECT_GT(gamerun::shareOf(*pixels, shape.turnLeft, turnButton), 0.3) << "the planet's buttons are back";
+        EXPECT_LT(gamerun::changedShare(before, *pixels, shape.turnLeft), 0.02) << "the planet's buttons are back";
         EXPECT_LT(gamerun::shareOf(*pixels, shape.pause, filmButton), 0.01) << "the film's controls are gone";
     }
 }

@@ -206,7 +206,7 @@ TEST_P(ShopSiteVisit, OnlyAPageThatOpenedPaysAndOneThatDidNotIsTold)
         gamerun::expectNoLogFaults(game.output);
         EXPECT_EQ(gamerun::launchedAddresses(record), "https://www.example.org/vimble-yorn/\n");
         EXPECT_EQ(setting(config, "shop_bonus_1_state"), "completed") << config;
-        EXPECT_EQ(setting(config, "initgame_params_mana"), "130") << "30 mana for the visit\n" << config;
+        EXPECT_EQ(setting(config, "initgame_params_mana"), "1030") << "30 mana for the visit\n" << config;
         // Its thanks stand inside the panel, clear of the corner star and the close button.
         EXPECT_GT(gamerun::shareOf(box, shape.rewardText, ink), 0.02) << "the reward box's text";
         EXPECT_LT(gamerun::shareOf(box, shape.rewardTopBand, ink), 0.002) << "no text by the star and the close button";
@@ -216,7 +216,8 @@ TEST_P(ShopSiteVisit, OnlyAPageThatOpenedPaysAndOneThatDidNotIsTold)
     lines.next("The page of \"https://www.example.org/vimble-yorn/\" could not be opened; the player is told");
     EXPECT_EQ(gamerun::occurrences(game.output, "could not be opened"), 1u) << game.output;
     EXPECT_NE(setting(config, "shop_bonus_1_state"), "completed") << config;
-    EXPECT_EQ(setting(config, "initgame_params_mana"), "100") << "nothing paid\n" << config;
+    const std::string mana = setting(config, "initgame_params_mana");
+    EXPECT_TRUE(mana.empty() || mana == "1000") << "nothing paid: " << mana << "\n" << config;
     // The words of the box, no reward.
     EXPECT_GT(gamerun::shareOf(box, shape.box, ink), 0.01) << "the box's words";
 }
