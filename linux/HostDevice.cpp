@@ -192,6 +192,19 @@ void HostDevice::setScreenSize(int width, int height)
     m_screenHeight = height;
 }
 
+bool HostDevice::awaitingLinkFates() const
+{
+    std::lock_guard lock(m_linkFates->lock);
+    // A fate told already is delivered by the coming frame's processEvents.
+    return m_linkFates->launching > 0;
+}
+
+void HostDevice::tellLinkFate(const std::string& link, bool opened)
+{
+    std::lock_guard lock(m_linkFates->lock);
+    m_linkFates->told.emplace_back(link, opened);
+}
+
 void HostDevice::setUrlOpener(UrlOpener opener)
 {
     m_customOpener = static_cast<bool>(opener);
@@ -214,6 +227,16 @@ int HostDevice::processEvents()
         sendStat(name, text);
     for (const auto& [path, landed] : fates)
         notifyWriteFate(path, landed);
+    std::vector<std::pair<std::string, bool>> links;
+    {
+        std::lock_guard lock(m_linkFates->lock);
+        links.swap(m_linkFates->told);
+    }
+    for (const auto& [link, opened] : links) {
+        if (!opened)
+            ofLog(OF_WARNING, "The page of \"%s\" could not be opened; the player is told", link.c_str());
+        notifyLinkFate(link, opened);
+    }
     (void)MainThreadTasks::instance().run();
     return m_store->processEvents();
 }

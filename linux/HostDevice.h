@@ -69,6 +69,9 @@ public:
     // Wiring by the shell and the subsystems that own these services.
     void setScreenSize(int width, int height);
     void setUrlOpener(UrlOpener opener);
+    // True while a page handed to the desktop's launcher has no fate yet: a headless run's
+    // frames wait for it, as for a server's answer.
+    bool awaitingLinkFates() const;
     void setExitHandler(ExitHandler handler) { m_exitHandler = std::move(handler); }
     void setSocialNetwork(GameSocialNetwork* network) { m_socialNetwork = network; }
     // The host's stand-ins of the outside services: none is there, each answers so.
@@ -236,7 +239,10 @@ private:
     // The tablet layout: a screen at least as wide as it is high.
     bool tabletLayout() const;
     std::string siblingLink(const char* tabletKey, const char* otherKey);
-    bool openExternally(const std::string& url);
+    // Hands the address to the desktop's launcher (or the opener set for tests); whether the
+    // page opened is told for `link`, as the caller asked for it, from processEvents.
+    bool openExternally(const std::string& link, const std::string& url);
+    void tellLinkFate(const std::string& link, bool opened);
     void sendInvite();
     void sendStat(const char* name, const std::string& text);
     std::string productIdPrefix();
@@ -285,6 +291,13 @@ private:
     GameAnalyticsReporter m_gameAnalytics{m_analytics};
     UrlOpener m_urlOpener;
     bool m_customOpener = false;
+    // Fates of links, told by the launchers' reaping threads (which may outlive the device).
+    struct LinkFates {
+        mutable std::mutex lock;
+        std::vector<std::pair<std::string, bool>> told;
+        int launching = 0;
+    };
+    std::shared_ptr<LinkFates> m_linkFates = std::make_shared<LinkFates>();
     ExitHandler m_exitHandler;
 };
 

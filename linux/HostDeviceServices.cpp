@@ -79,14 +79,36 @@ bool hasNetworkInterface(bool notMobile)
 
 // ---- links
 
-bool HostDevice::openExternally(const std::string& url)
+bool HostDevice::openExternally(const std::string& link, const std::string& url)
 {
     if (!isOpenableUrl(url)) {
         if (!url.empty())
             ofLog(OF_WARNING, "%s", refusalMessage(url).c_str());
+        tellLinkFate(link, false);
         return false;
     }
-    return m_urlOpener(url);
+    if (m_customOpener) {
+        const bool opened = m_urlOpener(url);
+        tellLinkFate(link, opened);
+        return opened;
+    }
+    {
+        std::lock_guard lock(m_linkFates->lock);
+        ++m_linkFates->launching;
+    }
+    // The launcher's status says whether the desktop showed the page.
+    const std::shared_ptr<LinkFates> fates = m_linkFates;
+    const bool started = launchUrl(url, "xdg-open", [fates, link](bool opened) {
+        std::lock_guard lock(fates->lock);
+        fates->told.emplace_back(link, opened);
+        --fates->launching;
+    });
+    if (!started) {
+        std::lock_guard lock(m_linkFates->lock);
+        --m_linkFates->launching;
+        m_linkFates->told.emplace_back(link, false);
+    }
+    return started;
 }
 
 void HostDevice::openUrl(const std::string& url)
@@ -100,9 +122,10 @@ void HostDevice::openUrl(const std::string& url)
     const std::string address = openNamedLink(url);
     if (address.empty()) {
         ofLog(OF_WARNING, "No address for the link \"%s\" on this host; nothing opens", url.c_str());
+        tellLinkFate(url, false);
         return;
     }
-    openExternally(address);
+    openExternally(url, address);
 }
 
 void HostDevice::openReviewPage()
@@ -112,7 +135,7 @@ void HostDevice::openReviewPage()
         ofLog(OF_WARNING, "The store's review page is not available on this host");
         return;
     }
-    openExternally(address);
+    openExternally(address, address);
 }
 
 void HostDevice::sendInvite()
@@ -136,7 +159,7 @@ void HostDevice::openWebPage(const std::string& url)
 {
     // No web view over the game on this host: the desktop's browser shows the page.
     const std::string address = webPageUrl(url, std::nullopt);
-    if (openExternally(address))
+    if (openExternally(url, address))
         ofLog(OF_NOTICE, "The web page %s opens in the desktop's browser", address.c_str());
 }
 

@@ -287,7 +287,7 @@ bool programAvailable(const std::string& program)
     return false;
 }
 
-bool launchUrl(const std::string& url, const std::string& program)
+bool launchUrl(const std::string& url, const std::string& program, LaunchEnded ended)
 {
     if (!isOpenableUrl(url)) {
         ofLog(OF_WARNING, "%s", refusalMessage(url).c_str());
@@ -302,10 +302,13 @@ bool launchUrl(const std::string& url, const std::string& program)
         ofLog(OF_WARNING, "Cannot start %s to open an address: %s", program.c_str(), std::strerror(status));
         return false;
     }
-    std::thread([pid] {
-        int ignored = 0;
-        while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+    std::thread([pid, ended = std::move(ended)] {
+        int status = 0;
+        pid_t reaped = 0;
+        while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        if (ended)
+            ended(reaped == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }).detach();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace host {
@@ -27,10 +28,15 @@ std::string browserHostOf(const std::string& url);
 // that is not how it is written, and the rule.
 std::string refusalMessage(const std::string& url);
 
+// Whether the launcher showed the page: told from the thread that reaps it, true when it ended
+// with status 0.
+using LaunchEnded = std::function<void(bool opened)>;
+
 // Starts `program` (looked up on PATH) with the URL as its one argument; no shell is
 // involved, so nothing in the URL is ever interpreted as a command. The child is reaped in
-// the background. False when the URL is refused or the program cannot be started.
-bool launchUrl(const std::string& url, const std::string& program = "xdg-open");
+// the background, and `ended` (when set) hears how it ended. False when the URL is refused or
+// the program cannot be started; `ended` is not called then.
+bool launchUrl(const std::string& url, const std::string& program = "xdg-open", LaunchEnded ended = {});
 
 // Whether an executable of that name is found on PATH (or at that path when it holds a "/").
 bool programAvailable(const std::string& program);

@@ -267,6 +267,9 @@ bool VOApp::awaitingAnswers()
     }
     if (answerReadsPending())
         return true;
+    // A page handed to the desktop: whether it opened comes at the same frame on any machine.
+    if (m_device.awaitingLinkFates())
+        return true;
     if (FeaturedManager* banners = FeaturedManager::instance(); banners != nullptr && banners->awaitingPictures())
         return true;
     if (UniverseManager* universe = UniverseManager::current(); universe != nullptr && universe->awaitingPictures())

@@ -270,6 +270,8 @@ bool AppCommands::gameLayout(const Params& params)
         return true;
     }
 
+    // Played now: the badges of new games count it no more.
+    games->markEntered(games->getCurrentGameName());
     const auto [screen, xmlFile] = games->getPendingLayout();
     m_frame.setPendingLayoutXml(screen, xmlFile);
     bool showPlanet = false;

@@ -7,6 +7,7 @@
 #include "app/AppGoods.h"
 #include "app/AppOnline.h"
 #include "app/AppOptionsServices.h"
+#include "app/LinkFailureNotice.h"
 #include "app/SaveFailureNotice.h"
 #include "app/ScreenMetrics.h"
 #include "bonus/AdManagerOfferWalls.h"
@@ -421,6 +422,9 @@ void AppGameServices::createInAppManager()
                                             [](const std::string& text, const std::string& button) {
                                                 GoodsServices::instance().openMessageBox(nullptr, 0, text, button, "");
                                             });
+    m_linkFailureNotice = std::make_unique<LinkFailureNotice>([](const std::string& text, const std::string& button) {
+        GoodsServices::instance().openMessageBox(nullptr, 0, text, button, "");
+    });
     m_inApp = std::make_unique<InAppManager>(*config, &m_scheduler);
     m_inApp->setPurchasesPath(m_application.documentsPath("purchases.xml"));
     m_inApp->init();

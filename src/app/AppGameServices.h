@@ -18,6 +18,7 @@ class AutoOffers;
 class FeaturedManager;
 class InAppManager;
 class SaleHost;
+class LinkFailureNotice;
 class SaveFailureNotice;
 class IVimbleGame;
 class LocalNotificationManager;
@@ -144,6 +145,7 @@ private:
     std::unique_ptr<InAppManager> m_inApp;
     // Made with the in-app manager, once the frames and their message boxes run.
     std::unique_ptr<SaveFailureNotice> m_saveFailureNotice;
+    std::unique_ptr<LinkFailureNotice> m_linkFailureNotice;
     std::unique_ptr<SaleHost> m_saleHost;
     std::unique_ptr<AutoOffers> m_autoOffers;
     std::unique_ptr<AutoAction> m_autoAction;

@@ -9,6 +9,7 @@
 #include "core/device/Device.h"
 #include "core/events/EventBus.h"
 #include "core/events/MessageQueue.h"
+#include "core/localization/Localization.h"
 #include "play/pictures/ElementImage.h"
 #include "play/slots/ElementSlot.h"
 #include "render/widgets/Label.h"
@@ -45,7 +46,6 @@ void ArtifactsDesc::onShow()
     setShown(findChild("twitter_button", true), device != nullptr && device->hasTwitterSupport());
     setShown(findChild("googleplus_button", true), device != nullptr && device->hasGooglePlusSupport());
     setShown(findChild("winshare_button", true), device != nullptr && device->hasShareButton());
-    setShown(findChild("wiki", true), !kidsSafe());
     if (m_slots.empty())
         collectSlots();
     const std::string id = screenServices().messageQueue().takeMessage(ArtifactMng::kArtifactIdKey);
@@ -53,6 +53,10 @@ void ArtifactsDesc::onShow()
         const ArtifactMng* manager = ArtifactMng::instance();
         m_artifact = manager != nullptr ? manager->find(id) : nullptr;
     }
+    // An artifact with no link in the player's language has nothing to read.
+    const Localization* localization = Localization::instance();
+    setShown(findChild("wiki", true), !kidsSafe() && m_artifact != nullptr && localization != nullptr &&
+                                          !localization->getLink(m_artifact->getId()).empty());
     if (m_artifact == nullptr)
         return;
     if (auto* desc = childAs<Label>(this, "desc"))

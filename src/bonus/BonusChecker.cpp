@@ -169,8 +169,34 @@ void BonusChecker::setBonusState(const std::string& bonusId, int state, bool sta
     }
 }
 
+void BonusChecker::payWhenOpened(const std::string& link, std::function<void()> pay)
+{
+    if (!m_linkListening) {
+        listen(Device::kLinkOpenedEvent);
+        listen(Device::kLinkNotOpenedEvent);
+        m_linkListening = true;
+    }
+    m_linkPayments.emplace_back(link, std::move(pay));
+}
+
 bool BonusChecker::processEvent(Event* event)
 {
+    const bool opened = event->name == Device::kLinkOpenedEvent;
+    if (opened || event->name == Device::kLinkNotOpenedEvent) {
+        const std::string* link = event->paramAs<std::string>();
+        const auto found = link == nullptr ? m_linkPayments.end()
+                                           : std::find_if(m_linkPayments.begin(), m_linkPayments.end(),
+                                                          [link](const auto& entry) { return entry.first == *link; });
+        if (found == m_linkPayments.end())
+            return false;
+        std::function<void()> pay = std::move(found->second);
+        m_linkPayments.erase(found);
+        if (opened && pay)
+            pay();
+        else if (!opened)
+            ofLog(OF_NOTICE, "The page of \"%s\" did not open: its bonus is not paid", link->c_str());
+        return false;
+    }
     const char* forced = nullptr;
     const bool isForced = event->name == "event_force_check_bonus";
     if (isForced)

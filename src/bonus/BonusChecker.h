@@ -55,6 +55,10 @@ public:
     static void fillRewardBox(ShopBonusMessageBox& box, const BonusPack* bought, const BonusPack* free,
                               const std::string& textKey);
 
+    // Runs `pay` once the device tells that the page of `link` opened; a page that could not
+    // be opened drops it, so nothing is paid for it.
+    void payWhenOpened(const std::string& link, std::function<void()> pay);
+
     bool processEvent(Event* event) override;
     void dialogShown(Dialog* dialog, unsigned tag) override;
     void dialogClosed(Dialog* dialog, unsigned tag) override;
@@ -110,4 +114,7 @@ private:
     bool m_listening = false;
     bool m_layoutListening = false;
     std::function<std::uint32_t()> m_progress;
+    // Links waiting for their pages' fate, with what opening them pays.
+    std::vector<std::pair<std::string, std::function<void()>>> m_linkPayments;
+    bool m_linkListening = false;
 };

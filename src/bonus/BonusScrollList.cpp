@@ -375,15 +375,22 @@ void BonusScrollList::performBonus(ZButton* button)
         return;
     }
     const bool timed = action == "timed";
-    setState(key, BonusChecker::kStateCompleted, timed);
+    BonusChecker* checker = BonusChecker::instance();
+    if (action == "server" || checker == nullptr) {
+        setState(key, BonusChecker::kStateCompleted, timed);
+        openLink(uri);
+        return;
+    }
+    // A visit is used and paid only when its page opened: one that could not be opened stays
+    // on offer.
+    const std::string packId = entry.get("id").toString();
+    checker->payWhenOpened(uri, [key, timed, packId, type] {
+        setState(key, BonusChecker::kStateCompleted, timed);
+        BonusPack* pack = statPack(packId, timed ? "shop_bonus_timed" : "shop_bonus_onetime");
+        if (BonusChecker* payer = BonusChecker::instance(); pack != nullptr && payer != nullptr)
+            payer->giveBonus(nullptr, pack, "SHOP_BONUS_MESSAGEBOX_" + toUpper(type), nullptr, false);
+    });
     openLink(uri);
-    if (action == "server")
-        return;
-    BonusPack* pack = statPack(entry.get("id").toString(), timed ? "shop_bonus_timed" : "shop_bonus_onetime");
-    if (pack == nullptr)
-        return;
-    if (BonusChecker* checker = BonusChecker::instance())
-        checker->giveBonus(nullptr, pack, "SHOP_BONUS_MESSAGEBOX_" + toUpper(type), nullptr, false);
 }
 
 void BonusScrollList::showConnectError(const std::string& network)

@@ -132,6 +132,9 @@ public:
     std::set<std::string> unlockedGameNames() const;
     // Clears the "new" mark of every game of the type.
     void clearNewFlag(const std::string& gameType);
+    // The game is entered: it is new no more, and a later unlock (a save with progress counts
+    // as one) does not mark it new again.
+    void markEntered(const std::string& name);
     void setShowLocation();
     void showSwitchedMessage();
     // Debug: unlocks and opens everything.

@@ -315,6 +315,18 @@ void GameFlow::clearNewFlag(const std::string& gameType)
         dispatchNamedEvent(kChangeFlagNew, this, nullptr);
 }
 
+void GameFlow::markEntered(const std::string& name)
+{
+    Game* game = getGame(name);
+    if (game == nullptr || game->getString("new", "") == "0")
+        return;
+    const bool wasNew = game->getBool("new", false);
+    game->setProperty("new", "0");
+    game->save();
+    if (wasNew)
+        dispatchNamedEvent(kChangeFlagNew, this, nullptr);
+}
+
 // ---- switched-episode message
 
 void GameFlow::setShowLocation()

@@ -167,6 +167,27 @@ TEST_F(BonusListTest, ATimedLinkPaysAndStampsItsUse)
     page->onHide();
 }
 
+// A timed link whose page could not be opened pays nothing and stays on offer; once the page
+// opens, it pays.
+TEST_F(BonusListTest, ATimedLinkThatDidNotOpenPaysNothing)
+{
+    config().setString("shop_bonus_1", R"({"type":"timed","uri":"https://example.org/x","action":"timed",)"
+                                       R"("timeout":3600,"id":"link_pack"})");
+    device->linksOpen = false;
+    page->onShow();
+    list->onButtonClicked(button(0));
+    EXPECT_EQ(device->openedUrls, std::vector<std::string>{"https://example.org/x"});
+    EXPECT_NE(config().getString("shop_bonus_1_state"), "completed");
+    EXPECT_TRUE(services.queued.empty()) << "no reward box";
+    EXPECT_EQ(visibleRows(), std::vector<std::string>{"free0"});
+
+    device->linksOpen = true;
+    list->onButtonClicked(button(0));
+    EXPECT_EQ(config().getString("shop_bonus_1_state"), "completed");
+    EXPECT_EQ(services.queued.size(), 1u) << "the reward box";
+    page->onHide();
+}
+
 // Not connected: a tap connects; a failure shows the network's box, whose YES connects again
 // and NO does nothing more.
 TEST_F(BonusListTest, ATwitterConnectFailureOffersARetry)

@@ -2,7 +2,8 @@
 // input files are in tests/data/linux/input), in both window shapes, on a save with two
 // artifacts assembled: the menu shows them first in order of sort index, a locked one answers
 // with what it needs, an assembled one opens its description (a pane on the other half in
-// landscape, a screen in portrait) and back returns to the whole menu. Then the box of the
+// landscape, a screen in portrait), which offers no encyclopedia button for an artifact without a
+// page, and back returns to the whole menu. Then the box of the
 // artifacts that the second garden needs, on each way into that garden.
 #include "GameRunSupport.h"
 
@@ -44,6 +45,8 @@ struct Shape {
     // The pictures of the first three buttons, the text of the message box, the description's
     // picture, a stretch of backdrop beside the description, the buttons' half the pane covers.
     Box first, second, third, message, icon, beside, covered;
+    // Where the description's link button would stand, above its back button.
+    Box wiki;
     // The description is a screen of its own.
     bool descScreen;
     // The top of the locked message's first line; the lines are 24 pixels apart.
@@ -59,6 +62,7 @@ const Shape kShapes[] = {
      {668, 70, 868, 270},
      {520, 300, 560, 420},
      {528, 130, 1008, 310},
+     {658, 594, 878, 646},
      false,
      312},
     {"768x1024",
@@ -69,6 +73,7 @@ const Shape kShapes[] = {
      {284, 110, 484, 310},
      {4, 400, 44, 500},
      {54, 120, 714, 300},
+     {274, 710, 494, 762},
      true,
      440},
 };
@@ -131,6 +136,8 @@ TEST(ArtifactsBinary, TheMenuInSortOrderTheLockedMessageAndTheDescription)
         const host::Pixels desc = frameOf(dir, 420);
         EXPECT_GT(shareOf(desc, shape.icon, near(kPotBrown, 20)), 0.3) << "the clay pot described";
         EXPECT_GT(shareOf(desc, shape.beside, near(kDescBackdrop, 8)), 0.9) << "the description's backdrop";
+        // Our artifacts have no encyclopedia page: no button that would open nothing.
+        EXPECT_GT(shareOf(desc, shape.wiki, near(kDescBackdrop, 8)), 0.95) << "no Encyclopedia button";
         if (!shape.descScreen)
             EXPECT_LT(gamerun::changedShare(menu, desc, shape.first), 0.01) << "the tapped half stays";
 

@@ -1,5 +1,7 @@
 #include "linux/HostDevice.h"
 
+#include "core/events/Event.h"
+#include "core/events/EventListener.h"
 #include "core/json/Json.h"
 #include "core/time/Clock.h"
 #include "linux/UrlLauncher.h"
@@ -12,9 +14,12 @@
 #include <functional>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -430,6 +435,82 @@ TEST(UrlLauncherTest, TheUrlIsOneArgumentAndNeverACommand)
 
     EXPECT_FALSE(host::launchUrl("file:///etc/passwd", program));
     EXPECT_FALSE(host::launchUrl("https://a.example/", folder.str() + "/no-such-program"));
+}
+
+// The fates of links the device told, in order: (link, opened).
+class LinkFates : public EventListener {
+public:
+    LinkFates()
+    {
+        listen(Device::kLinkOpenedEvent);
+        listen(Device::kLinkNotOpenedEvent);
+    }
+    ~LinkFates() override { unlistenAll(); }
+    bool processEvent(Event* event) override
+    {
+        if (const std::string* link = event->paramAs<std::string>())
+            told.emplace_back(*link, event->name == Device::kLinkOpenedEvent);
+        return false;
+    }
+    std::vector<std::pair<std::string, bool>> told;
+};
+
+// Sets PATH for a scope.
+class PathGuard {
+public:
+    explicit PathGuard(const std::string& path)
+    {
+        if (const char* old = std::getenv("PATH"))
+            m_old = old;
+        ::setenv("PATH", path.c_str(), 1);
+    }
+    ~PathGuard() { ::setenv("PATH", m_old.c_str(), 1); }
+    PathGuard(const PathGuard&) = delete;
+    PathGuard& operator=(const PathGuard&) = delete;
+
+private:
+    std::string m_old;
+};
+
+// The desktop's launcher decides whether a page opened: its status 0 is a page shown, another
+// status (no browser to show it) or no launcher at all is a page not opened. The fate is told
+// from processEvents with the link as it was asked for; until then a headless run waits for it.
+TEST_F(HostDeviceServicesTest, TheLaunchersStatusIsTheLinksFate)
+{
+    const struct {
+        const char* name;
+        const char* script; // null: no launcher on PATH
+        bool opened;
+    } cases[] = {{"shows the page", "exit 0", true},
+                 {"has no browser", "exit 3", false},
+                 {"is missing", nullptr, false}};
+    m_device->setUrlOpener(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir bin;
+        if (c.script != nullptr) {
+            testsupport::writeFileBytes(bin.str() + "/xdg-open", std::string("#!/bin/sh\n") + c.script + "\n");
+            ASSERT_EQ(::chmod((bin.str() + "/xdg-open").c_str(), 0755), 0);
+        }
+        PathGuard path(bin.str());
+        LinkFates fates;
+        m_device->openUrl("https://www.example.org/visit");
+        // Bounded wait for the launcher to end; the test is about its fate, not how fast.
+        for (int i = 0; i < 1000 && m_device->awaitingLinkFates(); ++i) {
+            (void)m_device->processEvents();
+            if (!fates.told.empty())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        (void)m_device->processEvents();
+        EXPECT_FALSE(m_device->awaitingLinkFates());
+        EXPECT_EQ(fates.told, (std::vector<std::pair<std::string, bool>>{{"https://www.example.org/visit", c.opened}}));
+    }
+    // A refused address never reaches the launcher and is a page not opened.
+    LinkFates fates;
+    m_device->openUrl("https://127.0.0.1/visit");
+    (void)m_device->processEvents();
+    EXPECT_EQ(fates.told, (std::vector<std::pair<std::string, bool>>{{"https://127.0.0.1/visit", false}}));
 }
 
 TEST(UrlLauncherTest, ProgramLookupFollowsPath)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -119,6 +120,110 @@ TEST_P(PlanetBinary, AFreshSaveSpinsTheIntroAndATapGoesBack)
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, PlanetBinary, ::testing::Values(kLandscape, kPortrait),
                          [](const ::testing::TestParamInfo<Shape>& info) {
+                             return std::string(info.param.size[0] == '1' ? "Landscape" : "Portrait");
+                         });
+
+// The toolbar's film button replays the planet's elements, in both window shapes, from a save with
+// the first garden's 19 elements found (the planet shows them on the first visit): the turning
+// buttons and the toolbar give way to the film's pause button (play while paused) and stop button;
+// the film ends by itself and gives the planet's buttons back; a second film stops at its stop
+// button. The buttons once sent their events without a command, which their animations ignore:
+// the film played behind the planet's own buttons with no control of its own.
+struct FilmShape {
+    const char* size;
+    PixelBox turnLeft; // the middle of the left turning button
+    PixelBox pause;    // inside the film's pause (or play) button
+    PixelBox middle;
+};
+
+void PrintTo(const FilmShape& shape, std::ostream* out)
+{
+    *out << shape.size;
+}
+
+const FilmShape kFilmShapes[] = {
+    {"1024x768", {48, 624, 88, 664}, {834, 34, 902, 102}, {312, 184, 712, 584}},
+    {"768x1024", {48, 936, 88, 976}, {578, 34, 646, 102}, {184, 312, 584, 712}},
+};
+
+// The first garden found but Glass; the start elements, Seed and the found ones have planet layers.
+std::string nineteenFoundSave()
+{
+    const std::pair<const char*, const char*> found[] = {
+        {"Air", "Basics"},    {"Earth", "Basics"},  {"Fire", "Basics"},  {"Water", "Basics"}, {"Seed", "Living"},
+        {"Steam", "Weather"}, {"Cloud", "Weather"}, {"Rain", "Weather"}, {"Wind", "Weather"}, {"Mud", "Land"},
+        {"Lava", "Land"},     {"Stone", "Land"},    {"Sand", "Land"},    {"Dust", "Land"},    {"Mountain", "Land"},
+        {"Swamp", "Land"},    {"Clay", "Land"},     {"Plant", "Living"}, {"Grass", "Living"}};
+    std::string text = "<Save completed=\"0\" save_version=\"2\" episode_version=\"0\" version=\"1.0.0\">\n"
+                       "\t<ElementList>\n";
+    int index = 0;
+    for (const auto& [name, group] : found) {
+        const bool start = index++ < 5;
+        text += std::string("\t\t<Element ghost_time=\"0\" count=\"1\" initial=\"") + (start ? "1" : "0") +
+                "\" discovered=\"1\" name=\"" + name + "\" tags=\"\" jsondata=\"\"><Consumable>0</Consumable><Group>" +
+                group + "</Group></Element>\n";
+    }
+    text += "\t</ElementList>\n\t<Actions>\n";
+    for (const char* id : {"a_intro", "b_heat", "c_puzzle", "t_create", "t_search", "t_hint", "t_hint_dialog"})
+        text +=
+            std::string("\t\t<Condition id=\"") + id + "\"><Command id=\"" + id + "\" completed=\"1\" /></Condition>\n";
+    return text + "\t</Actions>\n\t<Unlocked value=\"1\" />\n\t<CanOpened value=\"1\" />\n</Save>\n";
+}
+
+class PlanetFilmBinary : public testing::TestWithParam<FilmShape> { };
+
+TEST_P(PlanetFilmBinary, TheFilmShowsItsControlsReplaysTheElementsAndEnds)
+{
+    const FilmShape& shape = GetParam();
+    testsupport::TempDir dir;
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    testsupport::writeFileBytes(docs / "main_game_1_save.xml", nineteenFoundSave());
+    std::filesystem::copy_file(testsupport::dataDir() / "linux" / "planet" / "planet_tutorials_done_save.xml",
+                               docs / "tutorials_save.xml");
+    testsupport::writeFileBytes(docs / "config.txt", "showed_intro 1\ntutorial_complete 1\nsocial_net_db_enabled 0\n");
+    const std::string input =
+        (testsupport::dataDir() / "linux" / "planet" / (std::string("planet_film_") + shape.size + ".txt")).string();
+    // Before the film; during it; paused; playing again; ended by itself; the second film; stopped.
+    const gamerun::GameRun run =
+        gamerun::runGame(dir, std::string("--frames 3170 --size ") + shape.size + " --seed 1 --log notice --input '" +
+                                  input + "'" +
+                                  gamerun::screenshotFlags(dir, {880, 960, 1150, 1350, 2800, 2960, 3160}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    gamerun::expectNoLogFaults(run.output);
+    gamerun::Lines lines(run.output);
+    for (const char* line : {"screen shown: Groups", "screen requested: Planet", "screen shown: Planet"})
+        lines.next(line);
+    EXPECT_EQ(run.output.find("screen requested: back"), std::string::npos) << "the planet stays";
+
+    const auto turnButton = gamerun::near(0x2C4590, 16);
+    const auto filmButton = gamerun::near(0x7A3C8A, 16);
+    const host::Pixels before = gamerun::readShot(dir, 880);
+    const host::Pixels film = gamerun::readShot(dir, 960);
+    const host::Pixels paused = gamerun::readShot(dir, 1150);
+    const host::Pixels playing = gamerun::readShot(dir, 1350);
+    const host::Pixels ended = gamerun::readShot(dir, 2800);
+    const host::Pixels again = gamerun::readShot(dir, 2960);
+    const host::Pixels stopped = gamerun::readShot(dir, 3160);
+    EXPECT_GT(gamerun::shareOf(before, shape.turnLeft, turnButton), 0.3) << "the turning button before the film";
+    EXPECT_LT(gamerun::shareOf(before, shape.pause, filmButton), 0.01) << "no film control before the film";
+    for (const auto& [frame, pixels] : {std::pair{960, &film}, {1150, &paused}, {1350, &playing}, {2960, &again}}) {
+        SCOPED_TRACE(frame);
+        EXPECT_GT(gamerun::changedShare(before, *pixels, shape.turnLeft), 0.3) << "the planet's buttons give way";
+        EXPECT_GT(gamerun::shareOf(*pixels, shape.pause, filmButton), 0.4) << "the film's pause or play button";
+    }
+    EXPECT_GT(gamerun::changedShare(film, paused, shape.pause), 0.03) << "paused: the play button";
+    EXPECT_LT(gamerun::changedShare(film, playing, shape.pause), 0.01) << "playing: the pause button again";
+    EXPECT_GT(gamerun::changedShare(film, playing, shape.middle), 0.1) << "the film moves on";
+    for (const auto& [frame, pixels] : {std::pair{2800, &ended}, {3160, &stopped}}) {
+        SCOPED_TRACE(frame);
+        EXPECT_LT(gamerun::changedShare(before, *pixels, shape.turnLeft), 0.02) << "the planet's buttons are back";
+        EXPECT_LT(gamerun::shareOf(*pixels, shape.pause, filmButton), 0.01) << "the film's controls are gone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, PlanetFilmBinary, ::testing::ValuesIn(kFilmShapes),
+                         [](const ::testing::TestParamInfo<FilmShape>& info) {
                              return std::string(info.param.size[0] == '1' ? "Landscape" : "Portrait");
                          });
 

@@ -3,7 +3,8 @@
 // of the twenty that unlock it, the last combination unlocks it, the clay pot and the hourglass
 // are assembled on the artifacts screen, the play menu's page starts it, the box over the tree
 // has both ticked, and the player stands on its play screen. The found count a player reads on
-// the garden's page is the one its play screen shows.
+// the garden's page is the one its play screen shows; the badge beside "Main games" counts the
+// one garden unlocked and not played yet, and none once it is played.
 #include "GameRunSupport.h"
 
 #include "support/TestPaths.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -59,7 +61,9 @@ std::string firstGardenSave()
     for (const char* id : {"a_intro", "b_heat", "c_puzzle", "t_create", "t_search", "t_hint", "t_hint_dialog"})
         text +=
             std::string("\t\t<Condition id=\"") + id + "\"><Command id=\"" + id + "\" completed=\"1\" /></Condition>\n";
-    return text + "\t</Actions>\n\t<Unlocked value=\"1\" />\n\t<CanOpened value=\"1\" />\n</Save>\n";
+    // The first garden's "new" mark as its first start leaves it in the save.
+    return text + "\t</Actions>\n\t<Unlocked value=\"1\" />\n\t<CanOpened value=\"1\" />\n\t<Properties>\n"
+                  "\t\t<Property key=\"new\">1</Property>\n\t</Properties>\n</Save>\n";
 }
 
 // What the artifacts screen offers: every element found in the main games.
@@ -83,6 +87,8 @@ struct Shape {
     // The completion dialog's picture; the box's two columns and its panel; the page's count;
     // the middle of the one group on the field; the status bar's found count.
     Box dialogIcon, boxPot, boxHourglass, boxPanel, pageCount, basics, counter;
+    // The top-left corner of the main games' badge on the play menu; the main menu's play button.
+    int badgeX, badgeY, playX, playY;
 };
 
 const Shape kShapes[] = {
@@ -103,7 +109,11 @@ const Shape kShapes[] = {
      {240, 440, 780, 480},
      {572, 578, 812, 604},
      {206, 334, 306, 434},
-     {56, 34, 150, 64}},
+     {56, 34, 150, 64},
+     838,
+     42,
+     512,
+     548},
     {"768x1024",
      768,
      1024,
@@ -121,7 +131,11 @@ const Shape kShapes[] = {
      {112, 568, 656, 608},
      {266, 800, 502, 826},
      {350, 478, 418, 546},
-     {56, 34, 150, 64}},
+     {56, 34, 150, 64},
+     530,
+     262,
+     384,
+     708},
 };
 
 bool whiteText(std::uint32_t p)
@@ -149,6 +163,44 @@ std::optional<std::pair<int, int>> lastCount(const std::string& output, const st
     if (!std::regex_search(line, match, count))
         return std::nullopt;
     return std::make_pair(std::stoi(match[1]), std::stoi(match[2]));
+}
+
+// The count the main games' badge shows with its top-left corner near (x, y): the number of the
+// badge picture ("new1.png" ... "new3.png") that the frame shows there (the least mean difference
+// over the picture's opaque pixels, well below that of another number), 0 when none is there.
+int badgeCount(const host::Pixels& frame, int x, int y)
+{
+    int found = 0;
+    double least = 20.0;
+    for (int count = 1; count <= 3; ++count) {
+        host::Pixels picture;
+        const std::filesystem::path path = testsupport::resourcesDir() / "resolution" / "1024x768" / "interface" /
+                                           ("new" + std::to_string(count) + ".png");
+        if (!host::readPng(path.string(), picture)) {
+            ADD_FAILURE() << path;
+            return -1;
+        }
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                int opaque = 0;
+                double difference = 0.0;
+                for (int py = 0; py < picture.height; ++py)
+                    for (int px = 0; px < picture.width; ++px) {
+                        const std::uint32_t p = picture.at(px, py);
+                        if ((p & 0xFF) != 0xFF)
+                            continue;
+                        ++opaque;
+                        const std::uint32_t f = frame.at(x + dx + px, y + dy + py);
+                        for (int c = 0; c < 3; ++c)
+                            difference += std::abs(gamerun::channel(p, c) - gamerun::channel(f, c)) / 3.0;
+                    }
+                if (opaque > 0 && difference / opaque < least) {
+                    least = difference / opaque;
+                    found = count;
+                }
+            }
+    }
+    return found;
 }
 
 void PrintTo(const Shape& shape, std::ostream* os)
@@ -205,6 +257,9 @@ TEST_P(SecondGarden, ANewPlayerUnlocksAssemblesTheArtifactsAndPlaysTheSecondGard
     // The second garden's page is open and counts its own elements.
     const host::Pixels page = gamerun::readShot(dir, shape.page);
     EXPECT_GT(shareOf(page, shape.pageCount, whiteText), 0.01) << "the count under \"Start\"";
+    // The badge beside "Main games" counts the games unlocked and not played yet: the second
+    // garden alone (it once counted the first garden too, played for a long time by then).
+    EXPECT_EQ(badgeCount(page, shape.badgeX, shape.badgeY), 1) << "one new main game";
     // The box over the tree: both artifacts assembled and ticked.
     const host::Pixels box = gamerun::readShot(dir, shape.box);
     EXPECT_GT(shareOf(box, shape.boxPanel, near(kPanel, 12)), 0.5) << "the box's panel";
@@ -219,6 +274,22 @@ TEST_P(SecondGarden, ANewPlayerUnlocksAssemblesTheArtifactsAndPlaysTheSecondGard
     const std::string second = testsupport::readFileBytes(docs / "main_game_2_save.xml");
     EXPECT_NE(second.find("<Unlocked value=\"1\" />"), std::string::npos) << second;
     EXPECT_NE(second.find("<CanOpened value=\"1\" />"), std::string::npos) << second;
+
+    // Played now, the second garden is new no more: the next start's play menu shows no badge.
+    for (const char* game : {"main_game_1", "main_game_2"}) {
+        const std::string save = testsupport::readFileBytes(docs / (std::string(game) + "_save.xml"));
+        EXPECT_NE(save.find("<Property key=\"new\">0</Property>"), std::string::npos) << game << "\n" << save;
+    }
+    const std::filesystem::path again = dir.path() / "again.txt";
+    const std::string play = std::to_string(shape.playX) + " " + std::to_string(shape.playY);
+    testsupport::writeFileBytes(again, "45 down " + play + "\n46 up " + play + "\n");
+    const gamerun::GameRun next =
+        gamerun::runGame(dir, "--frames 160 --size " + std::string(shape.size) + " --seed 1 --log notice --input '" +
+                                  again.string() + "'" + gamerun::screenshotFlags(dir, {150}));
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    gamerun::Lines nextLines(next.output);
+    nextLines.next("screen shown: PlayMenu");
+    EXPECT_EQ(badgeCount(gamerun::readShot(dir, 150), shape.badgeX, shape.badgeY), 0) << "no new main game";
 
     // One garden, one count: what its page said before Start is what its play screen shows.
     const std::size_t started = run.output.find("screen requested: TreeMainGame");

@@ -75,8 +75,14 @@ public:
     int getDeviceTypeId() override { return 1; }
     std::string getReviewUrl() override { return {}; }
 
-    void openUrl(const std::string& url) override { openedUrls.push_back(url); }
+    // Tells each link's fate at once: opened unless linksOpen is cleared.
+    void openUrl(const std::string& url) override
+    {
+        openedUrls.push_back(url);
+        notifyLinkFate(url, linksOpen);
+    }
     std::vector<std::string> openedUrls;
+    bool linksOpen = true;
     struct Mail {
         std::string recipient;
         std::string subject;

@@ -1,6 +1,7 @@
 #include "core/device/Device.h"
 
 #include "core/device/DeviceServices.h"
+#include "core/events/EventBus.h"
 #include "core/text/NumberReader.h"
 #include "core/text/PlistReader.h"
 
@@ -247,6 +248,11 @@ bool Device::writeFileLater(const std::string& path, std::string data)
 }
 void Device::flushWrites()
 {
+}
+void Device::notifyLinkFate(const std::string& link, bool opened)
+{
+    std::string told = link;
+    dispatchNamedEvent(opened ? kLinkOpenedEvent : kLinkNotOpenedEvent, this, &told);
 }
 Device::WriteFate Device::writeFate(const std::string&)
 {

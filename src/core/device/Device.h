@@ -125,6 +125,12 @@ public:
     virtual bool isWaitScreenDisabled() = 0;
     virtual bool isAchievementSharingReady();
     virtual void openWebPage(const std::string& url) = 0;
+    // The fate of a link handed to openUrl or openWebPage, told on the main thread as one of
+    // these events with the link as it was asked for (a std::string): a device that knows
+    // whether the page opened tells it; a page that could not be opened is no page shown.
+    static constexpr const char* kLinkOpenedEvent = "event_link_opened";
+    static constexpr const char* kLinkNotOpenedEvent = "event_link_not_opened";
+    void notifyLinkFate(const std::string& link, bool opened);
 
     // ---- files (full paths; contents are byte strings)
     virtual bool fileExists(const std::string& path) = 0;
