@@ -93,7 +93,7 @@ std::string gameId()
 AppGameServices::AppGameServices(Application& application, AppFrame& frame)
     : m_application(application),
       m_frame(frame),
-      m_goods(std::make_unique<AppGoods>(application, frame)),
+      m_goods(std::make_unique<AppGoods>(application, frame, m_scheduler)),
       m_online(std::make_unique<AppOnline>(application, frame, *m_goods, m_scheduler))
 {
     ProductServices::setInstance(this);

@@ -19,7 +19,8 @@
 #include "shop/AutoOffers.h"
 #include "shop/UnlockGameWidget.h"
 
-AppGoods::AppGoods(Application& application, AppFrame& frame) : m_application(application), m_frame(frame)
+AppGoods::AppGoods(Application& application, AppFrame& frame, SchedulerTime& scheduler)
+    : m_application(application), m_frame(frame), m_scheduler(scheduler)
 {
     GameFlowServices::setInstance(this);
     GoodsServices::setInstance(this);

@@ -12,12 +12,14 @@
 class AppFrame;
 class Application;
 class NotificationMng;
+class SchedulerTime;
 
 // The goods of the running game: owns the registry and answers what the game flow and the
 // goods themselves ask of the application. Installs itself while it lives.
 class AppGoods : public GameFlowServices, public GoodsServices {
 public:
-    AppGoods(Application& application, AppFrame& frame);
+    // The scheduler is the application's, advanced with the managers each frame.
+    AppGoods(Application& application, AppFrame& frame, SchedulerTime& scheduler);
     ~AppGoods() override;
     AppGoods(const AppGoods&) = delete;
     AppGoods& operator=(const AppGoods&) = delete;
@@ -30,6 +32,8 @@ public:
     CommodityManager& manager() { return m_runtime.manager(); }
 
     ICommodity* getCommodity(const std::string& name) override;
+    // The game flow's timers (the pentagram's refill) run on the application's scheduler.
+    SchedulerTime* getScheduler() override { return &m_scheduler; }
 
     // The game flow's message boxes and screens, through the application's.
     void showMessageBox(DialogDelegate* delegate, unsigned tag, const std::string& message, const std::string& button1,
@@ -95,6 +99,7 @@ public:
 private:
     Application& m_application;
     AppFrame& m_frame;
+    SchedulerTime& m_scheduler;
     GoodsRuntime m_runtime;
     std::unique_ptr<NotificationMng> m_notifications;
 };

@@ -210,8 +210,29 @@ std::uint64_t Pentagram::getReloadTime()
     return period;
 }
 
+void Pentagram::creditDuePoints()
+{
+    if (!isLightEconomyOn() || Application::currentConfig() == nullptr)
+        return;
+    const std::uint64_t power = getPower();
+    if (power >= getMaxPower())
+        return;
+    const std::uint64_t timer = getLastReloadTime();
+    if (timer != 0) {
+        if (m_reloadPeriod < 0 || m_reloadPeriodPower != static_cast<std::int64_t>(power))
+            getReloadTime();
+        // The cached period may be short of the real one (more elements opened since): the
+        // reload step then credits nothing and caches the real one.
+        const std::uint64_t now = nowSeconds();
+        if (now < timer || now - timer < static_cast<std::uint64_t>(m_reloadPeriod))
+            return;
+    }
+    reload();
+}
+
 std::int64_t Pentagram::getSecondsToNextReload()
 {
+    creditDuePoints();
     const auto power = static_cast<std::int64_t>(getPower());
     // The period belongs to the power it was computed for: a power moved across four steps
     // (a purchase, a reaction) between timer steps would count with the other speed.

@@ -43,6 +43,7 @@ public:
     std::uint64_t getReloadTime();
     // Seconds until the power reaches the next multiple of the step; above 0 while the power
     // is below the maximum and a reload period exists (a missing reload time counts from now).
+    // A point earned by now is credited first, so the countdown never ends without its charge.
     std::int64_t getSecondsToNextReload();
     // Whole percent of the maximum; 0 when the maximum is 0.
     int getPowerPercent() const;
@@ -59,6 +60,9 @@ private:
     };
 
     const GlowConfig& readGlowConfig();
+    // Runs the reload step when a point is due by now (or no reload time runs below the
+    // maximum), between the timer's steps.
+    void creditDuePoints();
 
     // The reload period of the last computation; -1 before the first.
     std::int64_t m_reloadPeriod = -1;

@@ -15,6 +15,7 @@
 #include "core/config/Config.h"
 #include "core/events/Event.h"
 #include "core/events/EventListener.h"
+#include "core/time/SchedulerTime.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowServices.h"
 #include "goods/BonusPack.h"
@@ -446,6 +447,11 @@ TEST_F(AppFrameGoodsTest, BackgroundStageLoadsTheGoodsAndFramesTickThem)
     EXPECT_EQ(widgetServices().getGameFlow(), frame.getGameFlow());
     GoodsServices::instance().setPentagramPower(2);
     EXPECT_EQ(frame.getGameFlow()->getPentagram().getPower(), 2u);
+    // Regression: the light never refilled, its timer had no scheduler. It runs on the
+    // application's timers, which the frames advance.
+    SchedulerTime* timers = frame.getGameServices().getScheduler();
+    EXPECT_EQ(GameFlowServices::instance().getScheduler(), timers);
+    EXPECT_TRUE(timers->contains(&frame.getGameFlow()->getPentagram()));
     EXPECT_EQ(GoodsServices::instance().pentagramPower(), 2u);
     std::string type;
     std::string name;

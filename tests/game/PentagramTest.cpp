@@ -152,17 +152,24 @@ TEST_F(PentagramTest, FillingUpClearsTheReloadTime)
 }
 
 // A kept power below the maximum without a reload time (an older save, light 0): the refill
-// counts from the first timer step on instead of from 1970, and the countdown runs meanwhile.
+// counts from the first timer step on instead of from 1970, or from the first countdown shown,
+// whose charge then comes when it says.
 TEST_F(PentagramTest, KeptPowerWithoutReloadTimeRefillsFromNow)
 {
     setState(0, 0);
-    EXPECT_EQ(pentagram().getSecondsToNextReload(), 10 * 72);
     pass(5);
+    EXPECT_EQ(pentagram().getPower(), 0u);
+    EXPECT_EQ(lightTimer(), now());
+
+    setState(0, 0);
     const std::uint64_t start = now();
+    EXPECT_EQ(pentagram().getSecondsToNextReload(), 10 * 72);
+    EXPECT_EQ(lightTimer(), start);
+    pass(5);
     EXPECT_EQ(pentagram().getPower(), 0u);
     EXPECT_EQ(lightTimer(), start);
-    EXPECT_EQ(pentagram().getSecondsToNextReload(), 10 * 72);
-    pass(72);
+    EXPECT_EQ(pentagram().getSecondsToNextReload(), 10 * 72 - 5);
+    pass(67);
     EXPECT_EQ(pentagram().getPower(), 1u);
     EXPECT_EQ(pentagram().getSecondsToNextReload(), 9 * 72);
 }
@@ -172,6 +179,7 @@ struct CountdownCase {
     std::uint64_t power;
     std::int64_t timerAgo; // seconds before now; -1: no reload time
     std::int64_t seconds;
+    std::uint64_t powerAfter; // with the points due by now credited
 };
 
 void PrintTo(const CountdownCase& c, std::ostream* out)
@@ -181,24 +189,25 @@ void PrintTo(const CountdownCase& c, std::ostream* out)
 
 class PentagramCountdownTest : public PentagramTest, public testing::WithParamInterface<CountdownCase> { };
 
-// Whenever the light is below its maximum the countdown is above 0, whatever the timer steps
-// have not credited yet.
+// Whenever the light is below its maximum the countdown is above 0, and a step due by now has
+// come with it, whether or not a timer step ran since.
 TEST_P(PentagramCountdownTest, RunsWhileTheLightIsShort)
 {
     const CountdownCase& c = GetParam();
     setState(c.power, c.timerAgo < 0 ? 0 : now() - static_cast<std::uint64_t>(c.timerAgo));
     EXPECT_EQ(pentagram().getSecondsToNextReload(), c.seconds);
+    EXPECT_EQ(pentagram().getPower(), c.powerAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PentagramCountdownTest,
-                         testing::Values(CountdownCase{"fast, 30 s in", 20, 30, 10 * 72 - 30},
-                                         CountdownCase{"slow, 7 charges, 100 s in", 70, 100, 10 * 360 - 100},
-                                         // The step is due this second; the timer step credits it, the next follows.
-                                         CountdownCase{"a step due now", 70, 3600, 3600},
-                                         CountdownCase{"a step overdue", 75, 1805, 3595},
+                         testing::Values(CountdownCase{"fast, 30 s in", 20, 30, 10 * 72 - 30, 20},
+                                         CountdownCase{"slow, 7 charges, 100 s in", 70, 100, 10 * 360 - 100, 70},
+                                         // The step is due this second: it comes, the next follows.
+                                         CountdownCase{"a step due now", 70, 3600, 3600, 80},
+                                         CountdownCase{"a step overdue", 75, 1805, 3595, 80},
                                          // A reload time older than two steps (a suspended run): never 0 or less.
-                                         CountdownCase{"far overdue", 70, 3 * 3600 + 10, 3590},
-                                         CountdownCase{"no reload time", 0, -1, 10 * 72}),
+                                         CountdownCase{"far overdue", 50, 3 * 3600 + 10, 3590, 80},
+                                         CountdownCase{"no reload time", 0, -1, 10 * 72, 0}),
                          [](const testing::TestParamInfo<CountdownCase>& info) {
                              std::string name;
                              for (const char ch : std::string(info.param.label))
@@ -206,6 +215,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, PentagramCountdownTest,
                                      name += ch;
                              return name;
                          });
+
+// Regression: the countdown ran out and started again at a whole step while the charge never
+// came. Second by second, with no timer step in between, the last second brings the charge.
+TEST_F(PentagramTest, CountdownEndsWithItsCharge)
+{
+    setState(19, now());
+    for (std::int64_t second = 1; second < 72; ++second) {
+        clock.advance(1000);
+        ASSERT_EQ(pentagram().getSecondsToNextReload(), 72 - second);
+        ASSERT_EQ(pentagram().getPower(), 19u);
+    }
+    EventRecorder events({"pentagram_power_changed"});
+    clock.advance(1000);
+    EXPECT_EQ(pentagram().getSecondsToNextReload(), 10 * 72);
+    EXPECT_EQ(pentagram().getPower(), 20u);
+    EXPECT_EQ(lightTimer(), now());
+    EXPECT_EQ(events.count("pentagram_power_changed"), 1u);
+}
 
 // The period counts with the speed of the power it is asked for: charges bought between two
 // timer steps (from 3 to 7) count at the slow period at once, not at the fast one of before.

@@ -385,12 +385,14 @@ TEST_F(LandscapeField, HintPairRemovesTheBlockerAlsoOnAFailure)
     Widget screen("screen");
     widgets.currentLayout = &screen;
     screen.addChild(field.get(), 0, true);
-    field->playHintPair("Air", "Basics", "Fire", "Basics");
+    int combined = 0;
+    field->playHintPair("Air", "Basics", "Fire", "Basics", [&combined] { ++combined; });
     EXPECT_EQ(field->getTouchBlocker().getParent(), &screen);
     settle();
     settle();
     EXPECT_EQ(field->getTouchBlocker().getParent(), nullptr);
     EXPECT_TRUE(field->getRequests().empty());
+    EXPECT_EQ(combined, 0) << "a pair without a reaction made nothing";
     screen.removeChild(field.get());
     widgets.currentLayout = nullptr;
 }

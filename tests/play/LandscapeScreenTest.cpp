@@ -2,11 +2,15 @@
 // an episode and the notification badge.
 #include "LandscapeFixture.h"
 
+#include "core/config/ConfigKeys.h"
 #include "core/events/EventBus.h"
+#include "game/LightEconomy.h"
 #include "goods/CommodityPresenter.h"
 #include "play/landscape/LayoutGroupsLandscape.h"
 #include "render/widgets/ZImage.h"
 #include "shop/ActionNotification.h"
+
+#include <optional>
 
 namespace {
 
@@ -173,7 +177,7 @@ TEST_F(LandscapeScreen, ToolbarFollowsCompletion)
 }
 
 // Hint 3 opens both groups with the animation and combines; hint 2 opens them at once;
-// hint 1 shows the element to reach. Each takes its good.
+// hint 1 shows the element to reach. Each takes its good, hint 3 once its pair made the reaction.
 TEST_F(LandscapeScreen, HintsOneToThree)
 {
     for (int hint : {1, 2, 3}) {
@@ -182,22 +186,25 @@ TEST_F(LandscapeScreen, HintsOneToThree)
         EventLog events({"use_hint_" + std::to_string(hint)});
         std::string name = "hint" + std::to_string(hint);
         EXPECT_TRUE(dispatchNamedEvent("event_artifact_use_hint", nullptr, &name));
-        EXPECT_EQ(events.heard.size(), 1u) << hint;
-        EXPECT_EQ(services.goods[name].getAmount(), 1u) << hint;
         if (hint == 3) {
+            EXPECT_TRUE(events.heard.empty()) << "not before the pair is combined";
+            EXPECT_EQ(services.goods[name].getAmount(), 2u);
             ASSERT_EQ(theField().getRequests().size(), 1u);
             EXPECT_TRUE(theField().getRequests().front().combine);
             // Both openings (the right one 0.7 s later), each shown then highlighted: 2.1 s.
             for (int i = 0; i < 50; ++i)
                 frames(1);
             EXPECT_TRUE(screens.queue.hasMessages("REACTION_ELEMENTS"));
-        } else if (hint == 2) {
+        }
+        EXPECT_EQ(events.heard.size(), 1u) << hint;
+        EXPECT_EQ(services.goods[name].getAmount(), 1u) << hint;
+        if (hint == 2) {
             frames(6);
             EXPECT_FALSE(theField().areAllGroupsClosed());
             // Only the groups open: nothing is picked for the player.
             EXPECT_EQ(theField().getSelection(), nullptr);
             EXPECT_FALSE(screens.queue.hasMessages("REACTION_ELEMENTS")) << "nothing combined";
-        } else {
+        } else if (hint == 1) {
             EXPECT_TRUE(screens.queue.hasMessages("HINT_ELEMENT"));
             frames(3);
             EXPECT_EQ(theField().getPane(1)->getCurrentPane(), "hint1");
@@ -205,6 +212,49 @@ TEST_F(LandscapeScreen, HintsOneToThree)
         screen->onHide();
         screen.reset();
         screens.queue.clearMessages("REACTION_ELEMENTS");
+    }
+}
+
+// Regression: hint 3 took its good when it was asked for, whether or not its pair was then
+// combined. A pair refused for want of light, or still waiting when the screen was left,
+// makes nothing and keeps the good.
+TEST_F(LandscapeScreen, HintThreeKeepsItsGoodWhenThePairMakesNothing)
+{
+    struct Case {
+        const char* label;
+        bool noLight;
+        bool leaveFirst; // the screen is left and shown again before the groups are open
+    };
+    for (const Case& c : {Case{"no light", true, false}, Case{"screen left", false, true}}) {
+        SCOPED_TRACE(c.label);
+        std::optional<LightEconomyOverride> economy;
+        if (c.noLight)
+            economy.emplace(true);
+        services.goods["hint3"] = testsupport::FakeCommodity(1);
+        showScreen();
+        if (c.noLight) {
+            config().setULong(cfg::kInitgameParamsLightType, 1);
+            flow->getPentagram().setPower(0);
+        }
+        EventLog events({"use_hint_3", "event_hint_use"});
+        application.lines.clear();
+        std::string name = "hint3";
+        dispatchNamedEvent("event_artifact_use_hint", nullptr, &name);
+        ASSERT_EQ(theField().getRequests().size(), 1u);
+        if (c.leaveFirst) {
+            frames(5);
+            screen->onHide();
+            screen->onShow();
+        }
+        for (int i = 0; i < 60; ++i)
+            frames(1);
+        EXPECT_FALSE(screens.queue.hasMessages("REACTION_ELEMENTS"));
+        EXPECT_EQ(services.goods[name].getAmount(), 1u);
+        EXPECT_TRUE(events.heard.empty());
+        if (c.noLight)
+            EXPECT_EQ(application.lines, std::vector<std::string>{"msg_box no_enough_light"});
+        screen->onHide();
+        screen.reset();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/events/EventBus.h"
 #include "core/events/EventListener.h"
 #include "core/time/Random.h"
+#include "game/LightEconomy.h"
 #include "game/LogicReactionInfo.h"
 #include "goods/hints/HintDialog.h"
 #include "play/portrait/LayoutGroups.h"
@@ -15,6 +16,8 @@
 #include "play/reaction/ReactionRecord.h"
 #include "render/widgets/ZButton.h"
 #include "screens/ZMessageBox.h"
+
+#include <optional>
 
 namespace {
 
@@ -211,13 +214,15 @@ TEST_F(PortraitHints, HintThreeOnOneElementTwiceOpensItsGroupInBothPanesAndCombi
     open();
     Heard heard({"use_hint_3", "event_hint_use"});
     screen->hintSelected(3);
-    EXPECT_EQ(heard.names, (std::vector<std::string>{"use_hint_3", "event_hint_use"}));
-    EXPECT_EQ(hintsLeft(3), 2u);
+    EXPECT_TRUE(heard.names.empty()) << "nothing is spent before the pair is combined";
+    EXPECT_EQ(hintsLeft(3), 3u);
     run(1, 16.0);
     EXPECT_EQ(screen->getState(), GroupsLayoutState::LeftOpen) << "the first step ends on the next frame";
     EXPECT_FALSE(combined());
     run(6);
     ASSERT_TRUE(combined());
+    EXPECT_EQ(heard.names, (std::vector<std::string>{"use_hint_3", "event_hint_use"}));
+    EXPECT_EQ(hintsLeft(3), 2u);
     EXPECT_EQ(screen->getState(), GroupsLayoutState::BothOpen);
     EXPECT_EQ(screen->getLeftPane().groupName(), "Basics");
     EXPECT_EQ(screen->getRightPane().groupName(), "Basics");
@@ -237,6 +242,53 @@ TEST_F(PortraitHints, HintThreeWithBothGroupsOpenCombinesOnTheNextFrame)
     EXPECT_EQ(screen->getLeftPane().groupName(), "Rock");
     EXPECT_EQ(screen->getRightPane().groupName(), "Basics");
     EXPECT_TRUE(current().getOpenedElements().contains("Stone"));
+}
+
+// Regression: hints 2 and 3 took their good when asked for, whatever became of their work.
+// A pair refused for want of light makes nothing; a screen left before the groups opened
+// neither opens them nor combines later. Each keeps its good.
+TEST_F(PortraitHints, AHintWhoseWorkIsNotDoneKeepsItsGood)
+{
+    struct Case {
+        const char* label;
+        int hint;
+        bool noLight;
+    };
+    for (const Case& c : {Case{"hint 3 without light", 3, true}, Case{"hint 3, screen left", 3, false},
+                          Case{"hint 2, screen left", 2, false}}) {
+        SCOPED_TRACE(c.label);
+        std::optional<LightEconomyOverride> economy;
+        if (c.noLight)
+            economy.emplace(true);
+        startGame({"Air", "Lava"});
+        if (c.noLight) {
+            config().setULong(cfg::kInitgameParamsLightType, 1);
+            flow->getPentagram().setPower(0);
+        }
+        open();
+        handlers[""].calls.clear();
+        Heard heard({"use_hint_2", "use_hint_3", "event_hint_use"});
+        screen->hintSelected(c.hint);
+        if (!c.noLight) {
+            run(1, 16.0);
+            screen->onHide();
+            screen->onShow();
+        }
+        run(12);
+        EXPECT_FALSE(combined());
+        EXPECT_EQ(hintsLeft(c.hint), 3u);
+        EXPECT_TRUE(heard.names.empty());
+        EXPECT_FALSE(current().getOpenedElements().contains("Stone"));
+        if (c.noLight) {
+            EXPECT_EQ(screen->getState(), GroupsLayoutState::BothOpen) << "the groups open, the pair is refused";
+            EXPECT_NE(std::find(handlers[""].calls.begin(), handlers[""].calls.end(), "msg_box"),
+                      handlers[""].calls.end());
+        } else {
+            EXPECT_EQ(screen->getState(), GroupsLayoutState::Drawer) << "nothing opens on the next showing";
+        }
+        screen->onHide();
+        screen.reset();
+    }
 }
 
 TEST_F(PortraitHints, HintTwoOpensThePairsGroupsAndCombinesNothing)
@@ -324,6 +376,9 @@ TEST_F(PortraitHints, HintsAskedForByEventTakeOnlyTheirThreeNames)
 
     std::string second = "hint2";
     dispatchNamedEvent("event_artifact_use_hint", this, &second);
+    // Spent once its groups are open.
+    run(12);
+    EXPECT_EQ(screen->getState(), GroupsLayoutState::BothOpen);
     EXPECT_EQ(heard.names, std::vector<std::string>{"use_hint_2"});
     EXPECT_EQ(hintsLeft(2), 2u);
 }

@@ -91,6 +91,9 @@ TEST_F(Light, ChargesAreTheWholeStepsOfThePowerNotOfTheGlide)
 
 TEST_F(Light, WarningPlaysAtFivePercentAndStopsAtSix)
 {
+    // A light kept at 5 % and refilling: the frames below bring no charge (a new player's
+    // store, without a power of its own, would fill at the first countdown).
+    flow->getPentagram().setPower(5);
     AnimationController* on = animation("flash_on");
     AnimationController* off = animation("flash_off");
     ASSERT_NE(on, nullptr);

@@ -114,6 +114,8 @@ void BaseGroupLandscapeGameWidget::onShow()
 
 void BaseGroupLandscapeGameWidget::onHide()
 {
+    // A pair still waiting for its groups is not combined behind the player's back later.
+    std::erase_if(m_requests, [](const PaneRequest& request) { return request.combine; });
     removeTouchBlocker();
     detachPanes();
     unlistenAll();
@@ -486,7 +488,8 @@ bool BaseGroupLandscapeGameWidget::processNextRequest()
         // The hint pair's combination ends the hint animation whatever it answers: a refusal
         // must not leave the screen frozen behind the blocker.
         removeTouchBlocker();
-        combineByNames(request.elementLeft, request.elementRight);
+        if (combineByNames(request.elementLeft, request.elementRight) && request.combined)
+            request.combined();
     }
     return true;
 }
@@ -499,14 +502,13 @@ void BaseGroupLandscapeGameWidget::selectElementByName(BaseGroupLandscapeWidgetE
         selectElement(tile);
 }
 
-void BaseGroupLandscapeGameWidget::combineByNames(const std::string& left, const std::string& right)
+bool BaseGroupLandscapeGameWidget::combineByNames(const std::string& left, const std::string& right)
 {
     BaseGroupLandscapeWidgetElements* leftPanel = panelsOf(0).second;
     BaseGroupLandscapeWidgetElements* rightPanel = panelsOf(1).second;
     BaseElementImage* first = leftPanel != nullptr ? leftPanel->findElementImageByPrefix(left) : nullptr;
     BaseElementImage* second = rightPanel != nullptr ? rightPanel->findElementImageByPrefix(right) : nullptr;
-    if (first != nullptr && second != nullptr)
-        combine(first, second);
+    return first != nullptr && second != nullptr && combine(first, second);
 }
 
 bool BaseGroupLandscapeGameWidget::processEvent(Event* event)
@@ -530,16 +532,16 @@ bool BaseGroupLandscapeGameWidget::processEvent(Event* event)
 
 // The combination
 
-void BaseGroupLandscapeGameWidget::combine(BaseElementImage* first, BaseElementImage* second)
+bool BaseGroupLandscapeGameWidget::combine(BaseElementImage* first, BaseElementImage* second)
 {
     if (first == nullptr || second == nullptr)
-        return;
+        return false;
     if (interceptCombine(first, second)) {
         onCombineIntercepted(first, second);
-        return;
+        return false;
     }
     if (!acceptsPair(first, second))
-        return;
+        return false;
     CombineRoad::Hooks hooks;
     hooks.beforeLookup = [this, first, second] { beforeReactionLookup(first, second); };
     hooks.playSound = [](const std::string& name) { screenServices().playSound(name); };
@@ -551,8 +553,9 @@ void BaseGroupLandscapeGameWidget::combine(BaseElementImage* first, BaseElementI
     };
     hooks.afterReaction = [] { PlayServices::instance().afterReaction(); };
     hooks.rewardNewGroup = true;
-    switch (CombineRoad::combine(currentFlow(), {nameOf(first), screenRect(first)},
-                                 {nameOf(second), screenRect(second)}, hooks, this)) {
+    const CombineRoad::Outcome outcome = CombineRoad::combine(currentFlow(), {nameOf(first), screenRect(first)},
+                                                              {nameOf(second), screenRect(second)}, hooks, this);
+    switch (outcome) {
     case CombineRoad::Outcome::Failed:
         shake(first, second);
         break;
@@ -563,6 +566,7 @@ void BaseGroupLandscapeGameWidget::combine(BaseElementImage* first, BaseElementI
     default:
         break;
     }
+    return outcome == CombineRoad::Outcome::Combined;
 }
 
 void BaseGroupLandscapeGameWidget::shake(BaseElementImage* first, BaseElementImage* second)

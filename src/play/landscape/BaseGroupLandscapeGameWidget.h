@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ public:
         bool combine = false;
         std::string elementLeft;
         std::string elementRight;
+        // Runs once the pair of a combine request made its reaction; a refusal, or the field
+        // hidden before the request ran, drops it.
+        std::function<void()> combined;
     };
 
     static constexpr float kDragScale = 1.3f;
@@ -80,16 +84,18 @@ public:
     virtual void selectElementByName(BaseGroupLandscapeWidgetElements* panel, const std::string& name);
     virtual void selectElement(BaseElementImage* tile);
     BaseElementImage* getSelection() const { return m_selection.get(); }
-    virtual void combine(BaseElementImage* first, BaseElementImage* second);
-    virtual void combineByNames(const std::string& left, const std::string& right);
+    // Whether the pair made its reaction.
+    virtual bool combine(BaseElementImage* first, BaseElementImage* second);
+    virtual bool combineByNames(const std::string& left, const std::string& right);
     virtual void queueGroups(bool showLeft, const std::string& left, bool showRight, const std::string& right);
     virtual void showGroupNow(int side, const std::string& group);
     virtual void showGroupAnimated(int side, const std::string& group, const std::string& element);
     virtual void queueCloseGroups();
     virtual void queueCloseGroup(int side);
     virtual void queueSelect(const std::string& element, int side);
+    // combined runs once the pair made its reaction (see PaneRequest).
     virtual void playHintPair(const std::string& name1, const std::string& group1, const std::string& name2,
-                              const std::string& group2) = 0;
+                              const std::string& group2, std::function<void()> combined) = 0;
     PaneControllerWidget* getPane(int side) const;
     void paneWillChange(PaneControllerWidget* panes, const std::string& name) override;
     virtual bool isBusy();

@@ -4,6 +4,8 @@
 #include "play/groups/GroupLandscapeWidgetGroups.h"
 #include "play/pictures/ElementImage.h"
 
+#include <utility>
+
 bool GroupLandscapeGameWidget::areAllGroupsClosed()
 {
     const auto panes = copyPanes();
@@ -49,7 +51,8 @@ bool GroupLandscapeGameWidget::showGroupStep(int side, const std::string& group,
 }
 
 void GroupLandscapeGameWidget::playHintPair(const std::string& name1, const std::string& group1,
-                                            const std::string& name2, const std::string& group2)
+                                            const std::string& name2, const std::string& group2,
+                                            std::function<void()> combined)
 {
     clearSelection();
     showGroupAnimated(0, group1, name1);
@@ -58,6 +61,7 @@ void GroupLandscapeGameWidget::playHintPair(const std::string& name1, const std:
     request.combine = true;
     request.elementLeft = name1;
     request.elementRight = name2;
+    request.combined = std::move(combined);
     queueRequest(request);
 }
 

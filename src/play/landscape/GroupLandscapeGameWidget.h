@@ -15,7 +15,7 @@ public:
     bool showGroupStep(int side, const std::string& group, bool instant) override;
     // Both groups open with the hint animation, then the pair is combined.
     void playHintPair(const std::string& name1, const std::string& group1, const std::string& name2,
-                      const std::string& group2) override;
+                      const std::string& group2, std::function<void()> combined) override;
 
 protected:
     std::unique_ptr<ElementImage> createDragPicture(const Game::ElementInfo* element, const std::string& name) override;

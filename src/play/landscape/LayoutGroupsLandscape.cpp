@@ -12,6 +12,7 @@
 #include "goods/CommodityPresenter.h"
 #include "play/PlayServices.h"
 #include "play/landscape/BaseGroupLandscapeGameWidget.h"
+#include "render/widgets/WidgetRef.h"
 #include "render/widgets/WidgetServices.h"
 #include "render/widgets/ZButton.h"
 #include "render/widgets/ZImage.h"
@@ -20,6 +21,9 @@
 #include "shop/ActionNotification.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -228,50 +232,80 @@ void LayoutGroupsLandscape::showHintElement(const std::string& element, const Lo
     screenServices().messageQueue().addMessage("HINT_ELEMENT", element);
 }
 
-bool LayoutGroupsLandscape::playPossibleReaction(const LogicReactionInfo& info)
+bool LayoutGroupsLandscape::playPossibleReaction(const LogicReactionInfo& info, std::function<void()> combined)
 {
     Game* game = playGame();
-    if (game == nullptr || m_field == nullptr)
+    if (game == nullptr || m_field == nullptr || info.getSources().isEmpty())
         return false;
     const std::vector<std::string> sources(info.getSources().begin(), info.getSources().end());
-    if (sources.size() < 2)
-        return false;
+    // A reaction of one element with itself may list it once: it stands for both.
+    const std::string& left = sources.front();
+    const std::string& right = sources.size() > 1 ? sources[1] : sources.front();
     const Game::ElementMap& visible = game->getVisibleElements();
-    auto first = visible.find(sources[0]);
-    auto second = visible.find(sources[1]);
-    if (first == visible.end() || second == visible.end())
+    auto first = visible.find(left);
+    auto second = visible.find(right);
+    if (first == visible.end() || second == visible.end() || first->second == nullptr || second->second == nullptr)
         return false;
-    m_field->playHintPair(sources[0], first->second->getGroup(), sources[1], second->second->getGroup());
+    m_field->playHintPair(left, first->second->getGroup(), right, second->second->getGroup(), std::move(combined));
     return true;
 }
 
+void LayoutGroupsLandscape::refuseHint()
+{
+    Game* game = playGame();
+    screenServices().playSound("no");
+    const bool puzzle = game != nullptr && game->getGameType() == "puzzle";
+    PlayServices::instance().showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO",
+                                            "DISMISS", "");
+}
+
+void LayoutGroupsLandscape::spendHint(int hint)
+{
+    if (hint >= 1 && hint <= 3)
+        dispatchNamedEvent("use_hint_" + std::to_string(hint), this);
+    if (GameFlow* flow = playFlow())
+        flow->useHint(hint);
+}
+
+// A hint's good is spent once the hint did its work: none when no pair is left, and hint 3's
+// only when its pair made the reaction (not on a refusal, nor when the screen was left first).
 void LayoutGroupsLandscape::useHint(int hint)
 {
     LogicReactionInfo info;
     findHintReaction(info, hint);
     Game* game = playGame();
-    GameFlow* flow = playFlow();
     if (info.getSources().isEmpty() || info.getResults().isEmpty()) {
-        screenServices().playSound("no");
-        const bool puzzle = game != nullptr && game->getGameType() == "puzzle";
-        PlayServices::instance().showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO",
-                                                "DISMISS", "");
+        refuseHint();
         return;
     }
     if (hint == 3) {
-        (void)playPossibleReaction(info);
-        dispatchNamedEvent("use_hint_3", this);
-    } else if (hint == 2) {
+        WidgetRefTo<LayoutGroupsLandscape> self(this);
+        if (!playPossibleReaction(info, [self] {
+                if (LayoutGroupsLandscape* screen = self.get())
+                    screen->spendHint(3);
+            }))
+            refuseHint();
+        return;
+    }
+    if (hint == 2) {
         const std::vector<std::string> sources(info.getSources().begin(), info.getSources().end());
-        const Game::ElementMap* visible = game != nullptr ? &game->getVisibleElements() : nullptr;
-        if (m_field != nullptr && visible != nullptr && sources.size() >= 2) {
-            auto first = visible->find(sources[0]);
-            auto second = visible->find(sources[1]);
-            // Only the groups open: finding the pair in them and combining it is left to the player.
-            if (first != visible->end() && second != visible->end())
-                m_field->openGroupPair(first->second->getGroup(), second->second->getGroup(), true);
+        const std::string& left = sources.front();
+        const std::string& right = sources.size() > 1 ? sources[1] : sources.front();
+        const auto groupOf = [game](const std::string& element) {
+            if (game == nullptr)
+                return std::string();
+            const Game::ElementMap& visible = game->getVisibleElements();
+            const auto found = visible.find(element);
+            return found != visible.end() && found->second != nullptr ? found->second->getGroup() : std::string();
+        };
+        const std::string leftGroup = groupOf(left);
+        const std::string rightGroup = groupOf(right);
+        if (m_field == nullptr || leftGroup.empty() || rightGroup.empty()) {
+            refuseHint();
+            return;
         }
-        dispatchNamedEvent("use_hint_2", this);
+        // Only the groups open: finding the pair in them and combining it is left to the player.
+        m_field->openGroupPair(leftGroup, rightGroup, true);
     } else if (hint == 1) {
         std::vector<std::string> results(info.getResults().begin(), info.getResults().end());
         std::sort(results.begin(), results.end());
@@ -288,10 +322,8 @@ void LayoutGroupsLandscape::useHint(int hint)
             m_field->changePane(1, "hint1", "crossfade2");
             m_field->changePane(0, "game", "crossfade2");
         }
-        dispatchNamedEvent("use_hint_1", this);
     }
-    if (flow != nullptr)
-        flow->useHint(hint);
+    spendHint(hint);
 }
 
 void LayoutGroupsLandscape::initialize()
@@ -302,7 +334,7 @@ void LayoutGroupsLandscape::initialize()
         PlayServices::instance().showMessageBox(nullptr, 0, "HINT_NO_ELEMENTS_CANT_DO", "DISMISS", "");
         return;
     }
-    (void)playPossibleReaction(info);
+    (void)playPossibleReaction(info, nullptr);
 }
 
 // The end of an episode

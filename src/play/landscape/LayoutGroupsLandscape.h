@@ -48,8 +48,13 @@ protected:
     void refreshBadge();
     void setBadge(const std::string& picture);
     void releaseBadge();
-    // Both hinted groups open with the animation and the pair is combined.
-    bool playPossibleReaction(const LogicReactionInfo& info);
+    // Both hinted groups open with the animation and the pair is combined; combined runs once
+    // the pair made its reaction. False when the pair is not on the field.
+    bool playPossibleReaction(const LogicReactionInfo& info, std::function<void()> combined);
+    // The sound "no" and the dead-end box of the game's kind.
+    void refuseHint();
+    // "use_hint_N" and one good of the hint taken.
+    void spendHint(int hint);
 
 private:
     std::map<std::string, Command> m_commands;

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -95,6 +96,13 @@ void LayoutGroups::reset()
     m_selectedPane = nullptr;
     m_selectedIndex = -1;
     m_selectedName.clear();
+    // Work a hint left for the transitions of an earlier showing is not done on this one, nor
+    // is its good spent.
+    m_requestA.clear();
+    m_requestB.clear();
+    m_pendingA.clear();
+    m_pendingB.clear();
+    m_pendingHint = 0;
     // A new dialog is made on the next use.
     if (isHintDialogShown())
         m_hintDialog->getParent()->removeChild(m_hintDialog.get());
@@ -398,6 +406,8 @@ void LayoutGroups::finishTransition()
         updateButtons();
         return;
     }
+    if (m_pendingHint == 2)
+        spendHint(std::exchange(m_pendingHint, 0));
     if (!m_pendingA.empty() && !m_pendingB.empty() && m_state == GroupsLayoutState::BothOpen) {
         const bool aLeft = m_left.find(m_pendingA) != nullptr;
         GroupPane* paneA = aLeft ? &m_left : &m_right;
@@ -412,7 +422,9 @@ void LayoutGroups::finishTransition()
                 indexB = static_cast<int>(i);
         m_pendingA.clear();
         m_pendingB.clear();
-        combine(paneA, indexA, paneB, indexB);
+        const int hint = std::exchange(m_pendingHint, 0);
+        if (combine(paneA, indexA, paneB, indexB) && hint != 0)
+            spendHint(hint);
     } else if (!m_pendingSelection.empty()) {
         for (GroupPane* pane : {&m_left, &m_right}) {
             for (std::size_t i = 0; i < pane->pictures.size(); ++i) {

@@ -50,7 +50,8 @@ public:
     bool onBack() override;
     bool processCommand(const std::string& command, const std::vector<std::string>& params) override;
     bool processEvent(Event* event) override;
-    // Carries out hint 1, 2 or 3 and spends its good; opens the shop when none is left.
+    // Carries out hint 1, 2 or 3 and spends its good once its work is done; opens the shop
+    // when none is left.
     void hintSelected(int hint) override;
     void dialogClosed(Dialog* dialog, unsigned tag) override;
     using Layout::dialogShown;
@@ -70,8 +71,8 @@ public:
     virtual void closeBoth();
     virtual void leave();
 
-    // The combine road.
-    void combine(GroupPane* paneA, int indexA, GroupPane* paneB, int indexB);
+    // The combine road; true when the pair made its reaction.
+    bool combine(GroupPane* paneA, int indexA, GroupPane* paneB, int indexB);
     void selectElement(GroupPane* pane, int index);
     void askBuyGhost(const std::string& element);
     void resolveGroupRequest();
@@ -80,7 +81,9 @@ public:
 
     // Hints. The dialog opens above the "hints" button, or closes when it is up.
     void toggleHintDialog();
-    // Carries the hint out; true when its good is to be spent.
+    // Carries the hint out; true when its good is to be spent now. Hints 2 and 3 finish over
+    // the following transitions: their good goes when the groups are open (2) or the pair made
+    // its reaction (3), and not when the screen is left before.
     bool showHint(int hint);
     bool isHintDialogShown() const;
     const Dialog* getHintDialog() const { return m_hintDialog.get(); }
@@ -140,6 +143,8 @@ private:
 
     void reset();
     void closeHintDialog();
+    // "use_hint_N" and one good of the hint taken.
+    void spendHint(int hint);
     std::unique_ptr<Dialog> makeHintDialog();
     void placeHintDialog(Widget& dialog);
     void runOpening();
@@ -204,6 +209,8 @@ private:
     std::string m_pendingA;
     std::string m_pendingB;
     std::string m_pendingSelection;
+    // The hint whose good waits for its work to be done; 0 for none.
+    int m_pendingHint = 0;
     std::string m_backgroundName;
     std::string m_logBadge;
     std::map<unsigned, GhostOffer> m_ghostOffers;

@@ -266,11 +266,11 @@ void LayoutGroups::selectElement(GroupPane* pane, int index)
     PortraitServices::instance().playSound("element_click");
 }
 
-void LayoutGroups::combine(GroupPane* paneA, int indexA, GroupPane* paneB, int indexB)
+bool LayoutGroups::combine(GroupPane* paneA, int indexA, GroupPane* paneB, int indexB)
 {
     m_wobble.clear();
     if (paneA == nullptr || paneB == nullptr)
-        return;
+        return false;
     PortraitServices& services = PortraitServices::instance();
     CombineRoad::Hooks hooks;
     hooks.playSound = [&services](const std::string& name) { services.playSound(name); };
@@ -291,12 +291,14 @@ void LayoutGroups::combine(GroupPane* paneA, int indexA, GroupPane* paneB, int i
     const ElementImage* pictureB = pictureAt(paneB, indexB);
     const CombineRoad::Piece first{paneA->nameAt(indexA), pictureA != nullptr ? pictureA->getRect() : ofRectangle()};
     const CombineRoad::Piece second{paneB->nameAt(indexB), pictureB != nullptr ? pictureB->getRect() : ofRectangle()};
-    if (CombineRoad::combine(services.getGameFlow(), first, second, hooks, this) != CombineRoad::Outcome::Failed)
-        return;
+    const CombineRoad::Outcome outcome = CombineRoad::combine(services.getGameFlow(), first, second, hooks, this);
+    if (outcome != CombineRoad::Outcome::Failed)
+        return outcome == CombineRoad::Outcome::Combined;
     for (const ElementImage* picture : {pictureA, pictureB})
         if (picture != nullptr)
             m_wobble[picture] = Wobble{0.0f, ofRandom(0.0f, static_cast<float>(2.0 * M_PI))};
     m_wobbleClock = 0.0;
+    return false;
 }
 
 void LayoutGroups::askBuyGhost(const std::string& element)

@@ -13,6 +13,7 @@
 #include "render/widgets/WidgetServices.h"
 #include "screens/ScreenServices.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -105,6 +106,14 @@ void LayoutGroups::hintSelected(int hint)
         return;
     }
     if (showHint(hint))
+        spendHint(hint);
+}
+
+void LayoutGroups::spendHint(int hint)
+{
+    if (hint >= 1 && hint <= 3)
+        dispatchNamedEvent("use_hint_" + std::to_string(hint), this);
+    if (GameFlow* flow = PortraitServices::instance().getGameFlow())
         flow->useHint(hint);
 }
 
@@ -114,48 +123,56 @@ bool LayoutGroups::showHint(int hint)
     GameFlow* flow = services.getGameFlow();
     Game* game = flow != nullptr ? flow->getCurrentGame() : nullptr;
     const LogicReactionInfo reaction = flow != nullptr ? flow->findPossibleReactions() : LogicReactionInfo();
-    if (game == nullptr || reaction.getSources().isEmpty() || reaction.getResults().isEmpty()) {
-        const bool puzzle = game != nullptr && game->getGameType() == "puzzle";
-        (void)services.showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO",
-                                      "DISMISS", "");
-        return false;
-    }
-    const std::vector<std::string>& sources = reaction.getSources().names();
-    // A reaction of one element with itself lists it twice; a single source stands for both.
-    const std::string& first = sources.front();
-    const std::string& second = sources.size() > 1 ? sources[1] : sources.front();
     const auto groupOf = [game](const std::string& element) {
         const Game::ElementMap& visible = game->getVisibleElements();
         const auto found = visible.find(element);
         return found != visible.end() && found->second != nullptr ? found->second->getGroup() : std::string();
     };
+    // A reaction of one element with itself lists it twice; a single source stands for both.
+    const std::vector<std::string>& sources = reaction.getSources().names();
+    const std::string first = sources.empty() ? std::string() : sources.front();
+    const std::string second = sources.size() > 1 ? sources[1] : first;
+    // A pair whose groups are not on the field cannot be shown either.
+    const bool pairShown = game != nullptr && !first.empty() && !groupOf(first).empty() && !groupOf(second).empty();
+    if (!pairShown || reaction.getResults().isEmpty()) {
+        const bool puzzle = game != nullptr && game->getGameType() == "puzzle";
+        (void)services.showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO",
+                                      "DISMISS", "");
+        return false;
+    }
     switch (hint) {
     case 3:
         m_pendingA = first;
         m_pendingB = second;
         m_requestA = groupOf(first);
         m_requestB = groupOf(second);
+        // Spent when the pair made its reaction: a refusal (no light, no room) keeps it.
+        m_pendingHint = 3;
         resolveGroupRequest();
         // The step just started ends on the next frame, and with the groups already open the
         // pending pair is combined then. Before the opening there is nothing to end.
         if (isTransitionRunning() || m_state != GroupsLayoutState::None)
             m_end = 1.0;
-        dispatchNamedEvent("use_hint_3", this);
-        break;
+        return false;
     case 2:
         m_requestA = groupOf(first);
         m_requestB = groupOf(second);
         // Only the groups open: finding the pair in them and combining it is left to the player.
         resolveGroupRequest();
-        dispatchNamedEvent("use_hint_2", this);
-        break;
+        if (!isTransitionRunning() && m_requestA.empty() && m_requestB.empty()) {
+            if (m_pendingHint == 2)
+                m_pendingHint = 0;
+            return true;
+        }
+        // Spent once the groups are open.
+        m_pendingHint = 2;
+        return false;
     case 1: {
         const Game::ElementMap& opened = game->getOpenedElements();
         const std::string element =
             pickHintElement(reaction, [&opened](const std::string& name) { return opened.contains(name); });
         screenServices().messageQueue().addMessage(LayoutHint1::kElementMessage, element);
         screenServices().changeLayout("Hint1", "");
-        dispatchNamedEvent("use_hint_1", this);
         break;
     }
     default:
