@@ -126,6 +126,15 @@ ofRectangle placeIn(const Label& label, float width, float height)
     return {box.x + x, box.y + y, width, height};
 }
 
+// Whether the widget and every widget above it show.
+bool shownInTree(const Widget& widget)
+{
+    for (const Widget* w = &widget; w != nullptr; w = w->getParent())
+        if (!w->isVisible())
+            return false;
+    return true;
+}
+
 bool contains(const ofRectangle& outer, const ofRectangle& inner)
 {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
@@ -149,12 +158,15 @@ bool alternates(const Label& a, const Label& b)
 }
 
 // The pictures and texts beside the label (its siblings that show) that its letters run into or
-// come nearer than the gap, by name; a picture under the whole text is its background.
+// come nearer than the gap, by name. Only pictures of about a line's height count (icons): a
+// picture under the whole text, or one many lines high, is a background.
 std::string crowdedBy(const Label& label, const ofRectangle& letters)
 {
     const Widget* parent = label.getParent();
-    if (parent == nullptr || letters.width <= 0.0f || !label.isVisible())
+    const ScalingFont* font = label.getFont();
+    if (parent == nullptr || font == nullptr || letters.width <= 0.0f || !shownInTree(label))
         return "";
+    const float icon = 3.0f * font->getPixelSize() / ScalingFont::contentScale();
     const ofRectangle near(letters.x - kNeighbourGap, letters.y, letters.width + 2.0f * kNeighbourGap, letters.height);
     std::string names;
     for (Widget* sibling : parent->getChildren()) {
@@ -162,7 +174,8 @@ std::string crowdedBy(const Label& label, const ofRectangle& letters)
             continue;
         ofRectangle other;
         if (auto* image = dynamic_cast<ZImage*>(sibling);
-            image != nullptr && (image->getTexture() != nullptr || !image->getImagePath().empty()))
+            image != nullptr && (image->getTexture() != nullptr || !image->getImagePath().empty()) &&
+            image->getRect().height <= icon)
             other = image->getRect();
         else if (auto* text = dynamic_cast<Label*>(sibling); text != nullptr && !alternates(label, *text))
             other = lettersOf(*text);
@@ -204,7 +217,7 @@ Extent extentOf(Label& label)
 
 ofRectangle lettersOf(Label& label)
 {
-    if (!label.isVisible() || label.getText().empty())
+    if (!shownInTree(label) || label.getText().empty())
         return {};
     label.layoutText(true, 0.0f);
     const Extent extent = extentOf(label);
@@ -714,7 +727,8 @@ const std::vector<Filled>& filledLabels()
              const StatusBarActionBox* box = ownerOf<StatusBarActionBox>(label);
              return box != nullptr ? countdowns(label, timeFormat, box->getString("alias", ""))
                                    : std::vector<std::string>{};
-         }},
+         },
+         "1024x768"},
         {"", "countdown", false,
          [](const Label& label, const std::string&) {
              return label.getText() == "FORTUNE_COUNTDOWN" ? countdowns(label, timeFormat, "FORTUNE_COUNTDOWN")
