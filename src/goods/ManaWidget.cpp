@@ -78,8 +78,8 @@ void ManaWidget::refresh()
     m_measured = tw > 0;
     if (auto* icon = dynamic_cast<ZImage*>(findChild("icon", true))) {
         ofRectangle place = icon->getRect();
-        // The layout's x of the icon is the space it keeps from the number: set against it, the
-        // icon's ring touched the first digit.
+        // The layout's x of the icon is the space it keeps from the number: set against the
+        // number's box, the icon's ring came within a pixel of some digits.
         const float gap = std::max(0.0f, icon->getOriginalRect().x);
         const unsigned align = anchor::horizontal(value->getAlign());
         if (align == anchor::kLeft) {
