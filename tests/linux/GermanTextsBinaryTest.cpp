@@ -10,7 +10,7 @@
 // Min." over the icon's ring and across the bar's lower border; the mana shop's restore box
 // (flow/mana_shop_restore_*.txt) broke "Wiederherste / llen" edge to edge on its button; the box
 // before the second garden (flow/second_garden_skip_*.txt) set "Skip" and its price against
-// the mana icon between them.
+// the mana icon between them; the mana counter set its icon's ring right against the number.
 #include "GameRunSupport.h"
 
 #include "support/TestPaths.h"
@@ -239,6 +239,25 @@ TEST_P(FilledTextsBinary, TheSkipTextAndPriceStandApartFromTheManaIcon)
         if (x < iconLeft || x > iconRight)
             EXPECT_TRUE(x < iconLeft - 4 || x > iconRight + 4)
                 << "letters at column " << x << " against the icon at " << iconLeft << "-" << iconRight;
+}
+
+// The main menu's mana counter: its icon's ring keeps off the number's first digit.
+TEST_P(FilledTextsBinary, TheManaCountersIconKeepsOffTheNumber)
+{
+    const TextCase& c = GetParam();
+    const bool landscape = std::string(c.size) == "1024x768";
+    const PixelBox counter = landscape ? PixelBox{744, 20, 1004, 60} : PixelBox{488, 20, 748, 60};
+    testsupport::TempDir dir;
+    // The replay's first frames: the main menu, its buttons flown in.
+    const host::Pixels menu = shotOfRun(dir, "mana_shop_restore", c.size, c.language, 70);
+    const std::vector<int> icon = columnsOf(menu, counter, manaBlue);
+    ASSERT_FALSE(icon.empty()) << "the mana icon";
+    std::vector<int> digits;
+    for (int x : columnsOf(menu, counter, whiteText))
+        if (x > icon.back())
+            digits.push_back(x);
+    ASSERT_FALSE(digits.empty()) << "the number";
+    EXPECT_GT(digits.front(), icon.back() + 5) << "the icon's ring against the first digit";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, FilledTextsBinary,
