@@ -105,7 +105,7 @@ NAMES.update({
     "Sledge": ("Sledge", "Schlitten"),
     "Fir": ("Fir", "Tanne"),
     "Candle": ("Candle", "Kerze"),
-    "Xmas tree": ("Christmas tree", "Weihnachtsbaum"),
+    "Xmas tree": ("Christmas tree", "Christbaum"),
     "Spark": ("Spark", "Funke"),
     "Rocket": ("Rocket", "Rakete"),
     "Firework": ("Firework", "Feuerwerk"),

@@ -17,6 +17,7 @@
 #include "render/widgets/ZImage.h"
 #include "screens/ScreenServices.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -148,14 +149,18 @@ void ArtifactsEpisodeMessageBox::layoutSkipLine()
     Widget* right = findChild("right", true);
     if (group == nullptr || mana == nullptr || skip == nullptr || icon == nullptr)
         return;
-    const float w = textWidth(skip, Localization::translate("SKIP_FOR_MANA"));
+    // The layout's x of the icon and of the price are the spaces before each: set side by side,
+    // the letters ran into the icon's ring.
+    const float textGap = std::max(0.0f, icon->getOriginalRect().x);
+    const float iconGap = std::max(0.0f, mana->getOriginalRect().x);
+    const float w = textWidth(skip, Localization::translate("SKIP_FOR_MANA")) + textGap;
     const float groupHeight = std::trunc(group->getRect().height);
     icon->setRect(
         ofRectangle(w, (groupHeight - icon->getRect().height) * 0.5f, icon->getRect().width, icon->getRect().height));
     ofRectangle manaRect = mana->getRect();
-    manaRect.x = icon->getRect().width + w;
+    manaRect.x = icon->getRect().width + w + iconGap;
     mana->setRect(manaRect);
-    const float groupWidth = std::trunc(icon->getRect().width + w + textWidth(mana, mana->getText()));
+    const float groupWidth = std::trunc(icon->getRect().width + w + iconGap + textWidth(mana, mana->getText()));
     ofRectangle groupRect = group->getRect();
     groupRect.width = groupWidth;
     groupRect.height = groupHeight;

@@ -24,11 +24,13 @@ public:
     void fill();
     // The localized text of the key with the current episode's name in its one %s.
     static std::string episodeText(const std::string& key);
+    // The skip's answer: free in the paid game type, else the skip text, mana icon and price on
+    // one line of the right button.
+    void fillSkip(bool paid);
 
 private:
     // Places the entries in equal columns; true when every listed artifact is assembled.
     bool fillEntries(Widget& content);
-    void fillSkip(bool paid);
     void layoutSkipLine();
 
     std::vector<std::string> m_artifacts;

@@ -9,6 +9,8 @@
 #include "render/widgets/Label.h"
 #include "render/widgets/ZImage.h"
 
+#include <algorithm>
+
 ManaWidget::ManaWidget()
 {
     if (CommodityManager* manager = CommodityManager::instance())
@@ -76,12 +78,15 @@ void ManaWidget::refresh()
     m_measured = tw > 0;
     if (auto* icon = dynamic_cast<ZImage*>(findChild("icon", true))) {
         ofRectangle place = icon->getRect();
+        // The layout's x of the icon is the space it keeps from the number: set against the
+        // number's box, the icon's ring came within a pixel of some digits.
+        const float gap = std::max(0.0f, icon->getOriginalRect().x);
         const unsigned align = anchor::horizontal(value->getAlign());
         if (align == anchor::kLeft) {
-            place.x = rect.x - place.width;
+            place.x = rect.x - place.width - gap;
             icon->setRect(place);
         } else if (align == anchor::kRight) {
-            place.x = rect.x + rect.width - static_cast<float>(tw) - place.width;
+            place.x = rect.x + rect.width - static_cast<float>(tw) - place.width - gap;
             icon->setRect(place);
         }
     }

@@ -606,8 +606,8 @@ TEST(FlowBinary, ABoughtFrameShowsItsTimeLeftAndTheChestWaitsForAVideo)
     const auto white = [](std::uint32_t p) {
         return channel(p, 0) > 200 && channel(p, 1) > 200 && channel(p, 2) > 200;
     };
-    for (const Way& way : {Way{"1024x768", 440, 690, {418, 78, 498, 92}, {936, 8, 1000, 72}},
-                           Way{"768x1024", 550, 790, {348, 78, 428, 92}, {680, 8, 744, 72}}}) {
+    for (const Way& way : {Way{"1024x768", 440, 690, {448, 78, 528, 92}, {936, 8, 1000, 72}},
+                           Way{"768x1024", 550, 790, {328, 78, 408, 92}, {680, 8, 744, 72}}}) {
         SCOPED_TRACE(way.size);
         testsupport::TempDir dir;
         std::filesystem::create_directories(dir.path() / "docs");

@@ -473,7 +473,9 @@ TEST(GameBinary, MainMenuShowsTheManaCounter)
     ASSERT_GT(textPixels, 30);
     EXPECT_LE(textRight, 1004);
     EXPECT_GE(textRight, 996) << "right-aligned";
-    EXPECT_LE(textLeft - iconRight, 6) << "the icon ends where the number starts";
+    // The icon stands just before the number, its ring a few pixels off the first digit.
+    EXPECT_LE(textLeft - iconRight, 10) << "the icon ends where the number starts";
+    EXPECT_GE(textLeft - iconRight, 6) << "the icon's ring against the first digit";
     // Four digits of the body font: "1000", not a shorter or longer amount.
     EXPECT_GE(textRight - textLeft, 36);
     EXPECT_LE(textRight - textLeft, 52);

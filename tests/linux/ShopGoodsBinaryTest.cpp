@@ -197,9 +197,9 @@ TEST_P(ShopGoods, RowsBarAndOfferRowSayWhatTheyAre)
 
     // The status bar's frames: a ring of dots, a dark grey frame, a pair struck through in red.
     const host::Pixels& end = run.shots.at(shape.shopEndFrame);
-    EXPECT_GT(gamerun::shareOf(end, {364, 24, 412, 72}, white), 0.1) << "the dotted frame's dots";
-    EXPECT_GT(gamerun::shareOf(end, {434, 24, 482, 72}, gamerun::near(0x4A4A4A, 20)), 0.1) << "the gray frame";
-    EXPECT_GT(gamerun::shareOf(end, {504, 24, 552, 72},
+    EXPECT_GT(gamerun::shareOf(end, {344, 24, 392, 72}, white), 0.1) << "the dotted frame's dots";
+    EXPECT_GT(gamerun::shareOf(end, {464, 24, 512, 72}, gamerun::near(0x4A4A4A, 20)), 0.1) << "the gray frame";
+    EXPECT_GT(gamerun::shareOf(end, {584, 24, 632, 72},
                                [](std::uint32_t p) { return channel(p, 0) > 180 && channel(p, 1) < 90; }),
               0.05)
         << "the struck-through pair of No repeats";

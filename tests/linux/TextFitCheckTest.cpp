@@ -1,32 +1,56 @@
 // Every text a screen shows fits its label, in both aspect sets and both languages: the texts of
-// the layouts, the message boxes and the list cells, and the texts the code fills in at run time
-// (achievements, element names, messages), each laid out by the label itself with its own font,
-// line height and wrapping. A text is at fault when it is wider or taller than its box, or when a
-// line breaks inside a word (the wrapping found no blank to break at).
+// the layouts, the message boxes, the list cells and the files the code loads on its own, and the
+// texts the code fills in at run time (achievements, element names, messages, every countdown at
+// the longest it reads in each of its formats, the default box's messages and answers as the
+// code hands them over, the bundled promotions' texts), each laid out by the label itself with
+// its own font, line height and wrapping. A text is at fault when it is wider or taller than its
+// box, when a line breaks inside a word (the wrapping found no blank to break at), or when its
+// letters run into a picture or a text beside it (a mana counter's icon, the skip line of the
+// box before the second garden, as their code lays them out). The captions element pictures
+// draw under themselves are laid out as the pictures do.
 
 #include "PortraitRun.h"
 
 #include "achievements/Achievement.h"
 #include "achievements/AchievementsMng.h"
 #include "app/AppFrame.h"
+#include "artifacts/ArtifactSubmit.h"
+#include "artifacts/ArtifactsEpisodeMessageBox.h"
 #include "core/json/Json.h"
 #include "core/localization/Localization.h"
 #include "core/text/OfUtils.h"
 #include "core/text/XmlParse.h"
+#include "core/time/TimeFormat.h"
 #include "goods/BonusPack.h"
+#include "goods/Chest.h"
 #include "goods/CommodityManager.h"
 #include "goods/CommodityTypes.h"
+#include "goods/FrameItemTimer.h"
+#include "goods/ManaWidget.h"
+#include "goods/hints/HintItem.h"
+#include "goods/hints/StaticHintItem.h"
 #include "linux/VOApp.h"
+#include "planet/PlanetMissionWidget.h"
+#include "play/pictures/ElementImage.h"
 #include "progress/notification/NotificationInfo2.h"
 #include "progress/notification/NotificationInfo3.h"
+#include "progress/statusbar/StatusBarActionBox.h"
 #include "progress/statusbar/StatusBarGoal.h"
+#include "progress/statusbar/StatusBarPentagram.h"
+#include "promo/ArtefactPromoOperator.h"
+#include "promo/ArtefactPromoWidget.h"
+#include "promo/FullscreenPromoOperator.h"
 #include "render/font/ScalingFont.h"
 #include "render/font/TextLayout.h"
+#include "render/widgets/Anchor.h"
 #include "render/widgets/Label.h"
+#include "render/widgets/ZImage.h"
 #include "screens/Layout.h"
 #include "screens/LayoutManager.h"
 #include "screens/ZMessageBox.h"
 #include "screens/options/OptionsServices.h"
+#include "shop/InappTimer.h"
+#include "shop/StarterKitTimer.h"
 #include "support/TestPaths.h"
 
 #include <tinyxml.h>
@@ -85,6 +109,121 @@ float roomHeight(const Label& label)
     return label.getRect().height;
 }
 
+// The space a text keeps from a picture or another text beside it.
+constexpr float kNeighbourGap = 3.0f;
+
+// Where a text of that extent lies in the label, by its alignment, in the parent's frame.
+ofRectangle placeIn(const Label& label, float width, float height)
+{
+    const ofRectangle& box = label.getRect();
+    const auto align = static_cast<unsigned>(label.getAlign());
+    const unsigned h = anchor::horizontal(align);
+    const unsigned v = anchor::vertical(align);
+    const float x = h == anchor::kLeft ? 0.0f : h == anchor::kRight ? box.width - width : (box.width - width) / 2.0f;
+    const float y = v == anchor::kTop      ? 0.0f
+                    : v == anchor::kBottom ? box.height - height
+                                           : (box.height - height) / 2.0f;
+    return {box.x + x, box.y + y, width, height};
+}
+
+// Whether the widget and every widget above it show.
+bool shownInTree(const Widget& widget)
+{
+    for (const Widget* w = &widget; w != nullptr; w = w->getParent())
+        if (!w->isVisible())
+            return false;
+    return true;
+}
+
+bool contains(const ofRectangle& outer, const ofRectangle& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+bool overlaps(const ofRectangle& a, const ofRectangle& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The letters' box of a label showing its own text, or an empty one.
+ofRectangle lettersOf(Label& label);
+
+// Two labels in one place (or a shadow a few units off) show one at a time, or as one text.
+bool alternates(const Label& a, const Label& b)
+{
+    const ofRectangle& r = a.getRect();
+    const ofRectangle& s = b.getRect();
+    return std::abs(r.x - s.x) <= 3.0f && std::abs(r.y - s.y) <= 3.0f && r.width == s.width && r.height == s.height;
+}
+
+// The pictures and texts beside the label (its siblings that show) that its letters run into or
+// come nearer than the gap, by name. Only pictures of about a line's height count (icons): a
+// picture under the whole text, or one many lines high, is a background.
+std::string crowdedBy(const Label& label, const ofRectangle& letters)
+{
+    const Widget* parent = label.getParent();
+    const ScalingFont* font = label.getFont();
+    if (parent == nullptr || font == nullptr || letters.width <= 0.0f || !shownInTree(label))
+        return "";
+    const float icon = 3.0f * font->getPixelSize() / ScalingFont::contentScale();
+    const ofRectangle near(letters.x - kNeighbourGap, letters.y, letters.width + 2.0f * kNeighbourGap, letters.height);
+    std::string names;
+    for (Widget* sibling : parent->getChildren()) {
+        if (sibling == &label || !sibling->isVisible())
+            continue;
+        ofRectangle other;
+        if (auto* image = dynamic_cast<ZImage*>(sibling);
+            image != nullptr && (image->getTexture() != nullptr || !image->getImagePath().empty()) &&
+            image->getRect().height <= icon)
+            other = image->getRect();
+        else if (auto* text = dynamic_cast<Label*>(sibling); text != nullptr && !alternates(label, *text))
+            other = lettersOf(*text);
+        if (other.width <= 0.0f || other.height <= 0.0f || contains(other, letters) || !overlaps(near, other))
+            continue;
+        names += " " + sibling->getName();
+    }
+    return names;
+}
+
+// The letters' extent of the label's laid-out text: width of the widest line, the lines' height
+// but the last one's, which needs only its letters. Zero when the label shows nothing.
+struct Extent {
+    float width = 0.0f;
+    float height = 0.0f;
+    std::string wrapped;
+};
+
+Extent extentOf(Label& label)
+{
+    Extent extent;
+    const ScalingFont* font = label.getFont();
+    const std::string shown = plainOf(label.getDisplayedText());
+    if (font == nullptr || shown.empty())
+        return extent;
+    const float lineHeight =
+        label.getLineHeight() != 0 ? static_cast<float>(label.getLineHeight()) : std::trunc(font->getLineHeight());
+    // A label that does not wrap (no_format) shows its lines as written.
+    const bool wraps = label.getTextBounds().height > 0.0f;
+    extent.wrapped = wraps ? plainOf(label.getWrappedText()) : shown;
+    int lines = 0;
+    std::istringstream rows(extent.wrapped);
+    for (std::string row; std::getline(rows, row); ++lines)
+        extent.width = std::max(extent.width, std::trunc(font->stringWidth(row, false)));
+    const float letters = font->getPixelSize() / ScalingFont::contentScale();
+    extent.height = static_cast<float>(std::max(lines - 1, 0)) * lineHeight + letters;
+    return extent;
+}
+
+ofRectangle lettersOf(Label& label)
+{
+    if (!shownInTree(label) || label.getText().empty())
+        return {};
+    label.layoutText(true, 0.0f);
+    const Extent extent = extentOf(label);
+    return extent.width > 0.0f ? placeIn(label, extent.width, extent.height) : ofRectangle();
+}
+
 // What is wrong with the text in the label ("" when it fits), laid out as the label lays it out
 // for a showing. The label's own text is put back afterwards.
 std::string misfit(Label& label, bool isKey, const std::string& text)
@@ -94,26 +233,15 @@ std::string misfit(Label& label, bool isKey, const std::string& text)
     label.setText(isKey, text);
     label.layoutText(true, 0.0f);
     std::string fault;
-    const ScalingFont* font = label.getFont();
     const std::string shown = plainOf(label.getDisplayedText());
     const float boxWidth = label.getRect().width;
     const float boxHeight = roomHeight(label);
     // A label without a width or a height is sized to its text when it shows.
-    if (font != nullptr && !shown.empty() && boxWidth > 0.0f) {
-        const float lineHeight =
-            label.getLineHeight() != 0 ? static_cast<float>(label.getLineHeight()) : std::trunc(font->getLineHeight());
-        // A label that does not wrap (no_format) shows its lines as written.
-        const bool wraps = label.getTextBounds().height > 0.0f;
-        const std::string wrapped = wraps ? plainOf(label.getWrappedText()) : shown;
-        // The letters' extent: the widest line's glyphs (the wrapping measures the same way),
-        // and every line's height but the last one's, which needs only its letters.
-        float width = 0.0f;
-        int lines = 0;
-        std::istringstream rows(wrapped);
-        for (std::string row; std::getline(rows, row); ++lines)
-            width = std::max(width, std::trunc(font->stringWidth(row, false)));
-        const float letters = font->getPixelSize() / ScalingFont::contentScale();
-        const float height = static_cast<float>(std::max(lines - 1, 0)) * lineHeight + letters;
+    const Extent extent = extentOf(label);
+    if (extent.width > 0.0f && boxWidth > 0.0f) {
+        const float width = extent.width;
+        const float height = extent.height;
+        const std::string& wrapped = extent.wrapped;
         std::ostringstream out;
         if (width > boxWidth)
             out << " wider than its box";
@@ -121,6 +249,8 @@ std::string misfit(Label& label, bool isKey, const std::string& text)
             out << " taller than its box";
         if (breaksInsideAWord(shown, wrapped))
             out << " broken inside a word";
+        if (const std::string names = crowdedBy(label, placeIn(label, width, height)); !names.empty())
+            out << " against" << names;
         if (!out.str().empty()) {
             std::string flat = wrapped;
             for (char& c : flat)
@@ -184,12 +314,14 @@ const Achievement* achievementOfCell(const Label& label)
 }
 
 // A label the code fills: the screens (or message box file) whose name starts so, the label's
-// name, whether the texts are keys, and the texts.
+// name, whether the texts are keys, the texts, and the one aspect set that has such a label
+// ("" for both).
 struct Filled {
     const char* where;
     const char* label;
     bool keys;
     Candidates texts;
+    const char* set = "";
 };
 
 // The element names of the language's table (its other keys are capitals joined by "_").
@@ -338,6 +470,125 @@ std::vector<std::string> notificationTexts()
     return texts;
 }
 
+// Whether a widget of the kind holds the label.
+template <class Owner> const Owner* ownerOf(const Label& label)
+{
+    for (const Widget* w = label.getParent(); w != nullptr; w = w->getParent())
+        if (const auto* owner = dynamic_cast<const Owner*>(w))
+            return owner;
+    return nullptr;
+}
+
+// A countdown at the widest it reads in each of its formats, from seconds to two-digit days (a
+// timed good runs on with every purchase; the server tunes the other spans), as the code fills
+// it: the span alone, or inside the format of `around` (a text key, "" for none).
+std::vector<std::string> countdowns(const Label& label, const TimeFormat& format, const std::string& around,
+                                    TimeDigits digits = TimeDigits::AsTheyAre, ColonBlink blink = ColonBlink::Hidden)
+{
+    static const std::int64_t kSpans[] = {
+        9, 59, 61, 599, 3599, 3600, 43260, 86399, 86400 + 61, 10 * 86400 - 1, 100 * 86400 - 1};
+    std::vector<std::string> texts;
+    for (std::int64_t span : kSpans) {
+        std::string text = formatTimeSpan(format, span, label.getTextColor(), digits, blink);
+        if (!around.empty())
+            text = ofFormatStringChecked(Localization::translate(around).c_str(), text);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// The keys of the bundled promotions' texts of one role.
+std::vector<std::string> promoTexts(const std::string& role)
+{
+    std::vector<std::string> texts;
+    const Json answer(readAll(testsupport::resourcesDir() / "promo_local" / "promo_manager_settings.json"));
+    const JsonRef promos = answer.get("promo");
+    for (int i = 0; i < promos.size(); ++i) {
+        const JsonRef content = promos.at(i).get("content");
+        for (int j = 0; j < content.size(); ++j)
+            if (content.at(j).get("type").toString("") == "text" && content.at(j).get("name").toString("") == role)
+                texts.push_back(content.at(j).get("text").toString(""));
+    }
+    return texts;
+}
+
+// The text keys the game's code hands to the default message box, read from its sources: in each
+// call that opens one (delegate, tag, message, first button, second button), the literal keys of
+// the message and of the buttons. Keys the code passes in variables are not seen here.
+struct BoxKeys {
+    std::set<std::string> messages;
+    std::set<std::string> buttons;
+};
+
+// The arguments of the call whose "(" is at `open`, split at its top-level commas.
+std::vector<std::string> callArguments(const std::string& text, std::size_t open)
+{
+    std::vector<std::string> arguments(1);
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t end = text.find('"', i + 1);
+            if (end == std::string::npos)
+                break;
+            arguments.back() += text.substr(i, end - i + 1);
+            i = end;
+            continue;
+        }
+        if (c == '(' && depth++ == 0)
+            continue;
+        if (c == ')' && --depth == 0)
+            break;
+        if (c == ',' && depth == 1)
+            arguments.emplace_back();
+        else
+            arguments.back() += c;
+    }
+    return arguments;
+}
+
+const BoxKeys& codeBoxKeys()
+{
+    static const BoxKeys keys = [] {
+        BoxKeys found;
+        // The shop rows' own opener takes (tag, message, first button, second button).
+        static const std::regex call(
+            R"(\b(showMessageBox|showMessageBoxOver|openMessageBox|openMessageBoxOver|showBox)\()");
+        static const std::regex literal("\"([A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+)\"");
+        for (const auto& entry : fs::recursive_directory_iterator(testsupport::resourcesDir().parent_path() / "src")) {
+            if (entry.path().extension() != ".cpp")
+                continue;
+            const std::string text = readAll(entry.path());
+            for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+                const std::vector<std::string> arguments =
+                    callArguments(text, static_cast<std::size_t>(it->position() + it->length() - 1));
+                const std::size_t message = (*it)[1] == "showBox" ? 1 : 2;
+                for (std::size_t a = message; a < arguments.size() && a < message + 3; ++a)
+                    for (std::sregex_iterator key(arguments[a].begin(), arguments[a].end(), literal); key != end; ++key)
+                        (a == message ? found.messages : found.buttons).insert((*key)[1].str());
+            }
+        }
+        return found;
+    }();
+    return keys;
+}
+
+std::vector<std::string> listed(const std::set<std::string>& keys)
+{
+    return {keys.begin(), keys.end()};
+}
+
+// A countdown row of the filled labels: the label of that name inside a widget of the kind.
+template <class Owner>
+Candidates countdownOf(const TimeFormat& format, const std::string& around = "",
+                       TimeDigits digits = TimeDigits::AsTheyAre, ColonBlink blink = ColonBlink::Hidden)
+{
+    return [&format, around, digits, blink](const Label& label, const std::string&) {
+        return ownerOf<Owner>(label) != nullptr ? countdowns(label, format, around, digits, blink)
+                                                : std::vector<std::string>{};
+    };
+}
+
 const std::vector<Filled>& filledLabels()
 {
     static const std::vector<Filled> table{
@@ -456,6 +707,62 @@ const std::vector<Filled>& filledLabels()
                      targets.push_back(target);
              return filledWith(goal->getMessageKey(), targets);
          }},
+        // Countdowns of every kind, at every length they read.
+        {"", "time", false, countdownOf<FrameItemTimer>(timeFormat)},
+        {"", "timer_text", false, countdownOf<ChestButton>(timeFormat)},
+        {"", "timer", false, countdownOf<PlanetMissionWidget>(timeFormat)},
+        {"", "timer", false, countdownOf<HintItem>(timeFormat), "1024x768"},
+        {"", "time", false, countdownOf<StaticHintItem>(timeFormat), "768x1024"},
+        {"", "time", false, countdownOf<InappTimer>(timeFormatLeft)},
+        {"", "time", false, countdownOf<StarterKitTimer>(timeFormatLeft)},
+        {"", "pentagram_more", false,
+         countdownOf<StatusBarPentagram>(timeFormat, "MORE_LIGHT", TimeDigits::Clock, ColonBlink::Dimmed)},
+        {"", "value", false,
+         [](const Label& label, const std::string&) {
+             const bool timer = ownerOf<ArtifactSubmit>(label) != nullptr && label.getParent()->getName() == "timer";
+             return timer ? countdowns(label, timeFormat, "") : std::vector<std::string>{};
+         }},
+        {"", "timer", false,
+         [](const Label& label, const std::string&) {
+             const StatusBarActionBox* box = ownerOf<StatusBarActionBox>(label);
+             return box != nullptr ? countdowns(label, timeFormat, box->getString("alias", ""))
+                                   : std::vector<std::string>{};
+         },
+         "1024x768"},
+        {"", "countdown", false,
+         [](const Label& label, const std::string&) {
+             return label.getText() == "FORTUNE_COUNTDOWN" ? countdowns(label, timeFormat, "FORTUNE_COUNTDOWN")
+                                                           : std::vector<std::string>{};
+         }},
+        {"", "timer_label", false,
+         [](const Label& label, const std::string&) { return countdowns(label, timeFormat, ""); }, "1024x768"},
+        {"message_box_pentagram.xml", "time", false,
+         [](const Label& label, const std::string&) {
+             return countdowns(label, timeFormat, "", TimeDigits::Clock, ColonBlink::Dimmed);
+         }},
+        {"message_box_pentagram.xml", "button_4_text", false,
+         [](const Label& label, const std::string&) {
+             return countdowns(label, timeFormat, "", TimeDigits::Clock, ColonBlink::Dimmed);
+         }},
+        {"message_box_supersale.xml", "time", false,
+         [](const Label& label, const std::string&) { return countdowns(label, timeFormat, ""); }},
+        // The default box with every message and answer the code gives it.
+        {"message_box.xml", "message", true,
+         [](const Label&, const std::string&) { return listed(codeBoxKeys().messages); }},
+        {"message_box.xml", "left_text", true,
+         [](const Label&, const std::string&) { return listed(codeBoxKeys().buttons); }},
+        {"message_box.xml", "middle_text", true,
+         [](const Label&, const std::string&) { return listed(codeBoxKeys().buttons); }},
+        {"message_box.xml", "right_text", true,
+         [](const Label&, const std::string&) { return listed(codeBoxKeys().buttons); }},
+        // The bundled promotions' texts where their placements show them.
+        {"", "promo_header", false,
+         [](const Label& label, const std::string&) {
+             return ownerOf<ArtefactPromoWidget>(label) != nullptr ? promoTexts(ArtefactPromoOperator::kHeaderRole)
+                                                                   : std::vector<std::string>{};
+         }},
+        {"fullscreen_promo.xml", "message", false,
+         [](const Label&, const std::string&) { return promoTexts(FullscreenPromoOperator::kBodyRole); }},
     };
     return table;
 }
@@ -465,6 +772,16 @@ const std::vector<Filled>& filledLabels()
 int checkTree(Widget& root, const std::string& where, const std::string& what, const std::string& language,
               std::vector<int>& uses)
 {
+    // A mana counter sets its icon beside its number when it shows.
+    std::vector<Widget*> open{&root};
+    while (!open.empty()) {
+        Widget* widget = open.back();
+        open.pop_back();
+        if (auto* counter = dynamic_cast<ManaWidget*>(widget))
+            counter->refresh();
+        for (Widget* child : widget->getChildren())
+            open.push_back(child);
+    }
     std::vector<Label*> labels;
     labelsOf(root, labels);
     int checked = 0;
@@ -487,6 +804,40 @@ int checkTree(Widget& root, const std::string& where, const std::string& what, c
             if (!fault.empty())
                 ADD_FAILURE() << what << " " << label->getPath() << " (" << text << ") " << fault;
         }
+    }
+    return checked;
+}
+
+// The captions element pictures draw under themselves: every element's name in the font the
+// picture falls back to, inside the caption's place of the picture, broken between words only.
+int checkCaptions(const std::string& what, const std::string& language)
+{
+    int checked = 0;
+    for (const std::string& name : elementNames(language)) {
+        ElementImage picture(name, "");
+        const int step = picture.getCaptionFontStep();
+        const ScalingFont* font = step == 2   ? picture.getSmallestFont()
+                                  : step == 1 ? picture.getSmallerFont()
+                                              : picture.getFont();
+        const std::string text = plainOf(picture.getCaptionText());
+        if (font == nullptr || text.empty())
+            continue;
+        ++checked;
+        const std::string wrapped = plainOf(picture.getWrappedCaption());
+        float width = 0.0f;
+        int lines = 0;
+        std::istringstream rows(wrapped);
+        for (std::string row; std::getline(rows, row); ++lines)
+            width = std::max(width, std::trunc(font->stringWidth(row, false)));
+        const float height = static_cast<float>(std::max(lines - 1, 0)) * std::trunc(font->getLineHeight()) +
+                             font->getPixelSize() / ScalingFont::contentScale();
+        const ofRectangle& room = picture.getCaptionRect();
+        std::string flat = wrapped;
+        std::replace(flat.begin(), flat.end(), '\n', '/');
+        EXPECT_LE(width, room.width) << what << " caption of " << name << ": \"" << flat << "\" wider than its place";
+        EXPECT_LE(height, room.height) << what << " caption of " << name << ": \"" << flat
+                                       << "\" taller than its place";
+        EXPECT_FALSE(breaksInsideAWord(text, wrapped)) << what << " caption of " << name << ": \"" << flat << "\"";
     }
     return checked;
 }
@@ -556,14 +907,34 @@ TEST_P(TextFit, EveryTextFitsItsLabel)
                 box.loadPendingXml();
                 checked += checkTree(box, file, shape + " message_box/" + file, c.language, uses);
             }
-            // Boxes and rows the code loads from files of their own.
+            // Boxes, rows and pages the code loads from files of their own.
             for (const char* file : {"artifacts/art_complete_dlg.xml"}) {
                 ZMessageBox box(file);
                 box.loadPendingXml();
                 checked += checkTree(box, file, shape + " " + file, c.language, uses);
             }
+            // The box before the second garden as its code lays out the skip for mana: the skip's
+            // text, the mana icon and the price on one line.
+            {
+                ArtifactsEpisodeMessageBox box;
+                box.loadPendingXml();
+                box.fillSkip(false);
+                checked += checkTree(box, "filled artifact episode box", shape + " the artifacts box filled",
+                                     c.language, uses);
+            }
+            checked += checkCaptions(shape, c.language);
+            {
+                ArtefactPromoWidget promo;
+                promo.setXmlFile(ArtefactPromoWidget::kLayoutFile);
+                promo.loadPendingXml();
+                checked += checkTree(promo, "artifacts_promo", shape + " artifacts promo", c.language, uses);
+            }
             for (const char* file :
-                 {"layouts/statusbar/log_notification_row.xml", "layouts/statusbar/log_notification_row_side.xml"}) {
+                 {"layouts/statusbar/log_notification_row.xml", "layouts/statusbar/log_notification_row_side.xml",
+                  "hint/hint.xml", "artifacts/artifacts_hint.xml", "interface/alphabet_header.xml",
+                  "interface/alphabet_list_header.xml", "interface/search_header.xml",
+                  "encyclopedia/encyclopedia_quote.xml", "credits/page_game.xml", "credits/page_fonts.xml",
+                  "credits/page_libraries.xml"}) {
                 if (!fs::exists(testsupport::resourcesDir() / "aspect" / set / file))
                     continue;
                 Widget row;
@@ -578,7 +949,8 @@ TEST_P(TextFit, EveryTextFitsItsLabel)
     EXPECT_GT(checked, 500) << shape;
     // Each filled label was found and given its texts: a renamed label would go unchecked.
     for (std::size_t row = 0; row < uses.size(); ++row)
-        EXPECT_GT(uses[row], 0) << shape << ": no texts for " << filledLabels()[row].label;
+        if (std::string(filledLabels()[row].set).empty() || filledLabels()[row].set == set)
+            EXPECT_GT(uses[row], 0) << shape << ": no texts for " << filledLabels()[row].label;
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, TextFit,
