@@ -209,6 +209,46 @@ inline void expectNoLogFaults(const std::string& output, std::initializer_list<c
     }
 }
 
+// A replay of a flow input file and the screenshots of its frames.
+struct FlowReplay {
+    GameRun run;
+    std::map<int, host::Pixels> shots;
+};
+
+// Runs tests/data/linux/flow/<input>_<size>.txt (seed 1) on documents holding `config`, in
+// `language` when one is given, reading the frames' screenshots; the run must end well, and any
+// fault in its log but those naming one of `allowed` fails.
+inline FlowReplay replayFlow(const testsupport::TempDir& dir, const std::string& input, const std::string& size,
+                             int frames, std::initializer_list<int> shots, const std::string& config,
+                             std::initializer_list<const char*> allowed = {}, const std::string& language = "",
+                             const std::string& log = "notice")
+{
+    std::filesystem::create_directories(dir.path() / "docs");
+    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", config);
+    if (!language.empty())
+        testsupport::chooseLanguage(dir, language);
+    const std::string path = (testsupport::dataDir() / "linux" / "flow" / (input + "_" + size + ".txt")).string();
+    FlowReplay result;
+    result.run = runGame(dir, "--frames " + std::to_string(frames) + " --seed 1 --log " + log + " --size " + size +
+                                  " --input '" + path + "'" + screenshotFlags(dir, shots));
+    EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
+    expectNoLogFaults(result.run.output, allowed);
+    for (int frame : shots)
+        result.shots[frame] = readShot(dir, frame);
+    return result;
+}
+
+// The value of `key` in the documents' config.txt; empty when it is not there.
+inline std::string documentSetting(const testsupport::TempDir& dir, const std::string& key)
+{
+    const std::string config = "\n" + testsupport::readFileBytes(dir.path() / "docs" / "config.txt");
+    const std::size_t at = config.find("\n" + key + " ");
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = at + key.size() + 2;
+    return config.substr(from, config.find('\n', from) - from);
+}
+
 // A stand-in for the desktop's launcher: "xdg-open" in dir/bin appends each address it is
 // given, one a line, to the record. Returns the environment that puts it first on PATH.
 inline std::string recordingLauncher(const testsupport::TempDir& dir, const std::filesystem::path& record)

@@ -21,40 +21,7 @@ namespace {
 using gamerun::channel;
 using gamerun::PixelBox;
 
-struct Replay {
-    gamerun::GameRun run;
-    std::map<int, host::Pixels> shots;
-};
-
-// Runs tests/data/linux/flow/<input>_<size>.txt on documents holding `config`, reading the
-// frames' screenshots; any fault in the run's log fails.
-Replay replay(const testsupport::TempDir& dir, const std::string& input, const std::string& size, int frames,
-              std::initializer_list<int> shots, const std::string& config, const std::string& language = "")
-{
-    std::filesystem::create_directories(dir.path() / "docs");
-    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", config);
-    if (!language.empty())
-        testsupport::chooseLanguage(dir, language);
-    const std::string path = (testsupport::dataDir() / "linux" / "flow" / (input + "_" + size + ".txt")).string();
-    Replay result;
-    result.run = gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --seed 1 --log verbose --size " + size +
-                                           " --input '" + path + "'" + gamerun::screenshotFlags(dir, shots));
-    EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
-    gamerun::expectNoLogFaults(result.run.output);
-    for (int frame : shots)
-        result.shots[frame] = gamerun::readShot(dir, frame);
-    return result;
-}
-
-std::string setting(const testsupport::TempDir& dir, const std::string& key)
-{
-    const std::string config = "\n" + testsupport::readFileBytes(dir.path() / "docs" / "config.txt");
-    const std::size_t at = config.find("\n" + key + " ");
-    if (at == std::string::npos)
-        return "";
-    const std::size_t from = at + key.size() + 2;
-    return config.substr(from, config.find('\n', from) - from);
-}
+using gamerun::FlowReplay;
 
 // The columns of the box holding light ink (the status bar's white letters on its dark band).
 int inkedColumns(const host::Pixels& pixels, const PixelBox& box)
@@ -109,11 +76,12 @@ TEST_P(LightRefillBinary, TheCountdownEndsWithItsCharge)
 {
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
-    const Replay run = replay(dir, "light_refill", shape.size, kCharged + 20, {kLastSecond, kCharged},
-                              "initgame_params_light_type 1\ninitgame_params_light_power 19\n"
-                              "divine_glow_config {\"reload_time\":1050}\n");
-    EXPECT_EQ(setting(dir, "initgame_params_light_power"), "20");
-    EXPECT_NE(setting(dir, "light_timer"), "");
+    const FlowReplay run = gamerun::replayFlow(dir, "light_refill", shape.size, kCharged + 20, {kLastSecond, kCharged},
+                                               "initgame_params_light_type 1\ninitgame_params_light_power 19\n"
+                                               "divine_glow_config {\"reload_time\":1050}\n",
+                                               {}, "", "verbose");
+    EXPECT_EQ(gamerun::documentSetting(dir, "initgame_params_light_power"), "20");
+    EXPECT_NE(gamerun::documentSetting(dir, "light_timer"), "");
     const host::Pixels& before = run.shots.at(kLastSecond);
     const host::Pixels& after = run.shots.at(kCharged);
     EXPECT_GT(gamerun::changedShare(before, after, shape.charges), 0.02) << "1/10 became 2/10";
@@ -130,11 +98,12 @@ TEST_P(LightRefillBinary, AStartLongAfterFindsTheLightEarnedMeanwhile)
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
     const std::string spent = std::to_string(static_cast<long long>(std::time(nullptr)) - 3700);
-    const Replay run =
-        replay(dir, "light_refill", shape.size, 260, {259},
-               "initgame_params_light_type 1\ninitgame_params_light_power 10\nlight_timer " + spent + "\n");
-    EXPECT_EQ(setting(dir, "initgame_params_light_power"), "44");
-    EXPECT_NE(setting(dir, "light_timer"), spent);
+    const FlowReplay run =
+        gamerun::replayFlow(dir, "light_refill", shape.size, 260, {259},
+                            "initgame_params_light_type 1\ninitgame_params_light_power 10\nlight_timer " + spent + "\n",
+                            {}, "", "verbose");
+    EXPECT_EQ(gamerun::documentSetting(dir, "initgame_params_light_power"), "44");
+    EXPECT_NE(gamerun::documentSetting(dir, "light_timer"), spent);
     EXPECT_GT(gamerun::shareOf(run.shots.at(259), shape.bar, barYellow), 0.38) << "the bar at 44 %";
 }
 
@@ -168,17 +137,18 @@ TEST_P(BigHintBinary, RefusedForWantOfLightItKeepsItsGood)
     const BigHintCase& c = GetParam();
     testsupport::TempDir dir;
     const int last = std::string(c.size) == "1024x768" ? 660 : 670;
-    const Replay run = replay(dir, "big_hint_no_light", c.size, last + 10, {last},
-                              "initgame_params_mana 0\ninitgame_params_light_type 1\ninitgame_params_light_power 0\n"
-                              "initgame_params_hint3 1\n",
-                              c.language);
+    const FlowReplay run =
+        gamerun::replayFlow(dir, "big_hint_no_light", c.size, last + 10, {last},
+                            "initgame_params_mana 0\ninitgame_params_light_type 1\ninitgame_params_light_power 0\n"
+                            "initgame_params_hint3 1\n",
+                            {}, c.language, "verbose");
     const std::string& log = run.run.output;
     const std::size_t asked = log.find(c.asked, log.find("screen shown: Groups"));
     ASSERT_NE(asked, std::string::npos) << log;
     EXPECT_NE(log.find("command: msg_box no_enough_light", asked), std::string::npos) << "the pair is refused";
     for (const char* line : {"event: use_hint_3", "event: event_hint_use", "screen requested: Reaction"})
         EXPECT_EQ(log.find(line), std::string::npos) << line;
-    EXPECT_EQ(setting(dir, "initgame_params_hint3"), "1");
+    EXPECT_EQ(gamerun::documentSetting(dir, "initgame_params_hint3"), "1");
     EXPECT_GT(gamerun::shareOf(run.shots.at(last), c.use, useGreen), 0.5) << "Use, not Used up";
 }
 

@@ -22,42 +22,7 @@ namespace {
 using gamerun::channel;
 using gamerun::PixelBox;
 
-struct Replay {
-    gamerun::GameRun run;
-    std::map<int, host::Pixels> shots;
-};
-
-// Runs tests/data/linux/flow/<input>_<size>.txt on documents holding `config`, reading the
-// frames' screenshots; any fault in the run's log fails.
-Replay replay(const testsupport::TempDir& dir, const std::string& input, const std::string& size, int frames,
-              std::initializer_list<int> shots, const std::string& config,
-              std::initializer_list<const char*> allowed = {}, const std::string& language = "")
-{
-    std::filesystem::create_directories(dir.path() / "docs");
-    testsupport::writeFileBytes(dir.path() / "docs" / "config.txt", config);
-    if (!language.empty())
-        testsupport::chooseLanguage(dir, language);
-    const std::string path = (testsupport::dataDir() / "linux" / "flow" / (input + "_" + size + ".txt")).string();
-    Replay result;
-    result.run = gamerun::runGame(dir, "--frames " + std::to_string(frames) + " --seed 1 --log notice --size " + size +
-                                           " --input '" + path + "'" + gamerun::screenshotFlags(dir, shots));
-    EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
-    gamerun::expectNoLogFaults(result.run.output, allowed);
-    for (int frame : shots)
-        EXPECT_TRUE(host::readPng((dir.path() / ("f" + std::to_string(frame) + ".png")).string(), result.shots[frame]))
-            << frame;
-    return result;
-}
-
-std::string setting(const testsupport::TempDir& dir, const std::string& key)
-{
-    const std::string config = testsupport::readFileBytes(dir.path() / "docs" / "config.txt");
-    const std::size_t at = config.find("\n" + key + " ");
-    if (at == std::string::npos)
-        return "";
-    const std::size_t from = at + key.size() + 2;
-    return config.substr(from, config.find('\n', from) - from);
-}
+using gamerun::FlowReplay;
 
 bool buttonGreen(std::uint32_t p)
 {
@@ -155,9 +120,9 @@ TEST_P(ShopGoods, TheLightBoxAsksBeforeItSpendsManaOnCharges)
 {
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
-    const Replay run =
-        replay(dir, "light_box_buy", shape.size, 440, {shape.boxFrame, shape.questionFrame, shape.boughtFrame},
-               "initgame_params_light_type 1\ninitgame_params_light_power 0\n");
+    const FlowReplay run = gamerun::replayFlow(dir, "light_box_buy", shape.size, 440,
+                                               {shape.boxFrame, shape.questionFrame, shape.boughtFrame},
+                                               "initgame_params_light_type 1\ninitgame_params_light_power 0\n");
     gamerun::Lines lines(run.run.output);
     lines.next("screen shown: Groups");
     const host::Pixels& box = run.shots.at(shape.boxFrame);
@@ -170,8 +135,8 @@ TEST_P(ShopGoods, TheLightBoxAsksBeforeItSpendsManaOnCharges)
     EXPECT_LT(gamerun::shareOf(question, shape.gauge, lightYellow), 0.05) << "no light before the Yes";
     EXPECT_LT(gamerun::shareOf(bought, shape.yes, buttonGreen), 0.1) << "the question went";
     EXPECT_GT(gamerun::shareOf(bought, shape.gauge, lightYellow), 0.4) << "the light after the Yes";
-    EXPECT_EQ(setting(dir, "initgame_params_mana"), "800");
-    EXPECT_EQ(setting(dir, "initgame_params_light_power"), "40");
+    EXPECT_EQ(gamerun::documentSetting(dir, "initgame_params_mana"), "800");
+    EXPECT_EQ(gamerun::documentSetting(dir, "initgame_params_light_power"), "40");
 }
 
 // The shop from a fresh save: the light rows show no fixed count beside the hints' "+3"; the
@@ -181,9 +146,10 @@ TEST_P(ShopGoods, RowsBarAndOfferRowSayWhatTheyAre)
 {
     const Shape& shape = GetParam();
     testsupport::TempDir dir;
-    const Replay run =
-        replay(dir, "shop_offers_row", shape.size, shape.offersFrames,
-               {shape.shopTopFrame, shape.shopEndFrame, shape.boughtRepeatsFrame, shape.manaShopFrame}, "");
+    const FlowReplay run =
+        gamerun::replayFlow(dir, "shop_offers_row", shape.size, shape.offersFrames,
+                            {shape.shopTopFrame, shape.shopEndFrame, shape.boughtRepeatsFrame, shape.manaShopFrame},
+                            "");
     gamerun::Lines lines(run.run.output);
     lines.next("screen shown: Shop");
     lines.next("screen requested: ShopMoney with crossfade");
@@ -204,7 +170,7 @@ TEST_P(ShopGoods, RowsBarAndOfferRowSayWhatTheyAre)
               0.05)
         << "the struck-through pair of No repeats";
     EXPECT_GT(gamerun::shareOf(end, shape.offersButton, buttonGreen), 0.5) << "the extra offer row's button";
-    EXPECT_EQ(setting(dir, "initgame_params_mana"), "850") << "1100 less No repeats for a day";
+    EXPECT_EQ(gamerun::documentSetting(dir, "initgame_params_mana"), "850") << "1100 less No repeats for a day";
 
     const host::Pixels& bank = run.shots.at(shape.manaShopFrame);
     EXPECT_GT(gamerun::shareOf(bank, shape.smallPack, gamerun::near(0x3A78D8, 50)), 0.2) << "the pack's mana coins";
@@ -221,9 +187,10 @@ TEST_P(ShopGoods, RowsOutOfReachShowTheirPriceGreyed)
     for (const char* language : {"EN", "DE"}) {
         SCOPED_TRACE(language);
         testsupport::TempDir dir;
-        const Replay run =
-            replay(dir, "shop_out_of_reach", shape.size, shape.outOfReachFrame + 10, {shape.outOfReachFrame},
-                   "initgame_params_mana 990\nshop_first_visit_given 1\n", {}, language);
+        const FlowReplay run =
+            gamerun::replayFlow(dir, "shop_out_of_reach", shape.size, shape.outOfReachFrame + 10,
+                                {shape.outOfReachFrame}, "initgame_params_mana 990\nshop_first_visit_given 1\n", {},
+                                language);
         gamerun::Lines(run.run.output).next("screen shown: Shop");
         const host::Pixels& shop = run.shots.at(shape.outOfReachFrame);
         EXPECT_GT(gamerun::shareOf(shop, shape.dearHintPrice, grey), 0.06) << "Big hint's 1000, greyed";
@@ -232,7 +199,7 @@ TEST_P(ShopGoods, RowsOutOfReachShowTheirPriceGreyed)
         EXPECT_LT(gamerun::shareOf(shop, shape.dearHintPrice, lightYellow), 0.01) << "no price in the buy colour";
         EXPECT_GT(gamerun::shareOf(shop, shape.hintPrice, lightYellow), 0.05) << "Hint's 500 as before";
         EXPECT_LT(gamerun::shareOf(shop, shape.hintPrice, grey), 0.01);
-        EXPECT_EQ(setting(dir, "initgame_params_mana"), "990") << "nothing bought";
+        EXPECT_EQ(gamerun::documentSetting(dir, "initgame_params_mana"), "990") << "nothing bought";
     }
 }
 
@@ -244,14 +211,14 @@ TEST_P(ShopGoods, ARefusedPurchaseSaysSoInTheGamesWords)
     const bool landscape = std::string(shape.size) == "1024x768";
     const PixelBox message = landscape ? PixelBox{300, 322, 724, 370} : PixelBox{172, 450, 596, 498};
     testsupport::TempDir dir;
-    const Replay run = replay(dir, "money_shop_buy", shape.size, 440, {390},
-                              "inapp3 {\"id\":\"mana1000_gone\",\"what\":\"mana1000\"}\n",
-                              {"Invalid items: vo_f2p_linux_mana1000_gone"});
+    const FlowReplay run = gamerun::replayFlow(dir, "money_shop_buy", shape.size, 440, {390},
+                                               "inapp3 {\"id\":\"mana1000_gone\",\"what\":\"mana1000\"}\n",
+                                               {"Invalid items: vo_f2p_linux_mana1000_gone"});
     gamerun::Lines(run.run.output).next("screen shown: ShopMoney");
     EXPECT_NE(run.run.output.find("Invalid items: vo_f2p_linux_mana1000_gone"), std::string::npos)
         << "the store does not know the product";
     EXPECT_GT(gamerun::shareOf(run.shots.at(390), message, gamerun::near(0x4A3413, 60)), 0.03) << "the box's words";
-    EXPECT_NE(setting(dir, "initgame_params_mana_buy"), "1000") << "nothing bought";
+    EXPECT_NE(gamerun::documentSetting(dir, "initgame_params_mana_buy"), "1000") << "nothing bought";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ShopGoods, ::testing::ValuesIn(kShapes),
