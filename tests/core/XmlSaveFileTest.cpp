@@ -117,8 +117,9 @@ TEST_F(XmlSaveFileTest, ThePrintIsUtf8AndReadsBack)
 }
 
 // Regression: a text was read with spaces that its print loses at the next read (made by a
-// reference, or left before a stray '&' that the parser drops), or with a byte-order mark made by
-// a reference in front, so a written file read back other than it was written.
+// reference, left before a stray '&' that the parser drops, or inside CDATA, which the writers
+// print as plain text), or with a byte-order mark made by a reference in front, so a written
+// file read back other than it was written.
 TEST_F(XmlSaveFileTest, ATextIsReadAsItsPrintReadsBack)
 {
     struct TextCase {
@@ -136,6 +137,9 @@ TEST_F(XmlSaveFileTest, ATextIsReadAsItsPrintReadsBack)
         {"byte-order mark inside, kept", "a&#xFEFF;", "a\xef\xbb\xbf"},
         {"referred tab and newline, kept", "&#9;a&#xA;", "\ta\n"},
         {"referred spaces alone", "&#32;&#32;", nullptr},
+        {"a tab once the mark in front is gone", "&#xFEFF;&#9;", nullptr},
+        {"CDATA, read back as the plain text it is written as", "<![CDATA[  a  b ]]>", "a b"},
+        {"CDATA of white space", "<![CDATA[ \t ]]>", nullptr},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <string_view>
 
@@ -122,15 +124,20 @@ std::string asReadBack(std::string_view text)
     return out;
 }
 
-// Every text under `node` as it will read back; a text that reads back as nothing goes.
+// Every text under `node` as it will read back (the writers print CDATA as plain text too); a
+// text of white space alone, which the parser drops, goes.
 void settleTexts(TiXmlNode* node)
 {
+    const auto blank = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    };
     for (TiXmlNode* child = node->FirstChild(); child != nullptr;) {
         TiXmlNode* next = child->NextSibling();
-        if (TiXmlText* text = child->ToText(); text != nullptr && !text->CDATA()) {
+        if (TiXmlText* text = child->ToText()) {
             const std::string& value = text->ValueTStr();
             std::string settled = asReadBack(value);
-            if (settled.empty())
+            if (blank(settled))
                 node->RemoveChild(child);
             else if (settled != value)
                 text->SetValue(settled);
