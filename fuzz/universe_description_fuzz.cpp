@@ -1,12 +1,14 @@
 // Arbitrary bytes as the universe description: the first byte chooses the form, the rest is
 // either the configuration's texts (ids, then one entry and one order text per line) or the
 // aspect folder's description file. Never a crash; every entry asked for comes back; images
-// wanted are remote, and no cache path leaves the cache folder.
+// wanted are remote, and no cache path leaves the cache folder; a key the description leaves out
+// comes back valid and empty.
 #include "core/config/Config.h"
 #include "core/config/ConfigKeys.h"
 #include "support/FakeDevice.h"
 #include "universe/UniverseManager.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -68,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(UniverseManager::cacheFileName(uri).has_value());
     }
     std::vector<std::string> keys = manager.getIds();
+    // A key the description names may be unreadable (not valid); only one it leaves out comes
+    // back as a new empty valid entry.
+    const bool described = std::find(keys.begin(), keys.end(), "not_described") != keys.end();
     keys.push_back("not_described");
     for (const std::string& key : keys) {
         const UniverseBanner banner = manager.getBanner(key);
@@ -89,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(named);
         }
     }
-    require(manager.getBanner("not_described").valid);
+    if (!described)
+        require(manager.getBanner("not_described").valid);
     return 0;
 }

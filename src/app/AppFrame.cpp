@@ -642,6 +642,7 @@ void AppFrame::setCurrentScreen(Widget* screen, const std::string& name)
 
 void AppFrame::willChange(ChangeWidgetController*, const std::string& name)
 {
+    m_boxes->screenChanging(name);
     Layout* screen = m_layoutManager ? m_layoutManager->find(name) : nullptr;
     CommandHandlerRegistry& handlers = CommandHandlerRegistry::instance();
     if (screen != nullptr)

@@ -131,8 +131,19 @@ void AppMessageBoxes::showExitDialog()
     // No text of that family: the key shows, not the last message of a pooled box.
     if (text.empty())
         text = kExitQuestionPrefix;
-    showMessageBox(this, kExitTag, text, kYes, kNo);
+    m_exitBox = showMessageBox(this, kExitTag, text, kYes, kNo);
+    m_exitScreen = m_frame.currentScreenName();
     m_exitQuestion = true;
+}
+
+void AppMessageBoxes::screenChanging(const std::string& name)
+{
+    if (m_exitBox == nullptr || name == m_exitScreen)
+        return;
+    // Asked over a screen the player is leaving, the question would stay over the next one.
+    ZMessageBox* box = m_exitBox;
+    m_exitBox = nullptr;
+    (void)m_frame.getDialogManager().close(box);
 }
 
 void AppMessageBoxes::dialogShown(Dialog*, unsigned tag)
@@ -154,6 +165,7 @@ void AppMessageBoxes::dialogClosed(Dialog* dialog, unsigned tag)
         break;
     case kExitTag:
         m_exitQuestion = false;
+        m_exitBox = nullptr;
         if (result == ZMessageBox::kLeft) {
             if (Device* device = Device::instance())
                 device->exitApplication(0);

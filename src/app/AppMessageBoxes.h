@@ -59,6 +59,8 @@ public:
     // has one, else a yes/no box.
     void showExitDialog();
     bool isExitQuestionUp() const { return m_exitQuestion; }
+    // The screen `name` is coming: a question asked over another screen is closed unanswered.
+    void screenChanging(const std::string& name);
 
     // The answers the application handles itself, by tag.
     void dialogShown(Dialog* dialog, unsigned tag) override;
@@ -72,4 +74,7 @@ private:
     std::vector<std::unique_ptr<ZMessageBox>> m_boxesStillDelegates;
     std::multimap<Dialog*, std::unique_ptr<DialogDelegate>> m_keptDelegates;
     bool m_exitQuestion = false;
+    // The exit question's box, while it is queued or up, and the screen it was asked over.
+    ZMessageBox* m_exitBox = nullptr;
+    std::string m_exitScreen;
 };

@@ -11,6 +11,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+
 void Dialog::loadFromXml(const std::string& basePath, const TiXmlElement* element)
 {
     Widget::loadFromXml(basePath, element);
@@ -266,6 +268,34 @@ void DialogManager::stepWaiting()
         m_current = takeNext();
         m_state = 1;
     }
+}
+
+bool DialogManager::close(Dialog* dialog)
+{
+    if (dialog == nullptr)
+        return false;
+    if (m_current && m_current->dialog == dialog) {
+        // States 1 and 2 hand over to it: it has not been shown yet.
+        if (m_state == 1 || m_state == 2) {
+            retire(std::move(m_current), true, true);
+            m_current = takeNext();
+        } else if (!dialog->isClosing()) {
+            dialog->close();
+        }
+        return true;
+    }
+    std::unique_ptr<QueueItem> queued;
+    {
+        ZMutexLocker lock(m_queueLock);
+        const auto found = std::find_if(m_queue.begin(), m_queue.end(),
+                                        [dialog](const QueueItem& item) { return item.dialog == dialog; });
+        if (found == m_queue.end())
+            return false;
+        queued = std::make_unique<QueueItem>(*found);
+        m_queue.erase(found);
+    }
+    retire(std::move(queued), true, true);
+    return true;
 }
 
 void DialogManager::closeAll(bool silent)

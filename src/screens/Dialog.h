@@ -94,6 +94,9 @@ public:
     void update(const ZTime& dt) override;
     void onDialogDismissed(Dialog* dialog);
     void closeAll(bool silent);
+    // Closes this one dialog wherever it stands: the one on show as its close button would,
+    // one not yet shown leaves unshown with its delegate told. False when it is not here.
+    bool close(Dialog* dialog);
     // The delegate is going away: the dialogs queued, shown or closing with it tell nobody.
     void forgetDelegate(const DialogDelegate* delegate);
     // Some dialog queued, shown or closing still reports to the delegate.

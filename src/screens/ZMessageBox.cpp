@@ -106,6 +106,9 @@ void ZMessageBox::onShow()
         if (!m_backdrop.getParent())
             screen->addChild(&m_backdrop, kBackdropZ, true);
     m_result = kNone;
+    // The manager shows the box after the frame's updates: arranged only at the next one, its
+    // first frame would show the template's buttons and price, or a pooled box's last texts.
+    arrangeChildren();
 }
 
 void ZMessageBox::update(const ZTime& dt)

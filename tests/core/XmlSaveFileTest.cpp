@@ -116,6 +116,56 @@ TEST_F(XmlSaveFileTest, ThePrintIsUtf8AndReadsBack)
     }
 }
 
+// Regression: a text was read with spaces that its print loses at the next read (made by a
+// reference, left before a stray '&' that the parser drops, or inside CDATA, which the writers
+// print as plain text), or with a byte-order mark made by a reference in front, so a written
+// file read back other than it was written.
+TEST_F(XmlSaveFileTest, ATextIsReadAsItsPrintReadsBack)
+{
+    struct TextCase {
+        const char* name;
+        std::string text; // inside <T> of the file
+        const char* read; // the text read; null for no text at all
+    };
+    const std::vector<TextCase> cases = {
+        {"plain", "a b", "a b"},
+        {"raw spaces, squeezed by the parser", "  a \n\t b  ", "a b"},
+        {"referred spaces around and inside", "&#32;a&#32;&#x20; b&#32;", "a b"},
+        {"a space before a stray '&' at the end", "{\"n\"x\t&", "{\"n\"x"},
+        {"a space before stray '&'s inside", "a &&& b", "a b"},
+        {"referred byte-order mark in front", "&#xFEFF; &#xFFFE;&#xFFFF;a", "a"},
+        {"byte-order mark inside, kept", "a&#xFEFF;", "a\xef\xbb\xbf"},
+        {"referred tab and newline, kept", "&#9;a&#xA;", "\ta\n"},
+        {"referred spaces alone", "&#32;&#32;", nullptr},
+        {"a tab once the mark in front is gone", "&#xFEFF;&#9;", nullptr},
+        {"CDATA, read back as the plain text it is written as", "<![CDATA[  a  b ]]>", "a b"},
+        {"CDATA of white space", "<![CDATA[ \t ]]>", nullptr},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "<Thing><T>" + c.text + "</T></Thing>";
+        XmlSaveFile save("Thing save", "nothing is kept", 4);
+        for (bool mendedRead : {false, true}) {
+            TiXmlDocument document;
+            bool mended = false;
+            ASSERT_TRUE(mendedRead ? save.parseMended(file, kPath, document, mended)
+                                   : save.parse(file, kPath, document));
+            const char* read = document.RootElement()->FirstChildElement("T")->GetText();
+            if (c.read == nullptr) {
+                EXPECT_EQ(read, nullptr) << read;
+            } else {
+                ASSERT_NE(read, nullptr);
+                EXPECT_EQ(std::string(read), c.read);
+            }
+            // The print reads back to the same print.
+            const std::string printed = XmlSaveFile::print(*document.RootElement());
+            TiXmlDocument again;
+            ASSERT_TRUE(save.parse(printed, kPath, again)) << printed;
+            EXPECT_EQ(XmlSaveFile::print(*again.RootElement()), printed);
+        }
+    }
+}
+
 // Regression: the line of a copy kept aside said "this run's state is written in its place"
 // also when a damaged game file had stopped the start and every write of the run was dropped.
 TEST_F(XmlSaveFileTest, TheLineOfACopyKeptAsideSaysWhatIsWrittenInItsPlace)

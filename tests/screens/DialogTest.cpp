@@ -134,6 +134,48 @@ TEST_F(Dialogs, CloseAllDuringAHandOverRetiresEveryDialog)
     }
 }
 
+// Closing one dialog: still queued or taken but not yet shown, it never shows and its delegate
+// hears it closed; on show, it is closed as by its close button; the others go on in order.
+TEST_F(Dialogs, CloseOneDialogWhereverItStands)
+{
+    struct Case {
+        const char* stands;
+        int framesBefore;
+        int closed; // 1 first, 2 second
+        CallLog heard;
+    };
+    const std::vector<Case> cases = {
+        {"queued behind another", 3, 2, {"e_dialog_hide second", "closed second#2"}},
+        {"taken, not yet shown", 1, 1, {"e_dialog_hide first", "closed first#1"}},
+        {"on show", 3, 1, {"e_dialog_dismiss"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stands);
+        Dialog first("first"), second("second"), third("third");
+        manager().enqueue(&first, &screen, &delegate, 1);
+        manager().enqueue(&second, &screen, &delegate, 2);
+        manager().enqueue(&third, &screen, &delegate, 3);
+        frame(c.framesBefore);
+        delegate.log.clear();
+        Dialog& closed = c.closed == 1 ? first : second;
+        EXPECT_TRUE(manager().close(&closed));
+        EXPECT_EQ(delegate.log, c.heard);
+        EXPECT_FALSE(manager().close(nullptr));
+        frame(8);
+        EXPECT_EQ(std::count(delegate.log.begin(), delegate.log.end(),
+                             std::string("closed ") + closed.getName() + "#" + std::to_string(c.closed)),
+                  1);
+        EXPECT_EQ(closed.getParent(), nullptr);
+        // The next one in the queue shows.
+        Dialog& shown = c.closed == 1 ? second : first;
+        EXPECT_EQ(manager().getCurrentDialog(), &shown);
+        EXPECT_EQ(shown.getParent(), &screen);
+        EXPECT_FALSE(manager().close(&closed)) << "no longer held";
+        manager().closeAll(true);
+        delegate.log.clear();
+    }
+}
+
 TEST_F(Dialogs, CloseAllSilentlyStillDetaches)
 {
     Dialog first("first"), second("second");

@@ -153,5 +153,40 @@ TEST_F(AutoActionTest, TheFileReadsBackWhatWasWritten)
     EXPECT_TRUE(AutoAction::parseActions("<Actions><Action", "f").empty());
 }
 
+// Regression (found by the file's fuzzer): a bonus text with runs of stray '&' (which the parser
+// drops) after white space, or with spaces made by references, was read with spaces that the
+// written file loses, so the next start read other bonuses than the ones written.
+TEST_F(AutoActionTest, WhatIsWrittenOfAnOddFileReadsBackTheSame)
+{
+    struct Case {
+        const char* label;
+        std::string text;
+        std::string bonus; // of the first action read
+    };
+    const std::vector<Case> cases = {
+        {"stray '&'s after a tab at the end",
+         "<Actions><Action id=\"mana450\" infoID=\"inapp2\"><StartTime>1</StartTime>"
+         "<Bonus>{\"name\"mount\"&$&&&&apos\t&</Bonus></Action><Action id=\"b\"><Bonus /></Action></Actions>",
+         "{\"name\"mount\"$apos"},
+        {"stray '&'s between spaces", "<Actions><Action id=\"a\"><Bonus>{ &&& }</Bonus></Action></Actions>", "{ }"},
+        {"referred spaces", "<Actions><Action id=\"a\"><Bonus>&#32;{&#x20;&#32;}&#32;</Bonus></Action></Actions>",
+         "{ }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::vector<AutoAction::ActionData> read = AutoAction::parseActions(c.text, "f");
+        ASSERT_FALSE(read.empty());
+        EXPECT_EQ(read[0].bonus, c.bonus);
+        const std::string written = AutoAction::printActions(read);
+        const std::vector<AutoAction::ActionData> again = AutoAction::parseActions(written, "f");
+        ASSERT_EQ(again.size(), read.size()) << written;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(again[i].id, read[i].id);
+            EXPECT_EQ(again[i].bonus, read[i].bonus);
+        }
+        EXPECT_EQ(AutoAction::printActions(again), written);
+    }
+}
+
 } // namespace
 } // namespace inapptest

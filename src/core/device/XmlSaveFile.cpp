@@ -8,6 +8,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <string_view>
 
@@ -90,6 +92,62 @@ const TiXmlNode* findBadText(TiXmlNode* node, bool repair)
     return found;
 }
 
+// The text as TinyXML reads it back once printed: a space is printed as it is, and the parser
+// drops leading spaces and byte-order marks and squeezes inner runs of spaces to one. A space
+// made by a reference ("&#32;") or left before a stray '&' that the parser drops would read
+// back otherwise.
+std::string asReadBack(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ')
+            ++i;
+        else if (text.substr(i, 3) == "\xEF\xBB\xBF" || text.substr(i, 3) == "\xEF\xBF\xBE" ||
+                 text.substr(i, 3) == "\xEF\xBF\xBF")
+            i += 3;
+        else
+            break;
+    }
+    std::string out;
+    out.reserve(text.size() - i);
+    bool space = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] == ' ') {
+            space = true;
+            continue;
+        }
+        if (space)
+            out += ' ';
+        space = false;
+        out += text[i];
+    }
+    return out;
+}
+
+// Every text under `node` as it will read back (the writers print CDATA as plain text too); a
+// text of white space alone, which the parser drops, goes.
+void settleTexts(TiXmlNode* node)
+{
+    const auto blank = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    };
+    for (TiXmlNode* child = node->FirstChild(); child != nullptr;) {
+        TiXmlNode* next = child->NextSibling();
+        if (TiXmlText* text = child->ToText()) {
+            const std::string& value = text->ValueTStr();
+            std::string settled = asReadBack(value);
+            if (blank(settled))
+                node->RemoveChild(child);
+            else if (settled != value)
+                text->SetValue(settled);
+        } else {
+            settleTexts(child);
+        }
+        child = next;
+    }
+}
+
 const char* elementName(const TiXmlNode* node)
 {
     while (node != nullptr && node->ToElement() == nullptr)
@@ -131,6 +189,7 @@ bool XmlSaveFile::parse(const std::string& text, const std::string& path, TiXmlD
               elementName(bad), m_fallback.c_str());
         return false;
     }
+    settleTexts(&document);
     return true;
 }
 
@@ -164,6 +223,7 @@ bool XmlSaveFile::parseMended(const std::string& text, const std::string& path, 
         (void)findBadText(&document, true);
         mended = true;
     }
+    settleTexts(&document);
     return true;
 }
 
