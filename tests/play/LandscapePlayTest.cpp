@@ -737,14 +737,14 @@ TEST_F(LandscapePlay, FreshSaveTutorialLeadsThroughEarthAndSeedToGrass)
                             ofPoint(100, -10, 0)),
               0.3);
     EXPECT_GT(expectArrowAt(*tutorial, "arrow_group_expand", groupTile(leftGroups, "Basics"),
-                            "Tap the group to open it on the left."),
+                            "Tap to open the group on the left."),
               0.3);
 
     tap(groupTile(leftGroups, "Basics"));
     frames(30);
     EXPECT_EQ(tutorial->getPopup().findArrow("arrow_goal"), nullptr);
     EXPECT_GT(expectArrowAt(*tutorial, "arrow_group_expand", groupTile(rightGroups, "Living"),
-                            "Tap the group to open it on the right."),
+                            "Tap to open the group on the right."),
               0.3);
 
     tap(groupTile(rightGroups, "Living"));
