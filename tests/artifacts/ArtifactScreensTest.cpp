@@ -386,12 +386,26 @@ std::string slotElement(ElementSlot* slot)
     return picture != nullptr ? picture->getElementName() : std::string();
 }
 
-TEST_F(ArtifactScreens, TheDescriptionFillsItsSlotsInListOrderAndHidesTheLinkForKids)
+// The encyclopedia button shows only where the artifact has a link in the player's language,
+// and never for kids: a button without a link opened nothing.
+TEST_F(ArtifactScreens, TheDescriptionFillsItsSlotsInListOrderAndShowsTheLinkOnlyWhereThereIsOne)
 {
-    for (const bool kids : {false, true}) {
-        SCOPED_TRACE(kids ? "kids-safe" : "open");
+    struct Case {
+        bool kids;
+        bool linked;
+        bool shown;
+    };
+    for (const Case c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}}) {
+        SCOPED_TRACE(std::string(c.kids ? "kids-safe" : "open") + (c.linked ? ", linked" : ", no link"));
+        device->setFile("loc/EN/interface.xml", "<Localization><String name=\"BACK\">Back</String></Localization>");
+        device->setFile("loc/EN/knowledge.xml",
+                        c.linked ? "<Links><String name=\"b\">https://example.org/b</String></Links>" : "<Links/>");
+        CharsetRetriever charset;
+        Localization texts("loc", "EN");
+        texts.setLanguage("EN", charset);
+        Localization::setInstance(&texts);
         Screens screens(true);
-        config().setUInt(cfg::kOptionsKidsSafe, kids ? 1 : 0);
+        config().setUInt(cfg::kOptionsKidsSafe, c.kids ? 1 : 0);
         progresstest::EventLog events({"set_art_desc_header"});
         auto desc = make<ArtifactsDesc>(kDesc);
         messages().addMessage(ArtifactMng::kArtifactIdKey, "b");
@@ -402,13 +416,14 @@ TEST_F(ArtifactScreens, TheDescriptionFillsItsSlotsInListOrderAndHidesTheLinkFor
         for (ElementSlot* slot : desc->getSlots())
             placed.push_back(slotElement(slot));
         EXPECT_THAT(placed, ElementsAre("Fire", "Water", "Earth", ""));
-        EXPECT_EQ(shown(*desc, "wiki"), !kids);
+        EXPECT_EQ(shown(*desc, "wiki"), c.shown);
         EXPECT_THAT(events.names, ElementsAre("set_art_desc_header"));
         desc->onHide();
         // Shown again without a message: the same artifact.
         desc->onShow();
         EXPECT_EQ(desc->getArtifact(), artifacts->find("b"));
         desc->onHide();
+        Localization::setInstance(nullptr);
     }
 }
 
