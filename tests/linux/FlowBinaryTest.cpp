@@ -26,6 +26,7 @@
 namespace {
 
 using gamerun::channel;
+using gamerun::expectInOrder;
 using gamerun::GameRun;
 
 using Box = gamerun::PixelBox;
@@ -114,17 +115,6 @@ Replay replay(const testsupport::TempDir& dir, const std::string& input, const s
         EXPECT_TRUE(host::readPng(path, result.shots[frame])) << path;
     }
     return result;
-}
-
-// Each line in order, each after the one before.
-void expectInOrder(const std::string& output, const std::vector<std::string>& lines)
-{
-    std::size_t from = 0;
-    for (const std::string& line : lines) {
-        const std::size_t at = output.find(line, from);
-        ASSERT_NE(at, std::string::npos) << "no \"" << line << "\" after offset " << from << "\n" << output;
-        from = at + line.size();
-    }
 }
 
 struct Shape {

@@ -261,20 +261,14 @@ TEST_P(LayoutOverlap, NoWidgetLiesOverAButtonItDoesNotBelongTo)
     testsupport::TempDir dir;
     int checked = 0;
     // The main menu, shown from the start, has its buttons in place once they have flown in.
-    int wait = 90;
-    const bool ended = portraitrun::startGame(
-        dir, 300,
-        [&](host::VOApp& app, host::HostWindow&, portraitrun::Player&) {
-            if (--wait > 0)
-                return false;
-            LayoutManager* layouts = app.frame()->getLayoutManager();
-            if (layouts == nullptr)
-                return true;
+    const bool ended = portraitrun::withLayouts(
+        dir, 300, 90,
+        [&](LayoutManager& layouts) {
             for (const std::string& name : screens) {
                 // A screen the set lacks is the content check's concern.
-                if (!layouts->descriptions().contains(name))
+                if (!layouts.descriptions().contains(name))
                     continue;
-                portraitrun::withLoadedScreen(*layouts, name, name, [&](Layout& screen) {
+                portraitrun::withLoadedScreen(layouts, name, name, [&](Layout& screen) {
                     ++checked;
                     restPopups(screen);
                     for (const std::string& overlap :
@@ -282,7 +276,6 @@ TEST_P(LayoutOverlap, NoWidgetLiesOverAButtonItDoesNotBelongTo)
                         ADD_FAILURE() << name << ": " << overlap;
                 });
             }
-            return true;
         },
         aspect.width, aspect.height);
     EXPECT_TRUE(ended);

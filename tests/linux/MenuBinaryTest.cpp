@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -251,31 +252,17 @@ TEST(MenuBinary, ReplayedPlayerStartsAnEpisodeGoesBackAndAnswersTheExitQuestion)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
 
-    // Each expected line after the one before it.
-    std::size_t from = 0;
-    const auto next = [&](const std::string& line) {
-        const std::size_t at = run.output.find(line, from);
-        EXPECT_NE(at, std::string::npos) << "no \"" << line << "\" after offset " << from << "\n" << run.output;
-        if (at != std::string::npos)
-            from = at + line.size();
-    };
-    next("screen requested: PlayMenu with crossfade");
-    next("command: play_episode main_game_1 crossfade 1");
-    next("event: event_play_episode");
-    next("screen requested: Groups with crossfade");
-    for (int step = 0; step < 2; ++step) {
-        next("command: layout back");
-        next("screen requested: back");
-    }
-    for (const char* answer : {"no", "close", "yes"}) {
-        SCOPED_TRACE(answer);
-        // The button's command asks the question; the menu tells the listeners.
-        next("command: exit");
-        next("event: event_application_exit");
-        next("event: e_dialog_show");
-        next("event: e_dialog_dismiss");
-        next("event: e_dialog_hide");
-    }
+    std::vector<std::string> lines = {"screen requested: PlayMenu with crossfade",
+                                      "command: play_episode main_game_1 crossfade 1", "event: event_play_episode",
+                                      "screen requested: Groups with crossfade"};
+    for (int step = 0; step < 2; ++step)
+        lines.insert(lines.end(), {"command: layout back", "screen requested: back"});
+    // For each answer, "no", the cross and "yes": the button's command asks the question; the menu
+    // tells the listeners.
+    for (int answer = 0; answer < 3; ++answer)
+        lines.insert(lines.end(), {"command: exit", "event: event_application_exit", "event: e_dialog_show",
+                                   "event: e_dialog_dismiss", "event: e_dialog_hide"});
+    gamerun::expectInOrder(run.output, lines);
     EXPECT_EQ(run.output.find("no shell is listening"), std::string::npos);
     // "no" and the cross leave the game running; "yes" ends it before its last frame.
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "f500.png"));

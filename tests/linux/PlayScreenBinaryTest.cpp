@@ -134,20 +134,11 @@ TEST(PlayScreenBinary, ReplayedPlayerOpensTheLogOfAPreparedSaveAndStartsOver)
                                   testsupport::resourcesDir().string() + "' --input '" + input + "'" + shots);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
-    std::size_t from = 0;
-    const auto next = [&](const std::string& line) {
-        const std::size_t at = run.output.find(line, from);
-        EXPECT_NE(at, std::string::npos) << "no \"" << line << "\" after offset " << from << "\n" << run.output;
-        if (at != std::string::npos)
-            from = at + line.size();
-    };
-    next("screen requested: PlayMenu with crossfade");
-    next("command: play_episode main_game_1 crossfade 1");
-    next("screen requested: Groups with crossfade");
-    next("command: change log");
-    next("command: change log");
-    next("command: play_episode main_game_1  1");
-    next("command: change log");
+    gamerun::expectInOrder(run.output,
+                           {"screen requested: PlayMenu with crossfade",
+                            "command: play_episode main_game_1 crossfade 1", "screen requested: Groups with crossfade",
+                            "command: change log", "command: change log", "command: play_episode main_game_1  1",
+                            "command: change log"});
 
     const auto shot = [&](int frame) {
         host::Pixels pixels;

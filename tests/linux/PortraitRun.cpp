@@ -200,6 +200,23 @@ LayoutGroups* settledGroups(host::VOApp& app)
     return settled ? screen : nullptr;
 }
 
+bool withLayouts(const testsupport::TempDir& dir, int frames, int wait,
+                 const std::function<void(LayoutManager&)>& check, int width, int height)
+{
+    return startGame(
+        dir, frames,
+        [&](host::VOApp& app, host::HostWindow&, Player&) {
+            if (--wait > 0)
+                return false;
+            LayoutManager* layouts = app.frame()->getLayoutManager();
+            EXPECT_NE(layouts, nullptr);
+            if (layouts != nullptr)
+                check(*layouts);
+            return true;
+        },
+        width, height);
+}
+
 void withLoadedScreen(LayoutManager& layouts, const std::string& name, const std::string& label,
                       const std::function<void(Layout&)>& check)
 {

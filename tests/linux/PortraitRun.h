@@ -101,6 +101,11 @@ using Script = std::function<bool(host::VOApp&, host::HostWindow&, Player&)>;
 // cache of dir. False when the script did not reach its end within the frames.
 bool startGame(const testsupport::TempDir& dir, int frames, const Script& script, int width = 768, int height = 1024);
 
+// One start of the game whose layout manager is handed to check after `wait` drawn frames, then
+// the run ends; false when it did not get there within the frames.
+bool withLayouts(const testsupport::TempDir& dir, int frames, int wait,
+                 const std::function<void(LayoutManager&)>& check, int width, int height);
+
 // The frame just drawn; written as a PNG of that name to $VY_SCREENSHOT_DIR when it is set.
 host::Pixels frameShown(host::HostWindow& window, const std::string& name);
 

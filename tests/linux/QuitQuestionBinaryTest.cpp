@@ -62,18 +62,8 @@ TEST_P(QuitQuestionBinary, AskedAsTheMainMenuLeavesItGoesWithIt)
     const gamerun::GameRun run =
         replay(dir, std::string("quit_in_play_fly_out_") + shape.size + ".txt", shape.size, kSettled + 1, {kSettled});
 
-    std::size_t from = 0;
-    const auto next = [&](const std::string& line) {
-        const std::size_t at = run.output.find(line, from);
-        EXPECT_NE(at, std::string::npos) << "no \"" << line << "\" after offset " << from << "\n" << run.output;
-        if (at != std::string::npos)
-            from = at + line.size();
-    };
-    next("event: e_dialog_show");
-    next("screen requested: PlayMenu");
-    next("event: e_dialog_dismiss");
-    next("event: e_dialog_hide");
-    next("screen shown: PlayMenu");
+    gamerun::expectInOrder(run.output, {"event: e_dialog_show", "screen requested: PlayMenu", "event: e_dialog_dismiss",
+                                        "event: e_dialog_hide", "screen shown: PlayMenu"});
     EXPECT_EQ(gamerun::occurrences(run.output, "event: e_dialog_show"), 1u) << run.output;
 
     EXPECT_LT(gamerun::changedShare(gamerun::readShot(plain, kSettled), gamerun::readShot(dir, kSettled)), 0.01)

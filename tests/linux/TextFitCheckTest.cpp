@@ -881,20 +881,14 @@ TEST_P(TextFit, EveryTextFitsItsLabel)
     testsupport::chooseLanguage(dir, c.language);
     int checked = 0;
     std::vector<int> uses(filledLabels().size(), 0);
-    int wait = 5;
-    const bool ended = portraitrun::startGame(
-        dir, 200,
-        [&](host::VOApp& app, host::HostWindow&, portraitrun::Player&) {
-            if (--wait > 0)
-                return false;
-            LayoutManager* layouts = app.frame()->getLayoutManager();
-            if (layouts == nullptr)
-                return true;
+    const bool ended = portraitrun::withLayouts(
+        dir, 200, 5,
+        [&](LayoutManager& layouts) {
             const Localization* texts = Localization::instance();
             EXPECT_TRUE(texts != nullptr && texts->getText("BACK") != "BACK") << shape;
-            for (const auto& entry : layouts->descriptions()) {
+            for (const auto& entry : layouts.descriptions()) {
                 const std::string& name = entry.first;
-                portraitrun::withLoadedScreen(*layouts, name, shape + " " + name, [&](Layout& screen) {
+                portraitrun::withLoadedScreen(layouts, name, shape + " " + name, [&](Layout& screen) {
                     checked += checkTree(screen, name, shape + " " + name, c.language, uses);
                 });
             }
@@ -942,7 +936,6 @@ TEST_P(TextFit, EveryTextFitsItsLabel)
                 row.loadPendingXml();
                 checked += checkTree(row, file, shape + " " + file, c.language, uses);
             }
-            return true;
         },
         c.width, c.height);
     EXPECT_TRUE(ended) << shape;

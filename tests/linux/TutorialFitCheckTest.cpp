@@ -339,24 +339,17 @@ protected:
         const Case c = GetParam();
         testsupport::TempDir dir;
         testsupport::chooseLanguage(dir, c.language);
-        int wait = 5;
-        const bool ended = portraitrun::startGame(
-            dir, 200,
-            [&](host::VOApp& app, host::HostWindow&, portraitrun::Player&) {
-                if (--wait > 0)
-                    return false;
-                LayoutManager* layouts = app.frame()->getLayoutManager();
-                if (layouts == nullptr)
-                    return true;
+        const bool ended = portraitrun::withLayouts(
+            dir, 200, 5,
+            [&](LayoutManager& layouts) {
                 EXPECT_NE(Localization::translate("TUTORIAL_TAP_ELEMENT"), "TUTORIAL_TAP_ELEMENT");
-                for (const auto& entry : layouts->descriptions()) {
+                for (const auto& entry : layouts.descriptions()) {
                     const std::string& name = entry.first;
-                    portraitrun::withLoadedScreen(*layouts, name, shape() + " " + name, [&](Layout& screen) {
+                    portraitrun::withLoadedScreen(layouts, name, shape() + " " + name, [&](Layout& screen) {
                         for (const auto& check : checks)
-                            check(*layouts, screen, name);
+                            check(layouts, screen, name);
                     });
                 }
-                return true;
             },
             c.width, c.height);
         EXPECT_TRUE(ended) << shape();
