@@ -128,6 +128,11 @@ TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressi
   ctest --test-dir build-tsan -L threads -E '/(Portrait|768x1024)( |$)' -j"$jobs" --output-on-failure --timeout 600 \
   --no-tests=error
 phase "syntax check with gcc"
+# Only the pass is left, so it takes the priority of the rest back: at the lowest, other work on a
+# busy machine held it back almost without end (a sixtieth of a core beside one busy loop). Without
+# the right to lower a nice value only its session's group is lifted, which is most of it.
+renice -n 0 -g "$gcc_pid" >/dev/null 2>&1 || true
+echo 0 >"/proc/$gcc_pid/autogroup" 2>/dev/null || true
 if ! wait "$gcc_pid"; then
   gcc_pid=""
   cat "$gcc_log"
