@@ -26,7 +26,6 @@
 namespace {
 
 using gamerun::channel;
-using gamerun::expectInOrder;
 using gamerun::GameRun;
 
 using Box = gamerun::PixelBox;
@@ -115,6 +114,14 @@ Replay replay(const testsupport::TempDir& dir, const std::string& input, const s
         EXPECT_TRUE(host::readPng(path, result.shots[frame])) << path;
     }
     return result;
+}
+
+// Each line in order, each after the one before.
+void expectInOrder(const std::string& output, const std::vector<std::string>& lines)
+{
+    gamerun::Lines inOrder(output);
+    for (const std::string& line : lines)
+        inOrder.next(line);
 }
 
 struct Shape {

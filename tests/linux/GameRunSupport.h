@@ -150,17 +150,6 @@ inline std::string screenshotFlags(const testsupport::TempDir& dir, std::initial
 }
 
 // How often part occurs in text, overlapping occurrences included.
-// Each line in order, each after the one before.
-inline void expectInOrder(const std::string& output, const std::vector<std::string>& lines)
-{
-    std::size_t from = 0;
-    for (const std::string& line : lines) {
-        const std::size_t at = output.find(line, from);
-        ASSERT_NE(at, std::string::npos) << "no \"" << line << "\" after offset " << from << "\n" << output;
-        from = at + line.size();
-    }
-}
-
 inline std::size_t occurrences(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;

@@ -16,7 +16,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -252,17 +251,24 @@ TEST(MenuBinary, ReplayedPlayerStartsAnEpisodeGoesBackAndAnswersTheExitQuestion)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
 
-    std::vector<std::string> lines = {"screen requested: PlayMenu with crossfade",
-                                      "command: play_episode main_game_1 crossfade 1", "event: event_play_episode",
-                                      "screen requested: Groups with crossfade"};
-    for (int step = 0; step < 2; ++step)
-        lines.insert(lines.end(), {"command: layout back", "screen requested: back"});
-    // For each answer, "no", the cross and "yes": the button's command asks the question; the menu
-    // tells the listeners.
-    for (int answer = 0; answer < 3; ++answer)
-        lines.insert(lines.end(), {"command: exit", "event: event_application_exit", "event: e_dialog_show",
-                                   "event: e_dialog_dismiss", "event: e_dialog_hide"});
-    gamerun::expectInOrder(run.output, lines);
+    gamerun::Lines lines(run.output);
+    lines.next("screen requested: PlayMenu with crossfade");
+    lines.next("command: play_episode main_game_1 crossfade 1");
+    lines.next("event: event_play_episode");
+    lines.next("screen requested: Groups with crossfade");
+    for (int step = 0; step < 2; ++step) {
+        lines.next("command: layout back");
+        lines.next("screen requested: back");
+    }
+    for (const char* answer : {"no", "close", "yes"}) {
+        SCOPED_TRACE(answer);
+        // The button's command asks the question; the menu tells the listeners.
+        lines.next("command: exit");
+        lines.next("event: event_application_exit");
+        lines.next("event: e_dialog_show");
+        lines.next("event: e_dialog_dismiss");
+        lines.next("event: e_dialog_hide");
+    }
     EXPECT_EQ(run.output.find("no shell is listening"), std::string::npos);
     // "no" and the cross leave the game running; "yes" ends it before its last frame.
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "f500.png"));

@@ -134,11 +134,14 @@ TEST(PlayScreenBinary, ReplayedPlayerOpensTheLogOfAPreparedSaveAndStartsOver)
                                   testsupport::resourcesDir().string() + "' --input '" + input + "'" + shots);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("OF_ERROR"), std::string::npos) << run.output;
-    gamerun::expectInOrder(run.output,
-                           {"screen requested: PlayMenu with crossfade",
-                            "command: play_episode main_game_1 crossfade 1", "screen requested: Groups with crossfade",
-                            "command: change log", "command: change log", "command: play_episode main_game_1  1",
-                            "command: change log"});
+    gamerun::Lines lines(run.output);
+    lines.next("screen requested: PlayMenu with crossfade");
+    lines.next("command: play_episode main_game_1 crossfade 1");
+    lines.next("screen requested: Groups with crossfade");
+    lines.next("command: change log");
+    lines.next("command: change log");
+    lines.next("command: play_episode main_game_1  1");
+    lines.next("command: change log");
 
     const auto shot = [&](int frame) {
         host::Pixels pixels;

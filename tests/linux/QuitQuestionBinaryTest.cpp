@@ -62,8 +62,12 @@ TEST_P(QuitQuestionBinary, AskedAsTheMainMenuLeavesItGoesWithIt)
     const gamerun::GameRun run =
         replay(dir, std::string("quit_in_play_fly_out_") + shape.size + ".txt", shape.size, kSettled + 1, {kSettled});
 
-    gamerun::expectInOrder(run.output, {"event: e_dialog_show", "screen requested: PlayMenu", "event: e_dialog_dismiss",
-                                        "event: e_dialog_hide", "screen shown: PlayMenu"});
+    gamerun::Lines lines(run.output);
+    lines.next("event: e_dialog_show");
+    lines.next("screen requested: PlayMenu");
+    lines.next("event: e_dialog_dismiss");
+    lines.next("event: e_dialog_hide");
+    lines.next("screen shown: PlayMenu");
     EXPECT_EQ(gamerun::occurrences(run.output, "event: e_dialog_show"), 1u) << run.output;
 
     EXPECT_LT(gamerun::changedShare(gamerun::readShot(plain, kSettled), gamerun::readShot(dir, kSettled)), 0.01)
