@@ -132,7 +132,7 @@ phase "syntax check with gcc"
 # busy machine held it back almost without end (a sixtieth of a core beside one busy loop). Without
 # the right to lower a nice value only its session's group is lifted, which is most of it.
 renice -n 0 -g "$gcc_pid" >/dev/null 2>&1 || true
-echo 0 >"/proc/$gcc_pid/autogroup" 2>/dev/null || true
+{ echo 0 >"/proc/$gcc_pid/autogroup"; } 2>/dev/null || true
 if ! wait "$gcc_pid"; then
   gcc_pid=""
   cat "$gcc_log"
